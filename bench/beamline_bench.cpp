@@ -6,7 +6,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Celement.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 // Target, stripper and then drift, foil, drift, drift, ... (40 blocks), some drifts disabled.
 struct LongLine {
-    zefo::ScopedGlobalState state;
+    zefo::ScopedSession state;
     LongLine()
     {
         const int kinds[] = {7, 3, 7, 7};

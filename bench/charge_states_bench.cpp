@@ -5,7 +5,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_states.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +40,14 @@ BENCHMARK(BM_GlobalThroughLayer)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecon
 
 void BM_ChargeStateFractions(benchmark::State& state)   // range(0): 1 cached, 0 cache cleared each time
 {
-    ScopedGlobalState scoped;
-    scoped.state().option.Mechanism_ChargeState = 3;
+    ScopedSession scoped;
+    scoped.state().options.option.Mechanism_ChargeState = 3;
     const Celement uranium(92, 146, 92, 0);
     const Compound copper(29, 100.0, 3);
     const bool cached = state.range(0) != 0;
     for (auto _ : state) {
         if (!cached)
-            scoped.state().chargeStateCache->ClearTables();
+            scoped.state().nuclear.chargeStateCache->ClearTables();
         benchmark::DoNotOptimize(ChargeStateFractions(uranium, 300.0, copper, false));
     }
 }

@@ -11,16 +11,16 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/line_charge_states.h"
-#include "nucdata/CalculatedFragmentStore.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "nucdata/TabChargeBase.h"
-#include "nucdata/Ccalc.h"
-#include "nucdata/ChargeStateOptimization.h"
-#include "nucdata/charge_states_transmission.h"
+#include "transport/Ccalc.h"
+#include "transport/ChargeStateOptimization.h"
+#include "transport/charge_states_transmission.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "reactions/EPAX.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "transport/FragmentTransport.h"
 
 #include <benchmark/benchmark.h>
@@ -77,14 +77,14 @@ private:
 // The line and settings of the benchmark in the state in force; returns the first dipole.
 BLOCK* buildLine()
 {
-    GlobalState& g = Global();
+    Session& g = Global();
     const Celement sn(50, 82, 50, 1);
     SetIsotopeStatus(sn, kStatusBetam);
-    g.settingFragment->SetNucleusFullyStripped(50, 82, 50);
-    g.option.Display_ChargeState = 1;
-    g.values.ChargeSuppression_FragmentTotal = 0.0;
-    g.values.ChargeSuppression_FragmentIndivid = 5e-3;
-    g.crossSectionModel = std::make_unique<FlatCrossSection>();
+    g.lineSetup.settingFragment->SetNucleusFullyStripped(50, 82, 50);
+    g.options.option.Display_ChargeState = 1;
+    g.options.values.ChargeSuppression_FragmentTotal = 0.0;
+    g.options.values.ChargeSuppression_FragmentIndivid = 5e-3;
+    g.calculation.crossSectionModel = std::make_unique<FlatCrossSection>();
     CurrentBeamLine().StripperBlock()->Material().SetThickness(20.0, 1);
 
     BLOCK* first = nullptr;
@@ -100,9 +100,9 @@ BLOCK* buildLine()
         if (!first)
             first = dipole;
     }
-    g.calcBlock->LineChanged();
+    g.lineSetup.calcBlock->LineChanged();
     ResizeChargeStateArrays();
-    g.settingFragment->SizeChargeStates();
+    g.lineSetup.settingFragment->SizeChargeStates();
     return first;
 }
 
@@ -110,17 +110,17 @@ BLOCK* buildLine()
 // a first run; otherwise they come from the cache as in every later run for the same line.
 void runRecursion(benchmark::State& state, bool loseOffCentre, bool coldCharges)
 {
-    ScopedGlobalState scoped;
-    GlobalState& g = scoped.state();
+    ScopedSession scoped;
+    Session& g = scoped.state();
     const BLOCK* first = buildLine();
     InstallFragmentTransport(std::make_unique<FastTransport>(loseOffCentre, first));
-    g.option.chargeStateOptimizationDebug = true;
+    g.options.option.chargeStateOptimizationDebug = true;
     CalculateChargeStatesTransmission(0, 1);   // fills the range and charge-state caches
-    const ChargeStateOptimization counters = *g.chargeStateOptimizationReport;
+    const ChargeStateOptimization counters = *g.calculation.chargeStateOptimizationReport;
 
     for (auto _ : state) {
         if (coldCharges)
-            g.chargeStateCache->ClearTables();
+            g.nuclear.chargeStateCache->ClearTables();
         benchmark::DoNotOptimize(CalculateChargeStatesTransmission(0, 1));
     }
 

@@ -6,7 +6,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "platform/DBF.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,18 +18,18 @@ namespace {
 
 // The installation's isotope table and AME2016 masses, as at start.
 struct InstalledTables {
-    zefo::ScopedGlobalState state;
+    zefo::ScopedSession state;
     InstalledTables()
     {
-        zefo::GlobalState& g = state.state();
+        zefo::Session& g = state.state();
         const std::string data = ZEFO_SOURCE_DATA_DIR;
-        g.SetupStage = 2;
-        g.paths.workFolder = "/nonexistent/";
-        g.isotopeTable = std::make_unique<zefo::DBF>(data + "/zefo2016.dbf");
-        g.isotopeTable->openReadOnly = true;
-        zefo::d_open(*g.isotopeTable);
-        g.mass = std::make_unique<zefo::s_mass>(0, 0, 2);
-        (void)g.mass->currentTable().Read(data + "/AME2016.zmx");
+        g.nuclear.SetupStage = 2;
+        g.options.paths.workFolder = "/nonexistent/";
+        g.nuclear.isotopeTable = std::make_unique<zefo::DBF>(data + "/zefo2016.dbf");
+        g.nuclear.isotopeTable->openReadOnly = true;
+        zefo::d_open(*g.nuclear.isotopeTable);
+        g.nuclear.mass = std::make_unique<zefo::s_mass>(0, 0, 2);
+        (void)g.nuclear.mass->currentTable().Read(data + "/AME2016.zmx");
     }
 };
 

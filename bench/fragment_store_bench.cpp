@@ -1,8 +1,8 @@
 // The store of calculated fragments: the transport stores every transmitted fragment, and each store first
 // looks the fragment up among all entries, so a look-up that misses walks the whole table.
-#include "nucdata/CalculatedFragmentStore.h"
-#include "nucdata/Ccalc.h"
-#include "settings/GlobalState.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // A store of n fragments of Z 10..99 with one charge state each.
 struct FilledStore {
-    zefo::ScopedGlobalState state;
+    zefo::ScopedSession state;
     explicit FilledStore(int n)
     {
         auto& fragments = zefo::CalculatedFragments().fragments;

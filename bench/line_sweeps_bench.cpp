@@ -7,7 +7,7 @@
 #include "beamline/line_sweeps.h"
 #include "beamline/times_of_flight.h"
 #include "nucdata/Celement.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 // Target, stripper and then drift, foil, drift, drift, ... (40 blocks), some drifts disabled.
 struct SweepLine {
-    zefo::ScopedGlobalState state;
+    zefo::ScopedSession state;
     SweepLine()
     {
         const int kinds[] = {zefo::blockkind::kDrift, zefo::blockkind::kMaterial, zefo::blockkind::kDrift,

@@ -3,7 +3,7 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,13 +11,13 @@ namespace {
 
 // A state with a holder whose table in use holds the formula-2 masses of Z 1..100 (N 0..160) as if read.
 struct FilledMasses {
-    zefo::ScopedGlobalState state;
+    zefo::ScopedSession state;
     FilledMasses()
     {
-        state.state().SetupStage = 2;
-        state.state().paths.workFolder = "/nonexistent/";
-        state.state().mass = std::make_unique<zefo::s_mass>(0, 0, 2);
-        zefo::s_me_table& table = state.state().mass->currentTable();
+        state.state().nuclear.SetupStage = 2;
+        state.state().options.paths.workFolder = "/nonexistent/";
+        state.state().nuclear.mass = std::make_unique<zefo::s_mass>(0, 0, 2);
+        zefo::s_me_table& table = state.state().nuclear.mass->currentTable();
         for (int Z = 1; Z <= 100; ++Z)
             for (int N = 0; N <= 160; ++N)
                 table.SetEntryFlagged(Z + N, Z, zefo::LiquidDropMassExcess(Z + N, Z, 2, true), 0.01, 1);
@@ -50,7 +50,7 @@ BENCHMARK(BM_LiquidDropBindingEnergy_WithShellTerms);
 static void BM_ExtrapolateIsotopeTail(benchmark::State& state)
 {
     FilledMasses masses;
-    zefo::s_mass& holder = *masses.state.state().mass;
+    zefo::s_mass& holder = *masses.state.state().nuclear.mass;
     zefo::s_me_table& table = holder.currentTable();
     zefo::s_me_table pristine(&holder, 0, true);
     pristine.CopyFrom(table);

@@ -4,7 +4,7 @@
 #include "beamline/G_twinsol.h"
 #include "beamline/solenoid_matrix.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 
 static void BM_TraceRay_TwoSolenoids(benchmark::State& state)   // range(0): output points
 {
-    zefo::ScopedGlobalState global;
+    zefo::ScopedSession global;
     zefo::G_twinsol system;
     system.solenoid[1].UseSolenoid = true;
     system.UpdateOffsets();
@@ -33,7 +33,7 @@ BENCHMARK(BM_TraceRay_TwoSolenoids)->Arg(100)->Arg(400)->Unit(benchmark::kMicros
 
 static void BM_SolenoidTransferMatrix(benchmark::State& state)
 {
-    zefo::ScopedGlobalState global;
+    zefo::ScopedSession global;
     zefo::o_solenoid solenoid;
     const zefo::Cproj ion(18, 22, 18, 10.0, 1.0, zefo::Cproj::kEnA);
     for (auto _ : state)

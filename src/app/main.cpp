@@ -2,8 +2,10 @@
 // main window.
 #include "platform/ui/QtUserHooks.h"
 #include "platform/user_hooks.h"
+#include "session/Session.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMainWindow>
 
 #include <clocale>
@@ -15,7 +17,11 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("ZEFO++"));
 
-    zefo::QtUserHooks hooks;
+    // The program-wide state: every context, installed for the whole run.
+    zefo::ScopedSession session;
+    session.state().options.paths.programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+
+    zefo::QtUserHooks hooks(session.state().options.paths.programFolder);
     zefo::ScopedUserHooks installed(hooks);
 
     QMainWindow window;

@@ -5,7 +5,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +122,7 @@ double BLOCK_Buncher::TrackIon(Creglage& ion, double E, double t0)
 
     const double gap = GetGap();
     const distribution* time = m_profiles[kTime].get();
-    if (!time || time->GetXMax() != gap || time->GetNumberOfBins() != Global().CurrentDistributionPoints)
+    if (!time || time->GetXMax() != gap || time->GetNumberOfBins() != CurrentOptions().CurrentDistributionPoints)
         CreateTrackingProfiles();
     distribution& times = *m_profiles[kTime];
     distribution& energies = *m_profiles[kEnergy];

@@ -1,7 +1,7 @@
 #include "beamline/BLOCK_Cible.h"
 
-#include "numerics/distrFour.h"
-#include "settings/GlobalState.h"
+#include "nucdata/distrFour.h"
+#include "options/Options.h"
 #include "transport/MatrixKinem.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ void BLOCK_Cible::Reset()
     for (auto& set : m_sets)
         set->Rebuild();
     if (m_kinematics->GetNumberOfBins() > 0)
-        m_kinematics->Allocate(Global().CurrentDistributionPoints);
+        m_kinematics->Allocate(CurrentOptions().CurrentDistributionPoints);
 }
 
 void BLOCK_Cible::ResetTransmission()

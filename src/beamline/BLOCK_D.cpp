@@ -1,11 +1,12 @@
 #include "beamline/BLOCK_D.h"
 
-#include "dialogs/optics/s_ideal_magnet.h"
+#include "beamline/s_ideal_magnet.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/ideal_magnet.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,7 @@ int BLOCK_D::IonChargeState(const Celement& ion) const
 
 int BLOCK_D::SettingChargeState() const
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0;
     fragment->SizeChargeStates();
@@ -121,7 +122,7 @@ int BLOCK_D::SettingChargeState() const
 
 double BLOCK_D::CentralMomentum(const Celement& ion, double, bool)
 {
-    const int q = Global().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
+    const int q = CurrentOptions().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
     return MomentumFromBrho(m_brho, q);
 }
 
@@ -148,7 +149,7 @@ void BLOCK_D::SetMatrixMode(int mode)
 void BLOCK_D::TuneToMomentum(double p)
 {
     // Without a setting fragment there is no charge state to tune for: the setting stays.
-    if (!Global().settingFragment)
+    if (!CurrentLineSetup().settingFragment)
         return;
     SetRigidity(BrhoFromMomentum(p, SettingChargeState()));
 }
@@ -161,7 +162,7 @@ void BLOCK_D::SetRigidity(double brho)
 
 double BLOCK_D::BetaOfIon(const Celement& ion)
 {
-    const int q = Global().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
+    const int q = CurrentOptions().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
     return BetaFromBrho(m_brho, ion.IonMass(q), q);
 }
 

@@ -4,7 +4,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/ideal_magnet.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 #include <array>
@@ -196,7 +196,7 @@ double BLOCK_Drift::GetRigidity() { return RigidityAtLineChargeState(); }
 double BLOCK_Drift::ElectricRigidity()
 {
     const double p = SettingFragmentMomentum();
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0.0;
     FollowLineChargeState();

@@ -1,12 +1,12 @@
 #include "beamline/BLOCK_ED.h"
 
-#include "dialogs/optics/s_ideal_magnet.h"
+#include "beamline/s_ideal_magnet.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/ideal_magnet.h"
 #include "numerics/strength_circle_mean.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 #include <array>
@@ -304,7 +304,7 @@ void BuildElectrostaticDipoleMatrix(BLOCK_ED& block, s_ideal_magnet& record, OPT
     record.secondOrder = block.GetCalculate2Order();
     record.electrodeRadius = block.GetRadius();
     record.angle = normalisedAngle_deg(block.GetAngle());
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     record.velocity = fragment ? block.BetaOfIon(*fragment) : 0.0;
     record.secondElectrodeRadius = block.GetTorRad();
     record.electrodeShape = block.GetBendType();
@@ -347,7 +347,7 @@ double BLOCK_ED::BetaOfIon(const Celement& ion)
 
 double BLOCK_ED::GetRigidity()
 {
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return BLOCK_D::GetRigidity();
     const int q = ChargeStateFor(*fragment);
@@ -360,7 +360,7 @@ void BLOCK_ED::SetRigidity(double brho)
 {
     BLOCK_D::SetRigidity(brho);
     // Without a setting fragment there is no ion to turn the rigidity into an electric one.
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return;
     const int q = ChargeStateFor(*fragment);
@@ -378,7 +378,7 @@ void BLOCK_ED::SetRigidity(double brho)
 
 void BLOCK_ED::ScaleExtraMatrix()
 {
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     const double beta = fragment ? BetaOfIon(*fragment) : 0.0;
     m_extra = OwnMatrix();
     toPvDispersion(m_extra, m_direction == kBendInY ? 1 : 0, 2.0 - beta * beta);

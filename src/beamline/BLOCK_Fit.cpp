@@ -1,6 +1,6 @@
 #include "beamline/BLOCK_Fit.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 

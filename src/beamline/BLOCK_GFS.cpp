@@ -4,8 +4,9 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "nucdata/reference_momenta.h"
-#include "settings/GlobalState.h"
+#include "transport/reference_momenta.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ constexpr double kNoCrossSection = -777.0;
 
 bool isSettingFragment(const Celement& ion)
 {
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return false;
     return &ion == fragment || (ion.GetZ() == fragment->GetZ() && ion.GetN() == fragment->GetN());
@@ -160,9 +161,9 @@ void BLOCK_GFS::TuneToMomentum(double p)
 {
     if (!m_gasFill)
         m_optionSetMean = 0;
-    else if (Global().option.Display_ChargeState != 1)
+    else if (CurrentOptions().option.Display_ChargeState != 1)
         m_optionSetMean = 1;
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (m_optionSetMean == 0 || !fragment) {
         BLOCK_D::TuneToMomentum(p);
         return;
@@ -176,7 +177,7 @@ void BLOCK_GFS::RestoreSetting()
 {
     SetRigidity(GetSavedRigidity());
     if (m_gasFill == 1)
-        if (const Creglage* fragment = Global().settingFragment.get())
+        if (const Creglage* fragment = CurrentLineSetup().settingFragment.get())
             UpdateMeanCharge(*fragment, true);
 }
 

@@ -7,7 +7,7 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 #include "transport/s_physline_request.h"
 
 #include <algorithm>
@@ -127,7 +127,7 @@ void BLOCK_Kicker::SetSlitFromDeflection(double E, double t, bool useDeflection)
 {
     if (m_tuningMode && m_autoSetSlits != 1)
         return;
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     const double centre = useDeflection && fragment ? Deflection(*fragment, E, t, 0.0) : 0.0;
     deflectionSlit().CenterAt(centre);
 }
@@ -140,7 +140,7 @@ double BLOCK_Kicker::deflectionAtPhase(Creglage& fragment, double E, double t, d
 
 void BLOCK_Kicker::TuneToMomentum(double)
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return;
     s_physline_request request;

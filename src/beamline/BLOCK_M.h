@@ -2,7 +2,7 @@
 // A material layer or detector (kind 3), and the base of the Faraday cup (kind 4). As a detector it keeps
 // the channel calibrations of its four measured quantities.
 #include "beamline/BLOCK_Compound_CS.h"
-#include "dialogs/plotoptions/Calibration.h"
+#include "beamline/Calibration.h"
 
 namespace zefo {
 

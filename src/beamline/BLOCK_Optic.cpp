@@ -6,7 +6,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,7 +348,7 @@ bool BLOCK_Optic::IsAutoRecalculated() const
 
 double BLOCK_Optic::SettingFragmentMomentum()
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0.0;
     switch (GetKind()) {
@@ -374,7 +374,7 @@ void BLOCK_Optic::GiveBlockChargeState(Creglage& ion) const
 double BLOCK_Optic::RigidityAtOwnChargeState()
 {
     const double p = SettingFragmentMomentum();
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0.0;
     fragment->SetQ(ChargeStateFor(*fragment));
@@ -387,7 +387,7 @@ void BLOCK_Optic::FollowLineChargeState()
         SetChargeState(static_cast<BLOCK_Optic*>(rigidity)->GetChargeState());
         return;
     }
-    Creglage& fragment = *Global().settingFragment;
+    Creglage& fragment = *CurrentLineSetup().settingFragment;
     fragment.SizeChargeStates();
     SetChargeState(fragment.GetZ() - fragment.GetChargeState(0));
 }
@@ -395,7 +395,7 @@ void BLOCK_Optic::FollowLineChargeState()
 double BLOCK_Optic::RigidityAtLineChargeState()
 {
     const double p = SettingFragmentMomentum();
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0.0;
     FollowLineChargeState();

@@ -5,13 +5,13 @@
 #include "beamline/line_optics.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/solenoid_matrix.h"
-#include "dialogs/optics/solenoid_field_region.h"
-#include "nucdata/Ccalc.h"
+#include "beamline/solenoid_field_region.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 #include "transport/FragmentTransport.h"
 #include "transport/s_physline_request.h"
 
@@ -96,7 +96,7 @@ bool BLOCK_Sol::RecalculateMatrix(bool remote)
 double BLOCK_Sol::GetRigidity()
 {
     const double p = SettingFragmentMomentum();
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return 0.0;
     return BrhoFromMomentum(p, ChargeStateFor(*fragment));
@@ -109,7 +109,7 @@ void BLOCK_Sol::UpdateMatrix(const Cproj* particle)
         OwnMatrix() = matrix;
         return;
     }
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return;
     BLOCK* previous = PreviousEnabledBlock(this);
@@ -172,7 +172,7 @@ double BLOCK_Sol::TuningQuantity() const
 
 void BLOCK_Sol::TuneToMomentum(double p)
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return;
     const double energy = EnergyPerNucleonFromMomentum(*fragment, p, 0.0);
@@ -265,7 +265,7 @@ void BLOCK_Sol::TuneToMomentum(double p)
 bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& momentum,
                                   double& momentumSpread)
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     BLOCK* previous = PreviousEnabledBlock(this);
     if (!fragment || !previous)
         return false;

@@ -3,7 +3,7 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "numerics/distribution.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "beamline/CustomShape.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,12 +50,11 @@ BLOCK_Wedge_Dlg::BLOCK_Wedge_Dlg(BLOCK_Wedge& block)
         customShape->CopyFrom(*shape);
     }
 
-    GlobalState& g = Global();
-    if (!g.settingFragment)
+    if (!CurrentLineSetup().settingFragment)
         return;
-    setChargeStateAt(*g.settingFragment, previousRigidity);
+    setChargeStateAt(*CurrentLineSetup().settingFragment, previousRigidity);
     if (BLOCK* before = PreviousEnabledBlock(&wedge))
-        energyBefore_MeVu = EnergyAfterBlock(*before, *g.settingFragment, -1.0);
+        energyBefore_MeVu = EnergyAfterBlock(*before, *CurrentLineSetup().settingFragment, -1.0);
     energyAfter_MeVu = energyAfterWedge();
 }
 
@@ -63,8 +62,7 @@ BLOCK_Wedge_Dlg::~BLOCK_Wedge_Dlg() = default;
 
 double BLOCK_Wedge_Dlg::energyAfterWedge() const
 {
-    const GlobalState& g = Global();
-    return g.settingFragment ? EnergyAfterBlock(wedge, *g.settingFragment, -1.0) : 0.0;
+    return CurrentLineSetup().settingFragment ? EnergyAfterBlock(wedge, *CurrentLineSetup().settingFragment, -1.0) : 0.0;
 }
 
 double BLOCK_Wedge_Dlg::ThicknessAt(double x_mm, double angle_mrad) const

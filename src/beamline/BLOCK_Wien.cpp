@@ -5,7 +5,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ double BLOCK_Wien::GetRigidity()
     const double beta = Beta();
     if (beta == 1.0)
         return -777.0;
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (beta <= 0.0 || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
@@ -90,7 +90,7 @@ double BLOCK_Wien::GetRigidity()
 
 void BLOCK_Wien::TuneToMomentum(double p)
 {
-    if (const Creglage* fragment = Global().settingFragment.get())
+    if (const Creglage* fragment = CurrentLineSetup().settingFragment.get())
         SetVelocity(BetaFromMomentum(*fragment, p, 0.0));
 }
 
@@ -103,7 +103,7 @@ void BLOCK_Wien::SetMatrixMode(int mode)
 
 bool BLOCK_Wien::RecalculateMatrix(bool build)
 {
-    Creglage* fragment = Global().settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (std::fabs(m_B) < kSmallestMagneticField_G || !build || !fragment)
         return false;
     const double beta = Beta();
@@ -173,7 +173,7 @@ double BLOCK_Wien::ElectricFieldForBeta(double beta)
 double BLOCK_Wien::KeepDispersion(double beta)
 {
     // Both fields are divided by beta: without a velocity they stay as they are.
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!(beta > 0.0) || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
@@ -262,7 +262,7 @@ int BLOCK_Wien::UpdateDispersionCoefficient()
 double BLOCK_Wien::EstimateDispersionCoefficient()
 {
     const double beta = Beta();
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (beta < kSmallestBeta || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);

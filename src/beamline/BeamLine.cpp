@@ -5,7 +5,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/block_walkers.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <utility>
 
@@ -229,14 +229,15 @@ BLOCK* BeamLine::LastBlockOfLine() const
     return stripper;
 }
 
-BeamLine& CurrentBeamLine()
+BeamLine& CurrentBeamLine(LineSetup& setup)
 {
-    GlobalState& g = Global();
-    if (!g.line) {
-        g.line = std::make_unique<BeamLine>();
-        g.line->CreatePermanentBlocks();
+    if (!setup.line) {
+        setup.line = std::make_unique<BeamLine>();
+        setup.line->CreatePermanentBlocks();
     }
-    return *g.line;
+    return *setup.line;
 }
+
+BeamLine& CurrentBeamLine() { return CurrentBeamLine(CurrentLineSetup()); }
 
 } // namespace zefo

@@ -93,7 +93,10 @@ private:
     LineOptics m_optics;
 };
 
-// The line of the state in force (made with its permanent blocks on first use).
+struct LineSetup;
+// The line of a set-up (made with its permanent blocks on first use).
+BeamLine& CurrentBeamLine(LineSetup& setup);
+// The line of the set-up in force.
 BeamLine& CurrentBeamLine();
 
 } // namespace zefo

@@ -8,7 +8,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_sweeps.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 namespace zefo {
 
@@ -191,14 +191,13 @@ void CalcBlock::layOut(BeamLine& line)
 
 void CalcBlock::computeStates(BeamLine& line)
 {
-    const GlobalState& g = Global();
-    const bool chargeStates = g.option.Display_ChargeState == 1;
-    const bool secondaryReactions = g.values.SecReactions_SecondaryReactions != 0;
+    const bool chargeStates = CurrentOptions().option.Display_ChargeState == 1;
+    const bool secondaryReactions = CurrentOptions().values.SecReactions_SecondaryReactions != 0;
 
     const BLOCK* stripper = line.StripperAsBlock();
     const bool thickStripper = stripper && hasThickness(columnMaterial(stripper));
     m_columns[kStripperCrossSectionColumn].state =
-        thickStripper && g.option.Mechanism_Reaction == 0 ? kApplies : kNotApplied;
+        thickStripper && CurrentOptions().option.Mechanism_Reaction == 0 ? kApplies : kNotApplied;
     m_columns[kRateThisReactionColumn].state = chargeStates ? kApplies : kNotApplied;
 
     // The frame rotation of every laid-out block: the sum of the rotation angles up to it.

@@ -1,7 +1,7 @@
 #include "beamline/CurvedProfileBase.h"
 
 #include "numerics/distribution.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "beamline/EfficiensyRegionFile.h"
 
 #include "numerics/distribution2.h"
-#include "numerics/file_support.h"
-#include "numerics/number_text.h"
-#include "settings/GlobalState.h"
+#include "base/file_support.h"
+#include "base/number_text.h"
+#include "options/Options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,7 +103,7 @@ int EfficiensyRegionFile::Load()
     if (!m_name)
         return kCannotOpen;
     std::string path = *m_name;
-    MakeFullPath(path, Global().paths.programFolder);
+    MakeFullPath(path, CurrentOptions().paths.programFolder);
     std::FILE* in = std::fopen(path.c_str(), "r");
     if (!in)
         return kCannotOpen;

@@ -2,7 +2,7 @@
 
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ double RfSettings::Frequency() const
 {
     if (m_rfMode)
         return m_manual;
-    const Cproj* beam = Global().projectile.get();
+    const Cproj* beam = CurrentLineSetup().projectile.get();
     return beam ? beam->GetRFFrequency() : 0.0;
 }
 

@@ -3,9 +3,9 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
-#include "numerics/distrFour.h"
+#include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
-#include "reactions/distribution_conversions.h"
+#include "nucdata/distribution_conversions.h"
 
 #include <cmath>
 #include <utility>

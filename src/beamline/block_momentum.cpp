@@ -8,7 +8,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <memory>
 #include <optional>
@@ -58,19 +58,18 @@ public:
     {
         if (m_target)
             m_targetState = m_target->SaveTransportState();
-        GlobalState& g = Global();
-        m_setting = std::move(g.settingFragment);
+        m_setting = std::move(CurrentLineSetup().settingFragment);
         // The ion may be the setting fragment itself: the saved record stays alive until the end.
         if (const auto* fragment = dynamic_cast<const Creglage*>(&ion)) {
-            g.settingFragment = std::make_unique<Creglage>(*fragment);
+            CurrentLineSetup().settingFragment = std::make_unique<Creglage>(*fragment);
         } else {
-            g.settingFragment = std::make_unique<Creglage>(ion);
-            g.settingFragment->SetAllChargeStates(ion.GetQ());
+            CurrentLineSetup().settingFragment = std::make_unique<Creglage>(ion);
+            CurrentLineSetup().settingFragment->SetAllChargeStates(ion.GetQ());
         }
     }
     ~ReferenceCalculationScope()
     {
-        Global().settingFragment = std::move(m_setting);
+        CurrentLineSetup().settingFragment = std::move(m_setting);
         if (m_target && m_targetState)
             m_target->RestoreTransportState(*m_targetState);
     }

@@ -6,7 +6,8 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/reaction_mechanism.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,18 +26,17 @@ BLOCK* firstEnabledBehindStripper(const BeamLine& line)
 
 // Z - Q that every optical block starts from: the beam's own when the beam is the product, else fully
 // stripped.
-int defaultChargeOffset(const GlobalState& g)
+int defaultChargeOffset()
 {
-    if (g.option.Mechanism_Reaction != kMechanismIsol || !g.projectile)
+    if (CurrentOptions().option.Mechanism_Reaction != kMechanismIsol || !CurrentLineSetup().projectile)
         return 0;
-    return g.projectile->GetZ() - g.projectile->GetQ();
+    return CurrentLineSetup().projectile->GetZ() - CurrentLineSetup().projectile->GetQ();
 }
 
 } // namespace
 
 void ResizeChargeStateArrays()
 {
-    GlobalState& g = Global();
     const BeamLine& line = CurrentBeamLine();
     int rigidityBlocks = 0;
     for (BLOCK* b = firstEnabledBehindStripper(line); b; b = NextEnabledBlock(b)) {
@@ -49,11 +49,11 @@ void ResizeChargeStateArrays()
             optic->SetChargeStateIndex(std::max(rigidityBlocks - 1, 0));
     }
 
-    std::vector<int>& table = g.option.blockChargeOffsets;
+    std::vector<int>& table = CurrentOptions().option.blockChargeOffsets;
     const auto n = static_cast<std::size_t>(std::max(rigidityBlocks, 1));
     if (table.size() != n)
         table.assign(n, 0);
-    const int offset = defaultChargeOffset(g);
+    const int offset = defaultChargeOffset();
     table[0] = offset;
 
     std::size_t i = 0;
@@ -61,7 +61,7 @@ void ResizeChargeStateArrays()
         if (!b->IsOptic())
             continue;
         auto* optic = static_cast<BLOCK_Optic*>(b);
-        if (g.option.Display_ChargeState != 1)
+        if (CurrentOptions().option.Display_ChargeState != 1)
             optic->SetChargeState(offset);
         if (b->IsOpticalElement())
             table[i++] = optic->GetChargeState();
@@ -70,12 +70,11 @@ void ResizeChargeStateArrays()
 
 void ApplyChargeStatesToBlocks()
 {
-    GlobalState& g = Global();
-    Creglage* fragment = g.settingFragment.get();
+    Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!fragment)
         return;
     fragment->SizeChargeStates();
-    std::vector<int>& table = g.option.blockChargeOffsets;
+    std::vector<int>& table = CurrentOptions().option.blockChargeOffsets;
     std::size_t i = 0;
     for (BLOCK* b = firstEnabledBehindStripper(CurrentBeamLine()); b && i < table.size();
          b = NextEnabledBlock(b)) {

@@ -7,7 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ int RecalculateBeamLine(BeamLine& line)
     LineOptics& optics = line.Optics();
     ++optics.recalculations;
     UpdateFrameRotations(line);
-    const Creglage* fragment = Global().settingFragment.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     BLOCK_Optic* last = nullptr;
     int count = 0;
     for (BLOCK* b = NextEnabledBlock(line.head()); b && !b->IsFaradayCup(); b = NextEnabledBlock(b)) {

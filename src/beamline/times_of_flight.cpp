@@ -9,7 +9,8 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <cmath>
 
@@ -98,11 +99,10 @@ Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forw
 
 double foldIntoRf(double t_ns, int bunch)
 {
-    const GlobalState& g = Global();
-    if (g.option.tofReference != kRfReference || !g.projectile)
+    if (CurrentOptions().option.tofReference != kRfReference || !CurrentLineSetup().projectile)
         return t_ns;
-    const double T = g.projectile->RFPeriod();
-    return std::fmod(t_ns + g.option.tofOffset_ns, T) + bunch * T;
+    const double T = CurrentLineSetup().projectile->RFPeriod();
+    return std::fmod(t_ns + CurrentOptions().option.tofOffset_ns, T) + bunch * T;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "nucdata/CSfile.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +150,7 @@ void CSfile::ApprovePath(const std::string& path)
 
 bool CSfile::mayUse(const fs::path& file, bool writing)
 {
-    const s_paths& paths = Global().paths;
+    const s_paths& paths = CurrentOptions().paths;
     const fs::path canonical = canonicalOf(file);
     if (isInsideFolder(canonical, ResolveStoredPath(paths.folderCrossSections)))
         return true;
@@ -185,7 +185,7 @@ int CSfile::Read(int mode, std::string* error)
     }
 
     // The whole file is checked before the items change, so a bad file leaves them as they were.
-    const int defaultKind = Global().option.Mechanism_Reaction;
+    const int defaultKind = CurrentOptions().option.Mechanism_Reaction;
     std::string comment;
     std::vector<ReadItem> items;
     std::string line;

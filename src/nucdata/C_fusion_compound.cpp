@@ -2,7 +2,7 @@
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "reactions/bass_fusion.h"
+#include "nucdata/bass_fusion.h"
 
 namespace zefo {
 

@@ -4,9 +4,10 @@
 #include "nucdata/element_table.h"
 #include "nucdata/mass_lookup.h"
 #include "nucdata/reaction_mechanism.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <string>
 
@@ -80,8 +81,7 @@ std::string_view Celement::GetSymbol() const { return std::string_view(m_symbol,
 
 bool Celement::IsProjectile() const
 {
-    const GlobalState& g = Global();
-    return g.projectile && SameNucleus(*g.projectile);
+    return CurrentLineSetup().projectile && SameNucleus(*CurrentLineSetup().projectile);
 }
 
 double Celement::MassExcess(bool errorFlag) const
@@ -107,7 +107,7 @@ double Celement::IonMass(int q) const
     if (q > m_Z)
         q = m_Z;
     double correction_MeV = 0.0;
-    if (m_Z <= 110 && Global().option.Mechanism_ionization_energy != 0) {
+    if (m_Z <= 110 && CurrentOptions().option.Mechanism_ionization_energy != 0) {
         double neutral = 0.0, ion = 0.0;
         if (ElectronBindingEnergy_eV(m_Z, 0, neutral) && ElectronBindingEnergy_eV(m_Z, q, ion))
             correction_MeV = (neutral - ion) * 1e-6;

@@ -1,7 +1,7 @@
 #include "nucdata/Compound.h"
 
 #include "nucdata/CIngradient.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "numerics/units.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "nucdata/Cproj.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "numerics/units.h"
 
 #include <cmath>

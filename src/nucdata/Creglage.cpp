@@ -1,12 +1,12 @@
 #include "nucdata/Creglage.h"
 
 #include "nucdata/element_table.h"
-#include "numerics/number_text.h"
-#include "settings/GlobalState.h"
+#include "base/number_text.h"
+#include "options/Options.h"
 
 namespace zefo {
 
-int Creglage::wantedChargeStateCount() { return Global().option.rigidityBlockCount(); }
+int Creglage::wantedChargeStateCount() { return CurrentOptions().option.rigidityBlockCount(); }
 
 Creglage::Creglage(int Z, int N, int Q) : Celement(Z, N, Q, 1) { SizeChargeStates(); }
 
@@ -66,7 +66,7 @@ void Creglage::SetNucleusFullyStripped(int Z, int N, int Q)
 void Creglage::SetChargeStatesFromOptions()
 {
     SizeChargeStates();
-    const std::vector<int>& offsets = Global().option.blockChargeOffsets;
+    const std::vector<int>& offsets = CurrentOptions().option.blockChargeOffsets;
     for (int i = 0; i < m_count; ++i) {
         const int offset = i < static_cast<int>(offsets.size()) ? offsets[static_cast<std::size_t>(i)] : 0;
         const int q = m_Z - offset;

@@ -1,8 +1,8 @@
 #include "nucdata/Ctarget.h"
 
 #include "nucdata/kinematics.h"
-#include "numerics/number_text.h"
-#include "settings/GlobalState.h"
+#include "base/number_text.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ void Ctarget::Init(double thickness, int unit)
     m_angle = 0.0;
     m_density = 0.5;
     m_recompute = true;
-    const LayerDefaults& defaults = Global().layerDefaults;
+    const LayerDefaults& defaults = CurrentOptions().layerDefaults;
     SetFlag16(defaults.defectInMicron != 0);
     m_defect[0] = defaults.defectPercent;
     m_defect[1] = defaults.defectMicron;

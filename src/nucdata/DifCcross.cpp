@@ -2,11 +2,11 @@
 
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
-#include "numerics/file_support.h"
-#include "numerics/number_text.h"
+#include "base/file_support.h"
+#include "base/number_text.h"
 #include "numerics/units.h"
 #include "platform/stored_path.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <cmath>
 #include <fstream>
@@ -37,7 +37,7 @@ std::string PathUnderCrossSections(const std::string& name, bool full)
     if (name.empty())
         return {};
     std::string path = name;
-    const std::string& folder = Global().paths.folderCrossSections;
+    const std::string& folder = CurrentOptions().paths.folderCrossSections;
     if (full)
         MakeFullPath(path, folder);
     else

@@ -1,6 +1,6 @@
 #include "nucdata/Extrapolation.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <cmath>

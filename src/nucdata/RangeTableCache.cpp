@@ -6,7 +6,7 @@
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/interpolation.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ const std::array<double, kEnergyGridPoints>& EnergyGrid() { return kEnergyGrid; 
 
 int RangeTableModelKey()
 {
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     return option.Mechanism_EnergyLoss + 10 * option.Mechanism_EnergyStraggling;
 }
 
@@ -62,7 +62,7 @@ RangeTableCache::RangeTableCache()
 
 double RangeTableCache::SegmentIntegral(int Zp, double Mp, int b, const Compound& material, int massNumber)
 {
-    const int model = Global().option.Mechanism_EnergyLoss;
+    const int model = CurrentOptions().option.Mechanism_EnergyLoss;
     const double low = kEnergyGrid[b - 1];
     const double step = (kEnergyGrid[b] - low) / kSegmentBins;
     double inverse[kSegmentBins + 1];
@@ -84,7 +84,7 @@ void RangeTableCache::Build(const Celement& ion, const Compound& material)
     RangeTable& table = *m_slots[m_ring];
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
     const double Mp = ion.GetBareIonMass();
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     table.massNumber = GetRangeBinMass(Z);
     table.modelKey = RangeTableModelKey();
     const int A = table.massNumber;

@@ -1,7 +1,8 @@
 #include "nucdata/Shell.h"
 
-#include "numerics/number_text.h"
-#include "settings/GlobalState.h"
+#include "base/number_text.h"
+#include "nucdata/NuclearData.h"
+#include "base/made_on_first_use.h"
 
 namespace zefo {
 
@@ -99,7 +100,7 @@ SubLevel* Shell::LevelForNucleon(int k)
 
 Shell& ShellLevels()
 {
-    return MadeOnFirstUse(Global().shell);
+    return MadeOnFirstUse(CurrentNuclearData().shell);
 }
 
 } // namespace zefo

@@ -8,8 +8,8 @@
 #include "nucdata/range_energy.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
-#include "utilities/radiation_length.h"
+#include "options/Options.h"
+#include "nucdata/radiation_length.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,7 @@ double AngularStragglingInMaterial(const Celement& ion, double E, const Compound
     if (t == 0.0 || Zp < 1)
         return 0.0;
     if (method == -1)
-        method = Global().option.Mechanism_AngularStraggling;
+        method = CurrentOptions().option.Mechanism_AngularStraggling;
     if (method == 3 || t <= 0.0 || E <= 0.0)
         return 0.0;
     t = std::min(t, RangeInMaterial(ion, E, material));

@@ -3,12 +3,13 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "numerics/interpolation.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "numerics/math_functions.h"
 #include "numerics/units.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,17 +51,16 @@ bool readLine(std::FILE* file, char (&buffer)[kLineBuffer])
 std::string chargeDataPath(int Zt)
 {
     const std::string stored = StringPrintf("charge_data\\x%i.data", Zt);
-    return ResolveStoredPath(stored, Global().paths.binFolder()).string();
+    return ResolveStoredPath(stored, CurrentOptions().paths.binFolder()).string();
 }
 
 // Tells the user once per program state that a target element has no charge-exchange data, so that a
 // plot over many energies does not ask for the same confirmation at every point.
 void reportMissingChargeData(int Zt, const std::string& path)
 {
-    GlobalState& g = Global();
-    if (g.chargeDataMissingReported)
+    if (CurrentNuclearData().chargeDataMissingReported)
         return;
-    g.chargeDataMissingReported = true;
+    CurrentNuclearData().chargeDataMissingReported = true;
     Hooks().messageBox("Charge-exchange data",
                        StringPrintf("No charge-exchange data for target element Z = %d (file \"%s\").\n"
                                     "Non-radiative electron capture is left out of the equilibrium thickness.",

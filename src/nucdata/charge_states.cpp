@@ -8,11 +8,12 @@
 #include "nucdata/charge_exchange.h"
 #include "nucdata/kinematics.h"
 #include "numerics/interpolation.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "numerics/random_numbers.h"
 #include "numerics/math_functions.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <array>
@@ -156,7 +157,7 @@ double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, i
     const int Z = ion.GetZ();
     if (lowEnergyCharge(out, Z, E))
         return 0.0;
-    ProgramOptionValues& values = Global().values;
+    ProgramOptionValues& values = CurrentOptions().values;
     double P = values.Mechanism_G_LeonP;
     if (P <= 0.0 || P > 10.0) {
         P = 0.477;
@@ -305,7 +306,7 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
                               double thickness)
 {
     const int Z = ion.GetZ();
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     const int tracked = std::min(Z, kGlobalStates);
     // Only 0..27 electrons are followed: more are dropped, and an empty start is the most neutral state.
     if (Z > kGlobalStates)
@@ -360,8 +361,7 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
 
 double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium)
 {
-    GlobalState& g = Global();
-    double* table = g.ChargeStateFractionTable.data();
+    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0.0;
@@ -370,7 +370,7 @@ double ChargeStateFractions(const Celement& ion, double E, const Compound& mater
         table[Z - 1] = 1.0;
         return 0.0;
     }
-    s_option& option = g.option;
+    s_option& option = CurrentOptions().option;
     const int savedMode = option.Mechanism_EquilibriumMode;
     if (forceEquilibrium)
         option.Mechanism_EquilibriumMode = 0;
@@ -401,7 +401,7 @@ double ChargeStateFractions(const Celement& ion, double E, const Compound& mater
         const double weight = material.GetElementWeight(i);
         double mean = 0.0;
         const double* fractions = noCache ? nullptr
-                                          : g.chargeStateCache->Find(Z, A, E, Zt, Mt, model, solid, mean);
+                                          : CurrentNuclearData().chargeStateCache->Find(Z, A, E, Zt, Mt, model, solid, mean);
         if (!fractions) {
             // Each ingredient starts from the distribution entering the layer.
             std::copy(incoming.begin(), incoming.begin() + used, work.begin());
@@ -417,7 +417,7 @@ double ChargeStateFractions(const Celement& ion, double E, const Compound& mater
             default: mean = LeonChargeStates(work.data(), ion, E, Zt, 1); break;
             }
             if (!noCache)
-                g.chargeStateCache->Store(work.data(), Z, A, E, Zt, Mt, model, mean, solid);
+                CurrentNuclearData().chargeStateCache->Store(work.data(), Z, A, E, Zt, Mt, model, mean, solid);
             fractions = work.data();
         }
         for (int k = 0; k < Z; ++k)
@@ -435,7 +435,7 @@ double MeanChargeAndWidth(const Celement& ion, double E, const Compound& materia
     width = 0.0;
     if (q <= 0.0)
         return 0.0;
-    const double* f = Global().ChargeStateFractionTable.data();
+    const double* f = CurrentNuclearData().ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     double S1 = 0.0, S2 = 0.0;
     for (int i = 0; i < Z; ++i) {
@@ -453,7 +453,7 @@ int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0;
-    double* table = Global().ChargeStateFractionTable.data();
+    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
     std::fill(table, table + Z, 0.0);
     table[std::clamp(Z - q0, 0, Z - 1)] = 1.0;
     ChargeStateFractions(ion, E, material, forceEquilibrium);
@@ -469,7 +469,7 @@ int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound
 
 double IsolChargeStates(const Celement& ion)
 {
-    double* table = Global().ChargeStateFractionTable.data();
+    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0.0;

@@ -9,7 +9,7 @@
 // Fraction arrays hold Z entries for an ion of atomic number Z: entry i is the charge Z - i (entry 0 the
 // bare ion, entry Z - 1 charge 1; charge 0 has no entry). Energies are MeV/u, charges in units of e,
 // thicknesses mg/cm2. The results of the material-level functions go to the program's charge-state
-// fraction table (GlobalState::ChargeStateFractionTable), which holds the incoming distribution before a
+// fraction table (Session::ChargeStateFractionTable), which holds the incoming distribution before a
 // call; computed distributions are cached (TabChargeBase).
 
 namespace zefo {

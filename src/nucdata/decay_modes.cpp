@@ -3,8 +3,8 @@
 #include "nucdata/Celement.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/s_mass.h"
-#include "reactions/coulomb_barriers.h"
-#include "settings/GlobalState.h"
+#include "nucdata/coulomb_barriers.h"
+#include "nucdata/NuclearData.h"
 
 namespace zefo {
 
@@ -21,7 +21,7 @@ const char* DecayModeName(int code) { return code >= 0 && code <= kDecayBetaPlus
 
 int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
 {
-    const s_mass* holder = Global().mass.get();
+    const s_mass* holder = CurrentNuclearData().mass.get();
     const int source = MassTableCode(0, 0, holder ? holder->GetFormulaIndex() : 0);
     const auto property = [&](int kind) {
         double error;

@@ -7,7 +7,8 @@
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr int kLastRow = kEnergyGridPoints - 1;
 
 int modelOrOption(int model)
 {
-    return model == -1 ? Global().option.Mechanism_EnergyStraggling : model;
+    return model == -1 ? CurrentOptions().option.Mechanism_EnergyStraggling : model;
 }
 } // namespace
 
@@ -29,7 +30,7 @@ double OwnEnergyStragglingTerm(int Zp, int Zt, double Mt, double E)
 {
     if (E <= 0.001 || !(Mt > 0.0))
         return 0.0;
-    const ProgramOptionValues& values = Global().values;
+    const ProgramOptionValues& values = CurrentOptions().values;
     const double fwhm = Zp * std::sqrt(0.001 * Zt / Mt) * (values.Mechanism_CoefStraggK1 * std::log(E) +
                                                            values.Mechanism_CoefStraggK2);
     const double sigma = fwhm / 2.355;
@@ -68,7 +69,7 @@ double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound&
     if (model == 2)
         return 0.0;
     if (method == -1)
-        method = Global().option.Mechanism_EnerStrag_method;
+        method = CurrentOptions().option.Mechanism_EnerStrag_method;
     if (method == 0) {
         const double fromRange = EnergyStragglingFromRangeStraggling(ion, E, material, t);
         if (fromRange >= 0.0)
@@ -96,7 +97,7 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
 {
     if (t <= 0.0 || E <= 0.0)
         return 0.0;
-    const int steps = std::max(1, Global().option.energyStragglingSteps);
+    const int steps = std::max(1, CurrentOptions().option.energyStragglingSteps);
     const double dt = t / steps;
     model = modelOrOption(model);
     const double Sin = StoppingPowerInCompound(ion, material, E, -1);
@@ -126,7 +127,7 @@ double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& 
     if (E <= 0.0)
         return 0.0;
     const int slot = FindOrBuildRangeTable(ion, material);
-    const RangeTable& table = Global().rangeTables->Slot(slot);
+    const RangeTable& table = CurrentNuclearData().rangeTables->Slot(slot);
     if (table.massNumber <= 0)
         return 0.0;
     const double Mp = ion.GetBareIonMass();

@@ -6,12 +6,13 @@
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
-#include "radioactivity/alpha_decay.h"
-#include "radioactivity/decay_kinds.h"
-#include "radioactivity/proton_emission.h"
-#include "radioactivity/radioactivity_state.h"
-#include "radioactivity/spontaneous_fission.h"
-#include "settings/GlobalState.h"
+#include "nucdata/alpha_decay.h"
+#include "nucdata/decay_kinds.h"
+#include "nucdata/proton_emission.h"
+#include "nucdata/radioactivity_state.h"
+#include "nucdata/spontaneous_fission.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ bool isUnboundCode(int code)
 double betaTableHalfLife(const Celement& nucleus, double& error)
 {
     error = kUnknown;
-    s_me_table* table = Global().betaHalfLives.get();
+    s_me_table* table = CurrentNuclearData().betaHalfLives.get();
     return table ? LookupMassTable(*table, nucleus, error) : kUnknown;
 }
 
@@ -68,7 +69,7 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
             code %= 100;
         }
     }
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     double T;
     switch (kind) {
     case kHalfLifeDatabase: T = HalfLifeFromDatabase(nucleus, error, nullptr); break;
@@ -114,18 +115,17 @@ int DecayDataClass(const Celement& nucleus)
 
 double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error)
 {
-    GlobalState& g = Global();
     error = kUnknown;
-    g.halfLifeNote = false;
+    CurrentNuclearData().halfLifeNote = false;
     if (note)
         note->clear();
     if (source == 0 || source == 2 || source == 3) {
         const double T = HalfLifeFromDatabase(nucleus, error, note);
         if (source != 3)
-            g.halfLifeNote = false;
+            CurrentNuclearData().halfLifeNote = false;
         if (source != 3 && T > 0.0)
             return T;
-        if (source == 0 || (source == 3 && !g.halfLifeNote))
+        if (source == 0 || (source == 3 && !CurrentNuclearData().halfLifeNote))
             return T;
     } else if (source != 1) {
         return kUnknown;
@@ -149,7 +149,7 @@ double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note,
 double ModelHalfLife(const Celement& nucleus, int mode, double& error)
 {
     error = kUnknown;
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     switch (mode) {
     case 0:
     case 1: {

@@ -1,9 +1,9 @@
 #include "nucdata/isotope_database.h"
 
 #include "nucdata/Celement.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/DBF.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ double DatabaseNumber(std::string_view text)
 
 bool FindIsotopeRecord(const Celement& nucleus)
 {
-    DBF* table = openTable(Global().isotopeTable.get());
+    DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
     if (!table || nucleus.GetZ() >= 130)
         return false;
     int current = currentRecord(*table);
@@ -116,7 +116,7 @@ double DatabaseValue(const Celement& nucleus, int kind, double& error)
         return HalfLifeFromDatabase(nucleus, error, nullptr);
     if (!FindIsotopeRecord(nucleus))
         return kUnknown;
-    const DBF& table = *Global().isotopeTable;
+    const DBF& table = *CurrentNuclearData().isotopeTable;
     double value = DatabaseNumber(fieldText(table, kValueField[kind]));
     if (value == kUnknown)
         return kUnknown;
@@ -132,13 +132,12 @@ double DatabaseValue(const Celement& nucleus, int kind, double& error)
 
 double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
 {
-    GlobalState& g = Global();
-    g.halfLifeAbundance = kUnknown;
-    g.halfLifeNote = false;
+    CurrentNuclearData().halfLifeAbundance = kUnknown;
+    CurrentNuclearData().halfLifeNote = false;
     error = kUnknown;
     if (!FindIsotopeRecord(nucleus))
         return kUnknown;
-    const DBF& table = *g.isotopeTable;
+    const DBF& table = *CurrentNuclearData().isotopeTable;
     std::string number = fieldText(table, kFieldHalfLife);
     std::string unit = fieldText(table, kFieldHalfLifeUnit);
     TrimSpaces(unit, 1);
@@ -149,7 +148,7 @@ double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string*
             break;
         }
     if (index == kUnitPrivate) {
-        g.halfLifeNote = true;
+        CurrentNuclearData().halfLifeNote = true;
         if (note) {
             TrimSpaces(number, 0);
             *note = number.size() > 1 ? number.substr(1) : std::string();
@@ -160,7 +159,7 @@ double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string*
     if (index == kUnitStable) {
         // A stable entry's number is the natural abundance; a negative one is no abundance.
         if (value == kUnknown || value >= 0.0) {
-            g.halfLifeAbundance = value;
+            CurrentNuclearData().halfLifeAbundance = value;
             return kStable_s;
         }
         return kUnknown;
@@ -193,7 +192,7 @@ const char* HalfLifeInUnits(double seconds, double& value)
 
 int FindIsomerRecords(const Celement& nucleus, int& state)
 {
-    DBF* table = openTable(Global().isomerTable.get());
+    DBF* table = openTable(CurrentNuclearData().isomerTable.get());
     if (!table)
         return -1;
     const long base = nucleus.GetA() * 1000000L + nucleus.GetZ() * 10000L;

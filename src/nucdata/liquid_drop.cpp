@@ -2,8 +2,8 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/s_mass.h"
-#include "numerics/number_text.h"
-#include "settings/GlobalState.h"
+#include "base/number_text.h"
+#include "nucdata/NuclearData.h"
 
 #include <cmath>
 
@@ -46,8 +46,7 @@ constexpr ShellTerm kShellTerms[] = {
 
 int globalFormulaIndex()
 {
-    const GlobalState& g = Global();
-    return g.mass ? g.mass->GetFormulaIndex() : 2;   // the start-up choice when no holder exists yet
+    return CurrentNuclearData().mass ? CurrentNuclearData().mass->GetFormulaIndex() : 2;   // the start-up choice when no holder exists yet
 }
 
 } // namespace
@@ -123,7 +122,7 @@ double MassExcessByCode(double A, double Z, double& error, int code)
         error = 0.0;
         return 0.0;
     }
-    if (s_mass* holder = Global().mass.get())
+    if (s_mass* holder = CurrentNuclearData().mass.get())
         return holder->MassExcessByCode(A, Z, error, code);
     error = kMissingValue;
     if (code >= 10000) {

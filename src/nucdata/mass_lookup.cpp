@@ -2,7 +2,7 @@
 
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
 
 namespace zefo {
 
@@ -10,7 +10,7 @@ namespace zefo {
 // created the holder every mass excess reads 0 (atomic masses equal A).
 double MassExcessFromTables(int A, int Z, bool errorFlag)
 {
-    s_mass* holder = Global().mass.get();
+    s_mass* holder = CurrentNuclearData().mass.get();
     if (!holder)
         return 0.0;
     double error = -777.0;
@@ -21,7 +21,7 @@ double MassExcessFromTables(int A, int Z, bool errorFlag)
 bool ElectronBindingEnergy_eV(int Z, int q, double& energy_eV)
 {
     energy_eV = 0.0;
-    const s_ionization* table = Global().ionization.get();
+    const s_ionization* table = CurrentNuclearData().ionization.get();
     if (!table || Z < 1 || Z > s_ionization::kMaxZ)
         return false;
     energy_eV = table->GetEnergy(Z, q);

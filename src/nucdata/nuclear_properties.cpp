@@ -9,8 +9,9 @@
 #include "nucdata/isotope_database.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
-#include "reactions/fission_barriers.h"
-#include "settings/GlobalState.h"
+#include "nucdata/fission_barriers.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/NuclearData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
             return kUnknown;
     }
     if (prefer && tableType == 2) {
-        const s_mass* holder = Global().mass.get();
+        const s_mass* holder = CurrentNuclearData().mass.get();
         if (holder && holder->TableFlagOf(nucleus, 2) == 0)
             return kUnknown;
     }
@@ -324,13 +325,12 @@ bool tableMassExcess(const Celement& nucleus, double& value, double& error)
 // target before the state has a line. Empty without either.
 std::optional<Celement> productionTarget()
 {
-    const GlobalState& g = Global();
-    if (g.line && g.line->TargetBlock()) {
-        const Compound& material = g.line->TargetBlock()->Material();
+    if (CurrentLineSetup().line && CurrentLineSetup().line->TargetBlock()) {
+        const Compound& material = CurrentLineSetup().line->TargetBlock()->Material();
         return Celement(material.GetElementZ(0), material.IngredientN(0), 0, 0);
     }
-    if (g.fusion)
-        return g.fusion->GetTarget();
+    if (CurrentLineSetup().fusion)
+        return CurrentLineSetup().fusion->GetTarget();
     return std::nullopt;
 }
 
@@ -364,11 +364,10 @@ double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, b
                       bool protonPairing)
 {
     error = kUnknown;
-    const GlobalState& g = Global();
     const std::optional<Celement> target = withTarget ? productionTarget() : std::nullopt;
-    if (!g.projectile || (withTarget && !target))
+    if (!CurrentLineSetup().projectile || (withTarget && !target))
         return kUnknown;
-    const Cproj& beam = *g.projectile;
+    const Cproj& beam = *CurrentLineSetup().projectile;
     const int Zc = beam.GetZ() + (target ? target->GetZ() : 0) - nucleus.GetZ();
     const int Nc = beam.GetN() + (target ? target->GetN() : 0) - nucleus.GetN();
     if (Zc < 1 || Zc > kMaxZ || Nc < 0 || Nc > kMaxN)
@@ -389,7 +388,7 @@ double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, b
 
 double EnergyRelativeToProjectile(const Celement& nucleus)
 {
-    const Cproj* beam = Global().projectile.get();
+    const Cproj* beam = CurrentLineSetup().projectile.get();
     if (!beam)
         return kUnknown;
     if (nucleus.GetZ() >= beam->GetZ() && nucleus.GetN() >= beam->GetN()) {
@@ -408,7 +407,7 @@ double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, 
                                         bool protonPairing)
 {
     error = kUnknown;
-    const Cproj* beam = Global().projectile.get();
+    const Cproj* beam = CurrentLineSetup().projectile.get();
     double meBeam, eBeam, meFragment, eFragment;
     if (!beam || !tableMassExcess(*beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment))
         return kUnknown;

@@ -4,11 +4,13 @@
 #include "nucdata/Celement.h"
 #include "nucdata/isotope_database.h"
 #include "platform/DBF.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
-#include "settings/GlobalState.h"
-#include "settings/startup_tables.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
+#include "base/made_on_first_use.h"
+#include "session/startup_tables.h"
 
 #include <algorithm>
 #include <fstream>
@@ -125,7 +127,7 @@ int setCell(Grid& grid, const Celement& nucleus, int code)
 
 std::filesystem::path userBinFile(const char* name)
 {
-    return ResolveStoredPath(std::string("bin\\") + name, Global().paths.userFolder);
+    return ResolveStoredPath(std::string("bin\\") + name, CurrentOptions().paths.userFolder);
 }
 
 } // namespace
@@ -144,10 +146,10 @@ NuclideStatusGrids::NuclideStatusGrids()
 
 NuclideStatusGrids& IsotopeGrids()
 {
-    return MadeOnFirstUse(Global().isotopeGrids);
+    return MadeOnFirstUse(CurrentNuclearData().isotopeGrids);
 }
 
-std::filesystem::path IsotopeTableFilePath() { return userBinFile(Global().paths.isotopeStatusFile.c_str()); }
+std::filesystem::path IsotopeTableFilePath() { return userBinFile(CurrentOptions().paths.isotopeStatusFile.c_str()); }
 
 std::filesystem::path DiscoveryFilePath() { return userBinFile("discovery.iso"); }
 
@@ -195,7 +197,7 @@ int RateGridStatus(const Celement& nucleus) { return RateGridStatusAt(nucleus.Ge
 int MarkReachableUnknownNuclei(double days, int divisor)
 {
     CSfile rates;
-    const std::string path = Global().paths.binFolder() + "rates/DURM_rate108.cs";
+    const std::string path = CurrentOptions().paths.binFolder() + "rates/DURM_rate108.cs";
     rates.SetFileNameAndComment(path.c_str(), nullptr);
     rates.Read(1);
     const double secondsPerUnit = days * 24.0 * 3600.0 / std::max(divisor, 1);
@@ -213,7 +215,7 @@ int MarkReachableUnknownNuclei(double days, int divisor)
 
 int FindInIsomerList(const Celement& nucleus)
 {
-    const IsomerList* list = Global().isomerList.get();
+    const IsomerList* list = CurrentNuclearData().isomerList.get();
     if (!list)
         return -1;
     const int key = nucleus.GetCode();
@@ -235,7 +237,7 @@ int IsomerRecordCount(const Celement& nucleus)
 {
     if (!inGrid(nucleus.GetZ(), nucleus.GetN()))
         return -2;
-    const DBF* table = Global().isomerTable.get();
+    const DBF* table = CurrentNuclearData().isomerTable.get();
     if (!table || !table->open)
         return -1;
     int state = 1;

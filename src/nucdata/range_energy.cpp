@@ -6,7 +6,8 @@
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/kinematics.h"
 #include "numerics/interpolation.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "base/made_on_first_use.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr int kLast = kEnergyGridPoints - 1;
 
 RangeTableCache& cache()
 {
-    return MadeOnFirstUse(Global().rangeTables);
+    return MadeOnFirstUse(CurrentNuclearData().rangeTables);
 }
 
 // Mp / A_tab: the range of an ion of mass Mp is the table's (mass A_tab) times this.

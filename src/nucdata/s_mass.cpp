@@ -5,11 +5,12 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
-#include "numerics/file_support.h"
-#include "numerics/number_text.h"
+#include "base/file_support.h"
+#include "base/number_text.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 namespace zefo {
 
@@ -32,7 +33,7 @@ s_mass::s_mass(int source, int tableIndex, int formulaIndex)
     : m_source(source), m_tableIndex(tableIndex), m_formulaIndex(formulaIndex)
 {
     m_pendingCode = Code();
-    s_paths& paths = Global().paths;
+    s_paths& paths = CurrentOptions().paths;
     const std::string binFolder = paths.workFolder + "bin";
     m_path = paths.massExcessFile;
     MakeFullPath(m_path, binFolder);
@@ -145,7 +146,7 @@ void s_mass::reportWriteFailure(const std::string& reason) const
 void s_mass::LoadDatabaseTable()
 {
     m_database->Clear();
-    if (DBF* table = Global().isotopeTable.get(); table && table->open) {
+    if (DBF* table = CurrentNuclearData().isotopeTable.get(); table && table->open) {
         std::string text;
         for (int record = 1; record <= table->recordCount; ++record) {
             if (d_getrec(*table, record) != 0)
@@ -202,31 +203,29 @@ void s_mass::BuildCurrentTable()
 
 void CreateMassTables()
 {
-    GlobalState& g = Global();
-    g.mass = std::make_unique<s_mass>(0, 0, 2);
+    CurrentNuclearData().mass = std::make_unique<s_mass>(0, 0, 2);
     // A formula choice fills the table in use for the nuclei the status grid calls existing.
-    g.mass->setStatusLookup(IsotopeStatusAt);
+    CurrentNuclearData().mass->setStatusLookup(IsotopeStatusAt);
     const auto valueTable = [] {
         auto table = std::make_unique<s_me_table>(nullptr, 0, false);
         table->ClearFlag();
         return table;
     };
-    g.betaHalfLives = valueTable();
-    g.alphaHalfLives = valueTable();
-    g.branchingRatios = valueTable();
+    CurrentNuclearData().betaHalfLives = valueTable();
+    CurrentNuclearData().alphaHalfLives = valueTable();
+    CurrentNuclearData().branchingRatios = valueTable();
 }
 
 int LoadMassTables()
 {
-    GlobalState& g = Global();
-    if (!g.mass)
+    if (!CurrentNuclearData().mass)
         CreateMassTables();
-    g.mass->LoadDatabaseTable();
-    g.mass->BuildCurrentTable();
+    CurrentNuclearData().mass->LoadDatabaseTable();
+    CurrentNuclearData().mass->BuildCurrentTable();
     int read = 0;
-    s_me_table* const tables[3] = {g.betaHalfLives.get(), g.alphaHalfLives.get(), g.branchingRatios.get()};
+    s_me_table* const tables[3] = {CurrentNuclearData().betaHalfLives.get(), CurrentNuclearData().alphaHalfLives.get(), CurrentNuclearData().branchingRatios.get()};
     for (int i = 0; i < 3; ++i)
-        read += tables[i]->Read(g.paths.halfLifeTables[i]) ? 1 : 0;
+        read += tables[i]->Read(CurrentOptions().paths.halfLifeTables[i]) ? 1 : 0;
     return read;
 }
 

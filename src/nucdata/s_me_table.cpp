@@ -4,10 +4,10 @@
 #include "nucdata/Extrapolation.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
 
 #include <algorithm>
 #include <charconv>
@@ -110,7 +110,7 @@ double s_me_table::MassExcess(int A, int Z, double& error)
         if (Z == 0)
             return (A - Z) * kNeutronMassExcess_MeV;
         // Before the isotope grids exist nothing may depend on a mass; the mass number stands in.
-        if (Global().SetupStage < 2)
+        if (CurrentNuclearData().SetupStage < 2)
             return A;
     }
     if (Z < 0 || Z > kMaxZ || A - Z > kMaxN) {

@@ -4,7 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/mass_fraction_sum.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 namespace zefo {
 
@@ -45,7 +45,7 @@ double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E,
     if (E < 1e-50)
         return 0.0;
     if (model == -1)
-        model = Global().option.Mechanism_EnergyLoss;
+        model = CurrentOptions().option.Mechanism_EnergyLoss;
     switch (model) {
     case 0:
         return hubert(Zp, Mp, material, E);

@@ -2,7 +2,8 @@
 
 #include "numerics/distribution.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "nucdata/NuclearData.h"
+#include "base/made_on_first_use.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +21,16 @@ constexpr int kPolynomialOrder = 2;
 
 StragglingSamplers& samplers()
 {
-    GlobalState& g = Global();
-    if (!g.stragglingSamplers) {
+    if (!CurrentNuclearData().stragglingSamplers) {
         BuildMoyalSampler();
         BuildPolynomialSampler();
     }
-    return *g.stragglingSamplers;
+    return *CurrentNuclearData().stragglingSamplers;
 }
 
 StragglingSamplers& samplersToBuild()
 {
-    return MadeOnFirstUse(Global().stragglingSamplers);
+    return MadeOnFirstUse(CurrentNuclearData().stragglingSamplers);
 }
 } // namespace
 

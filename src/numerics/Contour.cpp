@@ -1,9 +1,9 @@
 #include "numerics/Contour.h"
 
-#include "numerics/file_support.h"
-#include "numerics/number_text.h"
+#include "base/file_support.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
-#include "views/isotope_information.h"
+#include "base/sign.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,8 @@
 #include "numerics/DistributionDebugLog.h"
 
-#include "settings/GlobalState.h"
+#include "numerics/NumericServices.h"
+#include "options/Options.h"
+#include "base/made_on_first_use.h"
 
 namespace zefo {
 
@@ -15,15 +17,14 @@ void DistributionDebugLog::close()
 
 std::FILE* DistributionDebugLog::Current()
 {
-    GlobalState& g = Global();
-    if (!g.option.distributionDebug) {
-        if (g.distributionDebugLog)
-            g.distributionDebugLog->close();
+    if (!CurrentOptions().option.distributionDebug) {
+        if (CurrentNumericServices().distributionDebugLog)
+            CurrentNumericServices().distributionDebugLog->close();
         return nullptr;
     }
-    DistributionDebugLog& log = MadeOnFirstUse(g.distributionDebugLog);
+    DistributionDebugLog& log = MadeOnFirstUse(CurrentNumericServices().distributionDebugLog);
     if (!log.m_file) {
-        const std::string path = g.paths.userFolder + "distrib.txt";
+        const std::string path = CurrentOptions().paths.userFolder + "distrib.txt";
         log.m_file = std::fopen(path.c_str(), "w+");   // emptied on opening; retried while it fails
     }
     return log.m_file;

@@ -1,6 +1,6 @@
 #include "numerics/HighOrderElement.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "numerics/DistributionDebugLog.h"
 #include "numerics/interpolation.h"
 #include "platform/AtomicFile.h"
-#include "resultplots/distribution_bin_scaling.h"
-#include "settings/GlobalState.h"
+#include "numerics/distribution_bin_scaling.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ void distribution::widenZeroWidth(double& a, double& b, int n)
 // ----- construction and copying
 
 distribution::distribution(double xmin, double xmax, int n, const char* unit, const char* dimension)
-    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? Global().CurrentDistributionPoints : n),
+    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? CurrentOptions().CurrentDistributionPoints : n),
       m_values(static_cast<std::size_t>(m_n) + 1, 0.0), m_unit(makeText(unit)),
       m_dimension(makeText(dimension))
 {

@@ -2,7 +2,7 @@
 
 #include "numerics/DistributionDebugLog.h"
 #include "numerics/interpolation.h"
-#include "reactions/growing_step_grid.h"
+#include "numerics/growing_step_grid.h"
 
 #include <algorithm>
 #include <cmath>

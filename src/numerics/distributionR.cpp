@@ -2,7 +2,7 @@
 
 #include "numerics/distribution2.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ distributionR::distributionR(const distribution& weights, const distribution2& p
                              double width2)
     : m_firstWidth(width1), m_sigma(std::sqrt(width1 * width1 + width2 * width2))
 {
-    const int G = std::max(1, Global().values.Plots_MCtransform);
+    const int G = std::max(1, CurrentOptions().values.Plots_MCtransform);
     m_groups = std::max(1, weights.GetNumberOfBins() / G);
     // Exclusive running sums of the groups' weights, over the total (1 when it is not positive), ending at 1.
     std::vector<double> F(static_cast<std::size_t>(m_groups) + 1, 0.0);

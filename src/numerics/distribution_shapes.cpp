@@ -2,7 +2,7 @@
 #include "numerics/distribution.h"
 
 #include "numerics/linear_algebra.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ double ellipseProfile(double u)
 
 double gaussianPeak(double d, double sigma) { return std::exp(-d * d / (2.0 * sigma * sigma)); }
 
-bool softEdges() { return Global().option.edgeEffect != 0; }
+bool softEdges() { return CurrentOptions().option.edgeEffect != 0; }
 
 } // namespace
 

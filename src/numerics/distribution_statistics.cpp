@@ -3,7 +3,7 @@
 #include "numerics/distribution.h"
 
 #include "numerics/interpolation.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,7 +259,7 @@ void distribution::HalfMaxBounds(double& left, double& centre, double& right)
     const double half = GetBin(m) / 2.0;
     m_mean = -777.0;
     centre = Mean();
-    const int methods = Global().option.methods;
+    const int methods = CurrentOptions().option.methods;
     if (methods >= 3 && methods <= 6) {
         left = centre - Sigma();
         right = centre + Sigma();

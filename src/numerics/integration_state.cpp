@@ -1,6 +1,7 @@
 #include "numerics/integration_state.h"
 
-#include "settings/GlobalState.h"
+#include "numerics/NumericServices.h"
+#include "base/made_on_first_use.h"
 
 #include <memory>
 
@@ -8,7 +9,7 @@ namespace zefo {
 
 IntegrationState& Integration()
 {
-    return MadeOnFirstUse(Global().integration);
+    return MadeOnFirstUse(CurrentNumericServices().integration);
 }
 
 } // namespace zefo

@@ -2,7 +2,7 @@
 // What the ODE integrators keep between calls: the shared work limit and work count, the persistent state
 // of the Runge-Kutta-Fehlberg integrator, the trace of the adaptive driver and the extrapolation state of
 // each semi-implicit stepper. One set for the program, held by the global state (Integration()); a
-// ScopedGlobalState gives a test its own.
+// ScopedSession gives a test its own.
 #include <functional>
 #include <vector>
 

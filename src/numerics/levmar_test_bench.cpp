@@ -1,6 +1,6 @@
 #include "numerics/levmar_test_bench.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "numerics/random_numbers.h"
 
-#include "numerics/file_support.h"
-#include "settings/GlobalState.h"
+#include "base/file_support.h"
+#include "numerics/NumericServices.h"
+#include "base/made_on_first_use.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ std::int32_t ClockSeedOfDay()
 
 RandomGenerator& GlobalRandom()
 {
-    return MadeOnFirstUse(Global().random);
+    return MadeOnFirstUse(CurrentNumericServices().random);
 }
 
 void SeedRandomFromClock() { GlobalRandom().seedFromClock(); }

@@ -1,6 +1,6 @@
 #include "numerics/rkf45.h"
 
-#include "radioactivity/stream_output.h"
+#include "numerics/stream_output.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "numerics/stiff_integrators.h"
 
 #include "numerics/linear_algebra.h"
-#include "radioactivity/stream_output.h"
+#include "numerics/stream_output.h"
 
 #include <algorithm>
 #include <cmath>

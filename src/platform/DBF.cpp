@@ -1,6 +1,6 @@
 #include "platform/DBF.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ProfileFile.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/AtomicFile.h"
 
 #include <fstream>

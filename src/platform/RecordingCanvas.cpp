@@ -1,6 +1,6 @@
 #include "platform/RecordingCanvas.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <cmath>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/stored_path.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 #include <system_error>
 #include <vector>

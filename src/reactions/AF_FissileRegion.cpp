@@ -1,6 +1,6 @@
 #include "reactions/AF_FissileRegion.h"
 
-#include "settings/s_option.h"
+#include "options/s_option.h"
 
 #include <algorithm>
 

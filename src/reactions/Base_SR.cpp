@@ -1,6 +1,6 @@
 #include "reactions/Base_SR.h"
 
-#include "settings/GlobalState.h"
+#include "transport/CalculationState.h"
 
 #include <memory>
 
@@ -15,10 +15,9 @@ double Base_SR::FactorAtTargetThickness(const Celement& nucleus, bool check)
 
 Base_SR& SecondaryReactionCurves()
 {
-    GlobalState& g = Global();
-    if (!g.secondaryReactionCurves)
-        g.secondaryReactionCurves = std::make_unique<Base_SR>(1);
-    return *g.secondaryReactionCurves;
+    if (!CurrentCalculationState().secondaryReactionCurves)
+        CurrentCalculationState().secondaryReactionCurves = std::make_unique<Base_SR>(1);
+    return *CurrentCalculationState().secondaryReactionCurves;
 }
 
 } // namespace zefo

@@ -3,7 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
 
 namespace zefo {
 
@@ -22,7 +22,7 @@ BeamState::BeamState() : m_projectile(14, -1, 0, 1) {}
 
 void BeamState::Capture()
 {
-    if (const Cproj* projectile = Global().projectile.get()) {
+    if (const Cproj* projectile = CurrentLineSetup().projectile.get()) {
         m_energy = projectile->GetEnergy();
         m_projectile.Assign(*projectile);
     }
@@ -39,7 +39,7 @@ void BeamState::Assign(const BeamState& other)
 
 bool BeamState::IsCurrent() const
 {
-    const Cproj* projectile = Global().projectile.get();
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
     if (!projectile)
         return false;
     const double energy = projectile->GetEnergy();

@@ -1,7 +1,8 @@
 #include "reactions/EPAX.h"
 
 #include "nucdata/Celement.h"
-#include "settings/GlobalState.h"
+#include "transport/CalculationState.h"
+#include "base/made_on_first_use.h"
 
 #include <memory>
 
@@ -23,7 +24,7 @@ double EPAX::CrossSectionOf(const Celement& nucleus, int model, bool followMecha
 
 EPAX& GlobalCrossSectionModel()
 {
-    return MadeOnFirstUse(Global().crossSectionModel);
+    return MadeOnFirstUse(CurrentCalculationState().crossSectionModel);
 }
 
 } // namespace zefo

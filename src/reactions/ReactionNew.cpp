@@ -4,9 +4,10 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Cproj.h"
-#include "numerics/number_text.h"
-#include "reactions/bass_fusion.h"
-#include "settings/GlobalState.h"
+#include "base/number_text.h"
+#include "nucdata/bass_fusion.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,13 +44,13 @@ bool targetHasOneElement()
 
 Celement currentProjectile()
 {
-    const Cproj* projectile = Global().projectile.get();
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
     return projectile ? Celement(*projectile) : Celement(20, 28, 0, 1);
 }
 
 double currentProjectileEnergy()
 {
-    const Cproj* projectile = Global().projectile.get();
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
     return projectile ? projectile->GetEnergy() : 0.0;
 }
 
@@ -150,7 +151,7 @@ void ReactionNew::computeEnergyQuantities()
     // Far below the interaction barrier the pair does not fuse.
     if (0.1 * Bint > Ecm)
         std::fill(std::begin(sigmaBass), std::end(sigmaBass), 0.0);
-    if (Global().option.Fusion_P_CN == 1 && sigmaBass[0] > 0.0)
+    if (CurrentOptions().option.Fusion_P_CN == 1 && sigmaBass[0] > 0.0)
         Pcn = CompoundFormationProbability(0);
 }
 

@@ -1,6 +1,6 @@
 #include "reactions/cross_section_branches.h"
 
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 namespace zefo {
 
@@ -11,7 +11,7 @@ double FissionFragmentCrossSectionForComponent(EPAX& model, double A, double Z, 
     (void)primary;
     if (Z <= 1.0)
         return 0.0;
-    const int mechanism = Global().option.Mechanism_Reaction;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     if (mechanism < 4 || mechanism > 6 || region < 0 || region > 2)
         return 0.0;
     // No region has a fission source yet: nothing is produced.

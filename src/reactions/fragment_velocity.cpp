@@ -5,7 +5,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ constexpr double kLowestEnergy_MeVu = 1e-5;
 constexpr double kNucleonMass_MeV = 931.5;   // as in the pick-up fit
 constexpr double kPickupMomentum_MeVc = 220.0;
 
-int mechanism() { return Global().option.Mechanism_Reaction; }
+int mechanism() { return CurrentOptions().option.Mechanism_Reaction; }
 
 } // namespace
 
@@ -36,7 +36,7 @@ double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const C
     if (bypass)
         return 1.0;
     const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    return FragmentVelocityRatio(projectile, fragment, E, Global().option.Velocity_Method, true,
+    return FragmentVelocityRatio(projectile, fragment, E, CurrentOptions().option.Velocity_Method, true,
                                  target ? &target->Material() : nullptr, false);
 }
 
@@ -54,7 +54,7 @@ double FragmentVelocityRatio(const Celement& projectile, const Celement& fragmen
         return 1.0;
     }
 
-    double ratio = model == kTwoBodyModel ? Global().values.Velocity_V0
+    double ratio = model == kTwoBodyModel ? CurrentOptions().values.Velocity_V0
                                           : VelocityRatioByModel(projectile, fragment, E, model);
     if (material) {
         // The products cannot be slower than the centre of mass; fusion residues move with it.
@@ -68,7 +68,7 @@ double FragmentVelocityRatio(const Celement& projectile, const Celement& fragmen
 
 double VelocityRatioByModel(const Celement& projectile, const Celement& fragment, double E, int model)
 {
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     const int dN = fragment.GetN() - projectile.GetN();
     const int dZ = fragment.GetZ() - projectile.GetZ();
     const int pickedN = std::max(0, dN);
@@ -86,7 +86,7 @@ double VelocityRatioByModel(const Celement& projectile, const Celement& fragment
 
     double ratio = 1.0;
     switch (model) {
-    case 0: ratio = Global().values.Velocity_V0; break;
+    case 0: ratio = CurrentOptions().values.Velocity_V0; break;
     case 1: ratio = BorrelVelocityRatio(projectile, reference, E); break;
     case 5: ratio = MorrisseyVelocityRatio(projectile, reference, E); break;
     default: break;
@@ -97,7 +97,7 @@ double VelocityRatioByModel(const Celement& projectile, const Celement& fragment
 double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
 {
     // The projectile itself loses no nucleon: ratio 1, to which the shift is added as to any other.
-    const double shift = Global().values.Velocity_ShiftVV0;
+    const double shift = CurrentOptions().values.Velocity_ShiftVV0;
     if (fragment.SameNucleus(projectile))
         return 1.0 + shift;
     const double Mp = projectile.GetBareIonMass();
@@ -107,7 +107,7 @@ double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment,
         if (Mf == 0.0)
             Mf = Mp / 2.0;
     }
-    const double B = Global().values.Velocity_BindingEnergyVV0;   // MeV per removed nucleon
+    const double B = CurrentOptions().values.Velocity_BindingEnergyVV0;   // MeV per removed nucleon
     // Ref: J. Borrel, J. Galin et al., Z. Phys. A 314 (1983) 191, eq. (1).
     const double r = E > 0.0 ? 1.0 - B * (Mp - Mf) / (E * Mf) : 0.0;
     return (r > 0.0 ? std::sqrt(r) : 0.0) + shift;
@@ -117,7 +117,7 @@ double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragme
 {
     if (fragment.SameNucleus(projectile) || E < kLowestEnergy_MeVu)
         return 1.0;
-    const s_option& option = Global().option;
+    const s_option& option = CurrentOptions().option;
     const double gamma = GammaFromEnergyPerNucleon(E);
     const double beta = BetaFromEnergyPerNucleon(E);
     const double Mp = projectile.GetBareIonMass();

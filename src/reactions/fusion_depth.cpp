@@ -10,7 +10,9 @@
 #include "numerics/distribution2.h"
 #include "reactions/ReactionNew.h"
 #include "reactions/fragment_velocity.h"
-#include "settings/GlobalState.h"
+#include "transport/CalculationState.h"
+#include "beamline/LineSetup.h"
+#include "base/made_on_first_use.h"
 
 #include <algorithm>
 
@@ -35,16 +37,15 @@ int columnOfMode(int mode)
 
 FusionDepthTable& CurrentFusionDepths()
 {
-    return MadeOnFirstUse(Global().fusionDepths);
+    return MadeOnFirstUse(CurrentCalculationState().fusionDepths);
 }
 
 void CompoundEnergyOverTarget()
 {
-    GlobalState& state = Global();
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
-    const Cproj* projectile = state.projectile.get();
-    const Creglage* fragment = state.settingFragment.get();
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
     if (!targetBlock || !projectile || !fragment)
         return;
     Compound& target = targetBlock->Material();

@@ -3,7 +3,8 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ constexpr double kSqrtTwoPi = 2.5066282746310002;
 
 double projectileMass()
 {
-    const Cproj* projectile = Global().projectile.get();
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
     return projectile ? projectile->GetBareIonMass() : 0.0;
 }
 
@@ -30,13 +31,13 @@ double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& long
         return 0.0;
     const double s = ReactionMomentumWidth(fragment, false);
     longitudinal = s;
-    const int mechanism = Global().option.Mechanism_Reaction;
-    const Cproj* projectile = Global().projectile.get();
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
     if (mechanism == 0 && projectile && fragment.GetA() != projectile->GetA()) {
         const double Mp = projectile->GetBareIonMass();
         const double Mf = fragment.GetBareIonMass();
         const double l = fragment.GetA() > 1 && projectile->GetA() > 1 ? (Mf - 1.0) / (Mp - 1.0) : 1.0;
-        const double sigmaD = Global().values.Momentum_SigmaD;
+        const double sigmaD = CurrentOptions().values.Momentum_SigmaD;
         // Ref: K. Van Bibber et al., Phys. Rev. Lett. 43 (1979) 840; the orbital dispersion term.
         return std::sqrt(s * s + sigmaD * sigmaD * (Mf / Mp) * l);
     }
@@ -45,17 +46,17 @@ double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& long
 
 double ReactionMomentumWidth(const Celement& fragment, bool bypass)
 {
-    return MomentumWidthByModel(fragment, Global().option.Momentum_Method, true, bypass);
+    return MomentumWidthByModel(fragment, CurrentOptions().option.Momentum_Method, true, bypass);
 }
 
 double MomentumWidthByModel(const Celement& fragment, int model, bool corrections, bool bypass)
 {
     if (bypass)
         return 0.0;
-    const int mechanism = Global().option.Mechanism_Reaction;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     if (mechanism >= 1 && mechanism <= 8)
         return 0.0;
-    const ProgramOptionValues& values = Global().values;
+    const ProgramOptionValues& values = CurrentOptions().values;
     double sigma0 = model == 1 ? values.Momentum_SigmaM : model == 3 ? values.Convolution_SigmaConvol
                                                                      : values.Momentum_Sigma0;
     if (corrections && model != 2) {
@@ -75,12 +76,12 @@ double GoldhaberMomentumWidth(double Ap, double Af)
 {
     // Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306, eq. (4).
     const double removed = std::max(std::fabs(Ap - Af), 1.0);
-    return Global().values.Momentum_Sigma0 * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
+    return CurrentOptions().values.Momentum_Sigma0 * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
 }
 
 double CorrectedSigma0(int correction, double sigma0, const Celement& /*nucleus*/, bool check)
 {
-    if (correction == 1 && (!check || Global().option.Momentum_sigma_corr[1] != 0))
+    if (correction == 1 && (!check || CurrentOptions().option.Momentum_sigma_corr[1] != 0))
         return std::max(sigma0 - 20.0 + 2.0 / 3.0 * projectileMass(), 0.1);
     return sigma0;
 }
@@ -93,7 +94,7 @@ double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)
     const double low = std::max(p - dp, kLowestEnergy_MeVu), high = p + dp;
     const auto beta = [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); };
     const double d = (beta(high) - beta(low)) * 0.5 / beta(p);
-    return 4.0 * d * Global().option.Momentum_Asymmetry * 0.01 / kSqrtTwoPi;
+    return 4.0 * d * CurrentOptions().option.Momentum_Asymmetry * 0.01 / kSqrtTwoPi;
 }
 
 } // namespace zefo

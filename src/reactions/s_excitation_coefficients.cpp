@@ -1,6 +1,6 @@
 #include "reactions/s_excitation_coefficients.h"
 
-#include "settings/ProgramOptionValues.h"
+#include "options/ProgramOptionValues.h"
 
 namespace zefo {
 

@@ -1,7 +1,7 @@
 #include "transport/FragmentTransport.h"
 
-#include "nucdata/Ccalc.h"
-#include "settings/GlobalState.h"
+#include "transport/Ccalc.h"
+#include "transport/CalculationState.h"
 #include "transport/energy_distributions.h"
 
 namespace zefo {
@@ -25,17 +25,15 @@ double FragmentTransport::TransportFragment(Ccalc&, ObmenStruct*, distrFour*, in
 
 FragmentTransport& Transport()
 {
-    GlobalState& g = Global();
-    if (!g.transport)
-        g.transport = std::make_unique<EmptyTransport>();
-    return *g.transport;
+    if (!CurrentCalculationState().transport)
+        CurrentCalculationState().transport = std::make_unique<EmptyTransport>();
+    return *CurrentCalculationState().transport;
 }
 
 std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
 {
-    GlobalState& g = Global();
-    std::unique_ptr<FragmentTransport> previous = std::move(g.transport);
-    g.transport = transport ? std::move(transport) : std::make_unique<EmptyTransport>();
+    std::unique_ptr<FragmentTransport> previous = std::move(CurrentCalculationState().transport);
+    CurrentCalculationState().transport = transport ? std::move(transport) : std::make_unique<EmptyTransport>();
     return previous;
 }
 

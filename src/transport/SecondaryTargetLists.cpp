@@ -1,6 +1,7 @@
 #include "transport/SecondaryTargetLists.h"
 
-#include "settings/GlobalState.h"
+#include "transport/CalculationState.h"
+#include "base/made_on_first_use.h"
 
 namespace zefo {
 
@@ -14,7 +15,7 @@ void SecondaryTargetLists::FlushAll()
 
 SecondaryTargetLists& CurrentSecondaryTargetLists()
 {
-    return MadeOnFirstUse(Global().secondaryTargetLists);
+    return MadeOnFirstUse(CurrentCalculationState().secondaryTargetLists);
 }
 
 } // namespace zefo

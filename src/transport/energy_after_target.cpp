@@ -3,7 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
-#include "nucdata/Ccalc.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
@@ -12,9 +12,10 @@
 #include "nucdata/straggling_shapes.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
-#include "reactions/distribution_conversions.h"
+#include "nucdata/distribution_conversions.h"
 #include "reactions/momentum_width.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 #include "transport/energy_distributions.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void setCentredGauss(distribution& d, double sigma, double range)
 // The tailed (Landau-like) straggling shape of sigma, its peak at 0 and its tail towards low energies.
 void setTailedStraggling(distribution& d, double sigma) { FillMoyalDistribution(d, sigma); }
 
-bool tailedStraggling() { return Global().option.Mechanism_EnerStrag_shape == 1; }
+bool tailedStraggling() { return CurrentOptions().option.Mechanism_EnerStrag_shape == 1; }
 
 // Half the spread of a layer's exit energies at its thickest and thinnest (the thickness non-uniformity).
 double halfDifference(double thick, double thin) { return std::fabs(thick - thin) / 2.0; }
@@ -95,17 +96,16 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
 
 double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
 {
-    const GlobalState& g = Global();
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    if (!g.projectile || !targetBlock || !stripperBlock)
+    if (!CurrentLineSetup().projectile || !targetBlock || !stripperBlock)
         return 0.0;
-    const Cproj& projectile = *g.projectile;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
     const Compound& target = targetBlock->Material();
-    const int mechanism = g.option.Mechanism_Reaction;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
-    const bool beamScatter = noReaction && g.option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+    const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);
@@ -143,14 +143,14 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const double gamma = GammaFromEnergyPerNucleon(E0);
     const double sigmaL = ReactionMomentumWidth(F, noReaction) * gamma;
     double asymmetry = 0.0, velocityShift = 0.0;
-    const bool convolutionWidth = g.option.Momentum_Method == kConvolutionModel;
+    const bool convolutionWidth = CurrentOptions().option.Momentum_Method == kConvolutionModel;
     if (mechanism == 0 && !noReaction && !convolutionWidth) {
-        asymmetry = g.option.Momentum_Asymmetry * kPercent;
+        asymmetry = CurrentOptions().option.Momentum_Asymmetry * kPercent;
         const double r = RelativeWidthFromEnergyWidth(F, E0, sigmaL);
         velocityShift = EnergyPerNucleonFromBeta((1.0 + r) * BetaFromEnergyPerNucleon(E0)) - E0;
     }
     double left = (1.0 + asymmetry) * sigmaL, right = (1.0 - asymmetry) * sigmaL;
-    const bool secondaryReactions = g.values.SecReactions_SecondaryReactions != 0;
+    const bool secondaryReactions = CurrentOptions().values.SecReactions_SecondaryReactions != 0;
     const double crossSection = F.GetValueCount() > Ccalc::kCrossSectionTarget
                                     ? F.GetValue(Ccalc::kCrossSectionTarget) : 0.0;
     if (secondaryReactions && mechanism == 0
@@ -221,7 +221,6 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
 
 double TransportEnergyAfterStripper(Ccalc& F)
 {
-    const GlobalState& g = Global();
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     BLOCK_Stripper* stripperBlock = line.StripperBlock();
@@ -233,7 +232,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
 
     const Compound& stripper = stripperBlock->Material();
     const double t = stripper.GetThicknessUnit3();
-    if (t == 0.0 || g.option.Mechanism_Reaction == kMechanismIsol) {
+    if (t == 0.0 || CurrentOptions().option.Mechanism_Reaction == kMechanismIsol) {
         outgoing.Assign(targetOut);
         return 1.0;
     }
@@ -259,7 +258,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
-    takeSpectrumThrough(F, *stripperBlock, parts, g.option.Velocity_Method == kConvolutionModel);
+    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel);
     return 1.0;
 }
 

@@ -3,13 +3,14 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
-#include "nucdata/Ccalc.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
-#include "reactions/distribution_conversions.h"
+#include "nucdata/distribution_conversions.h"
 #include "reactions/fragment_velocity.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 #include "transport/FragmentTransport.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ double productionEnergy(const Cproj& projectile, const Creglage& fragment, doubl
 double productionEnergyInStripper(const Cproj& projectile, const Creglage& fragment, double E,
                                   const Compound& stripper)
 {
-    const double ratio = FragmentVelocityRatio(projectile, fragment, E, Global().option.Velocity_Method, true,
+    const double ratio = FragmentVelocityRatio(projectile, fragment, E, CurrentOptions().option.Velocity_Method, true,
                                                &stripper, fragment.IsBeam());
     return EnergyWithVelocityFactor(E, ratio);
 }
@@ -47,12 +48,11 @@ double thickness(const Compound& material) { return material.GetThicknessUnit3()
 TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStripper)
 {
     TransportStepEnergies result;
-    const GlobalState& g = Global();
     BeamLine& line = CurrentBeamLine();
     const BLOCK_Cible* targetBlock = line.TargetBlock();
-    if (!g.projectile || !targetBlock)
+    if (!CurrentLineSetup().projectile || !targetBlock)
         return result;
-    const Cproj& projectile = *g.projectile;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
     const Compound& target = targetBlock->Material();
     const double t = thickness(target);
     const double Eb = projectile.GetEnergy();
@@ -64,7 +64,7 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
     result.midTarget_MeVu = productionEnergy(projectile, F, EnergyAfterMaterial(projectile, Eb, target, t / 2.0));
 
     const BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    const int mechanism = g.option.Mechanism_Reaction;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     if (throughStripper && stripperBlock && thickness(stripperBlock->Material()) > 0.0 && mechanism != 1
         && mechanism != 2) {
         const Compound& stripper = stripperBlock->Material();
@@ -97,11 +97,10 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
 double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution& D)
 {
     mean = 0.0;
-    const GlobalState& g = Global();
     BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
-    if (!g.projectile || !targetBlock)
+    if (!CurrentLineSetup().projectile || !targetBlock)
         return 0.0;
-    const Cproj& projectile = *g.projectile;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
     const Compound& target = targetBlock->Material();
     const bool beam = F.IsBeam();
     const int n = D.GetNumberOfBins();
@@ -114,9 +113,9 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
     }
     const double Eb = projectile.GetEnergy();
     const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
-    const int mechanism = g.option.Mechanism_Reaction;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool fromBeamVelocity =
-        (mechanism == 0 && g.option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
+        (mechanism == 0 && CurrentOptions().option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
 
     // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance.
     distribution2 depths(0.0, t, n, "MeV/u");

@@ -2,16 +2,17 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
-#include "nucdata/Ccalc.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/distribution.h"
-#include "numerics/distribution_angular.h"
+#include "nucdata/distribution_angular.h"
 #include "numerics/interpolation.h"
 #include "reactions/momentum_width.h"
-#include "settings/GlobalState.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 #include "transport/FragmentTransport.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ double TransportTargetSlits()
         if (beam(coordinate, 0) <= kSmallestBeamSize)
             beam(coordinate, 0) = kSmallestBeamSize;
 
-    const bool softEdges = Global().option.edgeEffect != 0;
+    const bool softEdges = CurrentOptions().option.edgeEffect != 0;
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         setBeamProfile(spot, beam, positionCoordinate(plane));
@@ -70,13 +71,12 @@ double TransportTargetSlits()
 
 double TransportReactionInTarget(Ccalc& F)
 {
-    const GlobalState& g = Global();
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* target = line.TargetBlock();
-    if (!g.projectile || !target)
+    if (!CurrentLineSetup().projectile || !target)
         return 0.0;
-    const Cproj& projectile = *g.projectile;
-    const int mechanism = g.option.Mechanism_Reaction;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam() || mechanism == kMechanismIsol;
     if (mechanism >= 2 && mechanism <= 7 && !noReaction)
         return -777.0;

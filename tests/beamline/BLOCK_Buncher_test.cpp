@@ -7,7 +7,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Buncher, NewBuncherIsADriftOfItsGap)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     EXPECT_EQ(buncher->GetCategory(), blockcategory::kOptic);
     for (int plane = 0; plane < 2; ++plane) {
@@ -80,7 +80,7 @@ TEST(BLOCK_Buncher, NewBuncherIsADriftOfItsGap)
 
 TEST(BLOCK_Buncher, FieldVoltageAndGap)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     EXPECT_DOUBLE_EQ(buncher->GetField(), 2500.0);   // 500 kV over 0.2 m
     buncher->SetVoltageMode(false);
@@ -95,7 +95,7 @@ TEST(BLOCK_Buncher, FieldVoltageAndGap)
 
 TEST(BLOCK_Buncher, TransitTimeFactor)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->SetTransitTimeFactor(0.83);
     EXPECT_EQ(buncher->TransitTimeFactor(10.0), 0.83);
@@ -120,7 +120,7 @@ TEST(BLOCK_Buncher, TransitTimeFactor)
 
 TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->Rf().SetRfMode(1);
     buncher->SetRfFrequency(40.0);
@@ -128,7 +128,7 @@ TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
     Creglage ion(20, 28, 20);
     const double m = ion.IonMass(20);
     const double E = 5.0, beta = BetaFromEnergyPerNucleon(E);
-    Global().CurrentDistributionPoints = 256;
+    Global().options.CurrentDistributionPoints = 256;
     for (const double phase : {0.0, 60.0, 90.0, 250.0}) {
         SCOPED_TRACE(phase);
         buncher->Rf().SetPhaseShift(phase);
@@ -146,7 +146,7 @@ TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
 
 TEST(BLOCK_Buncher, FirstHalfStepAtPhaseZeroGainsNothing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->Rf().SetPhaseShift(0.0);
     Creglage ion(20, 28, 20);
@@ -167,7 +167,7 @@ TEST(BLOCK_Buncher, FirstHalfStepAtPhaseZeroGainsNothing)
 
 TEST(BLOCK_Buncher, SlowAndStoppedIons)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     Creglage ion(20, 28, 20);
     EXPECT_EQ(buncher->TrackIon(ion, 5e-5, 2.0), BLOCK_Buncher::kTooSlow);
@@ -187,15 +187,15 @@ TEST(BLOCK_Buncher, SlowAndStoppedIons)
 
 TEST(BLOCK_Buncher, ProfilesFollowTheGapAndTheBinCount)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     Creglage ion(20, 28, 20);
     buncher->TrackIon(ion, 10.0, 0.0);
-    EXPECT_EQ(buncher->GetProfile(BLOCK_Buncher::kTime)->GetNumberOfBins(), Global().CurrentDistributionPoints);
+    EXPECT_EQ(buncher->GetProfile(BLOCK_Buncher::kTime)->GetNumberOfBins(), Global().options.CurrentDistributionPoints);
     EXPECT_EQ(buncher->GetProfile(BLOCK_Buncher::kSine)->GetXMax(), 0.2);
 
     buncher->SetGap(0.35);
-    Global().CurrentDistributionPoints = 32;
+    Global().options.CurrentDistributionPoints = 32;
     buncher->TrackIon(ion, 10.0, 0.0);
     for (int p = 0; p < BLOCK_Buncher::kProfiles; ++p) {
         EXPECT_EQ(buncher->GetProfile(p)->GetNumberOfBins(), 32);
@@ -207,15 +207,15 @@ TEST(BLOCK_Buncher, ProfilesFollowTheGapAndTheBinCount)
 
 TEST(BLOCK_Buncher, RigidityAtTheChargeStateOfTheRigidityBlockBefore)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     g_momentum_MeVc = 6000.0;
     // A dipole set for 6000 MeV/c of the fragment (the charge-state calculation is off: its Z counts).
     auto* dipole = static_cast<BLOCK_D*>(Append(blockkind::kDipole));
-    dipole->SetRigidity(BrhoFromMomentum(6000.0, Global().settingFragment->GetZ()));
+    dipole->SetRigidity(BrhoFromMomentum(6000.0, Global().lineSetup.settingFragment->GetZ()));
     dipole->SetChargeState(3);
     BLOCK_Buncher* buncher = appendBuncher();
-    const int q = Global().settingFragment->GetZ() - 3;
+    const int q = Global().lineSetup.settingFragment->GetZ() - 3;
     const double expected = 6000.0 / 299.792458 / q;
     EXPECT_NEAR(buncher->GetRigidity(), expected, 1e-7 * expected);
     EXPECT_EQ(buncher->GetChargeState(), 3);

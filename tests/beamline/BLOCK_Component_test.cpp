@@ -1,7 +1,7 @@
 #include "beamline/BLOCK_Component.h"
 
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ using namespace zefo;
 
 TEST(BLOCK_Component, NewPlaneDefaults)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Component plane;
     EXPECT_EQ(plane.Slit(), s_slit_one());
     EXPECT_DOUBLE_EQ(plane.GetAngularAcceptance(), 1000.0);
@@ -22,7 +22,7 @@ TEST(BLOCK_Component, NewPlaneDefaults)
 
 TEST(BLOCK_Component, TransmissionIsSpaceTimesAngular)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Component plane;
     plane.SetSpaceTransmission(0.5);
     plane.SetAngularTransmission(0.8);
@@ -33,8 +33,8 @@ TEST(BLOCK_Component, TransmissionIsSpaceTimesAngular)
 
 TEST(BLOCK_Component, DistributionsFollowSlitsAndAcceptanceWhenReset)
 {
-    ScopedGlobalState state;
-    state.state().CurrentDistributionPoints = 32;
+    ScopedSession state;
+    state.state().options.CurrentDistributionPoints = 32;
     BLOCK_Component plane;
     plane.Slit().SetEdges(-3.0, 7.0, 0, 0);
     plane.SetAngularAcceptance(12.0);

@@ -9,7 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/ideal_magnet.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ bool allZero(const SecondOrderSet& T)
 
 TEST(BLOCK_D, ArcLengthBecomesTheLengthOfAnElement)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_D* dipole = appendDipole();
     EXPECT_EQ(dipole->GetMatrixMode(), 0);
     EXPECT_DOUBLE_EQ(dipole->StoredLength(), 12.0);
@@ -80,7 +80,7 @@ TEST(BLOCK_D, FirstOrderIsTheSectorMagnetWithEdgeFocusing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         BLOCK_D* dipole = elementDipole(c.rho, c.angle_deg);
         dipole->SetFieldIndex(c.n);
         dipole->EntranceFace().angle = c.beta1_deg;
@@ -145,7 +145,7 @@ TEST(BLOCK_D, FirstOrderIsTheSectorMagnetWithEdgeFocusing)
 
 TEST(BLOCK_D, WithoutFringeFieldsTheMapIsTheBodyAlone)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_D* dipole = elementDipole(2.0, 35.0);
     dipole->SetFieldIndex(0.3);
     dipole->SetSecondOrderFieldIndex(0.6);
@@ -184,7 +184,7 @@ TEST(BLOCK_D, SecondOrderAgreesWithRaysTracedThroughTheFaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         BLOCK_D* dipole = elementDipole(c.rho, c.angle_deg);
         dipole->SetFieldIndex(c.n);
         dipole->SetSecondOrderFieldIndex(c.beta);
@@ -211,7 +211,7 @@ TEST(BLOCK_D, SecondOrderAgreesWithRaysTracedThroughTheFaces)
 
 TEST(BLOCK_D, FirstOrderBuildLeavesNoSecondOrder)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_D* dipole = elementDipole(3.0, 45.0);
     dipole->EntranceFace().angle = 10.0;
     dipole->CalculateMatrix(1);
@@ -225,7 +225,7 @@ TEST(BLOCK_D, FirstOrderBuildLeavesNoSecondOrder)
 
 TEST(BLOCK_D, RemoteRecalculationOnlyWhereAllowed)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_D* dipole = elementDipole(3.0, 45.0);
     const OPTICAL_MATRIX unit = dipole->OwnMatrix();
     EXPECT_FALSE(dipole->RecalculateMatrix(true));   // remote permission off
@@ -243,7 +243,7 @@ TEST(BLOCK_D, RemoteRecalculationOnlyWhereAllowed)
 
 TEST(BLOCK_D, RigiditySetsTheFieldAndTheMomentum)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_D* dipole = appendDipole();
     dipole->SetRigidity(3.6);
     EXPECT_DOUBLE_EQ(dipole->GetRigidity(), 3.6);
@@ -253,7 +253,7 @@ TEST(BLOCK_D, RigiditySetsTheFieldAndTheMomentum)
     EXPECT_DOUBLE_EQ(dipole->GetRadius(), 2.0);
 
     // The setting fragment (48Ca) at charge state 18 at this block.
-    Creglage& fragment = *Global().settingFragment;
+    Creglage& fragment = *Global().lineSetup.settingFragment;
     fragment.SizeChargeStates();
     dipole->SetChargeStateIndex(0);
     fragment.SetChargeState(0, 18);
@@ -265,7 +265,7 @@ TEST(BLOCK_D, RigiditySetsTheFieldAndTheMomentum)
     // The momentum of an ion: its Z while the charge-state calculation is off, else its state here.
     Creglage ion(fragment);
     EXPECT_NEAR(dipole->CentralMomentum(ion, -1.0, false), MomentumFromBrho(dipole->GetRigidity(), 20), 1e-9);
-    Global().option.Display_ChargeState = 1;
+    Global().options.option.Display_ChargeState = 1;
     EXPECT_NEAR(dipole->CentralMomentum(ion, -1.0, false), 9000.0, 1e-9);
     EXPECT_NEAR(dipole->ReferenceMomentum(ion, -1.0, false), 9000.0, 1e-9);
     EXPECT_NEAR(dipole->BetaOfIon(ion), BetaFromBrho(dipole->GetRigidity(), ion.IonMass(18), 18), 1e-15);
@@ -273,7 +273,7 @@ TEST(BLOCK_D, RigiditySetsTheFieldAndTheMomentum)
 
 TEST(BLOCK_D6, RadiusFollowsTheTwoSectionsAndTheInclination)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* dipole = static_cast<BLOCK_D6*>(Append(blockkind::kCompDip));
     EXPECT_TRUE(dipole->IsElement());
     EXPECT_EQ(dipole->GetQuadsBefore(), 0);

@@ -5,7 +5,7 @@
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution2.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ constexpr const char* kLogYieldFile = "3 1 0\n1 0.2\n2 0.5 comment after the num
 
 TEST(BLOCK_Delay, NewBlockIsOffWithItsDefaults)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Delay* delay = appendDelay();
     EXPECT_EQ(delay->GetCategory(), blockcategory::kOptic);
     for (int plane = 0; plane < 2; ++plane) {
@@ -58,7 +58,7 @@ TEST(BLOCK_Delay, NewBlockIsOffWithItsDefaults)
 
 TEST(BLOCK_Delay, TransmissionMultipliesTheFactorsAndFillsItsColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Delay* delay = appendDelay();
     delay->SetSurvivalFactor(0.5);
     delay->SetRegularEfficiencyFactor(0.8);
@@ -92,13 +92,13 @@ TEST(BLOCK_Delay, TransmissionMultipliesTheFactorsAndFillsItsColumns)
 
 TEST(BLOCK_Delay, RigidityAtItsOwnChargeStateStays)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     static double momentum = 0.0;
     CurrentBeamLine().SetReferenceMomentumCalculation([] { return momentum; });
     momentum = 4000.0;
     BLOCK_Delay* delay = appendDelay();
     delay->SetChargeState(2);
-    Creglage& fragment = *Global().settingFragment;
+    Creglage& fragment = *Global().lineSetup.settingFragment;
     const int q = fragment.GetZ() - 2;
     const double expected = 4000.0 / 299.792458 / q;
     EXPECT_NEAR(delay->GetRigidity(), expected, 1e-7 * expected);
@@ -107,7 +107,7 @@ TEST(BLOCK_Delay, RigidityAtItsOwnChargeStateStays)
 
 TEST(EfficiensyStruct, CopiesCarryRegionsAndTables)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     test::WriteFile(dir / "rate.eff", kLogYieldFile);
     EfficiensyStruct source;
@@ -137,7 +137,7 @@ TEST(EfficiensyStruct, CopiesCarryRegionsAndTables)
 
 TEST(EfficiensyRegionFile, EfficiencyOverALogarithmicYieldTable)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     test::WriteFile(dir / "rate.eff", kLogYieldFile);
     EfficiensyRegionFile file;
@@ -168,7 +168,7 @@ TEST(EfficiensyRegionFile, EfficiencyOverALogarithmicYieldTable)
 
 TEST(EfficiensyRegionFile, LogarithmicEfficienciesAreRaisedToPowersOfTen)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     test::WriteFile(dir / "log.eff", "! efficiency of the breeder\n2,0,1\n10\t-1\n! measured\n20 0\n");
     EfficiensyRegionFile file;
@@ -180,7 +180,7 @@ TEST(EfficiensyRegionFile, LogarithmicEfficienciesAreRaisedToPowersOfTen)
 
 TEST(EfficiensyRegionFile, MalformedFilesGiveTheirCodesAndNoTable)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     struct Row {
         const char* what;
@@ -214,7 +214,7 @@ TEST(EfficiensyRegionFile, MalformedFilesGiveTheirCodesAndNoTable)
 
 TEST(EfficiensyRegionFile, NamesAndReloading)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     test::WriteFile(dir / "rate.eff", kLogYieldFile);
     EfficiensyRegionFile file;
@@ -235,7 +235,7 @@ TEST(EfficiensyRegionFile, NamesAndReloading)
     EXPECT_EQ(file.GetFileName(), nullptr);
 
     // A relative name is taken in the program folder.
-    Global().paths.programFolder = dir.path().string() + "/";
+    Global().options.paths.programFolder = dir.path().string() + "/";
     test::WriteFile(dir / "eff" / "rel.eff", kLogYieldFile);
     EXPECT_EQ(file.SetFileName("eff/rel.eff", true), 1);
 }

@@ -5,7 +5,7 @@
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +160,7 @@ double term(const SecondOrderSet& T, int out, int j, int k) { return T[out](std:
 
 TEST(BLOCK_Drift, NewDriftIsAnElementThatCutsNothing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
     EXPECT_TRUE(drift->IsPlainDrift());
     EXPECT_TRUE(drift->IsElement());
@@ -177,7 +177,7 @@ TEST(BLOCK_Drift, NewDriftIsAnElementThatCutsNothing)
 
 TEST(BLOCK_Drift, TwoMetreDrift)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kPlainDrift, 0.5);
     drift->SetLength(2.0, false);
     OPTICAL_MATRIX expected;
@@ -194,7 +194,7 @@ TEST(BLOCK_Drift, TwoMetreDrift)
 // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick quadrupole with K = B' / (B rho), B' = B0 / a.
 TEST(BLOCK_Drift, QuadrupoleAgreesWithTheThickLens)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     struct Row {
         double Bq_kG, Rq_cm, L_m, brho_Tm;
@@ -221,7 +221,7 @@ TEST(BLOCK_Drift, QuadrupoleAgreesWithTheThickLens)
 // Ref: H. Wollnik, Optics of Charged Particles (Academic Press, 1987) ch. 5: K = 2 V / (a^2 E-rho).
 TEST(BLOCK_Drift, ElectrostaticQuadrupoleAgreesWithTheThickLens)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kElectrostaticQuadrupole, 0.5);
     struct Row {
         double V_kV, R_cm, L_m, erho_V;
@@ -247,7 +247,7 @@ TEST(BLOCK_Drift, ElectrostaticQuadrupoleAgreesWithTheThickLens)
 
 TEST(BLOCK_Drift, DriftLineThroughAQuadrupoleIsSymplectic)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* d1 = appendDrift(BLOCK_Drift::kPlainDrift, 1.2);
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.4);
     BLOCK_Drift* d2 = appendDrift(BLOCK_Drift::kPlainDrift, 2.5);
@@ -264,7 +264,7 @@ TEST(BLOCK_Drift, DriftLineThroughAQuadrupoleIsSymplectic)
 
 TEST(BLOCK_Drift, MultipoleWithoutFieldIsADrift)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* multipole = appendDrift(BLOCK_Drift::kMultipole, 0.6);
     struct Row {
         const char* what;
@@ -286,7 +286,7 @@ TEST(BLOCK_Drift, MultipoleWithoutFieldIsADrift)
 // B-rho (1 + delta): central differences of the first-order builder, per percent.
 TEST(BLOCK_Drift, QuadrupoleChromaticTermsAreTheMomentumDerivatives)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, Rq = 5.0, brho = 2.0, delta = 1e-5;
     for (const double Bq : {9.0, -6.0}) {
@@ -312,7 +312,7 @@ TEST(BLOCK_Drift, QuadrupoleChromaticTermsAreTheMomentumDerivatives)
 
 TEST(BLOCK_Drift, SextupoleTermsAgreeWithRayTracing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* sext = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, Rs = 5.0, brho = 2.0;
     for (const double Bs : {3.0, -2.0}) {
@@ -347,7 +347,7 @@ TEST(BLOCK_Drift, SextupoleTermsAgreeWithRayTracing)
 // the quadrupole builder, its sextupole part the sextupole builder.
 TEST(BLOCK_Drift, CombinedMultipoleMatchesTheSeparateBuilders)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, R = 5.0, brho = 2.0;
 
@@ -378,7 +378,7 @@ TEST(BLOCK_Drift, CombinedMultipoleMatchesTheSeparateBuilders)
 
 TEST(BLOCK_Drift, DriftBetweenMultipolesGivesUpTheirExcess)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* m1 = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kPlainDrift, 1.0);
     BLOCK_Drift* m2 = appendDrift(BLOCK_Drift::kMultipole, 0.4);
@@ -422,7 +422,7 @@ TEST(BLOCK_Drift, DriftBetweenMultipolesGivesUpTheirExcess)
 
 TEST(BLOCK_Drift, KeptEffectiveLengthFollowsTheBlockLength)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetEffectiveLength(0.3);
     EXPECT_TRUE(m->UpdateEffectiveLength());
@@ -436,7 +436,7 @@ TEST(BLOCK_Drift, KeptEffectiveLengthFollowsTheBlockLength)
 
 TEST(BLOCK_Drift, RigidityOfTheSettingFragmentAtTheDrift)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     useReferenceMomentum(4000.0);
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     // No rigidity block in front: the fragment's first charge state, 48Ca20+.
@@ -451,7 +451,7 @@ TEST(BLOCK_Drift, RigidityOfTheSettingFragmentAtTheDrift)
     EXPECT_EQ(drift->GetChargeState(), 2);
 
     // Without a setting fragment there is nothing to compute.
-    Global().settingFragment.reset();
+    Global().lineSetup.settingFragment.reset();
     EXPECT_EQ(drift->GetRigidity(), 0.0);
     EXPECT_EQ(drift->ElectricRigidity(), 0.0);
 }
@@ -460,7 +460,7 @@ TEST(BLOCK_Drift, RigidityOfTheSettingFragmentAtTheDrift)
 // rebuilding for the new fields and rigidity gives the same matrix.
 TEST(BLOCK_Drift, FieldsFollowTheRigidity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     useReferenceMomentum(3000.0);
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetMagneticField(4.0);
@@ -486,7 +486,7 @@ TEST(BLOCK_Drift, FieldsFollowTheRigidity)
 
 TEST(BLOCK_Drift, VoltageFollowsTheElectricRigidity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     useReferenceMomentum(3000.0);
     BLOCK_Drift* q = appendDrift(BLOCK_Drift::kElectrostaticQuadrupole, 0.4);
     q->SetVoltage(50.0);
@@ -510,7 +510,7 @@ TEST(BLOCK_Drift, VoltageFollowsTheElectricRigidity)
 
 TEST(BLOCK_Drift, WhoRebuildsOnRequest)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     useReferenceMomentum(3000.0);
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetMagneticField(4.0);
@@ -553,7 +553,7 @@ TEST(BLOCK_Drift, WhoRebuildsOnRequest)
 
 TEST(BLOCK_Drift, BeamLineSectionKeepsItsGivenMatrix)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* section = appendDrift(BLOCK_Drift::kBeamLine, 3.0);
     EXPECT_FALSE(section->IsElement());
     EXPECT_EQ(section->ModeLetter(), 's');
@@ -573,7 +573,7 @@ TEST(BLOCK_Drift, BeamLineSectionKeepsItsGivenMatrix)
 
 TEST(BLOCK_Drift, MultipoleContent)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     struct Row {
         double L, Bq, Rq, Bs, Rs;

@@ -4,12 +4,12 @@
 // the rigidity.
 #include "beamline/BLOCK_ED.h"
 
-#include "dialogs/optics/s_ideal_magnet.h"
+#include "beamline/s_ideal_magnet.h"
 #include "dipole_tracking.h"
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BLOCK_ED, AnAngleBeyond180DegreesBendsTheOtherWay)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_ED* back = appendDeflector(2.0, 200.0);   // used as -160 degrees
     BLOCK_ED* ahead = appendDeflector(2.0, 160.0);
     for (BLOCK_ED* e : {back, ahead}) {
@@ -234,7 +234,7 @@ TEST(BLOCK_ED, VerticalBendingExchangesThePlanes)
 
 TEST(BLOCK_ED, RigiditySetsFieldVoltageAndMaps)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_ED* e = appendDeflector(2.0, 30.0);
     EXPECT_EQ(e->GetCalculateAuto(), 0);
     EXPECT_EQ(e->GetCalculate2Order(), 0);
@@ -242,7 +242,7 @@ TEST(BLOCK_ED, RigiditySetsFieldVoltageAndMaps)
     EXPECT_DOUBLE_EQ(e->GetGap(), 0.1);
 
     // The setting fragment 48Ca 20+; the block's Z - Q is 0.
-    const Creglage& fragment = *Global().settingFragment;
+    const Creglage& fragment = *Global().lineSetup.settingFragment;
     const double mass = fragment.IonMass(20);
     e->TuneToMomentum(8000.0);
     const double erho = ElectricRigidityFromBrho(BrhoFromMomentum(8000.0, 20), mass, 20);
@@ -280,7 +280,7 @@ TEST(BLOCK_ED, RigiditySetsFieldVoltageAndMaps)
 
 TEST(BLOCK_ED, RemoteRebuildOnlyWhereAllowedAndWithoutStaleSecondOrder)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_ED* e = appendDeflector(1.5, 45.0);
     e->SetRigidity(0.8);
     EXPECT_FALSE(e->RecalculateMatrix(true));

@@ -2,7 +2,7 @@
 #include "beamline/BLOCK_Fit.h"
 
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ BLOCK_Fit* appendFit() { return static_cast<BLOCK_Fit*>(test::Append(blockkind::
 
 TEST(BLOCK_Fit, Defaults)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Fit* fit = appendFit();
     EXPECT_EQ(fit->GetConstraint(), 1);
     EXPECT_EQ(fit->GetOperand(), BLOCK_Fit::kEqual);
@@ -28,7 +28,7 @@ TEST(BLOCK_Fit, Defaults)
 
 TEST(BLOCK_Fit, ConstraintText)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Fit* fit = appendFit();
     struct Row {
         int constraint, operand, secOrder;
@@ -54,7 +54,7 @@ TEST(BLOCK_Fit, ConstraintText)
 
 TEST(BLOCK_Fit, SecondOrderCodes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Fit* fit = appendFit();
     fit->SetElement(0, 5, 0);
     EXPECT_EQ(fit->GetSecondOrderCode(), 116);
@@ -70,7 +70,7 @@ TEST(BLOCK_Fit, SecondOrderCodes)
 
 TEST(BLOCK_Fit, ReadsTheLinesSecondOrderElement)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Fit* fit = appendFit();
     // Coordinates are numbered 1-6 (x, a, y, b, l, d). T116 is (x|x d): row d, column x of matrix x.
     fit->CumulativeSecondOrder()[kCoordX](kCoordD, kCoordX) = 0.3;   // mm / (mm %)

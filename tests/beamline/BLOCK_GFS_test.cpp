@@ -9,7 +9,7 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ struct SeparatorLine {
         separator->SetPressure(1.0);
         separator->SetRigidity(1.5);
     }
-    static Creglage& setting() { return *Global().settingFragment; }
+    static Creglage& setting() { return *Global().lineSetup.settingFragment; }
     // Energy behind the gas and the mean charge there, from the layer and the charge-state model.
     static double meanChargeBehindGas(BLOCK_GFS& gfs, const Celement& ion)
     {
@@ -49,7 +49,7 @@ struct SeparatorLine {
 
 TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* gfs = static_cast<BLOCK_GFS*>(CreateBlock(blockkind::kGasFS, nullptr, nullptr));
     EXPECT_EQ(gfs->GetKind(), blockkind::kGasFS);
     EXPECT_TRUE(gfs->IsOpticalElement());
@@ -73,7 +73,7 @@ TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 
 TEST(BLOCK_GFS, GasLayerFollowsPressureDensityAndPath)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_GFS gfs(nullptr, nullptr);
     const double atOneAtmosphere = gfs.GasThickness();
     const double density = gfs.GetGasDensity();
@@ -108,7 +108,7 @@ TEST(BLOCK_GFS, GasLayerFollowsPressureDensityAndPath)
 
 TEST(BLOCK_GFS, ChargeModeSwitchesTheGasOnlyOnAndOff)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const Creglage& ion = SeparatorLine::setting();
@@ -132,7 +132,7 @@ TEST(BLOCK_GFS, ChargeModeSwitchesTheGasOnlyOnAndOff)
 
 TEST(BLOCK_GFS, IonsMoveAtTheirMeanChargeBehindTheGas)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const Creglage& ion = SeparatorLine::setting();
@@ -157,7 +157,7 @@ TEST(BLOCK_GFS, IonsMoveAtTheirMeanChargeBehindTheGas)
 // Without a rigidity block in front, the energy asked for is the ion's behind the stripper.
 TEST(BLOCK_GFS, FirstRigidityBlockTakesTheEnergyBehindTheStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* gfs = new BLOCK_GFS(nullptr, nullptr);
     gfs->SetPressure(1.0);
     gfs->SetRigidity(1.5);
@@ -168,8 +168,8 @@ TEST(BLOCK_GFS, FirstRigidityBlockTakesTheEnergyBehindTheStripper)
 
 TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     Creglage& fragment = SeparatorLine::setting();
@@ -185,7 +185,7 @@ TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
     EXPECT_NEAR(gfs.GetRigidity(), BrhoFromMomentum(p, q), 1e-12);
 
     // On: the user's choice stands; 0 tunes like a dipole on the block's charge state.
-    g.option.Display_ChargeState = 1;
+    g.options.option.Display_ChargeState = 1;
     gfs.SetOptionSetMean(0);
     gfs.SetChargeState(3);   // Z - Q
     gfs.TuneToMomentum(p);
@@ -197,7 +197,7 @@ TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
     EXPECT_NEAR(gfs.GetRigidity(), BrhoFromMomentum(p, q), 1e-12);
 
     // Without the filling it is a dipole.
-    g.option.Display_ChargeState = 0;
+    g.options.option.Display_ChargeState = 0;
     gfs.SetChargeMode(0);
     gfs.TuneToMomentum(p);
     EXPECT_EQ(gfs.GetOptionSetMean(), 0);
@@ -206,7 +206,7 @@ TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
 
 TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const double q = SeparatorLine::meanChargeBehindGas(gfs, SeparatorLine::setting());
@@ -227,7 +227,7 @@ TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
 
 TEST(BLOCK_GFS, TransmissionCarriesTheGasFactors)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_GFS gfs(nullptr, nullptr);
     gfs.Plane(0).SetSpaceTransmission(0.5);
     gfs.SetGasFactor(0, 0.8);
@@ -283,7 +283,7 @@ TEST(ElectronCaptureCrossSection, ScalesWithTheReducedEnergy)
 // block's own dispersion in the plane asked.
 TEST(BLOCK_GFS, ChargeExchangeSpreadFollowsCapturesAndDispersion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     gfs.OwnMatrix()(kCoordX, kCoordD) = 20.0;   // mm per percent

@@ -7,7 +7,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Kicker, NewSeparatorCutsInYAndIsItsThreeLengths)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
     EXPECT_EQ(kicker->GetCategory(), blockcategory::kRigidity);
     EXPECT_FALSE(kicker->Plane(0).Slit().IsUsed());
@@ -76,7 +76,7 @@ TEST(BLOCK_Kicker, NewSeparatorCutsInYAndIsItsThreeLengths)
 
 TEST(BLOCK_Kicker, FieldAndVoltageFollowEachOtherThroughTheGap)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
     EXPECT_EQ(kicker->GetFieldInputMode(), 1);
     EXPECT_DOUBLE_EQ(kicker->GetField(), 2500.0);   // 100 kV across 40 mm
@@ -99,9 +99,9 @@ TEST(BLOCK_Kicker, FieldAndVoltageFollowEachOtherThroughTheGap)
 
 TEST(BLOCK_Kicker, FrequencyOfTheBeamOrManual)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
-    Global().projectile->SetRFFrequency(14.5);
+    Global().lineSetup.projectile->SetRFFrequency(14.5);
     EXPECT_EQ(kicker->Frequency(), 14.5);
     kicker->Rf().SetRfMode(1);
     EXPECT_EQ(kicker->Frequency(), 19.0);
@@ -112,7 +112,7 @@ TEST(BLOCK_Kicker, FrequencyOfTheBeamOrManual)
 
 TEST(BLOCK_Kicker, DeflectionAgreesWithTheEquationOfMotion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetLengths(0.4, 0.7, 1.5);
     kicker->Rf().SetRfMode(1);
@@ -137,7 +137,7 @@ TEST(BLOCK_Kicker, DeflectionAgreesWithTheEquationOfMotion)
 
 TEST(BLOCK_Kicker, WithoutFieldTheIonFliesStraight)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetVoltage(0.0);
     Creglage ion(20, 28, 20);
@@ -150,7 +150,7 @@ TEST(BLOCK_Kicker, WithoutFieldTheIonFliesStraight)
 
 TEST(BLOCK_Kicker, IonTakesTheBlocksChargeState)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Append(blockkind::kDipole);
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetChargeStateIndex(1);
@@ -166,9 +166,9 @@ TEST(BLOCK_Kicker, IonTakesTheBlocksChargeState)
 
 TEST(BLOCK_Kicker, SlitFollowsTheSettingFragmentOrTheAxis)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
-    Creglage& fragment = *Global().settingFragment;
+    Creglage& fragment = *Global().lineSetup.settingFragment;
     const double d = kicker->Deflection(fragment, 20.0, 5.0, 0.0);
     ASSERT_GT(std::fabs(d), 1.0);
     s_slit_one& slit = kicker->Plane(1).Slit();
@@ -190,7 +190,7 @@ TEST(BLOCK_Kicker, SlitFollowsTheSettingFragmentOrTheAxis)
 
 TEST(BLOCK_Kicker, SaveAndRestoreKeepPhaseAndSlit)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->Rf().SetPhaseShift(33.0);
     kicker->Plane(1).Slit().CenterAt(4.0);
@@ -207,7 +207,7 @@ protected:
     void SetUp() override
     {
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
-        Creglage& fragment = *Global().settingFragment;
+        Creglage& fragment = *Global().lineSetup.settingFragment;
         m_E = 15.0;
         g_momentum_MeVc = MomentumFromEnergyPerNucleon(fragment, m_E, 0.0);
         auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
@@ -222,7 +222,7 @@ protected:
     double deflectionAt(double phase_deg)
     {
         m_kicker->Rf().SetPhaseShift(phase_deg);
-        return m_kicker->Deflection(*Global().settingFragment, m_E, m_t, 0.0);
+        return m_kicker->Deflection(*Global().lineSetup.settingFragment, m_E, m_t, 0.0);
     }
     double peak()
     {
@@ -232,7 +232,7 @@ protected:
         return best;
     }
 
-    ScopedGlobalState m_state;
+    ScopedSession m_state;
     BLOCK_Kicker* m_kicker = nullptr;
     double m_E = 0.0;
     double m_t = 0.0;

@@ -7,7 +7,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ const Celement kCalcium48(20, 28, 20, 0);
 
 TEST(BLOCK_Optic, StartsAsAUnitMapInSectionMode)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     const OPTICAL_MATRIX unit;
     EXPECT_EQ(block.OwnMatrix(), unit);
@@ -83,7 +83,7 @@ TEST(BLOCK_Optic, StartsAsAUnitMapInSectionMode)
 
 TEST(BLOCK_Optic, FirstOpticalBlockTakesItsOwnMaps)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     makeDrift(block, 2.0);
     block.OwnMatrix()(kCoordX, kCoordD) = 7.0;
@@ -99,7 +99,7 @@ TEST(BLOCK_Optic, FirstOpticalBlockTakesItsOwnMaps)
 // plane keeps its phase-space area (determinant 1).
 TEST(BLOCK_Optic, CumulativeMatrixIsTheProductInBeamOrderAndSymplectic)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock d1, quad, d2;
     makeDrift(d1, 1.5);
     makeDrift(d2, 0.7);
@@ -127,7 +127,7 @@ TEST(BLOCK_Optic, CumulativeMatrixIsTheProductInBeamOrderAndSymplectic)
 
 TEST(BLOCK_Optic, OwnMatrixInCentimetresEntersTheProductInMillimetres)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock first, second;
     makeDrift(first, 1.0);
     first.OwnMatrix()(kCoordX, kCoordD) = 10.0;   // mm per percent
@@ -148,7 +148,7 @@ TEST(BLOCK_Optic, OwnMatrixInCentimetresEntersTheProductInMillimetres)
 
 TEST(BLOCK_Optic, VanishingDiagonalIsLiftedExceptInRotations)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock parallel;
     parallel.OwnMatrix()(kCoordX, kCoordX) = 0.0;   // point-to-parallel
     parallel.OwnMatrix()(kCoordB, kCoordB) = -1e-12;
@@ -172,7 +172,7 @@ TEST(BLOCK_Optic, VanishingDiagonalIsLiftedExceptInRotations)
 // gives the line as if the elements behind the rotation stood unrotated.
 TEST(BLOCK_Optic, RotatedBackSeesTheLineInTheRotatedFrame)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock drift;
     makeDrift(drift, 1.5);
     auto* rotation = static_cast<BLOCK_Rotate*>(Append(blockkind::kRotate));
@@ -203,7 +203,7 @@ TEST(BLOCK_Optic, RotatedBackSeesTheLineInTheRotatedFrame)
 // worked out by hand. Lens: a1 = a0 - x0 / f + s x0^2; drift: x2 = x1 + L a1 + t a1^2.
 TEST(BLOCK_Optic, CumulativeSecondOrderComposesTheMaps)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double f = 4.0, s = 0.03, L = 2.0, t = 0.05;
     MapBlock lens, drift;
     lens.OwnMatrix()(kCoordA, kCoordX) = -1.0 / f;
@@ -223,7 +223,7 @@ TEST(BLOCK_Optic, CumulativeSecondOrderComposesTheMaps)
 
 TEST(BLOCK_Optic, DerivedOwnSecondOrderRecoversTheBlocksTerms)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock lens, imported;
     lens.OwnMatrix()(kCoordA, kCoordX) = -0.25;
     lens.OwnMatrix()(kCoordX, kCoordD) = 3.0;
@@ -255,7 +255,7 @@ TEST(BLOCK_Optic, DerivedOwnSecondOrderRecoversTheBlocksTerms)
 
 TEST(BLOCK_Optic, DerivationFromADegenerateLineFailsAndKeepsTheSet)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock degenerate, imported;
     // An imported map that never reaches the path length: every ray arrives with l = 0.
     degenerate.OwnMatrix()(kCoordL, kCoordL) = 0.0;
@@ -274,7 +274,7 @@ TEST(BLOCK_Optic, DerivationFromADegenerateLineFailsAndKeepsTheSet)
 
 TEST(BLOCK_Optic, HigherOrdersAndMatrixOrder)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.SetSecondOrder(true);
     EXPECT_EQ(block.MatrixOrder(), 2);
@@ -322,7 +322,7 @@ TEST(BLOCK_Optic, HighOrderIteratorWalksInOrder)
 
 TEST(BLOCK_Optic, ConvertUnitsRescalesEveryKeptMap)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     makeDrift(block, 2.0);
     block.UpdateCumulativeMatrix();
@@ -344,7 +344,7 @@ TEST(BLOCK_Optic, ConvertUnitsRescalesEveryKeptMap)
 
 TEST(BLOCK_Optic, FileNamesStopAtTheFirstLineBreak)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.SetCalibrationFile("quads.cal\nsecond line");
     EXPECT_STREQ(block.GetCalibrationFile(), "quads.cal");
@@ -359,7 +359,7 @@ TEST(BLOCK_Optic, FileNamesStopAtTheFirstLineBreak)
 
 TEST(BLOCK_Optic, FitVariablesOfElementBlocksWithoutLinkedMap)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.FitVariable(0).use = 1;
     block.FitVariable(1).use = 1;
@@ -380,7 +380,7 @@ TEST(BLOCK_Optic, FitVariablesOfElementBlocksWithoutLinkedMap)
 
 TEST(BLOCK_Optic, ElementModeTakesTheQuadrupolesOutOfThePicture)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.SetQuadsBefore(2);
     block.SetQuadsAfter(3);
@@ -396,7 +396,7 @@ TEST(BLOCK_Optic, ElementModeTakesTheQuadrupolesOutOfThePicture)
 
 TEST(BLOCK_Optic, ModeLetterAndLengthEditingByKind)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row {
         int kind;
         char section, element;   // letter in mode 0 and in mode 1
@@ -426,7 +426,7 @@ TEST(BLOCK_Optic, ModeLetterAndLengthEditingByKind)
 
 TEST(BLOCK_Optic, DispersionPerMomentum)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.OwnMatrix()(kCoordX, kCoordD) = 20.0;   // mm per percent
     block.OwnMatrix()(kCoordB, kCoordD) = -4.0;   // mrad per percent
@@ -459,7 +459,7 @@ TEST(BLOCK_Optic, DispersionPerMomentum)
 
 TEST(BLOCK_Optic, PositionBeforeBlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock first;
     // Point-to-parallel with no block in front: nothing to go back through.
     first.OwnMatrix()(kCoordX, kCoordX) = 0.0;
@@ -483,7 +483,7 @@ TEST(BLOCK_Optic, PositionBeforeBlock)
 
 TEST(BLOCK_Optic, TransportBeamAddsIndependentContributionsInQuadrature)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     makeDrift(block, 2.0);
     block.OwnMatrix()(kCoordX, kCoordD) = 1.5;
@@ -498,7 +498,7 @@ TEST(BLOCK_Optic, TransportBeamAddsIndependentContributionsInQuadrature)
 
 TEST(BLOCK_Optic, SaveAndRestoreTheRigidity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     MapBlock block;
     block.m_rigidity = 2.5;
     block.SaveSetting();
@@ -510,8 +510,8 @@ TEST(BLOCK_Optic, SaveAndRestoreTheRigidity)
 
 TEST(BLOCK_Optic, SettingFragmentTakesTheBlocksChargeState)
 {
-    ScopedGlobalState state;
-    Creglage& fragment = *Global().settingFragment;
+    ScopedSession state;
+    Creglage& fragment = *Global().lineSetup.settingFragment;
     MapBlock dipole;
     dipole.m_momentum = 3456.0;
     fragment.SizeChargeStates();

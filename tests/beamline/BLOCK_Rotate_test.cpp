@@ -4,7 +4,7 @@
 #include "beamline/BLOCK_Drift.h"
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Rotate, NewRotationIsAnElementThatCutsNothing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Rotate* rotation = appendRotation(0.0);
     EXPECT_EQ(rotation->GetCategory(), blockcategory::kOptic);
     EXPECT_TRUE(rotation->IsElement());
@@ -46,7 +46,7 @@ TEST(BLOCK_Rotate, NewRotationIsAnElementThatCutsNothing)
 
 TEST(BLOCK_Rotate, QuarterTurnsAreExact)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row {
         double angle, c, s;
     };
@@ -70,7 +70,7 @@ TEST(BLOCK_Rotate, QuarterTurnsAreExact)
 
 TEST(BLOCK_Rotate, GeneralAngle)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Rotate* rotation = appendRotation(45.0);
     const OPTICAL_MATRIX& R = rotation->OwnMatrix();
     for (int i : {x, a, y, b})
@@ -91,7 +91,7 @@ TEST(BLOCK_Rotate, GeneralAngle)
 
 TEST(BLOCK_Rotate, RemoteRequestsLeaveTheMatrix)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Rotate* rotation = appendRotation(30.0);
     rotation->OwnMatrix()(x, x) = 5.0;
     EXPECT_FALSE(rotation->RecalculateMatrix(true));
@@ -104,7 +104,7 @@ TEST(BLOCK_Rotate, RemoteRequestsLeaveTheMatrix)
 // quadrupole with its field reversed.
 TEST(BLOCK_Rotate, TurnedQuadrupoleFocusesTheOtherPlane)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Rotate* in = appendRotation(90.0);
     auto* quad = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
     quad->SetLength(0.5, true);
@@ -125,7 +125,7 @@ TEST(BLOCK_Rotate, TurnedQuadrupoleFocusesTheOtherPlane)
 
 TEST(BLOCK_Rotate, RigidityAtTheBlocksOwnChargeState)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     g_momentum_MeVc = 5000.0;
     BLOCK_Rotate* rotation = appendRotation(10.0);
@@ -133,5 +133,5 @@ TEST(BLOCK_Rotate, RigidityAtTheBlocksOwnChargeState)
     // The program's rigidity factor m_u / c agrees with 1 / c to 1e-7.
     const double expected = 5000.0 / 299.792458 / 17.0;
     EXPECT_NEAR(rotation->GetRigidity(), expected, 1e-7 * expected);
-    EXPECT_EQ(Global().settingFragment->GetQ(), 17);
+    EXPECT_EQ(Global().lineSetup.settingFragment->GetQ(), 17);
 }

@@ -2,7 +2,7 @@
 #include "beamline/BLOCK_Shift.h"
 
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using namespace zefo;
 
 TEST(BLOCK_Shift, KeepsTheUnitMatrixAndItsOffsets)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* shift = static_cast<BLOCK_Shift*>(test::Append(blockkind::kShift));
     EXPECT_EQ(shift->GetCategory(), blockcategory::kOptic);
     EXPECT_FALSE(shift->IsElement());

@@ -8,11 +8,11 @@
 #include "beamline/line_sweeps.h"
 #include "beamline/solenoid_matrix.h"
 #include "line_fixture.h"
-#include "nucdata/Ccalc.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "solenoid_fixture.h"
 #include "transport/FragmentTransport.h"
 
@@ -73,9 +73,9 @@ protected:
         g_momentum_MeVc = kMomentum_MeVc;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     }
-    Creglage& fragment() { return *Global().settingFragment; }
+    Creglage& fragment() { return *Global().lineSetup.settingFragment; }
     double rigidity(int q) const { return kMomentum_MeVc / (kMeVcPerTm * q); }
-    ScopedGlobalState state;
+    ScopedSession state;
 };
 
 } // namespace
@@ -119,7 +119,7 @@ TEST_F(SolenoidBlock, MatrixFollowsTheSettingFragment)
     const Row rows[] = {{"fully stripped", 0, 1}, {"two electrons", 2, 1}, {"reversed field", 0, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedGlobalState local;
+        ScopedSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
         appendDrift(1.0);
         BLOCK_Sol* sol = appendSolenoid();
@@ -249,7 +249,7 @@ TEST_F(SolenoidBlock, TuningFindsThePointToParallelField)
     // turn K L = pi / 2, where a point on the axis is imaged to infinity.
     for (int state : {0, 1}) {
         SCOPED_TRACE(state);
-        ScopedGlobalState local;
+        ScopedSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
         BLOCK_Sol* sol = appendSolenoid();
         BLOCK_Drift* drift = appendDrift(1.5);

@@ -8,7 +8,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ double AngleLimit(double thickness_um, double distance_mm)
 
 TEST(BLOCK_Wedge_Dlg, CopiesTheWedgeAndFindsItsNeighbours)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DSWOAD");   // T R D S W O A(cup) D
     BLOCK_Wedge& wedge = WedgeOf(b[4]);
     wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
@@ -93,10 +93,10 @@ TEST(BLOCK_Wedge_Dlg, CopiesTheWedgeAndFindsItsNeighbours)
 
 TEST(BLOCK_Wedge_Dlg, TakesTheChargeStateOfThePreviousRigidityBlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DDW");
-    state.state().option.blockChargeOffsets.assign(2, 0);   // two rigidity blocks
-    Creglage& fragment = *state.state().settingFragment;     // 48Ca
+    state.state().options.option.blockChargeOffsets.assign(2, 0);   // two rigidity blocks
+    Creglage& fragment = *state.state().lineSetup.settingFragment;     // 48Ca
     fragment.SizeChargeStates();
     ASSERT_EQ(fragment.GetChargeStateCount(), 2);
     fragment.SetChargeState(0, 20);
@@ -116,12 +116,12 @@ TEST(BLOCK_Wedge_Dlg, TakesTheChargeStateOfThePreviousRigidityBlock)
 
 TEST(BLOCK_Wedge_Dlg, EnergiesAroundTheWedge)
 {
-    ScopedGlobalState state;
-    state.state().line->SetReferenceMomentumCalculation(FixedReference);
+    ScopedSession state;
+    state.state().lineSetup.line->SetReferenceMomentumCalculation(FixedReference);
     const std::vector<BLOCK*> b = BuildLine("W");
     BLOCK_Wedge& wedge = WedgeOf(b[2]);
     wedge.SetThickness(500.0, kMgCm2Tilted);
-    const Creglage& fragment = *state.state().settingFragment;
+    const Creglage& fragment = *state.state().lineSetup.settingFragment;
     g_referenceMomentum_MeVc = MomentumFromEnergyPerNucleon(fragment, 100.0, 0.0);
 
     BLOCK_Wedge_Dlg record(wedge);
@@ -138,7 +138,7 @@ TEST(BLOCK_Wedge_Dlg, EnergiesAroundTheWedge)
 
 TEST(BLOCK_Wedge_Dlg, ThicknessAcrossTheWedge)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DW");
     BLOCK_Wedge& wedge = WedgeOf(b[3]);
     wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
@@ -163,7 +163,7 @@ TEST(BLOCK_Wedge_Dlg, ThicknessAcrossTheWedge)
 
 TEST(BLOCK_Wedge_Dlg, SlitsAroundTheWedgeLimitTheAngle)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // T R D S1 O1 W O2 S2 O3 D
     const std::vector<BLOCK*> b = BuildLine("DSOWOSOD");
     BLOCK_Wedge& wedge = WedgeOf(b[5]);
@@ -213,7 +213,7 @@ TEST(BLOCK_Wedge_Dlg, SlitsAroundTheWedgeLimitTheAngle)
 
 TEST(BLOCK_Wedge_Dlg, DispersionInFrontOfTheWedge)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DSW");
     OpticOf(b[3]).SetDispersionElement(false, true, 2.5);
     OpticOf(b[3]).SetDispersionElement(true, true, -0.5);

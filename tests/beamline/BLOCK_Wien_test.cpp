@@ -6,7 +6,7 @@
 #include "line_fixture.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Wien, NewFilterIsATenMetreSection)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(0.01, 0.01);
     EXPECT_EQ(wien->GetCategory(), blockcategory::kRigidity);
     EXPECT_EQ(wien->StoredLength(), 10.0);
@@ -60,7 +60,7 @@ TEST(BLOCK_Wien, NewFilterIsATenMetreSection)
 
 TEST(BLOCK_Wien, PassedVelocityIsTheRatioOfTheFields)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row {
         const char* what;
         double E_kVm, B_G, ratio, beta;
@@ -82,10 +82,10 @@ TEST(BLOCK_Wien, PassedVelocityIsTheRatioOfTheFields)
 
 TEST(BLOCK_Wien, RigidityAndMomentumOfThePassedVelocity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetChargeState(2);
-    const Creglage& fragment = *Global().settingFragment;
+    const Creglage& fragment = *Global().lineSetup.settingFragment;
     const int q = fragment.GetZ() - 2;
     const double beta = wien->Beta();
     const double expected = brho(beta, fragment.IonMass(q), q);
@@ -105,16 +105,16 @@ TEST(BLOCK_Wien, RigidityAndMomentumOfThePassedVelocity)
 
 TEST(BLOCK_Wien, WithoutVelocityTheMomentumComesFromTheLine)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     g_momentum_MeVc = 7000.0;
     BLOCK_Wien* wien = appendWien(1000.0, 0.0);
-    EXPECT_NEAR(wien->CentralMomentum(*Global().settingFragment, -1.0, false), 7000.0, 1e-9);
+    EXPECT_NEAR(wien->CentralMomentum(*Global().lineSetup.settingFragment, -1.0, false), 7000.0, 1e-9);
 }
 
 TEST(BLOCK_Wien, NewVelocityKeepsTheChosenField)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double beta = 0.08;
     struct Row {
         int keep;
@@ -146,9 +146,9 @@ TEST(BLOCK_Wien, NewVelocityKeepsTheChosenField)
 
 TEST(BLOCK_Wien, TuningSetsTheVelocityOfTheMomentum)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(2000.0, 900.0);
-    const Creglage& fragment = *Global().settingFragment;
+    const Creglage& fragment = *Global().lineSetup.settingFragment;
     const double p = MomentumFromBetaOfIon(fragment, 0.12, 0.0);
     wien->TuneToMomentum(p);
     EXPECT_NEAR(wien->Beta(), 0.12, 1e-12);
@@ -159,7 +159,7 @@ TEST(BLOCK_Wien, TuningSetsTheVelocityOfTheMomentum)
 // magnetic radius, its matrix symplectic; the other plane drifts.
 TEST(BLOCK_Wien, MatrixOfTheSelectionPlane)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(4000.0, 2000.0);
     wien->SetMatrixMode(1);
     wien->SetLength(3.0, true);
@@ -170,7 +170,7 @@ TEST(BLOCK_Wien, MatrixOfTheSelectionPlane)
     ASSERT_TRUE(wien->RecalculateMatrix(true));
     const OPTICAL_MATRIX& M = wien->OwnMatrix();
     EXPECT_EQ(M.GetUnits(), kUnitsCentimetre);
-    const Creglage& fragment = *Global().settingFragment;
+    const Creglage& fragment = *Global().lineSetup.settingFragment;
     const int q = fragment.GetZ();
     const double beta = wien->Beta();
     const double gamma = 1.0 / std::sqrt(1.0 - beta * beta);
@@ -198,7 +198,7 @@ TEST(BLOCK_Wien, MatrixOfTheSelectionPlane)
 
 TEST(BLOCK_Wien, AppliedDispersionMovesWithThePlaneAndReachesTheLine)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetDispersionCoefficient(2.0);
     auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
@@ -225,7 +225,7 @@ TEST(BLOCK_Wien, AppliedDispersionMovesWithThePlaneAndReachesTheLine)
 
 TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetDispersionCoefficient(2.0);
     const double D = wien->ApplyDispersion();
@@ -255,7 +255,7 @@ TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
 
 TEST(BLOCK_Wien, CoefficientFromTheMatrixAndKeptDispersion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->OwnMatrix().SetUnits(kUnitsCentimetre);
     wien->OwnMatrix()(y, d) = -0.8;   // cm per percent
@@ -283,7 +283,7 @@ TEST(BLOCK_Wien, CoefficientFromTheMatrixAndKeptDispersion)
 
 TEST(BLOCK_Wien, EstimateOfTheCoefficient)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     const double estimate = wien->EstimateDispersionCoefficient();
     EXPECT_NE(estimate, 0.0);

@@ -5,7 +5,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "line_fixture.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ using Strings = std::vector<std::string>;
 
 TEST(BeamLine, NewLineHoldsTheTwoPermanentBlocks)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const BeamLine& line = CurrentBeamLine();
-    EXPECT_EQ(&line, state.state().line.get());
+    EXPECT_EQ(&line, state.state().lineSetup.line.get());
     EXPECT_EQ(Names(line), (Strings{"Target", "Stripper"}));
     ASSERT_NE(line.TargetBlock(), nullptr);
     ASSERT_NE(line.StripperBlock(), nullptr);
@@ -65,7 +65,7 @@ TEST(CreateBlock, MakesEveryKindWithItsTableEntries)
         {16, 'Z', "Delay", "Delay (efficiency) block", 2},
         {17, 'F', "Fit", "Fitting constraints", 2},
     };
-    ScopedGlobalState state;
+    ScopedSession state;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shortName);
         BLOCK* block = Append(row.kind);
@@ -84,7 +84,7 @@ TEST(CreateBlock, MakesEveryKindWithItsTableEntries)
 
 TEST(CreateBlock, MatterBlocksStartWithTheirMaterials)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const struct { int kind, Z; } rows[] = {{0, 4}, {1, 4}, {2, 4}, {3, 14}, {4, 74}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
@@ -100,7 +100,7 @@ TEST(CreateBlock, MatterBlocksStartWithTheirMaterials)
 
 TEST(CreateBlock, RefusesCodesOutsideTheTable)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     for (int kind : {18, -1, 1000}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(CreateBlock(kind, "x", nullptr), nullptr);
@@ -110,7 +110,7 @@ TEST(CreateBlock, RefusesCodesOutsideTheTable)
 
 TEST(BeamLine, DefaultNamesFollowTheRunningNumber)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* first = Append(blockkind::kDrift);
     BLOCK* second = Append(blockkind::kDrift);
     EXPECT_STREQ(first->GetName(), "Drift 1");
@@ -140,7 +140,7 @@ TEST(BeamLine, DefaultNamesFollowTheRunningNumber)
 
 TEST(BeamLine, DisabledBlocksKeepTheirNumbers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* d1 = Append(blockkind::kDipole);
     Append(blockkind::kDrift);
     BLOCK* d2 = Append(blockkind::kDipole);
@@ -158,7 +158,7 @@ TEST(BeamLine, DisabledBlocksKeepTheirNumbers)
 
 TEST(BeamLine, InsertionPlacesTheBlockBehindTheGivenOne)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* a = Append(blockkind::kMaterial, "a");
     BLOCK* tailBlock = CreateBlock(blockkind::kMaterial, "b", line.tail());
@@ -170,7 +170,7 @@ TEST(BeamLine, InsertionPlacesTheBlockBehindTheGivenOne)
 
 TEST(BeamLine, SwapGivesTheSameListInEitherOrder)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* a = Append(blockkind::kMaterial, "a");
     BLOCK* b = Append(blockkind::kMaterial, "b");
@@ -197,7 +197,7 @@ TEST(BeamLine, SwapGivesTheSameListInEitherOrder)
 
 TEST(BeamLine, SwapAndMoveRenumberDefaultNames)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* first = Append(blockkind::kDrift);
     BLOCK* dipole = Append(blockkind::kDipole);
@@ -215,7 +215,7 @@ TEST(BeamLine, SwapAndMoveRenumberDefaultNames)
 
 TEST(BeamLine, MoveAfterIgnoresImpossibleMoves)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* a = Append(blockkind::kMaterial, "a");
     a->MoveAfter(nullptr);
@@ -229,7 +229,7 @@ TEST(BeamLine, MoveAfterIgnoresImpossibleMoves)
 
 TEST(BeamLine, DeletingEndsAndPermanentBlocksKeepsTheLineSound)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* last = Append(blockkind::kDrift);
     delete last;
@@ -243,10 +243,10 @@ TEST(BeamLine, DeletingEndsAndPermanentBlocksKeepsTheLineSound)
 
 TEST(BeamLine, LinesOfDifferentStatesAreIndependent)
 {
-    ScopedGlobalState outer;
+    ScopedSession outer;
     Append(blockkind::kDrift);
     {
-        ScopedGlobalState inner;
+        ScopedSession inner;
         Append(blockkind::kDrift);
         Append(blockkind::kDrift);
         EXPECT_EQ(CurrentBeamLine().CountBlocks(), 4);
@@ -266,7 +266,7 @@ TEST(BeamLine, LinesOfDifferentStatesAreIndependent)
 
 TEST(BLOCK, LengthCountsForEnabledOpticalBlocks)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     drift->SetLength(2.5, true);
     EXPECT_DOUBLE_EQ(drift->GetLength(false), 2.5);
@@ -282,7 +282,7 @@ TEST(BLOCK, LengthCountsForEnabledOpticalBlocks)
 
 TEST(BLOCK, ResetRemakesDistributionsOverTheCurrentSlits)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     ASSERT_NE(drift->MomentumDistribution(0), nullptr);
     EXPECT_DOUBLE_EQ(drift->MomentumDistribution(1)->GetXMax(), 10000.0);

@@ -8,7 +8,7 @@
 #include "beamline/BLOCK_Rotate.h"
 #include "beamline/BeamLine.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ constexpr int kApplies = CalcBlock::kApplies;
 constexpr int kNotApplied = CalcBlock::kNotApplied;
 constexpr int kTotal = CalcBlock::kBlockTotal;
 
-CalcBlock& Layout() { return *Global().calcBlock; }
+CalcBlock& Layout() { return *Global().lineSetup.calcBlock; }
 
 // The states of a block's group, in column order.
 std::vector<int> States(const BLOCK* block)
@@ -71,7 +71,7 @@ TEST(CalcBlock, ColumnsPerBlockFollowTheKind)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        ScopedGlobalState state;
+        ScopedSession state;
         const std::vector<BLOCK*> blocks = BuildLine(row.line);
         EXPECT_EQ(Layout().LineChanged(), 1);
         EXPECT_EQ(Layout().GetCount(), row.count);
@@ -89,9 +89,9 @@ TEST(CalcBlock, ColumnsPerBlockFollowTheKind)
 
 TEST(CalcBlock, StartUpLayoutIsTheTargetAndStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     EXPECT_EQ(Layout().GetCount(), 26);
-    EXPECT_EQ(state.state().line->head()->GetFirstColumn(), 9);
+    EXPECT_EQ(state.state().lineSetup.line->head()->GetFirstColumn(), 9);
     // Without a line the row holds the global columns only.
     CalcBlock empty;
     EXPECT_EQ(empty.GetCount(), CalcBlock::kGlobalColumns);
@@ -101,7 +101,7 @@ TEST(CalcBlock, StartUpLayoutIsTheTargetAndStripper)
 
 TEST(CalcBlock, DisabledBlocksGetNoColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DdD");   // T R D1 D2(disabled) D3
     Layout().LineChanged();
     EXPECT_EQ(b[3]->GetFirstColumn(), -1);
@@ -122,7 +122,7 @@ TEST(CalcBlock, DisabledBlocksGetNoColumns)
 
 TEST(CalcBlock, TitlesFormatsAndFlags)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("ZD");
     Layout().LineChanged();
     struct Row { int column; const char* title; const char* format; int percent; int secondFlag; };
@@ -180,10 +180,10 @@ TEST(CalcBlock, GlobalStatesFollowTheSettings)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedGlobalState state;
-        state.state().option.Mechanism_Reaction = row.mechanism;
-        state.state().option.Display_ChargeState = row.chargeStates;
-        SetThickness(state.state().line->StripperAsBlock(), row.stripper_mgcm2);
+        ScopedSession state;
+        state.state().options.option.Mechanism_Reaction = row.mechanism;
+        state.state().options.option.Display_ChargeState = row.chargeStates;
+        SetThickness(state.state().lineSetup.line->StripperAsBlock(), row.stripper_mgcm2);
         Layout().LineChanged();
         EXPECT_EQ(Layout().GetState(1), row.col1);
         EXPECT_EQ(Layout().GetState(5), row.col5);
@@ -194,7 +194,7 @@ TEST(CalcBlock, GlobalStatesFollowTheSettings)
 
 TEST(CalcBlock, SlitsAndAcceptancesDecideThePlaneColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DD");
     SetSlitsUsed(b[2], true, false);
     b[2]->Plane(1).SetAngularAcceptanceUsed(true);
@@ -207,7 +207,7 @@ TEST(CalcBlock, SlitsAndAcceptancesDecideThePlaneColumns)
 
 TEST(CalcBlock, MaterialColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("MMWAD");   // T R M1 M2 W A(cup) D
     SetThickness(b[2], 0.0);
     SetSlitsUsed(b[2], false, false);   // no thickness, no slits: the block does nothing to the beam
@@ -227,7 +227,7 @@ TEST(CalcBlock, MaterialColumns)
     // The stripper of the start-up line has no thickness and no slits.
     EXPECT_THAT(States(b[1]), ElementsAreArray(std::vector<int>(8, kNotApplied)));
 
-    state.state().values.SecReactions_SecondaryReactions = 1;
+    state.state().options.values.SecReactions_SecondaryReactions = 1;
     Layout().LineChanged();
     EXPECT_EQ(StateOf(b[0], 8), kApplies);
 }
@@ -236,8 +236,8 @@ TEST(CalcBlock, MaterialColumns)
 // charge state behind it.
 TEST(CalcBlock, GasFilledSeparatorReportsItsGas)
 {
-    ScopedGlobalState state;
-    state.state().option.Display_ChargeState = 1;
+    ScopedSession state;
+    state.state().options.option.Display_ChargeState = 1;
     const std::vector<BLOCK*> b = BuildLine("G");
     auto* separator = static_cast<BLOCK_GFS*>(b[2]);
     SetSlitsUsed(separator, false, false);
@@ -258,7 +258,7 @@ TEST(CalcBlock, GasFilledSeparatorReportsItsGas)
 
 TEST(CalcBlock, DelayColumnsFollowItsEfficiencyStructures)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("Z");
     auto* delay = static_cast<BLOCK_Delay*>(b[2]);
     struct Row { bool time, rate, efficiency; std::vector<int> columns5to7; };
@@ -280,7 +280,7 @@ TEST(CalcBlock, DelayColumnsFollowItsEfficiencyStructures)
 
 TEST(CalcBlock, FaradayCupEndsTheStatePass)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DADH");   // T R D A(cup) D H
     for (BLOCK* block : {b[2], b[4], b[5]})
         SetSlitsUsed(block, false, false);
@@ -295,7 +295,7 @@ TEST(CalcBlock, FaradayCupEndsTheStatePass)
 
 TEST(CalcBlock, FitBlocksAndADisabledTargetAreHidden)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> line = BuildLine("DF");   // T R D F(fit)
     BLOCK* fit = line[3];
     line[0]->SetEnabled(false);   // the head is laid out whatever its state
@@ -328,8 +328,8 @@ TEST(CalcBlock, ChargeRatioAppliesWhereARigidityBlockSelectsTheChargeState)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedGlobalState state;
-        state.state().option.Display_ChargeState = row.chargeStates;
+        ScopedSession state;
+        state.state().options.option.Display_ChargeState = row.chargeStates;
         const std::vector<BLOCK*> b = BuildLine(row.line);
         SetThickness(b[1], row.stripper_mgcm2);
         static_cast<BLOCK_Compound*>(b[1])->SetState(row.stripperUsesChargeStates ? 1 : 0);
@@ -352,7 +352,7 @@ TEST(CalcBlock, ChargeRatioAppliesWhereARigidityBlockSelectsTheChargeState)
 
 TEST(CalcBlock, FrameRotationIsSummedAlongTheLine)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DOSOoD");   // T R D O1 S O2 o3(disabled) D
     static_cast<BLOCK_Rotate*>(b[3])->SetAngle(10.0);
     static_cast<BLOCK_Rotate*>(b[5])->SetAngle(-25.0);
@@ -366,7 +366,7 @@ TEST(CalcBlock, FrameRotationIsSummedAlongTheLine)
 
 TEST(CalcBlock, ColumnsOfADeletedBlockNameNoBlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("DD");   // T R D1 D2
     Layout().LineChanged();
     const int first = b[3]->GetFirstColumn();

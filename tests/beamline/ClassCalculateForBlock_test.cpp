@@ -2,7 +2,7 @@
 
 #include "beamline/BLOCK_Wedge.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 // target, stripper, drift "before", wedge (the owner), drift "after".
 struct WedgeLine {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* before = Append(blockkind::kDrift, "before");
     BLOCK_Wedge* wedge = static_cast<BLOCK_Wedge*>(Append(blockkind::kWedge));
     BLOCK* after = Append(blockkind::kDrift, "after");

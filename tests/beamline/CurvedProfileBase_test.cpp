@@ -3,7 +3,7 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,8 @@ TEST(CurvedProfileBase, ConstructionLeavesAnEmptyProfileOfItsVariant)
 
 TEST(CurvedProfileBase, SetShapeClampsTheRangeAndTakesTheDefaultBinCount)
 {
-    ScopedGlobalState state;
-    state.state().CurrentDistributionPoints = 48;
+    ScopedSession state;
+    state.state().options.CurrentDistributionPoints = 48;
     CurvedProfile p;
     p.SetText(6, "kept unless cleared");
     p.SetShape(0, 0.0, 0.0, true);

@@ -6,9 +6,9 @@
 #include "line_sweeps_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/kinematics.h"
-#include "numerics/distrFour.h"
+#include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ constexpr double kHalfMaximum = 1.1774100225154747;   // sqrt(2 ln 2): half widt
 
 TEST(FillDebugCharacteristics, RangesInOrderAndSlopesSignedByTheirDirection)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = AppendDrift(1.0);
     distrFour& set = CurrentBeamLine().TargetBlock()->DistributionSet(0);
     ASSERT_EQ(set.AxisCoordinate(), distrFour::kMomentum);
@@ -60,7 +60,7 @@ TEST(FillDebugCharacteristics, RangesInOrderAndSlopesSignedByTheirDirection)
 
 TEST(FillDistributionCharacteristics, BoundsAndCentresOfTheBlocksDistributions)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = AppendDrift(1.0);
     BLOCK* foil = Append(blockkind::kMaterial);
     const Celement ion(20, 28, 20, 0);

@@ -9,7 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ double momentumOf(double energy_MeVu) { return MomentumFromEnergyPerNucleon(kCal
 
 TEST(CentralMomentum, WithoutRigidityBlockStartsBehindTheStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     line.StripperBlock()->SetThickness(50.0, 1);   // never applied: the energy is given behind it
     BLOCK_Compound* foil = appendFoil(100.0);
@@ -92,7 +92,7 @@ TEST(CentralMomentum, WithoutRigidityBlockStartsBehindTheStripper)
 
 TEST(CentralMomentum, CarriesTheDipolesMomentumThroughTheMaterialsBetween)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double tuned = momentumOf(kEnergy_MeVu);
     new TunedBlock(tuned);
     BLOCK_Compound* foil = appendFoil(100.0);
@@ -116,7 +116,7 @@ TEST(CentralMomentum, CarriesTheDipolesMomentumThroughTheMaterialsBetween)
 
 TEST(CentralMomentum, SearchesForwardAndUndoesTheLossesBack)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     BLOCK_Compound* foil = appendFoil(100.0);
     const double tuned = momentumOf(kEnergy_MeVu);
@@ -134,7 +134,7 @@ TEST(CentralMomentum, SearchesForwardAndUndoesTheLossesBack)
 
 TEST(CentralMomentum, SolenoidsSetTheMomentumOnlyLookingForward)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double tuned = momentumOf(kEnergy_MeVu);
     new TunedBlock(tuned, blockkind::kSolenoid);
     BLOCK* drift = Append(blockkind::kDrift);
@@ -144,7 +144,7 @@ TEST(CentralMomentum, SolenoidsSetTheMomentumOnlyLookingForward)
 
 TEST(CentralMomentum, RigidityBlockWithoutOwnSettingAsksTheLineInstead)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // A rigidity block without a momentum of its own to give: no endless asking of itself.
     BLOCK* plain = new UntunedBlock();
     EXPECT_DOUBLE_EQ(plain->CentralMomentum(kCalcium48, kEnergy_MeVu, true), momentumOf(kEnergy_MeVu));
@@ -166,7 +166,7 @@ constexpr double kReferenceMomentum_MeVc = 12000.0;
 
 double referenceCalculation()
 {
-    Creglage& setting = *Global().settingFragment;
+    Creglage& setting = *Global().lineSetup.settingFragment;
     g_seen = {setting.GetZ(), setting.GetA(), setting.GetQ()};
     setting.SetNucleusFullyStripped(92, 146, 92);
     return kReferenceMomentum_MeVc;
@@ -176,7 +176,7 @@ double referenceCalculation()
 
 TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSettingFragment)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK_Compound* foil = appendFoil(100.0);
     BLOCK* drift = Append(blockkind::kDrift);
@@ -186,7 +186,7 @@ TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSet
     EXPECT_DOUBLE_EQ(foil->CentralMomentum(kCalcium48, -1.0, false), 0.0);
 
     line.SetReferenceMomentumCalculation(&referenceCalculation);
-    Creglage* setting = state.state().settingFragment.get();
+    Creglage* setting = state.state().lineSetup.settingFragment.get();
     setting->SetNucleusFullyStripped(8, 10, 8);
     setting->SetChargeState(0, 7);
     const Creglage before(*setting);
@@ -196,7 +196,7 @@ TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSet
     EXPECT_EQ(g_seen.Z, 36);
     EXPECT_EQ(g_seen.A, 86);
     EXPECT_EQ(g_seen.Q, 33);
-    EXPECT_EQ(state.state().settingFragment.get(), setting);   // the very record the caller may hold
+    EXPECT_EQ(state.state().lineSetup.settingFragment.get(), setting);   // the very record the caller may hold
     EXPECT_TRUE(setting->SameChargeStates(before));
     EXPECT_EQ(setting->GetQ(), 8);
 
@@ -210,7 +210,7 @@ TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSet
 
 TEST(EnergyAfterBlock, LowersByTheOwnMaterialExceptForTheStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     line.StripperBlock()->SetThickness(50.0, 1);
     BLOCK_Compound* foil = appendFoil(100.0);

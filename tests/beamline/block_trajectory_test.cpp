@@ -4,7 +4,7 @@
 
 #include "beamline/BeamLine.h"
 #include "line_sweeps_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ void setRay(BLOCK* block, double x, double a, double y, double b) { block->GetRe
 
 TEST(BlockTrajectory, CubicMeetsBothRaysWithTheirSlopes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* d1 = AppendDrift(1.0);
     BLOCK* fit = Append(blockkind::kFit);   // passed over: the ray comes from the drift
     auto* quad = new FixedOpticBlock(0.5, blockcategory::kOptic);
@@ -57,7 +57,7 @@ TEST(BlockTrajectory, CubicMeetsBothRaysWithTheirSlopes)
 
 TEST(BlockTrajectory, BlockThatTurnsTheRayOverDrawsTurnedSlopes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* d1 = AppendDrift(1.0);
     auto* dipole = new FixedOpticBlock(1.0);
     dipole->OwnMatrix()(kCoordX, kCoordA) = -1.0;
@@ -70,7 +70,7 @@ TEST(BlockTrajectory, BlockThatTurnsTheRayOverDrawsTurnedSlopes)
 
 TEST(BlockTrajectory, NoCubicWithoutTheRaysOrTheLength)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK* d1 = AppendDrift(1.0);
     BLOCK* d2 = AppendDrift(1.0);

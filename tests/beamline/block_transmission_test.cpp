@@ -3,8 +3,8 @@
 
 #include "beamline/CalcBlock.h"
 #include "line_fixture.h"
-#include "nucdata/Ccalc.h"
-#include "settings/GlobalState.h"
+#include "transport/Ccalc.h"
+#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ void setPlaneFactors(BLOCK* block, double xSpace, double ySpace, double xAngular
 
 TEST(BLOCK, TransmissionWritesItsFactorsIntoItsColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     setPlaneFactors(drift, 0.5, 0.8, 0.9, 0.25);
     std::vector<double> row(20, -1.0);
@@ -60,11 +60,11 @@ TEST(BLOCK, TransmissionWritesItsFactorsIntoItsColumns)
 
 TEST(Ccalc, TotalTransmissionRunsUpToTheLastOpticalBlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     //                               0 1 2 3 4 5 6
     const std::vector<BLOCK*> b = BuildLine("DmSM");   // T R D m S M
     const double factors[] = {0.9, 0.8, 0.5, 0.7, 0.6, 0.3};
-    state.state().calcBlock->LineChanged();
+    state.state().lineSetup.calcBlock->LineChanged();
 
     Ccalc fragment(20, 28);
     for (std::size_t i = 0; i < b.size(); ++i)
@@ -83,9 +83,9 @@ TEST(Ccalc, TotalTransmissionRunsUpToTheLastOpticalBlock)
 
 TEST(Ccalc, TotalTransmissionOfTheBareLineIsTheTargetsAndStrippers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::vector<BLOCK*> b = BuildLine("");
-    state.state().calcBlock->LineChanged();
+    state.state().lineSetup.calcBlock->LineChanged();
     Ccalc fragment(6, 6);
     fragment.SetValue(b[0]->GetFirstColumn(), 0.5);
     fragment.SetValue(b[1]->GetFirstColumn(), 0.5);

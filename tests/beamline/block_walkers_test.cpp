@@ -2,7 +2,7 @@
 
 #include "beamline/BLOCK_Optic.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ private:
 
 TEST(BlockWalkers, StepsPassOverDisabledAndFitBlocks)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     //                    0 1 2 3 4 5 6 7
     const auto b = BuildLine("SsFMfD");   // T R S s F M f D
     struct Row { const char* what; BLOCK* (*step)(const BLOCK*); int from, expected; };
@@ -59,7 +59,7 @@ TEST(BlockWalkers, StepsPassOverDisabledAndFitBlocks)
 
 TEST(BlockWalkers, SearchesForKindAndCategory)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     //                    0 1 2 3 4 5 6 7 8
     const auto b = BuildLine("DMdSLAD");   // T R D M d S L A D
     EXPECT_EQ(indexOf(b, PreviousRigidityBlock(b[5])), 2);   // over the disabled dipole
@@ -79,7 +79,7 @@ TEST(BlockWalkers, SearchesForKindAndCategory)
 
 TEST(BlockWalkers, FaradayCupStopsTheWalk)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     //                    0 1 2 3 4 5
     const auto b = BuildLine("MAaD");   // T R M A a D
     EXPECT_EQ(NextRigidityBlock(b[3], true), nullptr);   // a cup at the start stops too
@@ -94,7 +94,7 @@ TEST(BlockWalkers, FaradayCupStopsTheWalk)
 
 TEST(BlockWalkers, ZeroLengthDrift)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     EXPECT_TRUE(IsZeroLengthDrift(drift));
     drift->SetLength(-1.0, true);
@@ -106,7 +106,7 @@ TEST(BlockWalkers, ZeroLengthDrift)
 
 TEST(BeamLineWalks, FindsBlocksAlongTheEnabledLine)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const BeamLine& line = CurrentBeamLine();
     //                    0 1 2 3 4 5 6 7 8 9
     const auto b = BuildLine("DSdLMDAD");   // T R D S d L M D A D
@@ -131,18 +131,18 @@ TEST(BeamLineWalks, FindsBlocksAlongTheEnabledLine)
 TEST(BeamLineWalks, LastBlockOfLine)
 {
     {
-        ScopedGlobalState state;
+        ScopedSession state;
         const auto b = BuildLine("MM");
         EXPECT_EQ(CurrentBeamLine().LastBlockOfLine(), b[1]);   // nothing but matter: the stripper
     }
     {
-        ScopedGlobalState state;
+        ScopedSession state;
         const auto b = BuildLine("DSMs");   // T R D S M s: the disabled tail is not the end
         EXPECT_EQ(CurrentBeamLine().LastOpticBlock(), b[3]);
         EXPECT_EQ(CurrentBeamLine().LastBlockOfLine(), b[3]);
     }
     {
-        ScopedGlobalState state;
+        ScopedSession state;
         const auto b = BuildLine("DaSA");   // T R D a S A: the first enabled cup
         EXPECT_EQ(CurrentBeamLine().LastBlockOfLine(), b[5]);
     }
@@ -150,7 +150,7 @@ TEST(BeamLineWalks, LastBlockOfLine)
 
 TEST(BeamLineWalks, OrderOfTwoBlocks)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const BeamLine& line = CurrentBeamLine();
     //                    0 1 2 3 4
     const auto b = BuildLine("MmM");   // T R M m M
@@ -176,7 +176,7 @@ TEST(BeamLineWalks, OrderOfTwoBlocks)
 
 TEST(BeamLineWalks, RigiditiesOfTheFirstTwoRigidityBlocks)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const BeamLine& line = CurrentBeamLine();
     EXPECT_DOUBLE_EQ(line.FirstBlockRigidity(), 0.0);
     new SetDipole(2.2);

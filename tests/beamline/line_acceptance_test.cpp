@@ -2,7 +2,7 @@
 
 #include "beamline/BLOCK_Optic.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ void useAcceptance(BLOCK* block, int plane, double halfWidth_mrad)
 
 TEST(MomentumAcceptance, SlitWidthOverDispersion)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const BeamLine& line = CurrentBeamLine();
     const auto b = BuildLine("MDS");   // T R M D S
     openEverything(b);
@@ -68,7 +68,7 @@ TEST(MomentumAcceptance, SlitWidthOverDispersion)
 
 TEST(MomentumAcceptance, PlanesAndAngularAcceptances)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const auto b = BuildLine("D");
     openEverything(b);
     OPTICAL_MATRIX& matrix = optic(b[2]).CumulativeMatrix();
@@ -97,7 +97,7 @@ TEST(MomentumAcceptance, PlanesAndAngularAcceptances)
 
 TEST(MomentumAcceptance, IgnoresBlocksBehindACupAndRfSeparators)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const auto b = BuildLine("DKAS");   // T R D K A S
     openEverything(b);
     for (int i : {2, 3, 5})
@@ -112,7 +112,7 @@ TEST(MomentumAcceptance, IgnoresBlocksBehindACupAndRfSeparators)
 
 TEST(AngularAcceptanceAtTarget, NothingLimitsWithoutUsedAcceptances)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const TargetAngularAcceptance none = AngularAcceptanceAtTarget(CurrentBeamLine());
     EXPECT_FALSE(none.found);
     EXPECT_EQ(none.limit_mrad[0], 1e50);
@@ -126,7 +126,7 @@ TEST(AngularAcceptanceAtTarget, NothingLimitsWithoutUsedAcceptances)
 
 TEST(AngularAcceptanceAtTarget, ReferredBackThroughThePreviousBlocksAngleImage)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const auto b = BuildLine("DMSAS");   // T R D M S A S
     openEverything(b);
     useAcceptance(b[2], 0, 30.0);   // the first rigidity block sees the target's angles directly

@@ -5,7 +5,7 @@
 #include "line_sweeps_fixture.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -40,29 +40,29 @@ struct TwoDipoleLine {
 
 TEST(ResizeChargeStateArrays, LineWithoutRigidityBlocksHasOneEntry)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     BLOCK_Drift* drift = AppendDrift(1.0);
     drift->SetChargeState(4);
-    g.option.blockChargeOffsets = {3, 3, 3};
+    g.options.option.blockChargeOffsets = {3, 3, 3};
 
     ResizeChargeStateArrays();
-    EXPECT_EQ(g.option.blockChargeOffsets, std::vector<int>{0});
+    EXPECT_EQ(g.options.option.blockChargeOffsets, std::vector<int>{0});
     EXPECT_EQ(drift->GetChargeStateIndex(), 0);
     EXPECT_EQ(drift->GetChargeState(), 0);   // fully stripped
 
     // The beam itself as the product: the beam's own Z - Q.
-    g.option.Mechanism_Reaction = kIsol;
-    g.projectile->SetZNQ(20, 28, 17);
+    g.options.option.Mechanism_Reaction = kIsol;
+    g.lineSetup.projectile->SetZNQ(20, 28, 17);
     ResizeChargeStateArrays();
-    EXPECT_EQ(g.option.blockChargeOffsets, std::vector<int>{3});
+    EXPECT_EQ(g.options.option.blockChargeOffsets, std::vector<int>{3});
     EXPECT_EQ(drift->GetChargeState(), 3);
 }
 
 TEST(ResizeChargeStateArrays, IndexesEveryOpticalBlockByTheRigidityBlockInForce)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     TwoDipoleLine line;
     line.dipole1->SetChargeState(2);
     line.dipole2->SetChargeState(5);
@@ -70,43 +70,43 @@ TEST(ResizeChargeStateArrays, IndexesEveryOpticalBlockByTheRigidityBlockInForce)
     // Charge-state calculation off: every optical block fully stripped.
     ResizeChargeStateArrays();
     EXPECT_EQ(line.indices(), (std::vector<int>{0, 0, 0, 1, 1}));
-    EXPECT_EQ(g.option.blockChargeOffsets, (std::vector<int>{0, 0}));
+    EXPECT_EQ(g.options.option.blockChargeOffsets, (std::vector<int>{0, 0}));
     EXPECT_EQ(line.dipole2->GetChargeState(), 0);
 
     // On: the blocks keep their own settings, and the table follows them.
-    g.option.Display_ChargeState = 1;
+    g.options.option.Display_ChargeState = 1;
     line.dipole1->SetChargeState(2);
     line.dipole2->SetChargeState(5);
     ResizeChargeStateArrays();
-    EXPECT_EQ(g.option.blockChargeOffsets, (std::vector<int>{2, 5}));
+    EXPECT_EQ(g.options.option.blockChargeOffsets, (std::vector<int>{2, 5}));
     EXPECT_EQ(line.dipole2->GetChargeState(), 5);
 
     // A disabled rigidity block leaves the table; the block behind it takes the index in front.
     line.dipole1->SetEnabled(false);
     ResizeChargeStateArrays();
-    EXPECT_EQ(g.option.blockChargeOffsets, std::vector<int>{5});
+    EXPECT_EQ(g.options.option.blockChargeOffsets, std::vector<int>{5});
     EXPECT_EQ(line.d1->GetChargeStateIndex(), 0);
     EXPECT_EQ(line.dipole2->GetChargeStateIndex(), 0);
     // The setting fragment's table follows the line's.
-    g.settingFragment->SetChargeStatesFromOptions();
-    EXPECT_EQ(g.settingFragment->GetChargeStateCount(), 1);
-    EXPECT_EQ(g.settingFragment->GetChargeState(0), 20 - 5);
+    g.lineSetup.settingFragment->SetChargeStatesFromOptions();
+    EXPECT_EQ(g.lineSetup.settingFragment->GetChargeStateCount(), 1);
+    EXPECT_EQ(g.lineSetup.settingFragment->GetChargeState(0), 20 - 5);
 }
 
 TEST(ApplyChargeStatesToBlocks, TheFragmentsChargeStatesGoToTheRigidityBlocks)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     TwoDipoleLine line;
     ResizeChargeStateArrays();
-    Creglage& fragment = *g.settingFragment;   // 48Ca
+    Creglage& fragment = *g.lineSetup.settingFragment;   // 48Ca
     fragment.SizeChargeStates();
     fragment.SetChargeState(0, 19);
     fragment.SetChargeState(1, 17);
     line.d1->SetChargeState(7);
 
     ApplyChargeStatesToBlocks();
-    EXPECT_EQ(g.option.blockChargeOffsets, (std::vector<int>{1, 3}));
+    EXPECT_EQ(g.options.option.blockChargeOffsets, (std::vector<int>{1, 3}));
     EXPECT_EQ(line.dipole1->GetChargeState(), 1);
     EXPECT_EQ(line.dipole2->GetChargeState(), 3);
     EXPECT_EQ(line.d1->GetChargeState(), 7);   // not a rigidity block
@@ -114,7 +114,7 @@ TEST(ApplyChargeStatesToBlocks, TheFragmentsChargeStatesGoToTheRigidityBlocks)
 
 TEST(RigidityBlocksBefore, CountsTheEnabledRigidityBlocksInFront)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     TwoDipoleLine line;
     EXPECT_EQ(RigidityBlocksBefore(line.d0), 0);
     EXPECT_EQ(RigidityBlocksBefore(line.dipole1), 0);

@@ -3,7 +3,7 @@
 
 #include "beamline/BeamLine.h"
 #include "line_sweeps_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct PositionLine {
 
 TEST(BlockDistance, SumsTheSpanWithASignForItsDirection)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     PositionLine line;
     EXPECT_EQ(BlockDistance(line.dipole, line.dipole), 0.0);
     EXPECT_DOUBLE_EQ(BlockDistance(line.dipole, line.d2), 4.0);   // the dipole's own 2 m included
@@ -44,7 +44,7 @@ TEST(BlockDistance, SumsTheSpanWithASignForItsDirection)
 
 TEST(LineLengths, BeforeAndToTheEndOfABlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     PositionLine line;
     EXPECT_EQ(LengthBeforeBlock(line.dipole), 0.0);
     EXPECT_DOUBLE_EQ(LengthToBlockEnd(line.dipole), 2.0);
@@ -56,7 +56,7 @@ TEST(LineLengths, BeforeAndToTheEndOfABlock)
 
 TEST(FindBlockAtPosition, TheOpticalBlockWhoseSpanHoldsThePosition)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     PositionLine line;
     struct Row {
         double position_m;

@@ -6,7 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "line_sweeps_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ struct CupLine {
 
 TEST(RecalculateBeamLine, FormsTheLineMatrixUpToTheFirstCup)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CupLine line;
     LineOptics& optics = CurrentBeamLine().Optics();
     EXPECT_TRUE(optics.changed);
@@ -95,7 +95,7 @@ TEST(RecalculateBeamLine, FormsTheLineMatrixUpToTheFirstCup)
 
 TEST(RecalculateBeamLine, LineWithoutOpticsKeepsTheLineMatrix)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Append(blockkind::kMaterial);
     LineOptics& optics = CurrentBeamLine().Optics();
     optics.lineMatrix(kCoordX, kCoordD) = 5.0;
@@ -111,13 +111,13 @@ TEST(RecalculateBeamLine, LineWithoutOpticsKeepsTheLineMatrix)
 // rotation changed (or removed) after the layout must not leave the blocks behind it in the old frame.
 TEST(RecalculateBeamLine, RotatesBackByTheRotationsInForce)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AppendDrift(1.0);
     auto* first = static_cast<BLOCK_Rotate*>(Append(blockkind::kRotate));
     auto* second = static_cast<BLOCK_Rotate*>(Append(blockkind::kRotate));
     BLOCK_Drift* last = AppendDrift(2.0);
     second->SetAngle(30.0);
-    state.state().calcBlock->LineChanged();   // laid out at 0 and 30 degrees
+    state.state().lineSetup.calcBlock->LineChanged();   // laid out at 0 and 30 degrees
 
     struct Step {
         const char* what;
@@ -143,7 +143,7 @@ TEST(RecalculateBeamLine, RotatesBackByTheRotationsInForce)
 
 TEST(UpdateCumulativeMatricesFrom, CarriesAChangedMapToEveryLaterOpticalBlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CupLine line;
     RecalculateBeamLine();
     const OPTICAL_MATRIX before = line.d1->CumulativeMatrix();
@@ -159,7 +159,7 @@ TEST(UpdateCumulativeMatricesFrom, CarriesAChangedMapToEveryLaterOpticalBlock)
 
 TEST(LineSweeps, UnitsReachEveryOpticalBlockAndOrderOnlyEnabledOnes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     EXPECT_EQ(HighestMatrixOrder(), 1);   // no optical block at all
 
     CupLine line;
@@ -182,7 +182,7 @@ TEST(LineSweeps, UnitsReachEveryOpticalBlockAndOrderOnlyEnabledOnes)
 
 TEST(LineSweeps, LineInFrontOfABlock)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& beamLine = CurrentBeamLine();
     BLOCK_Drift* d1 = AppendDrift(2.0);
     auto* dipole = new FixedOpticBlock(1.0);
@@ -281,7 +281,7 @@ TEST(CheckDriftLengths, AnElementOfAnotherLengthSitsBetweenPlainDrifts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         BLOCK* expected = row.build();
         int code = -1;
         EXPECT_EQ(CheckDriftLengths(CurrentBeamLine(), code), expected);

@@ -5,7 +5,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_records.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(LossCounters, PercentGuards)
 
 TEST(LossCounters, ResetAllReachesEveryBlockAndTheTargetRecords)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* drift = test::Append(blockkind::kDrift);
     drift->SetEnabled(false);
     BeamLine& line = CurrentBeamLine();

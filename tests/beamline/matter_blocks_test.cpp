@@ -6,9 +6,9 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "line_fixture.h"
-#include "numerics/distrFour.h"
+#include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "transport/MatrixKinem.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ double MgCm2(double micron, double density_gcm3) { return 0.1 * density_gcm3 * m
 
 TEST(MatterBlocks, NewBlocksHaveTheirKindsDefaults)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const struct {
         int kind, Z;
         int reactions;
@@ -66,7 +66,7 @@ TEST(MatterBlocks, NewBlocksHaveTheirKindsDefaults)
 
 TEST(MatterBlocks, MaterialBlockIsSiliconWithFourDetectorCalibrations)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* detector = AppendAs<BLOCK_M>(blockkind::kMaterial);
     EXPECT_EQ(detector->Material().GetElementZ(0), 14);
     EXPECT_EQ(detector->GetThickness(), 0.0);
@@ -84,7 +84,7 @@ TEST(MatterBlocks, MaterialBlockIsSiliconWithFourDetectorCalibrations)
 
 TEST(MatterBlocks, ChargeStateUseFlagStoresOneForPositiveValues)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* block = AppendAs<BLOCK_Compound>(blockkind::kMaterial);
     for (const auto& [value, stored] : {std::pair{5, 1}, {0, 0}, {-3, 0}, {1, 1}}) {
         block->SetState(value);
@@ -104,7 +104,7 @@ void setFactors(BLOCK_Compound& block)
 
 TEST(MatterBlocks, TransmissionMultipliesTheMaterialFactorsIntoTheColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* block = AppendAs<BLOCK_Compound>(blockkind::kWedge);
     setFactors(*block);
     EXPECT_NEAR(block->Transmission(nullptr), 0.18, 1e-15);
@@ -132,7 +132,7 @@ TEST(MatterBlocks, TransmissionMultipliesTheMaterialFactorsIntoTheColumns)
 
 TEST(MatterBlocks, FaradayCupWritesOnlyItsTwoColumns)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* cup = AppendAs<BLOCK_FC>(blockkind::kFaradayCup);
     setFactors(*cup);
     cup->SetColumns(4, 2);
@@ -146,9 +146,9 @@ TEST(MatterBlocks, FaradayCupWritesOnlyItsTwoColumns)
 
 TEST(MatterBlocks, TargetResetRenewsWhatTheTransportLeft)
 {
-    ScopedGlobalState state;
-    state.state().CurrentDistributionPoints = 32;   // the bin count in force
-    state.state().values.Distribution_NPsimple = 32;  // the option the coordinate sets read
+    ScopedSession state;
+    state.state().options.CurrentDistributionPoints = 32;   // the bin count in force
+    state.state().options.values.Distribution_NPsimple = 32;  // the option the coordinate sets read
     BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
 
     target->SetThicknessFactor(1e-200);
@@ -173,7 +173,7 @@ TEST(MatterBlocks, TargetResetRenewsWhatTheTransportLeft)
 
 TEST(MatterBlocks, TargetKeepsACopyOfItsCoordinateSetAndRestoresASavedOne)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
     distrFour& current = target->DistributionSet(0);
     current.Spectrum(distrFour::kEnergy).SetBin(4, 250.0);
@@ -203,7 +203,7 @@ BLOCK_Wedge* makeWedge()
 
 TEST(BLOCK_Wedge, StartsHomogeneousWithoutProfiles)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* wedge = AppendAs<BLOCK_Wedge>(blockkind::kWedge);
     EXPECT_EQ(wedge->GetShapeMode(), BLOCK_Wedge::kHomogeneous);
     EXPECT_EQ(wedge->GetAngleMode(), BLOCK_Wedge::kUserDefined);
@@ -226,7 +226,7 @@ TEST(BLOCK_Wedge, StartsHomogeneousWithoutProfiles)
 
 TEST(BLOCK_Wedge, PlaneWedgeGrowsLinearlyAcrossItsPlane)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wedge* wedge = makeWedge();
     wedge->SetShapeKind(BLOCK_Wedge::kWedgeShape);
     const double t0 = MgCm2(500.0, 2.0);
@@ -272,7 +272,7 @@ std::unique_ptr<CurvedProfile> bentFoil()
 
 TEST(BLOCK_Wedge, ShapedKindsWithoutAProfileFallBackToTheUniformThickness)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wedge* wedge = makeWedge();
     wedge->SetWedgeAngle(10.0);
     for (int kind : {BLOCK_Wedge::kHomogeneous, BLOCK_Wedge::kCurvedShape, BLOCK_Wedge::kCustomShape}) {
@@ -290,7 +290,7 @@ TEST(BLOCK_Wedge, ShapedKindsWithoutAProfileFallBackToTheUniformThickness)
 
 TEST(BLOCK_Wedge, LoadedProfileGivesTheThicknessAndFollowsTheMaterial)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wedge* wedge = makeWedge();
     wedge->SetShapeKind(BLOCK_Wedge::kCurvedShape);
     wedge->SetCurvedProfile(bentFoil());
@@ -325,7 +325,7 @@ TEST(BLOCK_Wedge, LoadedProfileGivesTheThicknessAndFollowsTheMaterial)
 
 TEST(BLOCK_Wedge, OnlyTheProfileOfTheCurrentShapeIsRescaled)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK_Wedge* wedge = makeWedge();
     auto custom = std::make_unique<CustomShape>();
     custom->SetShape(16, 4.0, 8.0, true);
@@ -341,7 +341,7 @@ TEST(BLOCK_Wedge, OnlyTheProfileOfTheCurrentShapeIsRescaled)
 
 TEST(BLOCK_Wedge, ProfileFileNamesEndAtTheFirstLineFeed)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* wedge = AppendAs<BLOCK_Wedge>(blockkind::kWedge);
     const struct {
         const char* text;

@@ -2,7 +2,7 @@
 
 #include "beamline/BLOCK_Compound_CS.h"
 #include "line_fixture.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::vector<bool> flags(const std::vector<BLOCK*>& blocks)
 
 TEST(ReactionBlocks, AtMostThreeBehindTheStripperKeepTheirFlag)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // Target, stripper, then W M D W M M: five reaction blocks behind the stripper, a dipole among them.
     const auto line = BuildLine("WMDWMM");
     const std::vector<BLOCK*> reactions = {line[2], line[3], line[5], line[6], line[7]};
@@ -54,7 +54,7 @@ TEST(ReactionBlocks, AtMostThreeBehindTheStripperKeepTheirFlag)
 
 TEST(ReactionBlocks, CountStartsBehindTheStripperAndSkipsWhatCannotReact)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const auto line = BuildLine("WMMW");
     // The target and stripper react by default but are not behind the stripper.
     matter(line[1])->SetThickness(10.0, 1);
@@ -80,7 +80,7 @@ TEST(ReactionBlocks, CountStartsBehindTheStripperAndSkipsWhatCannotReact)
 
 TEST(ReactionBlocks, NothingBehindAnEnabledFaradayCupCounts)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const auto line = BuildLine("WAM");
     makeReactionBlock(line[2]);
     makeReactionBlock(line[4]);

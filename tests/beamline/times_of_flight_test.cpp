@@ -9,7 +9,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ BLOCK* drift(double length_m)
 
 TEST(FlightTimeBetweenBlocks, TenMetresAtHalfTheSpeedOfLight)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double p = MomentumFromEnergyPerNucleon(kOxygen16, EnergyPerNucleonFromBeta(0.5), 0.0);
     auto* dipole = new TunedDipole(p, 10.0);   // owned by the line
     double length = 0.0;
@@ -57,7 +57,7 @@ TEST(FlightTimeBetweenBlocks, TenMetresAtHalfTheSpeedOfLight)
 
 TEST(FlightTimeBetweenBlocks, EachBlockAtTheSpeedBehindIt)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BeamLine& line = CurrentBeamLine();
     const double E = 100.0;   // MeV/u
     auto* dipole = new TunedDipole(MomentumFromEnergyPerNucleon(kOxygen16, E, 0.0), 2.0);
@@ -91,7 +91,7 @@ TEST(FlightTimeBetweenBlocks, EachBlockAtTheSpeedBehindIt)
 
 TEST(FlightTimeBetweenBlocks, StandingIonTakesForever)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto* dipole = new TunedDipole(0.0, 2.0);
     BLOCK* after = drift(1.0);
     double length = 0.0;
@@ -109,8 +109,8 @@ double timeOver(double length_m, double energy_MeVu)
 
 TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     BLOCK* ten = drift(10.0);
     const double E = EnergyPerNucleonFromBeta(0.5);
     double total = 0.0;
@@ -120,8 +120,8 @@ TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
                 1e-9);
 
     // Against the accelerator RF of 20 MHz: a period of 50 ns, the time placed in bunch k.
-    g.option.tofReference = 1;
-    g.projectile->SetRFFrequency(20.0);
+    g.options.option.tofReference = 1;
+    g.lineSetup.projectile->SetRFFrequency(20.0);
     struct Row {
         int bunch;
         double offset_ns;
@@ -133,7 +133,7 @@ TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bunch);
         SCOPED_TRACE(row.offset_ns);
-        g.option.tofOffset_ns = row.offset_ns;
+        g.options.option.tofOffset_ns = row.offset_ns;
         EXPECT_NEAR(TimeOfFlightBetween(kOxygen16, row.bunch, total, E, ten, nullptr, true), row.expected_ns,
                     1e-9);
         EXPECT_NEAR(total, 66.71281903963042, 1e-9);   // the raw time
@@ -144,7 +144,7 @@ TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
 // forward from the first block, or backward from the last one.
 TEST(TimeOfFlightBetween, FollowsTheEnergyThroughMatterEitherWay)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BLOCK* d1 = drift(2.0);
     auto* foil = static_cast<BLOCK_Compound*>(Append(blockkind::kMaterial));
     foil->SetThickness(500.0, 0);   // micron of the default material
@@ -170,8 +170,8 @@ TEST(TimeOfFlightBetween, FollowsTheEnergyThroughMatterEitherWay)
 
 TEST(TimeOfFlightBetween, StandingIonHasNoTime)
 {
-    ScopedGlobalState state;
-    state.state().option.tofReference = 1;   // a failure is not folded
+    ScopedSession state;
+    state.state().options.option.tofReference = 1;   // a failure is not folded
     BLOCK* d1 = drift(2.0);
     BLOCK* rotation = Append(blockkind::kRotate);   // no length: no velocity needed
     double total = 0.0;
@@ -183,8 +183,8 @@ TEST(TimeOfFlightBetween, StandingIonHasNoTime)
 // A fragment made in a secondary target: oxygen flies up to and through the foil, carbon from there on.
 TEST(TimeOfFlightWithChange, SplitsTheFlightAtTheChangeBlock)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
+    ScopedSession state;
+    Session& g = state.state();
     const Celement carbon12(6, 6, 6, 0);
     BLOCK* d1 = drift(2.0);
     auto* secondary = static_cast<BLOCK_Compound*>(Append(blockkind::kMaterial));
@@ -218,8 +218,8 @@ TEST(TimeOfFlightWithChange, SplitsTheFlightAtTheChangeBlock)
     EXPECT_EQ(parts[1], 0.0);
 
     // The returned total is folded into the RF period, the parts are not.
-    g.option.tofReference = 1;
-    g.projectile->SetRFFrequency(100.0);   // 10 ns
+    g.options.option.tofReference = 1;
+    g.lineSetup.projectile->SetRFFrequency(100.0);   // 10 ns
     const double folded =
         TimeOfFlightWithChange(kOxygen16, carbon12, 1, parts, E1, E2, d1, secondary, d3, true);
     const double raw = first + timeOver(3.0, E2);

@@ -7,7 +7,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ void centreTheCoil(G_twinsol& system, double field_T)
 
 class Twinsol : public testing::Test {
 protected:
-    ScopedGlobalState state;
+    ScopedSession state;
 };
 
 } // namespace

@@ -6,10 +6,10 @@
 #include "nucdata/s_me_table.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/isotope_database.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +166,7 @@ TEST(IsomerTable, HoldsTheIsomersOf178HfInKeyOrder)
 // The start-up's loading of the mass holder and the value tables, on the shipped files: the isotope table
 // fills the database table, the shipped AME2016.zmx is the user's table.
 struct ShippedMassTables {
-    ScopedGlobalState state;
+    ScopedSession state;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
     test::TempDir work;
@@ -174,16 +174,16 @@ struct ShippedMassTables {
 
     ShippedMassTables()
     {
-        GlobalState& g = state.state();
-        g.SetupStage = 2;
-        g.paths.workFolder = work.path().string() + "/";
+        Session& g = state.state();
+        g.nuclear.SetupStage = 2;
+        g.options.paths.workFolder = work.path().string() + "/";
         std::filesystem::create_directories(work / "bin");
         std::filesystem::copy_file(test::SourceDataDir() / "AME2016.zmx", work / "bin" / "AME2016.zmx");
-        g.paths.massExcessFile = "AME2016.zmx";
-        g.paths.halfLifeTables = {(test::SourceDataDir() / "beta_halflives.ztime").string(),
+        g.options.paths.massExcessFile = "AME2016.zmx";
+        g.options.paths.halfLifeTables = {(test::SourceDataDir() / "beta_halflives.ztime").string(),
                                   (test::SourceDataDir() / "alpha_halflives.ztime").string(),
                                   (test::SourceDataDir() / "branching_ratio.zbase").string()};
-        g.isotopeTable = openShipped("zefo2016.dbf");
+        g.nuclear.isotopeTable = openShipped("zefo2016.dbf");
         CreateMassTables();
         tablesRead = LoadMassTables();
     }
@@ -192,10 +192,10 @@ struct ShippedMassTables {
 TEST(MassTables, StartUpReadsTheShippedTables)
 {
     ShippedMassTables s;
-    GlobalState& g = s.state.state();
+    Session& g = s.state.state();
     EXPECT_EQ(s.tablesRead, 3);
-    EXPECT_FALSE(g.mass->userFileWritten());   // the shipped user table was read, not made anew
-    EXPECT_EQ(g.mass->databaseTable().count(), kAme2020Nuclei);
+    EXPECT_FALSE(g.nuclear.mass->userFileWritten());   // the shipped user table was read, not made anew
+    EXPECT_EQ(g.nuclear.mass->databaseTable().count(), kAme2020Nuclei);
     // AME2020 mass excesses (MeV) and errors; the tables keep single precision, hence 1e-5 MeV.
     struct Row { const char* what; int A, Z; double value, error; } rows[] = {
         {"12C", 12, 6, 0.0, 0.0},
@@ -207,31 +207,31 @@ TEST(MassTables, StartUpReadsTheShippedTables)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         double error = 0.0;
-        EXPECT_NEAR(g.mass->TableMassExcess(row.A, row.Z, error, 1), row.value, 1e-5);
+        EXPECT_NEAR(g.nuclear.mass->TableMassExcess(row.A, row.Z, error, 1), row.value, 1e-5);
         EXPECT_NEAR(error, row.error, 1e-6);
-        EXPECT_EQ(g.mass->TableFlag(row.A, row.Z, 1), 1);   // read from the database, not extrapolated
-        EXPECT_NEAR(g.mass->TableMassExcess(row.A, row.Z, error, 0), row.value, 1e-5);   // in use
+        EXPECT_EQ(g.nuclear.mass->TableFlag(row.A, row.Z, 1), 1);   // read from the database, not extrapolated
+        EXPECT_NEAR(g.nuclear.mass->TableMassExcess(row.A, row.Z, error, 0), row.value, 1e-5);   // in use
     }
     // The user table is AME2016: 208Pb -21.748598(1148) MeV.
     double error = 0.0;
-    EXPECT_NEAR(g.mass->TableMassExcess(208, 82, error, 2), -21.748598, 1e-5);
+    EXPECT_NEAR(g.nuclear.mass->TableMassExcess(208, 82, error, 2), -21.748598, 1e-5);
     EXPECT_NEAR(error, 0.001148, 1e-6);
 }
 
 TEST(MassTables, HalfLifeAndBranchingTablesHoldNubase2020Values)
 {
     ShippedMassTables s;
-    GlobalState& g = s.state.state();
+    Session& g = s.state.state();
     // Partial half-lives (s) from NUBASE2020 half-lives and branchings, and the shares of the first mode
     // of two-mode decays.
     struct Row { const char* what; s_me_table* table; int A, Z; double value; } rows[] = {
-        {"14C beta, 5.70 ky", g.betaHalfLives.get(), 14, 6, 5.70e3 * kNubaseYear_s},
-        {"132Sn beta, 39.7 s", g.betaHalfLives.get(), 132, 50, 39.7},
-        {"238U alpha, 4.463 Gy", g.alphaHalfLives.get(), 238, 92, 4.463e9 * kNubaseYear_s},
-        {"212Bi alpha, 60.55 m / 35.94 %", g.alphaHalfLives.get(), 212, 83, 60.55 * 60 / 0.3594},
-        {"40K: electron capture 10.72 % of beta", g.branchingRatios.get(), 40, 19, 0.1072},
-        {"212Bi: alpha 35.94 %, beta- 64.06 %", g.branchingRatios.get(), 212, 83, 0.3594},
-        {"11Li: beta- without neutrons 7.7 %", g.branchingRatios.get(), 11, 3, 0.077},
+        {"14C beta, 5.70 ky", g.nuclear.betaHalfLives.get(), 14, 6, 5.70e3 * kNubaseYear_s},
+        {"132Sn beta, 39.7 s", g.nuclear.betaHalfLives.get(), 132, 50, 39.7},
+        {"238U alpha, 4.463 Gy", g.nuclear.alphaHalfLives.get(), 238, 92, 4.463e9 * kNubaseYear_s},
+        {"212Bi alpha, 60.55 m / 35.94 %", g.nuclear.alphaHalfLives.get(), 212, 83, 60.55 * 60 / 0.3594},
+        {"40K: electron capture 10.72 % of beta", g.nuclear.branchingRatios.get(), 40, 19, 0.1072},
+        {"212Bi: alpha 35.94 %, beta- 64.06 %", g.nuclear.branchingRatios.get(), 212, 83, 0.3594},
+        {"11Li: beta- without neutrons 7.7 %", g.nuclear.branchingRatios.get(), 11, 3, 0.077},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -240,13 +240,13 @@ TEST(MassTables, HalfLifeAndBranchingTablesHoldNubase2020Values)
                     row.value * 1e-6);
     }
     double error = 0.0;
-    EXPECT_EQ(g.alphaHalfLives->Lookup(14, 6, error), kMissingValue);   // 14C has no alpha decay
+    EXPECT_EQ(g.nuclear.alphaHalfLives->Lookup(14, 6, error), kMissingValue);   // 14C has no alpha decay
 }
 
 TEST(MassTables, TheoryTablesReadWithEveryLine)
 {
-    ScopedGlobalState state;
-    state.state().SetupStage = 2;
+    ScopedSession state;
+    state.state().nuclear.SetupStage = 2;
     // Mass excesses of 208Pb (MeV) of the three models, as RIPL-4 prints them.
     struct Row { const char* file; double lead208; } rows[] = {
         {"FRDM2012.zmx", -20.920}, {"WS4.zmx", -21.268}, {"HFB27.zmx", -21.566}};
@@ -338,10 +338,10 @@ TEST(IsomerList, EveryLineNamesANucleusTheParserReads)
 // The two status grids, read from a user folder whose "bin" is the data folder, as the start-up reads them.
 TEST(StatusGrids, ShippedGridsReadWithKnownDecayClasses)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir user;
     std::filesystem::create_directory_symlink(test::SourceDataDir(), user / "bin");
-    state.state().paths.userFolder = user.path().string() + "/";
+    state.state().options.paths.userFolder = user.path().string() + "/";
     std::string error;
     ASSERT_EQ(ReadIsotopeTableFile(&error), 1) << error;
     ASSERT_EQ(ReadDiscoveryFile(&error), 1) << error;
@@ -368,9 +368,9 @@ TEST(StatusGrids, ShippedGridsReadWithKnownDecayClasses)
 // The program's own lookups on the shipped isotope and isomer tables.
 TEST(IsotopeTable, LookupsFindHalfLivesAndIsomers)
 {
-    ScopedGlobalState state;
-    state.state().isotopeTable = openShipped("zefo2016.dbf");
-    state.state().isomerTable = openShipped("isomer.dbf");
+    ScopedSession state;
+    state.state().nuclear.isotopeTable = openShipped("zefo2016.dbf");
+    state.state().nuclear.isomerTable = openShipped("isomer.dbf");
 
     double error = 0.0;
     // NUBASE2020: 14C 5.70(3) ky; 132Sn 39.7(8) s; naturally occurring 238U is listed "stable" with its
@@ -383,7 +383,7 @@ TEST(IsotopeTable, LookupsFindHalfLivesAndIsomers)
     EXPECT_FALSE(IsInIsotopeDatabase(Celement(50, 150, 0, 1)));
     EXPECT_EQ(IsomerRecordCount(Celement("178Hf")), 3);
     EXPECT_EQ(IsomerRecordCount(Celement("12C")), 0);
-    state.state().isomerTable.reset();
+    state.state().nuclear.isomerTable.reset();
     EXPECT_EQ(IsomerRecordCount(Celement("178Hf")), -1);
     EXPECT_EQ(IsomerRecordCount(Celement(1, 600, 0, 1)), -2);
 }

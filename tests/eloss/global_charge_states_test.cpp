@@ -2,7 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/charge_states.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +179,7 @@ TEST(GlobalCrossSections, LossGrowsWithTheTargetAndCaptureWithVacancies)
 // of at least one of them: 0.5 for light ions, growing with Z to 1.5 for U at 50-100 MeV/u (1.0 above).
 TEST(GlobalExtern, EquilibriumMeanChargeAgreesWithParametrisations)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     double fractions[200];
     for (int Zp : {20, 26, 36, 54, 64, 79, 92})
         for (const Target& t : {kCarbon, kAluminium, kCopper, kGold})

@@ -2,7 +2,7 @@
 
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include "damaged_texts.h"
@@ -17,14 +17,14 @@ namespace {
 // A fresh state whose user folder holds an empty "CrossSections" folder and whose program folder has a
 // "bin" folder; message boxes are scripted (silent default: the default button).
 struct CrossSectionState {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir user;
     test::TempDir program;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
     CrossSectionState()
     {
-        InitPathRecord(state.state().paths, program.path().string(), user.path().string());
+        InitPathRecord(state.state().options.paths, program.path().string(), user.path().string());
         std::filesystem::create_directories(folder());
         std::filesystem::create_directories(program / "bin");
     }
@@ -63,7 +63,7 @@ TEST(CSfile, ReadsAnItemAndWritesItBackInTheFileFormat)
 TEST(CSfile, DataLineRules)
 {
     CrossSectionState s;
-    s.state.state().option.Mechanism_Reaction = 3;
+    s.state.state().options.option.Mechanism_Reaction = 3;
     struct Case { const char* what; const char* line; int count; double value, second; int kind; };
     const Case cases[] = {
         {"no kind: the current mechanism", "6 6 12.5", 1, 12.5, 0.0, 3},
@@ -362,7 +362,7 @@ TEST(CSfile, FullPathAddsOrRemovesTheUserFolder)
     EXPECT_EQ(file.FullPath(true), "");
     file.SetFileNameAndComment("beam\\o16.cs\nrest", "!c");
     EXPECT_EQ(file.GetFileName(), "beam\\o16.cs");
-    const std::string folder = s.state.state().paths.folderCrossSections;
+    const std::string folder = s.state.state().options.paths.folderCrossSections;
     EXPECT_EQ(file.FullPath(true), folder + "/beam\\o16.cs");
     EXPECT_EQ(file.FullPath(false), "beam\\o16.cs");
     file.SetFileNameAndComment((folder + "/x.cs").c_str(), nullptr);

@@ -2,8 +2,8 @@
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "reactions/bass_fusion.h"
-#include "settings/GlobalState.h"
+#include "nucdata/bass_fusion.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace zefo;
 
 TEST(C_fusion_compound, BeamOnTheTargetsMainElement)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Cproj beam(20, 28, 20, 5.0, 1.0, Cproj::kPnA);   // 48Ca at 5 MeV/u
     Compound target(1, 1.0, 1);                           // H2O with oxygen as main element
     target.SetIngredientUsed(1, true, false);
@@ -49,13 +49,13 @@ TEST(C_fusion_compound, BeamOnTheTargetsMainElement)
 
 TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // The start-up state holds the fusion of its 48Ca beam with the beryllium target: 57Cr.
-    ASSERT_TRUE(Global().fusion);
-    EXPECT_EQ(Global().fusion->GetZ(), 24);
-    EXPECT_EQ(Global().fusion->GetA(), 57);
+    ASSERT_TRUE(Global().lineSetup.fusion);
+    EXPECT_EQ(Global().lineSetup.fusion->GetZ(), 24);
+    EXPECT_EQ(Global().lineSetup.fusion->GetA(), 57);
 
-    C_fusion_compound fusion(*Global().projectile, Compound(4, 0.0, 0));
+    C_fusion_compound fusion(*Global().lineSetup.projectile, Compound(4, 0.0, 0));
     const Cproj beam(8, 8, 8, 10.0, 1.0, Cproj::kPnA);
     fusion.SetPartners(beam, Compound(79, 1.0, 1));
     EXPECT_EQ(fusion.GetZ(), 87);
@@ -64,7 +64,7 @@ TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
     const double ecm10 = fusion.GetEcm();
     EXPECT_NEAR(ecm10, 160.0 * 197.0 / 213.0, 1e-3 * ecm10);
 
-    state.state().option.Fusion_BarrierShape = 0;   // classical: nothing fuses below the barrier
+    state.state().options.option.Fusion_BarrierShape = 0;   // classical: nothing fuses below the barrier
     fusion.SetEnergy(5.0);   // half the energy per nucleon, half the centre-of-mass energy
     EXPECT_NEAR(fusion.GetEcm(), 0.5 * ecm10, 1e-12 * ecm10);
     EXPECT_GT(fusion.GetBassResult(0), fusion.GetEcm());   // 74 MeV is below the 16O + 197Au barrier
@@ -77,7 +77,7 @@ TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
 
     fusion.SetEnergy(10.0);
     C_fusion_compound copy(fusion);
-    C_fusion_compound assigned(*Global().projectile, Compound(4, 0.0, 0));
+    C_fusion_compound assigned(*Global().lineSetup.projectile, Compound(4, 0.0, 0));
     assigned = fusion;
     for (const C_fusion_compound* c : {&copy, &assigned}) {
         EXPECT_TRUE(c->SameNucleus(fusion));

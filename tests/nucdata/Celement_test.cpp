@@ -1,7 +1,7 @@
 #include "nucdata/Celement.h"
 
 #include "nucdata/element_table.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(Celement, TypicalNeutronNumberFromTheWeight)
 
 TEST(Celement, PhotonAndDefaultsFollowTheFlag)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Celement photon(0, -1, 0, 0);
     EXPECT_TRUE(photon.IsEmpty());
     EXPECT_EQ(photon.Name(0, 0, -1), "gamma");
@@ -108,7 +108,7 @@ TEST(Celement, ParsesNucleusTexts)
 
 TEST(Celement, Names)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Celement carbon(6, 6, 6, 1);
     struct Row { int kind, keep, mechanism; const char* name; } rows[] = {
         {0, 0, -1, "12C"},        {1, 0, -1, "12C6+"},        {10, 0, -1, "$12$C"},
@@ -127,7 +127,7 @@ TEST(Celement, Names)
 
 TEST(Celement, ComparisonsAndMasses)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Celement a(20, 28, 18, 1), b(20, 28, 20, 1);
     EXPECT_TRUE(a.SameNucleus(b));
     EXPECT_FALSE(a.SameIon(b));

@@ -2,7 +2,7 @@
 
 #include "nucdata/CIngradient.h"
 #include "nucdata/element_table.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ Compound water(double thickness_mgcm2 = 10.0)
 
 TEST(Compound, SingleElementTakesTheElementDensity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound silicon(14, 100.0, 0);
     EXPECT_EQ(silicon.GetDensity(), ElementOf(14).density_gcm3);
     EXPECT_EQ(silicon.GetThickness(), 100.0);
@@ -39,7 +39,7 @@ TEST(Compound, SingleElementTakesTheElementDensity)
 
 TEST(Compound, WaterFractionsFormulaAndMainIngredient)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound h2o = water();
     EXPECT_EQ(h2o.FormulaText(-1), "H2O");
     EXPECT_EQ(h2o.CountIngredients(), 2);
@@ -76,7 +76,7 @@ TEST(Compound, WaterFractionsFormulaAndMainIngredient)
 
 TEST(Compound, GasLayers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound nitrogen(7, 1.0, 1);
     nitrogen.SetGas();
     ASSERT_TRUE(nitrogen.SetIngredientAtoms(0, 2, true));
@@ -103,7 +103,7 @@ TEST(Compound, GasLayers)
 
 TEST(Compound, FormulaTextWithThickness)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound carbon(6, 12.5, 1);
     struct Row { int mode; const char* text; } rows[] = {
         {-1, "C"}, {0, "C12.5 mg/cm2"}, {1, "C 12.5 mg/cm2"}, {2, "C (12.5 mg/cm2)"}, {3, "C (12.5 mg/cm$2$)"},
@@ -128,7 +128,7 @@ TEST(Compound, FormulaTextWithThickness)
 
 TEST(Compound, IngredientSwitchesAndRefusals)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound c(6, 1.0, 1);
     c.SetIngredientUsed(0, false, true);   // the first element cannot be switched off
     EXPECT_TRUE(c.IngredientUsed(0));
@@ -185,7 +185,7 @@ TEST(Compound, IngredientSwitchesAndRefusals)
 
 TEST(Compound, AtomsPerMillibarn)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // 12.5 mg/cm2 of carbon: N_A t / M atoms per cm2, times 1e-27 cm2 per mb. The atomic mass unit in use
     // (CODATA 2010) and N_A (CODATA 2018) agree to 1e-7.
     Compound carbon(6, 12.5, 1);
@@ -202,7 +202,7 @@ TEST(Compound, AtomsPerMillibarn)
 
 TEST(Compound, CopiesAndSameComposition)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound source = water(25.0);
     source.SetAngle(20.0);
     source.SetIngredientName(1, "18O", true);   // an isotope chosen by name

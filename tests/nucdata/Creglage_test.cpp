@@ -1,6 +1,6 @@
 #include "nucdata/Creglage.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@ using namespace zefo;
 
 namespace {
 // A line with three rigidity blocks whose Z - Q settings are 0, 1 and 2.
-void threeRigidityBlocks(GlobalState& g) { g.option.blockChargeOffsets = {0, 1, 2}; }
+void threeRigidityBlocks(Session& g) { g.options.option.blockChargeOffsets = {0, 1, 2}; }
 } // namespace
 
 TEST(Creglage, ChargeStateTableFollowsTheLine)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Creglage u(92, 146, 92);
     EXPECT_EQ(u.GetChargeStateCount(), 1);   // no rigidity block yet: one entry
     threeRigidityBlocks(state.state());
@@ -28,14 +28,14 @@ TEST(Creglage, ChargeStateTableFollowsTheLine)
     EXPECT_EQ(u.GetChargeState(0), 1);
 
     Creglage light(2, 2, 2);
-    state.state().option.blockChargeOffsets = {1, 2, 5};
+    state.state().options.option.blockChargeOffsets = {1, 2, 5};
     light.SetChargeStatesFromOptions();
     EXPECT_EQ(light.ChargeStates(), (std::vector<int>{1, 1, 1}));   // below 2 becomes 1
 }
 
 TEST(Creglage, NamesWithChargeStates)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     threeRigidityBlocks(state.state());
     Creglage u(92, 146, 92);
     u.SetChargeStatesFromOptions();
@@ -48,13 +48,13 @@ TEST(Creglage, NamesWithChargeStates)
         EXPECT_EQ(u.Name(row.kind, row.keep, -1), row.name);
     }
     EXPECT_EQ(u.Name(2, 0, 3), "238U_CoulFis 92+..90+");
-    state.state().option.blockChargeOffsets = {0, 1};
+    state.state().options.option.blockChargeOffsets = {0, 1};
     EXPECT_EQ(Creglage(u).Name(2, 0, -1), "238U92+92+");   // the copy follows the new line
 }
 
 TEST(Creglage, ParseRestoresWhatNameWrites)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     threeRigidityBlocks(state.state());
     Creglage c(1, 0, 1);
     c.Parse(std::string_view("238U  92+ 91+ 90+"));
@@ -82,7 +82,7 @@ TEST(Creglage, ParseRestoresWhatNameWrites)
 
 TEST(Creglage, BeamFlagLastsWhileTheNucleusIsTheProjectile)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Creglage beam(20, 28, 20);
     beam.SetBeamFlag(true);
     EXPECT_TRUE(beam.IsBeam());

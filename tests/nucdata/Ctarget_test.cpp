@@ -1,6 +1,6 @@
 #include "nucdata/Ctarget.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ Ctarget siliconLayer()
 
 TEST(Ctarget, SiliconThicknessInEveryUnit)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Ctarget layer = siliconLayer();
     EXPECT_DOUBLE_EQ(layer.ThicknessInUnit(0), 100.0);
     EXPECT_NEAR(layer.ThicknessInUnit(1), 23.3, 1e-12);
@@ -40,7 +40,7 @@ TEST(Ctarget, SiliconThicknessInEveryUnit)
 
 TEST(Ctarget, EachUnitKeepsItsValueExactlyAndGivesTheOthers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     for (int unit = 0; unit < 8; ++unit) {
         SCOPED_TRACE(unit);
         Ctarget layer = siliconLayer();
@@ -59,7 +59,7 @@ TEST(Ctarget, EachUnitKeepsItsValueExactlyAndGivesTheOthers)
 
 TEST(Ctarget, DensityAndAngleHoldTheCurrentUnit)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Ctarget layer = siliconLayer();
     layer.SetThickness(23.3, 1);
     layer.SetDensity(0.0);
@@ -83,7 +83,7 @@ TEST(Ctarget, DensityAndAngleHoldTheCurrentUnit)
 
 TEST(Ctarget, ThicknessDefect)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Ctarget layer(2.0, 0);
     layer.SetThicknessDefect(5.0, 1);   // 5 micron on 2 micron cannot be: 0.1 percent
     EXPECT_TRUE(layer.IsDefectInMicron());
@@ -118,7 +118,7 @@ TEST(Ctarget, ThicknessDefect)
 
 TEST(Ctarget, DefaultsResolutionsAndCopies)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Ctarget fresh(10.0, 1);
     EXPECT_TRUE(fresh.IsSolid());
     EXPECT_EQ(fresh.GasFlag(), 0);
@@ -132,9 +132,9 @@ TEST(Ctarget, DefaultsResolutionsAndCopies)
     EXPECT_EQ(fresh.GetXResolution(), 0.2);
     EXPECT_EQ(fresh.GetYResolution(), 0.2);
 
-    state.state().layerDefaults.defectInMicron = 0;
-    state.state().layerDefaults.defectPercent = 3.0;
-    state.state().layerDefaults.tofResolution_ns = 0.25;
+    state.state().options.layerDefaults.defectInMicron = 0;
+    state.state().options.layerDefaults.defectPercent = 3.0;
+    state.state().options.layerDefaults.tofResolution_ns = 0.25;
     Ctarget changed(10.0, 1);
     EXPECT_FALSE(changed.IsDefectInMicron());
     EXPECT_EQ(changed.GetThicknessDefect(), 3.0);
@@ -176,7 +176,7 @@ TEST(Ctarget, DefaultsResolutionsAndCopies)
 
 TEST(Ctarget, UnitNamesAndThicknessText)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Ctarget layer = siliconLayer();
     struct Row { int variant, unit; const char* name; } names[] = {
         {0, 0, "micron"}, {0, 3, "mg/cm2"}, {0, 6, "mm"}, {0, 7, "g/cm2"},

@@ -3,7 +3,7 @@
 #include "nucdata/CSfile.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include "damaged_texts.h"
@@ -21,11 +21,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A fresh state whose user folder holds an empty "CrossSections" folder.
 struct DifferentialState {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir user;
     DifferentialState()
     {
-        InitPathRecord(state.state().paths, user.path().string(), user.path().string());
+        InitPathRecord(state.state().options.paths, user.path().string(), user.path().string());
         std::filesystem::create_directories(user / "CrossSections");
     }
     std::string write(const char* name, std::string_view text) const
@@ -207,7 +207,7 @@ TEST(DifCcross, CopiesOwnTheirTableAndRebuildTheThetaDistribution)
     copy.SetDescription("first line\nsecond");
     EXPECT_EQ(copy.GetFileName(), "b.dcs");
     EXPECT_EQ(copy.GetDescription(), "first line");
-    const std::string folder = s.state.state().paths.folderCrossSections;
+    const std::string folder = s.state.state().options.paths.folderCrossSections;
     EXPECT_EQ(copy.FullPath(true), folder + "/b.dcs");
     EXPECT_EQ(copy.FullPath(false), "b.dcs");
     copy.SetDescription(nullptr);

@@ -5,7 +5,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/water_layer.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ constexpr int kAnne = 0, kMoliere = 1, kHighland = 2, kNone = 3;
 
 TEST(AngularStragglingInMaterial, NothingToScatterGivesZero)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland}) {
@@ -30,14 +30,14 @@ TEST(AngularStragglingInMaterial, NothingToScatterGivesZero)
         EXPECT_EQ(AngularStragglingInMaterial(Celement(0, 1, 0, 0), 100.0, carbon, 50.0, method), 0.0);
     }
     EXPECT_EQ(AngularStragglingInMaterial(ion, 100.0, carbon, 50.0, kNone), 0.0);
-    state.state().option.Mechanism_AngularStraggling = kHighland;
+    state.state().options.option.Mechanism_AngularStraggling = kHighland;
     EXPECT_DOUBLE_EQ(AngularStragglingInMaterial(ion, 100.0, carbon, 50.0, -1),
                      AngularStragglingInMaterial(ion, 100.0, carbon, 50.0, kHighland));
 }
 
 TEST(AngularStragglingInMaterial, LayersBeyondTheRangeCountAsTheRangeAndAnglesAreCapped)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     const double range = RangeInMaterial(ion, 50.0, carbon);
@@ -55,7 +55,7 @@ TEST(AngularStragglingInMaterial, LayersBeyondTheRangeCountAsTheRangeAndAnglesAr
 // widths). Water against layers of hydrogen and oxygen of the same areal thickness.
 TEST(AngularStragglingInMaterial, CompoundAddsTheElementVariances)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(6, 6, 6, 0);
     const Compound water = test::WaterLayer();
     const Compound hydrogen(1, 0.0, 1), oxygen(8, 0.0, 1);
@@ -73,7 +73,7 @@ TEST(AngularStragglingInMaterial, CompoundAddsTheElementVariances)
 // For protons near the speed of light Moliere's width and Highland's formula agree within 10 %.
 TEST(AngularStragglingInMaterial, MoliereAndHighlandAgreeForFastProtons)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement proton(1, 0, 1, 0);
     for (int Z : {4, 6, 29, 82}) {
         const Compound element(Z, 0.0, 1);
@@ -110,7 +110,7 @@ TEST(EnergyForSommerfeldParameter, GivesTheVelocityOfTheParameter)
 // scattering, y_plane rms), within 3 %.
 TEST(LateralStragglingInMaterial, ThinLayerSpreadsAsTheAngleTimesThicknessOverRootThree)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland})
@@ -127,7 +127,7 @@ TEST(LateralStragglingInMaterial, ThinLayerSpreadsAsTheAngleTimesThicknessOverRo
 // spreads as one of its range.
 TEST(LateralStragglingInMaterial, ProtonsInWaterAndStoppingLayers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement proton(1, 0, 1, 0);
     Compound water = test::WaterLayer();
     water.SetDensity(1.0);

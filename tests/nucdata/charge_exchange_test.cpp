@@ -2,9 +2,9 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ namespace {
 // A program folder whose "bin" holds the given charge-exchange files.
 struct ChargeDataFolder {
     test::TempDir dir;
-    ScopedGlobalState state;
-    ChargeDataFolder() { state.state().paths.programFolder = dir.path().string() + "/"; }
+    ScopedSession state;
+    ChargeDataFolder() { state.state().options.paths.programFolder = dir.path().string() + "/"; }
     void write(int Zt, const std::string& text) const
     {
         test::WriteFile(dir / ("bin/charge_data/x" + std::to_string(Zt) + ".data"), text);
@@ -232,10 +232,10 @@ TEST(EquilibriumThicknessFromCrossSections, MissingDataCountsNoNonRadiativeCaptu
 
 TEST(EquilibriumThicknessFromCrossSections, InstalledDataAddCaptureAndShortenTheThickness)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::filesystem::create_directory_symlink(test::SourceDataDir(), dir / "bin");
-    state.state().paths.programFolder = dir.path().string() + "/";
+    state.state().options.paths.programFolder = dir.path().string() + "/";
     ScriptedUserHooks hooks;
     ScopedUserHooks scope(hooks);
     const Celement uranium(92, 146, 92, 0);

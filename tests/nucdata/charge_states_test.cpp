@@ -6,9 +6,9 @@
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_exchange.h"
 #include "nucdata/kinematics.h"
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +40,11 @@ double meanOf(const double* f, int Z)
     return q;
 }
 
-const double* table() { return Global().ChargeStateFractionTable.data(); }
+const double* table() { return Global().nuclear.ChargeStateFractionTable.data(); }
 
 TEST(ChargeStateModels, AnalyticModelsGiveNormalisedDistributionsAroundTheirMean)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row { int Z; double E; int Zt; } rows[] = {{20, 20, 6}, {36, 60, 29}, {54, 8, 79}, {92, 200, 6}, {92, 2, 13}};
     for (const Row& row : rows) {
         const Celement ion(row.Z, row.Z + 20, row.Z, 0);
@@ -70,7 +70,7 @@ TEST(ChargeStateModels, AnalyticModelsGiveNormalisedDistributionsAroundTheirMean
 
 TEST(ChargeStateModels, MeanChargeRisesWithEnergyTowardsFullStripping)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(54, 78, 54, 0);
     Fractions f{};
     double previous[4] = {0, 0, 0, 0};
@@ -90,7 +90,7 @@ TEST(ChargeStateModels, MeanChargeRisesWithEnergyTowardsFullStripping)
 
 TEST(ChargeStateModels, BelowTheLowestEnergyTheIonIsSinglyCharged)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     for (int model = 0; model < 6; ++model) {
         SCOPED_TRACE(model);
@@ -103,8 +103,8 @@ TEST(ChargeStateModels, BelowTheLowestEnergyTheIonIsSinglyCharged)
         case 2: q = ShimaChargeStates(f.data(), ion, 0.0, 6); break;
         case 3: q = SchiwietzChargeStates(f.data(), ion, 0.0, 6, 0); break;
         default: {
-            Global().option.Mechanism_ChargeState = model;
-            Global().ChargeStateFractionTable.fill(0.5);
+            Global().options.option.Mechanism_ChargeState = model;
+            Global().nuclear.ChargeStateFractionTable.fill(0.5);
             q = ChargeStateFractions(ion, 0.0, Compound(6, 1.0, 1), false);
             std::copy(table(), table() + 18, f.begin());
         }
@@ -117,7 +117,7 @@ TEST(ChargeStateModels, BelowTheLowestEnergyTheIonIsSinglyCharged)
 
 TEST(WingerChargeStates, FullyStrippedWhenTheWidthVanishes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // Ca in gold at 300 MeV/u: the fitted width is negative and the mean within 0.01 of Z.
     const double beta = BetaFromEnergyPerNucleon(300.0);
     ASSERT_LE(WingerWidth(std::log(83.33333333333333 * beta / std::pow(20.0, 0.45)), std::log(20.0), std::log(79.0)), 0.0);
@@ -141,24 +141,24 @@ TEST(WingerWidth, IsTheFirstMaximumOnTheWayUp)
 
 TEST(LeonChargeStates, InvalidPowerFactorFallsBackAndIsStored)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(54, 78, 54, 0);
     Fractions reference{}, f{};
     const double q = LeonChargeStates(reference.data(), ion, 20.0, 13, 1);
     for (double bad : {0.0, -1.0, 11.0}) {
         SCOPED_TRACE(bad);
-        state.state().values.Mechanism_G_LeonP = bad;
+        state.state().options.values.Mechanism_G_LeonP = bad;
         EXPECT_DOUBLE_EQ(LeonChargeStates(f.data(), ion, 20.0, 13, 1), q);
-        EXPECT_EQ(state.state().values.Mechanism_G_LeonP, 0.477);
+        EXPECT_EQ(state.state().options.values.Mechanism_G_LeonP, 0.477);
         EXPECT_EQ(f, reference);
     }
 }
 
 TEST(LeonChargeStates, WidthIsTheGaussianWidthAndZeroWidthStaysFinite)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(54, 78, 54, 0);
-    state.state().option.Mechanism_ChargeState = 1;
+    state.state().options.option.Mechanism_ChargeState = 1;
     const Compound aluminium(13, 1.0, 1);
     double width = 0.0;
     const double q = MeanChargeAndWidth(ion, 10.0, aluminium, width, false);
@@ -166,7 +166,7 @@ TEST(LeonChargeStates, WidthIsTheGaussianWidthAndZeroWidthStaysFinite)
     const double s = 0.07535 + 0.19 * (q / 54) - 0.2654 * (q / 54) * (q / 54);
     EXPECT_NEAR(width, std::sqrt(s * q) * 1.1432, 0.01);
 
-    state.state().values.Mechanism_G_LeonD = 0.0;
+    state.state().options.values.Mechanism_G_LeonD = 0.0;
     Fractions f{};
     LeonChargeStates(f.data(), ion, 10.0, 13, 1);
     for (double v : f)
@@ -179,7 +179,7 @@ TEST(ChargeStateModels, AShapeNarrowerThanOneChargeKeepsTheIonAtTheNearestCharge
     // Where the Gaussian's width is far below the distance from its mean to every charge state, every term
     // underflows to 0: the distribution must still hold the whole ion (at the charge nearest the mean), or
     // the fragment would vanish from every charge state behind the layer.
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row { const char* what; bool leon; int Z; double E; int Zt; double leonWidth; };
     const Row rows[] = {
         // Schiwietz-Grande far above its range: mean charge ~1e-9, shell factor ~1e4, width ~1e-4.
@@ -190,7 +190,7 @@ TEST(ChargeStateModels, AShapeNarrowerThanOneChargeKeepsTheIonAtTheNearestCharge
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        state.state().values.Mechanism_G_LeonD = row.leonWidth;
+        state.state().options.values.Mechanism_G_LeonD = row.leonWidth;
         const Celement ion(row.Z, row.Z, row.Z, 0);
         Fractions f{};
         const double q = row.leon ? LeonChargeStates(f.data(), ion, row.E, row.Zt, 1)
@@ -203,7 +203,7 @@ TEST(ChargeStateModels, AShapeNarrowerThanOneChargeKeepsTheIonAtTheNearestCharge
 
 TEST(ShimaChargeStates, FullStrippingHasTheSmallestWidth)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Fractions f{};
     const double q = ShimaChargeStates(f.data(), Celement(6, 6, 6, 0), 50.0, 6);
     EXPECT_EQ(q, 6.0);
@@ -214,7 +214,7 @@ TEST(ShimaChargeStates, FullStrippingHasTheSmallestWidth)
 
 TEST(SchiwietzChargeStates, GasAndSolidDiffer)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Fractions f{};
     const Celement ion(36, 48, 36, 0);
     const double solid = SchiwietzChargeStates(f.data(), ion, 1.0, 6, 1);
@@ -234,7 +234,7 @@ TEST(EvaluatePolynomial, SumsThePowers)
 
 TEST(IsolChargeStates, MostlySinglyCharged)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     EXPECT_NEAR(IsolChargeStates(Celement(3, 4, 3, 0)), 1.2 / 1.1, 1e-12);
     EXPECT_NEAR(table()[2], 1.0 / 1.1, 1e-12);
     EXPECT_NEAR(table()[1], 0.1 / 1.1, 1e-12);
@@ -245,7 +245,7 @@ TEST(IsolChargeStates, MostlySinglyCharged)
 
 TEST(GlobalChargeStateModel, LowEnergiesAndLightIonsUseTheLowEnergyModel)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement uranium(92, 146, 92, 0), calcium(20, 28, 20, 0);   // Ca: below MinZ_Global
     Fractions expected{}, f{};
     struct Row { const Celement* ion; double E; int low; } rows[] = {
@@ -263,7 +263,7 @@ TEST(GlobalChargeStateModel, LowEnergiesAndLightIonsUseTheLowEnergyModel)
 
 TEST(GlobalChargeStateModel, BlendsLinearlyBetween30MeVuAndTheUpperBoundary)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement uranium(92, 146, 92, 0);
     for (double E : {40.0, 60.0, 70.0, 200.0}) {
         SCOPED_TRACE(E);
@@ -284,8 +284,8 @@ TEST(GlobalChargeStateModel, BlendsLinearlyBetween30MeVuAndTheUpperBoundary)
 
 TEST(GlobalChargeStateModel, NonEquilibriumModeFollowsTheLayer)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_EquilibriumMode = 1;
+    ScopedSession state;
+    state.state().options.option.Mechanism_EquilibriumMode = 1;
     const Celement uranium(92, 146, 92, 0);
     Fractions bare{}, heavy{};
     bare[0] = 1.0;
@@ -308,8 +308,8 @@ Compound carbonGold()
 
 TEST(ChargeStateFractions, IngredientsAddWithTheirMassFractions)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_ChargeState = 0;
+    ScopedSession state;
+    state.state().options.option.Mechanism_ChargeState = 0;
     const Celement ion(54, 78, 54, 0);
     const Compound material = carbonGold();
     ASSERT_TRUE(material.IngredientUsed(1));
@@ -325,14 +325,14 @@ TEST(ChargeStateFractions, IngredientsAddWithTheirMassFractions)
 
 TEST(ChargeStateFractions, EachIngredientStartsFromTheIncomingDistribution)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
-    g.option.Mechanism_ChargeState = 3;
-    g.option.Mechanism_EquilibriumMode = 1;
+    ScopedSession state;
+    Session& g = state.state();
+    g.options.option.Mechanism_ChargeState = 3;
+    g.options.option.Mechanism_EquilibriumMode = 1;
     const Celement uranium(92, 146, 92, 0);
     const Compound material = carbonGold();
-    g.ChargeStateFractionTable.fill(0.0);
-    g.ChargeStateFractionTable[10] = 1.0;
+    g.nuclear.ChargeStateFractionTable.fill(0.0);
+    g.nuclear.ChargeStateFractionTable[10] = 1.0;
     const double q = ChargeStateFractions(uranium, 300.0, material, false);
     const double thickness = material.GetThicknessUnit3();
     Fractions carbon{}, gold{};
@@ -340,23 +340,23 @@ TEST(ChargeStateFractions, EachIngredientStartsFromTheIncomingDistribution)
     const double qc = GlobalChargeStateModel(carbon.data(), uranium, 300.0, 6, material.GetElementValue(0), 0, thickness);
     const double qg = GlobalChargeStateModel(gold.data(), uranium, 300.0, 79, material.GetElementValue(1), 0, thickness);
     EXPECT_NEAR(q, material.GetElementWeight(0) * qc + material.GetElementWeight(1) * qg, 1e-9);
-    EXPECT_EQ(g.chargeStateCache->HighestIndex(), -1);   // depends on the incoming distribution: not cached
+    EXPECT_EQ(g.nuclear.chargeStateCache->HighestIndex(), -1);   // depends on the incoming distribution: not cached
 }
 
 TEST(ChargeStateFractions, ForcedEquilibriumIgnoresTheIncomingDistributionAndRestoresTheMode)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
-    g.option.Mechanism_ChargeState = 4;
-    g.option.Mechanism_EquilibriumMode = 1;
+    ScopedSession state;
+    Session& g = state.state();
+    g.options.option.Mechanism_ChargeState = 4;
+    g.options.option.Mechanism_EquilibriumMode = 1;
     const Celement uranium(92, 146, 92, 0);
     const Compound copper(29, 0.001, 3);
-    g.ChargeStateFractionTable.fill(0.0);
-    g.ChargeStateFractionTable[20] = 1.0;
+    g.nuclear.ChargeStateFractionTable.fill(0.0);
+    g.nuclear.ChargeStateFractionTable[20] = 1.0;
     const double forced = ChargeStateFractions(uranium, 400.0, copper, true);
-    EXPECT_EQ(g.option.Mechanism_EquilibriumMode, 1);
-    g.ChargeStateFractionTable.fill(0.0);
-    g.ChargeStateFractionTable[20] = 1.0;
+    EXPECT_EQ(g.options.option.Mechanism_EquilibriumMode, 1);
+    g.nuclear.ChargeStateFractionTable.fill(0.0);
+    g.nuclear.ChargeStateFractionTable[20] = 1.0;
     const double thin = ChargeStateFractions(uranium, 400.0, copper, false);
     EXPECT_GT(forced, 90.0);
     EXPECT_LT(thin, 80.0);
@@ -364,26 +364,26 @@ TEST(ChargeStateFractions, ForcedEquilibriumIgnoresTheIncomingDistributionAndRes
 
 TEST(ChargeStateFractions, CacheServesTheSameCaseWithin0Point1Percent)
 {
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
-    g.option.Mechanism_ChargeState = 1;
+    ScopedSession state;
+    Session& g = state.state();
+    g.options.option.Mechanism_ChargeState = 1;
     const Celement ion(54, 78, 54, 0);
     const Compound carbon(6, 1.0, 1);
     const double first = ChargeStateFractions(ion, 20.0, carbon, false);
     // A changed model parameter shows whether the next result was computed or came from the cache.
-    g.values.Mechanism_G_LeonA = 3.0;
+    g.options.values.Mechanism_G_LeonA = 3.0;
     EXPECT_EQ(ChargeStateFractions(ion, 20.0 * 1.0009, carbon, false), first);
     EXPECT_NE(ChargeStateFractions(ion, 20.0 * 1.0011, carbon, false), first);
     Compound gas = carbon;
     gas.SetGas();
     EXPECT_NE(ChargeStateFractions(ion, 20.0, gas, false), first);
-    g.chargeStateCache->ClearTables();
+    g.nuclear.chargeStateCache->ClearTables();
     const double recomputed = ChargeStateFractions(ion, 20.0, carbon, false);
     EXPECT_NE(recomputed, first);
-    g.values.Mechanism_G_LeonA = 1.0;
+    g.options.values.Mechanism_G_LeonA = 1.0;
     EXPECT_EQ(ChargeStateFractions(ion, 20.0, carbon, false), recomputed);
     // Model numbers outside 0..5 are model 1 and share its tables.
-    g.option.Mechanism_ChargeState = 17;
+    g.options.option.Mechanism_ChargeState = 17;
     EXPECT_EQ(ChargeStateFractions(ion, 20.0, carbon, false), recomputed);
 }
 
@@ -435,12 +435,12 @@ TEST(TabCharge, MatchesOnItsKeyOnly)
 
 TEST(SampleChargeStateAfterMaterial, DrawsFromTheDistributionBehindTheLayer)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_ChargeState = 1;
+    ScopedSession state;
+    state.state().options.option.Mechanism_ChargeState = 1;
     const Celement ion(36, 48, 36, 0);
     const Compound carbon(6, 1.0, 1);
     ChargeStateFractions(ion, 10.0, carbon, false);
-    const Fractions expected = state.state().ChargeStateFractionTable;
+    const Fractions expected = state.state().nuclear.ChargeStateFractionTable;
     std::array<int, 37> counts{};
     constexpr int kDraws = 20000;
     for (int i = 0; i < kDraws; ++i) {
@@ -458,10 +458,10 @@ TEST(SampleChargeStateAfterMaterial, DrawsFromTheDistributionBehindTheLayer)
 
 TEST(ChargeStateEquilibriumThickness, MethodsFollowTheirLabels)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::filesystem::create_directory_symlink(test::SourceDataDir(), dir / "bin");
-    state.state().paths.programFolder = dir.path().string() + "/";
+    state.state().options.paths.programFolder = dir.path().string() + "/";
     const Celement uranium(92, 146, 92, 0);
     const Compound copper(29, 100.0, 3);
     EXPECT_STREQ(EquilibriumThicknessMethodLabel(0), "0 - \"Charge\": NIM B142(1998)441");
@@ -478,7 +478,7 @@ TEST(ChargeStateEquilibriumThickness, MethodsFollowTheirLabels)
 
 TEST(GlobalEquilibriumThickness, NotApplicableToLightOrSlowIons)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     EXPECT_EQ(GlobalEquilibriumThickness(Celement(2, 2, 2, 0), 500.0, 29, 63.5), kMissingValue);
     EXPECT_EQ(GlobalEquilibriumThickness(Celement(92, 146, 92, 0), 30.0, 29, 63.5), kMissingValue);
     EXPECT_GT(GlobalEquilibriumThickness(Celement(92, 146, 92, 0), 30.5, 29, 63.5), 0.0);

@@ -1,7 +1,7 @@
 #include "nucdata/decay_modes.h"
 
 #include "nucdata/Celement.h"
-#include "reactions/coulomb_barriers.h"
+#include "nucdata/coulomb_barriers.h"
 #include "support/nuclear_data_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/water_layer.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ using namespace zefo;
 
 TEST(OwnEnergyStragglingTerm, GuillemaudMuellerFormulaWithTheOptionCoefficients)
 {
-    ScopedGlobalState state;
-    state.state().values.Mechanism_CoefStraggK1 = 0.3;
-    state.state().values.Mechanism_CoefStraggK2 = 2.0;
+    ScopedSession state;
+    state.state().options.values.Mechanism_CoefStraggK1 = 0.3;
+    state.state().options.values.Mechanism_CoefStraggK2 = 2.0;
     // FWHM = 20 x sqrt(0.001 x 6 / 12) x (0.3 ln 100 + 2) = 0.3369..., sigma = FWHM / 2.355.
     const double fwhm = 20.0 * std::sqrt(0.0005) * (0.3 * std::log(100.0) + 2.0);
     EXPECT_NEAR(OwnEnergyStragglingTerm(20, 6, 12.0, 100.0), std::pow(fwhm / 2.355, 2), 1e-15);
@@ -27,14 +27,14 @@ TEST(OwnEnergyStragglingTerm, GuillemaudMuellerFormulaWithTheOptionCoefficients)
 
 TEST(EnergyStragglingTerm, ModelsAndCompounds)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     Compound ch(6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
     ch.SetIngredientZ(1, 1, true);
     const double E = 80.0;
     EXPECT_EQ(EnergyStragglingTerm(ion, E, ch, 2), 0.0);
-    state.state().option.Mechanism_EnergyStraggling = 0;
+    state.state().options.option.Mechanism_EnergyStraggling = 0;
     EXPECT_EQ(EnergyStragglingTerm(ion, E, ch, -1), EnergyStragglingTerm(ion, E, ch, 0));
     // Variances of the elements add with their mass fractions.
     const double Mp = ion.GetBareIonMass();
@@ -53,7 +53,7 @@ TEST(EnergyStragglingTerm, ModelsAndCompounds)
 // A zero library value for one element sends the whole compound to the own formula.
 TEST(EnergyStragglingTerm, LibraryGapTurnsTheCompoundToTheOwnFormula)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Compound ch(6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
     ch.SetIngredientZ(1, 1, true);
@@ -77,7 +77,7 @@ constexpr double kAmu = 931.494061;
 // tolerance 10 %.
 TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Case {
         int Z, N;
         double E, xTimesFactor, charge;
@@ -102,7 +102,7 @@ TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
 
 TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(54, 78, 54, 0);
     const Compound be(4, 0.0, 1);
     // The spread from the range straggling and the stepwise one describe the same layer: within 5 % up to
@@ -116,8 +116,8 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
                 << E << " " << fraction;
         }
     // The options stand in for -1.
-    state.state().option.Mechanism_EnerStrag_method = 0;
-    state.state().option.Mechanism_EnergyStraggling = 1;
+    state.state().options.option.Mechanism_EnerStrag_method = 0;
+    state.state().options.option.Mechanism_EnergyStraggling = 1;
     EXPECT_DOUBLE_EQ(EnergyStragglingInMaterial(ion, 100.0, be, 50.0, -1, -1),
                      EnergyStragglingInMaterial(ion, 100.0, be, 50.0, 1, 0));
     // Nothing to straggle.
@@ -135,8 +135,8 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 
 TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_EnergyStraggling = 2;
+    ScopedSession state;
+    state.state().options.option.Mechanism_EnergyStraggling = 2;
     const Celement ion(18, 22, 18, 0);
     const Compound be(4, 0.0, 1);
     for (int method : {0, 1})
@@ -150,8 +150,8 @@ TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
 // Phys. 24 (1997) 2024, a fit to the straggling of ICRU Report 49).
 TEST(RangeStragglingInMaterial, ProtonsInWaterFollowBortfeld)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_EnergyStraggling = 1;
+    ScopedSession state;
+    state.state().options.option.Mechanism_EnergyStraggling = 1;
     const Celement proton(1, 0, 1, 0);
     const Compound water = test::WaterLayer();
     for (double E : {50.0, 100.0, 150.0, 200.0}) {

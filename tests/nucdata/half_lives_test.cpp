@@ -3,7 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
-#include "radioactivity/radioactivity_state.h"
+#include "nucdata/radioactivity_state.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"
 
@@ -25,14 +25,14 @@ struct HalfLifeState : test::MassTableState {
     explicit HalfLifeState(const DecayLandscape& l) : nucleus(l.Z, l.N, 0, 0)
     {
         SetEnergetics(l.Z, l.N, l.energies);
-        for (auto* table : {&state().betaHalfLives, &state().alphaHalfLives}) {
+        for (auto* table : {&state().nuclear.betaHalfLives, &state().nuclear.alphaHalfLives}) {
             *table = std::make_unique<s_me_table>(nullptr, 0, false);
             (*table)->ClearFlag();
         }
     }
     void setBetaHalfLife(double seconds)
     {
-        state().betaHalfLives->SetEntry(nucleus.GetA(), nucleus.GetZ(), seconds, 0.1);
+        state().nuclear.betaHalfLives->SetEntry(nucleus.GetA(), nucleus.GetZ(), seconds, 0.1);
     }
     Celement nucleus;
 };
@@ -75,7 +75,7 @@ TEST(NuclearHalfLifeOrDecay, AMissingAlphaValueFollowsQAlpha)
         DecayLandscape l = landscape(row.code);
         l.energies.Qalpha = row.Qalpha;
         HalfLifeState s(l);
-        s.state().option.AlphaDecay_Model = 0;
+        s.state().options.option.AlphaDecay_Model = 0;
         double error = 0.0;
         EXPECT_EQ(NuclearHalfLifeOrDecay(s.nucleus, kHalfLifeAlpha, true, error), row.expected);
     }
@@ -125,9 +125,9 @@ TEST(HalfLifeOfNucleus, SourcesFallBackInTheirOrder)
     const Celement noted(50, 61, 0, 0);
     std::string text;
     EXPECT_EQ(HalfLifeOfNucleus(noted, 0, &text, error), -777.0);
-    EXPECT_FALSE(Global().halfLifeNote);
+    EXPECT_FALSE(Global().nuclear.halfLifeNote);
     HalfLifeOfNucleus(noted, 3, &text, error);
-    EXPECT_TRUE(Global().halfLifeNote);
+    EXPECT_TRUE(Global().nuclear.halfLifeNote);
     EXPECT_EQ(text, "in preparation");
 }
 

@@ -2,7 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "platform/DBF.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"
 
@@ -30,7 +30,7 @@ std::vector<std::string> halfLifeRecord(int Z, int N, const char* number, const 
 long currentKey()
 {
     std::string text;
-    d_getfld(*Global().isotopeTable, 1, text);
+    d_getfld(*Global().nuclear.isotopeTable, 1, text);
     return std::stol(text);
 }
 
@@ -38,7 +38,7 @@ long currentKey()
 
 TEST(FindIsotopeRecord, FindsEveryKeyFromEveryStartingRecord)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     // 37 nuclei with gaps in Z and N, sorted by key; one beyond Z 130.
     std::vector<std::vector<std::string>> records;
@@ -51,7 +51,7 @@ TEST(FindIsotopeRecord, FindsEveryKeyFromEveryStartingRecord)
     records.push_back(test::IsotopeRecord(131, 200));
     const int count = static_cast<int>(records.size());
     ASSERT_TRUE(test::InstallIsotopeTable(dir / "iso.dbf", records));
-    DBF& table = *Global().isotopeTable;
+    DBF& table = *Global().nuclear.isotopeTable;
     for (int start = 1; start <= count; ++start) {
         for (int key : keys) {
             SCOPED_TRACE(testing::Message() << "start " << start << ", key " << key);
@@ -67,7 +67,7 @@ TEST(FindIsotopeRecord, FindsEveryKeyFromEveryStartingRecord)
     }
     EXPECT_FALSE(FindIsotopeRecord(Celement(131, 200, 0, 0)));   // Z >= 130 is never looked up
 
-    Global().isotopeTable.reset();
+    Global().nuclear.isotopeTable.reset();
     EXPECT_FALSE(FindIsotopeRecord(Celement(1, 1, 0, 0)));
 }
 
@@ -90,7 +90,7 @@ TEST(HalfLifeFromDatabase, ReadsTheNumberInItsUnit)
         {"zero", "0", "sec", "0", -777, -777, -777},
         {"no number", "*", "sec", "*", -777, -777, -777},
     };
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::vector<std::vector<std::string>> records;
     const int count = static_cast<int>(std::size(rows));
@@ -102,8 +102,8 @@ TEST(HalfLifeFromDatabase, ReadsTheNumberInItsUnit)
         double error = 0.0;
         EXPECT_DOUBLE_EQ(HalfLifeFromDatabase(Celement(40, 40 + i, 0, 0), error, nullptr), rows[i].seconds);
         EXPECT_NEAR(error, rows[i].errorSeconds, 1e-12 * std::abs(rows[i].errorSeconds));
-        EXPECT_DOUBLE_EQ(Global().halfLifeAbundance, rows[i].abundance);
-        EXPECT_FALSE(Global().halfLifeNote);
+        EXPECT_DOUBLE_EQ(Global().nuclear.halfLifeAbundance, rows[i].abundance);
+        EXPECT_FALSE(Global().nuclear.halfLifeNote);
     }
     double error = 0.0;
     EXPECT_EQ(HalfLifeFromDatabase(Celement(41, 40, 0, 0), error, nullptr), -777.0);   // not in the table
@@ -111,7 +111,7 @@ TEST(HalfLifeFromDatabase, ReadsTheNumberInItsUnit)
 
 TEST(HalfLifeFromDatabase, PrivateEntriesHoldANote)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     ASSERT_TRUE(test::InstallIsotopeTable(dir / "iso.dbf",
                                           {halfLifeRecord(8, 8, "#see PRC 1", "private", "*"),
@@ -120,12 +120,12 @@ TEST(HalfLifeFromDatabase, PrivateEntriesHoldANote)
     std::string note;
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 8, 0, 0), error, &note), -777.0);
     EXPECT_EQ(note, "see PRC 1");
-    EXPECT_TRUE(Global().halfLifeNote);
+    EXPECT_TRUE(Global().nuclear.halfLifeNote);
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 8, 0, 0), error, nullptr), -777.0);   // no note text asked for
     // The next lookup starts afresh.
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 9, 0, 0), error, &note), 1e20);
-    EXPECT_FALSE(Global().halfLifeNote);
-    EXPECT_DOUBLE_EQ(Global().halfLifeAbundance, 99.04);
+    EXPECT_FALSE(Global().nuclear.halfLifeNote);
+    EXPECT_DOUBLE_EQ(Global().nuclear.halfLifeAbundance, 99.04);
 }
 
 TEST(HalfLifeInUnits, ExpressesSecondsInTheLargestUnitNotAboveThem)
@@ -146,7 +146,7 @@ TEST(HalfLifeInUnits, ExpressesSecondsInTheLargestUnitNotAboveThem)
 
 TEST(DatabaseValue, UnknownTextsAndAbsentNucleiGiveTheMarker)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::vector<std::string> known = test::IsotopeRecord(26, 30);
     known[10] = " 11.197 ";   // Sn, padded
@@ -169,7 +169,7 @@ TEST(DatabaseValue, UnknownTextsAndAbsentNucleiGiveTheMarker)
 
 TEST(FindIsomerRecords, CountsTheStatesAndPositionsOnTheChosenOne)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     // Keys A * 1000000 + Z * 10000 + k: 178Hf (three states) between its neighbours.
     const long keys[] = {177720000, 177720001, 178710005, 178720000, 178720002, 178720031,
@@ -178,7 +178,7 @@ TEST(FindIsomerRecords, CountsTheStatesAndPositionsOnTheChosenOne)
     for (long key : keys)
         records.push_back({std::to_string(key)});
     ASSERT_TRUE(test::InstallIsomerTable(dir / "isomer.dbf", records));
-    DBF& table = *Global().isomerTable;
+    DBF& table = *Global().nuclear.isomerTable;
     const int count = static_cast<int>(std::size(keys));
     const Celement hf178(72, 106, 0, 0);
     const auto key = [&] {
@@ -220,14 +220,14 @@ TEST(FindIsomerRecords, CountsTheStatesAndPositionsOnTheChosenOne)
 TEST(HalfLifeFromDatabase, TheInstallationTable)
 {
     // The shipped tables (NUBASE2020 half-lives, AME2020 energies): a few nuclei across the chart.
-    ScopedGlobalState state;
-    GlobalState& g = state.state();
-    g.isotopeTable = std::make_unique<DBF>((test::SourceDataDir() / "zefo2016.dbf").string());
-    g.isotopeTable->openReadOnly = true;
-    ASSERT_EQ(d_open(*g.isotopeTable), kDbfOk);
-    g.isomerTable = std::make_unique<DBF>((test::SourceDataDir() / "isomer.dbf").string());
-    g.isomerTable->openReadOnly = true;
-    ASSERT_EQ(d_open(*g.isomerTable), kDbfOk);
+    ScopedSession state;
+    Session& g = state.state();
+    g.nuclear.isotopeTable = std::make_unique<DBF>((test::SourceDataDir() / "zefo2016.dbf").string());
+    g.nuclear.isotopeTable->openReadOnly = true;
+    ASSERT_EQ(d_open(*g.nuclear.isotopeTable), kDbfOk);
+    g.nuclear.isomerTable = std::make_unique<DBF>((test::SourceDataDir() / "isomer.dbf").string());
+    g.nuclear.isomerTable->openReadOnly = true;
+    ASSERT_EQ(d_open(*g.nuclear.isomerTable), kDbfOk);
     struct Row {
         const char* nucleus;
         double seconds, abundance;
@@ -249,7 +249,7 @@ TEST(HalfLifeFromDatabase, TheInstallationTable)
         double error = 0.0;
         const double T = HalfLifeFromDatabase(nucleus, error, nullptr);
         EXPECT_NEAR(T, row.seconds, 1e-12 * row.seconds);
-        EXPECT_DOUBLE_EQ(g.halfLifeAbundance, row.abundance);
+        EXPECT_DOUBLE_EQ(g.nuclear.halfLifeAbundance, row.abundance);
         double value = 0.0;
         EXPECT_STREQ(HalfLifeInUnits(T, value), row.unit);
         EXPECT_NEAR(value, row.value, 1e-9 * std::abs(row.value));

@@ -1,7 +1,7 @@
 #include "nucdata/liquid_drop.h"
 
 #include "nucdata/Celement.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(LiquidDropBindingEnergy, FormulaTwoAgreesWithMeasuredBindingEnergies)
 
 TEST(MassExcessByCode, FormulaCodes)
 {
-    ScopedGlobalState state;   // no mass holder: table codes have nothing to read
+    ScopedSession state;   // no mass holder: table codes have nothing to read
     double error = -1.0;
     // Code 10001: formula 1 (its corrections flag is set but only formula 2 has corrections); error 0.
     const double expected = 7.2889705 * 26 + 8.0713171 * 30 - LiquidDropBindingEnergy(56, 26, 1, false);

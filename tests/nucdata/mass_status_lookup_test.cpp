@@ -3,7 +3,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +14,19 @@ using namespace zefo;
 
 TEST(CreateMassTables, AFormulaChoiceFillsTheNucleiOfTheStatusGrid)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
     test::TempDir dir;
-    GlobalState& g = state.state();
-    g.paths.workFolder = dir.path().string() + "/";
+    Session& g = state.state();
+    g.options.paths.workFolder = dir.path().string() + "/";
     std::filesystem::create_directories(dir / "bin");
-    g.SetupStage = 2;
+    g.nuclear.SetupStage = 2;
     SetIsotopeStatus(Celement(50, 70, 0, 0), kStatusStable);
     SetIsotopeStatus(Celement(50, 90, 0, 0), kStatusBetam);
     CreateMassTables();
-    ASSERT_TRUE(g.mass->SetParts(1, 0, 0));   // liquid-drop formula 0
-    s_me_table& inUse = g.mass->currentTable();
+    ASSERT_TRUE(g.nuclear.mass->SetParts(1, 0, 0));   // liquid-drop formula 0
+    s_me_table& inUse = g.nuclear.mass->currentTable();
     EXPECT_TRUE(inUse.IsKnown(120, 50));
     EXPECT_TRUE(inUse.IsKnown(140, 50));
     EXPECT_FALSE(inUse.IsKnown(130, 50));   // status 0: not a nucleus of the chart

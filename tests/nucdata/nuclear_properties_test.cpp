@@ -7,7 +7,7 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
-#include "reactions/fission_barriers.h"
+#include "nucdata/fission_barriers.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"
 
@@ -189,7 +189,7 @@ TEST(NuclearProperty, PreferringTheDatabaseReadsItsFields)
 TEST(NuclearProperty, PreferringTheUserTableRefusesComputedEntries)
 {
     test::MassTableState masses;
-    s_mass& holder = *masses.state().mass;
+    s_mass& holder = *masses.state().nuclear.mass;
     holder.userTable().SetEntryFlagged(48, 20, -44.0, 0.1, 1);
     holder.userTable().SetEntryFlagged(47, 20, -42.0, 0.1, 1);
     holder.userTable().SetEntryFlagged(49, 20, -41.0, 0.1, 0);
@@ -230,9 +230,9 @@ TEST(NuclearProperty, ThresholdTakesTheLowestEmissionOrFission)
 TEST(NuclearProperty, ThresholdOfAnActinideIsItsFissionBarrier)
 {
     test::MassTableState masses;
-    GlobalState& g = masses.state();
-    g.option.FissionBarrier_Shell = 0;
-    g.option.FissionBarrier_OddEven = 0;
+    Session& g = masses.state();
+    g.options.option.FissionBarrier_Shell = 0;
+    g.options.option.FissionBarrier_OddEven = 0;
     test::Energetics e;
     e.Sn = 9.0;
     e.S2n = 18.0;
@@ -258,7 +258,7 @@ TEST(NuclearProperty, PairingGapsFromTheSeparationEnergies)
     EXPECT_NEAR(ProtonPairingGap(Celement(50, 60, 0, 0)), (7.0 - (5.3 + 4.8) / 2) / 2, kTolerance);
 
     test::MassTableState empty;
-    empty.state().mass->currentTable().ClearFlag();   // gaps stay unknown
+    empty.state().nuclear.mass->currentTable().ClearFlag();   // gaps stay unknown
     empty.SetMassExcess(30, 1, 20.0);
     empty.SetMassExcess(30, 2, 18.0);
     EXPECT_EQ(NeutronPairingGap(Celement(30, 1, 0, 0)), -777.0);
@@ -267,7 +267,7 @@ TEST(NuclearProperty, PairingGapsFromTheSeparationEnergies)
 TEST(NuclearProperty, BindingRelativeToTheMostBoundIsotope)
 {
     test::MassTableState masses;
-    masses.state().mass->currentTable().ClearFlag();   // only the isotopes set below exist
+    masses.state().nuclear.mass->currentTable().ClearFlag();   // only the isotopes set below exist
     // Binding energies of calcium 40..52 peaking at N = 30; B = Z M(1H) + N M(n) - ME.
     const double B[] = {342.0, 350.4, 361.9, 369.8, 380.9, 388.4, 398.8, 406.0, 416.0, 421.1, 427.5, 432.0,
                         436.6, 438.2, 438.0};
@@ -293,9 +293,9 @@ TEST(NuclearProperty, BindingRelativeToTheMostBoundIsotope)
 TEST(ReactionQValue, BalancesTheBeamTargetFragmentAndComplement)
 {
     test::MassTableState masses;
-    GlobalState& g = masses.state();
+    Session& g = masses.state();
     // Start-up beam 48Ca on the beryllium target, whose main isotope is 9Be.
-    ASSERT_EQ(g.projectile->GetZ(), 20);
+    ASSERT_EQ(g.lineSetup.projectile->GetZ(), 20);
     masses.SetMassExcess(20, 28, -44.0, 0.1);     // beam
     masses.SetMassExcess(4, 5, 11.0, 0.2);        // target
     masses.SetMassExcess(19, 27, -36.0, 0.3);     // fragment 46K
@@ -321,7 +321,7 @@ TEST(ReactionQValue, BalancesTheBeamTargetFragmentAndComplement)
     EXPECT_NEAR(EnergyRelativeToProjectile(fragment), -36.0 + 44.0, kTolerance);
 
     // The target is the first element of the target block's material: carbon 12 makes the complement 14N.
-    g.line->TargetBlock()->Material().SetIngredientName(0, "12C", true);
+    g.lineSetup.line->TargetBlock()->Material().SetIngredientName(0, "12C", true);
     masses.SetMassExcess(6, 6, 0.0, 0.0);
     masses.SetMassExcess(7, 7, 0.1, 0.0);
     EXPECT_NEAR(ReactionQValue(fragment, error, true, false, false), -44.0 + 0.0 + 36.0 - 0.1, kTolerance);

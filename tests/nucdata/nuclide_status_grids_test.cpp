@@ -1,8 +1,8 @@
 #include "nucdata/nuclide_status_grids.h"
 
 #include "nucdata/Celement.h"
-#include "settings/GlobalState.h"
-#include "settings/startup_tables.h"
+#include "session/Session.h"
+#include "session/startup_tables.h"
 #include "support/test_support.h"
 
 #include "damaged_texts.h"
@@ -19,11 +19,11 @@ constexpr int kRowLength = NuclideStatusGrids::kRowLength;
 
 // A fresh program state whose user folder is a temporary folder with a "bin" sub-folder.
 struct GridState {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     GridState()
     {
-        state.state().paths.userFolder = dir.path().string() + "/";
+        state.state().options.paths.userFolder = dir.path().string() + "/";
         std::filesystem::create_directories(dir / "bin");
     }
     std::filesystem::path statusFile() const { return dir / "bin" / "table2016.iso"; }
@@ -203,14 +203,14 @@ TEST(NuclideStatusGrids, UnreadableFilesLeaveTheGridAsItWas)
 TEST(NuclideStatusGrids, FailedWriteIsReportedAndKeepsTheOldFile)
 {
     GridState s;
-    s.state.state().paths.userFolder = (s.dir / "no such folder").string() + "/";
+    s.state.state().options.paths.userFolder = (s.dir / "no such folder").string() + "/";
     std::string error;
     EXPECT_FALSE(WriteIsotopeStatusFile(&error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(WriteDiscoveryFile());
 
     // A status file that is a folder cannot be replaced: the writer says so and the folder stays.
-    s.state.state().paths.userFolder = s.dir.path().string() + "/";
+    s.state.state().options.paths.userFolder = s.dir.path().string() + "/";
     std::filesystem::create_directories(s.statusFile() / "inside");
     EXPECT_FALSE(WriteIsotopeStatusFile(&error));
     EXPECT_TRUE(std::filesystem::is_directory(s.statusFile() / "inside"));
@@ -251,11 +251,11 @@ TEST(NuclideStatusGrids, TruncatedAndGarbageFilesNeverCrashTheReaders)
 TEST(NuclideStatusGrids, AllocationReadsBothGridsAndRaisesTheStartUpStage)
 {
     GridState s;
-    s.state.state().SetupStage = 0;
+    s.state.state().nuclear.SetupStage = 0;
     test::WriteFile(s.statusFile(), "0\n1\n");
     test::WriteFile(s.discoveryFile(), "0\n2\n");
     EXPECT_EQ(AllocateIsotopeGrids(), 1);
-    EXPECT_EQ(s.state.state().SetupStage, 2);
+    EXPECT_EQ(s.state.state().nuclear.SetupStage, 2);
     EXPECT_EQ(IsotopeStatusAt(1, 0), 1);
     EXPECT_EQ(DiscoveryStatusAt(1, 0), 2);
 

@@ -6,7 +6,7 @@
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/stopping_power.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "water_layer.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using namespace zefo;
 namespace {
 Compound water() { return test::WaterLayer(); }
 
-const RangeTableCache& cache() { return *Global().rangeTables; }
+const RangeTableCache& cache() { return *Global().nuclear.rangeTables; }
 const RangeTable& foundTable() { return cache().Slot(cache().FoundIndex()); }
 } // namespace
 
@@ -47,7 +47,7 @@ TEST(EnergyGrid, HoldsTheTabulationEnergies)
 // 1 u less an electron, so the table energy is E / Mp and the reference range scales with Mp / 1.00728.
 TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement proton(1, 0, 1, 0);
     const Compound h2o = water();
     const double Mp = proton.GetBareIonMass();
@@ -55,7 +55,7 @@ TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
         {10.0, 0.1230, 0.025}, {30.0, 0.8853, 0.02}, {100.0, 7.718, 0.02}, {300.0, 51.45, 0.02}, {1000.0, 325.4, 0.02},
     };
     for (int model : {0, 1, 2, 3}) {
-        state.state().option.Mechanism_EnergyLoss = model;
+        state.state().options.option.Mechanism_EnergyLoss = model;
         for (const auto& row : rows) {
             SCOPED_TRACE(testing::Message() << "model " << model << ", " << row.E_MeV << " MeV");
             const double expected = row.csda * 1000.0 * Mp / 1.00728;
@@ -66,7 +66,7 @@ TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
 
 TEST(RangeInMaterial, InterpolationBranches)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound aluminium(13, 100.0, 1);
     const auto& E = EnergyGrid();
@@ -90,12 +90,12 @@ TEST(RangeInMaterial, InterpolationBranches)
 // alone misses it by up to 1e-3 below 10 MeV/u): 1e-9 everywhere, inside, below and above the table.
 TEST(EnergyFromRange, InvertsTheRange)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Case { int Z, N; Compound material; } cases[] = {
         {1, 0, water()}, {6, 6, Compound(4, 1.0, 1)}, {54, 78, Compound(13, 1.0, 1)}, {92, 146, Compound(79, 1.0, 1)},
     };
     for (int model : {0, 2}) {
-        state.state().option.Mechanism_EnergyLoss = model;
+        state.state().options.option.Mechanism_EnergyLoss = model;
         for (const auto& c : cases) {
             const Celement ion(c.Z, c.N, c.Z, 0);
             for (double E : {0.0004, 0.001, 0.0013, 0.017, 0.3, 2.5, 2.51, 7.77, 99.0, 1234.5, 49999.0, 50000.0, 65000.0}) {
@@ -110,7 +110,7 @@ TEST(EnergyFromRange, InvertsTheRange)
 
 TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(8, 8, 8, 0);
     const Compound carbon(6, 1.0, 1);
     const double R = RangeInMaterial(ion, 100.0, carbon);
@@ -129,7 +129,7 @@ TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
 
 TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(36, 50, 36, 0);
     const Compound silicon(14, 1.0, 1);
     EXPECT_EQ(EnergyAfterMaterial(ion, 123.456, silicon, 0.0), 123.456);   // exactly E
@@ -161,7 +161,7 @@ TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 
 TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(20, 28, 20, 0);
     const Compound beryllium(4, 1.0, 1);
     const double E = 80.0;
@@ -180,7 +180,7 @@ TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
 
 TEST(EnergyBeforeMaterial, SignedResults)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(20, 28, 20, 0);
     const Compound beryllium(4, 1.0, 1);
     const double E = 80.0;
@@ -201,7 +201,7 @@ TEST(EnergyBeforeMaterial, SignedResults)
 
 TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement u238(92, 146, 92, 0);
     const Celement u235(92, 143, 92, 0);
     const Compound carbon(6, 1.0, 1);
@@ -215,22 +215,22 @@ TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
 
 TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(10, 10, 10, 0);
     const Compound aluminium(13, 1.0, 1);
-    state.state().option.Mechanism_EnergyLoss = 2;
+    state.state().options.option.Mechanism_EnergyLoss = 2;
     const double R2 = RangeInMaterial(ion, 50.0, aluminium);
     const int slot2 = cache().FoundIndex();
     EXPECT_EQ(slot2, 1);   // the first table goes into slot 1
-    state.state().option.Mechanism_EnergyLoss = 0;
+    state.state().options.option.Mechanism_EnergyLoss = 0;
     RangeInMaterial(ion, 50.0, aluminium);
     EXPECT_EQ(cache().FoundIndex(), 2);
-    state.state().option.Mechanism_EnergyStraggling = 0;
+    state.state().options.option.Mechanism_EnergyStraggling = 0;
     RangeInMaterial(ion, 50.0, aluminium);
     EXPECT_EQ(cache().FoundIndex(), 3);
     EXPECT_EQ(cache().Slot(3).modelKey, 0);
-    state.state().option.Mechanism_EnergyLoss = 2;
-    state.state().option.Mechanism_EnergyStraggling = 1;
+    state.state().options.option.Mechanism_EnergyLoss = 2;
+    state.state().options.option.Mechanism_EnergyStraggling = 1;
     EXPECT_EQ(RangeInMaterial(ion, 50.0, aluminium), R2);
     EXPECT_EQ(cache().FoundIndex(), slot2);
     EXPECT_EQ(cache().RingIndex(), 3);
@@ -239,7 +239,7 @@ TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 
 TEST(RangeTableCache, TheRingOverwritesTheOldestTable)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Compound carbon(6, 1.0, 1);
     // 100 distinct ions fill slots 1..99 and then slot 0; the 101st replaces slot 1, the 102nd slot 2.
     for (int Z = 1; Z <= 102; ++Z) {
@@ -254,7 +254,7 @@ TEST(RangeTableCache, TheRingOverwritesTheOldestTable)
 // An ion with Z outside 1..200 is stored and looked up under the clamped Z: its table is built once.
 TEST(RangeTableCache, ClampedZIsNotRebuiltOnEveryCall)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement noCharge(0, 1, 0, 0);
     const Compound carbon(6, 1.0, 1);
     RangeInMaterial(noCharge, 10.0, carbon);
@@ -267,7 +267,7 @@ TEST(RangeTableCache, ClampedZIsNotRebuiltOnEveryCall)
 
 TEST(RangeTableCache, MaterialsAreComparedByComposition)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(6, 6, 6, 0);
     Compound h2o = water();
     RangeInMaterial(ion, 10.0, h2o);
@@ -285,8 +285,8 @@ TEST(RangeTableCache, MaterialsAreComparedByComposition)
 // The Hubert tables of a solid start from the library's range at 2.5 MeV/u; a gas uses the ordinary sum.
 TEST(RangeTableCache, HubertTablesAreAnchoredAtTwoAndAHalfMeVu)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_EnergyLoss = 0;
+    ScopedSession state;
+    state.state().options.option.Mechanism_EnergyLoss = 0;
     const Celement ion(26, 30, 26, 0);
     const Compound h2o = water();
     RangeInMaterial(ion, 10.0, h2o);
@@ -302,7 +302,7 @@ TEST(RangeTableCache, HubertTablesAreAnchoredAtTwoAndAHalfMeVu)
 
 TEST(RangeTableCache, VarianceColumnIsCumulative)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(8, 8, 8, 0);
     const Compound carbon(6, 1.0, 1);
     RangeInMaterial(ion, 10.0, carbon);
@@ -311,7 +311,7 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
     for (int k = 1; k < 268; ++k)
         EXPECT_GT(table.variance[k], table.variance[k - 1]) << k;
     // Without energy straggling the column stays empty.
-    state.state().option.Mechanism_EnergyStraggling = 2;
+    state.state().options.option.Mechanism_EnergyStraggling = 2;
     RangeInMaterial(ion, 10.0, carbon);
     for (double v : foundTable().variance)
         EXPECT_EQ(v, 0.0);
@@ -325,7 +325,7 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
 // anchor (the ZBL stopping scaled up to the fit) by up to 3 mg/cm2 and 20 %, all of the 6 % at 10 MeV/u.
 TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Ion { const char* name; int Z, N; } ions[] = {{"Xe", 54, 78}, {"Au", 79, 118}, {"Pb", 82, 126}, {"U", 92, 146}};
     for (const auto& ion : ions)
         for (int Zt : {6, 13, 28, 79}) {
@@ -333,7 +333,7 @@ TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
             const Celement projectile(ion.Z, ion.N, ion.Z, 0);
             const Compound target(Zt, 1.0, 1);
             const auto rangeOf = [&](int model, double E) {
-                state.state().option.Mechanism_EnergyLoss = model;
+                state.state().options.option.Mechanism_EnergyLoss = model;
                 return RangeInMaterial(projectile, E, target);
             };
             const double anchor0 = rangeOf(0, 2.5);

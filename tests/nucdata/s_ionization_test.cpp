@@ -3,7 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/mass_lookup.h"
 #include "numerics/units.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ TEST(s_ion_local, SetClearAndNoteClass)
 
 TEST(s_ionization, IonMassesIncludeTheBindingOfRemovedElectrons)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     const Celement proton(1, 0, 1, 1);
     double binding = -1.0;
@@ -123,7 +123,7 @@ TEST(s_ionization, IonMassesIncludeTheBindingOfRemovedElectrons)
     EXPECT_EQ(binding, 0.0);
     const double withoutTable = proton.IonMass(1);
 
-    state.state().ionization = loadFixture(dir);
+    state.state().nuclear.ionization = loadFixture(dir);
     ASSERT_TRUE(ElectronBindingEnergy_eV(1, 0, binding));
     EXPECT_DOUBLE_EQ(binding, 13.598);
     EXPECT_FALSE(ElectronBindingEnergy_eV(111, 0, binding));
@@ -132,6 +132,6 @@ TEST(s_ionization, IonMassesIncludeTheBindingOfRemovedElectrons)
     EXPECT_NEAR((proton.IonMass(1) - withoutTable) * units::kAmu_MeV, 13.598e-6, 1e-12);
     EXPECT_DOUBLE_EQ(proton.IonMass(0), Celement(1, 0, 1, 1).AtomicMass());   // the atom itself is unchanged
 
-    state.state().option.Mechanism_ionization_energy = 0;   // the settings switch turns it off
+    state.state().options.option.Mechanism_ionization_energy = 0;   // the settings switch turns it off
     EXPECT_DOUBLE_EQ(proton.IonMass(1), withoutTable);
 }

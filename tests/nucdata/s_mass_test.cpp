@@ -5,7 +5,7 @@
 #include "nucdata/s_me_table.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/dbf_fixture.h"
 #include "support/test_support.h"
 
@@ -45,7 +45,7 @@ const std::vector<std::vector<std::string>> kIsotopes = {
 
 // A program state past the grid stage with its work folder, isotope table and holder (0, 0, 2).
 struct HolderState {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::filesystem::path binFolder = dir / "bin";
     std::filesystem::path userFile = binFolder / "AME2016.zmx";
@@ -54,18 +54,18 @@ struct HolderState {
 
     explicit HolderState(bool withBinFolder = true)
     {
-        GlobalState& g = state.state();
-        g.paths.workFolder = dir.path().string() + "/";
-        g.SetupStage = 2;
+        Session& g = state.state();
+        g.options.paths.workFolder = dir.path().string() + "/";
+        g.nuclear.SetupStage = 2;
         if (withBinFolder)
             std::filesystem::create_directories(binFolder);
         const auto dbf = dir / "program" / "zefo2016.dbf";
         EXPECT_TRUE(test::WriteDbfTable(dbf, test::CharacterFields(22, 13), kIsotopes));
-        g.isotopeTable = std::make_unique<DBF>(dbf.string());
-        EXPECT_EQ(d_open(*g.isotopeTable), kDbfOk);
-        g.mass = std::make_unique<s_mass>(0, 0, 2);
+        g.nuclear.isotopeTable = std::make_unique<DBF>(dbf.string());
+        EXPECT_EQ(d_open(*g.nuclear.isotopeTable), kDbfOk);
+        g.nuclear.mass = std::make_unique<s_mass>(0, 0, 2);
     }
-    s_mass& holder() { return *state.state().mass; }
+    s_mass& holder() { return *state.state().nuclear.mass; }
     // The start-up's loading with a user file of this text.
     s_mass& loadWithUserFile(const std::string& text)
     {
@@ -89,8 +89,8 @@ double value(s_me_table& table, int A, int Z, double* errorOut = nullptr)
 
 TEST(s_mass, UserFileIsResolvedInTheWorkBinFolder)
 {
-    ScopedGlobalState state;
-    s_paths& paths = state.state().paths;
+    ScopedSession state;
+    s_paths& paths = state.state().options.paths;
     paths.workFolder = "/home/user/zefo/";
     struct Case { const char* what; std::string setting, fullPath, settingAfter; };
     const Case cases[] = {
@@ -109,7 +109,7 @@ TEST(s_mass, UserFileIsResolvedInTheWorkBinFolder)
 
 TEST(s_mass, ChoiceCodes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     s_mass holder(0, 1, 2);
     EXPECT_EQ(holder.Code(), 102);
     EXPECT_EQ(s_mass::Value(holder), 102);
@@ -296,24 +296,24 @@ TEST(s_mass, PendingChoiceReloadsOnlyForAnotherFormula)
 TEST(s_mass, StartUpCreatesAndLoadsTheGlobalTables)
 {
     HolderState s;
-    GlobalState& g = s.state.state();
-    g.mass.reset();
+    Session& g = s.state.state();
+    g.nuclear.mass.reset();
     const auto program = s.dir / "program";
-    g.paths.halfLifeTables = {(program / "bin" / "beta_halflives.ztime").string(),
+    g.options.paths.halfLifeTables = {(program / "bin" / "beta_halflives.ztime").string(),
                               (program / "bin" / "alpha_halflives.ztime").string(),
                               (program / "bin" / "branching_ratio.zbase").string()};
-    test::WriteFile(g.paths.halfLifeTables[0], "! beta half-lives, s\n26033 3.8e13 0.2e13\n");
-    test::WriteFile(g.paths.halfLifeTables[2], "26033 0.25\n");
+    test::WriteFile(g.options.paths.halfLifeTables[0], "! beta half-lives, s\n26033 3.8e13 0.2e13\n");
+    test::WriteFile(g.options.paths.halfLifeTables[2], "26033 0.25\n");
 
     CreateMassTables();
-    ASSERT_TRUE(g.mass);
-    EXPECT_EQ(g.mass->Code(), 2);
+    ASSERT_TRUE(g.nuclear.mass);
+    EXPECT_EQ(g.nuclear.mass->Code(), 2);
     EXPECT_EQ(LoadMassTables(), 2);   // the alpha table is missing
     EXPECT_NEAR(Celement(26, 30, 0, 0).MassExcess(), -60.607163, 1e-5);
     const Celement iron59(26, 33, 0, 0);
     double error = 0.0;
-    EXPECT_NEAR(LookupMassTable(*g.betaHalfLives, iron59, error), 3.8e13, 3.8e13 * 1e-6);
-    EXPECT_NEAR(LookupMassTable(*g.branchingRatios, iron59, error), 0.25, 1e-7);
-    EXPECT_EQ(LookupMassTable(*g.betaHalfLives, Celement(26, 35, 0, 0), error), -777.0);   // no extrapolation
-    EXPECT_EQ(LookupMassTable(*g.alphaHalfLives, iron59, error), -777.0);
+    EXPECT_NEAR(LookupMassTable(*g.nuclear.betaHalfLives, iron59, error), 3.8e13, 3.8e13 * 1e-6);
+    EXPECT_NEAR(LookupMassTable(*g.nuclear.branchingRatios, iron59, error), 0.25, 1e-7);
+    EXPECT_EQ(LookupMassTable(*g.nuclear.betaHalfLives, Celement(26, 35, 0, 0), error), -777.0);   // no extrapolation
+    EXPECT_EQ(LookupMassTable(*g.nuclear.alphaHalfLives, iron59, error), -777.0);
 }

@@ -3,7 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@ namespace {
 
 // A program state past the start-up's grid stage with a mass holder (formula 2) whose tables are empty.
 struct MassState {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
     std::unique_ptr<s_mass> holder;
     explicit MassState(int source = 0, int formula = 2)
     {
-        state.state().paths.workFolder = dir.path().string() + "/";
-        state.state().SetupStage = 2;
+        state.state().options.paths.workFolder = dir.path().string() + "/";
+        state.state().nuclear.SetupStage = 2;
         holder = std::make_unique<s_mass>(source, 0, formula);
     }
     s_me_table& table() { return holder->databaseTable(); }
@@ -50,7 +50,7 @@ TEST(s_me_table, LookupRulesOfAMassTable)
     EXPECT_NEAR(table.MassExcess(56, 26, error), -60.6, 1e-5);
     EXPECT_NEAR(error, 0.001, 1e-9);
 
-    m.state.state().SetupStage = 1;   // before the isotope grids exist the mass number stands in
+    m.state.state().nuclear.SetupStage = 1;   // before the isotope grids exist the mass number stands in
     EXPECT_EQ(table.MassExcess(56, 26, error), 56.0);
 }
 
@@ -78,7 +78,7 @@ TEST(s_me_table, StoresIgnoreNucleiOutsideTheGrid)
 
 TEST(s_me_table, ValueTablesReportGapsInsteadOfExtrapolating)
 {
-    ScopedGlobalState state;   // value tables do not depend on the start-up stage
+    ScopedSession state;   // value tables do not depend on the start-up stage
     s_me_table halfLives(nullptr, 0, false);
     halfLives.ClearFlag();
     halfLives.SetEntry(1, 0, 613.9, 0.6);   // the free neutron's half-life lives in row Z = 0

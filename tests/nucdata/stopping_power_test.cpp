@@ -3,7 +3,7 @@
 #include "eloss/stopping.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "water_layer.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ double libraryValue(int model, int Zp, double Mp, int Zt, double Mt, double E, i
 
 TEST(StoppingPowerInCompound, NoEnergyGivesZeroForEveryModel)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(6, 6, 6, 0);
     const Compound carbon(6, 100.0, 1);
     for (int model = -1; model <= 3; ++model)
@@ -40,14 +40,14 @@ TEST(StoppingPowerInCompound, NoEnergyGivesZeroForEveryModel)
 
 TEST(StoppingPowerInCompound, ModelSelection)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound aluminium(13, 100.0, 1);
-    state.state().option.Mechanism_EnergyLoss = 2;
+    state.state().options.option.Mechanism_EnergyLoss = 2;
     const double model2 = StoppingPowerInCompound(ion, aluminium, 50.0, 2);
     EXPECT_GT(model2, 0.0);
     EXPECT_EQ(StoppingPowerInCompound(ion, aluminium, 50.0, -1), model2);
-    state.state().option.Mechanism_EnergyLoss = 0;
+    state.state().options.option.Mechanism_EnergyLoss = 0;
     EXPECT_EQ(StoppingPowerInCompound(ion, aluminium, 50.0, -1), StoppingPowerInCompound(ion, aluminium, 50.0, 0));
     // The plot-only parts (4 electronic, 5 nuclear) and unknown models give nothing here.
     for (int model : {4, 5, 6, -2})
@@ -56,7 +56,7 @@ TEST(StoppingPowerInCompound, ModelSelection)
 
 TEST(StoppingPowerInCompound, OneElementGivesTheLibraryValue)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(26, 30, 26, 0);
     const Compound carbon(6, 100.0, 1);
     const double Mp = ion.GetBareIonMass();
@@ -73,7 +73,7 @@ TEST(StoppingPowerInCompound, OneElementGivesTheLibraryValue)
 
 TEST(StoppingPowerInCompound, IngredientsAddWithTheirMassFractions)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement proton(1, 0, 1, 0);
     const Compound h2o = water();
     const double Mp = proton.GetBareIonMass();
@@ -90,7 +90,7 @@ TEST(StoppingPowerInCompound, IngredientsAddWithTheirMassFractions)
 
 TEST(StoppingPowerInCompound, GasLayerPassesTheGasState)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion(10, 10, 10, 0);
     Compound argon(18, 1.0, 1);
     argon.SetGas();

@@ -2,7 +2,7 @@
 
 #include "numerics/distribution.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(ScaledMoyalDensity, PeakAndWidthOfTheGaussianItReplaces)
 
 TEST(FillMoyalDistribution, RangeAndValues)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     distribution d(0.0, 1.0, 96);
     EXPECT_EQ(FillMoyalDistribution(d, 0.5), 1);
     EXPECT_DOUBLE_EQ(d.GetXMin(), -22.0);
@@ -78,22 +78,22 @@ TEST(FillMoyalDistribution, RangeAndValues)
 
 TEST(StragglingSamplers, BuiltAtStartUp)
 {
-    ScopedGlobalState state;
-    ASSERT_TRUE(state.state().stragglingSamplers);
-    const StragglingSamplers& s = *state.state().stragglingSamplers;
+    ScopedSession state;
+    ASSERT_TRUE(state.state().nuclear.stragglingSamplers);
+    const StragglingSamplers& s = *state.state().nuclear.stragglingSamplers;
     EXPECT_NEAR(s.moyalMean, -(std::numbers::egamma + std::numbers::ln2), 2e-3);
     EXPECT_DOUBLE_EQ(s.moyal.LowEnd(), -44.0);
     EXPECT_DOUBLE_EQ(s.moyal.HighEnd(), 4.0);
     EXPECT_DOUBLE_EQ(s.polynomial.LowEnd(), -1.0);
     EXPECT_DOUBLE_EQ(s.polynomial.HighEnd(), 1.0);
-    EXPECT_EQ(state.state().option.energyStragglingSteps, 64);
+    EXPECT_EQ(state.state().options.option.energyStragglingSteps, 64);
 }
 
 // Drawn energies keep the mean E; their spread is the Moyal shape's, (2/3) w pi / sqrt 2, and the long tail
 // lies at low energies (the median above the mean).
 TEST(EnergyWithLossCorrection, MeanKeptAndTailTowardsLowEnergies)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     RandomGenerator gen(31415);
     EXPECT_EQ(EnergyWithLossCorrection(gen, 100.0, 0.0), 100.0);
     EXPECT_EQ(EnergyWithLossCorrection(gen, 100.0, 5e-11), 100.0);
@@ -116,7 +116,7 @@ TEST(EnergyWithLossCorrection, MeanKeptAndTailTowardsLowEnergies)
 
 TEST(SampleBetween, DrawsInsideTheOrderedRange)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     RandomGenerator gen(2718);
     double sum = 0.0;
     for (int i = 0; i < 20000; ++i) {

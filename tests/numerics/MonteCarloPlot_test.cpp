@@ -3,7 +3,7 @@
 #include "numerics/distribution2.h"
 #include "numerics/distribution_test_support.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ TEST(distributionRint, NormalizedWeightsAreCumulativeFractions)
 
 TEST(distributionR, GroupsOfBinsMakeTheInverseCumulativeTable)
 {
-    ScopedGlobalState state;
-    state.state().values.Plots_MCtransform = 2;
+    ScopedSession state;
+    state.state().options.values.Plots_MCtransform = 2;
     // 8 bins in 4 groups of weights 1, 0, 2, 1 (bin 8 belongs to no group).
     const distribution weights = test::MakeDistribution(0.0, 8.0, {1, 0, 0, 0, 1, 1, 1, 0, 5});
     const distribution2 positions(10.0, 18.0, 8);
@@ -69,8 +69,8 @@ TEST(distributionR, GroupsOfBinsMakeTheInverseCumulativeTable)
 
 TEST(MonteCarloPlot, DrawsItemsByWeightAndPointsFromTheirSpectra)
 {
-    ScopedGlobalState state;
-    state.state().values.Plots_MCtransform = 1;
+    ScopedSession state;
+    state.state().options.values.Plots_MCtransform = 1;
     const double byRate[] = {1.0, 3.0};
     const double none[] = {0.0, 0.0};
     const double onlySecond[] = {0.0, 1.0};
@@ -118,7 +118,7 @@ TEST(MonteCarloPlot, DrawsItemsByWeightAndPointsFromTheirSpectra)
 
 TEST(MonteCarloPlot, UnusableTableOrMissingItemDrawsNothing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double none[] = {0.0, 0.0};
     MonteCarloPlot empty(2, false, none, none, none);
     double x = 1.0, y = 1.0;

@@ -1,7 +1,7 @@
 #include "numerics/adams_integrator.h"
 
 #include "numerics/rkf45.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "stream_capture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ AdamsRun logisticRun(OdeDerivative rhs = LogisticTestRate)
 
 TEST(AdamsIntegrator, ReachesKnownSolutionsAtSuccessiveOutputPoints)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Case { const char* what; double tol, accuracy; } cases[] = {
         {"tight", 1e-12, 1e-9}, {"moderate", 1e-8, 1e-5}, {"loose", 1e-4, 1e-2},
     };
@@ -72,7 +72,7 @@ TEST(AdamsIntegrator, ReachesKnownSolutionsAtSuccessiveOutputPoints)
 
 TEST(AdamsIntegrator, PolynomialSolutionsAreReproduced)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     auto cubic = [](double t, const double*, double* yp) { yp[0] = 3.0 * t * t - 1.0; };
     AdamsRun run(1, cubic);
     run.y[0] = 0.0;
@@ -85,7 +85,7 @@ TEST(AdamsIntegrator, PolynomialSolutionsAreReproduced)
 
 TEST(AdamsIntegrator, StopAtToutModeNeverStepsPastIt)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     double furthest = 0.0;
     auto watched = [&](double t, const double* y, double* yp) {
         furthest = std::max(furthest, t);
@@ -107,7 +107,7 @@ TEST(AdamsIntegrator, StopAtToutModeNeverStepsPastIt)
 
 TEST(AdamsIntegrator, NormalModeStepsPastToutAndContinuesWithoutRestart)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     double furthest = 0.0;
     int evaluations = 0;
     auto watched = [&](double t, const double* y, double* yp) {
@@ -133,7 +133,7 @@ TEST(AdamsIntegrator, NormalModeStepsPastToutAndContinuesWithoutRestart)
 
 TEST(AdamsIntegrator, ReversingDirectionRestarts)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AdamsRun run = logisticRun();
     run.call(8.0);
     ASSERT_EQ(run.iflag, 2);
@@ -148,7 +148,7 @@ TEST(AdamsIntegrator, ReversingDirectionRestarts)
 
 TEST(AdamsIntegrator, WorkLimitReturns4Or5AndTheCallerCanGoOn)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Integration().workLimit = 200;
     {
         AdamsRun run(2, oscillator);
@@ -182,7 +182,7 @@ TEST(AdamsIntegrator, WorkLimitReturns4Or5AndTheCallerCanGoOn)
 
 TEST(AdamsIntegrator, TooSmallTolerancesReturn3)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AdamsRun run = logisticRun();
     run.relerr = 1e-20;
     run.abserr = 0.0;
@@ -207,7 +207,7 @@ TEST(AdamsIntegrator, InputErrorsAreReportedAndAnsweredWith6)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         AdamsRun run = logisticRun();
         run.t = r.t;
         run.relerr = r.relerr;
@@ -225,7 +225,7 @@ TEST(AdamsIntegrator, InputErrorsAreReportedAndAnsweredWith6)
 
 TEST(AdamsIntegrator, ContinuationErrors)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AdamsRun run = logisticRun();
     run.call(2.0);
     ASSERT_EQ(run.iflag, 2);
@@ -254,7 +254,7 @@ TEST(AdamsIntegrator, ContinuationErrors)
 
 TEST(AdamsIntegrator, StepsNearToutAreExtrapolatedInStopMode)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AdamsRun run = logisticRun();
     run.iflag = -1;
     run.t = 1e6;

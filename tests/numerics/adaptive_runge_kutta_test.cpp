@@ -1,6 +1,6 @@
 #include "numerics/adaptive_runge_kutta.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "stream_capture.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(Rkqs, UnderflowingStepGivesUpInsteadOfLoopingForever)
 
 TEST(Odeint, ReachesTheEndPointInEitherDirection)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row { const char* what; double x1, x2, h1; } rows[] = {
         {"forwards", 0.0, 7.0, 0.1},
         {"backwards, trial step given positive", 7.0, 0.0, 0.1},
@@ -116,7 +116,7 @@ TEST(Odeint, ReachesTheEndPointInEitherDirection)
 
 TEST(Odeint, TraceStoresSpacedPointsAndTheEnd)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     OdeintTrace& trace = Integration().trace;
     double y[1] = {1.0};
     int nok = 0, nbad = 0;
@@ -144,7 +144,7 @@ TEST(Odeint, TraceStoresSpacedPointsAndTheEnd)
 
 TEST(Odeint, FailuresAreReportedAndReturned)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     {
         // A hundred thousand oscillations cannot be followed in 10000 steps.
         auto fast = [](double x, const double*, double* dydx) { dydx[0] = std::cos(1e4 * x); };

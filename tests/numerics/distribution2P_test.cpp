@@ -2,7 +2,7 @@
 
 #include "numerics/distribution_test_support.h"
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ Moments momentsOf(int count, Draw draw)
 
 TEST(distribution2P, IsAnEmptyProbabilityTableWhenMade)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     distribution2P p(20);
     EXPECT_EQ(p.GetNumberOfBins(), 20);
     EXPECT_STREQ(p.GetUnitText(), "prob");
@@ -46,7 +46,7 @@ TEST(distribution2P, IsAnEmptyProbabilityTableWhenMade)
 
 TEST(distribution2P, FlatSourceGivesALinearTableOverTheOrderedRange)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     distribution flat = SampleDistribution(-10.0, 10.0, 40, [](double) { return 2.0; });
     // The ends in either order; equal ends take a range of 1.
     struct Case {
@@ -70,7 +70,7 @@ TEST(distribution2P, FlatSourceGivesALinearTableOverTheOrderedRange)
 
 TEST(distribution2P, DrawsFollowTheSourceSpectrum)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     RandomGenerator gen(12345);
     // A Gaussian of mean 1 and sigma 0.5, sampled from a plain distribution.
     distribution gauss = SampleDistribution(-2.0, 4.0, 120, [](double x) { return Gaussian(x, 1.0, 0.5); });
@@ -96,7 +96,7 @@ TEST(distribution2P, DrawsFollowTheSourceSpectrum)
 
 TEST(distribution2P, BinsAreDrawnWithTheirWeights)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     RandomGenerator gen(99);
     // Values 1..4 weigh 1, 0, 3, 0 (value 0 is not counted): a draw in (j - 1, j] is bin j.
     distribution weights = test::MakeDistribution(0.0, 4.0, {100.0, 1.0, 0.0, 3.0, 0.0});

@@ -1,7 +1,7 @@
 #include "numerics/distribution2.h"
 
 #include "distribution_test_support.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -442,12 +442,12 @@ TEST(Distribution2, ResamplingAndSums)
 
 TEST(Distribution2, DebugDumpWritesTheGrid)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
-    state.state().paths.userFolder = dir.path().string() + "/";
-    state.state().option.distributionDebug = true;
+    state.state().options.paths.userFolder = dir.path().string() + "/";
+    state.state().options.option.distributionDebug = true;
     Tabulated({0, 1.5}, {7, 8}, "MeV").DebugDump("grid");
-    state.state().option.distributionDebug = false;
+    state.state().options.option.distributionDebug = false;
     distribution2(0, 1, 1).DebugDump("closes");
     EXPECT_EQ(test::ReadFile(dir / "distrib.txt"),
               "grid\t0.000000\t2.000000\t1.000000\t1.000000\tMeV\tdim\t0.000000\t1.500000\n");

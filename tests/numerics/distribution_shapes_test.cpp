@@ -1,7 +1,7 @@
 #include "numerics/distribution.h"
 
 #include "distribution_test_support.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using ::testing::Each;
 
 TEST(DistributionShapes, RangesOfTheShapeMakers)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row {
         const char* what;
         std::function<void(distribution&)> make;
@@ -159,12 +159,12 @@ TEST(DistributionShapes, RectanglesRampsAndEllipse)
 
 TEST(DistributionShapes, RectangleShapeFollowsTheEdgeOption)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     distribution soft(0, 1, 64);
     soft.SetShape(2, 1, 3);   // half width 3
     EXPECT_NEAR(soft.GetBin(2), 0.5, 1e-15);
     EXPECT_NEAR(soft.GetX(2), -2.0, 1e-12);
-    state.state().option.edgeEffect = 0;
+    state.state().options.option.edgeEffect = 0;
     distribution hard(0, 1, 64);
     hard.SetShape(2, 1, 3);
     EXPECT_EQ(hard.GetBin(0), 1e-4);
@@ -192,7 +192,7 @@ TEST(DistributionShapes, FillEmptyTails)
 
 TEST(DistributionShapes, FoldedShapes)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // A rectangle of width 4 smeared by a Gaussian of sigma 0.5: centred, peak 1, edges at half height.
     distribution smeared(0, 1, 64);
     smeared.SetSmearedRectangle(4, 3, 0.5);

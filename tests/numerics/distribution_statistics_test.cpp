@@ -1,7 +1,7 @@
 #include "numerics/distribution.h"
 
 #include "distribution_test_support.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST(DistributionStatistics, WidthsFromTheHalfMaximum)
 
 TEST(DistributionStatistics, HalfMaxBoundsFollowTheMethodsOption)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     distribution g = SampleDistribution(0, 100, 200, [](double x) { return Gaussian(x, 40.0, 5.0); });
     double left = 0, centre = 0, right = 0;
     g.HalfMaxBounds(left, centre, right);
@@ -187,7 +187,7 @@ TEST(DistributionStatistics, HalfMaxBoundsFollowTheMethodsOption)
 
     for (int methods : {3, 6}) {
         SCOPED_TRACE(methods);
-        state.state().option.methods = methods;
+        state.state().options.option.methods = methods;
         g.HalfMaxBounds(left, centre, right);
         EXPECT_NEAR(left, 35.0, 1e-6);
         EXPECT_NEAR(right, 45.0, 1e-6);

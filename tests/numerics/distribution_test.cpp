@@ -1,7 +1,7 @@
 #include "numerics/distribution.h"
 
 #include "distribution_test_support.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 
 TEST(Distribution, ConstructionLaysOutTheGrid)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row {
         const char* what;
         double xmin, xmax;
@@ -44,7 +44,7 @@ TEST(Distribution, ConstructionLaysOutTheGrid)
         EXPECT_EQ(d.CachedMean(), -777.0);
         EXPECT_EQ(d.GetCachedSigma(), 0.0);
     }
-    state.state().CurrentDistributionPoints = 32;   // the bin count in force follows the option
+    state.state().options.CurrentDistributionPoints = 32;   // the bin count in force follows the option
     EXPECT_EQ(distribution(0, 1, -1).GetNumberOfBins(), 32);
 }
 
@@ -500,9 +500,9 @@ TEST(Distribution, MinimumAndMaximumOfTwo)
 
 TEST(Distribution, DebugDumpFollowsTheSwitch)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     test::TempDir dir;
-    state.state().paths.userFolder = dir.path().string() + "/";
+    state.state().options.paths.userFolder = dir.path().string() + "/";
     const auto file = dir / "distrib.txt";
     distribution d = MakeDistribution(0, 1, {0.5, 2}, "MeV");
     d.CachedMax();
@@ -510,18 +510,18 @@ TEST(Distribution, DebugDumpFollowsTheSwitch)
     d.DebugDump("off");
     EXPECT_FALSE(std::filesystem::exists(file));
 
-    state.state().option.distributionDebug = true;
+    state.state().options.option.distributionDebug = true;
     d.DebugDump("first");
     d.DebugDump(nullptr);
-    state.state().option.distributionDebug = false;
+    state.state().options.option.distributionDebug = false;
     d.DebugDump("closes");
     EXPECT_EQ(test::ReadFile(file),
               "first\t0.000000\t1.000000\t1.000000\t2.000000\tMeV\tdim\t0.500000\t2.000000\n"
               "\t0.000000\t1.000000\t1.000000\t2.000000\tMeV\tdim\t0.500000\t2.000000\n");
     // Switched on again, the file starts empty.
-    state.state().option.distributionDebug = true;
+    state.state().options.option.distributionDebug = true;
     d.DebugDump("again");
-    state.state().option.distributionDebug = false;
+    state.state().options.option.distributionDebug = false;
     d.DebugDump("closes");
     EXPECT_EQ(test::ReadFile(file).rfind("again\t", 0), 0u);
 }

@@ -1,6 +1,6 @@
 #include "numerics/random_numbers.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +88,15 @@ TEST(RandomGenerator, ClockSeedIsTheTimeOfDayInSeconds)
 
 TEST(RandomGenerator, ProgramGeneratorBelongsToTheGlobalState)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     RandomGenerator reference(13);
     EXPECT_EQ(UniformRandom(), reference.uniform());
     {
-        ScopedGlobalState inner;   // an independent state starts its own sequence
+        ScopedSession inner;   // an independent state starts its own sequence
         EXPECT_EQ(UniformRandom(), RandomGenerator(13).uniform());
     }
     EXPECT_EQ(UniformRandom(), reference.uniform());   // the outer sequence continues untouched
-    EXPECT_EQ(&GlobalRandom(), state.state().random.get());
+    EXPECT_EQ(&GlobalRandom(), state.state().numerics.random.get());
 }
 
 TEST(GaussRandom, NonPositiveSigmaReturnsTheMeanWithoutDrawing)
@@ -107,7 +107,7 @@ TEST(GaussRandom, NonPositiveSigmaReturnsTheMeanWithoutDrawing)
     }
     EXPECT_EQ(gen.drawCount(), 0);
     EXPECT_EQ(gen.storedSeed(), 13);
-    ScopedGlobalState state;
+    ScopedSession state;
     EXPECT_EQ(GaussRandom(-2.0, 0.0), -2.0);
     EXPECT_EQ(GlobalRandom().drawCount(), 0);
 }

@@ -1,6 +1,6 @@
 #include "numerics/rkf45.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "stream_capture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ int countLines(const std::string& text)
 
 TEST(Rkf45SelfTests, ReachTheExactSolutions)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     std::ostringstream out;
     // Tolerances sqrt(eps) per step; the global error over the interval stays below 1e-6.
     const Rkf45SelfTestResult r4 = TEST04(out);
@@ -56,7 +56,7 @@ TEST(Rkf45SelfTests, ReachTheExactSolutions)
 
 TEST(Rkf45SelfTests, ReportTexts)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     std::ostringstream out4, out5, out6;
     TEST04(out4);
     TEST06(out6);
@@ -90,7 +90,7 @@ TEST(Rkf45SelfTests, ReportTexts)
 
 TEST(Rkf45, ZeroRelativeToleranceIsRaisedFirst)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     for (const int continuation : {3, 2}) {
         SCOPED_TRACE(continuation);
         Logistic run;
@@ -107,7 +107,7 @@ TEST(Rkf45, ZeroRelativeToleranceIsRaisedFirst)
 
 TEST(Rkf45, StartAtTheOutputPointEvaluatesOnce)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Logistic run;
     EXPECT_EQ(run.call(0.0, 1), 2);
     EXPECT_EQ(run.t, 0.0);
@@ -121,7 +121,7 @@ TEST(Rkf45, StartAtTheOutputPointEvaluatesOnce)
 
 TEST(Rkf45, IntegratesBackwardsAndAcrossSeveralOutputPoints)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Logistic run;
     run.y[0] = LogisticTestSolution(20.0);
     run.t = 20.0;
@@ -136,7 +136,7 @@ TEST(Rkf45, IntegratesBackwardsAndAcrossSeveralOutputPoints)
 
 TEST(Rkf45, SingleStepModeReturnsAfterEveryStep)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Logistic run;
     int flag = -1;
     int steps = 0;
@@ -155,7 +155,7 @@ TEST(Rkf45, SingleStepModeReturnsAfterEveryStep)
 
 TEST(Rkf45, WorkLimitStopsAndFlag4RestartsTheCount)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Integration().workLimit = 200;
     double y[2] = {1.0, 0.0}, yp[2];
     double t = 0.0, relerr = 1e-10;
@@ -180,7 +180,7 @@ TEST(Rkf45, WorkLimitStopsAndFlag4RestartsTheCount)
 
 TEST(Rkf45, ShortOutputIntervalsCountTowardsResult7)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Logistic run;
     ASSERT_EQ(run.call(1.0, 1), 2);
     // Output intervals far below half the step; a long interval in between does not reset the count.
@@ -214,7 +214,7 @@ TEST(Rkf45, InvalidInputIsReportedAndAnsweredWith8)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         double y[1] = {1.0}, yp[1] = {0.0}, t = 0.0, relerr = r.relerr;
         test::CaptureStream err;
         EXPECT_EQ(R8_RKF45(LogisticTestRate, r.neqn, y, yp, &t, 1.0, &relerr, r.abserr, r.flag), 8);
@@ -226,7 +226,7 @@ TEST(Rkf45, InvalidInputIsReportedAndAnsweredWith8)
 
 TEST(Rkf45, ContinuationsThatCannotGoOnAreRefusedNotFatal)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const std::string header = "\nR8_RKF45 - Fatal error!\n";
     const std::string cannot = header + "  Integration cannot be continued.\n  The user did not respond to the output\n"
                                         "  value FLAG = 5, 6, 7, or 8.\n";
@@ -254,7 +254,7 @@ TEST(Rkf45, ContinuationsThatCannotGoOnAreRefusedNotFatal)
 
 TEST(Rkf45, UnattainableAccuracyGives6AndNeedsLooserTolerances)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // Far from t = 0 the smallest step 26 eps |t| is too coarse for this oscillation.
     auto fast = [](double t, const double*, double* yp) { yp[0] = std::cos(1e9 * t); };
     double y[1] = {0.0}, yp[1], t = 1e6, relerr = 1e-11;

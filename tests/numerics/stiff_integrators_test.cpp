@@ -1,7 +1,7 @@
 #include "numerics/stiff_integrators.h"
 
 #include "numerics/linear_algebra.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 #include "stream_capture.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST(StiffSelfTests, EveryFormReachesTheEquilibrium)
     // From (1, 0, 0): y2 stays 0 and y3 = y1 - 1, so y1 relaxes within ~1e-3 to 1 - 1.3e-5.
     for (const int flag : {0, 1}) {
         SCOPED_TRACE(flag);
-        ScopedGlobalState state;
+        ScopedSession state;
         std::ostringstream zero, one;
         const StiffTestResult z = StiffTestZeroBased(flag, zero);
         const StiffTestResult o = StiffTestOneBased(flag, one);
@@ -122,7 +122,7 @@ TEST(StiffSteppers, RobertsonProblemAgainstTheReferenceSolution)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         double y[3] = {1.0, 0.0, 0.0};
         const int steps = drive(c.step, f, y, 3, 40.0, 1e-6);
         ASSERT_GT(steps, 0);
@@ -150,7 +150,7 @@ TEST(StiffSteppers, OneBasedFormsSolveALinearStiffSystem)
     };
     for (const int flag : {0, 1}) {
         SCOPED_TRACE(flag);
-        ScopedGlobalState state;
+        ScopedSession state;
         double y[3] = {0.0, 1.0, 0.0}, d[3], yscal[3] = {0.0, 1.0, 1.0};
         double x = 0.0, h = 1e-4, hdid = 0.0, hnext = 0.0;
         int steps = 0;
@@ -173,7 +173,7 @@ TEST(StiffSteppers, OneBasedFormsSolveALinearStiffSystem)
 
 TEST(Stiff, StepChangesStayWithinTheirBounds)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // Stage 2 is evaluated at x + h: it shows the size of every try.
     std::vector<double> tried;
     int evaluations = 0;
@@ -199,7 +199,7 @@ TEST(Stiff, StepChangesStayWithinTheirBounds)
 
 TEST(StiffSteppers, GiveUpOnAnUnattainableAccuracy)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Start {
         double y[3] = {1.0, 0.0, 0.0}, d[3] = {}, yscal[3] = {1.0, 1.0, 1.0};
         double x, hdid = -1.0, hnext = 0.0;
@@ -230,7 +230,7 @@ TEST(StiffSteppers, GiveUpOnAnUnattainableAccuracy)
 
 TEST(Stifbs, WorkTablesFollowTheToleranceAndEachFormKeepsItsOwn)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     IntegrationState& shared = Integration();
     auto step = [](double eps) {
         double y[3] = {1.0, 0.0, 0.0}, d[3], yscal[3] = {1.0, 1.0, 1.0};

@@ -1,7 +1,7 @@
 #include "numerics/weighted_mean.h"
 
 #include "numerics/random_numbers.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(WeightedMean, NothingComputedWithoutPositiveTotalWeight)
 
 TEST(WeightedMean, MonteCarloAgreesWithPropagation)
 {
-    ScopedGlobalState state;   // a fresh generator with its start-up seed: reproducible
+    ScopedSession state;   // a fresh generator with its start-up seed: reproducible
     Records r({{10.0, 1.0, 0.5, 0.0}, {12.0, 2.0, 0.5, 0.0}, {11.0, 1.5, 0.8, 0.0}, {9.5, 0.5, 0.3, 0.0}});
     WeightedMeanResult res;
     WeightedMeanStatistics(r.get(), r.size(), res);
@@ -108,7 +108,7 @@ TEST(WeightedMean, MonteCarloAgreesWithPropagation)
 
 TEST(WeightedMean, MonteCarloSkipsTrialsWithoutPositiveWeight)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     // Weights scattered around 0: about half the trials have no positive total and are left out.
     Records r({{1.0, 0.01, 0.1, 1.0}});
     WeightedMeanResult res;

@@ -3,7 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ using namespace zefo;
 
 namespace {
 
-Cproj& Beam() { return *Global().projectile; }
+Cproj& Beam() { return *Global().lineSetup.projectile; }
 Compound& TargetMaterial() { return CurrentBeamLine().TargetBlock()->Material(); }
 
 } // namespace
 
 TEST(AF_FissileRegion, CapturedBeamStateMatchesTheCurrentBeam)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Beam().SetZNQ(92, 146, 92);   // 238U at 1000 MeV/u on carbon
     Beam().SetEnergy(1000.0);
     TargetMaterial().SetIngredientZ(0, 6, true);
@@ -39,7 +39,7 @@ TEST(AF_FissileRegion, CapturedBeamStateMatchesTheCurrentBeam)
 
 TEST(AF_FissileRegion, BeamStateToleratesTenPercentInEnergy)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     struct Row { const char* what; double captured_MeVu, current_MeVu; bool current; };
     const Row rows[] = {
         {"5 % more", 500.0, 525.0, true},
@@ -60,7 +60,7 @@ TEST(AF_FissileRegion, BeamStateToleratesTenPercentInEnergy)
 
 TEST(AF_FissileRegion, AnotherTargetElementIsAnotherBeamState)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     AF_FissileRegion region;   // captures on construction
     ASSERT_TRUE(region.CurrentBeam().IsCurrent());
     TargetMaterial().SetIngredientZ(0, 82, true);
@@ -72,7 +72,7 @@ TEST(AF_FissileRegion, AnotherTargetElementIsAnotherBeamState)
 
 TEST(AF_FissileRegion, LoadKeepsThePreviousBeamAndTakesTheSettings)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Beam().SetEnergy(345.0);
     AF_FissileRegion region;
 

@@ -1,7 +1,7 @@
 #include "reactions/ReactionNew.h"
 
-#include "reactions/bass_fusion.h"
-#include "reactions/coulomb_barriers.h"
+#include "nucdata/bass_fusion.h"
+#include "nucdata/coulomb_barriers.h"
 #include "support/nuclear_data_fixture.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(ReactionNew, HotFusionOfCalciumOnLead)
 
 TEST(ReactionNew, EnergiesAreKeptAboveAFloor)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     ReactionNew reaction(kCa48, kPb208, 5.0, true);
     for (double E : {0.0, -3.0, 1e-6}) {
         SCOPED_TRACE(E);
@@ -63,8 +63,8 @@ TEST(ReactionNew, EnergiesAreKeptAboveAFloor)
 
 TEST(ReactionNew, QuickModeLeavesFusionOut)
 {
-    ScopedGlobalState state;
-    state.state().option.Fusion_P_CN = 1;
+    ScopedSession state;
+    state.state().options.option.Fusion_P_CN = 1;
     const ReactionNew reaction(kCa48, kPb208, 5.0, true);
     EXPECT_EQ(reaction.VBass, 0.0);
     EXPECT_EQ(reaction.sigmaBass[0], 0.0);
@@ -75,7 +75,7 @@ TEST(ReactionNew, QuickModeLeavesFusionOut)
 
 TEST(ReactionNew, NoFusionFarBelowTheInteractionBarrier)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     ReactionNew reaction(kCa48, kPb208, 5.0, false);
     // Below a tenth of the Bass interaction barrier: every fusion cross section is exactly 0, even the
     // vanishing tunnelling value of the Wong shape.
@@ -87,8 +87,8 @@ TEST(ReactionNew, NoFusionFarBelowTheInteractionBarrier)
 
 TEST(ReactionNew, CompoundFormationIsHalfTheHindranceAtTheBarrier)
 {
-    ScopedGlobalState state;
-    state.state().option.Fusion_P_CN = 1;
+    ScopedSession state;
+    state.state().options.option.Fusion_P_CN = 1;
     ReactionNew reaction(kCa48, kPb208, 5.0, false);
     // 48Ca + 208Pb, Z1 Z2 = 1640: hindrance 1 / (1 + exp(-120 / 45)).
     EXPECT_NEAR(reaction.Pcn0, 1.0 / (1.0 + std::exp(-120.0 / 45.0)), 1e-12);
@@ -106,7 +106,7 @@ TEST(ReactionNew, FermiFunctionAndCentrifugalPotential)
     EXPECT_DOUBLE_EQ(FermiFunction(0.0), 0.5);
     EXPECT_NEAR(FermiFunction(2.0) + FermiFunction(-2.0), 1.0, 1e-15);
 
-    ScopedGlobalState state;
+    ScopedSession state;
     const ReactionNew reaction(kCa48, kPb208, 5.0, true);
     EXPECT_EQ(reaction.CentrifugalPotential(10.0, 0.0), 0.0);
     EXPECT_EQ(reaction.CentrifugalPotential(10.0, -3.0), 0.0);

@@ -1,6 +1,6 @@
 // What the transport asks of the reaction models: the fragment's velocity relative to the projectile, the
 // width of its momentum distribution, and distributions re-expressed between momentum and energy.
-#include "reactions/distribution_conversions.h"
+#include "nucdata/distribution_conversions.h"
 #include "reactions/fragment_velocity.h"
 #include "reactions/momentum_width.h"
 
@@ -9,7 +9,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace zefo;
 namespace {
 
 Celement Nucleus(int Z, int N) { return Celement(Z, N, Z, 1); }
-const Cproj& Beam() { return *Global().projectile; }   // 48Ca, 140 MeV/u
+const Cproj& Beam() { return *Global().lineSetup.projectile; }   // 48Ca, 140 MeV/u
 
 } // namespace
 
@@ -34,8 +34,8 @@ TEST(FragmentVelocity, EnergyWithVelocityFactor)
 
 TEST(FragmentVelocity, MechanismsAndModels)
 {
-    ScopedGlobalState state;
-    s_option& option = state.state().option;
+    ScopedSession state;
+    s_option& option = state.state().options.option;
     const Compound beryllium(4, 100.0, 1);
     const Celement argon = Nucleus(18, 28);   // 46Ar
     const double Mp = Beam().GetBareIonMass();
@@ -59,14 +59,14 @@ TEST(FragmentVelocity, MechanismsAndModels)
     option.Mechanism_Reaction = 0;
     EXPECT_EQ(FragmentVelocityRatio(Beam(), argon, 140.0, 1, true, &beryllium, true), 1.0);   // bypassed
     // A fragment slower than the centre of mass is raised to it.
-    state.state().values.Velocity_V0 = 0.01;
+    state.state().options.values.Velocity_V0 = 0.01;
     EXPECT_NEAR(FragmentVelocityRatio(Beam(), argon, 140.0, 0, true, &beryllium, false), Mp / (Mt + Mp), 1e-12);
 }
 
 TEST(FragmentVelocity, BorrelAndMorrisseyOfTheProjectileItself)
 {
-    ScopedGlobalState state;
-    state.state().values.Velocity_ShiftVV0 = 0.01;
+    ScopedSession state;
+    state.state().options.values.Velocity_ShiftVV0 = 0.01;
     EXPECT_EQ(BorrelVelocityRatio(Beam(), Beam(), 140.0), 1.01);   // no removed mass; the shift still counts
     EXPECT_EQ(MorrisseyVelocityRatio(Beam(), Beam(), 140.0), 1.0);
     // Morrissey: about 8 MeV/c of momentum lost per removed nucleon; a lighter fragment is slower, and more
@@ -81,11 +81,11 @@ TEST(FragmentVelocity, BorrelAndMorrisseyOfTheProjectileItself)
 
 TEST(FragmentVelocity, PickupAndMirrorFragments)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_Reaction = 0;
+    ScopedSession state;
+    state.state().options.option.Mechanism_Reaction = 0;
     // One picked-up neutron under the Borrel model: Borrel of the projectile itself (1 plus the shift) times
     // the pick-up factor.
-    state.state().values.Velocity_ShiftVV0 = 0.02;
+    state.state().options.values.Velocity_ShiftVV0 = 0.02;
     const Celement heavier = Nucleus(20, 29);
     EXPECT_NEAR(VelocityRatioByModel(Beam(), heavier, 140.0, 1), 1.02 * PickupVelocityFactor(Beam(), 1.0, 140.0),
                 1e-12);
@@ -104,7 +104,7 @@ TEST(FragmentVelocity, PickupAndMirrorFragments)
 
 TEST(MomentumWidth, GoldhaberAndMorrisseyWidths)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const double Mp = Beam().GetBareIonMass();
     const Celement argon = Nucleus(18, 28);
     const double dM = Mp - argon.GetBareIonMass();
@@ -118,24 +118,24 @@ TEST(MomentumWidth, GoldhaberAndMorrisseyWidths)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        state.state().option.Mechanism_Reaction = row.mechanism;
+        state.state().options.option.Mechanism_Reaction = row.mechanism;
         EXPECT_NEAR(MomentumWidthByModel(argon, row.model, true, false), row.expected, 1e-9);
     }
-    state.state().option.Mechanism_Reaction = 0;
+    state.state().options.option.Mechanism_Reaction = 0;
     EXPECT_EQ(MomentumWidthByModel(argon, 0, true, true), 0.0);
     // One mass unit removed: the removed mass counts as at least 1.
     EXPECT_NEAR(GoldhaberMomentumWidth(48.0, 47.0), 90.0 * std::sqrt(47.0 / 47.0), 1e-12);
     EXPECT_NEAR(GoldhaberMomentumWidth(48.0, 48.0), 90.0 * std::sqrt(48.0 / 47.0), 1e-12);
 
     // The mass correction of the reduced width, when switched on.
-    state.state().option.Momentum_sigma_corr[1] = 1;
+    state.state().options.option.Momentum_sigma_corr[1] = 1;
     EXPECT_NEAR(MomentumWidthByModel(argon, 1, true, false), (87.0 - 20.0 + 2.0 / 3.0 * Mp) * std::sqrt(dM), 1e-9);
     EXPECT_NEAR(CorrectedSigma0(1, 5.0, argon, false), std::max(5.0 - 20.0 + 2.0 / 3.0 * Mp, 0.1), 1e-12);
 }
 
 TEST(MomentumWidth, TransverseWidth)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     double longitudinal = 0.0;
     // The projectile itself: the transverse width equals the longitudinal one.
     EXPECT_EQ(FragmentMomentumWidth(Beam(), false, longitudinal), longitudinal);
@@ -150,7 +150,7 @@ TEST(MomentumWidth, TransverseWidth)
 
 TEST(DistributionConversions, MomentumToEnergyAndBack)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const Celement ion = Nucleus(20, 28);
     const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
     distribution momentum(0.0, 1.0, 128, "MeV/c");

@@ -7,7 +7,7 @@
 #include "nucdata/Creglage.h"
 #include "reactions/ReactionNew.h"
 #include "reactions/fragment_velocity.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,14 @@ void FillDepths(const double (&Estar)[3], int column, const double (&values)[3])
 // 48Ca at 5 MeV/u on a lead target of the given thickness (mg/cm2), no stripper, the line set for 256No.
 void HotFusion(double target_mgcm2)
 {
-    Global().projectile->SetZNQ(20, 28, 20);
-    Global().projectile->SetEnergy(5.0);
+    Global().lineSetup.projectile->SetZNQ(20, 28, 20);
+    Global().lineSetup.projectile->SetEnergy(5.0);
     BLOCK_Cible& target = *CurrentBeamLine().TargetBlock();
     target.Material().SetIngredientName(0, "208Pb", true);
     target.SetThickness(target_mgcm2, kMgCm2);
     CurrentBeamLine().StripperBlock()->SetThickness(0.0, kMgCm2);
-    Global().settingFragment->SetNucleusFullyStripped(102, 154, 102);
-    Global().option.Mechanism_Reaction = 1;   // fusion-evaporation
+    Global().lineSetup.settingFragment->SetNucleusFullyStripped(102, 154, 102);
+    Global().options.option.Mechanism_Reaction = 1;   // fusion-evaporation
 }
 
 } // namespace
@@ -60,7 +60,7 @@ TEST(CompoundAverageOverTarget, AveragesOverTheExcitationInterval)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedGlobalState state;
+        ScopedSession state;
         FillDepths(row.Estar, kDepthCompound, row.y);
         EXPECT_NEAR(CompoundAverageOverTarget(row.mode), row.expected, 3e-3 * row.expected + 1e-12);
     }
@@ -68,7 +68,7 @@ TEST(CompoundAverageOverTarget, AveragesOverTheExcitationInterval)
 
 TEST(CompoundAverageOverTarget, ModeSelectsTheColumn)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     FillDepths({30.0, 35.0, 40.0}, kDepthCompound, {1.0, 1.0, 1.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthFission, {2.0, 2.0, 2.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthBreakup, {4.0, 4.0, 4.0});
@@ -81,7 +81,7 @@ TEST(CompoundAverageOverTarget, ModeSelectsTheColumn)
 
 TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     HotFusion(0.5);
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -116,13 +116,13 @@ TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
     const double E = table.records[2][kDepthEnergy];
     EXPECT_NEAR(table.records[2][kDepthResidueEnergy], E * ratio * ratio, 1e-9);
     const double transport =
-        FragmentVelocityRatioForCurrentTarget(*Global().projectile, *Global().settingFragment, E, false);
+        FragmentVelocityRatioForCurrentTarget(*Global().lineSetup.projectile, *Global().lineSetup.settingFragment, E, false);
     EXPECT_NEAR(table.records[2][kDepthResidueEnergy], E * transport * transport, 1e-12);
 }
 
 TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     HotFusion(0.0);
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -137,7 +137,7 @@ TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
 
 TEST(CompoundEnergyOverTarget, BeamStoppedInTheTarget)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     HotFusion(200.0);   // far beyond the range of 5 MeV/u calcium in lead
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -152,9 +152,9 @@ TEST(CompoundEnergyOverTarget, BeamStoppedInTheTarget)
 
 TEST(CompoundEnergyOverTarget, ReactionsWithoutFusionKeepTheBeamVelocity)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     HotFusion(0.5);
-    state.state().option.Mechanism_Reaction = 4;   // abrasion-fission
+    state.state().options.option.Mechanism_Reaction = 4;   // abrasion-fission
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
     EXPECT_DOUBLE_EQ(table.records[2][kDepthResidueEnergy], table.records[2][kDepthEnergy]);

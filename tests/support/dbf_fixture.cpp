@@ -2,7 +2,7 @@
 
 #include <shapefil.h>
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 
 namespace zefo::test {
 

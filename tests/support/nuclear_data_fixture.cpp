@@ -56,14 +56,14 @@ const DecayLandscape& LandscapeOfCode(int code)
 
 MassTableState::MassTableState()
 {
-    GlobalState& g = state();
-    g.SetupStage = 2;
-    g.mass = std::make_unique<s_mass>(0, 0, 2);
+    Session& g = state();
+    g.nuclear.SetupStage = 2;
+    g.nuclear.mass = std::make_unique<s_mass>(0, 0, 2);
 }
 
 void MassTableState::SetMassExcess(int Z, int N, double massExcess, double error)
 {
-    state().mass->currentTable().SetEntry(Z + N, Z, massExcess, error);
+    state().nuclear.mass->currentTable().SetEntry(Z + N, Z, massExcess, error);
 }
 
 void MassTableState::SetEnergetics(int Z, int N, const Energetics& e)
@@ -81,7 +81,7 @@ void MassTableState::SetEnergetics(int Z, int N, const Energetics& e)
 
 bool MassTableState::LoadAME2016()
 {
-    return state().mass->currentTable().Read((SourceDataDir() / "AME2016.zmx").string());
+    return state().nuclear.mass->currentTable().Read((SourceDataDir() / "AME2016.zmx").string());
 }
 
 std::vector<std::string> IsotopeRecord(int Z, int N)
@@ -109,12 +109,12 @@ bool install(std::unique_ptr<DBF>& slot, const std::filesystem::path& path, int 
 
 bool InstallIsotopeTable(const std::filesystem::path& path, const std::vector<DbfRecord>& records)
 {
-    return install(Global().isotopeTable, path, 22, records);
+    return install(Global().nuclear.isotopeTable, path, 22, records);
 }
 
 bool InstallIsomerTable(const std::filesystem::path& path, const std::vector<DbfRecord>& records)
 {
-    return install(Global().isomerTable, path, 21, records);
+    return install(Global().nuclear.isomerTable, path, 21, records);
 }
 
 } // namespace zefo::test

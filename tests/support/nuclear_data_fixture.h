@@ -1,7 +1,7 @@
 #pragma once
 // Program states for tests of the nuclear data: a mass table in use that the test fills (or the
 // installation's AME2016 table), and isotope or isomer dBase tables written by the test.
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <filesystem>
 #include <string>
@@ -38,7 +38,7 @@ const DecayLandscape& LandscapeOfCode(int code);
 class MassTableState {
 public:
     MassTableState();
-    GlobalState& state() { return m_state.state(); }
+    Session& state() { return m_state.state(); }
 
     void SetMassExcess(int Z, int N, double massExcess, double error = 0.001);
     // Sets the masses of (Z, N) and of its neighbours (Z, N-1), (Z, N-2), (Z-1, N), (Z-2, N), (Z-2, N-2),
@@ -48,7 +48,7 @@ public:
     bool LoadAME2016();
 
 private:
-    ScopedGlobalState m_state;
+    ScopedSession m_state;
 };
 
 // One isotope-table record: 22 character fields, "*" everywhere but the key, A, symbol and Z.

@@ -1,16 +1,25 @@
 #include "transport/PhysLine.h"
 
+#include "base/installed.h"
+#include "options/Options.h"
+
 #include <gtest/gtest.h>
 
 using namespace zefo;
 
 namespace {
 
-const Creglage kFragment(50, 82, 50);   // 132Sn
+// The fragment's charge-state table follows the options, so each test installs its own.
+class PhysLineTest : public ::testing::Test {
+protected:
+    Options options;
+    ScopedInstall<Options> installed{options};
+    const Creglage kFragment{50, 82, 50};   // 132Sn
+};
 
 } // namespace
 
-TEST(PhysLine, TracesStartAroundTheCentreEnergy)
+TEST_F(PhysLineTest, TracesStartAroundTheCentreEnergy)
 {
     const PhysLine line(kFragment, 2.5, 1.5, 100.0, 4.0);
     // Edge traces at E -+ W and E -+ 3W; the size trace carries no extra energy spread at first.
@@ -27,7 +36,7 @@ TEST(PhysLine, TracesStartAroundTheCentreEnergy)
     EXPECT_TRUE(line.Ion().SameIon(kFragment));
 }
 
-TEST(PhysLine, CentroidsFollowOnlyTheInnerTraces)
+TEST_F(PhysLineTest, CentroidsFollowOnlyTheInnerTraces)
 {
     PhysLine line(kFragment, 2.5, 1.5, 100.0, 4.0);
     line.SetX(0, 3.0);
@@ -46,7 +55,7 @@ TEST(PhysLine, CentroidsFollowOnlyTheInnerTraces)
     EXPECT_DOUBLE_EQ(line.MeanY(), -1.5);
 }
 
-TEST(PhysLine, EnergiesAreNeverNegative)
+TEST_F(PhysLineTest, EnergiesAreNeverNegative)
 {
     // A width larger than a third of the centre energy would put trace 2 below zero: it has stopped.
     PhysLine line(kFragment, 1.0, 1.0, 10.0, 4.0);
@@ -60,7 +69,7 @@ TEST(PhysLine, EnergiesAreNeverNegative)
     EXPECT_DOUBLE_EQ(line.TraceEnergy(1), 7.25);
 }
 
-TEST(PhysLine, EnergyWidthAddsTheExtraSpreadInQuadrature)
+TEST_F(PhysLineTest, EnergyWidthAddsTheExtraSpreadInQuadrature)
 {
     PhysLine line(kFragment, 0.0, 0.0, 100.0, 2.356);
     EXPECT_DOUBLE_EQ(line.MeanEnergy(), 100.0);

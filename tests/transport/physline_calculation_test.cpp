@@ -9,7 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ s_physline_request requestFor(Creglage& fragment, double E, double dE, BLOCK* at
 
 TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Creglage fragment(20, 28, 20);
     BLOCK* d1 = drift(4.0);
     auto* foil = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, nullptr));
@@ -81,7 +81,7 @@ TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 
 TEST(CalculatePhysLineForFragment, StartFromTheLineSettingOrAtTheStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     Creglage fragment(20, 28, 20);
     g_momentum_MeVc = MomentumFromEnergyPerNucleon(fragment, 60.0, 0.0);
@@ -106,7 +106,7 @@ TEST(CalculatePhysLineForFragment, StartFromTheLineSettingOrAtTheStripper)
 
 TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Creglage fragment(20, 28, 20);
     BLOCK* end = drift(5.0);
     s_physline_request r = requestFor(fragment, 60.0, 1.0, end);
@@ -124,7 +124,7 @@ TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 
 TEST(CalculatePhysLineForFragment, BuncherChangesTheEnergy)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Creglage fragment(20, 28, 20);
     drift(3.0);
     auto* buncher = static_cast<BLOCK_Buncher*>(CreateBlock(blockkind::kRFbuncher, nullptr, nullptr));

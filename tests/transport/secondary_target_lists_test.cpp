@@ -1,7 +1,7 @@
 // Arrival and production lists of the secondary-target blocks.
 #include "transport/SecondaryTargetLists.h"
 
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ using namespace zefo;
 
 TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
 {
-    ScopedGlobalState state;
-    state.state().option.blockChargeOffsets = {0, 1, 2};   // three rigidity blocks
+    ScopedSession state;
+    state.state().options.option.blockChargeOffsets = {0, 1, 2};   // three rigidity blocks
     Creglage fragment(50, 82, 50);
     fragment.SetChargeStatesFromOptions();                 // 50, 49, 48
 
@@ -40,7 +40,7 @@ TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
 
 TEST(P2calc, PlaceholderIsSilicon28)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     const P2calc placeholder;
     EXPECT_EQ(placeholder.GetZ(), 14);
     EXPECT_EQ(placeholder.GetA(), 28);
@@ -50,7 +50,7 @@ TEST(P2calc, PlaceholderIsSilicon28)
 
 TEST(D2calcArray, FindsTheProducedNucleus)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     D2calcArray list;
     list.Add(D2calc(48, 50)).rate = 2.0;
     list.Add(D2calc(Celement(49, 50, 0, 0)));
@@ -65,7 +65,7 @@ TEST(D2calcArray, FindsTheProducedNucleus)
 
 TEST(SecondaryTargetLists, FlushEmptiesAllSix)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
     EXPECT_EQ(&CurrentSecondaryTargetLists(), &lists);
     for (int k = 0; k < SecondaryTargetLists::kTargets; ++k) {

@@ -8,12 +8,12 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
-#include "nucdata/Ccalc.h"
+#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
-#include "settings/GlobalState.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ constexpr int kMgCm2 = 1;
 
 BLOCK_Cible& Target() { return *CurrentBeamLine().TargetBlock(); }
 BLOCK_Stripper& Stripper() { return *CurrentBeamLine().StripperBlock(); }
-const Cproj& Beam() { return *Global().projectile; }   // 48Ca, 140 MeV/u
+const Cproj& Beam() { return *Global().lineSetup.projectile; }   // 48Ca, 140 MeV/u
 const Compound& TargetLayer() { return Target().Material(); }
 
 Ccalc Fragment(int Z, int N)
@@ -50,7 +50,7 @@ Ccalc BeamFragment()
 
 TEST(TransportStep, BeamLeavesAtOneEnergyWidenedToTenMicroMeV)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const Ccalc beam = BeamFragment();
     ASSERT_TRUE(beam.IsBeam());
@@ -64,7 +64,7 @@ TEST(TransportStep, BeamLeavesAtOneEnergyWidenedToTenMicroMeV)
 
 TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const Ccalc argon = Fragment(18, 28);
     // Velocity model 0 with V0 = 1: made at the beam's velocity.
@@ -91,13 +91,13 @@ TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
     EXPECT_LT(e.lowest_MeVu, std::min(entrance, exit) - 5.0);
     // Without the stripper flag, or for fusion products, the stripper is left out.
     EXPECT_NEAR(Ccalc::TransportStep(argon, 0).highest_MeVu, std::max(entrance, exit), 1e-9);
-    state.state().option.Mechanism_Reaction = 1;
+    state.state().options.option.Mechanism_Reaction = 1;
     EXPECT_EQ(Ccalc::TransportStep(argon, 1).lowest_MeVu, Ccalc::TransportStep(argon, 0).lowest_MeVu);
 }
 
 TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const double beamOut = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     distribution D(0.0, 1.0, 64);
@@ -122,7 +122,7 @@ TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
 
 TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Target().SetThickness(20000.0, kMgCm2);   // far beyond the ranges of beam and fragment
     distribution D(0.0, 1.0, 64);
     D.SetBin(3, 7.0);
@@ -134,8 +134,8 @@ TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
 
 TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_EnerStrag_shape = 0;
+    ScopedSession state;
+    state.state().options.option.Mechanism_EnerStrag_shape = 0;
     Target().SetThickness(1000.0, kMgCm2);
     Ccalc beam = BeamFragment();
     ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
@@ -167,8 +167,8 @@ TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
 
 TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
 {
-    ScopedGlobalState state;
-    state.state().option.Mechanism_Reaction = 8;
+    ScopedSession state;
+    state.state().options.option.Mechanism_Reaction = 8;
     Ccalc beam = BeamFragment();
     ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
     // ISOL: the beam's profile goes through untouched.
@@ -176,21 +176,21 @@ TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
               Target().MomentumDistribution(BLOCK::kIncomingMomentum)->Mean());
 
     // The scattered beam stops the step at once.
-    state.state().option.Mechanism_Reaction = 0;
-    state.state().option.Mechanism_Scattering = 1;
+    state.state().options.option.Mechanism_Reaction = 0;
+    state.state().options.option.Mechanism_Scattering = 1;
     Ccalc scattered = BeamFragment();
     EXPECT_EQ(TransportEnergyAfterTarget(scattered, 0), 0.0);
 
     // Two-body products need the reaction kinematics.
-    state.state().option.Mechanism_Scattering = 0;
-    state.state().option.Mechanism_Reaction = 7;
+    state.state().options.option.Mechanism_Scattering = 0;
+    state.state().options.option.Mechanism_Reaction = 7;
     Ccalc sulfur = Fragment(16, 20);
     EXPECT_EQ(TransportEnergyAfterTarget(sulfur, 0), 0.0);
 }
 
 TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     BEAM& beam = CurrentBeamLine().Optics().beam;
     beam(0, 0) = 2.0;   // x: Gaussian of sigma 2 mm
     beam(2, 0) = 2.0;
@@ -218,7 +218,7 @@ TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
 
 TEST(TransportReactionInTarget, AngularFactorAndFailures)
 {
-    ScopedGlobalState state;
+    ScopedSession state;
     Target().SetThickness(1000.0, kMgCm2);
     CurrentBeamLine().Optics().beam(1, 0) = 3.0;   // 3 mrad divergence
     Ccalc beam = BeamFragment();
@@ -232,9 +232,9 @@ TEST(TransportReactionInTarget, AngularFactorAndFailures)
     EXPECT_GT(angle.Sigma(), 3.0);
 
     // Coulomb fission cannot be evaluated yet; a fragment that stops gives 0 and closes the acceptance.
-    state.state().option.Mechanism_Reaction = 3;
+    state.state().options.option.Mechanism_Reaction = 3;
     EXPECT_EQ(TransportReactionInTarget(argon), -777.0);
-    state.state().option.Mechanism_Reaction = 0;
+    state.state().options.option.Mechanism_Reaction = 0;
     Target().SetThickness(20000.0, kMgCm2);
     EXPECT_EQ(TransportReactionInTarget(argon), 0.0);
     EXPECT_EQ(Target().Plane(0).GetAngularTransmission(), 0.0);

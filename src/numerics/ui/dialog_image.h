@@ -4,7 +4,7 @@
 //
 //     const int labels[] = {9950, 9951}, frames[] = {9974};
 //     DrawDialogImage(*this, dc, labels, {}, frames, {});     // in a printout's paint
-#include "numerics/drawing.h"
+#include "views/drawing.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #include "platform/ui/QtCanvas.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/ui/qt_text.h"
 
 #include <QFont>

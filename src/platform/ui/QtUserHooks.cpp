@@ -1,10 +1,9 @@
 #include "platform/ui/QtUserHooks.h"
 
-#include "numerics/number_text.h"
+#include "base/number_text.h"
 #include "platform/stored_path.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
-#include "settings/GlobalState.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -144,8 +143,9 @@ std::filesystem::path findProgram(const std::string& program, const std::string&
 
 } // namespace
 
-QtUserHooks::QtUserHooks()
+QtUserHooks::QtUserHooks(std::string programFolder)
     : urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_programFolder(std::move(programFolder)),
       m_filter(std::make_unique<EscapeFilter>())
 {
     QCoreApplication::instance()->installEventFilter(m_filter.get());
@@ -211,12 +211,12 @@ bool QtUserHooks::openDocument(const std::string& pathOrUrl)
     } else {
         // A document may carry a fragment ("guide.pdf#page=19") that is not part of the file name.
         std::string file = pathOrUrl, fragment;
-        auto path = ResolveStoredPath(file, Global().paths.programFolder);
+        auto path = ResolveStoredPath(file, m_programFolder);
         std::error_code ec;   // a name the file system refuses (too long, ...) is a document not found
         if (const auto hash = pathOrUrl.find('#'); !std::filesystem::exists(path, ec) && hash != std::string::npos) {
             file = pathOrUrl.substr(0, hash);
             fragment = pathOrUrl.substr(hash + 1);
-            path = ResolveStoredPath(file, Global().paths.programFolder);
+            path = ResolveStoredPath(file, m_programFolder);
         }
         if (file.empty() || !std::filesystem::exists(path, ec)) {
             messageBox("Error!", "The document\n" + pathOrUrl + "\nwas not found.", MB_ICONSTOP);
@@ -235,7 +235,7 @@ bool QtUserHooks::openDocument(const std::string& pathOrUrl)
 
 bool QtUserHooks::startProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    const std::string& folder = Global().paths.programFolder;
+    const std::string& folder = m_programFolder;
     const std::filesystem::path file = findProgram(program, folder);
     if (file.empty()) {
         messageBox("Error!",

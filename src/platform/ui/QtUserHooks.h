@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QProgressDialog;
 class QUrl;
@@ -28,7 +29,8 @@ class EscapeFilter;
 
 class QtUserHooks : public UserHooks {
 public:
-    QtUserHooks();          // needs the QApplication
+    // programFolder: where documents and programs named without a folder are looked for ("/opt/zefo/").
+    explicit QtUserHooks(std::string programFolder = {});   // needs the QApplication
     ~QtUserHooks() override;
 
     bool checkEscapeBreak() override;
@@ -45,6 +47,7 @@ public:
 
 private:
     friend class LongCalculationScope;
+    std::string m_programFolder;
     std::unique_ptr<EscapeFilter> m_filter;
     QPointer<QProgressDialog> m_progress;
 };

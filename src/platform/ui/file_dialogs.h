@@ -4,7 +4,7 @@
 // and patterns joined by '|' ("Text (*.txt)|*.txt|All files (*.*)|*.*|").
 //
 //     FileDialogData data;
-//     SplitFileNameAndFolder(Global().paths.folderFiles, currentName, data);
+//     SplitFileNameAndFolder(Global().options.paths.folderFiles, currentName, data);
 //     data.filter = "Configuration (*.zcn)|*.zcn|";
 //     if (auto chosen = OpenFileDialog(this, "Open configuration", data)) {
 //         StoreFolderOfPath(chosen->path);

@@ -1,7 +1,7 @@
 #include "platform/ui/QtUserHooks.h"
 
-#include "numerics/file_support.h"
-#include "settings/GlobalState.h"
+#include "base/file_support.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"
 
@@ -47,7 +47,7 @@ void postClick(QWidget* to)
 
 // The hooks with their message boxes written down instead of shown, and URLs handed to a stand-in.
 struct RecordingQtHooks : QtUserHooks {
-    RecordingQtHooks()
+    explicit RecordingQtHooks(std::string programFolder = {}) : QtUserHooks(std::move(programFolder))
     {
         urlOpener = [this](const QUrl& url) {
             opened.push_back(url);
@@ -73,7 +73,7 @@ struct EscapePolling : ::testing::Test {
         window.show();
         QObject::connect(&button, &QPushButton::clicked, [this] { ++clicks; });
     }
-    ScopedGlobalState state;
+    ScopedSession state;
     QtUserHooks hooks;
     ScopedUserHooks installed{hooks};
     QWidget window;
@@ -219,9 +219,7 @@ TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
 {
     test::TempDir dir;
     test::WriteFile(dir / "guide.pdf", "%PDF-1.4\n");
-    ScopedGlobalState state;
-    state.state().paths.programFolder = dir.path().string() + "/";
-    RecordingQtHooks hooks;
+    RecordingQtHooks hooks(dir.path().string() + "/");
 
     EXPECT_TRUE(hooks.openDocument("guide.pdf#page=19"));   // relative to the program folder, with a page
     ASSERT_EQ(hooks.opened.size(), 1u);
@@ -258,9 +256,7 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     // into the folder it was started in.
     test::WriteFile(dir / "tool", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\n");
     std::filesystem::permissions(dir / "tool", std::filesystem::perms::owner_all);
-    ScopedGlobalState state;
-    state.state().paths.programFolder = dir.path().string() + "/";
-    RecordingQtHooks hooks;
+    RecordingQtHooks hooks(dir.path().string() + "/");
 
     EXPECT_TRUE(hooks.startProgram("tool.exe", {"zefo", "two words; touch evil", "$HOME"}));
     const std::string expected = "zefo\ntwo words; touch evil\n$HOME\n";

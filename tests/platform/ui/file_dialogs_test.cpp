@@ -1,6 +1,6 @@
 #include "platform/ui/file_dialogs.h"
 
-#include "numerics/file_support.h"
+#include "base/file_support.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"
 

@@ -1,0 +1,43 @@
+#pragma once
+// The one instance of a program-wide context that is in force. The session installs its contexts at
+// start; a test installs the contexts it needs (or a whole session). Reading a context that nobody
+// installed stops the program with a message: there is no hidden fallback state.
+namespace zefo {
+
+// Writes "No <what> is installed ..." to stderr and aborts.
+[[noreturn]] void NoContextInstalled(const char* what);
+
+template <class Context>
+class Installed {
+public:
+    static Context& get()
+    {
+        if (!s_current)
+            NoContextInstalled(Context::kContextName);
+        return *s_current;
+    }
+    static bool present() { return s_current != nullptr; }
+    // Installs `context` (not owned; may be null) and returns the previous one.
+    static Context* install(Context* context)
+    {
+        Context* previous = s_current;
+        s_current = context;
+        return previous;
+    }
+private:
+    static inline Context* s_current = nullptr;   // the program has one GUI thread
+};
+
+// Installs a context for a scope and puts the previous one back after.
+template <class Context>
+class ScopedInstall {
+public:
+    explicit ScopedInstall(Context& context) : m_previous(Installed<Context>::install(&context)) {}
+    ~ScopedInstall() { Installed<Context>::install(m_previous); }
+    ScopedInstall(const ScopedInstall&) = delete;
+    ScopedInstall& operator=(const ScopedInstall&) = delete;
+private:
+    Context* m_previous;
+};
+
+} // namespace zefo

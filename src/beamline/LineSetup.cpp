@@ -1,0 +1,17 @@
+#include "beamline/LineSetup.h"
+
+#include "base/installed.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+
+namespace zefo {
+
+LineSetup::LineSetup() = default;
+LineSetup::~LineSetup() = default;
+
+LineSetup& CurrentLineSetup() { return Installed<LineSetup>::get(); }
+
+} // namespace zefo

@@ -1,0 +1,43 @@
+#pragma once
+// What the line is set up for: the beam line with its permanent target and stripper, the primary beam, the
+// fragment the line is set for, the layout of the result columns and the fusion system of the beam with
+// the target. The session holds one; a block reaches it through its line.
+#include <memory>
+
+namespace zefo {
+
+class BeamLine;
+class CalcBlock;
+class C_fusion_compound;
+class Cproj;
+class Creglage;
+
+struct LineSetup {
+    static constexpr const char* kContextName = "line set-up context";
+
+    LineSetup();
+    ~LineSetup();
+    LineSetup(const LineSetup&) = delete;
+    LineSetup& operator=(const LineSetup&) = delete;
+
+    // The primary beam (48Ca, 140 MeV/u, 1 pnA after InitPhysicsTables) and the fragment the line is set
+    // for. Null until InitPhysicsTables has run.
+    std::unique_ptr<Cproj> projectile;
+    std::unique_ptr<Creglage> settingFragment;
+
+    // The result-column layout of the line.
+    std::unique_ptr<CalcBlock> calcBlock;
+
+    // Fusion of the beam with the target's main element; made by InitPhysicsTables, re-set when the beam or
+    // the target changes.
+    std::unique_ptr<C_fusion_compound> fusion;
+
+    // The beam line with its permanent target and stripper blocks (beamline/BeamLine.h). Last member: its
+    // blocks go first when the set-up ends.
+    std::unique_ptr<BeamLine> line;
+};
+
+// The set-up in force (installed by the session, or by a test).
+LineSetup& CurrentLineSetup();
+
+} // namespace zefo

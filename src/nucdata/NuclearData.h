@@ -1,0 +1,92 @@
+#pragma once
+// The nuclear and material data of the program: mass and half-life tables, the isotope and isomer tables,
+// ionisation energies, shell levels, the status grids and isomer list of the chart, the user cross-section
+// file, range tables, charge-state data and the straggling samplers. The session holds one; code below it
+// reads it through CurrentNuclearData() or gets the tables it needs as arguments.
+#include <array>
+#include <memory>
+
+namespace zefo {
+
+class CSfile;
+struct DBF;
+struct IsomerList;
+struct NuclideStatusGrids;
+struct RadioactivityState;
+class RangeTableCache;
+class Shell;
+struct StragglingSamplers;
+class TabChargeBase;
+class s_FB_table;
+class s_ionization;
+class s_mass;
+class s_me_table;
+
+struct NuclearData {
+    static constexpr const char* kContextName = "nuclear-data context";
+
+    NuclearData();
+    ~NuclearData();
+    NuclearData(const NuclearData&) = delete;
+    NuclearData& operator=(const NuclearData&) = delete;
+
+    // Start-up stage reached; only rises. Mass lookups before stage 2 (the isotope grids) answer with the
+    // mass number.
+    int SetupStage = 0;
+
+    // The mass holder and the beta half-life, alpha half-life and branching-ratio tables: null until the
+    // start-up creates them (CreateMassTables) after reading the settings; every Celement mass reads the
+    // holder's table in use.
+    std::unique_ptr<s_mass> mass;
+    std::unique_ptr<s_me_table> betaHalfLives;
+    std::unique_ptr<s_me_table> alphaHalfLives;
+    std::unique_ptr<s_me_table> branchingRatios;
+
+    // The isotope and isomer dBase tables, null until the start-up prepares and opens them.
+    std::unique_ptr<DBF> isotopeTable;
+    std::unique_ptr<DBF> isomerTable;
+
+    // Electron binding energies for the ion masses; null until the start-up loads the table.
+    std::unique_ptr<s_ionization> ionization;
+    // The shell-model level scheme (nucdata/Shell.h), made on first use.
+    std::unique_ptr<Shell> shell;
+
+    // The status, discovery and comparison grids of Z 0..200, N 0..500 (nucdata/nuclide_status_grids.h),
+    // made by AllocateIsotopeGrids or on first use; the chart's isomer list, filled by ReadIsomerList.
+    std::unique_ptr<NuclideStatusGrids> isotopeGrids;
+    std::unique_ptr<IsomerList> isomerList;
+
+    // The user cross-section file of the settings (nucdata/CSfile.h).
+    std::unique_ptr<CSfile> crossSectionFile;
+
+    // The range tables of the energy-loss calculations (nucdata/RangeTableCache.h), never emptied.
+    std::unique_ptr<RangeTableCache> rangeTables;
+
+    // Charge states: the distribution of the current ion over its charge states (entry i is charge Z - i;
+    // before a layer the incoming distribution, after it the outgoing one), the cache of computed
+    // distributions and whether the user was told that a target element has no charge-exchange data.
+    std::array<double, 200> ChargeStateFractionTable{};
+    std::unique_ptr<TabChargeBase> chargeStateCache;
+    bool chargeDataMissingReported = false;
+
+    // The Moyal and polynomial samplers of the energy straggling (nucdata/straggling_shapes.h).
+    std::unique_ptr<StragglingSamplers> stragglingSamplers;
+
+    // The user fission-barrier tables of barrier models 4, 3, 5 and 6 (nucdata/s_FB_table.h), in the order
+    // of the path record's file names; read on first use.
+    std::array<std::unique_ptr<s_FB_table>, 4> fissionBarrierTables;
+
+    // What the last database half-life lookup found beside the half-life: the natural abundance (%) of a
+    // stable nucleus (-777 when none) and whether the entry held a note text in place of a number.
+    double halfLifeAbundance = -777.0;
+    bool halfLifeNote = false;
+
+    // The decay widths of the last barrier-penetration call and the forced decay branches
+    // (nucdata/radioactivity_state.h), made on first use.
+    std::unique_ptr<RadioactivityState> radioactivity;
+};
+
+// The data in force (installed by the session, or by a test).
+NuclearData& CurrentNuclearData();
+
+} // namespace zefo

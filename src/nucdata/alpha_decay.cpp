@@ -1,0 +1,61 @@
+#include "nucdata/alpha_decay.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/half_lives.h"
+#include "nucdata/nuclear_properties.h"
+#include "nucdata/s_me_table.h"
+#include "nucdata/NuclearData.h"
+
+#include <cmath>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kUnknown = -777.0;
+constexpr double kNoDecay_s = 1e20;
+
+double powerOf(double x, double p) { return std::exp(p * std::log(x)); }
+
+} // namespace
+
+double AlphaDecayHalfLife(const Celement& nucleus, int model)
+{
+    double error;
+    const double Q = NuclearProperty(nucleus, kPropertyQAlpha, error, 0, false);   // MeV
+    const double Zd = nucleus.GetZ() - 2.0;                                        // daughter's charge
+    if (Q < 0.0001 || Zd < 1.0)
+        return kUnknown;
+    if (Q < 1.0)
+        return kNoDecay_s;
+    double T;
+    switch (model) {
+    case 0: {
+        if (Q < 6.0)
+            return kNoDecay_s;
+        s_me_table* table = CurrentNuclearData().alphaHalfLives.get();
+        T = table ? LookupMassTable(*table, nucleus, error) : kUnknown;
+        break;
+    }
+    case 1:
+        // Ref: B. A. Brown, Phys. Rev. C 46 (1992) 811; log10 T(s) with the daughter's Z.
+        T = std::pow(10.0, 9.54 * powerOf(Zd, 0.6) / std::sqrt(Q) - 51.37);
+        break;
+    case 2:
+        // Ref: A. H. Wapstra, G. J. Nijgh, R. van Lieshout, Nuclear Spectroscopy Tables (1959).
+        T = std::pow(10.0, (1.001 * Zd + 51.89) / std::sqrt(Q) - 51.37);
+        break;
+    case 3:
+        // Ref: K. A. Keller, H. Muenzel, Z. Phys. 255 (1972) 419.
+        T = std::pow(10.0, 1.598 * (Zd / std::sqrt(Q) - powerOf(Zd, 2.0 / 3.0)) - 19.94);
+        break;
+    case 4:
+        T = NuclearHalfLifeOrDecay(nucleus, 0, false, error);
+        break;
+    default:
+        return kUnknown;
+    }
+    return T > kNoDecay_s ? kNoDecay_s : T;
+}
+
+} // namespace zefo

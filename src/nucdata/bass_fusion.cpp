@@ -1,0 +1,97 @@
+#include "nucdata/bass_fusion.h"
+
+#include "nucdata/Celement.h"
+#include "options/Options.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace zefo {
+
+namespace {
+constexpr double kE2_MeVfm = 1.44;              // e^2 / (4 pi eps0)
+constexpr double kGridStep_fm = 0.0500001;
+constexpr int kLastGridPoint = 599;             // about 29.95 fm
+constexpr double kDefaultHbarOmega_MeV = 3.0;
+// Increase of R' for the light nuclei A = 1..23 (fm).
+constexpr double kLightNucleusCorrection[23] = {0.76, 0.43, 0.29, 0.22, 0.17, 0.13, 0.11, 0.09,
+                                                0.08, 0.06, 0.05, 0.04, 0.04, 0.03, 0.03, 0.02,
+                                                0.02, 0.02, 0.01, 0.01, 0.01, 0.01, 0.01};
+
+// Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; nuclear potential at surface separation s (fm), MeV.
+double bassNuclearPotential(double R1, double R2, double s)
+{
+    return -(R1 * R2 / (R1 + R2)) / (0.03 * std::exp(s / 3.3) + 0.0061 * std::exp(s / 0.65));
+}
+} // namespace
+
+double BassHalfDensityRadius(int A)
+{
+    // Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; R = 1.16 A^(1/3), R' = R - 1.39 A^(-1/3) = R - 1.6124 / R.
+    const double R = 1.16 * std::pow(static_cast<double>(A), 0.3333);
+    double Rprime = R - 1.6124 / R;
+    if (A >= 1 && A <= 23)
+        Rprime += kLightNucleusCorrection[A - 1];
+    return Rprime;
+}
+
+void BassFusion(const Celement& projectile, const Celement& target, double E, double* VB, double* Rcrit,
+                double* RB, double sigma[3], double Q, int shape, unsigned char /*plot*/)
+{
+    if (!(E > 0.0))
+        return;
+    const s_option& option = CurrentOptions().option;
+    const double hbarOmega = option.Fusion_H_omega > 0.0 ? option.Fusion_H_omega : kDefaultHbarOmega_MeV;
+    if (shape == -1)
+        shape = option.Fusion_BarrierShape;
+    shape = shape == 0 ? 0 : 1;
+
+    const double R1 = BassHalfDensityRadius(projectile.GetA());
+    const double R2 = BassHalfDensityRadius(target.GetA());
+    const double coulomb = kE2_MeVfm * projectile.GetZ() * target.GetZ();
+    *Rcrit = 0.0;
+    *RB = 0.0;
+    double minSharp = 1e20, minWong = 1e20, Vmax = 0.0;
+    bool anyPoint = false;
+    const int i0 = static_cast<int>((R1 + R2) * 20.0);
+    for (int i = i0; i <= kLastGridPoint; ++i) {
+        const double r = i * kGridStep_fm;
+        const double s = r - R1 - R2;
+        if (!(s > 0.0) || r < 1e-10)
+            continue;
+        anyPoint = true;
+        const double V = bassNuclearPotential(R1, R2, s) + coulomb / r;
+        // Classical sharp cut-off: sigma = pi r^2 (1 - V/E), 10 mb per fm^2.
+        const double sharp = 10.0 * std::numbers::pi * r * r * (1.0 - V / E);
+        // Ref: C. Y. Wong, Phys. Rev. Lett. 31 (1973) 766; parabolic barrier of curvature hbar omega.
+        const double x = 2.0 * std::numbers::pi / hbarOmega * (E - V);
+        const double Lx = x > 100.0 ? x : std::log1p(std::exp(x));
+        const double wong = 10.0 * r * r * hbarOmega / (2.0 * E) * Lx;
+        if (sharp < minSharp) {
+            minSharp = sharp;
+            if (shape == 0)
+                *Rcrit = r;
+        }
+        if (wong < minWong) {
+            minWong = wong;
+            if (shape == 1)
+                *Rcrit = r;
+        }
+        if (V > Vmax) {
+            Vmax = V;
+            *RB = r;
+        }
+    }
+    if (!anyPoint || minSharp < 0.0)
+        minSharp = 0.0;
+    if (!anyPoint || minWong < 0.0)
+        minWong = 0.0;
+    sigma[1] = Vmax > E ? 0.0 : minSharp;
+    sigma[2] = minWong;
+    sigma[0] = sigma[1 + shape];
+    *VB = Vmax;
+    if (E + Q <= 0.0)
+        sigma[0] = sigma[1] = sigma[2] = 0.0;
+}
+
+} // namespace zefo

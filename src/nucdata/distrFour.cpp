@@ -1,0 +1,266 @@
+#include "nucdata/distrFour.h"
+
+#include "nucdata/kinematics.h"
+#include "options/Options.h"
+
+#include <algorithm>
+
+namespace zefo {
+
+namespace {
+constexpr const char* kCoordinateNames[distrFour::kCoordinateCount] = {
+    "e4I", "e4P", "e4E", "e4X", "e4Y", "e4AX", "e4AY", "e4Pd",
+    "e4Pu", "e4Ed", "e4Eu", "e4dXd", "e4dXu", "e4dYd", "e4dYu",
+};
+
+int binsForMode(int mode)
+{
+    const ProgramOptionValues& values = CurrentOptions().values;
+    return mode == 2 ? values.SecTarget_NPforST : values.Distribution_NPsimple;
+}
+
+bool axisPermitted(int mode, int a)
+{
+    switch (mode) {
+    case 0:
+    case 2:
+        return a >= 1 && a <= 6;
+    case 1:
+        return a >= 1 && a <= 6 && a != 4 && a != 5;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const char* distrFour::CoordinateName(int i)
+{
+    return i >= 0 && i < kCoordinateCount ? kCoordinateNames[i] : "";
+}
+
+distrFour::distrFour(int n, int mode)
+    : m_coordinates(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(kCoordinateCount)))),
+      m_mode(mode), m_bins(binsForMode(mode)), m_fragment(14, -1, -1, 1)
+{
+    AllocateMissing();
+}
+
+distrFour::distrFour(const distrFour& other)
+    : m_coordinates(other.m_coordinates.size()), m_mode(other.m_mode), m_bins(other.m_bins),
+      m_axis(other.m_axis), m_ready(other.m_ready), m_fragment(other.m_fragment)
+{
+    for (std::size_t i = 0; i < m_coordinates.size(); ++i)
+        m_coordinates[i] = std::make_unique<distribution2>(*other.m_coordinates[i]);
+}
+
+distrFour::~distrFour() { FreeAll(); }
+
+void distrFour::AllocateMissing()
+{
+    for (std::size_t i = 0; i < m_coordinates.size(); ++i)
+        if (!m_coordinates[i])
+            m_coordinates[i] = std::make_unique<distribution2>(0.0, 1.0, m_bins, kCoordinateNames[i]);
+}
+
+void distrFour::FreeAll()
+{
+    for (auto& spectrum : m_coordinates)
+        spectrum.reset();
+}
+
+void distrFour::Rebuild()
+{
+    FreeAll();
+    m_bins = binsForMode(m_mode);
+    AllocateMissing();
+}
+
+void distrFour::SetAxis(int a, bool realign)
+{
+    if (!axisPermitted(m_mode, a) || a >= Count())
+        return;
+    const int c = m_axis;
+    if (a != c) {
+        m_axis = a;
+        // Spectrum a holds coordinate a against c; its inverse is coordinate c against a.
+        distribution2& previous = Spectrum(c);
+        previous.Assign(Spectrum(a));
+        previous.SwapXY();
+        for (int i = 0; i < Count(); ++i) {
+            Spectrum(i).SetUnit(kCoordinateNames[i]);
+            if (i != c)
+                Spectrum(i).CopyGrid(previous);   // spectrum a becomes the identity
+        }
+        m_ready = false;
+        MakeAllIncreasing();
+    }
+    if (realign)
+        SyncToAxis();
+}
+
+bool distrFour::SyncToAxis()
+{
+    if (m_ready)
+        return true;
+    distribution2& axis = Spectrum(m_axis);
+    const double* intensity = Spectrum(kIntensity).GetValues();
+    double lo = axis.LowestNonZeroX(intensity);
+    double hi = axis.HighestNonZeroX(intensity);
+    if (hi <= lo) {
+        lo = axis.Low();
+        hi = axis.High();
+    }
+    if (!IsValid()) {
+        m_ready = false;
+        return false;
+    }
+    axis.SetRange(lo, hi);
+    for (int i = 0; i < Count(); ++i)
+        if (i != m_axis)
+            Spectrum(i).ResampleOntoGrid(axis, 2, i == kIntensity, false, true);
+    axis.FillWithAbscissae();
+    if (m_axis != kIntensity)
+        Spectrum(kIntensity).RepairNegativeBins();
+    m_ready = true;
+    return true;
+}
+
+void distrFour::AlignAll()
+{
+    const distribution2& axis = Spectrum(m_axis);
+    for (int i = 0; i < Count(); ++i)
+        if (i != m_axis)
+            Spectrum(i).CopyGrid(axis);
+    SetAxisValues();
+    m_ready = false;
+}
+
+void distrFour::ClearAll()
+{
+    SetAxisValues();
+    for (int i = 0; i < Count(); ++i)
+        if (i != m_axis)
+            Spectrum(i).Clear();
+}
+
+void distrFour::SetAxisValues()
+{
+    distribution2& axis = Spectrum(m_axis);
+    for (int j = 0; j <= axis.GetNumberOfBins(); ++j)
+        axis.SetBin(j, axis.GetGridX(j));
+}
+
+bool distrFour::MakeAllIncreasing()
+{
+    bool all = true;
+    for (auto& spectrum : m_coordinates)
+        all = spectrum->MakeIncreasing() && all;
+    return all;
+}
+
+bool distrFour::IsValid() { return Count() > 0 && Spectrum(kIntensity).MaxValue() > 0.0; }
+
+void distrFour::Assign(const distrFour& other)
+{
+    if (this == &other)
+        return;
+    if (Count() != other.Count() || m_bins != other.m_bins) {
+        FreeAll();
+        m_coordinates.resize(other.m_coordinates.size());
+        m_bins = other.m_bins;
+        AllocateMissing();
+    }
+    for (int i = 0; i < Count(); ++i)
+        Spectrum(i).Assign(other.Spectrum(i));
+    m_mode = other.m_mode;
+    m_axis = other.m_axis;
+    m_ready = other.m_ready;
+    m_fragment.Assign(other.m_fragment);
+}
+
+int distrFour::AssignResampled(distrFour& other)
+{
+    if (Count() != other.Count())
+        return -777;
+    if (m_bins == other.m_bins) {
+        Assign(other);
+        return 1;
+    }
+    SyncToAxis();
+    m_axis = other.m_axis;
+    m_fragment.Assign(other.m_fragment);
+    if (other.m_bins > m_bins) {
+        // Every k-th point of the finer set.
+        const int k = other.m_bins / m_bins;
+        for (int i = 0; i < Count(); ++i) {
+            distribution2& target = Spectrum(i);
+            const distribution2& source = other.Spectrum(i);
+            for (int j = 0; j <= m_bins; ++j)
+                target.SetPoint(j, source.GetGridX(k * j), source.GetBin(k * j));
+            target.SyncRange();
+        }
+    } else {
+        // The coarser set evaluated on an even grid over its axis range.
+        const distribution2& otherAxis = other.Spectrum(other.m_axis);
+        const double low = otherAxis.Low(), high = otherAxis.High();
+        for (int i = 0; i < Count(); ++i) {
+            distribution2& target = Spectrum(i);
+            distribution2& source = other.Spectrum(i);
+            target.SetRange(low, high);
+            for (int j = 0; j <= m_bins; ++j)
+                target.SetBin(j, source.InterpolateAt(target.GetGridX(j), 2, false, false));
+        }
+    }
+    return 1;
+}
+
+namespace {
+// Column `to` with its lower and upper spreads from column `from` and its spreads, point by point:
+// to = g(from), down = g(from) - g(from - from down), up = g(from + from up) - g(from) (spreads not below 0).
+// With clear, a point whose from or to is negative has from cleared and gets 0 everywhere.
+template <typename Convert>
+void convertColumns(distrFour& set, const int (&from)[3], const int (&to)[3], bool clear, Convert g)
+{
+    distribution2& source = set.Spectrum(from[0]);
+    for (int j = 0; j <= set.Bins(); ++j) {
+        double x = source.GetBin(j);
+        double y = g(x);
+        if (clear && (x < 0.0 || y < 0.0)) {
+            source.SetBin(j, 0.0);
+            x = y = 0.0;
+        }
+        set.Spectrum(to[0]).SetBin(j, y);
+        set.Spectrum(to[1]).SetBinNonNegative(j, y - g(x - set.Spectrum(from[1]).GetBin(j)));
+        set.Spectrum(to[2]).SetBinNonNegative(j, g(x + set.Spectrum(from[2]).GetBin(j)) - y);
+    }
+}
+} // namespace
+
+void distrFour::MomentumFromEnergy(bool clear)
+{
+    if (Count() < kCoordinateCount)
+        return;
+    convertColumns(*this, {kEnergy, kEnergyDown, kEnergyUp}, {kMomentum, kMomentumDown, kMomentumUp}, clear,
+                   [&](double T) { return MomentumFromEnergyPerNucleon(m_fragment, T, 0.0); });
+}
+
+void distrFour::EnergyFromMomentum(bool clear)
+{
+    if (Count() < kCoordinateCount)
+        return;
+    convertColumns(*this, {kMomentum, kMomentumDown, kMomentumUp}, {kEnergy, kEnergyDown, kEnergyUp}, clear,
+                   [&](double P) { return EnergyPerNucleonFromMomentum(m_fragment, P, 0.0); });
+}
+
+double distrFour::SigmaOf(int i)
+{
+    if (i == kIntensity || i < 0 || i >= Count())
+        return -777.0;
+    if (i == m_axis)
+        return Spectrum(kIntensity).Sigma();
+    distribution2 weighted(Spectrum(kIntensity));
+    weighted.SetGrid(Spectrum(i).GetValues());
+    return weighted.PointMoments();
+}
+
+} // namespace zefo

@@ -1,0 +1,69 @@
+#include "nucdata/proton_emission.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/Shell.h"
+#include "nucdata/decay_modes.h"
+#include "nucdata/barrier_penetration.h"
+#include "nucdata/radioactivity_state.h"
+#include "options/Options.h"
+
+#include <algorithm>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kUnknown = -777.0;
+constexpr double kNoDecay_s = 1e20;
+constexpr double kSmallestWidth_MeV = 1e-50;
+constexpr int kOneProtonLmax = 8;
+constexpr int kTwoProtonLmax = 3;
+
+// -1 unbound above the barrier (or unknown), 0 unbound but held by the barrier, 1 bound.
+int channelState(double S, double SwithBarrier)
+{
+    return -1 + (S >= 0.0 ? 1 : 0) + (SwithBarrier >= 0.0 ? 1 : 0);
+}
+
+// The orbital L of the emitted proton(s): setting k >= 1 means L = k - 1; 0 takes the orbital l of the
+// shell-model sublevel that holds the Z-th proton.
+int orbitalL(int setting, int Z)
+{
+    if (setting >= 1)
+        return std::min(setting - 1, kDecayWidthCount - 1);
+    const SubLevel* level = ShellLevels().LevelForNucleon(Z);
+    return level ? level->level()->l() : 0;
+}
+
+} // namespace
+
+double ProtonEmissionHalfLife(const Celement& nucleus, std::string* text)
+{
+    double energies[kDecayEnergyCount];
+    DecayModeText(nucleus, text, energies);
+    const int c1 = channelState(energies[kEnergySp], energies[kEnergySpBarrier]);
+    const int c2 = channelState(energies[kEnergyS2p], energies[kEnergyS2pBarrier]);
+    const s_option& option = CurrentOptions().option;
+    const int Z = nucleus.GetZ();
+    const int A = nucleus.GetA();
+    const auto& widths = Radioactivity().DecayWidthTable;
+    double T1 = kNoDecay_s, T2 = kNoDecay_s;
+    if (c1 == 0 && Z > 1 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 1)) {
+        const int L = orbitalL(option.ProtonDecay_L_1p, Z);
+        // Widths up to at least the L asked for, so that a large L never reads an earlier call's entry.
+        ProtonBarrierWidths(A - 1, Z - 1, 1, 1, std::max(kOneProtonLmax, L), option.ProtonDecay_Radius,
+                            -energies[kEnergySp]);
+        T1 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
+    }
+    if (c2 == 0 && Z > 2 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 2)) {
+        const int L = orbitalL(option.ProtonDecay_L_2p, Z);
+        ProtonBarrierWidths(A - 2, Z - 2, 2, 2, std::max(kTwoProtonLmax, L), option.ProtonDecay_Radius,
+                            -energies[kEnergyS2p]);
+        T2 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
+    }
+    if (c1 == -1 || c2 == -1)
+        return kUnknown;
+    return std::min(T1, T2);
+}
+
+} // namespace zefo

@@ -1,0 +1,15 @@
+#include "nucdata/radioactivity_state.h"
+
+#include "nucdata/NuclearData.h"
+#include "base/made_on_first_use.h"
+
+#include <memory>
+
+namespace zefo {
+
+RadioactivityState& Radioactivity()
+{
+    return MadeOnFirstUse(CurrentNuclearData().radioactivity);
+}
+
+} // namespace zefo

@@ -1,0 +1,122 @@
+#include "nucdata/s_FB_table.h"
+
+#include "base/number_text.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kNoValue = -777.0;
+
+double barrierOrNone(double value) { return value > 0.0 ? value : kNoValue; }
+
+} // namespace
+
+s_FB_user::s_FB_user(int A, int Z, double inner, double outer) : m_A(A), m_Z(Z), m_key(A + 999 * Z)
+{
+    SetValues(inner, outer);
+}
+
+void s_FB_user::SetValues(double inner, double outer)
+{
+    m_inner = barrierOrNone(inner);
+    m_outer = barrierOrNone(outer);
+}
+
+double s_FB_user::Value(int column) const
+{
+    switch (column) {
+    case 0: return m_inner;
+    case 1: return m_outer;
+    case 2: return m_inner > m_outer ? m_inner : m_outer;   // -777 only when both are absent
+    default: return kNoValue;
+    }
+}
+
+s_FB_table::s_FB_table(const char* path)
+{
+    if (path)
+        Read(path);
+}
+
+bool s_FB_table::Read(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    // Lines are read in pieces of at most 199 characters; a longer line goes on as further lines.
+    char line[200];
+    while (std::fgets(line, sizeof line, file)) {
+        if (line[0] == '#')
+            continue;
+        int Z = 0, A = 0;
+        double inner = kNoValue, outer = kNoValue;
+        const char* p = ReadIntToken(Z, line);
+        if (p)
+            p = ReadIntToken(A, p);
+        if (p)
+            p = ReadDoubleToken(inner, p);
+        if (!p || Z <= 0 || A <= 0)
+            continue;
+        ReadDoubleToken(outer, p);
+        Add(A, Z, inner, outer);
+    }
+    std::fclose(file);
+    return true;
+}
+
+void s_FB_table::Add(int A, int Z, double inner, double outer)
+{
+    if (Find(A, Z)) {
+        m_entries[m_current].SetValues(inner, outer);
+        return;
+    }
+    m_entries.emplace_back(A, Z, inner, outer);
+}
+
+bool s_FB_table::Find(int A, int Z)
+{
+    const int key = A + 999 * Z;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].Key() == key) {
+            m_current = static_cast<int>(i);
+            return true;
+        }
+    m_current = -1;
+    return false;
+}
+
+double s_FB_table::Barrier(int A, int Z, int column)
+{
+    if (m_entries.empty())
+        return kEmptyTable;
+    if (!Find(A, Z))
+        return kAbsentNucleus;
+    return m_entries[m_current].Value(column);
+}
+
+s_FB_table* FissionBarrierTableOfModel(int model)
+{
+    // Model 3 reads the second file of the path record, 4 the first, 5 and 6 the third and fourth.
+    int index;
+    switch (model) {
+    case 3: index = 1; break;
+    case 4: index = 0; break;
+    case 5: index = 2; break;
+    case 6: index = 3; break;
+    default: return nullptr;
+    }
+    std::unique_ptr<s_FB_table>& table = CurrentNuclearData().fissionBarrierTables[index];
+    if (!table) {
+        const std::string path = CurrentOptions().paths.binFolder() + CurrentOptions().paths.fissionBarrierFiles[index];
+        table = std::make_unique<s_FB_table>(path.c_str());
+    }
+    return table.get();
+}
+
+} // namespace zefo

@@ -1,0 +1,93 @@
+#include "nucdata/spontaneous_fission.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/liquid_drop.h"
+#include "nucdata/fission_barriers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kUnknown = -777.0;
+constexpr double kYear_s = 31556926.0;
+
+// log10 of the half-life in years by formula 0..3 or 5.
+double logHalfLife_y(const Celement& nucleus, int formula)
+{
+    const double Z = nucleus.GetZValue();
+    const double N = nucleus.GetNValue();
+    const double A = nucleus.GetAValue();
+    const int oddEven = nucleus.GetOddEven();
+    const bool evenEven = oddEven == 0;
+    const double x = Z * Z / A;
+    switch (formula) {
+    case 0: {
+        // Shell energy: mass excess of the table in use minus that of liquid-drop formula 1.
+        double error;
+        const double dM = MassExcessOfNucleus(nucleus, error, 0) - MassExcessOfNucleus(nucleus, error, 10001);
+        const double y = x - 33.749512;
+        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eq. (3).
+        return 24.350359 - 7.839937 * y + 0.325838 * y * y + 0.0148211 * y * y * y + (y - 8.875158) * dM +
+               (evenEven ? 0.0 : 4.573082);
+    }
+    case 1: {
+        const double y = x - 30.444904;
+        const double shells = 0.0585024 * (Z - 82.0) * (Z - 82.0) - 0.0124953 * (N - 126.0) * (N - 126.0) +
+                              0.10839 * (N - Z);
+        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eq. (4).
+        return 31.196159 - 5.086737 * y - 0.0742314 * y * y - 0.161829 * y * y * y +
+               (y + 0.0398652) * shells + (evenEven ? 0.0 : 4.302383);
+    }
+    case 2:
+    case 3: {
+        // Formula 3 puts the odd-even effect into the shifted proton number instead of a constant term.
+        const double nu = formula == 3 && !evenEven ? 2.0 : 0.0;
+        const double r = (Z - 90.0 - nu) / A;
+        const double g = N - Z - 52.0;
+        const double h = formula == 2 && !evenEven ? 4.138747 : 0.0;
+        // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eqs. (5) and (6).
+        return 21.08 - 548.825021 * r - 5.359139 * r * r + 0.767379 * r * r * r - 4.28222 * r * g * g + h;
+    }
+    case 5: {
+        const double Bf = FissionBarrierOf(nucleus, 0, -1.0, -1, false);   // MeV, settings' model and factor
+        const double h = evenEven ? 0.0 : oddEven == 3 ? 0.80822 : 1.53897;
+        // Ref: A. V. Karpov, V. I. Zagrebaev et al., Int. J. Mod. Phys. E 21 (2012) 1250013; Z^2/A systematics with the fission barrier.
+        return 1146.44 - 75.3153 * x + 1.63792 * x * x - 0.0119827 * x * x * x +
+               Bf * (7.23613 - 0.09470222 * x) + h;
+    }
+    default:
+        return kUnknown;
+    }
+}
+
+// The half-life in seconds of a log10 in years: log10 capped at 23, the result kept within 1e-20..1e20.
+double finish(double lg)
+{
+    const double T = std::pow(10.0, std::min(lg, 23.0)) * kYear_s;
+    if (T > 0.0 && T < 1e-20)
+        return 1e-20;
+    return std::min(T, 1e20);
+}
+
+} // namespace
+
+double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
+{
+    if (formula == 4) {
+        double largest = kUnknown;
+        for (int f = 0; f <= 3; ++f) {
+            const double T = finish(logHalfLife_y(nucleus, f));
+            if (T > largest)
+                largest = T;
+        }
+        return largest;
+    }
+    if (formula < 0 || formula > 5)
+        return kUnknown;
+    return finish(logHalfLife_y(nucleus, formula));
+}
+
+} // namespace zefo

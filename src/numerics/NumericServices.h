@@ -1,0 +1,31 @@
+#pragma once
+// The numerical services with state between calls: the random generator, the integrators' work counts and
+// between-call state, and the distribution debug log.
+#include <memory>
+
+namespace zefo {
+
+class DistributionDebugLog;
+class IntegrationState;
+class RandomGenerator;
+
+struct NumericServices {
+    static constexpr const char* kContextName = "numeric-services context";
+
+    NumericServices();
+    ~NumericServices();
+    NumericServices(const NumericServices&) = delete;
+    NumericServices& operator=(const NumericServices&) = delete;
+
+    // The one random generator of the program (numerics/random_numbers.h), made on first use.
+    std::unique_ptr<RandomGenerator> random;
+    // Work limit, work count and between-call state of the ODE integrators (numerics/integration_state.h).
+    std::unique_ptr<IntegrationState> integration;
+    // The open distribution debug file "distrib.txt"; made by the first dump while the switch is on.
+    std::unique_ptr<DistributionDebugLog> distributionDebugLog;
+};
+
+// The services in force (installed by the session, or by a test).
+NumericServices& CurrentNumericServices();
+
+} // namespace zefo

@@ -1,0 +1,33 @@
+#pragma once
+// The user's choices as plain values: the option records, the program option values, what a new material
+// layer starts with, the paths, the bin count of the blocks' distributions and the selected production
+// mechanisms. The session holds one; code below the session reads it through CurrentOptions() or gets the
+// values it needs as arguments.
+#include "options/LayerDefaults.h"
+#include "options/ProgramOptionValues.h"
+#include "options/s_option.h"
+#include "options/s_paths.h"
+
+#include <cstdint>
+
+namespace zefo {
+
+struct Options {
+    static constexpr const char* kContextName = "option context";
+
+    s_option option;
+    ProgramOptionValues values;
+    s_paths paths;
+    LayerDefaults layerDefaults;           // what a new material layer starts with
+    int CurrentDistributionPoints = 64;    // bin count of the blocks' distributions
+
+    // The selected production mechanisms, one bit per mechanism index, and its saved copy
+    // (nucdata/mechanism_mask.h). Not stored in any file.
+    std::uint32_t MechanismMask = 0;
+    std::uint32_t SavedMechanismMask = 0;
+};
+
+// The options in force (installed by the session, or by a test).
+Options& CurrentOptions();
+
+} // namespace zefo

@@ -1,0 +1,12 @@
+#include "session/ChartFonts.h"
+
+#include "session/Session.h"
+
+namespace zefo {
+
+ChartFonts& GetChartFonts()
+{
+    return MadeOnFirstUse(Global().chartFonts);
+}
+
+} // namespace zefo

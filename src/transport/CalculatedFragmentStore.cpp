@@ -1,0 +1,293 @@
+#include "transport/CalculatedFragmentStore.h"
+
+#include "nucdata/mechanism_mask.h"
+#include "transport/Ccalc.h"
+#include "transport/Cisomer.h"
+#include "nucdata/reaction_mechanism.h"
+#include "reactions/EPAX.h"
+#include "reactions/cross_section_branches.h"
+#include "transport/CalculationState.h"
+#include "options/Options.h"
+#include "base/made_on_first_use.h"
+#include "transport/SecondaryTargetLists.h"
+
+namespace zefo {
+
+namespace {
+
+constexpr double kUnknown = -777.0;
+// A transmission below this counts as none: the entry says nothing about the production before the line.
+constexpr double kSmallestTransmission = 1e-10;
+
+bool matches(const Ccalc& entry, const Creglage& fragment, int mode, int mechanism)
+{
+    switch (mode) {
+    case 0: return entry.SameNucleus(fragment);
+    case 1: return entry.SameChargeStates(fragment);
+    case 2: return entry.SameNucleusAndMechanism(fragment, mechanism);
+    case 3: return entry.SameChargeStatesAndMechanism(fragment, mechanism, -1);
+    default: return false;
+    }
+}
+
+// Full transmissions computed through many products come out a hair below or above 1.
+void snapValuesNearOne(Ccalc& entry)
+{
+    double* values = entry.Values();
+    for (int i = Ccalc::kTotalTransmission; i < entry.GetValueCount(); ++i)
+        if (values[i] >= 0.999 && values[i] < 1.0001)
+            values[i] = 1.0;
+}
+
+double abrasionFissionCrossSection(const Celement& nucleus, int region)
+{
+    return FissionFragmentCrossSectionForComponent(GlobalCrossSectionModel(), nucleus.GetAValue(),
+                                                   nucleus.GetZValue(), region, false);
+}
+
+// Per mechanism 0..count-1, the production rate before the line (entry 0 / entry 6) and the cross section
+// in the target (entry 4) of one entry of the nucleus, and the total rate of all mechanisms (entry 3 of
+// the nucleus's last entry). strongest: each mechanism's entry with the largest rate, else its first one.
+struct MechanismRates {
+    static constexpr int kMechanisms = 9;
+    double production[kMechanisms] = {};
+    double crossSection[kMechanisms] = {};
+    double totalRate = 0.0;
+};
+
+MechanismRates ratesOfNucleus(const Celement& nucleus, int count, bool strongest)
+{
+    MechanismRates rates;
+    double chosenRate[MechanismRates::kMechanisms] = {};
+    bool taken[MechanismRates::kMechanisms] = {};
+    for (const auto& entry : CalculatedFragments().fragments) {
+        if (!entry->SameNucleus(nucleus))
+            continue;
+        rates.totalRate = entry->GetValue(Ccalc::kRateAllReactions);
+        const double transmission = entry->GetValue(Ccalc::kTotalTransmission);
+        const int c = entry->GetMechanism();
+        if (transmission < kSmallestTransmission || c < 0 || c >= count)
+            continue;
+        const double rate = entry->GetValue(Ccalc::kProductionRate);
+        if (taken[c] && !(strongest && rate > chosenRate[c]))
+            continue;
+        taken[c] = true;
+        chosenRate[c] = rate;
+        rates.production[c] = rate / transmission;
+        rates.crossSection[c] = entry->GetValue(Ccalc::kCrossSectionTarget);
+    }
+    return rates;
+}
+
+double sumOfPositive(const double* values, int count)
+{
+    double sum = 0.0;
+    for (int c = 0; c < count; ++c)
+        if (values[c] > 0.0)
+            sum += values[c];
+    return sum;
+}
+
+} // namespace
+
+CalculatedFragmentStore::CalculatedFragmentStore() = default;
+CalculatedFragmentStore::~CalculatedFragmentStore() = default;
+
+CalculatedFragmentStore& CalculatedFragments()
+{
+    return MadeOnFirstUse(CurrentCalculationState().fragmentStore);
+}
+
+int StoreCalculatedFragment(const Ccalc& fragment)
+{
+    CalculatedFragmentStore& store = CalculatedFragments();
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    int i = FindCalculatedFragment(fragment, 3, mechanism);
+    if (i < 0) {
+        if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
+            return -1;
+        CurrentOptions().option.distributionDebug = false;
+        store.fragments.push_back(std::make_unique<Ccalc>(fragment));
+        i = store.Top();
+        store.rateSum += store.Entry(i).GetValue(Ccalc::kProductionRate);
+    }
+    Ccalc& entry = store.Entry(i);
+    entry.SetMechanism(mechanism);
+    snapValuesNearOne(entry);
+    return i;
+}
+
+int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
+{
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    const int top = store.Top();
+    if (mode == 4) {
+        int best = -1;
+        for (int i = 0; i <= top; ++i) {
+            const Ccalc& entry = store.Entry(i);
+            if (entry.SameNucleus(fragment)
+                && (best < 0 || entry.GetValue(Ccalc::kProductionRate)
+                                    > store.Entry(best).GetValue(Ccalc::kProductionRate)))
+                best = i;
+        }
+        return best;
+    }
+    for (int i = 0; i <= top; ++i)
+        if (matches(store.Entry(i), fragment, mode, mechanism))
+            return i;
+    return -1;
+}
+
+int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
+{
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    if (store.Top() < 0)
+        return -1;
+    int count = 0;
+    for (const auto& entry : store.fragments)
+        if (matches(*entry, fragment, mode, mechanism))
+            ++count;
+    return count;
+}
+
+int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
+{
+    if (mode != 1 && mode != 2)
+        return -1;
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    for (int i = 0; i <= store.Top(); ++i) {
+        const Ccalc& entry = store.Entry(i);
+        if (entry.SameNucleus(fragment) && !matches(entry, fragment, mode, mechanism))
+            return i;
+    }
+    return -1;
+}
+
+int FindCalculatedNucleus(const Celement& nucleus)
+{
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    for (int i = 0; i <= store.Top(); ++i)
+        if (store.Entry(i).SameNucleus(nucleus))
+            return i;
+    return -1;
+}
+
+int RemoveCalculatedNucleus(const Celement& nucleus)
+{
+    CalculatedFragmentStore& store = CalculatedFragments();
+    std::vector<std::unique_ptr<Ccalc>>& entries = store.fragments;
+    store.rateSum = 0.0;
+    int removed = 0;
+    std::size_t i = 0;
+    while (i < entries.size()) {
+        if (entries[i]->SameNucleus(nucleus)) {
+            // The last entry takes the slot, which is examined again.
+            entries[i] = std::move(entries.back());
+            entries.pop_back();
+            ++removed;
+        } else {
+            store.rateSum += entries[i]->GetValue(Ccalc::kProductionRate);
+            ++i;
+        }
+    }
+    return removed;
+}
+
+void ClearCalculatedFragments()
+{
+    CalculatedFragmentStore& store = CalculatedFragments();
+    store.fragments.clear();
+    store.rateSum = 0.0;
+    if (CurrentCalculationState().KeepListsFlag)
+        return;
+    ClearIsomerStore();
+    if (CurrentCalculationState().secondaryTargetLists)
+        CurrentCalculationState().secondaryTargetLists->FlushAll();
+}
+
+void ClearSecondFragmentStore() { CalculatedFragments().secondFragments.clear(); }
+
+void AddToSecondFragmentStore(const Ccalc& fragment)
+{
+    CalculatedFragmentStore& store = CalculatedFragments();
+    if (store.SecondTop() < CalculatedFragmentStore::kSecondCapacity - 1)
+        store.secondFragments.push_back(std::make_unique<Ccalc>(fragment));
+}
+
+void CopyFragmentsToSecondStore()
+{
+    ClearSecondFragmentStore();
+    for (const auto& entry : CalculatedFragments().fragments)
+        AddToSecondFragmentStore(*entry);
+}
+
+void ClearIsomerStore() { CalculatedFragments().isomers.clear(); }
+
+int FindStoredIsomer(const Celement& nucleus)
+{
+    const CalculatedFragmentStore& store = CalculatedFragments();
+    if (store.IsomerTop() < 0)
+        return -1;
+    for (int i = 0; i <= store.IsomerTop(); ++i)
+        if (store.isomers[static_cast<std::size_t>(i)]->SameNucleus(nucleus))
+            return i;
+    return -2;
+}
+
+int RebuildIsomerStore()
+{
+    ClearIsomerStore();
+    CalculatedFragmentStore& store = CalculatedFragments();
+    for (const auto& entry : store.fragments)
+        AddFragmentIsomers(*entry);
+    return store.IsomerTop();
+}
+
+double AllMechanismsTransmission(const Celement& nucleus, bool estimate)
+{
+    return AllMechanismsTransmission(nucleus, estimate, &abrasionFissionCrossSection);
+}
+
+double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
+                                 AbrasionFissionRegionCrossSection crossSection)
+{
+    constexpr int kMechanisms = kMechanismIsol;   // 0..7: the ISOL beam has no production before the line
+    constexpr int kFirstRegion = kMechanismFirstAbrasionFission;
+    constexpr int kEndRegion = kFirstRegion + kAbrasionFissionMechanisms;
+    MechanismRates rates = ratesOfNucleus(nucleus, kMechanisms, false);
+    double sum = sumOfPositive(rates.production, kMechanisms);
+
+    int found = 0;
+    double regionsProduction = 0.0;
+    double regionsCrossSection = 0.0;
+    for (int c = kFirstRegion; c < kEndRegion; ++c) {
+        if (rates.production[c] > 0.0) {
+            ++found;
+            regionsProduction += rates.production[c];
+            regionsCrossSection += rates.crossSection[c];
+        }
+    }
+    int selected = 0;
+    for (int c = kFirstRegion; c < kEndRegion; ++c)
+        selected += IsMechanismSelected(c) ? 1 : 0;
+    // A missing region is scaled from the calculated ones; without a calculated region there is no scale.
+    if (estimate && found != selected && regionsCrossSection > 0.0) {
+        for (int c = kFirstRegion; c < kEndRegion; ++c) {
+            if (!IsMechanismSelected(c) || rates.production[c] > 0.0)
+                continue;
+            const double s = crossSection(nucleus, c - kFirstRegion);
+            if (s > 0.0)
+                sum += s * regionsProduction / regionsCrossSection;
+        }
+    }
+    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kUnknown;
+}
+
+double AllMechanismsTransmissionSimple(const Celement& nucleus)
+{
+    const MechanismRates rates = ratesOfNucleus(nucleus, MechanismRates::kMechanisms, true);
+    const double sum = sumOfPositive(rates.production, MechanismRates::kMechanisms);
+    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kUnknown;
+}
+
+} // namespace zefo

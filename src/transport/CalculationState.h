@@ -1,0 +1,67 @@
+#pragma once
+// The state of the fragment calculations: the store of calculated fragments, the secondary-target lists,
+// the cross-section model, the transport, the secondary-reaction curves, the fragments the charge-state
+// transmission works on, the state of each production mechanism in a run, the optimisation report, the
+// fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
+// One per session; a calculation on another thread would get its own.
+#include <array>
+#include <memory>
+
+namespace zefo {
+
+class Base_SR;
+class CalculatedFragmentStore;
+class Ccalc;
+class ChargeStateOptimization;
+class EPAX;
+struct FusionDepthTable;
+class FragmentTransport;
+struct SecondaryTargetLists;
+struct s_gamma_detector;
+
+struct CalculationState {
+    static constexpr const char* kContextName = "calculation-state context";
+
+    CalculationState();
+    ~CalculationState();
+    CalculationState(const CalculationState&) = delete;
+    CalculationState& operator=(const CalculationState&) = delete;
+
+    bool StopFlag = false;                 // the user pressed ESC during a calculation
+    bool QuietFlag = false;                // no progress window while set
+    bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
+    bool EnvelopeCalculationFlag = false;
+    // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
+    bool DocumentModifiedFlag = false;
+
+    // The store of calculated fragments with the Monte Carlo list and the isomer states
+    // (transport/CalculatedFragmentStore.h); made on first use.
+    std::unique_ptr<CalculatedFragmentStore> fragmentStore;
+    // The arrival and production lists of the three secondary targets (transport/SecondaryTargetLists.h);
+    // made on first use.
+    std::unique_ptr<SecondaryTargetLists> secondaryTargetLists;
+    // The program's cross-section model (reactions/EPAX.h); made on first use.
+    std::unique_ptr<EPAX> crossSectionModel;
+    // The transport of fragments through the line (transport/FragmentTransport.h), the secondary-reaction
+    // curves of the one-nucleus command (reactions/Base_SR.h); made on first use.
+    std::unique_ptr<FragmentTransport> transport;
+    std::unique_ptr<Base_SR> secondaryReactionCurves;
+    // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the
+    // copy kept while the abrasion-fission variants are calculated in turn, the state of each production
+    // mechanism in that run, and the counters of the last run made with the optimisation debugging switch
+    // on, which the statistics window shows and then clears.
+    std::unique_ptr<Ccalc> workFragment;
+    std::unique_ptr<Ccalc> savedWorkFragment;
+    std::array<int, 12> MechanismStatus{};
+    std::unique_ptr<ChargeStateOptimization> chargeStateOptimizationReport;
+    // The fusion reaction at the entrance, middle and exit of the target (reactions/fusion_depth.h); made
+    // on first use.
+    std::unique_ptr<FusionDepthTable> fusionDepths;
+    // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
+    std::unique_ptr<s_gamma_detector> gammaDetector;
+};
+
+// The state in force (installed by the session, or by a test).
+CalculationState& CurrentCalculationState();
+
+} // namespace zefo

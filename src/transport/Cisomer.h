@@ -1,0 +1,46 @@
+#pragma once
+// A stored fragment's nucleus with its isomeric gamma lines, one one_isomer_state per record of the isomer
+// table, as the isomer gamma plots read them. The isomer table of the store (nucdata/
+// CalculatedFragmentStore.h) holds one per stored nucleus with isomer records.
+#include "nucdata/Celement.h"
+#include "transport/one_isomer_state.h"
+
+#include <vector>
+
+namespace zefo {
+
+class Ccalc;
+
+class Cisomer : public Celement {
+public:
+    static constexpr int kMaxStates = 49;
+
+    // States from records first, first + 1, ..., first + count - 1 when count is 1..49; otherwise none
+    // (count 0).
+    Cisomer(const Celement& nucleus, int firstRecord, int count, double flightTime_ns);
+
+    // Detected gammas per implanted fragment, summed over the states.
+    double SumOfStateValues() const;
+
+    int GetFirstRecord() const { return m_firstRecord; }
+    int GetCount() const { return m_count; }
+    const one_isomer_state& State(int i) const { return m_states[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<one_isomer_state> m_states;
+    int m_firstRecord = 0;
+    int m_count = 0;
+};
+
+// Adds the isomers of a stored fragment to the store's isomer table and returns their index there (the
+// existing one when the nucleus is already in). Negative codes: -1 the fragment has no rate (entry 3 not
+// above 0), -2 the isomer table is not open, -3 the nucleus has no isomer records, -4 the isomer table is
+// full. The flight time is taken from the target block to the end of the line.
+int AddFragmentIsomers(const Ccalc& fragment);
+
+// The reference line of the isomer gamma plots: the detected gammas of GammaPerFragment gammas per
+// implanted fragment within the acquisition gate, integrated over 0..4000 keV; 0 while the store holds no
+// rate.
+double IsomerReferenceLine();
+
+} // namespace zefo

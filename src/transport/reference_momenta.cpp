@@ -1,0 +1,276 @@
+#include "transport/reference_momenta.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
+#include "beamline/line_sweeps.h"
+#include "transport/Ccalc.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
+#include "numerics/distribution.h"
+#include "reactions/EPAX.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
+#include "transport/FragmentTransport.h"
+#include "transport/energy_after_target.h"
+#include "transport/target_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kMinDispersion_mmPerPercent = 1e-4;
+constexpr double kOpenSlitEdge_mm = 100000.0;
+constexpr double kPercent = 0.01;
+constexpr double kFromTheStripper = -1.0;   // energy argument: the momentum behind the stripper
+constexpr double kNoCrossSection = -780.0;  // the model gives no cross section for the reaction product
+
+bool isReactionMechanism(int mechanism) { return mechanism >= 2 && mechanism <= 7; }
+
+// The layer of an enabled matter block that has one (thickness not 0).
+const Compound* layerOf(const BLOCK* block) { return block->IsEnabled() ? LayerOf(block) : nullptr; }
+
+double rigidityOf(BLOCK& block)
+{
+    BLOCK_Optic* optic = AsOptic(&block);
+    return optic ? optic->GetRigidity() : 0.0;
+}
+
+// Tunes the block, brings the line's optics up to date and gives the block's rigidity.
+double tune(BLOCK& block, double p)
+{
+    if (BLOCK_Optic* optic = AsOptic(&block))
+        optic->TuneToMomentum(p);
+    RecalculateBeamLine(block.Line());
+    return rigidityOf(block);
+}
+
+} // namespace
+
+double DistributionPosition(distribution& d, int code)
+{
+    double lower = 0.0, upper = 0.0;
+    switch (code) {
+    case 0:
+        return d.PeakCentroid(1);
+    case 2:
+        d.MeansOfHalves(lower, upper);
+        return lower;
+    case 3:
+        d.MeansOfHalves(lower, upper);
+        return upper;
+    default:
+        return d.Mean();
+    }
+}
+
+int MomentumPositionCode()
+{
+    const bool product = CurrentLineSetup().settingFragment && !CurrentLineSetup().settingFragment->IsBeam();
+    return isReactionMechanism(CurrentOptions().option.Mechanism_Reaction) && product ? CurrentOptions().option.Display_BrhoMaxMeanLeftRight
+                                                                      : CurrentOptions().option.Display_BrhoMaxMean;
+}
+
+double ReferenceMomentumAfterStripper()
+{
+    BeamLine& line = CurrentBeamLine();
+    BLOCK_Cible* target = line.TargetBlock();
+    BLOCK_Stripper* stripper = line.StripperBlock();
+    if (!CurrentLineSetup().settingFragment || !CurrentLineSetup().projectile || !target || !stripper)
+        return 0.0;
+    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    if (Ccalc::TransportStep(setting, 1).middle_MeVu <= 0.0)
+        return 0.0;
+
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    Ccalc work(setting);
+    work.SetValuesToOne();
+    if (setting.IsBeam())
+        work.SetBeamFlag(true);
+    else
+        work.SetMechanism(mechanism);
+    const bool reaction = isReactionMechanism(mechanism) && !work.IsBeam();
+
+    TransportTargetSlits();
+    target->ResetTransmission();
+    stripper->ResetTransmission();
+    if (reaction) {
+        if (GlobalCrossSectionModel().CrossSectionOf(work, -1, true) < 0.0)
+            return kNoCrossSection;
+        // The reaction products of mechanisms 2..7 take their energies from the reaction's kinematics,
+        // which the target step reports it cannot evaluate yet.
+        const double angular = TransportReactionInTarget(work);
+        if (angular < -776.0)
+            return angular;
+    }
+    TransportEnergyAfterTarget(work, 0);
+    if (TransportEnergyAfterStripper(work) <= 0.0)
+        return 0.0;
+    return DistributionPosition(*stripper->MomentumDistribution(BLOCK::kOutgoingMomentum),
+                                CurrentOptions().option.Display_BrhoMaxMean);
+}
+
+int UpdateReferenceMomenta()
+{
+    const Cproj* beam = CurrentLineSetup().projectile.get();
+    Creglage* setting = CurrentLineSetup().settingFragment.get();
+    if (!beam || beam->GetZ() < 1 || beam->GetEnergy() <= 0.0 || !setting || setting->GetZ() < 1
+        || setting->GetN() < 0)
+        return -1;
+
+    BeamLine& line = CurrentBeamLine();
+    double p = ReferenceMomentumAfterStripper();
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    if (isReactionMechanism(mechanism) && !setting->IsBeam() && p <= -777.0)
+        return static_cast<int>(p);
+    if (p <= 0.0) {
+        if (BLOCK_Optic* first = AsOptic(line.FirstRigidityBlock(true)))
+            first->SetRigidity(0.0);
+        return -2;
+    }
+
+    for (BLOCK* b = NextEnabledBlock(line.StripperAsBlock()); b; b = NextEnabledBlock(b)) {
+        if (const Compound* layer = layerOf(b))
+            p = MomentumThroughLayer(*setting, p, *layer, false);
+        if (b->IsOpticalElement())
+            static_cast<BLOCK_Optic*>(b)->TuneToMomentum(p);
+        if (b->IsFaradayCup())
+            break;
+    }
+    RecalculateBeamLine(line);
+    return 1;
+}
+
+double ReferenceMomentumAtBlock(BLOCK& block)
+{
+    if (block.GetKind() == blockkind::kRFsepar)
+        return tune(block, 0.0);
+    if (!CurrentLineSetup().settingFragment)
+        return 0.0;
+    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    BLOCK* start = PreviousRigidityBlock(PreviousEnabledBlock(&block));
+    double p = 0.0;
+    if (start) {
+        p = static_cast<BLOCK_Optic*>(start)->SettingFragmentMomentum();
+    } else {
+        start = block.Line().StripperAsBlock();
+        p = start ? start->ReferenceMomentum(setting, kFromTheStripper, false) : 0.0;
+    }
+    // Every link is walked (layerOf passes over disabled blocks) so that a disabled block still ends it.
+    for (BLOCK* b = start ? start->GetNext() : nullptr; b; b = b->GetNext()) {
+        if (const Compound* layer = layerOf(b))
+            p = MomentumThroughLayer(setting, p, *layer, false);
+        if (b == &block)
+            break;
+    }
+    return tune(block, p);
+}
+
+double ReferenceMomentumAfterBlock(BLOCK& block)
+{
+    if (block.GetKind() == blockkind::kRFsepar)
+        return tune(block, 0.0);
+    BLOCK* next = NextRigidityBlock(NextEnabledBlock(&block), false);
+    if (!next || !CurrentLineSetup().settingFragment)
+        return 0.0;
+    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    double p = static_cast<BLOCK_Optic*>(next)->SettingFragmentMomentum();
+    for (BLOCK* b = next->GetPrevious(); b && b != &block; b = b->GetPrevious())
+        if (const Compound* layer = layerOf(b))
+            p = MomentumThroughLayer(setting, p, *layer, true);
+    return tune(block, p);
+}
+
+double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0)
+{
+    BLOCK* start = PreviousRigidityBlock(PreviousEnabledBlock(&block));
+    double p = 0.0;
+    if (start) {
+        p = start->CentralMomentum(ion, kFromTheStripper, false);
+    } else {
+        start = block.Line().StripperAsBlock();
+        p = p0 >= 0.0 ? p0 : start ? start->ReferenceMomentum(ion, kFromTheStripper, false) : 0.0;
+    }
+    double E = EnergyPerNucleonFromMomentum(ion, p, 0.0);
+    for (BLOCK* b = start ? start->GetNext() : nullptr; b && b != &block; b = b->GetNext())
+        if (const Compound* layer = layerOf(b))
+            E = EnergyAfterCompound(ion, E, *layer);
+    return E;
+}
+
+int TuneBlockToSlitCentre(BLOCK& block)
+{
+    BLOCK_Optic* optic = AsOptic(&block);
+    if (!optic || !CurrentLineSetup().settingFragment)
+        return 1;
+    const double Dx = optic->DispersionElement(false, false);
+    const double Dy = optic->DispersionElement(true, false);
+    const bool xCounts = std::fabs(Dx) >= kMinDispersion_mmPerPercent;
+    const bool yCounts = std::fabs(Dy) >= kMinDispersion_mmPerPercent;
+    if (!xCounts && !yCounts)
+        return 1;
+    const int plane = xCounts && (!yCounts || std::fabs(Dx) >= std::fabs(Dy)) ? 0 : 1;
+    const double D = plane == 0 ? Dx : Dy;
+
+    // The slits behind the block up to the next rigidity block: the narrowest opening.
+    double right = kOpenSlitEdge_mm, left = -kOpenSlitEdge_mm;
+    for (BLOCK* b = &block; b; b = NextEnabledBlock(b)) {
+        if (b != &block && b->IsOpticalElement())
+            break;
+        const s_slit_one& slit = b->Plane(plane).Slit();
+        if (slit.IsUsed()) {
+            right = std::min(right, slit.GetRightEdge());
+            left = std::max(left, slit.GetLeftEdge());
+        }
+    }
+    const double centre_mm = (left + right) / 2.0;
+
+    // Where the fragment's momentum distribution lands: its deviation from the block's reference momentum
+    // through the block's dispersion.
+    const double reference = block.ReferenceMomentum(*CurrentLineSetup().settingFragment, kFromTheStripper, false);
+    if (reference <= 0.0)
+        return 1;
+    const double P = DistributionPosition(*block.MomentumDistribution(BLOCK::kOutgoingMomentum),
+                                          MomentumPositionCode());
+    const double position_mm = D * (P - reference) / reference / kPercent;
+    const double delta = (centre_mm - position_mm) / D;   // percent
+    optic->TuneToMomentum((1.0 - kPercent * delta) * reference);
+    return 1;
+}
+
+double BeamEnergyFromFirstRigidity(int q)
+{
+    BeamLine& line = CurrentBeamLine();
+    if (!CurrentLineSetup().projectile || !line.TargetBlock())
+        return 0.0;
+    Cproj& beam = *CurrentLineSetup().projectile;
+    beam.SetQ(q);
+    const Compound& target = line.TargetBlock()->Material();
+    const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
+    const double R = RangeInMaterial(beam, E, target);
+    return EnergyFromRange(beam, R + target.GetThicknessUnit3(), target);
+}
+
+double TargetThicknessFromFirstRigidity(int q)
+{
+    BeamLine& line = CurrentBeamLine();
+    if (!CurrentLineSetup().projectile || !line.TargetBlock())
+        return -1.0;
+    Cproj& beam = *CurrentLineSetup().projectile;
+    beam.SetQ(q);
+    const Compound& target = line.TargetBlock()->Material();
+    const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
+    if (E > beam.GetEnergy())
+        return -1.0;
+    return RangeInMaterial(beam, beam.GetEnergy(), target) - RangeInMaterial(beam, E, target);
+}
+
+} // namespace zefo

@@ -1,0 +1,299 @@
+#include "nucdata/distrFour.h"
+
+#include "nucdata/kinematics.h"
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+constexpr int kBins = 8;
+const double kIntensity[kBins + 1] = {0, 1, 2, 3, 4, 3, 2, 1, 0};
+
+// A set against momentum (axis 1) over [1000, 1080]: with u = 8 j / bins, p = 1000 + 10 u, intensity 0 at
+// both ends, energy 100 + u, x = 8 - u (falling along the axis), every other coordinate i: 10 i + u.
+void fill(distrFour& set)
+{
+    const int bins = set.Bins();
+    for (int i = 0; i < set.Count(); ++i) {
+        distribution2& s = set.Spectrum(i);
+        for (int j = 0; j <= bins; ++j) {
+            const double p = 1000.0 + 10.0 * j * kBins / bins;
+            const double u = static_cast<double>(j) * kBins / bins;
+            double v = 10.0 * i + u;
+            if (i == distrFour::kIntensity)
+                v = bins == kBins ? kIntensity[j] : 4.0 - std::fabs(u - 4.0);
+            else if (i == distrFour::kMomentum)
+                v = p;
+            else if (i == distrFour::kEnergy)
+                v = 100.0 + u;
+            else if (i == distrFour::kX)
+                v = 8.0 - u;
+            s.SetPoint(j, p, v);
+        }
+        s.SyncRange();
+    }
+}
+
+std::vector<double> pointsOf(const distribution2& s)
+{
+    std::vector<double> v;
+    for (int j = 0; j <= s.GetNumberOfBins(); ++j) {
+        v.push_back(s.GetGridX(j));
+        v.push_back(s.GetBin(j));
+    }
+    return v;
+}
+
+std::vector<std::vector<double>> snapshot(const distrFour& set)
+{
+    std::vector<std::vector<double>> all;
+    for (int i = 0; i < set.Count(); ++i)
+        all.push_back(pointsOf(set.Spectrum(i)));
+    return all;
+}
+
+class DistrFourTest : public ::testing::Test {
+protected:
+    DistrFourTest()
+    {
+        state.state().options.values.Distribution_NPsimple = kBins;
+        state.state().options.values.SecTarget_NPforST = 4;
+    }
+    ScopedSession state;
+};
+} // namespace
+
+TEST_F(DistrFourTest, MadeEmptyWithTheBinCountOfItsMode)
+{
+    distrFour set(15, 0);
+    EXPECT_EQ(set.Count(), 15);
+    EXPECT_EQ(set.Bins(), kBins);
+    EXPECT_EQ(set.AxisCoordinate(), distrFour::kMomentum);
+    EXPECT_FALSE(set.IsReady());
+    EXPECT_EQ(set.Fragment().GetZ(), 14);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_STREQ(set.Spectrum(i).GetUnitText(), distrFour::CoordinateName(i));
+        EXPECT_EQ(set.Spectrum(i).GetNumberOfBins(), kBins);
+        EXPECT_DOUBLE_EQ(set.Spectrum(i).High(), 1.0);
+    }
+    EXPECT_STREQ(distrFour::CoordinateName(14), "e4dYu");
+    EXPECT_EQ(distrFour(15, 2).Bins(), 4);
+    EXPECT_FALSE(set.IsValid());   // no intensity yet
+    set.Rebuild();
+    EXPECT_EQ(set.Bins(), kBins);
+}
+
+TEST_F(DistrFourTest, RefusedAxesChangeNothing)
+{
+    struct Case {
+        int mode, axis;
+    };
+    for (const Case c :
+         {Case{0, 7}, Case{0, 0}, Case{0, 14}, Case{2, 9}, Case{1, 4}, Case{1, 5}, Case{3, 2}}) {
+        distrFour set(15, c.mode);
+        fill(set);
+        const auto before = snapshot(set);
+        set.SetAxis(c.axis, false);
+        EXPECT_EQ(set.AxisCoordinate(), distrFour::kMomentum) << c.mode << " " << c.axis;
+        EXPECT_EQ(snapshot(set), before) << c.mode << " " << c.axis;
+    }
+    distrFour mode1(15, 1);
+    fill(mode1);
+    mode1.SetAxis(6, false);
+    EXPECT_EQ(mode1.AxisCoordinate(), 6);
+}
+
+TEST_F(DistrFourTest, NewAxisMakesEverySpectrumAFunctionOfIt)
+{
+    distrFour set(15, 0);
+    fill(set);
+    set.SetAxis(distrFour::kX, false);
+    EXPECT_EQ(set.AxisCoordinate(), distrFour::kX);
+    EXPECT_FALSE(set.IsReady());
+    // x = 8 - j falls along the old axis: every spectrum is now sorted by x = k.
+    for (int i = 0; i < 15; ++i) {
+        const distribution2& s = set.Spectrum(i);
+        EXPECT_STREQ(s.GetUnitText(), distrFour::CoordinateName(i));
+        for (int k = 0; k <= kBins; ++k) {
+            ASSERT_DOUBLE_EQ(s.GetGridX(k), k) << i;
+            const int j = kBins - k;   // the old point of x = k
+            double expected = 10.0 * i + j;
+            if (i == distrFour::kIntensity)
+                expected = kIntensity[j];
+            else if (i == distrFour::kMomentum)
+                expected = 1000.0 + 10.0 * j;
+            else if (i == distrFour::kEnergy)
+                expected = 100.0 + j;
+            else if (i == distrFour::kX)
+                expected = k;   // the identity
+            EXPECT_DOUBLE_EQ(s.GetBin(k), expected) << i << " " << k;
+        }
+    }
+    // Back to the momentum: the original set.
+    distrFour original(15, 0);
+    fill(original);
+    set.SetAxis(distrFour::kMomentum, false);
+    EXPECT_EQ(snapshot(set), snapshot(original));
+}
+
+TEST_F(DistrFourTest, SyncToAxisSpansTheRangeOfNonZeroIntensity)
+{
+    distrFour set(15, 0);
+    fill(set);
+    ASSERT_TRUE(set.SyncToAxis());
+    EXPECT_TRUE(set.IsReady());
+    const distribution2& axis = set.Spectrum(distrFour::kMomentum);
+    EXPECT_DOUBLE_EQ(axis.Low(), 1010.0);
+    EXPECT_DOUBLE_EQ(axis.High(), 1070.0);
+    for (int j = 0; j <= kBins; ++j) {
+        const double p = 1010.0 + 7.5 * j;
+        EXPECT_NEAR(axis.GetGridX(j), p, 1e-9);
+        EXPECT_NEAR(axis.GetBin(j), p, 1e-9);
+        for (int i = 0; i < 15; ++i)
+            ASSERT_NEAR(set.Spectrum(i).GetGridX(j), p, 1e-9) << i;
+        // Coordinates linear in the momentum stay exact; the intensity is positive inside.
+        EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).GetBin(j), 100.0 + (p - 1000.0) / 10.0, 1e-9);
+        EXPECT_NEAR(set.Spectrum(distrFour::kX).GetBin(j), 8.0 - (p - 1000.0) / 10.0, 1e-9);
+        EXPECT_GT(set.Spectrum(distrFour::kIntensity).GetBin(j), 0.0);
+    }
+    // Ready: a second call changes nothing.
+    const auto synced = snapshot(set);
+    EXPECT_TRUE(set.SyncToAxis());
+    EXPECT_EQ(snapshot(set), synced);
+    // A new axis with realignment is synchronised at once.
+    set.SetAxis(distrFour::kEnergy, true);
+    EXPECT_TRUE(set.IsReady());
+    EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).Low(), 101.0, 1e-9);
+}
+
+TEST_F(DistrFourTest, WithoutIntensityTheSetIsInvalidAndStays)
+{
+    distrFour set(15, 0);
+    fill(set);
+    set.Spectrum(distrFour::kIntensity).Clear();
+    const auto before = snapshot(set);
+    EXPECT_FALSE(set.IsValid());
+    EXPECT_FALSE(set.SyncToAxis());
+    EXPECT_FALSE(set.IsReady());
+    EXPECT_EQ(snapshot(set), before);
+}
+
+TEST_F(DistrFourTest, AssignResampledTakesTheOtherIntoItsOwnBinCount)
+{
+    distrFour set(15, 0);
+    distrFour fewer(14, 0);
+    EXPECT_EQ(set.AssignResampled(fewer), -777);
+    EXPECT_EQ(set.Count(), 15);
+
+    distrFour same(15, 0);
+    fill(same);
+    same.Fragment().SetZNQ(50, 82, 50);
+    EXPECT_EQ(set.AssignResampled(same), 1);
+    EXPECT_EQ(snapshot(set), snapshot(same));
+    EXPECT_EQ(set.Fragment().GetZ(), 50);
+
+    // A finer set: every second point.
+    state.state().options.values.Distribution_NPsimple = 2 * kBins;
+    distrFour finer(15, 0);
+    fill(finer);
+    finer.SetAxis(distrFour::kEnergy, false);
+    distrFour coarse(15, 2);   // 4 bins
+    state.state().options.values.Distribution_NPsimple = kBins;
+    distrFour target(15, 0);
+    EXPECT_EQ(target.AssignResampled(finer), 1);
+    EXPECT_EQ(target.AxisCoordinate(), distrFour::kEnergy);
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j <= kBins; ++j) {
+            ASSERT_DOUBLE_EQ(target.Spectrum(i).GetGridX(j), finer.Spectrum(i).GetGridX(2 * j));
+            ASSERT_DOUBLE_EQ(target.Spectrum(i).GetBin(j), finer.Spectrum(i).GetBin(2 * j));
+        }
+    // A coarser set (4 bins): interpolated on an even grid of its axis range.
+    fill(coarse);
+    EXPECT_EQ(target.AssignResampled(coarse), 1);
+    EXPECT_EQ(target.AxisCoordinate(), distrFour::kMomentum);
+    for (int j = 0; j <= kBins; ++j) {
+        const double p = 1000.0 + 10.0 * j;
+        EXPECT_NEAR(target.Spectrum(distrFour::kMomentum).GetGridX(j), p, 1e-9);
+        EXPECT_NEAR(target.Spectrum(distrFour::kEnergy).GetBin(j), 100.0 + j, 1e-9);
+        EXPECT_NEAR(target.Spectrum(distrFour::kX).GetBin(j), 8.0 - j, 1e-9);
+    }
+}
+
+TEST_F(DistrFourTest, MomentumAndEnergyColumnsFollowEachOther)
+{
+    distrFour set(15, 0);
+    set.Fragment().SetZNQ(20, 28, 20);
+    const Celement& ion = set.Fragment();
+    for (int j = 0; j <= kBins; ++j) {
+        set.Spectrum(distrFour::kEnergy).SetBin(j, 50.0 + 10.0 * j);
+        set.Spectrum(distrFour::kEnergyDown).SetBin(j, 1.0);
+        set.Spectrum(distrFour::kEnergyUp).SetBin(j, 2.0);
+    }
+    set.Spectrum(distrFour::kEnergy).SetBin(0, -5.0);
+    set.MomentumFromEnergy(true);
+    EXPECT_EQ(set.Spectrum(distrFour::kEnergy).GetBin(0), 0.0);   // cleared
+    EXPECT_EQ(set.Spectrum(distrFour::kMomentum).GetBin(0), 0.0);
+    for (int j = 1; j <= kBins; ++j) {
+        const double E = 50.0 + 10.0 * j;
+        const double P = MomentumFromEnergyPerNucleon(ion, E, 0.0);
+        EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kMomentum).GetBin(j), P);
+        EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kMomentumDown).GetBin(j),
+                         P - MomentumFromEnergyPerNucleon(ion, E - 1.0, 0.0));
+        EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kMomentumUp).GetBin(j),
+                         MomentumFromEnergyPerNucleon(ion, E + 2.0, 0.0) - P);
+    }
+    // And back.
+    set.EnergyFromMomentum(true);
+    for (int j = 1; j <= kBins; ++j) {
+        EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).GetBin(j), 50.0 + 10.0 * j, 1e-9);
+        EXPECT_NEAR(set.Spectrum(distrFour::kEnergyDown).GetBin(j), 1.0, 1e-9);
+        EXPECT_NEAR(set.Spectrum(distrFour::kEnergyUp).GetBin(j), 2.0, 1e-9);
+    }
+    // Without the clear flag a negative energy keeps its (negative) momentum.
+    set.Spectrum(distrFour::kEnergy).SetBin(0, -5.0);
+    set.MomentumFromEnergy(false);
+    EXPECT_LT(set.Spectrum(distrFour::kMomentum).GetBin(0), 0.0);
+}
+
+TEST_F(DistrFourTest, SigmaOfWeighsACoordinateByTheIntensity)
+{
+    distrFour set(15, 0);
+    fill(set);
+    EXPECT_EQ(set.SigmaOf(distrFour::kIntensity), -777.0);
+    EXPECT_EQ(set.SigmaOf(15), -777.0);
+    // Energy 100 + j with weights 0, 1, 2, 3, 4, 3, 2, 1, 0: variance 40 / 16.
+    EXPECT_NEAR(set.SigmaOf(distrFour::kEnergy), std::sqrt(2.5), 1e-12);
+    EXPECT_NEAR(set.SigmaOf(distrFour::kX), std::sqrt(2.5), 1e-12);
+    // The axis: the intensity spectrum's own spread.
+    distribution2 intensity(set.Spectrum(distrFour::kIntensity));
+    EXPECT_DOUBLE_EQ(set.SigmaOf(distrFour::kMomentum), intensity.Sigma());
+}
+
+TEST_F(DistrFourTest, CopiesAreIndependentAndAlignmentResetsTheSet)
+{
+    distrFour set(15, 0);
+    fill(set);
+    distrFour copy(set);
+    copy.Spectrum(distrFour::kEnergy).SetBin(3, -1.0);
+    EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kEnergy).GetBin(3), 103.0);
+    distrFour assigned(3, 2);
+    assigned = set;
+    EXPECT_EQ(assigned.Count(), 15);
+    EXPECT_EQ(assigned.Bins(), kBins);
+    EXPECT_EQ(snapshot(assigned), snapshot(set));
+
+    set.Spectrum(distrFour::kEnergy).SetX(2, 5.0);
+    set.AlignAll();
+    EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kEnergy).GetGridX(2), 1020.0);
+    set.ClearAll();
+    for (int j = 0; j <= kBins; ++j) {
+        EXPECT_EQ(set.Spectrum(distrFour::kEnergy).GetBin(j), 0.0);
+        EXPECT_DOUBLE_EQ(set.Spectrum(distrFour::kMomentum).GetBin(j), 1000.0 + 10.0 * j);
+    }
+    EXPECT_FALSE(set.IsValid());
+}

@@ -1,0 +1,50 @@
+#include "nucdata/s_FB_table.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+
+TEST(s_FB_table, ReadsTheValidLinesOfABarrierFile)
+{
+    test::TempDir dir;
+    const auto path = dir / "fis-barrier-user.dat";
+    test::WriteFile(path,
+                    "# Z A inner outer\n"
+                    "92 238 6.3 5.5\n"
+                    "94, 240, 6.05, 0\n"      // no outer barrier
+                    "94 239 6.2\n"            // the third field ends the line: skipped
+                    "0 1 1.0 1.0\n"           // Z = 0: skipped
+                    "#95 241 6.0 5.0\n"
+                    "96 [244] (5.9) |5.1|\n"  // brackets and bars separate too
+                    "98 250 -1 4.0 \n"
+                    "92 238 6.4 5.6\n");      // a second line for 238U replaces the first values
+    s_FB_table table(path.c_str());
+    EXPECT_EQ(table.count(), 4);
+    struct Row { int A, Z, column; double expected; };
+    const Row rows[] = {
+        {238, 92, 2, 6.4},  {238, 92, 1, 5.6},    {238, 92, 0, 6.4},   {238, 92, 3, -777.0},
+        {240, 94, 1, -777.0}, {240, 94, 2, 6.05}, {239, 94, 2, -776.0}, {1, 0, 2, -776.0},
+        {241, 95, 2, -776.0}, {244, 96, 2, 5.9},  {250, 98, 0, -777.0}, {250, 98, 2, 4.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.A << " " << row.Z << " column " << row.column);
+        EXPECT_DOUBLE_EQ(table.Barrier(row.A, row.Z, row.column), row.expected);
+    }
+    ASSERT_TRUE(table.Find(238, 92));
+    EXPECT_EQ(table.current()->Key(), 238 + 999 * 92);
+    EXPECT_FALSE(table.Find(239, 92));
+    EXPECT_EQ(table.current(), nullptr);
+}
+
+TEST(s_FB_table, AMissingFileGivesAnEmptyTable)
+{
+    test::TempDir dir;
+    s_FB_table table((dir / "none.dat").c_str());
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.Barrier(238, 92, 2), -775.0);
+    EXPECT_FALSE(table.Read((dir / "none.dat").string()));
+    table.Add(238, 92, 6.0, 5.0);
+    EXPECT_EQ(table.Barrier(238, 92, 0), 6.0);
+}

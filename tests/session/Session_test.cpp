@@ -1,0 +1,67 @@
+#include "session/Session.h"
+
+#include "base/installed.h"
+
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+
+TEST(Session, ScopedSessionsAreIndependent)
+{
+    ASSERT_FALSE(Installed<Session>::present());
+    {
+        ScopedSession first;
+        EXPECT_EQ(&Global(), &first.state());
+        EXPECT_EQ(&CurrentOptions(), &first.state().options);
+        first.state().options.option.Mechanism_Reaction = 5;
+        {
+            ScopedSession second;
+            EXPECT_EQ(&CurrentNuclearData(), &second.state().nuclear);
+            EXPECT_EQ(Global().options.option.Mechanism_Reaction, 0);   // option defaults
+            EXPECT_EQ(Global().options.option.Display_ChargeState, 0);
+            EXPECT_EQ(Global().options.values.Mechanism_CoefStraggK1, 0.217);
+        }
+        // The outer session comes back with every one of its contexts.
+        EXPECT_EQ(Global().options.option.Mechanism_Reaction, 5);
+        EXPECT_EQ(&CurrentLineSetup(), &first.state().lineSetup);
+        EXPECT_EQ(&CurrentCalculationState(), &first.state().calculation);
+        EXPECT_EQ(&CurrentNumericServices(), &first.state().numerics);
+    }
+    EXPECT_FALSE(Installed<Session>::present());
+    EXPECT_FALSE(Installed<Options>::present());
+}
+
+// Code that reads the session while none is installed must not run on a hidden default state.
+TEST(SessionDeathTest, ReadingWithoutASessionStopsWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Global(), "No session is installed");
+    EXPECT_DEATH(CurrentOptions(), "No option context is installed");
+    EXPECT_DEATH(CurrentNuclearData(), "No nuclear-data context is installed");
+}
+
+TEST(Session, StartUpBeamIsCalcium48)
+{
+    ScopedSession state;
+    const Cproj& beam = *state.state().lineSetup.projectile;
+    EXPECT_EQ(beam.GetZ(), 20);
+    EXPECT_EQ(beam.GetA(), 48);
+    EXPECT_DOUBLE_EQ(beam.GetEnergy(), 140.0);
+    EXPECT_DOUBLE_EQ(beam.GetPnA(), 1.0);
+    EXPECT_EQ(state.state().lineSetup.settingFragment->GetChargeStateCount(), 1);
+}
+
+TEST(PathRecord, DerivedFolders)
+{
+    s_paths paths;
+    InitPathRecord(paths, "/opt/zefo", "/home/u/ZEFO/");
+    EXPECT_EQ(paths.programFolder, "/opt/zefo/");
+    EXPECT_EQ(paths.binFolder(), "/opt/zefo/bin/");
+    EXPECT_EQ(paths.folderCrossSections, "/home/u/ZEFO/CrossSections");
+    EXPECT_EQ(paths.halfLifeTables[1], "/opt/zefo/bin/alpha_halflives.ztime");
+    EXPECT_EQ(paths.pictureFiles[10], "/opt/zefo/bin/FitConstraints.bmp");
+    EXPECT_EQ(paths.degraderProfileFile, "no attached file!");
+}

@@ -1,0 +1,407 @@
+// Tuning the line to the setting fragment: its momentum behind the target and stripper, carried through the
+// materials to every rigidity block, and the inverse settings of the beam.
+#include "transport/reference_momenta.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CreateBlock.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
+#include "nucdata/stopping_power.h"
+#include "numerics/distribution.h"
+#include "reactions/EPAX.h"
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace zefo;
+
+namespace {
+
+constexpr int kMgCm2 = 1;
+
+// A block with a rigidity of its own that keeps the momentum it is tuned to: what the line asks of a
+// magnetic dipole, without its optics.
+class TunedBlock : public BLOCK_Optic {
+public:
+    explicit TunedBlock(int kind = blockkind::kDipole) : BLOCK_Optic(kind, nullptr, nullptr) {}
+    double CentralMomentum(const Celement&, double, bool) override { return m_p; }
+    void TuneToMomentum(double p) override { m_p = p; }
+    void SetRigidity(double brho) override { m_p = MomentumFromBrho(brho, charge()); }
+    double GetRigidity() override { return BrhoFromMomentum(m_p, charge()); }
+    double Momentum() const { return m_p; }
+
+private:
+    int charge() const { return Global().lineSetup.settingFragment->GetZ() - GetChargeState(); }
+    double m_p = 0.0;
+};
+
+BLOCK_Compound* AppendLayer(double mgcm2, int Z = 13)
+{
+    auto* layer = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, nullptr));
+    layer->Material().SetIngredientZ(0, Z, true);
+    layer->Material().SetThickness(mgcm2, kMgCm2);
+    return layer;
+}
+
+BLOCK_Cible& Target() { return *CurrentBeamLine().TargetBlock(); }
+BLOCK_Stripper& Stripper() { return *CurrentBeamLine().StripperBlock(); }
+Creglage& Setting() { return *Global().lineSetup.settingFragment; }
+
+// The setting fragment's momentum behind the layer of a block, entered with p.
+double MomentumThrough(double p, const BLOCK_Compound& layer)
+{
+    const double E = EnergyPerNucleonFromMomentum(Setting(), p, 0.0);
+    const Compound& material = layer.Material();
+    const double after = EnergyAfterMaterial(Setting(), E, material, material.GetThicknessUnit3());
+    return MomentumFromEnergyPerNucleon(Setting(), after, 0.0);
+}
+
+// Kinetic energy per u behind a layer, integrated from the stopping power (RK4 in 2000 steps): the
+// energy-loss library without the range tables.
+double EnergyByIntegration(const Celement& ion, double E, const Compound& material, double t_mgcm2)
+{
+    const double mass = ion.GetBareIonMass();
+    const auto slope = [&](double T) { return -StoppingPowerInCompound(ion, material, T) / mass; };
+    const int steps = 2000;
+    const double h = t_mgcm2 / steps;
+    for (int i = 0; i < steps; ++i) {
+        const double k1 = slope(E), k2 = slope(E + h * k1 / 2), k3 = slope(E + h * k2 / 2);
+        const double k4 = slope(E + h * k3);
+        E += h * (k1 + 2 * k2 + 2 * k3 + k4) / 6.0;
+    }
+    return E;
+}
+
+// B-rho = p / (Q e) with p c = M u c^2 sqrt(gamma^2 - 1), gamma = 1 + T / (u c^2); Tm.
+double RigidityFromEnergy(double T_MeVu, double mass_u, int Q)
+{
+    const double uc2 = 931.494061;
+    const double gamma = 1.0 + T_MeVu / uc2;
+    return mass_u * uc2 * std::sqrt(gamma * gamma - 1.0) / (299.792458 * Q);
+}
+
+} // namespace
+
+TEST(ReferenceMomenta, StartUpLineUsesTheReferenceCalculation)
+{
+    ScopedSession state;
+    EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), &ReferenceMomentumAfterStripper);
+}
+
+// A dipole tuned to fully stripped 48Ca of 140 MeV/u behind 1 g/cm2 of beryllium has the rigidity of the
+// energy behind the target, found here by integrating the stopping power and converting by hand. With
+// Gaussian straggling the momentum distribution is symmetric: its peak and mean give that rigidity to
+// within the 64-bin sampling (3e-6 seen, 2e-5 allowed). The default tailed (Landau-like) straggling shape
+// has its peak at the energy-loss energy and a tail towards low energies: its peak on 64 bins gives 2e-4
+// (5e-4 allowed), and its mean lies lower by the tail's share (6e-4 seen, 1e-3 allowed). The range tables
+// and the integrated stopping power agree to 1e-6 (2e-5 allowed).
+TEST(ReferenceMomenta, DipoleBehindTheTargetHasTheRigidityOfTheEnergyLeft)
+{
+    for (int shape : {0, 1}) {
+        for (int code : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "straggling shape " << shape << ", position " << code);
+            ScopedSession state;
+            state.state().options.option.Mechanism_EnerStrag_shape = shape;
+            state.state().options.option.Display_BrhoMaxMean = code;
+            Target().SetThickness(1000.0, kMgCm2);
+            auto* dipole = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, nullptr, nullptr));
+            ASSERT_EQ(Setting().GetZ(), 20);
+            ASSERT_EQ(Setting().GetQ(), 20);
+            Setting().SetBeamFlag(true);   // the beam itself, not a fragment of the same nucleus
+
+            ASSERT_EQ(UpdateReferenceMomenta(), 1);
+            const Celement calcium(20, 28, 20, 1);
+            const double E = EnergyByIntegration(calcium, 140.0, Target().Material(), 1000.0);
+            EXPECT_NEAR(E, EnergyAfterMaterial(calcium, 140.0, Target().Material(), 1000.0), 2e-5 * E);
+            EXPECT_GT(E, 90.0);   // 48Ca loses about 44 MeV/u in 1 g/cm2 of Be at 140 MeV/u
+            EXPECT_LT(E, 100.0);
+            const double expected = RigidityFromEnergy(E, calcium.GetBareIonMass(), 20);
+            const double tolerance = shape == 0 ? 2e-5 : code == 0 ? 5e-4 : 1e-3;
+            EXPECT_NEAR(dipole->GetRigidity(), expected, tolerance * expected);
+        }
+    }
+}
+
+TEST(ReferenceMomenta, BrhoMaxMeanChoosesPeakOrMean)
+{
+    ScopedSession state;
+    Setting().SetNucleusFullyStripped(18, 28, 18);   // 46Ar from 48Ca: a low-energy tail of production depths
+    auto* dipole = new TunedBlock();
+    double tuned[2] = {0.0, 0.0};
+    for (int code : {0, 1}) {
+        state.state().options.option.Display_BrhoMaxMean = code;
+        const double p = ReferenceMomentumAfterStripper();
+        distribution& d = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        EXPECT_DOUBLE_EQ(p, code == 0 ? d.PeakCentroid(1) : d.Mean()) << code;
+        ASSERT_EQ(UpdateReferenceMomenta(), 1);
+        tuned[code] = dipole->Momentum();
+        EXPECT_DOUBLE_EQ(tuned[code], p);
+    }
+    EXPECT_GT(tuned[0], tuned[1] * 1.001);   // the peak lies above the mean of the tailed distribution
+}
+
+TEST(ReferenceMomenta, DistributionPositionCodes)
+{
+    ScopedSession state;
+    distribution d(0.0, 100.0, 200);
+    d.SetAsymmetricGauss(-60.0, 40.0, 60.0, 15.0, 5.0, false);   // a long tail to the left
+    double lower = 0.0, upper = 0.0;
+    d.MeansOfHalves(lower, upper);
+    struct Row { int code; double expected; };
+    const Row rows[] = {{0, d.PeakCentroid(1)}, {1, d.Mean()}, {2, lower}, {3, upper}, {7, d.Mean()}};
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(DistributionPosition(d, row.code), row.expected) << row.code;
+    EXPECT_NEAR(DistributionPosition(d, 0), 60.0, 0.5);
+    EXPECT_LT(DistributionPosition(d, 1), 58.0);
+    EXPECT_LT(lower, upper);
+}
+
+TEST(ReferenceMomenta, PositionCodeFollowsTheMechanism)
+{
+    ScopedSession state;
+    state.state().options.option.Display_BrhoMaxMean = 0;
+    state.state().options.option.Display_BrhoMaxMeanLeftRight = 2;
+    struct Row { int mechanism; bool beam; int code; };
+    const Row rows[] = {{0, false, 0}, {2, false, 2}, {7, false, 2}, {8, false, 0}, {3, true, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mechanism);
+        state.state().options.option.Mechanism_Reaction = row.mechanism;
+        if (row.beam)
+            Setting().SetNucleusFullyStripped(20, 28, 20);
+        else
+            Setting().SetNucleusFullyStripped(16, 20, 16);
+        Setting().SetBeamFlag(row.beam);
+        EXPECT_EQ(MomentumPositionCode(), row.code);
+    }
+}
+
+TEST(UpdateReferenceMomenta, CarriesTheMomentumThroughTheMaterialsUpToTheCup)
+{
+    ScopedSession state;
+    auto* first = new TunedBlock();
+    BLOCK_Compound* foil = AppendLayer(200.0);
+    auto* second = new TunedBlock();
+    CreateBlock(blockkind::kFaradayCup, nullptr, nullptr);
+    auto* behindCup = new TunedBlock();
+    behindCup->TuneToMomentum(123.0);
+
+    ASSERT_EQ(UpdateReferenceMomenta(), 1);
+    const double p = ReferenceMomentumAfterStripper();
+    EXPECT_DOUBLE_EQ(first->Momentum(), p);
+    const double E = EnergyPerNucleonFromMomentum(Setting(), p, 0.0);
+    const double after = EnergyAfterMaterial(Setting(), E, foil->Material(), 200.0);
+    EXPECT_NEAR(second->Momentum(), MomentumFromEnergyPerNucleon(Setting(), after, 0.0), 1e-6 * p);
+    EXPECT_LT(second->Momentum(), p);
+    EXPECT_EQ(behindCup->Momentum(), 123.0);   // the beam never gets there
+
+    // A layer that stops the fragment: everything behind it is tuned to 0.
+    foil->Material().SetThickness(20000.0, kMgCm2);
+    ASSERT_EQ(UpdateReferenceMomenta(), 1);
+    EXPECT_DOUBLE_EQ(first->Momentum(), p);
+    EXPECT_EQ(second->Momentum(), 0.0);
+}
+
+TEST(UpdateReferenceMomenta, Failures)
+{
+    {
+        SCOPED_TRACE("no beam energy");
+        ScopedSession state;
+        state.state().lineSetup.projectile->SetEnergy(0.0);
+        EXPECT_EQ(UpdateReferenceMomenta(), -1);
+    }
+    {
+        SCOPED_TRACE("no setting fragment");
+        ScopedSession state;
+        state.state().lineSetup.settingFragment.reset();
+        EXPECT_EQ(UpdateReferenceMomenta(), -1);
+    }
+    {
+        SCOPED_TRACE("the fragment stops in the target");
+        ScopedSession state;
+        Target().SetThickness(20000.0, kMgCm2);
+        auto* dipole = new TunedBlock();
+        dipole->TuneToMomentum(5000.0);
+        EXPECT_EQ(ReferenceMomentumAfterStripper(), 0.0);
+        EXPECT_EQ(UpdateReferenceMomenta(), -2);
+        EXPECT_EQ(dipole->GetRigidity(), 0.0);
+    }
+    {
+        SCOPED_TRACE("a two-body product whose kinematics cannot be evaluated");
+        ScopedSession state;
+        state.state().options.option.Mechanism_Reaction = 7;
+        Setting().SetNucleusFullyStripped(16, 20, 16);
+        auto* dipole = new TunedBlock();
+        dipole->TuneToMomentum(5000.0);
+        EXPECT_EQ(UpdateReferenceMomenta(), -777);
+        EXPECT_EQ(dipole->Momentum(), 5000.0);
+
+        // A model that gives no cross section for it stops the calculation before the kinematics.
+        struct NoCrossSection : EPAX {
+            double CrossSection(int, int, int, bool) override { return -1.0; }
+        };
+        state.state().calculation.crossSectionModel = std::make_unique<NoCrossSection>();
+        EXPECT_EQ(UpdateReferenceMomenta(), -780);
+        // The beam itself needs no cross section.
+        Setting().SetNucleusFullyStripped(20, 28, 20);
+        Setting().SetBeamFlag(true);
+        EXPECT_EQ(UpdateReferenceMomenta(), 1);
+    }
+}
+
+TEST(ReferenceMomentumAtBlock, FromThePreviousRigidityBlockOrTheStripper)
+{
+    ScopedSession state;
+    auto* first = new TunedBlock();
+    BLOCK_Compound* foil = AppendLayer(300.0);
+    auto* second = new TunedBlock();
+    first->TuneToMomentum(15000.0);
+
+    const double brho = ReferenceMomentumAtBlock(*second);
+    const double p = MomentumThrough(15000.0, *foil);
+    EXPECT_NEAR(second->Momentum(), p, 1e-9 * p);
+    EXPECT_DOUBLE_EQ(brho, second->GetRigidity());
+
+    // Without a rigidity block in front: the momentum behind the stripper.
+    first->SetEnabled(false);
+    ReferenceMomentumAtBlock(*second);
+    const double behindStripper = ReferenceMomentumAfterStripper();
+    const double p2 = MomentumThrough(behindStripper, *foil);
+    EXPECT_NEAR(second->Momentum(), p2, 1e-9 * p2);
+}
+
+TEST(ReferenceMomentumAfterBlock, CarriesTheNextBlocksMomentumBackwards)
+{
+    ScopedSession state;
+    auto* first = new TunedBlock();
+    BLOCK_Compound* foil = AppendLayer(300.0);
+    auto* second = new TunedBlock();
+    second->TuneToMomentum(14000.0);
+
+    ReferenceMomentumAfterBlock(*first);
+    // first's momentum crosses the foil to give second's.
+    const double E = EnergyPerNucleonFromMomentum(Setting(), first->Momentum(), 0.0);
+    const double through = EnergyAfterMaterial(Setting(), E, foil->Material(), 300.0);
+    EXPECT_NEAR(MomentumFromEnergyPerNucleon(Setting(), through, 0.0), 14000.0, 1e-3);
+    EXPECT_GT(first->Momentum(), 14000.0);
+
+    // Nothing after it: 0, and the block is left alone.
+    EXPECT_EQ(ReferenceMomentumAfterBlock(*second), 0.0);
+    EXPECT_EQ(second->Momentum(), 14000.0);
+}
+
+TEST(ReferenceMomentumAtBlock, AnRfSeparatorIsTunedToZero)
+{
+    ScopedSession state;
+    auto* first = new TunedBlock();
+    auto* separator = new TunedBlock(blockkind::kRFsepar);
+    auto* last = new TunedBlock();
+    first->TuneToMomentum(15000.0);
+    separator->TuneToMomentum(15000.0);
+    last->TuneToMomentum(15000.0);
+    EXPECT_EQ(ReferenceMomentumAtBlock(*separator), 0.0);
+    EXPECT_EQ(separator->Momentum(), 0.0);
+    separator->TuneToMomentum(15000.0);
+    EXPECT_EQ(ReferenceMomentumAfterBlock(*separator), 0.0);
+    EXPECT_EQ(separator->Momentum(), 0.0);
+}
+
+TEST(EnergyBeforeBlock, FromThePreviousRigidityBlockThroughTheLayers)
+{
+    ScopedSession state;
+    const Celement ion(16, 20, 16, 1);
+    BLOCK_Compound* early = AppendLayer(100.0);
+    auto* dipole = new TunedBlock();
+    BLOCK_Compound* foil = AppendLayer(250.0);
+    BLOCK* end = CreateBlock(blockkind::kDrift, nullptr, nullptr);
+    dipole->TuneToMomentum(12000.0);
+
+    const double E = EnergyPerNucleonFromMomentum(ion, 12000.0, 0.0);
+    const double expected0 = EnergyAfterMaterial(ion, E, foil->Material(), 250.0);
+    EXPECT_NEAR(EnergyBeforeBlock(ion, *end, -1.0), expected0, 1e-9);
+
+    // Without a rigidity block in front: the given momentum, through the layers behind the stripper.
+    dipole->SetEnabled(false);
+    const double E0 = EnergyPerNucleonFromMomentum(ion, 13000.0, 0.0);
+    const double expected = EnergyAfterMaterial(
+        ion, EnergyAfterMaterial(ion, E0, early->Material(), 100.0), foil->Material(), 250.0);
+    EXPECT_NEAR(EnergyBeforeBlock(ion, *end, 13000.0), expected, 1e-9);
+}
+
+TEST(TuneBlockToSlitCentre, MovesTheDistributionOntoTheSlitCentre)
+{
+    ScopedSession state;
+    auto* dipole = new TunedBlock();
+    BLOCK* focus = CreateBlock(blockkind::kDrift, nullptr, nullptr);   // its slits are behind the dipole
+    auto* next = new TunedBlock();
+    next->Plane(0).Slit().SetEdges(-1.0, 1.0, 0, 1);   // behind the next rigidity block: not counted
+    const double p = 15000.0;
+    dipole->TuneToMomentum(p);
+    dipole->Plane(0).Slit().SetUsed(false);
+    focus->Plane(0).Slit().SetEdges(2.0, 6.0, 0, 1);
+    focus->Plane(0).Slit().SetUsed(true);
+    distribution& momentum = *dipole->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    momentum.SetGauss(-300.0, 300.0, p, 50.0);
+
+    // No dispersion in either plane: nothing to do.
+    EXPECT_EQ(TuneBlockToSlitCentre(*dipole), 1);
+    EXPECT_EQ(dipole->Momentum(), p);
+
+    // 2 mm per percent: the slit centre at +4 mm asks for the distribution 2 % above the reference.
+    dipole->SetDispersionElement(false, false, 2.0);
+    EXPECT_EQ(TuneBlockToSlitCentre(*dipole), 1);
+    EXPECT_NEAR(dipole->Momentum(), 0.98 * p, 1e-6 * p);
+
+    // The larger dispersion decides the plane; a distribution already 1 % high needs only 1 % more.
+    dipole->TuneToMomentum(p);
+    dipole->SetDispersionElement(true, false, -0.5);
+    momentum.SetGauss(-300.0, 300.0, 1.01 * p, 50.0);
+    TuneBlockToSlitCentre(*dipole);
+    EXPECT_NEAR(dipole->Momentum(), (1.0 - 0.01 * (4.0 - 2.0 * 1.0) / 2.0) * p, 1e-3 * p);
+
+    // A reaction product of a two-body mechanism is placed by the mean of the chosen half of its
+    // distribution ("BrhoMaxMeanLeftRight" 3: the upper half).
+    state.state().options.option.Mechanism_Reaction = 3;
+    state.state().options.option.Display_BrhoMaxMeanLeftRight = 3;
+    Setting().SetNucleusFullyStripped(16, 20, 16);
+    dipole->SetDispersionElement(true, false, 0.0);
+    dipole->TuneToMomentum(p);
+    momentum.SetGauss(-300.0, 300.0, p, 50.0);
+    double lower = 0.0, upper = 0.0;
+    momentum.MeansOfHalves(lower, upper);
+    TuneBlockToSlitCentre(*dipole);
+    const double deviation_percent = 100.0 * (upper - p) / p;
+    EXPECT_NEAR(dipole->Momentum(), (1.0 - 0.01 * (4.0 - 2.0 * deviation_percent) / 2.0) * p, 1e-6 * p);
+    EXPECT_GT(upper, p);
+}
+
+TEST(FirstRigidity, BeamEnergyAndTargetThicknessThatMatchIt)
+{
+    ScopedSession state;
+    Target().SetThickness(500.0, kMgCm2);
+    auto* dipole = new TunedBlock();
+    Cproj& beam = *state.state().lineSetup.projectile;   // 48Ca, 140 MeV/u
+    const double wanted = 100.0;
+    dipole->SetChargeState(0);
+    dipole->TuneToMomentum(MomentumFromEnergyPerNucleon(beam, wanted, 0.0));
+
+    const double E = BeamEnergyFromFirstRigidity(20);
+    EXPECT_NEAR(EnergyAfterMaterial(beam, E, Target().Material(), 500.0), wanted, 1e-3);
+    const double t = TargetThicknessFromFirstRigidity(20);
+    EXPECT_NEAR(EnergyAfterMaterial(beam, 140.0, Target().Material(), t), wanted, 1e-3);
+    EXPECT_GT(t, 500.0);
+
+    // A rigidity the beam cannot reach: no thickness, but still the beam energy it would need.
+    dipole->TuneToMomentum(MomentumFromEnergyPerNucleon(beam, 150.0, 0.0));
+    EXPECT_EQ(TargetThicknessFromFirstRigidity(20), -1.0);
+    EXPECT_GT(BeamEnergyFromFirstRigidity(20), 150.0);
+}
