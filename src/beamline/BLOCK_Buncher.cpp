@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_Buncher.h"
 
+#include "beamline/BeamLine.h"
+
 #include "nucdata/Creglage.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
@@ -159,5 +161,9 @@ double BLOCK_Buncher::TrackIon(Creglage& ion, double E, double t0)
     m_time += m_Lb / beta * units::kNsPerMetreAtC;
     return E;
 }
+
+double BLOCK_Buncher::Frequency() const { return m_rf.Frequency(Line().Beam()); }
+
+double BLOCK_Buncher::AngularFrequency() const { return m_rf.AngularFrequency(Line().Beam()); }
 
 } // namespace zefo

@@ -53,8 +53,8 @@ public:
 
     RfSettings& Rf() { return m_rf; }
     const RfSettings& Rf() const { return m_rf; }
-    double Frequency() const { return m_rf.Frequency(); }
-    double AngularFrequency() const { return m_rf.AngularFrequency(); }
+    double Frequency() const;          // MHz, of the RF in force (the beam's unless set by hand)
+    double AngularFrequency() const;   // rad/s
     void SetRfFrequency(double frequency_MHz) { m_rf.SetManualFrequency(frequency_MHz); }
     double GetRfFrequency() const { return m_rf.GetManualFrequency(); }
     void SetTransitTimeFactor(double factor) { m_ttfManual = factor; }

@@ -2,7 +2,7 @@
 
 #include "nucdata/distrFour.h"
 #include "options/Options.h"
-#include "transport/MatrixKinem.h"
+#include "beamline/MatrixKinem.h"
 
 #include <algorithm>
 

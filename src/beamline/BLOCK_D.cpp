@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_D.h"
 
+#include "beamline/BeamLine.h"
+
 #include "beamline/s_ideal_magnet.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
@@ -110,7 +112,7 @@ int BLOCK_D::IonChargeState(const Celement& ion) const
 
 int BLOCK_D::SettingChargeState() const
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0;
     fragment->SizeChargeStates();
@@ -149,7 +151,7 @@ void BLOCK_D::SetMatrixMode(int mode)
 void BLOCK_D::TuneToMomentum(double p)
 {
     // Without a setting fragment there is no charge state to tune for: the setting stays.
-    if (!CurrentLineSetup().settingFragment)
+    if (!Line().SettingFragment())
         return;
     SetRigidity(BrhoFromMomentum(p, SettingChargeState()));
 }

@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_Drift.h"
 
+#include "beamline/BeamLine.h"
+
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
@@ -196,7 +198,7 @@ double BLOCK_Drift::GetRigidity() { return RigidityAtLineChargeState(); }
 double BLOCK_Drift::ElectricRigidity()
 {
     const double p = SettingFragmentMomentum();
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0.0;
     FollowLineChargeState();

@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_ED.h"
 
+#include "beamline/BeamLine.h"
+
 #include "beamline/s_ideal_magnet.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
@@ -304,7 +306,7 @@ void BuildElectrostaticDipoleMatrix(BLOCK_ED& block, s_ideal_magnet& record, OPT
     record.secondOrder = block.GetCalculate2Order();
     record.electrodeRadius = block.GetRadius();
     record.angle = normalisedAngle_deg(block.GetAngle());
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = block.Line().SettingFragment();
     record.velocity = fragment ? block.BetaOfIon(*fragment) : 0.0;
     record.secondElectrodeRadius = block.GetTorRad();
     record.electrodeShape = block.GetBendType();
@@ -347,7 +349,7 @@ double BLOCK_ED::BetaOfIon(const Celement& ion)
 
 double BLOCK_ED::GetRigidity()
 {
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return BLOCK_D::GetRigidity();
     const int q = ChargeStateFor(*fragment);
@@ -360,7 +362,7 @@ void BLOCK_ED::SetRigidity(double brho)
 {
     BLOCK_D::SetRigidity(brho);
     // Without a setting fragment there is no ion to turn the rigidity into an electric one.
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return;
     const int q = ChargeStateFor(*fragment);
@@ -378,7 +380,7 @@ void BLOCK_ED::SetRigidity(double brho)
 
 void BLOCK_ED::ScaleExtraMatrix()
 {
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     const double beta = fragment ? BetaOfIon(*fragment) : 0.0;
     m_extra = OwnMatrix();
     toPvDispersion(m_extra, m_direction == kBendInY ? 1 : 0, 2.0 - beta * beta);

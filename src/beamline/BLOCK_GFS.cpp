@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_GFS.h"
 
+#include "beamline/BeamLine.h"
+
 #include "nucdata/Creglage.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
@@ -23,9 +25,9 @@ constexpr double kPercent = 100.0;
 constexpr double kFewestCaptures = 1e-20;         // below it no charge-exchange spread is given
 constexpr double kNoCrossSection = -777.0;
 
-bool isSettingFragment(const Celement& ion)
+bool isSettingFragment(const BeamLine& line, const Celement& ion)
 {
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = line.SettingFragment();
     if (!fragment)
         return false;
     return &ion == fragment || (ion.GetZ() == fragment->GetZ() && ion.GetN() == fragment->GetN());
@@ -134,7 +136,7 @@ double BLOCK_GFS::MeanChargeInGas(const Celement& ion, double energy, bool keep)
         return 0.0;
     m_meanCharge = MeanChargeAndWidth(ion, energy, *this, m_chargeWidth, true);
     m_meanChargeEnergy = energy;
-    if (keep && isSettingFragment(ion))
+    if (keep && isSettingFragment(Line(), ion))
         m_keptMeanCharge = m_meanCharge;
     return m_meanCharge;
 }
@@ -163,7 +165,7 @@ void BLOCK_GFS::TuneToMomentum(double p)
         m_optionSetMean = 0;
     else if (CurrentOptions().option.Display_ChargeState != 1)
         m_optionSetMean = 1;
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (m_optionSetMean == 0 || !fragment) {
         BLOCK_D::TuneToMomentum(p);
         return;
@@ -177,7 +179,7 @@ void BLOCK_GFS::RestoreSetting()
 {
     SetRigidity(GetSavedRigidity());
     if (m_gasFill == 1)
-        if (const Creglage* fragment = CurrentLineSetup().settingFragment.get())
+        if (const Creglage* fragment = Line().SettingFragment())
             UpdateMeanCharge(*fragment, true);
 }
 

@@ -8,7 +8,7 @@
 #include "numerics/distribution2.h"
 #include "numerics/units.h"
 #include "beamline/LineSetup.h"
-#include "transport/s_physline_request.h"
+#include "beamline/s_physline_request.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +127,7 @@ void BLOCK_Kicker::SetSlitFromDeflection(double E, double t, bool useDeflection)
 {
     if (m_tuningMode && m_autoSetSlits != 1)
         return;
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     const double centre = useDeflection && fragment ? Deflection(*fragment, E, t, 0.0) : 0.0;
     deflectionSlit().CenterAt(centre);
 }
@@ -140,7 +140,7 @@ double BLOCK_Kicker::deflectionAtPhase(Creglage& fragment, double E, double t, d
 
 void BLOCK_Kicker::TuneToMomentum(double)
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return;
     s_physline_request request;
@@ -152,7 +152,7 @@ void BLOCK_Kicker::TuneToMomentum(double)
     request.tofStart = Line().head();
     request.tofStop = this;
     request.energyBlock = this;
-    CalculatePhysLineForFragment(request);
+    Line().CalculatePhysLine(request);
     const double E = request.energy;
     const double t = request.tofHF;
     // A fragment that does not reach the block leaves the tuning as it was.
@@ -220,5 +220,9 @@ void BLOCK_Kicker::tunePhase(Creglage& fragment, double E, double t)
     phaseAt.SyncRange();
     m_rf.SetPhaseShift(reduced(phaseAt.InterpolateAt(c, 3, false, false)));
 }
+
+double BLOCK_Kicker::Frequency() const { return m_rf.Frequency(Line().Beam()); }
+
+double BLOCK_Kicker::AngularFrequency() const { return m_rf.AngularFrequency(Line().Beam()); }
 
 } // namespace zefo

@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_Optic.h"
 
+#include "beamline/BeamLine.h"
+
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Rotate.h"
 #include "beamline/block_walkers.h"
@@ -348,7 +350,7 @@ bool BLOCK_Optic::IsAutoRecalculated() const
 
 double BLOCK_Optic::SettingFragmentMomentum()
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0.0;
     switch (GetKind()) {
@@ -374,7 +376,7 @@ void BLOCK_Optic::GiveBlockChargeState(Creglage& ion) const
 double BLOCK_Optic::RigidityAtOwnChargeState()
 {
     const double p = SettingFragmentMomentum();
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0.0;
     fragment->SetQ(ChargeStateFor(*fragment));
@@ -387,7 +389,7 @@ void BLOCK_Optic::FollowLineChargeState()
         SetChargeState(static_cast<BLOCK_Optic*>(rigidity)->GetChargeState());
         return;
     }
-    Creglage& fragment = *CurrentLineSetup().settingFragment;
+    Creglage& fragment = *Line().SettingFragment();
     fragment.SizeChargeStates();
     SetChargeState(fragment.GetZ() - fragment.GetChargeState(0));
 }
@@ -395,7 +397,7 @@ void BLOCK_Optic::FollowLineChargeState()
 double BLOCK_Optic::RigidityAtLineChargeState()
 {
     const double p = SettingFragmentMomentum();
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0.0;
     FollowLineChargeState();

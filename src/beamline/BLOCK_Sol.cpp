@@ -6,14 +6,12 @@
 #include "beamline/line_sweeps.h"
 #include "beamline/solenoid_matrix.h"
 #include "beamline/solenoid_field_region.h"
-#include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "beamline/LineSetup.h"
-#include "transport/FragmentTransport.h"
-#include "transport/s_physline_request.h"
+#include "beamline/s_physline_request.h"
 
 #include <algorithm>
 #include <array>
@@ -96,7 +94,7 @@ bool BLOCK_Sol::RecalculateMatrix(bool remote)
 double BLOCK_Sol::GetRigidity()
 {
     const double p = SettingFragmentMomentum();
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return 0.0;
     return BrhoFromMomentum(p, ChargeStateFor(*fragment));
@@ -109,7 +107,7 @@ void BLOCK_Sol::UpdateMatrix(const Cproj* particle)
         OwnMatrix() = matrix;
         return;
     }
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return;
     BLOCK* previous = PreviousEnabledBlock(this);
@@ -172,7 +170,7 @@ double BLOCK_Sol::TuningQuantity() const
 
 void BLOCK_Sol::TuneToMomentum(double p)
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (!fragment)
         return;
     const double energy = EnergyPerNucleonFromMomentum(*fragment, p, 0.0);
@@ -265,7 +263,7 @@ void BLOCK_Sol::TuneToMomentum(double p)
 bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& momentum,
                                   double& momentumSpread)
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     BLOCK* previous = PreviousEnabledBlock(this);
     if (!fragment || !previous)
         return false;
@@ -274,8 +272,7 @@ bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& 
     distribution* xAfterSlits = previous->Plane(0).PositionAfterSlits();
     if (xAfterSlits)
         xAfterSlits->Clear();
-    Ccalc calculated(*fragment);
-    TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
+    Line().TransportFragment(*fragment);
 
     const bool fromDistributions = xAfterSlits && xAfterSlits->MaxValue() > 0.0;
     if (fromDistributions) {
@@ -300,7 +297,7 @@ bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& 
         request.xDetector = request.yDetector = request.energyBlock = previous;
         request.energy = request.energySpread = kPhysLineNotAvailable;
         request.xMean = request.xWidth = request.yMean = request.yWidth = kPhysLineNotAvailable;
-        CalculatePhysLineForFragment(request);
+        Line().CalculatePhysLine(request);
         // What the line calculation does not form: the central energy behind the previous block without
         // spread, the beam centred, with the line's beam carried to the solenoid as its size.
         const auto given = [](double v) { return v != kPhysLineNotAvailable; };

@@ -50,11 +50,11 @@ BLOCK_Wedge_Dlg::BLOCK_Wedge_Dlg(BLOCK_Wedge& block)
         customShape->CopyFrom(*shape);
     }
 
-    if (!CurrentLineSetup().settingFragment)
+    if (!wedge.Line().SettingFragment())
         return;
-    setChargeStateAt(*CurrentLineSetup().settingFragment, previousRigidity);
+    setChargeStateAt(*wedge.Line().SettingFragment(), previousRigidity);
     if (BLOCK* before = PreviousEnabledBlock(&wedge))
-        energyBefore_MeVu = EnergyAfterBlock(*before, *CurrentLineSetup().settingFragment, -1.0);
+        energyBefore_MeVu = EnergyAfterBlock(*before, *wedge.Line().SettingFragment(), -1.0);
     energyAfter_MeVu = energyAfterWedge();
 }
 
@@ -62,7 +62,7 @@ BLOCK_Wedge_Dlg::~BLOCK_Wedge_Dlg() = default;
 
 double BLOCK_Wedge_Dlg::energyAfterWedge() const
 {
-    return CurrentLineSetup().settingFragment ? EnergyAfterBlock(wedge, *CurrentLineSetup().settingFragment, -1.0) : 0.0;
+    return wedge.Line().SettingFragment() ? EnergyAfterBlock(wedge, *wedge.Line().SettingFragment(), -1.0) : 0.0;
 }
 
 double BLOCK_Wedge_Dlg::ThicknessAt(double x_mm, double angle_mrad) const

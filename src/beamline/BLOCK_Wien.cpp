@@ -1,5 +1,7 @@
 #include "beamline/BLOCK_Wien.h"
 
+#include "beamline/BeamLine.h"
+
 #include "beamline/block_walkers.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/Creglage.h"
@@ -81,7 +83,7 @@ double BLOCK_Wien::GetRigidity()
     const double beta = Beta();
     if (beta == 1.0)
         return -777.0;
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (beta <= 0.0 || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
@@ -90,7 +92,7 @@ double BLOCK_Wien::GetRigidity()
 
 void BLOCK_Wien::TuneToMomentum(double p)
 {
-    if (const Creglage* fragment = CurrentLineSetup().settingFragment.get())
+    if (const Creglage* fragment = Line().SettingFragment())
         SetVelocity(BetaFromMomentum(*fragment, p, 0.0));
 }
 
@@ -103,7 +105,7 @@ void BLOCK_Wien::SetMatrixMode(int mode)
 
 bool BLOCK_Wien::RecalculateMatrix(bool build)
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    Creglage* fragment = Line().SettingFragment();
     if (std::fabs(m_B) < kSmallestMagneticField_G || !build || !fragment)
         return false;
     const double beta = Beta();
@@ -173,7 +175,7 @@ double BLOCK_Wien::ElectricFieldForBeta(double beta)
 double BLOCK_Wien::KeepDispersion(double beta)
 {
     // Both fields are divided by beta: without a velocity they stay as they are.
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (!(beta > 0.0) || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
@@ -262,7 +264,7 @@ int BLOCK_Wien::UpdateDispersionCoefficient()
 double BLOCK_Wien::EstimateDispersionCoefficient()
 {
     const double beta = Beta();
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = Line().SettingFragment();
     if (beta < kSmallestBeta || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);

@@ -6,6 +6,8 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/block_walkers.h"
 #include "beamline/LineSetup.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
 
 #include <utility>
 
@@ -229,10 +231,30 @@ BLOCK* BeamLine::LastBlockOfLine() const
     return stripper;
 }
 
+bool BeamLine::CalculatePhysLine(s_physline_request& request) const
+{
+    if (!m_physLine)
+        return false;
+    m_physLine(request);
+    return true;
+}
+
+bool BeamLine::TransportFragment(const Creglage& fragment) const
+{
+    if (!m_transport)
+        return false;
+    m_transport(fragment);
+    return true;
+}
+
+const Cproj* BeamLine::Beam() const { return m_setup ? m_setup->projectile.get() : nullptr; }
+
+Creglage* BeamLine::SettingFragment() const { return m_setup ? m_setup->settingFragment.get() : nullptr; }
+
 BeamLine& CurrentBeamLine(LineSetup& setup)
 {
     if (!setup.line) {
-        setup.line = std::make_unique<BeamLine>();
+        setup.line = std::make_unique<BeamLine>(&setup);
         setup.line->CreatePermanentBlocks();
     }
     return *setup.line;

@@ -1,6 +1,6 @@
 #pragma once
 // The beam line: the ordered list of blocks with its two permanent first blocks, the production target
-// and the stripper foil behind it. The program has one line, a member of the global state; every block
+// and the stripper foil behind it. The program has one line, part of the line set-up; every block
 // belongs to exactly one line and reaches it through BLOCK::Line(). The questions asked of the line as a
 // whole (first rigidity block, last block reached by the beam, which of two blocks comes first, ...) are
 // answered here; the steps from one block to the next are the free walkers of block_walkers.h.
@@ -14,14 +14,24 @@ namespace zefo {
 class BLOCK;
 class BLOCK_Cible;
 class BLOCK_Stripper;
+class Cproj;
+class Creglage;
+struct LineSetup;
+struct s_physline_request;
 
 class BeamLine {
 public:
     // The calculation behind the momentum of an ion leaving the target: it reads the setting fragment
     // (which CentralMomentum sets to the ion) and returns its momentum behind the stripper (MeV/c).
     using ReferenceMomentumCalculation = double (*)();
+    // The fast line calculation of one fragment (the input beam of blocks that need the beam arriving at
+    // them, such as the solenoid and the kicker).
+    using PhysLineCalculation = void (*)(s_physline_request& request);
+    // The transport of a fragment through the line, which leaves its distributions in the blocks' planes.
+    using FragmentTransportCalculation = void (*)(const Creglage& fragment);
 
-    BeamLine() = default;
+    // setup: the set-up the line belongs to (not owned; null for a line on its own).
+    explicit BeamLine(LineSetup* setup = nullptr) : m_setup(setup) {}
     ~BeamLine();   // deletes every block, last first
     BeamLine(const BeamLine&) = delete;
     BeamLine& operator=(const BeamLine&) = delete;
@@ -72,6 +82,17 @@ public:
 
     void SetReferenceMomentumCalculation(ReferenceMomentumCalculation calculation) { m_reference = calculation; }
     ReferenceMomentumCalculation GetReferenceMomentumCalculation() const { return m_reference; }
+    void SetPhysLineCalculation(PhysLineCalculation calculation) { m_physLine = calculation; }
+    void SetFragmentTransportCalculation(FragmentTransportCalculation calculation) { m_transport = calculation; }
+    // Run the calculations installed above; false (request untouched) when none is installed.
+    bool CalculatePhysLine(s_physline_request& request) const;
+    bool TransportFragment(const Creglage& fragment) const;
+
+    // What the line is set up for, through its set-up: the primary beam and the fragment the line is set
+    // for (null without a set-up or before the start-up made them).
+    LineSetup* Setup() const { return m_setup; }
+    const Cproj* Beam() const;
+    Creglage* SettingFragment() const;
 
     // The line's matrix, beam and recalculation bookkeeping (line_sweeps.h keeps them up to date).
     LineOptics& Optics() { return m_optics; }
@@ -88,7 +109,10 @@ private:
     BLOCK* m_tail = nullptr;
     BLOCK_Cible* m_target = nullptr;         // owned through the list
     BLOCK_Stripper* m_stripper = nullptr;    // owned through the list
+    LineSetup* m_setup = nullptr;
     ReferenceMomentumCalculation m_reference = nullptr;
+    PhysLineCalculation m_physLine = nullptr;
+    FragmentTransportCalculation m_transport = nullptr;
     bool m_destroying = false;
     LineOptics m_optics;
 };

@@ -22,15 +22,14 @@ RfSettings::RfSettings(double voltage, double gap, double manual, double phase, 
     followInput();
 }
 
-double RfSettings::Frequency() const
+double RfSettings::Frequency(const Cproj* beam) const
 {
     if (m_rfMode)
         return m_manual;
-    const Cproj* beam = CurrentLineSetup().projectile.get();
     return beam ? beam->GetRFFrequency() : 0.0;
 }
 
-double RfSettings::AngularFrequency() const { return Frequency() * kHzPerMHz * kTwoPi; }
+double RfSettings::AngularFrequency(const Cproj* beam) const { return Frequency(beam) * kHzPerMHz * kTwoPi; }
 
 double RfSettings::PhaseShiftRadians() const { return DegToRad(m_phase); }
 

@@ -8,15 +8,18 @@
 
 namespace zefo {
 
+class Cproj;
+
 class RfSettings {
 public:
     // gapToMetre: the gap unit in metres; smallestGapReplacement: what a gap below 1e-10 becomes.
     RfSettings(double voltage_kV, double gap, double manualFrequency_MHz, double phase_deg, double gapToMetre,
                double smallestGapReplacement);
 
-    // The manual frequency in manual mode ("RFmode" 1), else the RF frequency of the primary beam.
-    double Frequency() const;
-    double AngularFrequency() const;   // rad/s
+    // The manual frequency in manual mode ("RFmode" 1), else the RF frequency of the primary beam (0
+    // without one).
+    double Frequency(const Cproj* beam) const;
+    double AngularFrequency(const Cproj* beam) const;   // rad/s
     int GetRfMode() const { return m_rfMode; }
     void SetRfMode(int mode) { m_rfMode = mode; }
     double GetManualFrequency() const { return m_manual; }        // "RFmanual"

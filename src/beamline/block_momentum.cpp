@@ -54,22 +54,23 @@ private:
 // calculation ends, gives back the original record and the target's transport results untouched.
 class ReferenceCalculationScope {
 public:
-    ReferenceCalculationScope(BeamLine& line, const Celement& ion) : m_target(line.TargetBlock())
+    ReferenceCalculationScope(BeamLine& line, const Celement& ion)
+        : m_setup(line.Setup() ? *line.Setup() : CurrentLineSetup()), m_target(line.TargetBlock())
     {
         if (m_target)
             m_targetState = m_target->SaveTransportState();
-        m_setting = std::move(CurrentLineSetup().settingFragment);
+        m_setting = std::move(m_setup.settingFragment);
         // The ion may be the setting fragment itself: the saved record stays alive until the end.
         if (const auto* fragment = dynamic_cast<const Creglage*>(&ion)) {
-            CurrentLineSetup().settingFragment = std::make_unique<Creglage>(*fragment);
+            m_setup.settingFragment = std::make_unique<Creglage>(*fragment);
         } else {
-            CurrentLineSetup().settingFragment = std::make_unique<Creglage>(ion);
-            CurrentLineSetup().settingFragment->SetAllChargeStates(ion.GetQ());
+            m_setup.settingFragment = std::make_unique<Creglage>(ion);
+            m_setup.settingFragment->SetAllChargeStates(ion.GetQ());
         }
     }
     ~ReferenceCalculationScope()
     {
-        CurrentLineSetup().settingFragment = std::move(m_setting);
+        m_setup.settingFragment = std::move(m_setting);
         if (m_target && m_targetState)
             m_target->RestoreTransportState(*m_targetState);
     }
@@ -77,6 +78,7 @@ public:
     ReferenceCalculationScope& operator=(const ReferenceCalculationScope&) = delete;
 
 private:
+    LineSetup& m_setup;
     BLOCK_Cible* m_target;
     std::optional<BLOCK_Cible::TransportState> m_targetState;
     std::unique_ptr<Creglage> m_setting;

@@ -70,13 +70,14 @@ void ResizeChargeStateArrays()
 
 void ApplyChargeStatesToBlocks()
 {
-    Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    BeamLine& line = CurrentBeamLine();
+    Creglage* fragment = line.SettingFragment();
     if (!fragment)
         return;
     fragment->SizeChargeStates();
     std::vector<int>& table = CurrentOptions().option.blockChargeOffsets;
     std::size_t i = 0;
-    for (BLOCK* b = firstEnabledBehindStripper(CurrentBeamLine()); b && i < table.size();
+    for (BLOCK* b = firstEnabledBehindStripper(line); b && i < table.size();
          b = NextEnabledBlock(b)) {
         if (!b->IsOpticalElement())
             continue;

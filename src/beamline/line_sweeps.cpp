@@ -43,7 +43,7 @@ int RecalculateBeamLine(BeamLine& line)
     LineOptics& optics = line.Optics();
     ++optics.recalculations;
     UpdateFrameRotations(line);
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
+    const Creglage* fragment = line.SettingFragment();
     BLOCK_Optic* last = nullptr;
     int count = 0;
     for (BLOCK* b = NextEnabledBlock(line.head()); b && !b->IsFaradayCup(); b = NextEnabledBlock(b)) {

@@ -97,11 +97,18 @@ Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forw
     return flight;
 }
 
-double foldIntoRf(double t_ns, int bunch)
+// Folds a flight into the beam's RF period when the times are RF-referenced. beam: the line's (may be null).
+// The line the blocks of a flight belong to.
+const BeamLine& lineOf(const BLOCK* first, const BLOCK* last)
 {
-    if (CurrentOptions().option.tofReference != kRfReference || !CurrentLineSetup().projectile)
+    return first ? first->Line() : last ? last->Line() : CurrentBeamLine();
+}
+
+double foldIntoRf(double t_ns, int bunch, const Cproj* beam)
+{
+    if (CurrentOptions().option.tofReference != kRfReference || !beam)
         return t_ns;
-    const double T = CurrentLineSetup().projectile->RFPeriod();
+    const double T = beam->RFPeriod();
     return std::fmod(t_ns + CurrentOptions().option.tofOffset_ns, T) + bunch * T;
 }
 
@@ -145,7 +152,7 @@ double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, dou
         return kNoVelocity;
     }
     total_ns = flight.total_ns;
-    return foldIntoRf(flight.total_ns, bunch);
+    return foldIntoRf(flight.total_ns, bunch, lineOf(first, last).Beam());
 }
 
 double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIon, int bunch,
@@ -166,7 +173,7 @@ double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIo
         parts = {startingPart, total - startingPart, total};
     else
         parts = {total - startingPart, startingPart, total};
-    return foldIntoRf(total, bunch);
+    return foldIntoRf(total, bunch, lineOf(first, last).Beam());
 }
 
 } // namespace zefo

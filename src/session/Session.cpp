@@ -13,6 +13,9 @@
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/straggling_shapes.h"
 #include "session/ChartFonts.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+#include "transport/physline_calculation.h"
 #include "transport/reference_momenta.h"
 
 namespace zefo {
@@ -37,6 +40,11 @@ void InitPhysicsTables(Session& s)
     LineSetup& setup = s.lineSetup;
     BeamLine& line = CurrentBeamLine(setup);   // made with its permanent blocks when there is none
     line.SetReferenceMomentumCalculation(ReferenceMomentumAfterStripper);
+    line.SetPhysLineCalculation(CalculatePhysLineForFragment);
+    line.SetFragmentTransportCalculation([](const Creglage& fragment) {
+        Ccalc calculated(fragment);
+        TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
+    });
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>(line);
     MadeOnFirstUse(s.nuclear.crossSectionFile);

@@ -3,7 +3,7 @@
 // would measure is reported at the blocks the request names. Transverse positions are not followed here
 // (the envelope keeps the beam axis), so the position and TKE detectors, the RF separators' shifts and
 // the survival against nuclear reactions are not formed: their results keep the values they had.
-#include "transport/s_physline_request.h"
+#include "transport/physline_calculation.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Buncher.h"
@@ -170,8 +170,6 @@ void reportEnergy(s_physline_request& r, const Creglage& ion, double E, double s
     r.betaAtEnergyBlock = BetaFromEnergyPerNucleon(E);
 }
 } // namespace
-
-void ClearPhysLineRequest(s_physline_request& request) { request = s_physline_request{}; }
 
 void CalculatePhysLineForFragment(s_physline_request& r)
 {

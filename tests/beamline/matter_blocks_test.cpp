@@ -9,7 +9,7 @@
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
-#include "transport/MatrixKinem.h"
+#include "beamline/MatrixKinem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The fast line calculation of one fragment.
-#include "transport/s_physline_request.h"
+#include "transport/physline_calculation.h"
 
 #include "beamline/BLOCK_Buncher.h"
 #include "beamline/BLOCK_Compound.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The request and result record of the fast line calculation of one fragment (CalculatePhysLineForFragment):
+// The request and result record of the fast line calculation of one fragment (transport/physline_calculation.h):
 // the fragment with its start energy and width, the blocks at which detectors are placed, and what the
 // calculation reports there. A result that could not be formed reads -777; a result whose block is not
 // chosen keeps the value it had.
@@ -75,10 +75,6 @@ struct s_physline_request {
 };
 
 // Every field 0, every block choice none.
-void ClearPhysLineRequest(s_physline_request& request);
-
-// Carries the request's fragment from the stripper to the end of the line and fills the results at the
-// chosen blocks.
-void CalculatePhysLineForFragment(s_physline_request& request);
+inline void ClearPhysLineRequest(s_physline_request& request) { request = s_physline_request{}; }
 
 } // namespace zefo

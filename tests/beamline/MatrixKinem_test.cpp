@@ -1,4 +1,4 @@
-#include "transport/MatrixKinem.h"
+#include "beamline/MatrixKinem.h"
 
 #include "numerics/distribution.h"
 
