@@ -180,5 +180,8 @@ private:
 double EnergyAfterBlock(BLOCK& block, const Celement& ion, double energy_MeVu);
 // The momentum (MeV/c) of that energy.
 double MomentumAfterBlock(BLOCK& block, const Celement& ion, double energy_MeVu);
+// Energy per nucleon of the ion in front of the block: from the previous rigidity block's central momentum,
+// else from p0_MeVc (when not negative) or the stripper's reference momentum; through the layers between.
+double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0_MeVc);
 
 } // namespace zefo

@@ -6,7 +6,6 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
-#include "transport/reference_momenta.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 

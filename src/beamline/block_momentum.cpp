@@ -160,4 +160,23 @@ double MomentumAfterBlock(BLOCK& block, const Celement& ion, double energy)
     return MomentumFromEnergyPerNucleon(ion, EnergyAfterBlock(block, ion, energy), 0.0);
 }
 
+double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0)
+{
+    constexpr double kFromTheStripper = -1.0;   // energy argument: the momentum behind the stripper
+    BLOCK* start = PreviousRigidityBlock(PreviousEnabledBlock(&block));
+    double p = 0.0;
+    if (start) {
+        p = start->CentralMomentum(ion, kFromTheStripper, false);
+    } else {
+        start = block.Line().StripperAsBlock();
+        p = p0 >= 0.0 ? p0 : start ? start->ReferenceMomentum(ion, kFromTheStripper, false) : 0.0;
+    }
+    double E = EnergyPerNucleonFromMomentum(ion, p, 0.0);
+    for (BLOCK* b = start ? start->GetNext() : nullptr; b && b != &block; b = b->GetNext())
+        if (b->IsEnabled())
+            if (const Compound* layer = LayerOf(b))
+                E = EnergyAfterCompound(ion, E, *layer);
+    return E;
+}
+
 } // namespace zefo

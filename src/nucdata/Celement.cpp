@@ -6,7 +6,7 @@
 #include "nucdata/reaction_mechanism.h"
 #include "base/number_text.h"
 #include "numerics/units.h"
-#include "beamline/LineSetup.h"
+#include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 
 #include <string>
@@ -79,10 +79,9 @@ void Celement::Assign(const Celement& other)
 
 std::string_view Celement::GetSymbol() const { return std::string_view(m_symbol, 2); }
 
-bool Celement::IsProjectile() const
-{
-    return CurrentLineSetup().projectile && SameNucleus(*CurrentLineSetup().projectile);
-}
+bool Celement::IsProjectile(const Celement* beam) const { return beam && SameNucleus(*beam); }
+
+bool Celement::IsProjectile() const { return IsProjectile(CurrentReactionPartners().beam); }
 
 double Celement::MassExcess(bool errorFlag) const
 {

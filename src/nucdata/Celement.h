@@ -61,6 +61,7 @@ public:
     bool SameNucleus(const Celement& other) const { return m_Z == other.m_Z && m_A == other.m_A; }
     bool HasZA(int A, int Z) const { return m_A == A && m_Z == Z; }
     bool SameIon(const Celement& other) const { return SameNucleus(other) && m_Q == other.m_Q; }
+    bool IsProjectile(const Celement* beam) const;   // same nucleus as the beam (false without one)
     bool IsProjectile() const;   // same nucleus as the current projectile
 
     double MassExcess(bool errorFlag = false) const;   // MeV, from the current mass-table choice

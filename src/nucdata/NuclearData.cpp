@@ -3,6 +3,7 @@
 #include "base/installed.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/Shell.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/isomer_list.h"

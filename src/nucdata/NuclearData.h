@@ -4,6 +4,7 @@
 // file, range tables, charge-state data and the straggling samplers. The session holds one; code below it
 // reads it through CurrentNuclearData() or gets the tables it needs as arguments.
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace zefo {
@@ -13,6 +14,7 @@ struct DBF;
 struct IsomerList;
 struct NuclideStatusGrids;
 struct RadioactivityState;
+struct ReactionPartners;
 class RangeTableCache;
 class Shell;
 struct StragglingSamplers;
@@ -80,6 +82,10 @@ struct NuclearData {
     // stable nucleus (-777 when none) and whether the entry held a note text in place of a number.
     double halfLifeAbundance = -777.0;
     bool halfLifeNote = false;
+
+    // Where the beam and the production target of reaction-dependent quantities come from
+    // (nucdata/ReactionPartners.h); the session installs the line set-up's.
+    std::function<ReactionPartners()> reactionPartners;
 
     // The decay widths of the last barrier-penetration call and the forced decay branches
     // (nucdata/radioactivity_state.h), made on first use.

@@ -1,7 +1,7 @@
 #include "nucdata/nuclear_properties.h"
 
-#include "beamline/BLOCK_Cible.h"
-#include "beamline/BeamLine.h"
+#include "nucdata/ReactionPartners.h"
+
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -10,7 +10,6 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/fission_barriers.h"
-#include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
 
 #include <algorithm>
@@ -321,19 +320,6 @@ bool tableMassExcess(const Celement& nucleus, double& value, double& error)
     return known(value);
 }
 
-// The production target's nucleus: the first element of the target block's material; the fusion system's
-// target before the state has a line. Empty without either.
-std::optional<Celement> productionTarget()
-{
-    if (CurrentLineSetup().line && CurrentLineSetup().line->TargetBlock()) {
-        const Compound& material = CurrentLineSetup().line->TargetBlock()->Material();
-        return Celement(material.GetElementZ(0), material.IngredientN(0), 0, 0);
-    }
-    if (CurrentLineSetup().fusion)
-        return CurrentLineSetup().fusion->GetTarget();
-    return std::nullopt;
-}
-
 double pairingTerms(const Celement& nucleus, bool neutronPairing, bool protonPairing)
 {
     double gaps = 0.0;
@@ -360,14 +346,14 @@ double pairingGap(double below, double centre, double above)
 
 } // namespace
 
-double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
-                      bool protonPairing)
+double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
+                      bool neutronPairing, bool protonPairing)
 {
     error = kUnknown;
-    const std::optional<Celement> target = withTarget ? productionTarget() : std::nullopt;
-    if (!CurrentLineSetup().projectile || (withTarget && !target))
+    const std::optional<Celement> target = withTarget ? partners.targetNucleus : std::nullopt;
+    if (!partners.beam || (withTarget && !target))
         return kUnknown;
-    const Cproj& beam = *CurrentLineSetup().projectile;
+    const Cproj& beam = *partners.beam;
     const int Zc = beam.GetZ() + (target ? target->GetZ() : 0) - nucleus.GetZ();
     const int Nc = beam.GetN() + (target ? target->GetN() : 0) - nucleus.GetN();
     if (Zc < 1 || Zc > kMaxZ || Nc < 0 || Nc > kMaxN)
@@ -386,14 +372,20 @@ double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, b
     return Q;
 }
 
-double EnergyRelativeToProjectile(const Celement& nucleus)
+double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
+                      bool protonPairing)
 {
-    const Cproj* beam = CurrentLineSetup().projectile.get();
+    return ReactionQValue(CurrentReactionPartners(), nucleus, error, withTarget, neutronPairing, protonPairing);
+}
+
+double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus)
+{
+    const Cproj* beam = partners.beam;
     if (!beam)
         return kUnknown;
     if (nucleus.GetZ() >= beam->GetZ() && nucleus.GetN() >= beam->GetN()) {
         double error;
-        const double Q = ReactionQValue(nucleus, error, true, false, false);
+        const double Q = ReactionQValue(partners, nucleus, error, true, false, false);
         if (known(Q))
             return -Q;
     }
@@ -403,17 +395,29 @@ double EnergyRelativeToProjectile(const Celement& nucleus)
     return meNucleus - meBeam;
 }
 
-double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
-                                        bool protonPairing)
+double EnergyRelativeToProjectile(const Celement& nucleus)
+{
+    return EnergyRelativeToProjectile(CurrentReactionPartners(), nucleus);
+}
+
+double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
+                                        bool neutronPairing, bool protonPairing)
 {
     error = kUnknown;
-    const Cproj* beam = CurrentLineSetup().projectile.get();
+    const Cproj* beam = partners.beam;
     double meBeam, eBeam, meFragment, eFragment;
     if (!beam || !tableMassExcess(*beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment))
         return kUnknown;
     if (known(eBeam) && known(eFragment))
         error = std::sqrt(eBeam * eBeam + eFragment * eFragment);
     return meBeam - meFragment - pairingTerms(nucleus, neutronPairing, protonPairing);
+}
+
+double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
+                                        bool protonPairing)
+{
+    return ProjectileFragmentMassDifference(CurrentReactionPartners(), nucleus, error, neutronPairing,
+                                            protonPairing);
 }
 
 double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode)

@@ -11,6 +11,7 @@
 namespace zefo {
 
 class Celement;
+struct ReactionPartners;
 
 // Mass excesses of light particles (MeV).
 constexpr double kTwoNeutronMassExcess_MeV = 16.1426342;
@@ -64,15 +65,21 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
 
 // -Q of the reaction beam + target -> nucleus + rest when the nucleus holds at least the beam's protons and
 // neutrons and that Q is known; else ME(nucleus) - ME(beam). Table in use.
+double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus);
+// The same with the partners of the session in force.
 double EnergyRelativeToProjectile(const Celement& nucleus);
 
 // Q = ME(beam) [+ ME(target)] - ME(nucleus) - ME(complement) - the nucleus's pairing gaps asked for (an
 // unknown gap counts 0); the complement holds the rest of the beam's (and target's) protons and neutrons and
-// must lie in Z 1..200, N 0..500. The target is the first element of the target block's material. -777
-// when a mass is unknown. Table in use.
+// must lie in Z 1..200, N 0..500. The target is the partners' target nucleus (the first element of the
+// target block's material). -777 when a mass is unknown or a partner is missing. Table in use.
+double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
+                      bool neutronPairing, bool protonPairing);
 double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
                       bool protonPairing);
 // ME(beam) - ME(nucleus) - the pairing gaps asked for.
+double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
+                                        bool neutronPairing, bool protonPairing);
 double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
                                         bool protonPairing);
 

@@ -29,7 +29,4 @@ private:
     int m_shrinkCheck = 1;
 };
 
-// The store of the one-nucleus command (shrink check on) of the state in force, made on first use.
-Base_SR& SecondaryReactionCurves();
-
 } // namespace zefo

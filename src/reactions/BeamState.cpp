@@ -1,34 +1,31 @@
 #include "reactions/BeamState.h"
 
-#include "beamline/BLOCK_Cible.h"
-#include "beamline/BeamLine.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "beamline/LineSetup.h"
+#include "nucdata/ReactionPartners.h"
 
 namespace zefo {
 
 namespace {
 
-// Z of the main element of the target block's material; -1 when the line has no target block.
-int currentTargetZ()
-{
-    const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    return target ? target->Material().MainIngredientZ() : -1;
-}
+// Z of the main element of the target material; -1 without a target.
+int targetZ(const Compound* target) { return target ? target->MainIngredientZ() : -1; }
 
 } // namespace
 
 BeamState::BeamState() : m_projectile(14, -1, 0, 1) {}
 
-void BeamState::Capture()
+void BeamState::Capture(const ReactionPartners& partners)
 {
-    if (const Cproj* projectile = CurrentLineSetup().projectile.get()) {
+    if (const Cproj* projectile = partners.beam) {
         m_energy = projectile->GetEnergy();
         m_projectile.Assign(*projectile);
     }
-    if (const int Z = currentTargetZ(); Z >= 0)
+    if (const int Z = targetZ(partners.target); Z >= 0)
         m_targetZ = Z;
 }
+
+void BeamState::Capture() { Capture(CurrentReactionPartners()); }
 
 void BeamState::Assign(const BeamState& other)
 {
@@ -37,14 +34,16 @@ void BeamState::Assign(const BeamState& other)
     m_targetZ = other.m_targetZ;
 }
 
-bool BeamState::IsCurrent() const
+bool BeamState::IsCurrent(const ReactionPartners& partners) const
 {
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const Cproj* projectile = partners.beam;
     if (!projectile)
         return false;
     const double energy = projectile->GetEnergy();
     return m_energy >= 0.9 * energy && m_energy <= 1.1 * energy && m_projectile.SameNucleus(*projectile)
-           && m_targetZ == currentTargetZ();
+           && m_targetZ == targetZ(partners.target);
 }
+
+bool BeamState::IsCurrent() const { return IsCurrent(CurrentReactionPartners()); }
 
 } // namespace zefo

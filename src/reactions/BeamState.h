@@ -6,17 +6,21 @@
 
 namespace zefo {
 
+struct ReactionPartners;
+
 class BeamState {
 public:
     BeamState();   // 28Si, 0 MeV/u, target Z 0 until first captured
 
-    // Takes the current projectile's nucleus and energy per nucleon and the main element of the line's
-    // target block material. Parts of the state that do not exist yet (before start-up) are left as they are.
-    void Capture();
+    // Takes the beam's nucleus and energy per nucleon and the main element of the target material.
+    // Partners that are missing (before start-up) leave their part as it is.
+    void Capture(const ReactionPartners& partners);
+    void Capture();   // with the partners of the session in force
     void Assign(const BeamState& other);
-    // The stored energy lies within [0.9, 1.1] times the current beam energy (bounds included), the stored
-    // nucleus is the projectile's and the target's main element is the stored one.
-    bool IsCurrent() const;
+    // The stored energy lies within [0.9, 1.1] times the beam energy (bounds included), the stored nucleus
+    // is the beam's and the target's main element is the stored one.
+    bool IsCurrent(const ReactionPartners& partners) const;
+    bool IsCurrent() const;   // with the partners of the session in force
 
     const Celement& GetProjectile() const { return m_projectile; }
     double GetEnergy() const { return m_energy; }   // MeV/u

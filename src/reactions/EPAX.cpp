@@ -1,8 +1,6 @@
 #include "reactions/EPAX.h"
 
 #include "nucdata/Celement.h"
-#include "transport/CalculationState.h"
-#include "base/made_on_first_use.h"
 
 #include <memory>
 
@@ -22,9 +20,5 @@ double EPAX::CrossSectionOf(const Celement& nucleus, int model, bool followMecha
     return CrossSection(nucleus.GetZ(), nucleus.GetA(), model, followMechanism);
 }
 
-EPAX& GlobalCrossSectionModel()
-{
-    return MadeOnFirstUse(CurrentCalculationState().crossSectionModel);
-}
 
 } // namespace zefo

@@ -1,6 +1,6 @@
 #pragma once
 // The cross-section model: the one entry through which the program asks for the production cross section
-// of a fragment. The program keeps one long-lived instance in its state (GlobalCrossSectionModel); the
+// of a fragment. The program keeps one long-lived instance in its calculation state (GlobalCrossSectionModel); the
 // branches of the model read the projectile and target component of the current call from its scratch
 // fields. Cross sections in mb.
 
@@ -31,8 +31,5 @@ public:
     double componentA = 0.0;
     double componentZ = 0.0;
 };
-
-// The program's instance, made on first use.
-EPAX& GlobalCrossSectionModel();
 
 } // namespace zefo

@@ -1,12 +1,11 @@
 #include "reactions/ReactionNew.h"
 
-#include "beamline/BLOCK_Cible.h"
-#include "beamline/BeamLine.h"
 #include "nucdata/CIngradient.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "base/number_text.h"
 #include "nucdata/bass_fusion.h"
-#include "beamline/LineSetup.h"
+#include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -27,32 +26,20 @@ Celement compoundOf(const Celement& a, const Celement& b)
     return Celement(a.GetZ() + b.GetZ(), a.GetN() + b.GetN(), 0, 1);
 }
 
-// Ingredient i of the target block's material, or beryllium-9 when the line has no target.
-Celement targetComponent(int i)
+// Ingredient i of the target material, or beryllium-9 when there is no target.
+Celement targetComponent(const Compound* target, int i)
 {
-    const BLOCK_Cible* block = CurrentBeamLine().TargetBlock();
-    if (const CIngradient* ingredient = block ? block->Material().Ingredient(i) : nullptr)
+    if (const CIngradient* ingredient = target ? target->Ingredient(i) : nullptr)
         return Celement(*ingredient);
     return Celement(4, 5, 0, 1);
 }
 
-bool targetHasOneElement()
-{
-    const BLOCK_Cible* block = CurrentBeamLine().TargetBlock();
-    return !block || !block->Material().HasSecondaryIngredients();
-}
+bool targetHasOneElement(const Compound* target) { return !target || !target->HasSecondaryIngredients(); }
 
-Celement currentProjectile()
-{
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
-    return projectile ? Celement(*projectile) : Celement(20, 28, 0, 1);
-}
+// The beam, or 48Ca when there is none.
+Celement projectileOf(const Cproj* beam) { return beam ? Celement(*beam) : Celement(20, 28, 0, 1); }
 
-double currentProjectileEnergy()
-{
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
-    return projectile ? projectile->GetEnergy() : 0.0;
-}
+double projectileEnergy(const Cproj* beam) { return beam ? beam->GetEnergy() : 0.0; }
 
 } // namespace
 
@@ -73,11 +60,14 @@ ReactionNew::ReactionNew(const Celement& projectile_, const Celement& target_, d
     SetEnergy(energy_MeVu);
 }
 
-ReactionNew::ReactionNew(int component)
-    : ReactionNew(currentProjectile(), targetComponent(component), currentProjectileEnergy(), false)
+ReactionNew::ReactionNew(const ReactionPartners& partners, int component)
+    : ReactionNew(projectileOf(partners.beam), targetComponent(partners.target, component),
+                  projectileEnergy(partners.beam), false)
 {
-    singleElementTarget = targetHasOneElement();
+    singleElementTarget = targetHasOneElement(partners.target);
 }
+
+ReactionNew::ReactionNew(int component) : ReactionNew(CurrentReactionPartners(), component) {}
 
 void ReactionNew::computeGeometry()
 {

@@ -14,6 +14,8 @@
 
 namespace zefo {
 
+struct ReactionPartners;
+
 // One partner of the collision with the radii that the fusion quantities use.
 class Participant : public Celement {
 public:
@@ -31,8 +33,10 @@ class ReactionNew {
 public:
     // Projectile on one target nucleus at the energy per nucleon (MeV/u).
     ReactionNew(const Celement& projectile, const Celement& target, double energy_MeVu, bool quick);
-    // The current projectile at its energy on ingredient component of the target block's material.
-    explicit ReactionNew(int component);
+    // The beam on component `component` of the target material, at the beam's energy (48Ca on 9Be when a
+    // partner is missing).
+    ReactionNew(const ReactionPartners& partners, int component);
+    explicit ReactionNew(int component);   // with the partners of the session in force
 
     // Energy per nucleon (values up to 1e-4 MeV/u become 1e-4) or centre-of-mass energy (at least 1e-4
     // MeV); the energy-dependent fields follow.

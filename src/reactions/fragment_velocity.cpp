@@ -1,7 +1,6 @@
 #include "reactions/fragment_velocity.h"
 
-#include "beamline/BLOCK_Cible.h"
-#include "beamline/BeamLine.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/kinematics.h"
@@ -35,9 +34,8 @@ double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const C
 {
     if (bypass)
         return 1.0;
-    const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
     return FragmentVelocityRatio(projectile, fragment, E, CurrentOptions().option.Velocity_Method, true,
-                                 target ? &target->Material() : nullptr, false);
+                                 CurrentReactionPartners().target, false);
 }
 
 double FragmentVelocityRatio(const Celement& projectile, const Celement& fragment, double E, int model,

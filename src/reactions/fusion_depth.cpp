@@ -1,8 +1,6 @@
 #include "reactions/fusion_depth.h"
 
-#include "beamline/BLOCK_Cible.h"
-#include "beamline/BLOCK_Stripper.h"
-#include "beamline/BeamLine.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/charge_states.h"
@@ -10,9 +8,6 @@
 #include "numerics/distribution2.h"
 #include "reactions/ReactionNew.h"
 #include "reactions/fragment_velocity.h"
-#include "transport/CalculationState.h"
-#include "beamline/LineSetup.h"
-#include "base/made_on_first_use.h"
 
 #include <algorithm>
 
@@ -35,31 +30,18 @@ int columnOfMode(int mode)
 
 } // namespace
 
-FusionDepthTable& CurrentFusionDepths()
+void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
+                      double T, const Compound* stripper, double stripperThickness)
 {
-    return MadeOnFirstUse(CurrentCalculationState().fusionDepths);
-}
-
-void CompoundEnergyOverTarget()
-{
-    BeamLine& line = CurrentBeamLine();
-    BLOCK_Cible* targetBlock = line.TargetBlock();
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
-    const Creglage* fragment = CurrentLineSetup().settingFragment.get();
-    if (!targetBlock || !projectile || !fragment)
-        return;
-    Compound& target = targetBlock->Material();
-    const BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    const double T = targetBlock->GetThickness();
-    const double stripperThickness = stripperBlock ? stripperBlock->GetThickness() : 0.0;
+    const Cproj* projectile = &beam;
+    const Creglage* fragment = &residue;
     const Compound& chargeMaterial =
-        stripperThickness > 0.0 ? stripperBlock->Material() : static_cast<const Compound&>(target);
+        stripper && stripperThickness > 0.0 ? *stripper : static_cast<const Compound&>(target);
 
     ReactionNew reaction(target.MainIngredient());
     const double t = std::max(T, kMinDepthThickness);
     const double depths[3] = {0.0, t / 2.0, t};
 
-    FusionDepthTable& table = CurrentFusionDepths();
     for (int i = 0; i < 3; ++i) {
         double* record = table.records[i];
         const double E = EnergyAfterMaterial(*projectile, projectile->GetEnergy(), target, depths[i]);
@@ -79,22 +61,19 @@ void CompoundEnergyOverTarget()
                                   &target, false);
         const double cnEnergy = record[kDepthEnergy] * velocityRatio * velocityRatio;
         const double behindTarget = EnergyAfterMaterial(*fragment, cnEnergy, target, T - depths[i]);
-        record[kDepthResidueEnergy] = stripperBlock ? EnergyAfterMaterial(*fragment, behindTarget,
-                                                                          stripperBlock->Material(),
-                                                                          stripperThickness)
-                                                    : behindTarget;
+        record[kDepthResidueEnergy] =
+            stripper ? EnergyAfterMaterial(*fragment, behindTarget, *stripper, stripperThickness) : behindTarget;
         record[kDepthMeanCharge] =
             ChargeStateFractions(*fragment, record[kDepthResidueEnergy], chargeMaterial, false);
     }
     table.barrierRadius = reaction.Rbar;
 }
 
-double CompoundAverageOverTarget(int mode)
+double CompoundAverageOverTarget(const FusionDepthTable& table, int mode)
 {
     const int column = columnOfMode(mode);
     if (column < 0)
         return 0.0;
-    const FusionDepthTable& table = CurrentFusionDepths();
     distribution2 values(table.records[0][kDepthEstar], table.records[2][kDepthEstar], 2);
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {

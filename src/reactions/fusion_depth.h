@@ -3,6 +3,10 @@
 // down on its way through it, and its averages over the excitation-energy interval the depths span.
 namespace zefo {
 
+class Compound;
+class Cproj;
+class Creglage;
+
 // Entries of one depth record.
 enum FusionDepthEntry : int {
     kDepthEnergy = 0,            // projectile energy per nucleon at the depth, MeV/u
@@ -26,19 +30,18 @@ struct FusionDepthTable {
     double barrierRadius = 0.0;
 };
 
-// The table of the state in force (made on first use).
-FusionDepthTable& CurrentFusionDepths();
-
 // Fills the energies, cross sections and formation factors of the three depths (entries 0-6 and 10) and
-// the barrier radius for the current projectile on the main element of the target block's material; the
-// compound nucleus is followed as the setting fragment. A target thinner than 2e-5 mg/cm2 is taken that
-// thick for the depths.
-void CompoundEnergyOverTarget();
+// the barrier radius for the beam on the main element of the target material (thickness T, mg/cm2); the
+// compound nucleus is followed as residue through the rest of the target and the stripper (null: none),
+// whose material (the target's when the stripper is absent or 0 thick) gives its mean charge. A target
+// thinner than 2e-5 mg/cm2 is taken that thick for the depths.
+void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
+                      double T, const Compound* stripper, double stripperThickness);
 
 // mode % 10 selects a column: 0 the compound cross section, 1 the fission and 2 the break-up cross section
 // of the evaporation. mode < 10: the column averaged over the excitation-energy interval of the depths;
 // mode >= 10: the mean excitation energy weighted by the column. 0 when the column sums to nothing or the
 // mode selects no column.
-double CompoundAverageOverTarget(int mode);
+double CompoundAverageOverTarget(const FusionDepthTable& table, int mode);
 
 } // namespace zefo

@@ -3,7 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
-#include "beamline/LineSetup.h"
+#include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ constexpr double kSqrtTwoPi = 2.5066282746310002;
 
 double projectileMass()
 {
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const Cproj* projectile = CurrentReactionPartners().beam;
     return projectile ? projectile->GetBareIonMass() : 0.0;
 }
 
@@ -32,7 +32,7 @@ double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& long
     const double s = ReactionMomentumWidth(fragment, false);
     longitudinal = s;
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const Cproj* projectile = CurrentReactionPartners().beam;
     if (mechanism == 0 && projectile && fragment.GetA() != projectile->GetA()) {
         const double Mp = projectile->GetBareIonMass();
         const double Mf = fragment.GetBareIonMass();

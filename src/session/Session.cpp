@@ -2,6 +2,7 @@
 
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/CSfile.h"
@@ -10,6 +11,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/straggling_shapes.h"
 #include "session/ChartFonts.h"
@@ -48,6 +50,19 @@ void InitPhysicsTables(Session& s)
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>(line);
     MadeOnFirstUse(s.nuclear.crossSectionFile);
+    // The reaction partners of the nuclear data and the reaction models are the line set-up's.
+    s.nuclear.reactionPartners = [&setup]() {
+        ReactionPartners partners;
+        partners.beam = setup.projectile.get();
+        if (const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr) {
+            const Compound& material = target->Material();
+            partners.target = &material;
+            partners.targetNucleus = Celement(material.GetElementZ(0), material.IngredientN(0), 0, 0);
+        } else if (setup.fusion) {
+            partners.targetNucleus = setup.fusion->GetTarget();
+        }
+        return partners;
+    };
     // Start-up beam: 48Ca fully stripped, 140 MeV/u, 1.0 pnA.
     setup.projectile = std::make_unique<Cproj>(20, 28, 20, 140.0, 1.0, 1);
     setup.settingFragment = std::make_unique<Creglage>(20, 28, 20);

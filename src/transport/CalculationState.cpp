@@ -1,6 +1,7 @@
 #include "transport/CalculationState.h"
 
 #include "base/installed.h"
+#include "base/made_on_first_use.h"
 #include "reactions/Base_SR.h"
 #include "reactions/EPAX.h"
 #include "reactions/fusion_depth.h"
@@ -17,5 +18,17 @@ CalculationState::CalculationState() = default;
 CalculationState::~CalculationState() = default;
 
 CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
+
+EPAX& GlobalCrossSectionModel() { return MadeOnFirstUse(CurrentCalculationState().crossSectionModel); }
+
+Base_SR& SecondaryReactionCurves()
+{
+    CalculationState& state = CurrentCalculationState();
+    if (!state.secondaryReactionCurves)
+        state.secondaryReactionCurves = std::make_unique<Base_SR>(1);
+    return *state.secondaryReactionCurves;
+}
+
+FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }
 
 } // namespace zefo

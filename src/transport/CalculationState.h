@@ -64,4 +64,11 @@ struct CalculationState {
 // The state in force (installed by the session, or by a test).
 CalculationState& CurrentCalculationState();
 
+// Members of the state in force, made on first use: the program's cross-section model, the store of the
+// secondary-reaction curves of the one-nucleus command (shrink check on) and the fusion quantities over the
+// target depth.
+EPAX& GlobalCrossSectionModel();
+Base_SR& SecondaryReactionCurves();
+FusionDepthTable& CurrentFusionDepths();
+
 } // namespace zefo

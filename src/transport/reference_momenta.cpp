@@ -1,5 +1,7 @@
 #include "transport/reference_momenta.h"
 
+#include "transport/CalculationState.h"
+
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Optic.h"
@@ -187,23 +189,6 @@ double ReferenceMomentumAfterBlock(BLOCK& block)
         if (const Compound* layer = layerOf(b))
             p = MomentumThroughLayer(setting, p, *layer, true);
     return tune(block, p);
-}
-
-double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0)
-{
-    BLOCK* start = PreviousRigidityBlock(PreviousEnabledBlock(&block));
-    double p = 0.0;
-    if (start) {
-        p = start->CentralMomentum(ion, kFromTheStripper, false);
-    } else {
-        start = block.Line().StripperAsBlock();
-        p = p0 >= 0.0 ? p0 : start ? start->ReferenceMomentum(ion, kFromTheStripper, false) : 0.0;
-    }
-    double E = EnergyPerNucleonFromMomentum(ion, p, 0.0);
-    for (BLOCK* b = start ? start->GetNext() : nullptr; b && b != &block; b = b->GetNext())
-        if (const Compound* layer = layerOf(b))
-            E = EnergyAfterCompound(ion, E, *layer);
-    return E;
 }
 
 int TuneBlockToSlitCentre(BLOCK& block)

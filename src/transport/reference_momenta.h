@@ -38,9 +38,6 @@ double ReferenceMomentumAtBlock(BLOCK& block);
 // Tunes the block from the next rigidity block's momentum carried backwards through the materials between
 // them and returns its rigidity; 0 without a next rigidity block.
 double ReferenceMomentumAfterBlock(BLOCK& block);
-// Energy per nucleon of the ion in front of the block: from the previous rigidity block's central momentum,
-// else from p0_MeVc (when not negative) or the stripper's reference momentum; through the layers between.
-double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0_MeVc);
 // Retunes a dispersive block so that the fragment's distribution lands on the centre of the slits behind it
 // (up to the next rigidity block). Returns 1; the block is left unchanged when neither plane disperses.
 int TuneBlockToSlitCentre(BLOCK& block);

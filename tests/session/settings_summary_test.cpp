@@ -10,7 +10,8 @@
 #include "nucdata/s_mass.h"
 #include "base/number_text.h"
 #include "reactions/ReactionNew.h"
-#include "reactions/fusion_depth.h"
+#include "transport/fusion_over_target.h"
+#include "transport/CalculationState.h"
 #include "reactions/s_excitation_coefficients.h"
 #include "session/Session.h"
 

@@ -1,4 +1,5 @@
-#include "reactions/fusion_depth.h"
+#include "transport/fusion_over_target.h"
+#include "transport/CalculationState.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"

@@ -1,0 +1,25 @@
+#pragma once
+// The beam and the production target of the quantities that depend on the reaction (Q values, the
+// projectile test, the reaction models' entrance channel). The line set-up owns them; code below it gets
+// them as an argument, or through the source the session installs in the nuclear data.
+#include "nucdata/Celement.h"
+
+#include <optional>
+
+namespace zefo {
+
+class Compound;
+class Cproj;
+
+struct ReactionPartners {
+    const Cproj* beam = nullptr;            // the primary beam; not owned
+    const Compound* target = nullptr;       // the target block's material; not owned
+    // The production target as a nucleus: the first element of the target material, or the fusion
+    // system's target before the line has a target block.
+    std::optional<Celement> targetNucleus;
+};
+
+// The partners of the session in force: empty when no source is installed.
+ReactionPartners CurrentReactionPartners();
+
+} // namespace zefo
