@@ -2,13 +2,13 @@
 // Text routines shared by the whole program: tidying printed numbers, reading separator-delimited tokens
 // from the lines of data files (a word in place of a number reads as the missing-value marker -777),
 // scanning, trimming and comparing text. Number conversion never depends on the C locale.
+#include "base/missing_value.h"
+
 #include <string>
 #include <string_view>
 
 namespace zefo {
 
-constexpr int kMissingInt = -777;
-constexpr double kMissingValue = -777.0;
 
 // Tidies one printed number in place: trailing zeros of the mantissa and a then trailing point dropped,
 // a two-digit exponent with a leading zero shortened ("1.2500E+05" -> "1.25E+5"), a trailing '%' kept.

@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_Buncher.h"
+#include "base/missing_value.h"
 
 #include "beamline/BeamLine.h"
 
@@ -150,7 +151,7 @@ double BLOCK_Buncher::TrackIon(Creglage& ion, double E, double t0)
         s = std::sin(phase);
         E += (sPrevious + s) * M * 0.5;
         if (E <= 0.0)
-            return kStopped;
+            return kMissingValue;
         beta = BetaFromEnergyPerNucleon(E);
         times.SetBinNonNegative(i, m_time);
         energies.SetBinNonNegative(i, E);

@@ -6,6 +6,7 @@
 // phase and field profiles of the last tracked ion along the gap. No rigidity of its own.
 //
 // Units: lengths and gap m, field kV/m, voltage kV, frequency MHz, phase degrees, times ns, energies MeV/u.
+#include "base/missing_value.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/RfSettings.h"
 
@@ -21,7 +22,6 @@ class BLOCK_Buncher : public BLOCK_Optic {
 public:
     // What TrackIon returns instead of an energy.
     static constexpr double kTooSlow = -776.0;   // the ion enters below 1e-4 MeV/u
-    static constexpr double kStopped = -777.0;   // the ion stops in the gap
     // The tracking profiles.
     enum Profile : int { kTime = 0, kEnergy = 1, kVelocity = 2, kPhase = 3, kSine = 4, kProfiles = 5 };
 
@@ -41,7 +41,7 @@ public:
     // velocity between 1.517 and 28.49 cm/ns and 1 outside.
     double TransitTimeFactor(double energy_MeVu) const;
     // The energy (MeV/u) of the ion behind the block, entering the drift before the gap with energy_MeVu at
-    // t0_ns; kTooSlow or kStopped. The ion takes its charge state of this block. The exit time is kept
+    // t0_ns; kTooSlow or kMissingValue. The ion takes its charge state of this block. The exit time is kept
     // (GetTime), and the profiles along the gap hold the ion's track (up to where it stopped).
     double TrackIon(Creglage& ion, double energy_MeVu, double t0_ns);
     // Five profiles over [0, gap] with the default bin count / none.

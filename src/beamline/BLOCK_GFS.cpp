@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_GFS.h"
+#include "base/missing_value.h"
 
 #include "beamline/BeamLine.h"
 
@@ -22,7 +23,6 @@ constexpr double kAtomsPerCm2PerMillibarn = 1e27;
 constexpr double kKeVPerMeV = 1000.0;
 constexpr double kPercent = 100.0;
 constexpr double kFewestCaptures = 1e-20;         // below it no charge-exchange spread is given
-constexpr double kNoCrossSection = -777.0;
 
 bool isSettingFragment(const BeamLine& line, const Celement& ion)
 {
@@ -38,7 +38,7 @@ bool isSettingFragment(const BeamLine& line, const Celement& ion)
 double ElectronCaptureCrossSection(double E, double q, double Z)
 {
     if (E < 1e-5 || Z < 1.0 || q < 1.0)
-        return kNoCrossSection;
+        return kMissingValue;
     const double t = E * kKeVPerMeV / (std::pow(q, 0.7) * std::pow(Z, 1.25));
     const double w = 1.1e-8 * std::pow(t, -4.8);
     return std::pow(Z, -1.8) * std::sqrt(q) * w * (1.0 - std::exp(-0.037 * std::pow(t, 2.2))) *

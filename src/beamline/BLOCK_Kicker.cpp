@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_Kicker.h"
+#include "base/missing_value.h"
 
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
@@ -156,7 +157,7 @@ void BLOCK_Kicker::TuneToMomentum(double)
     const double E = request.energy;
     const double t = request.tofHF;
     // A fragment that does not reach the block leaves the tuning as it was.
-    if (!(E > 0.0) || t == kPhysLineNotAvailable)
+    if (!(E > 0.0) || t == kMissingValue)
         return;
 
     if (m_tuningMode == 0) {

@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_Sol.h"
+#include "base/missing_value.h"
 
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
@@ -295,12 +296,12 @@ bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& 
         request.E = request.dE = -1.0;
         request.rfPeriods = 1;
         request.xDetector = request.yDetector = request.energyBlock = previous;
-        request.energy = request.energySpread = kPhysLineNotAvailable;
-        request.xMean = request.xWidth = request.yMean = request.yWidth = kPhysLineNotAvailable;
+        request.energy = request.energySpread = kMissingValue;
+        request.xMean = request.xWidth = request.yMean = request.yWidth = kMissingValue;
         Line().CalculatePhysLine(request);
         // What the line calculation does not form: the central energy behind the previous block without
         // spread, the beam centred, with the line's beam carried to the solenoid as its size.
-        const auto given = [](double v) { return v != kPhysLineNotAvailable; };
+        const auto given = [](double v) { return v != kMissingValue; };
         energy = given(request.energy) ? request.energy : EnergyAfterBlock(*previous, *fragment, -1.0);
         energySpread = given(request.energySpread) ? request.energySpread : 0.0;
         m_inputCentroids(kCoordX, 0) = given(request.xMean) ? request.xMean : 0.0;

@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_Wedge_Dlg.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Optic.h"
@@ -16,7 +17,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kAngleFromTheWedge = -777.0;
 constexpr int kMicronTilted = 2;           // thickness unit: micron along the beam
 constexpr double kMinEdgeDistance_mm = 0.01;
 constexpr double kMmPerMicron = 0.001;
@@ -67,7 +67,7 @@ double BLOCK_Wedge_Dlg::energyAfterWedge() const
 
 double BLOCK_Wedge_Dlg::ThicknessAt(double x_mm, double angle_mrad) const
 {
-    if (angle_mrad == kAngleFromTheWedge)
+    if (angle_mrad == kMissingValue)
         angle_mrad = effectiveAngle_mrad;
     const double uniform = wedge.Material().GetThicknessUnit3();
     if (uniform <= 0.0)

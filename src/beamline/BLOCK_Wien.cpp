@@ -1,4 +1,5 @@
 #include "beamline/BLOCK_Wien.h"
+#include "base/missing_value.h"
 
 #include "beamline/BeamLine.h"
 
@@ -243,7 +244,7 @@ double BLOCK_Wien::IonDispersion(double A, double Q, bool apply)
 
 void BLOCK_Wien::RestoreDispersion()
 {
-    if (m_appliedDispersion != kNotApplied)
+    if (m_appliedDispersion != kMissingValue)
         writeDispersion(m_appliedDispersion, m_appliedPlane);
 }
 

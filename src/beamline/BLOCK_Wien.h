@@ -7,6 +7,7 @@
 // which the filter takes the fraction "LengthJustFilter" (the length coefficient).
 //
 // Units: E kV/m, B G, dispersion mm per percent of momentum, velocity v/c.
+#include "base/missing_value.h"
 #include "beamline/BLOCK_Optic.h"
 
 namespace zefo {
@@ -15,7 +16,6 @@ class BLOCK_Wien : public BLOCK_Optic {
 public:
     // What a new velocity setting keeps ("KeepB").
     enum KeepMode : int { kKeepElectricField = 0, kKeepMagneticField = 1, kKeepDispersion = 2 };
-    static constexpr int kNotApplied = -777;
 
     BLOCK_Wien(const char* name, BLOCK* insertAfter);
 
@@ -99,9 +99,9 @@ private:
     double m_lengthRatio = 1.0;
     double m_inversePV = 0.0;           // 1/Tm
     double m_beta = 0.0;
-    double m_appliedDispersion = kNotApplied;   // mm/%
-    int m_appliedPlane = kNotApplied;
-    int m_appliedBending = kNotApplied;
+    double m_appliedDispersion = kMissingValue;   // mm/%
+    int m_appliedPlane = kMissingValue;
+    int m_appliedBending = kMissingValue;
 };
 
 } // namespace zefo

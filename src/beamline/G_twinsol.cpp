@@ -1,4 +1,5 @@
 #include "beamline/G_twinsol.h"
+#include "base/missing_value.h"
 
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
@@ -109,8 +110,8 @@ int G_twinsol::TraceRay(distribution& xOut, distribution& aOut, distribution& yO
             if (!s.UseSolenoid || !s.electrode.Use)
                 continue;
             const double Er = s.electrode.RadialField(r, fz);
-            if (Er == o_electrode::kHit)
-                return kElectrodeHit * (i + 1);
+            if (Er == kMissingValue)
+                return kMissingValue * (i + 1);
             if (Er != o_electrode::kOutsideSpan)
                 E = {Er * p.x * P, Er * p.y * P, 0.0};
         }

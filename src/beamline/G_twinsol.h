@@ -3,6 +3,7 @@
 // ray through the fields of the switched-on solenoids, their electrodes and the absorber.
 //
 // Units: the beams' positions mm, angles mrad; the trace's axial step m.
+#include "base/missing_value.h"
 #include "beamline/o_twinsol.h"
 #include "nucdata/Cproj.h"
 #include "numerics/BEAM.h"
@@ -14,9 +15,8 @@ class distribution;
 
 class G_twinsol : public o_twinsol {
 public:
-    // What TraceRay returns beside an electrode hit (kElectrodeHit times the solenoid's number 1..3).
+    // What TraceRay returns beside an electrode hit (kMissingValue times the solenoid's number 1..3).
     static constexpr int kThrough = 1;
-    static constexpr int kElectrodeHit = -777;
     static constexpr int kStoppedInAbsorber = -779;
     // The ion turned back in the field (its axial velocity is no longer positive).
     static constexpr int kTurnedBack = -780;
@@ -33,7 +33,7 @@ public:
     // Traces the ray of initialRay (x, a, y, b) from the system's entrance in steps of Step along the axis,
     // 20 n steps for n the bin count of x. Every 20th step writes, at index step / 20 of each output, the
     // positions (mm), angles (mrad), beta, the time of flight (ns) and the field Br, Bz (T) at the step.
-    // Returns kThrough, kElectrodeHit x (i + 1) when the ray hit the electrode of solenoid i,
+    // Returns kThrough, kMissingValue x (i + 1) when the ray hit the electrode of solenoid i,
     // kStoppedInAbsorber or kTurnedBack; the outputs keep what was written until then.
     int TraceRay(distribution& x, distribution& xAngle, distribution& y, distribution& yAngle,
                  distribution& beta, distribution& time, distribution& Br, distribution& Bz);

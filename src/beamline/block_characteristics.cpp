@@ -1,4 +1,5 @@
 #include "beamline/block_characteristics.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
@@ -14,7 +15,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kNoSlope = -777.0;
 constexpr double kSmallestMomentumRange_MeVc = 1e-50;
 
 // Records of a plane (BLOCK_Component::Characteristics) and of the block (BLOCK::Characteristics).
@@ -47,7 +47,7 @@ double slope(const Range& position, const Range& momentum)
 {
     const double dp = momentum.high - momentum.low;
     if (!(std::fabs(dp) > kSmallestMomentumRange_MeVc))
-        return kNoSlope;
+        return kMissingValue;
     return position.sign * momentum.sign * (position.high - position.low) / dp;
 }
 

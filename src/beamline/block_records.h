@@ -1,4 +1,5 @@
 #pragma once
+#include "base/missing_value.h"
 // Small records that every block and block plane carries for the transmission calculation's listings.
 
 namespace zefo {
@@ -42,19 +43,18 @@ namespace zefo {
 
 // Where the Monte Carlo found the reference ray at the block's exit; x -777 while it has not been set.
 struct ReferenceRay {
-    static constexpr double kNotSet = -777.0;
-    double x_mm = kNotSet;
+    double x_mm = kMissingValue;
     double a_mrad = 0.0;
     double y_mm = 0.0;
     double b_mrad = 0.0;
-    bool IsSet() const { return x_mm != kNotSet; }
+    bool IsSet() const { return x_mm != kMissingValue; }
     bool operator==(const ReferenceRay&) const = default;
 };
 
 // The reference ray inside a block, one plane: x(s) = c0 + c1 s + c2 s^2 + c3 s^3 (s in mm from the
 // entrance, x in mm) and its slope x'(s) = d0 + d1 s + d2 s^2. c0 -777 marks a block not fitted yet.
 struct TrajectoryPlane {
-    double c[4] = {ReferenceRay::kNotSet, 0.0, 0.0, 0.0};
+    double c[4] = {kMissingValue, 0.0, 0.0, 0.0};
     double d[3] = {0.0, 0.0, 0.0};
     bool operator==(const TrajectoryPlane&) const = default;
 };

@@ -1,6 +1,7 @@
 // The cubic of the reference ray inside a block, between the rays at the previous block's exit and at
 // this block's exit.
 #include "beamline/block_trajectory.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Optic.h"
@@ -12,7 +13,6 @@
 namespace zefo {
 
 namespace {
-constexpr double kNotAvailable = -777.0;
 constexpr double kMmPerM = 1000.0;
 constexpr double kRadPerMrad = 0.001;
 constexpr double kLengthTolerance = 1.00000001;   // the exit itself belongs to the block
@@ -21,15 +21,15 @@ constexpr double kLengthTolerance = 1.00000001;   // the exit itself belongs to 
 void ResetBlockMarkers()
 {
     for (BLOCK* b = CurrentBeamLine().head(); b; b = b->GetNext()) {
-        b->GetReferenceRay().x_mm = ReferenceRay::kNotSet;
-        b->Trajectory(0).c[0] = ReferenceRay::kNotSet;
-        b->Trajectory(1).c[0] = ReferenceRay::kNotSet;
+        b->GetReferenceRay().x_mm = kMissingValue;
+        b->Trajectory(0).c[0] = kMissingValue;
+        b->Trajectory(1).c[0] = kMissingValue;
     }
 }
 
 bool BLOCK::fitTrajectory()
 {
-    if (m_trajectory[0].c[0] != ReferenceRay::kNotSet)
+    if (m_trajectory[0].c[0] != kMissingValue)
         return true;
     const BeamLine& line = *m_line;
     if (!m_referenceRay.IsSet() || this == line.head() || this == line.StripperAsBlock() || IsMatter() ||
@@ -77,7 +77,7 @@ bool BLOCK::fitTrajectory()
 double BLOCK::ValueAtPosition(double s, int plane)
 {
     if (s < 0.0 || s > GetLength(false) * kLengthTolerance || !fitTrajectory())
-        return kNotAvailable;
+        return kMissingValue;
     const TrajectoryPlane& t = m_trajectory[plane ? 1 : 0];
     const double u = s * kMmPerM;
     return t.c[0] + u * (t.c[1] + u * (t.c[2] + u * t.c[3]));
@@ -86,7 +86,7 @@ double BLOCK::ValueAtPosition(double s, int plane)
 double BLOCK::AngleAtPosition(double s, int plane)
 {
     if (s < 0.0 || s > GetLength(false) * kLengthTolerance || !fitTrajectory())
-        return kNotAvailable;
+        return kMissingValue;
     const TrajectoryPlane& t = m_trajectory[plane ? 1 : 0];
     const double u = s * kMmPerM;
     return std::atan(t.d[0] + u * (t.d[1] + u * t.d[2])) / kRadPerMrad;

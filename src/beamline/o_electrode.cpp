@@ -1,4 +1,5 @@
 #include "beamline/o_electrode.h"
+#include "base/missing_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ double o_electrode::RadialField(double r, double z) const
     if (z < start || z > end)
         return kOutsideSpan;
     if (!(r > Radius_in && r < Radius_out))
-        return kHit;
+        return kMissingValue;
     const double inner = std::max(Radius_in, kTinyRadius_m);
     const double outer = std::max(Radius_out, inner + kTinyRadius_m);
     // Ref: J. D. Jackson, Classical Electrodynamics, 3rd ed. (Wiley, 1999): field of coaxial cylinders.

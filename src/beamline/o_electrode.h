@@ -1,4 +1,5 @@
 #pragma once
+#include "base/missing_value.h"
 // The coaxial electrode that a solenoid of the two-solenoid system may carry: two cylinders about the axis
 // at a voltage difference, which bends ions running in the gap between them radially. Ions that come
 // closer to the axis than the inner cylinder, or farther than the outer one, while inside the electrode's
@@ -11,11 +12,10 @@ namespace zefo {
 class o_electrode {
 public:
     // RadialField's answers where there is no field value.
-    static constexpr double kHit = -777.0;          // inside the span, but not in the gap: on an electrode
     static constexpr double kOutsideSpan = -778.0;  // before or behind the electrode
 
     // Radial field at distance r from the axis and position z along the system axis: kOutsideSpan outside
-    // [start, end], kHit unless Radius_in < r < Radius_out.
+    // [start, end], kMissingValue unless Radius_in < r < Radius_out.
     double RadialField(double r, double z) const;
 
     bool Use = false;

@@ -10,7 +10,6 @@ namespace zefo {
 class BLOCK;
 class Creglage;
 
-constexpr double kPhysLineNotAvailable = -777.0;
 
 struct s_physline_request {
     // Inputs.

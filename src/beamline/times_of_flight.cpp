@@ -1,4 +1,5 @@
 #include "beamline/times_of_flight.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
@@ -19,7 +20,6 @@ namespace zefo {
 namespace {
 constexpr double kStandingStill_ns = 99999.0;
 constexpr double kNotInLine = -1.0;
-constexpr double kNoVelocity = -777.0;
 constexpr int kRfReference = 1;
 
 // One ion of a flight with its energy where the walk stands.
@@ -148,8 +148,8 @@ double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, dou
     Flyer flyers[2] = {{&ion, energy}, {&ion, energy}};
     const Flight flight = walk(flyers, first, nullptr, last, forward);
     if (flight.stopped) {
-        total_ns = kNoVelocity;
-        return kNoVelocity;
+        total_ns = kMissingValue;
+        return kMissingValue;
     }
     total_ns = flight.total_ns;
     return foldIntoRf(flight.total_ns, bunch, lineOf(first, last).Beam());
@@ -162,8 +162,8 @@ double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIo
     Flyer flyers[2] = {{&firstIon, firstEnergy}, {&secondIon, secondEnergy}};
     const Flight flight = walk(flyers, first, change, last, forward);
     if (flight.stopped) {
-        parts = {kNoVelocity, kNoVelocity, kNoVelocity};
-        return kNoVelocity;
+        parts = {kMissingValue, kMissingValue, kMissingValue};
+        return kMissingValue;
     }
     const double total = flight.total_ns;
     // The part flown before the change: by the first ion forward, by the second backward; a change block

@@ -1,7 +1,7 @@
 #include "eloss/global_charge_states.h"
 
 #include "eloss/element_data.h"
-#include "nucdata/charge_exchange.h"
+#include "eloss/capture_cross_sections.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
 

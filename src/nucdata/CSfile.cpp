@@ -307,7 +307,7 @@ int CSfile::Find(const Celement& nucleus, int kind) const
         if (item.SameNucleus(nucleus) && (kind < 0 || item.GetKind() == kind))
             return i;
     }
-    return kMissingInt;
+    return kMissingValue;
 }
 
 int CSfile::FindOtherKind(const Celement& nucleus, int kind) const
@@ -317,7 +317,7 @@ int CSfile::FindOtherKind(const Celement& nucleus, int kind) const
         if (item.SameNucleus(nucleus) && item.GetKind() != kind)
             return i;
     }
-    return kMissingInt;
+    return kMissingValue;
 }
 
 double CSfile::CrossSectionOf(const Celement& nucleus, int kind) const
@@ -335,7 +335,7 @@ double CSfile::SecondValueOf(const Celement& nucleus, int kind) const
 int CSfile::KindOf(const Celement& nucleus, int kind) const
 {
     const int i = Find(nucleus, kind);
-    return i >= 0 ? m_items[static_cast<std::size_t>(i)].GetKind() : kMissingInt;
+    return i >= 0 ? m_items[static_cast<std::size_t>(i)].GetKind() : kMissingValue;
 }
 
 const Ccross* CSfile::ItemAt(int i) const { return inRange(i) ? &m_items[static_cast<std::size_t>(i)] : nullptr; }

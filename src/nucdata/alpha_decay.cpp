@@ -1,4 +1,5 @@
 #include "nucdata/alpha_decay.h"
+#include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/half_lives.h"
@@ -12,7 +13,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr double kNoDecay_s = 1e20;
 
 double powerOf(double x, double p) { return std::exp(p * std::log(x)); }
@@ -25,7 +25,7 @@ double AlphaDecayHalfLife(const Celement& nucleus, int model)
     const double Q = NuclearProperty(nucleus, kPropertyQAlpha, error, 0, false);   // MeV
     const double Zd = nucleus.GetZ() - 2.0;                                        // daughter's charge
     if (Q < 0.0001 || Zd < 1.0)
-        return kUnknown;
+        return kMissingValue;
     if (Q < 1.0)
         return kNoDecay_s;
     double T;
@@ -34,7 +34,7 @@ double AlphaDecayHalfLife(const Celement& nucleus, int model)
         if (Q < 6.0)
             return kNoDecay_s;
         s_me_table* table = CurrentNuclearData().alphaHalfLives.get();
-        T = table ? LookupMassTable(*table, nucleus, error) : kUnknown;
+        T = table ? LookupMassTable(*table, nucleus, error) : kMissingValue;
         break;
     }
     case 1:
@@ -53,7 +53,7 @@ double AlphaDecayHalfLife(const Celement& nucleus, int model)
         T = NuclearHalfLifeOrDecay(nucleus, 0, false, error);
         break;
     default:
-        return kUnknown;
+        return kMissingValue;
     }
     return T > kNoDecay_s ? kNoDecay_s : T;
 }

@@ -1,4 +1,5 @@
 #include "nucdata/decay_modes.h"
+#include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/nuclear_properties.h"
@@ -10,7 +11,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 
 constexpr const char* kNames[] = {" ", "1n", "2n", "1p+CB", "2p+CB", "1p", "2p", "alpha+CB", "Alpha", "Beta-",
                                   "Beta+"};
@@ -44,7 +44,7 @@ int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
     else if (S2n < 0.0 && N >= 2)
         code = kDecayTwoNeutronUnbound;
 
-    double Sp = kUnknown, SpBarrier = kUnknown;
+    double Sp = kMissingValue, SpBarrier = kMissingValue;
     if (protonTest) {
         const double Vp = CoulombBarrier(Celement(1, 0, 0, 0), Celement(Z - 1, N, 0, 0));
         Sp = property(kPropertySp);
@@ -52,7 +52,7 @@ int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
         if (code == kDecayStable && SpBarrier < 0.0)
             code = kDecayProtonUnbound;
     }
-    double S2p = kUnknown, S2pBarrier = kUnknown;
+    double S2p = kMissingValue, S2pBarrier = kMissingValue;
     if (twoProtonTest) {
         const double V2p = CoulombBarrier(Celement(Z - 2, N, 0, 0), Celement(2, 0, 0, 0));
         S2p = property(kPropertyS2p);
@@ -60,7 +60,7 @@ int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
         if (code == kDecayStable && S2pBarrier < 0.0)
             code = kDecayTwoProtonUnbound;
     }
-    double Qalpha = kUnknown, QalphaBarrier = Sn;
+    double Qalpha = kMissingValue, QalphaBarrier = Sn;
     if (alphaTest) {
         const double Valpha = CoulombBarrier(Celement(Z - 2, N - 2, 0, 0), Celement(2, 2, 0, 0));
         Qalpha = property(kPropertyQAlpha);
@@ -83,7 +83,7 @@ int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
         energies[kEnergyS2n] = S2n;
         energies[kEnergyQBetaMinus] = QbetaMinus;
         energies[kEnergyQBetaPlus] = QbetaPlus;
-        energies[9] = kUnknown;
+        energies[9] = kMissingValue;
     }
 
     if (code != kDecayStable) {

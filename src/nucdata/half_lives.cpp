@@ -1,4 +1,5 @@
 #include "nucdata/half_lives.h"
+#include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/decay_modes.h"
@@ -20,7 +21,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr double kStable_s = 1e20;
 constexpr double kPlausibleBeta_s = 1e-4;
 constexpr double kPlausibleAlpha_s = 1e-5;
@@ -35,9 +35,9 @@ bool isUnboundCode(int code)
 
 double betaTableHalfLife(const Celement& nucleus, double& error)
 {
-    error = kUnknown;
+    error = kMissingValue;
     s_me_table* table = CurrentNuclearData().betaHalfLives.get();
-    return table ? LookupMassTable(*table, nucleus, error) : kUnknown;
+    return table ? LookupMassTable(*table, nucleus, error) : kMissingValue;
 }
 
 // The status channel of a decay-mode code: 8 proton, 11 fission-type, 5 alpha, 3 beta-minus, 2 beta-plus;
@@ -59,7 +59,7 @@ int channelOfCode(int code)
 
 double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible, double& error)
 {
-    error = kUnknown;
+    error = kMissingValue;
     int code = kDecayStable;
     int primary = -1;
     if (plausible) {
@@ -77,7 +77,7 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
     case kHalfLifeAlpha: T = AlphaDecayHalfLife(nucleus, option.AlphaDecay_Model); break;
     case kHalfLifeProton: T = ProtonEmissionHalfLife(nucleus, nullptr); break;
     case kHalfLifeFission: T = SpontaneousFissionHalfLife(nucleus, option.SpontaneousFission_Model); break;
-    default: T = kUnknown; break;
+    default: T = kMissingValue; break;
     }
     if (plausible && kind == kHalfLifeBeta && !(T > 0.0)) {
         if (primary == kDecayBetaMinus || primary == kDecayBetaPlus || code == kDecayProtonEmitter ||
@@ -88,7 +88,7 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
     }
     if (plausible && kind == kHalfLifeAlpha && !(T > 0.0)) {
         if (code == kDecayProtonUnbound || code == kDecayTwoProtonUnbound || code == kDecayAlphaUnbound) {
-            T = kUnknown;
+            T = kMissingValue;
         } else {
             double e;
             T = NuclearProperty(nucleus, kPropertyQAlpha, e, 0, false) >= kFastAlphaQ_MeV ? kPlausibleAlpha_s
@@ -97,7 +97,7 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
     }
     if (T > kStable_s)
         return kStable_s;
-    return T > 0.0 ? T : kUnknown;
+    return T > 0.0 ? T : kMissingValue;
 }
 
 int DecayDataClass(const Celement& nucleus)
@@ -115,7 +115,7 @@ int DecayDataClass(const Celement& nucleus)
 
 double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error)
 {
-    error = kUnknown;
+    error = kMissingValue;
     CurrentNuclearData().halfLifeNote = false;
     if (note)
         note->clear();
@@ -128,15 +128,15 @@ double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note,
         if (source == 0 || (source == 3 && !CurrentNuclearData().halfLifeNote))
             return T;
     } else if (source != 1) {
-        return kUnknown;
+        return kMissingValue;
     }
     double result = kStable_s;
     for (int kind : {kHalfLifeBeta, kHalfLifeAlpha, kHalfLifeProton}) {
         double e;
         const double T = NuclearHalfLifeOrDecay(nucleus, kind, true, e);
         if (T < 0.0) {
-            error = kUnknown;
-            return kUnknown;
+            error = kMissingValue;
+            return kMissingValue;
         }
         if (T < result) {
             result = T;
@@ -148,7 +148,7 @@ double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note,
 
 double ModelHalfLife(const Celement& nucleus, int mode, double& error)
 {
-    error = kUnknown;
+    error = kMissingValue;
     const s_option& option = CurrentOptions().option;
     switch (mode) {
     case 0:
@@ -159,7 +159,7 @@ double ModelHalfLife(const Celement& nucleus, int mode, double& error)
     case 2: return ProtonEmissionHalfLife(nucleus, nullptr);
     case 3: return AlphaDecayHalfLife(nucleus, option.AlphaDecay_Model);
     case 4: return SpontaneousFissionHalfLife(nucleus, option.SpontaneousFission_Model);
-    default: return kUnknown;
+    default: return kMissingValue;
     }
 }
 
@@ -250,7 +250,7 @@ double RadioactiveHalfLife(int Z, int N, int& modeCode)
         }
     }
     if (asked && !found)
-        return kUnknown;
+        return kMissingValue;
     return shortest;
 }
 

@@ -19,7 +19,6 @@ const HalfLifeUnit kHalfLifeUnits[kHalfLifeUnitCount] = {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr double kStable_s = 1e20;
 
 constexpr int kFieldKey = 1;
@@ -72,10 +71,10 @@ double DatabaseNumber(std::string_view text)
     std::string copy(text);
     TrimSpaces(copy, 1);
     if (copy.empty() || copy[0] == '*' || copy.rfind("Absent!", 0) == 0)
-        return kUnknown;
+        return kMissingValue;
     const char* end = nullptr;
     const double value = ParseLeadingDouble(copy.c_str(), &end);
-    return end == copy.c_str() ? kUnknown : value;
+    return end == copy.c_str() ? kMissingValue : value;
 }
 
 bool FindIsotopeRecord(const Celement& nucleus)
@@ -109,22 +108,22 @@ bool FindIsotopeRecord(const Celement& nucleus)
 
 double DatabaseValue(const Celement& nucleus, int kind, double& error)
 {
-    error = kUnknown;
+    error = kMissingValue;
     if (kind < 0 || kind > 10)
-        return kUnknown;
+        return kMissingValue;
     if (kind == 7)
         return HalfLifeFromDatabase(nucleus, error, nullptr);
     if (!FindIsotopeRecord(nucleus))
-        return kUnknown;
+        return kMissingValue;
     const DBF& table = *CurrentNuclearData().isotopeTable;
     double value = DatabaseNumber(fieldText(table, kValueField[kind]));
-    if (value == kUnknown)
-        return kUnknown;
+    if (value == kMissingValue)
+        return kMissingValue;
     error = DatabaseNumber(fieldText(table, kErrorField[kind]));
     if (kind == 10) {
         const double A = nucleus.GetAValue();
         value /= A;
-        if (error != kUnknown)
+        if (error != kMissingValue)
             error /= A;
     }
     return value;
@@ -132,11 +131,11 @@ double DatabaseValue(const Celement& nucleus, int kind, double& error)
 
 double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
 {
-    CurrentNuclearData().halfLifeAbundance = kUnknown;
+    CurrentNuclearData().halfLifeAbundance = kMissingValue;
     CurrentNuclearData().halfLifeNote = false;
-    error = kUnknown;
+    error = kMissingValue;
     if (!FindIsotopeRecord(nucleus))
-        return kUnknown;
+        return kMissingValue;
     const DBF& table = *CurrentNuclearData().isotopeTable;
     std::string number = fieldText(table, kFieldHalfLife);
     std::string unit = fieldText(table, kFieldHalfLifeUnit);
@@ -153,22 +152,22 @@ double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string*
             TrimSpaces(number, 0);
             *note = number.size() > 1 ? number.substr(1) : std::string();
         }
-        return kUnknown;
+        return kMissingValue;
     }
     const double value = DatabaseNumber(number);
     if (index == kUnitStable) {
         // A stable entry's number is the natural abundance; a negative one is no abundance.
-        if (value == kUnknown || value >= 0.0) {
+        if (value == kMissingValue || value >= 0.0) {
             CurrentNuclearData().halfLifeAbundance = value;
             return kStable_s;
         }
-        return kUnknown;
+        return kMissingValue;
     }
-    if (index > kUnitStable || value == kUnknown || value == 0.0)
-        return kUnknown;
+    if (index > kUnitStable || value == kMissingValue || value == 0.0)
+        return kMissingValue;
     const double factor = kHalfLifeUnits[index].factor;
     const double e = DatabaseNumber(fieldText(table, kFieldHalfLifeError));
-    if (e != kUnknown)
+    if (e != kMissingValue)
         error = e * factor;
     return value * factor;
 }
@@ -180,7 +179,7 @@ const char* HalfLifeInUnits(double seconds, double& value)
         return kHalfLifeUnits[0].name;
     }
     if (seconds >= kStable_s) {
-        value = kUnknown;
+        value = kMissingValue;
         return kHalfLifeUnits[kUnitStable].name;
     }
     int i = 1;

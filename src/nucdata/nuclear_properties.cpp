@@ -1,4 +1,5 @@
 #include "nucdata/nuclear_properties.h"
+#include "base/missing_value.h"
 
 #include "nucdata/ReactionPartners.h"
 
@@ -20,12 +21,11 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr int kMaxZ = 200;
 constexpr int kMaxN = 500;
 constexpr int kBarrierModels = 7;
 
-bool known(double v) { return v != kUnknown; }
+bool known(double v) { return v != kMissingValue; }
 bool inGrid(int Z, int N) { return Z >= 0 && N >= 0 && Z <= kMaxZ && N <= kMaxN; }
 
 // +1 for odd, -1 for even numbers.
@@ -34,8 +34,8 @@ double parity(int n) { return n % 2 != 0 ? 1.0 : -1.0; }
 // Mass excess of (Z, N) from the source; false outside the grid or when unknown.
 bool massExcessAt(int Z, int N, int code, double& value, double& error)
 {
-    value = kUnknown;
-    error = kUnknown;
+    value = kMissingValue;
+    error = kMissingValue;
     if (!inGrid(Z, N) || Z + N < 1)
         return false;
     value = MassExcessByCode(Z + N, Z, error, code);
@@ -45,9 +45,9 @@ bool massExcessAt(int Z, int N, int code, double& value, double& error)
 // A property of the nucleus (Z, N); -777 outside the grid.
 double propertyAt(int Z, int N, int kind, double& error, int code, bool prefer)
 {
-    error = kUnknown;
+    error = kMissingValue;
     if (!inGrid(Z, N))
-        return kUnknown;
+        return kMissingValue;
     return NuclearProperty(Celement(Z, N, 0, 0), kind, error, code, prefer);
 }
 
@@ -55,7 +55,7 @@ double propertyAt(int Z, int N, int kind, double& error, int code, bool prefer)
 double combinedError(double e0, double e1, double e2)
 {
     if (!known(e0) || !known(e1) || !known(e2))
-        return kUnknown;
+        return kMissingValue;
     return std::sqrt(e0 * e0 + e1 * e1 + e2 * e2);
 }
 
@@ -93,7 +93,7 @@ double emissionThreshold(const Celement& nucleus, int kind, double& error, int c
         if (!known(s[i]) && prefer)
             s[i] = NuclearProperty(nucleus, kinds[i], e[i], code, false);
         if (!known(s[i]))
-            return kUnknown;
+            return kMissingValue;
     }
     const double Sn = s[0], S2n = s[1], Sp = s[2], S2p = s[3];
 
@@ -159,9 +159,9 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         error = 0.0;
         return 0.0;
     }
-    error = kUnknown;
+    error = kMissingValue;
     if (kind < 0 || kind > kPropertyFourPoint)
-        return kUnknown;
+        return kMissingValue;
     if (kind == kPropertyHalfLife)
         return HalfLifeFromDatabase(nucleus, error, nullptr);
     if (code < 0)
@@ -172,21 +172,21 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
             return DatabaseValue(nucleus, kind, error);
         double e;
         if (!known(DatabaseValue(nucleus, kPropertyBindingEnergy, e)))
-            return kUnknown;
+            return kMissingValue;
     }
     if (prefer && tableType == 2) {
         const s_mass* holder = CurrentNuclearData().mass.get();
         if (holder && holder->TableFlagOf(nucleus, 2) == 0)
-            return kUnknown;
+            return kMissingValue;
     }
     if (kind == kPropertyThresholdAveraged || kind == kPropertyThresholdLowest)
         return emissionThreshold(nucleus, kind, error, code, prefer);
 
     double me0, e0;
     if (!massExcessAt(Z, N, code, me0, e0))
-        return kUnknown;
+        return kMissingValue;
     double e1 = 0.0, e2 = 0.0;
-    double value = kUnknown;
+    double value = kMissingValue;
     double v[4];    // inputs of the recursive kinds
     double ev[4];   // and their errors
     const auto get = [&](int i, int z, int n, int k) {
@@ -198,7 +198,7 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
     if (neighbourKind(kind, step)) {
         double me1;
         if (!massExcessAt(Z + step.dz, N + step.dn, code, me1, e1))
-            return kUnknown;
+            return kMissingValue;
         value = step.sign * (me1 - me0) + step.constant;
     } else {
         switch (kind) {
@@ -209,7 +209,7 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         case kPropertyBindingPerNucleon:
             value = BindingEnergyOfNucleus(nucleus, e0, code);
             if (!known(value))
-                return kUnknown;
+                return kMissingValue;
             if (kind == kPropertyBindingPerNucleon) {
                 value /= A;
                 if (known(e0))
@@ -218,7 +218,7 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
             break;
         case kPropertyNeutronStaggering:
             if (!get(0, Z, N, kPropertySn) || !get(1, Z, N + 1, kPropertySn))
-                return kUnknown;
+                return kMissingValue;
             value = parity(N) * (v[1] - v[0]);
             e0 = ev[0];
             e1 = ev[1];
@@ -226,9 +226,9 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         case kPropertyNeutronStaggeringOdd:
         case kPropertyNeutronStaggeringEven:
             if ((N % 2 != 0) != (kind == kPropertyNeutronStaggeringOdd))
-                return kUnknown;
+                return kMissingValue;
             if (!get(0, Z, N, kPropertyNeutronStaggering))
-                return kUnknown;
+                return kMissingValue;
             value = v[0];
             e0 = ev[0];
             break;
@@ -236,14 +236,14 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         case kPropertyNeutronPairing:
             if (N % 2 != 0 || !get(0, Z, N, kPropertyNeutronStaggeringEven) ||
                 !get(1, Z, N - 1, kPropertyNeutronStaggeringOdd))
-                return kUnknown;
+                return kMissingValue;
             value = (kind == kPropertyNeutronShellGap ? v[0] + v[1] : v[0] - v[1]) / 2.0;
-            e0 = known(ev[0]) ? ev[0] / 2.0 : kUnknown;
-            e1 = known(ev[1]) ? ev[1] / 2.0 : kUnknown;
+            e0 = known(ev[0]) ? ev[0] / 2.0 : kMissingValue;
+            e1 = known(ev[1]) ? ev[1] / 2.0 : kMissingValue;
             break;
         case kPropertyProtonStaggering:
             if (!get(0, Z, N, kPropertySp) || !get(1, Z + 1, N, kPropertySp))
-                return kUnknown;
+                return kMissingValue;
             value = parity(Z) * (v[1] - v[0]);
             e0 = ev[0];
             e1 = ev[1];
@@ -251,9 +251,9 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         case kPropertyProtonStaggeringOdd:
         case kPropertyProtonStaggeringEven:
             if ((Z % 2 != 0) != (kind == kPropertyProtonStaggeringOdd))
-                return kUnknown;
+                return kMissingValue;
             if (!get(0, Z, N, kPropertyProtonStaggering))
-                return kUnknown;
+                return kMissingValue;
             value = v[0];
             e0 = ev[0];
             break;
@@ -261,15 +261,15 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         case kPropertyProtonPairing:
             if (Z % 2 != 0 || !get(0, Z, N, kPropertyProtonStaggeringEven) ||
                 !get(1, Z - 1, N, kPropertyProtonStaggeringOdd))
-                return kUnknown;
+                return kMissingValue;
             value = (kind == kPropertyProtonShellGap ? v[0] + v[1] : v[0] - v[1]) / 2.0;
-            e0 = known(ev[0]) ? ev[0] / 2.0 : kUnknown;
-            e1 = known(ev[1]) ? ev[1] / 2.0 : kUnknown;
+            e0 = known(ev[0]) ? ev[0] / 2.0 : kMissingValue;
+            e1 = known(ev[1]) ? ev[1] / 2.0 : kMissingValue;
             break;
         case kPropertyEvenEvenPairingSum:
             if (Z % 2 != 0 || N % 2 != 0 || !get(0, Z, N, kPropertyNeutronPairing) ||
                 !get(1, Z, N, kPropertyProtonPairing))
-                return kUnknown;
+                return kMissingValue;
             value = v[0] + v[1];
             e0 = ev[0];
             e1 = ev[1];
@@ -284,11 +284,11 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
                           : kind == kPropertyProtonThreePoint ? kPropertySp
                                                               : kPropertySd;
             if (!get(0, Z, N, k) || !get(1, Z + dz, N + dn, k) || !get(2, Z - dz, N - dn, k))
-                return kUnknown;
+                return kMissingValue;
             value = parity(kind == kPropertyNeutronThreePoint ? N : Z) * 0.25 * (v[1] - 2.0 * v[0] + v[2]);
-            e0 = known(ev[0]) ? 0.5 * ev[0] : kUnknown;
-            e1 = known(ev[1]) ? 0.25 * ev[1] : kUnknown;
-            e2 = known(ev[2]) ? 0.25 * ev[2] : kUnknown;
+            e0 = known(ev[0]) ? 0.5 * ev[0] : kMissingValue;
+            e1 = known(ev[1]) ? 0.25 * ev[1] : kMissingValue;
+            e2 = known(ev[2]) ? 0.25 * ev[2] : kMissingValue;
             break;
         }
         case kPropertyFourPoint: {
@@ -296,15 +296,15 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
             if (!massExcessAt(Z, N + 1, code, up, upError) ||
                 !massExcessAt(Z, N - 1, code, down, downError) ||
                 !massExcessAt(Z, N - 2, code, down2, down2Error))
-                return kUnknown;
+                return kMissingValue;
             value = parity(N) * 0.25 * (3.0 * me0 - up - 3.0 * down + down2);
-            e0 = known(e0) ? 0.75 * e0 : kUnknown;
-            e1 = known(upError) ? 0.25 * upError : kUnknown;
-            e2 = known(downError) ? 0.75 * downError : kUnknown;
+            e0 = known(e0) ? 0.75 * e0 : kMissingValue;
+            e1 = known(upError) ? 0.25 * upError : kMissingValue;
+            e2 = known(downError) ? 0.75 * downError : kMissingValue;
             break;
         }
         default:
-            return kUnknown;
+            return kMissingValue;
         }
     }
     error = combinedError(e0, e1, e2);
@@ -340,7 +340,7 @@ double pairingTerms(const Celement& nucleus, bool neutronPairing, bool protonPai
 double pairingGap(double below, double centre, double above)
 {
     if (!known(below) || !known(centre) || !known(above))
-        return kUnknown;
+        return kMissingValue;
     return std::max(0.0, centre - (below + above) / 2.0) / 2.0;
 }
 
@@ -349,22 +349,22 @@ double pairingGap(double below, double centre, double above)
 double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
                       bool neutronPairing, bool protonPairing)
 {
-    error = kUnknown;
+    error = kMissingValue;
     const std::optional<Celement> target = withTarget ? partners.targetNucleus : std::nullopt;
     if (!partners.beam || (withTarget && !target))
-        return kUnknown;
+        return kMissingValue;
     const Cproj& beam = *partners.beam;
     const int Zc = beam.GetZ() + (target ? target->GetZ() : 0) - nucleus.GetZ();
     const int Nc = beam.GetN() + (target ? target->GetN() : 0) - nucleus.GetN();
     if (Zc < 1 || Zc > kMaxZ || Nc < 0 || Nc > kMaxN)
-        return kUnknown;
+        return kMissingValue;
     double meBeam, eBeam, meFragment, eFragment, meRest, eRest;
     double meTarget = 0.0, eTarget = 0.0;
     if (!tableMassExcess(beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment) ||
         !tableMassExcess(Celement(Zc, Nc, 0, 0), meRest, eRest))
-        return kUnknown;
+        return kMissingValue;
     if (target && !tableMassExcess(*target, meTarget, eTarget))
-        return kUnknown;
+        return kMissingValue;
     const double gaps = pairingTerms(nucleus, neutronPairing, protonPairing);
     const double Q = meBeam + meTarget - meFragment - meRest - gaps;
     if (known(eBeam) && known(eTarget) && known(eRest) && known(eFragment))
@@ -382,7 +382,7 @@ double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celeme
 {
     const Cproj* beam = partners.beam;
     if (!beam)
-        return kUnknown;
+        return kMissingValue;
     if (nucleus.GetZ() >= beam->GetZ() && nucleus.GetN() >= beam->GetN()) {
         double error;
         const double Q = ReactionQValue(partners, nucleus, error, true, false, false);
@@ -391,7 +391,7 @@ double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celeme
     }
     double meNucleus, meBeam, e;
     if (!tableMassExcess(nucleus, meNucleus, e) || !tableMassExcess(*beam, meBeam, e))
-        return kUnknown;
+        return kMissingValue;
     return meNucleus - meBeam;
 }
 
@@ -403,11 +403,11 @@ double EnergyRelativeToProjectile(const Celement& nucleus)
 double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
                                         bool neutronPairing, bool protonPairing)
 {
-    error = kUnknown;
+    error = kMissingValue;
     const Cproj* beam = partners.beam;
     double meBeam, eBeam, meFragment, eFragment;
     if (!beam || !tableMassExcess(*beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment))
-        return kUnknown;
+        return kMissingValue;
     if (known(eBeam) && known(eFragment))
         error = std::sqrt(eBeam * eBeam + eFragment * eFragment);
     return meBeam - meFragment - pairingTerms(nucleus, neutronPairing, protonPairing);
@@ -422,10 +422,10 @@ double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, 
 
 double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode)
 {
-    error = kUnknown;
+    error = kMissingValue;
     const int Z = nucleus.GetZ();
     double best = -1e50;
-    double bestError = kUnknown;
+    double bestError = kMissingValue;
     int bestN = 0;
     for (int N = 0; N < kMaxN; ++N) {
         double e;
@@ -439,15 +439,15 @@ double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error,
     double e;
     const double B = NuclearProperty(nucleus, kPropertyBindingEnergy, e, 0, false);
     if (!known(B) || best == -1e50)
-        return kUnknown;
+        return kMissingValue;
     double result = best - B;
     if (mode == 1) {
         if (nucleus.GetN() > bestN)
-            return kUnknown;
+            return kMissingValue;
         double snError;
         const double Sn = NuclearProperty(nucleus, kPropertySn, snError, 0, false);
         if (!known(Sn) || Sn < 0.0)
-            return kUnknown;
+            return kMissingValue;
         result += Sn;
     }
     if (known(bestError) && known(e))

@@ -80,7 +80,7 @@ void NormalizeChainKinds(int& fixedKind, int& runningKind)
 int NuclideInChain(int kindA, int kindB, int valueA, int valueB)
 {
     if (kindA == kindB)
-        return kMissingInt;
+        return kMissingValue;
     NormalizeChainKinds(kindA, kindB);
     if (kindB < kindA) {
         std::swap(kindA, kindB);
@@ -113,13 +113,13 @@ int NuclideInChain(int kindA, int kindB, int valueA, int valueB)
         break;
     case 13:   // A, N - Z: 2N = A + (N - Z)
         if ((u + v) % 2 != 0)
-            return kMissingInt;
+            return kMissingValue;
         N = (u + v) / 2;
         Z = u - N;
         break;
     case 14:   // A, N - 2Z: 3Z = A - (N - 2Z)
         if ((u - v) % 3 != 0)
-            return kMissingInt;
+            return kMissingValue;
         Z = (u - v) / 3;
         N = u - Z;
         break;
@@ -129,7 +129,7 @@ int NuclideInChain(int kindA, int kindB, int valueA, int valueB)
         break;
     case 24:   // N, N - 2Z
         if ((u - v) % 2 != 0)
-            return kMissingInt;
+            return kMissingValue;
         N = u;
         Z = (u - v) / 2;
         break;
@@ -138,10 +138,10 @@ int NuclideInChain(int kindA, int kindB, int valueA, int valueB)
         N = 2 * u - v;
         break;
     default:
-        return kMissingInt;
+        return kMissingValue;
     }
     if (Z < 1 || Z > kMaxChainZ || N < 0 || N > kMaxChainN)
-        return kMissingInt;
+        return kMissingValue;
     return Z * 1000 + N;
 }
 
@@ -163,7 +163,7 @@ int ChainCoordinate(int Z, int N, int kind)
     case kChainNminus2Z:
         return N - 2 * Z;
     default:
-        return kMissingInt;
+        return kMissingValue;
     }
 }
 
@@ -188,7 +188,7 @@ void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, 
         const SearchRange range = kSearchRanges[runningKind];
         for (int i = range.from; i < range.until; ++i) {
             const int code = NuclideInChain(fixedKind, runningKind, fixedValue, i);
-            if (code == kMissingInt)
+            if (code == kMissingValue)
                 continue;
             const int status = StatusOf(code, source);
             if (status > 0 && (status != kStatusUnbound || include15)) {

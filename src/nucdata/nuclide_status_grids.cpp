@@ -10,7 +10,7 @@
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
 #include "base/made_on_first_use.h"
-#include "session/startup_tables.h"
+#include "nucdata/isomer_list.h"
 
 #include <algorithm>
 #include <fstream>

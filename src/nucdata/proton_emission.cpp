@@ -1,4 +1,5 @@
 #include "nucdata/proton_emission.h"
+#include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/Shell.h"
@@ -13,7 +14,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr double kNoDecay_s = 1e20;
 constexpr double kSmallestWidth_MeV = 1e-50;
 constexpr int kOneProtonLmax = 8;
@@ -62,7 +62,7 @@ double ProtonEmissionHalfLife(const Celement& nucleus, std::string* text)
         T2 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
     }
     if (c1 == -1 || c2 == -1)
-        return kUnknown;
+        return kMissingValue;
     return std::min(T1, T2);
 }
 

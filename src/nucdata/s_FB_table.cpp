@@ -11,9 +11,8 @@ namespace zefo {
 
 namespace {
 
-constexpr double kNoValue = -777.0;
 
-double barrierOrNone(double value) { return value > 0.0 ? value : kNoValue; }
+double barrierOrNone(double value) { return value > 0.0 ? value : kMissingValue; }
 
 } // namespace
 
@@ -34,7 +33,7 @@ double s_FB_user::Value(int column) const
     case 0: return m_inner;
     case 1: return m_outer;
     case 2: return m_inner > m_outer ? m_inner : m_outer;   // -777 only when both are absent
-    default: return kNoValue;
+    default: return kMissingValue;
     }
 }
 
@@ -55,7 +54,7 @@ bool s_FB_table::Read(const std::string& path)
         if (line[0] == '#')
             continue;
         int Z = 0, A = 0;
-        double inner = kNoValue, outer = kNoValue;
+        double inner = kMissingValue, outer = kMissingValue;
         const char* p = ReadIntToken(Z, line);
         if (p)
             p = ReadIntToken(A, p);

@@ -19,7 +19,7 @@ namespace zefo {
 namespace {
 
 constexpr int kGridSize = (s_me_table::kMaxZ + 1) * s_me_table::kRowLength;
-constexpr float kMissingFloat = -777.0f;
+constexpr float kMissingFloat = kMissingValue;   // the marker in the float storage
 constexpr std::size_t kMaxLineLength = 199;
 
 // Hydrogen isotopes 1H..7H (mass excess and uncertainty, MeV) that every table read from a file starts with.
@@ -60,8 +60,8 @@ void s_me_table::Clear()
     std::fill(m_values.begin(), m_values.end(), kMissingFloat);
     std::fill(m_errors.begin(), m_errors.end(), kMissingFloat);
     std::fill(m_flags.begin(), m_flags.end(), std::int16_t{0});
-    m_minA.fill(kMissingInt);
-    m_maxA.fill(kMissingInt);
+    m_minA.fill(kMissingValue);
+    m_maxA.fill(kMissingValue);
     m_count = 0;
 }
 
@@ -77,7 +77,7 @@ void s_me_table::SetEntry(int A, int Z, double value, double error)
     const int i = indexOf(A, Z);
     m_values[i] = static_cast<float>(value);
     m_errors[i] = static_cast<float>(error);
-    if (m_maxA[Z] == kMissingInt) {
+    if (m_maxA[Z] == kMissingValue) {
         m_minA[Z] = m_maxA[Z] = A;
     } else {
         m_minA[Z] = std::min(m_minA[Z], A);
@@ -141,7 +141,7 @@ bool s_me_table::IsKnown(int A, int Z) const
 int s_me_table::FlagOf(int A, int Z) const
 {
     if (!m_withFlags)
-        return kMissingInt;
+        return kMissingValue;
     return inGrid(A, Z) ? m_flags[indexOf(A, Z)] : 0;
 }
 
@@ -188,7 +188,7 @@ bool s_me_table::write(const std::string& path, bool flaggedOnly, std::string* e
 {
     std::string text;
     for (int Z = 1; Z <= kMaxZ; ++Z) {
-        if (m_maxA[Z] == kMissingInt)
+        if (m_maxA[Z] == kMissingValue)
             continue;
         for (int A = m_minA[Z]; A <= m_maxA[Z]; ++A) {
             const int i = indexOf(A, Z);
@@ -243,7 +243,7 @@ int s_me_table::FillMissingElements()
     int lastMinN = -1, lastMaxN = -1;
     int seeded = 0;
     for (int Z = 1; Z <= kMaxZ; ++Z) {
-        if (m_maxA[Z] != kMissingInt) {
+        if (m_maxA[Z] != kMissingValue) {
             lastMinN = m_minA[Z] - Z;
             lastMaxN = m_maxA[Z] - Z;
             continue;
@@ -273,7 +273,7 @@ double ExtrapolateMassExcess(s_me_table& table, int A, int Z, double& error)
         return owner->MassExcessByCode(A, Z, error, owner->Code());
 
     // Grow the row one nucleus at a time towards A, so every nucleus in between is filled on the way.
-    if (table.m_maxA[Z] != kMissingInt) {
+    if (table.m_maxA[Z] != kMissingValue) {
         while (A >= table.m_maxA[Z] + 2) {
             const int before = table.m_maxA[Z];
             table.SetEntryFlagged(before + 1, Z, kMissingValue, kMissingValue, 0);
@@ -290,7 +290,7 @@ double ExtrapolateMassExcess(s_me_table& table, int A, int Z, double& error)
 
     // Up to three known isotopes nearest in N (the first found wins a tie).
     std::array<int, 3> picks = {-1, -1, -1};
-    if (table.m_maxA[Z] != kMissingInt) {
+    if (table.m_maxA[Z] != kMissingValue) {
         for (int k = 0; k < 3; ++k) {
             int best = 1000;
             for (int a = table.m_minA[Z]; a <= table.m_maxA[Z]; ++a) {

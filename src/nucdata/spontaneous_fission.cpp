@@ -1,4 +1,5 @@
 #include "nucdata/spontaneous_fission.h"
+#include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
@@ -11,7 +12,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 constexpr double kYear_s = 31556926.0;
 
 // log10 of the half-life in years by formula 0..3 or 5.
@@ -59,7 +59,7 @@ double logHalfLife_y(const Celement& nucleus, int formula)
                Bf * (7.23613 - 0.09470222 * x) + h;
     }
     default:
-        return kUnknown;
+        return kMissingValue;
     }
 }
 
@@ -77,7 +77,7 @@ double finish(double lg)
 double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
 {
     if (formula == 4) {
-        double largest = kUnknown;
+        double largest = kMissingValue;
         for (int f = 0; f <= 3; ++f) {
             const double T = finish(logHalfLife_y(nucleus, f));
             if (T > largest)
@@ -86,7 +86,7 @@ double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
         return largest;
     }
     if (formula < 0 || formula > 5)
-        return kUnknown;
+        return kMissingValue;
     return finish(logHalfLife_y(nucleus, formula));
 }
 

@@ -1,4 +1,5 @@
 #include "numerics/weighted_mean.h"
+#include "base/missing_value.h"
 
 #include "numerics/random_numbers.h"
 
@@ -7,12 +8,11 @@
 namespace zefo {
 
 namespace {
-constexpr double kNotComputed = -777.0;
 }
 
 void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResult& result)
 {
-    result.fill(kNotComputed);
+    result.fill(kMissingValue);
     if (n < 1)
         return;
     double W = 0.0;
@@ -64,7 +64,7 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
 
 void WeightedMeanMonteCarlo(Measurement* const* records, int n, WeightedMeanResult& result)
 {
-    if (result[kMean] == kNotComputed || result[kSpread] == kNotComputed)
+    if (result[kMean] == kMissingValue || result[kSpread] == kMissingValue)
         return;
     RandomGenerator& gen = GlobalRandom();
     // Only trials with a positive total weight are kept.

@@ -1,4 +1,5 @@
 #include "transport/CalculatedFragmentStore.h"
+#include "base/missing_value.h"
 
 #include "nucdata/mechanism_mask.h"
 #include "transport/Ccalc.h"
@@ -15,7 +16,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kUnknown = -777.0;
 // A transmission below this counts as none: the entry says nothing about the production before the line.
 constexpr double kSmallestTransmission = 1e-10;
 
@@ -280,14 +280,14 @@ double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
                 sum += s * regionsProduction / regionsCrossSection;
         }
     }
-    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kUnknown;
+    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
 }
 
 double AllMechanismsTransmissionSimple(const Celement& nucleus)
 {
     const MechanismRates rates = ratesOfNucleus(nucleus, MechanismRates::kMechanisms, true);
     const double sum = sumOfPositive(rates.production, MechanismRates::kMechanisms);
-    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kUnknown;
+    return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
 }
 
 } // namespace zefo

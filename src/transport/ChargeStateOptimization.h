@@ -1,4 +1,5 @@
 #pragma once
+#include "base/missing_value.h"
 // The counters of one charge-state transmission run: how many combinations of charge states behind the
 // rigidity blocks were reached, transported, transmitted or skipped, and the losing prefix that lets the
 // run skip the combinations repeating a loss. The statistics window of the optimisation shows them.
@@ -8,7 +9,6 @@ namespace zefo {
 
 class ChargeStateOptimization {
 public:
-    static constexpr int kAnyCharge = -777;   // a prefix level that matches every charge
 
     // All counters 0, no prefix; the prefix has one slot per rigidity block (levels, at least 1).
     ChargeStateOptimization(int startLevel, int levels);
@@ -21,12 +21,12 @@ public:
     double ratio = 0.0;      // 100 x transmitted / max(combinations, 1)
     bool prefixValid = false;
     int startLevel = 0;      // level at which the recursion started
-    // The charge per level of the remembered losing combination, kAnyCharge where any charge matches.
+    // The charge per level of the remembered losing combination, kMissingValue where any charge matches.
     std::vector<int> losingPrefix;
 };
 
 inline ChargeStateOptimization::ChargeStateOptimization(int start, int levels)
-    : startLevel(start), losingPrefix(static_cast<std::size_t>(levels < 1 ? 1 : levels), kAnyCharge)
+    : startLevel(start), losingPrefix(static_cast<std::size_t>(levels < 1 ? 1 : levels), kMissingValue)
 {
 }
 

@@ -148,7 +148,7 @@ double transportCombination(Ccalc& fragment, ChargeStatesRun& run)
     if (rec.prefixValid) {
         for (int i = 0; i < levels; ++i) {
             const int remembered = rec.losingPrefix[static_cast<std::size_t>(i)];
-            if (remembered != ChargeStateOptimization::kAnyCharge && remembered != fragment.GetChargeState(i)) {
+            if (remembered != kMissingValue && remembered != fragment.GetChargeState(i)) {
                 rec.prefixValid = false;
                 break;
             }
@@ -167,7 +167,7 @@ double transportCombination(Ccalc& fragment, ChargeStatesRun& run)
             rec.prefixValid = true;
             for (int i = 0; i < levels; ++i)
                 rec.losingPrefix[static_cast<std::size_t>(i)] =
-                    i <= rec.lastLevel + 1 ? fragment.GetChargeState(i) : ChargeStateOptimization::kAnyCharge;
+                    i <= rec.lastLevel + 1 ? fragment.GetChargeState(i) : kMissingValue;
         } else {
             ++rec.lost;
             rec.prefixValid = false;

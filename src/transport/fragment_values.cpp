@@ -1,4 +1,5 @@
 #include "transport/fragment_values.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -24,7 +25,6 @@ namespace zefo {
 
 namespace {
 
-constexpr double kNoFileEntry = -777.0;
 // A sum of zero markers alone stays below this.
 constexpr double kZeroMarkerSum = 1e-98;
 
@@ -32,7 +32,7 @@ constexpr double kZeroMarkerSum = 1e-98;
 double userFileCrossSection(const Celement& nucleus, int mechanism)
 {
     const CSfile* file = CurrentNuclearData().crossSectionFile.get();
-    return file ? file->CrossSectionOf(nucleus, mechanism) : kNoFileEntry;
+    return file ? file->CrossSectionOf(nucleus, mechanism) : kMissingValue;
 }
 
 // The cross section (mb) that makes the reaction probability in the layer exactly 1; fallback for a
@@ -146,7 +146,7 @@ void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, co
                                            : 0.0;
         return;
     }
-    double t = useFile ? userFileCrossSection(work, m) : kNoFileEntry;
+    double t = useFile ? userFileCrossSection(work, m) : kMissingValue;
     if (t == 0.0) {
         t = kZeroCrossSection;
     } else if (t < 0.0) {

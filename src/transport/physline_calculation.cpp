@@ -4,6 +4,7 @@
 // (the envelope keeps the beam axis), so the position and TKE detectors, the RF separators' shifts and
 // the survival against nuclear reactions are not formed: their results keep the values they had.
 #include "transport/physline_calculation.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Buncher.h"
@@ -26,7 +27,7 @@
 namespace zefo {
 
 namespace {
-constexpr double kNA = kPhysLineNotAvailable;
+constexpr double kNA = kMissingValue;
 constexpr double kSmallestRelativeSpread = 1e-8;       // of a time spread against the time
 constexpr double kSmallestEnergySpread = 1e-6;         // of the energy spread against the energy
 constexpr double kSmallestTofResolution_ns = 0.001;

@@ -1,5 +1,6 @@
 // The RF buncher.
 #include "beamline/BLOCK_Buncher.h"
+#include "base/missing_value.h"
 
 #include "beamline/BLOCK_D.h"
 #include "beamline/BeamLine.h"
@@ -177,7 +178,7 @@ TEST(BLOCK_Buncher, SlowAndStoppedIons)
     buncher->Rf().SetRfMode(1);
     buncher->SetRfFrequency(1.0);
     buncher->Rf().SetPhaseShift(-90.0);
-    EXPECT_EQ(buncher->TrackIon(ion, 2.0, 0.0), BLOCK_Buncher::kStopped);
+    EXPECT_EQ(buncher->TrackIon(ion, 2.0, 0.0), kMissingValue);
     const distribution& energy = *buncher->GetProfile(BLOCK_Buncher::kEnergy);
     EXPECT_EQ(energy.GetBin(0), 2.0);
     EXPECT_GT(energy.GetBin(1), 0.0);

@@ -1,6 +1,7 @@
 // The solenoid's field model: the field or the current derived from the other, the on-axis field of a
 // finite coil with its off-axis expansion checked against Maxwell's equations, and the coaxial electrode.
 #include "beamline/o_electrode.h"
+#include "base/missing_value.h"
 #include "beamline/o_solenoid.h"
 
 #include <gtest/gtest.h>
@@ -221,10 +222,10 @@ TEST(o_electrode, RadialFieldOnlyInTheGapInsideTheSpan)
     const double inside = 1.1;
     EXPECT_EQ(e.RadialField(0.05, 0.99), o_electrode::kOutsideSpan);
     EXPECT_EQ(e.RadialField(0.05, 1.31), o_electrode::kOutsideSpan);
-    EXPECT_EQ(e.RadialField(0.0, inside), o_electrode::kHit);       // below the inner cylinder
-    EXPECT_EQ(e.RadialField(0.026, inside), o_electrode::kHit);     // on it
-    EXPECT_EQ(e.RadialField(0.098, inside), o_electrode::kHit);     // on the outer one
-    EXPECT_EQ(e.RadialField(0.2, inside), o_electrode::kHit);
+    EXPECT_EQ(e.RadialField(0.0, inside), kMissingValue);       // below the inner cylinder
+    EXPECT_EQ(e.RadialField(0.026, inside), kMissingValue);     // on it
+    EXPECT_EQ(e.RadialField(0.098, inside), kMissingValue);     // on the outer one
+    EXPECT_EQ(e.RadialField(0.2, inside), kMissingValue);
     // Coaxial cylinders: E r ln(R_out / R_in) = V_in - V_out at every radius of the gap (to the 1e-10 m that
     // keeps 1 / r finite).
     for (double r : {0.03, 0.05, 0.09}) {
