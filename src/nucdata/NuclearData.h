@@ -78,11 +78,6 @@ struct NuclearData {
     // of the path record's file names; read on first use.
     std::array<std::unique_ptr<s_FB_table>, 4> fissionBarrierTables;
 
-    // What the last database half-life lookup found beside the half-life: the natural abundance (%) of a
-    // stable nucleus (-777 when none) and whether the entry held a note text in place of a number.
-    double halfLifeAbundance = -777.0;
-    bool halfLifeNote = false;
-
     // Where the beam and the production target of reaction-dependent quantities come from
     // (nucdata/ReactionPartners.h); the session installs the line set-up's.
     std::function<ReactionPartners()> reactionPartners;

@@ -2,7 +2,6 @@
 #include "base/missing_value.h"
 
 #include "nucdata/Celement.h"
-#include "nucdata/half_lives.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/s_me_table.h"
 #include "nucdata/NuclearData.h"
@@ -19,7 +18,7 @@ double powerOf(double x, double p) { return std::exp(p * std::log(x)); }
 
 } // namespace
 
-double AlphaDecayHalfLife(const Celement& nucleus, int model)
+double AlphaDecayHalfLife(const Celement& nucleus, int model, double measuredHalfLife_s)
 {
     double error;
     const double Q = NuclearProperty(nucleus, kPropertyQAlpha, error, 0, false);   // MeV
@@ -50,7 +49,7 @@ double AlphaDecayHalfLife(const Celement& nucleus, int model)
         T = std::pow(10.0, 1.598 * (Zd / std::sqrt(Q) - powerOf(Zd, 2.0 / 3.0)) - 19.94);
         break;
     case 4:
-        T = NuclearHalfLifeOrDecay(nucleus, 0, false, error);
+        T = measuredHalfLife_s;
         break;
     default:
         return kMissingValue;

@@ -359,9 +359,12 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
     return q;
 }
 
-double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium)
+namespace {
+
+// The distribution behind the material from the incoming one in table, written over it; the mean charge.
+double fillChargeStateFractions(double* table, const Celement& ion, double E, const Compound& material,
+                                bool forceEquilibrium)
 {
-    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0.0;
@@ -426,6 +429,23 @@ double ChargeStateFractions(const Celement& ion, double E, const Compound& mater
     }
     option.Mechanism_EquilibriumMode = savedMode;
     return std::min(sumOfMeans, static_cast<double>(Z));
+}
+
+} // namespace
+
+ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
+                                       const Compound& material, bool forceEquilibrium)
+{
+    ChargeStateResult result;
+    result.fractions = incoming;
+    result.mean = fillChargeStateFractions(result.fractions.data(), ion, E, material, forceEquilibrium);
+    return result;
+}
+
+double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium)
+{
+    return fillChargeStateFractions(CurrentNuclearData().ChargeStateFractionTable.data(), ion, E, material,
+                                    forceEquilibrium);
 }
 
 double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,

@@ -8,14 +8,23 @@
 //
 // Fraction arrays hold Z entries for an ion of atomic number Z: entry i is the charge Z - i (entry 0 the
 // bare ion, entry Z - 1 charge 1; charge 0 has no entry). Energies are MeV/u, charges in units of e,
-// thicknesses mg/cm2. The results of the material-level functions go to the program's charge-state
-// fraction table (Session::ChargeStateFractionTable), which holds the incoming distribution before a
-// call; computed distributions are cached (TabChargeBase).
+// thicknesses mg/cm2. The results of the material-level functions without an incoming distribution go to
+// the program's charge-state fraction table (NuclearData::ChargeStateFractionTable), which holds the
+// incoming distribution before such a call; computed distributions are cached (TabChargeBase).
+#include <array>
 
 namespace zefo {
 
 class Celement;
 class Compound;
+
+// Fractions over the charge states of an ion of atomic number up to 200: entry i is the charge Z - i.
+using ChargeStateArray = std::array<double, 200>;
+
+struct ChargeStateResult {
+    ChargeStateArray fractions{};   // entries 0..Z-1 the distribution; the rest as they came in
+    double mean = 0.0;              // mean charge
+};
 
 // Labels of the models: long (the mechanism dialog) or short (status texts). Models outside 0..5 read
 // as model 1.
@@ -23,8 +32,12 @@ const char* ChargeStateModelLabel(int model, bool shortLabel);
 // Labels of the two equilibrium-thickness methods (0 "Charge", 1 "GLOBAL"); others read as 0.
 const char* EquilibriumThicknessMethodLabel(int method);
 
-// Distribution behind the material into the fraction table; returns the mean charge. forceEquilibrium
-// makes the call assume an equilibrium distribution whatever [Mechanism] "EquilibriumMode" says.
+// Distribution behind the material of an ion that enters with the incoming distribution (read by the
+// non-equilibrium models only). forceEquilibrium makes the call assume an equilibrium distribution whatever
+// [Mechanism] "EquilibriumMode" says.
+ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
+                                       const Compound& material, bool forceEquilibrium);
+// The same from and into the program's fraction table; returns the mean charge.
 double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium);
 // The same, with the width (standard deviation of the charge) written to width; 0 and width 0 when the
 // mean charge is not positive.

@@ -113,19 +113,27 @@ int DecayDataClass(const Celement& nucleus)
     return 0;
 }
 
+double AlphaDecayHalfLife(const Celement& nucleus, int model)
+{
+    double error;
+    const double measured = model == 4 ? NuclearHalfLifeOrDecay(nucleus, 0, false, error) : kMissingValue;
+    return AlphaDecayHalfLife(nucleus, model, measured);
+}
+
 double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error)
 {
     error = kMissingValue;
-    CurrentNuclearData().halfLifeNote = false;
     if (note)
         note->clear();
     if (source == 0 || source == 2 || source == 3) {
-        const double T = HalfLifeFromDatabase(nucleus, error, note);
-        if (source != 3)
-            CurrentNuclearData().halfLifeNote = false;
+        HalfLifeLookup found = LookUpHalfLife(nucleus);
+        const double T = found.halfLife_s;
+        error = found.error_s;
+        if (note && found.note)
+            *note = std::move(found.noteText);
         if (source != 3 && T > 0.0)
             return T;
-        if (source == 0 || (source == 3 && !CurrentNuclearData().halfLifeNote))
+        if (source == 0 || (source == 3 && !found.note))
             return T;
     } else if (source != 1) {
         return kMissingValue;

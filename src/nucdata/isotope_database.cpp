@@ -129,13 +129,11 @@ double DatabaseValue(const Celement& nucleus, int kind, double& error)
     return value;
 }
 
-double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
+HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
 {
-    CurrentNuclearData().halfLifeAbundance = kMissingValue;
-    CurrentNuclearData().halfLifeNote = false;
-    error = kMissingValue;
+    HalfLifeLookup found;
     if (!FindIsotopeRecord(nucleus))
-        return kMissingValue;
+        return found;
     const DBF& table = *CurrentNuclearData().isotopeTable;
     std::string number = fieldText(table, kFieldHalfLife);
     std::string unit = fieldText(table, kFieldHalfLifeUnit);
@@ -147,29 +145,37 @@ double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string*
             break;
         }
     if (index == kUnitPrivate) {
-        CurrentNuclearData().halfLifeNote = true;
-        if (note) {
-            TrimSpaces(number, 0);
-            *note = number.size() > 1 ? number.substr(1) : std::string();
-        }
-        return kMissingValue;
+        found.note = true;
+        TrimSpaces(number, 0);
+        found.noteText = number.size() > 1 ? number.substr(1) : std::string();
+        return found;
     }
     const double value = DatabaseNumber(number);
     if (index == kUnitStable) {
         // A stable entry's number is the natural abundance; a negative one is no abundance.
         if (value == kMissingValue || value >= 0.0) {
-            CurrentNuclearData().halfLifeAbundance = value;
-            return kStable_s;
+            found.abundance = value;
+            found.halfLife_s = kStable_s;
         }
-        return kMissingValue;
+        return found;
     }
     if (index > kUnitStable || value == kMissingValue || value == 0.0)
-        return kMissingValue;
+        return found;
     const double factor = kHalfLifeUnits[index].factor;
     const double e = DatabaseNumber(fieldText(table, kFieldHalfLifeError));
     if (e != kMissingValue)
-        error = e * factor;
-    return value * factor;
+        found.error_s = e * factor;
+    found.halfLife_s = value * factor;
+    return found;
+}
+
+double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
+{
+    HalfLifeLookup found = LookUpHalfLife(nucleus);
+    error = found.error_s;
+    if (note && found.note)
+        *note = std::move(found.noteText);
+    return found.halfLife_s;
 }
 
 const char* HalfLifeInUnits(double seconds, double& value)

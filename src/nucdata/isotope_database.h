@@ -8,6 +8,8 @@
 // unit, 15 its error; 16..22 the errors of fields 5 (and 6), 7, 8, 9, 10, 11, 12. The records are sorted by
 // ascending key. Isomer table: field 1 holds the key A*1000000 + Z*10000 + k, k numbering the states of a
 // nucleus, sorted likewise.
+#include "base/missing_value.h"
+
 #include <string>
 #include <string_view>
 
@@ -39,11 +41,20 @@ bool FindIsotopeRecord(const Celement& nucleus);
 // or another kind.
 double DatabaseValue(const Celement& nucleus, int kind, double& error);
 
-// The half-life (s) of the nucleus from fields 13..15, and its error. "stable" gives 1e20 and keeps the
-// field's number as the abundance of the state (halfLifeAbundance); "private" sets the state's note flag,
-// gives -777 and copies the field from its second character into note (when given). Other words, unknown
-// units, a zero number and an absent nucleus give -777. Every call resets the abundance to -777 and the
-// note flag.
+// What the isotope table says of a nucleus's half-life.
+struct HalfLifeLookup {
+    double halfLife_s = kMissingValue;
+    double error_s = kMissingValue;
+    double abundance = kMissingValue;   // natural abundance (%) of a stable nucleus
+    bool note = false;                  // the entry holds a note text in place of a number
+    std::string noteText;               // that text from its second character
+};
+
+// The half-life (s) of the nucleus from fields 13..15, and its error. "stable" gives 1e20 with the field's
+// number as the abundance; "private" gives -777 with the note. Other words, unknown units, a zero number
+// and an absent nucleus give -777.
+HalfLifeLookup LookUpHalfLife(const Celement& nucleus);
+// The same as a half-life with its error; note (when given) receives the note text of a "private" entry.
 double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note);
 
 // The half-life in the largest unit of the table not above it: the unit's name, with the number in value.

@@ -178,14 +178,14 @@ void distribution::SetEllipseProfile(double a, double b)
     ResetStatistics();
 }
 
-void distribution::SetShape(int kind, double centre, double width)
+void distribution::SetShape(int kind, double centre, double width, bool soft)
 {
     switch (kind) {
     case 1:
         SetGauss(-width, width, centre, width);
         break;
     case 2:
-        SetRectangleSmooth(2.0 * width, centre, softEdges());
+        SetRectangleSmooth(2.0 * width, centre, soft);
         break;
     case 3:
         SetEllipseProfile(centre - width, centre + width);
@@ -196,31 +196,46 @@ void distribution::SetShape(int kind, double centre, double width)
     }
 }
 
-void distribution::SetSmearedRectangle(double width, double centre, double sigma)
+void distribution::SetShape(int kind, double centre, double width)
+{
+    SetShape(kind, centre, width, softEdges());
+}
+
+void distribution::SetSmearedRectangle(double width, double centre, double sigma, bool soft)
 {
     if (width <= 0.0)
         width = 0.1;
     if (sigma <= 0.0)
         sigma = width / std::max(m_n, 1) / 4.0;
     distribution rectangle(0.0, 1.0, m_n), gauss(0.0, 1.0, m_n);
-    rectangle.SetRectangleSmooth(width, centre, softEdges());
+    rectangle.SetRectangleSmooth(width, centre, soft);
     gauss.SetGauss(-5.0 * sigma, 5.0 * sigma, 0.0, sigma);
     distribution* list[] = {&rectangle, &gauss};
     FoldMany(2, list, 4, false, 0);
 }
 
-void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, double b2)
+void distribution::SetSmearedRectangle(double width, double centre, double sigma)
+{
+    SetSmearedRectangle(width, centre, sigma, softEdges());
+}
+
+void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, double b2, bool soft)
 {
     if (a1 > a2)
         std::swap(a1, a2);
     if (b1 > b2)
         std::swap(b1, b2);
     distribution first(0.0, 1.0, m_n), second(0.0, 1.0, m_n);
-    first.SetRectangleSmooth(a2 - a1, -(a1 + a2) / 2.0, softEdges());   // -a: the interval mirrored
-    second.SetRectangleSmooth(b2 - b1, (b1 + b2) / 2.0, softEdges());
+    first.SetRectangleSmooth(a2 - a1, -(a1 + a2) / 2.0, soft);   // -a: the interval mirrored
+    second.SetRectangleSmooth(b2 - b1, (b1 + b2) / 2.0, soft);
     distribution* list[] = {&first, &second};
     FoldMany(2, list, 4, false, 0);
     NormalizeToMax(false);
+}
+
+void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, double b2)
+{
+    SetDifferenceOfIntervals(a1, a2, b1, b2, softEdges());
 }
 
 void distribution::GaussSmooth(int first, int last, double factor)

@@ -2,6 +2,8 @@
 // the half maximum, integrals over all or part of the range, and normalisation.
 #include "numerics/distribution.h"
 
+#include "base/missing_value.h"
+
 #include "numerics/interpolation.h"
 #include "options/Options.h"
 
@@ -255,11 +257,15 @@ void distribution::halfMaxCrossings(int peak, double half, double& left, double&
 
 void distribution::HalfMaxBounds(double& left, double& centre, double& right)
 {
+    HalfMaxBounds(left, centre, right, CurrentOptions().option.methods);
+}
+
+void distribution::HalfMaxBounds(double& left, double& centre, double& right, int methods)
+{
     const int m = ArgMax();
     const double half = GetBin(m) / 2.0;
-    m_mean = -777.0;
+    m_mean = kMissingValue;
     centre = Mean();
-    const int methods = CurrentOptions().option.methods;
     if (methods >= 3 && methods <= 6) {
         left = centre - Sigma();
         right = centre + Sigma();

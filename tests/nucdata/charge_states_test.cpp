@@ -492,5 +492,31 @@ TEST(ChargeStateModelLabel, LongAndShortLabels)
     EXPECT_STREQ(ChargeStateModelLabel(5, false), "5 - [ < 15AMeV] G.Schiwietz, P.Grande,  NIM B175-177 (2001) 125-131");
 }
 
+// The form with an incoming distribution gives its result to the caller: the same fractions and mean as the
+// program-table form, and the program table is left as it was.
+TEST(ChargeStateFractions, ExplicitFormReturnsWhatTheTableFormWrites)
+{
+    ScopedSession state;
+    Compound carbon(6, 0.0, 0);
+    carbon.SetThickness(50.0, 1);
+    const Celement uranium(92, 146, 92, 1);
+    for (int model : {0, 1, 5}) {
+        SCOPED_TRACE(model);
+        state.state().options.option.Mechanism_ChargeState = model;
+        ChargeStateArray incoming{};
+        incoming[0] = 1.0;   // bare
+        auto& table = state.state().nuclear.ChargeStateFractionTable;
+        table = incoming;
+        const ChargeStateResult result = ChargeStateFractions(incoming, uranium, 300.0, carbon, false);
+        const ChargeStateArray untouched = table;
+        EXPECT_EQ(table, incoming);
+        const double mean = ChargeStateFractions(uranium, 300.0, carbon, false);
+        EXPECT_DOUBLE_EQ(result.mean, mean);
+        for (int i = 0; i < 92; ++i)
+            EXPECT_DOUBLE_EQ(result.fractions[i], table[i]) << "entry " << i;
+        EXPECT_NE(table, untouched);
+    }
+}
+
 } // namespace
 } // namespace zefo

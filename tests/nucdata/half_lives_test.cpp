@@ -1,4 +1,5 @@
 #include "nucdata/half_lives.h"
+#include "nucdata/isotope_database.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -125,9 +126,9 @@ TEST(HalfLifeOfNucleus, SourcesFallBackInTheirOrder)
     const Celement noted(50, 61, 0, 0);
     std::string text;
     EXPECT_EQ(HalfLifeOfNucleus(noted, 0, &text, error), -777.0);
-    EXPECT_FALSE(Global().nuclear.halfLifeNote);
-    HalfLifeOfNucleus(noted, 3, &text, error);
-    EXPECT_TRUE(Global().nuclear.halfLifeNote);
+    EXPECT_TRUE(LookUpHalfLife(noted).note);
+    text.clear();
+    EXPECT_GT(HalfLifeOfNucleus(noted, 3, &text, error), 0.0);
     EXPECT_EQ(text, "in preparation");
 }
 

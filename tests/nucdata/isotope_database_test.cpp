@@ -102,8 +102,10 @@ TEST(HalfLifeFromDatabase, ReadsTheNumberInItsUnit)
         double error = 0.0;
         EXPECT_DOUBLE_EQ(HalfLifeFromDatabase(Celement(40, 40 + i, 0, 0), error, nullptr), rows[i].seconds);
         EXPECT_NEAR(error, rows[i].errorSeconds, 1e-12 * std::abs(rows[i].errorSeconds));
-        EXPECT_DOUBLE_EQ(Global().nuclear.halfLifeAbundance, rows[i].abundance);
-        EXPECT_FALSE(Global().nuclear.halfLifeNote);
+        const HalfLifeLookup found = LookUpHalfLife(Celement(40, 40 + i, 0, 0));
+        EXPECT_DOUBLE_EQ(found.halfLife_s, rows[i].seconds);
+        EXPECT_DOUBLE_EQ(found.abundance, rows[i].abundance);
+        EXPECT_FALSE(found.note);
     }
     double error = 0.0;
     EXPECT_EQ(HalfLifeFromDatabase(Celement(41, 40, 0, 0), error, nullptr), -777.0);   // not in the table
@@ -120,12 +122,15 @@ TEST(HalfLifeFromDatabase, PrivateEntriesHoldANote)
     std::string note;
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 8, 0, 0), error, &note), -777.0);
     EXPECT_EQ(note, "see PRC 1");
-    EXPECT_TRUE(Global().nuclear.halfLifeNote);
+    const HalfLifeLookup noted = LookUpHalfLife(Celement(8, 8, 0, 0));
+    EXPECT_TRUE(noted.note);
+    EXPECT_EQ(noted.noteText, "see PRC 1");
+    EXPECT_EQ(noted.abundance, -777.0);
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 8, 0, 0), error, nullptr), -777.0);   // no note text asked for
-    // The next lookup starts afresh.
     EXPECT_EQ(HalfLifeFromDatabase(Celement(8, 9, 0, 0), error, &note), 1e20);
-    EXPECT_FALSE(Global().nuclear.halfLifeNote);
-    EXPECT_DOUBLE_EQ(Global().nuclear.halfLifeAbundance, 99.04);
+    const HalfLifeLookup stable = LookUpHalfLife(Celement(8, 9, 0, 0));
+    EXPECT_FALSE(stable.note);
+    EXPECT_DOUBLE_EQ(stable.abundance, 99.04);
 }
 
 TEST(HalfLifeInUnits, ExpressesSecondsInTheLargestUnitNotAboveThem)
@@ -249,7 +254,7 @@ TEST(HalfLifeFromDatabase, TheInstallationTable)
         double error = 0.0;
         const double T = HalfLifeFromDatabase(nucleus, error, nullptr);
         EXPECT_NEAR(T, row.seconds, 1e-12 * row.seconds);
-        EXPECT_DOUBLE_EQ(g.nuclear.halfLifeAbundance, row.abundance);
+        EXPECT_DOUBLE_EQ(LookUpHalfLife(nucleus).abundance, row.abundance);
         double value = 0.0;
         EXPECT_STREQ(HalfLifeInUnits(T, value), row.unit);
         EXPECT_NEAR(value, row.value, 1e-9 * std::abs(row.value));
