@@ -19,7 +19,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
 

@@ -26,11 +26,12 @@ BLOCK* firstEnabledBehindStripper(const BeamLine& line)
 
 // Z - Q that every optical block starts from: the beam's own when the beam is the product, else fully
 // stripped.
-int defaultChargeOffset()
+int defaultChargeOffset(const BeamLine& line)
 {
-    if (CurrentOptions().option.Mechanism_Reaction != kMechanismIsol || !CurrentLineSetup().projectile)
+    const Cproj* beam = line.Beam();
+    if (CurrentOptions().option.Mechanism_Reaction != kMechanismIsol || !beam)
         return 0;
-    return CurrentLineSetup().projectile->GetZ() - CurrentLineSetup().projectile->GetQ();
+    return beam->GetZ() - beam->GetQ();
 }
 
 } // namespace
@@ -53,7 +54,7 @@ void ResizeChargeStateArrays()
     const auto n = static_cast<std::size_t>(std::max(rigidityBlocks, 1));
     if (table.size() != n)
         table.assign(n, 0);
-    const int offset = defaultChargeOffset();
+    const int offset = defaultChargeOffset(line);
     table[0] = offset;
 
     std::size_t i = 0;

@@ -2,9 +2,9 @@
 
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
-#include "reactions/Base_SR.h"
-#include "reactions/EPAX.h"
-#include "reactions/fusion_depth.h"
+#include "reactions/secondary/Base_SR.h"
+#include "reactions/epax/EPAX.h"
+#include "reactions/fusion/fusion_depth.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/ChargeStateOptimization.h"

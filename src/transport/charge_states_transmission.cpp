@@ -22,7 +22,7 @@
 #include "base/number_text.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"
-#include "reactions/Base_SR.h"
+#include "reactions/secondary/Base_SR.h"
 #include "transport/CalculationState.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"

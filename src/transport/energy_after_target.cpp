@@ -13,7 +13,7 @@
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "nucdata/distribution_conversions.h"
-#include "reactions/momentum_width.h"
+#include "reactions/kinematics/momentum_width.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/energy_distributions.h"

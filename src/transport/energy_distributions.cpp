@@ -8,7 +8,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "nucdata/distribution_conversions.h"
-#include "reactions/fragment_velocity.h"
+#include "reactions/kinematics/fragment_velocity.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"

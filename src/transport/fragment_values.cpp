@@ -9,7 +9,7 @@
 #include "transport/Ccalc.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 #include "transport/CalculationState.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The fusion reaction over the depth of the line's target: the depth table of the calculation state filled
 // for the line's beam, target, stripper and setting fragment.
-#include "reactions/fusion_depth.h"
+#include "reactions/fusion/fusion_depth.h"
 
 namespace zefo {
 

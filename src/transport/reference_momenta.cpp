@@ -15,7 +15,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"

@@ -10,7 +10,7 @@
 #include "numerics/distribution.h"
 #include "nucdata/distribution_angular.h"
 #include "numerics/interpolation.h"
-#include "reactions/momentum_width.h"
+#include "reactions/kinematics/momentum_width.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"

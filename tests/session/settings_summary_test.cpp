@@ -9,10 +9,10 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/s_mass.h"
 #include "base/number_text.h"
-#include "reactions/ReactionNew.h"
+#include "reactions/fusion/ReactionNew.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationState.h"
-#include "reactions/s_excitation_coefficients.h"
+#include "reactions/prefragment/s_excitation_coefficients.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>

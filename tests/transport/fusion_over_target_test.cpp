@@ -6,8 +6,8 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
-#include "reactions/ReactionNew.h"
-#include "reactions/fragment_velocity.h"
+#include "reactions/fusion/ReactionNew.h"
+#include "reactions/kinematics/fragment_velocity.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>

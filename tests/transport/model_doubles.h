@@ -5,7 +5,7 @@
 #include "beamline/BeamLine.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
 

@@ -15,7 +15,7 @@
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/distribution.h"
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "reactions/Base_SR.h"
+#include "reactions/secondary/Base_SR.h"
 
 
 #include <memory>

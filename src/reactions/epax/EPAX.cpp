@@ -1,4 +1,4 @@
-#include "reactions/EPAX.h"
+#include "reactions/epax/EPAX.h"
 
 #include "nucdata/Celement.h"
 

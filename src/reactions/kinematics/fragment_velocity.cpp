@@ -1,4 +1,4 @@
-#include "reactions/fragment_velocity.h"
+#include "reactions/kinematics/fragment_velocity.h"
 
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/Celement.h"

@@ -2,7 +2,7 @@
 // The abrasion-fission region object: the beam and target its fissile prefragments were made for (the
 // current beam state) and the copy kept while a settings file or the region dialog may still be cancelled
 // (the previous beam state), with the regions in use and the abrasion-fission variant of the mechanism.
-#include "reactions/BeamState.h"
+#include "reactions/fission/BeamState.h"
 
 namespace zefo {
 

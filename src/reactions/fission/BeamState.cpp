@@ -1,4 +1,4 @@
-#include "reactions/BeamState.h"
+#include "reactions/fission/BeamState.h"
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"

@@ -1,4 +1,4 @@
-#include "reactions/AF_FissileRegion.h"
+#include "reactions/fission/AF_FissileRegion.h"
 
 #include "options/s_option.h"
 

@@ -1,4 +1,4 @@
-#include "reactions/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reactions/cross_section_branches.h"
+#include "reactions/epax/cross_section_branches.h"
 
 #include "options/Options.h"
 

@@ -1,4 +1,4 @@
-#include "reactions/ReactionNew.h"
+#include "reactions/fusion/ReactionNew.h"
 
 #include "nucdata/CIngradient.h"
 #include "nucdata/Compound.h"

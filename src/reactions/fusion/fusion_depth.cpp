@@ -1,4 +1,4 @@
-#include "reactions/fusion_depth.h"
+#include "reactions/fusion/fusion_depth.h"
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -6,8 +6,8 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
-#include "reactions/ReactionNew.h"
-#include "reactions/fragment_velocity.h"
+#include "reactions/fusion/ReactionNew.h"
+#include "reactions/kinematics/fragment_velocity.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "reactions/momentum_width.h"
+#include "reactions/kinematics/momentum_width.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"

@@ -1,4 +1,4 @@
-#include "reactions/ReactionNew.h"
+#include "reactions/fusion/ReactionNew.h"
 
 #include "nucdata/bass_fusion.h"
 #include "nucdata/coulomb_barriers.h"

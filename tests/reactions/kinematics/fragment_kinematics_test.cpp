@@ -1,8 +1,8 @@
 // What the transport asks of the reaction models: the fragment's velocity relative to the projectile, the
 // width of its momentum distribution, and distributions re-expressed between momentum and energy.
 #include "nucdata/distribution_conversions.h"
-#include "reactions/fragment_velocity.h"
-#include "reactions/momentum_width.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/momentum_width.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
