@@ -387,3 +387,14 @@ TEST(IsotopeTable, LookupsFindHalfLivesAndIsomers)
     EXPECT_EQ(IsomerRecordCount(Celement("178Hf")), -1);
     EXPECT_EQ(IsomerRecordCount(Celement(1, 600, 0, 1)), -2);
 }
+
+// A program run from the build tree writes its user files into its "bin" folder: that folder must be a copy
+// of the installation data, never the source tree's data folder itself.
+TEST(BuildTree, BinIsACopyOfTheDataNotTheSourceFolder)
+{
+    const std::filesystem::path bin = ZEFO_BUILD_BIN_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(bin));
+    EXPECT_FALSE(std::filesystem::is_symlink(bin));
+    EXPECT_FALSE(std::filesystem::equivalent(bin, test::SourceDataDir()));
+    EXPECT_EQ(test::ReadFile(bin / "ionization.csv"), test::ReadFile(test::SourceDataDir() / "ionization.csv"));
+}
