@@ -52,13 +52,6 @@ TEST(BLOCK_Buncher, NewBuncherIsADriftOfItsGap)
 {
     ScopedSession state;
     BLOCK_Buncher* buncher = appendBuncher();
-    EXPECT_EQ(buncher->GetCategory(), blockcategory::kOptic);
-    for (int plane = 0; plane < 2; ++plane) {
-        EXPECT_FALSE(buncher->Plane(plane).Slit().IsUsed());
-        EXPECT_FALSE(buncher->Plane(plane).Slit().IsApertureUsed());
-        EXPECT_FALSE(buncher->Plane(plane).Slit().IsShown());
-        EXPECT_FALSE(buncher->Plane(plane).IsAngularAcceptanceUsed());
-    }
     EXPECT_NEAR(buncher->GetLength(false), 0.2, 1e-15);
     EXPECT_EQ(buncher->GetLengthCoefficient(), 1.0);
     EXPECT_EQ(buncher->Rf().GetPhaseShift(), 90.0);

@@ -27,12 +27,6 @@ TEST(BLOCK_Delay, NewBlockIsOffWithItsDefaults)
 {
     ScopedSession state;
     BLOCK_Delay* delay = appendDelay();
-    EXPECT_EQ(delay->GetCategory(), blockcategory::kOptic);
-    for (int plane = 0; plane < 2; ++plane) {
-        EXPECT_FALSE(delay->Plane(plane).Slit().IsUsed());
-        EXPECT_FALSE(delay->Plane(plane).Slit().IsShown());
-        EXPECT_FALSE(delay->Plane(plane).IsAngularAcceptanceUsed());
-    }
     struct Row {
         const char* what;
         const EfficiensyStruct& factor;

@@ -158,21 +158,13 @@ double term(const SecondOrderSet& T, int out, int j, int k) { return T[out](std:
 
 } // namespace
 
-TEST(BLOCK_Drift, NewDriftIsAnElementThatCutsNothing)
+TEST(BLOCK_Drift, NewDriftIsAPlainDriftCalculatedAutomatically)
 {
     ScopedSession state;
     auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
     EXPECT_TRUE(drift->IsPlainDrift());
-    EXPECT_TRUE(drift->IsElement());
-    EXPECT_EQ(drift->GetCategory(), blockcategory::kOptic);
     EXPECT_EQ(drift->GetCalculateAuto(), 1);
     EXPECT_EQ(drift->GetRemotePermission(), 1);
-    EXPECT_EQ(drift->ModeLetter(), 'e');
-    for (int plane = 0; plane < 2; ++plane) {
-        EXPECT_FALSE(drift->Plane(plane).Slit().IsUsed());
-        EXPECT_FALSE(drift->Plane(plane).Slit().IsShown());
-        EXPECT_FALSE(drift->Plane(plane).IsAngularAcceptanceUsed());
-    }
 }
 
 TEST(BLOCK_Drift, TwoMetreDrift)

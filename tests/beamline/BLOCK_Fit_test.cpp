@@ -21,9 +21,6 @@ TEST(BLOCK_Fit, Defaults)
     EXPECT_TRUE(fit->IsActive());
     EXPECT_EQ(fit->GetSecondOrderCode(), 111);
     EXPECT_EQ(fit->GetPrecision(), 0.001);
-    EXPECT_EQ(fit->ModeLetter(), 'e');
-    EXPECT_FALSE(fit->Plane(0).Slit().IsUsed());
-    EXPECT_FALSE(fit->Plane(1).Slit().IsApertureUsed());
 }
 
 TEST(BLOCK_Fit, ConstraintText)

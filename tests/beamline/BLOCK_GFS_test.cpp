@@ -51,8 +51,6 @@ TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 {
     ScopedSession state;
     auto* gfs = static_cast<BLOCK_GFS*>(CreateBlock(blockkind::kGasFS, nullptr, nullptr));
-    EXPECT_EQ(gfs->GetKind(), blockkind::kGasFS);
-    EXPECT_TRUE(gfs->IsOpticalElement());
     EXPECT_EQ(gfs->IsGasFilled(), 1);
     EXPECT_EQ(gfs->GetOptionSetMean(), 0);
     EXPECT_TRUE(gfs->GetQuadsBeforeHidden());

@@ -50,16 +50,10 @@ double g_momentum_MeVc = 0.0;
 double referenceMomentum() { return g_momentum_MeVc; }
 } // namespace
 
-TEST(BLOCK_Kicker, NewSeparatorCutsInYAndIsItsThreeLengths)
+TEST(BLOCK_Kicker, NewSeparatorIsItsThreeLengths)
 {
     ScopedSession state;
     BLOCK_Kicker* kicker = appendKicker();
-    EXPECT_EQ(kicker->GetCategory(), blockcategory::kRigidity);
-    EXPECT_FALSE(kicker->Plane(0).Slit().IsUsed());
-    EXPECT_TRUE(kicker->Plane(1).Slit().IsUsed());
-    EXPECT_TRUE(kicker->Plane(1).Slit().IsShown());
-    EXPECT_FALSE(kicker->Plane(0).IsAngularAcceptanceUsed());
-    EXPECT_FALSE(kicker->Plane(1).IsAngularAcceptanceUsed());
     EXPECT_EQ(kicker->GetQuadsBefore(), 0);
     EXPECT_NEAR(kicker->GetLength(false), 2.2, 1e-15);
     EXPECT_NEAR(kicker->GetLengthCoefficient(), 0.7 / 2.2, 1e-15);

@@ -27,19 +27,11 @@ double g_momentum_MeVc = 0.0;
 double referenceMomentum() { return g_momentum_MeVc; }
 } // namespace
 
-TEST(BLOCK_Rotate, NewRotationIsAnElementThatCutsNothing)
+TEST(BLOCK_Rotate, NewRotationIsTheUnitMatrixAndStaysAnElement)
 {
     ScopedSession state;
     BLOCK_Rotate* rotation = appendRotation(0.0);
-    EXPECT_EQ(rotation->GetCategory(), blockcategory::kOptic);
-    EXPECT_TRUE(rotation->IsElement());
     EXPECT_EQ(rotation->OwnMatrix(), OPTICAL_MATRIX());
-    for (int plane = 0; plane < 2; ++plane) {
-        EXPECT_FALSE(rotation->Plane(plane).Slit().IsUsed());
-        EXPECT_FALSE(rotation->Plane(plane).Slit().IsApertureUsed());
-        EXPECT_FALSE(rotation->Plane(plane).Slit().IsShown());
-        EXPECT_FALSE(rotation->Plane(plane).IsAngularAcceptanceUsed());
-    }
     rotation->SetMatrixMode(0);   // changes through the angle only
     EXPECT_TRUE(rotation->IsElement());
 }

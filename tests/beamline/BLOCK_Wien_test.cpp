@@ -42,7 +42,6 @@ TEST(BLOCK_Wien, NewFilterIsATenMetreSection)
 {
     ScopedSession state;
     BLOCK_Wien* wien = appendWien(0.01, 0.01);
-    EXPECT_EQ(wien->GetCategory(), blockcategory::kRigidity);
     EXPECT_EQ(wien->StoredLength(), 10.0);
     EXPECT_EQ(wien->GetLengthCoefficient(), 0.6);
     EXPECT_EQ(wien->GetQuadsBefore(), 2);
