@@ -25,6 +25,8 @@ public:
     void SetMass(double mass_u) { SetElementDefaults(mass_u); }   // N follows the mass
     double GetAtomFraction() const { return m_atomFraction; }
     double GetMassFraction() const { return m_massFraction; }
+    // The ingredient's weight in the compound: its mass fraction (Compound::GetElementWeight reads it).
+    double GetWeight() const { return m_massFraction; }
     void SetAtomFraction(double fraction) { m_atomFraction = fraction; }
     void SetMassFraction(double fraction) { m_massFraction = fraction; }
 

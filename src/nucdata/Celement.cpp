@@ -1,5 +1,7 @@
 #include "nucdata/Celement.h"
 
+#include "nucdata/Compound.h"
+
 #include "nucdata/Cproj.h"
 #include "nucdata/element_table.h"
 #include "nucdata/mass_lookup.h"
@@ -53,6 +55,12 @@ bool Celement::SetZNQ(int Z, int N, int Q)
 }
 
 bool Celement::SetFromCode(int code) { return SetZNQ(code / 1000, code % 1000, 0); }
+
+void Celement::SetFromCompound(const Compound& compound)
+{
+    m_flag = 1;
+    SetZNQ(compound.GetElementZ(0), compound.IngredientN(0), 0);
+}
 
 void Celement::SetElementDefaults(double atomicWeight)
 {

@@ -6,6 +6,8 @@
 
 namespace zefo {
 
+class Compound;
+
 class Celement {
 public:
     Celement();   // the photon (Z = N = 0)
@@ -21,6 +23,8 @@ public:
     // false, and the record stays as it was.
     bool SetZNQ(int Z, int N, int Q);
     bool SetFromCode(int code);               // Z = code / 1000, N = code % 1000, Q = Z
+    // The nucleus of the compound's first ingredient, flag set, fully stripped.
+    void SetFromCompound(const Compound& compound);
     void Assign(const Celement& other);
     // Stores the weight; the typical N is the weight minus Z rounded (fraction above 0.5 rounds up); a
     // weight not above Z becomes Z itself with N = 0.
@@ -35,6 +39,8 @@ public:
     // 7 the symbol alone. keep = 1 keeps the blank of one-letter symbols. mechanism 0..11 appends
     // "_ProjFrag"..., 100..111 "$FA$"..., 777 "[beam]", -1 nothing.
     virtual std::string Name(int kind = 0, int keep = 0, int mechanism = -1) const;
+    // The element symbol without its blank ("C", "Pb"): how a compound writes its ingredients.
+    std::string DisplayName() const { return Name(7); }
 
     int GetZ() const { return m_Z; }
     int GetN() const { return m_N; }

@@ -99,7 +99,7 @@ double Compound::CompoundComponentAmount(int i) const
 
 double Compound::GetElementWeight(int i) const
 {
-    return Ingredient(i) ? Ingredient(i)->GetMassFraction() : 0.0;
+    return Ingredient(i) ? Ingredient(i)->GetWeight() : 0.0;
 }
 
 CIngradient* Compound::usedIngredient(int i)
@@ -278,7 +278,7 @@ std::string Compound::composeFormula() const
     for (const auto& ingredient : m_ingredients) {
         if (!ingredient->IsUsed())
             continue;
-        formula += ingredient->Name(7);
+        formula += ingredient->DisplayName();
         if (ingredient->GetAtoms() != 1 && writeCounts)
             formula += StringPrintf("%d", ingredient->GetAtoms());
     }
@@ -338,7 +338,7 @@ int Compound::MainIngredientIndex() const { return chooseMainIngredient(); }
 
 int Compound::MainIngredientZ() const { return GetElementZ(MainIngredientIndex()); }
 
-std::string Compound::MainIngredientName() const { return m_ingredients[MainIngredientIndex()]->Name(7); }
+std::string Compound::MainIngredientName() const { return m_ingredients[MainIngredientIndex()]->DisplayName(); }
 
 void Compound::MoveMainIngredientFirst()
 {

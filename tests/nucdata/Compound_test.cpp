@@ -250,3 +250,29 @@ TEST(Compound, CopiesAndSameComposition)
         EXPECT_FALSE(changed.SameComposition(source));
     }
 }
+
+// A compound's first ingredient as a nucleus, the ingredients' own weights and the symbols the formula
+// and the main-ingredient name use.
+TEST(Compound, IngredientNucleusWeightAndSymbol)
+{
+    ScopedSession state;
+    Compound h2o = water();
+    Celement nucleus(92, 146, 80, 0);
+    nucleus.SetFromCompound(h2o);
+    EXPECT_EQ(nucleus.GetZ(), 1);
+    EXPECT_EQ(nucleus.GetN(), h2o.IngredientN(0));
+    EXPECT_EQ(nucleus.GetQ(), 1);          // fully stripped
+    EXPECT_EQ(nucleus.GetFlag(), 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(h2o.Ingredient(i)->GetWeight(), h2o.GetElementWeight(i));
+    EXPECT_NEAR(h2o.Ingredient(0)->GetWeight() + h2o.Ingredient(1)->GetWeight(), 1.0, 1e-15);
+
+    // One-letter symbols lose the blank they carry in the element table.
+    EXPECT_EQ(h2o.Ingredient(1)->DisplayName(), "O");
+    h2o.SetMainIngredient(4);
+    EXPECT_EQ(h2o.MainIngredientName(), "O");
+    Compound lead(82, 0.0, 0);
+    EXPECT_EQ(lead.MainIngredientName(), "Pb");
+    nucleus.SetFromCompound(lead);
+    EXPECT_EQ(nucleus.GetZ(), 82);
+}
