@@ -7,6 +7,7 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/Celement.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 // Target, stripper and then drift, foil, drift, drift, ... (40 blocks), some drifts disabled.
 struct LongLine {
-    zefo::ScopedSession state;
+    zefo::bench::InstalledSession state;
     LongLine()
     {
         const int kinds[] = {7, 3, 7, 7};

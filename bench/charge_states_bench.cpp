@@ -6,6 +6,7 @@
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/charge_states.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ BENCHMARK(BM_GlobalThroughLayer)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecon
 
 void BM_ChargeStateFractions(benchmark::State& state)   // range(0): 1 cached, 0 cache cleared each time
 {
-    ScopedSession scoped;
+    bench::InstalledSession scoped;
     scoped.state().options.option.Mechanism_ChargeState = 3;
     const Celement uranium(92, 146, 92, 0);
     const Compound copper(29, 100.0, 3);

@@ -22,6 +22,7 @@
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +111,7 @@ BLOCK* buildLine()
 // a first run; otherwise they come from the cache as in every later run for the same line.
 void runRecursion(benchmark::State& state, bool loseOffCentre, bool coldCharges)
 {
-    ScopedSession scoped;
+    bench::InstalledSession scoped;
     Session& g = scoped.state();
     const BLOCK* first = buildLine();
     InstallFragmentTransport(std::make_unique<FastTransport>(loseOffCentre, first));

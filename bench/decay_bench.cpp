@@ -7,6 +7,7 @@
 #include "nucdata/s_me_table.h"
 #include "platform/DBF.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 // The installation's isotope table and AME2016 masses, as at start.
 struct InstalledTables {
-    zefo::ScopedSession state;
+    zefo::bench::InstalledSession state;
     InstalledTables()
     {
         zefo::Session& g = state.state();

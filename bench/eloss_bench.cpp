@@ -6,6 +6,7 @@
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ zefo::Compound mylar()
 // range(0): model; range(1): energy in MeV/u (1: ZBL, 20: joined, 300: fast-ion formula).
 static void BM_StoppingPowerInCompound_U238_Mylar(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     const zefo::Celement uranium(92, 146, 92, 0);
     const zefo::Compound foil = mylar();
     const int model = static_cast<int>(state.range(0));
@@ -43,7 +44,7 @@ BENCHMARK(BM_StoppingPowerInCompound_U238_Mylar)
 // One table of 267 intervals x 11 stopping powers and straggling terms (model 2, straggling 1).
 static void BM_BuildRangeTable_U238_Mylar(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     global.state().options.option.Mechanism_EnergyLoss = static_cast<int>(state.range(0));
     const zefo::Celement uranium(92, 146, 92, 0);
     const zefo::Compound foil = mylar();
@@ -57,7 +58,7 @@ BENCHMARK(BM_BuildRangeTable_U238_Mylar)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(b
 // Energy behind 50 mg/cm2 of mylar with the table already built (the lookup finds it in the cache).
 static void BM_EnergyAfterMaterial_WarmCache(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     const zefo::Celement uranium(92, 146, 92, 0);
     const zefo::Compound foil = mylar();
     benchmark::DoNotOptimize(zefo::EnergyAfterMaterial(uranium, 300.0, foil, 50.0));

@@ -3,6 +3,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 // A store of n fragments of Z 10..99 with one charge state each.
 struct FilledStore {
-    zefo::ScopedSession state;
+    zefo::bench::InstalledSession state;
     explicit FilledStore(int n)
     {
         auto& fragments = zefo::CalculatedFragments().fragments;

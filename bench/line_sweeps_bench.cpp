@@ -8,6 +8,7 @@
 #include "beamline/times_of_flight.h"
 #include "nucdata/Celement.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 // Target, stripper and then drift, foil, drift, drift, ... (40 blocks), some drifts disabled.
 struct SweepLine {
-    zefo::ScopedSession state;
+    zefo::bench::InstalledSession state;
     SweepLine()
     {
         const int kinds[] = {zefo::blockkind::kDrift, zefo::blockkind::kMaterial, zefo::blockkind::kDrift,

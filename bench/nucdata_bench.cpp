@@ -4,6 +4,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 // A state with a holder whose table in use holds the formula-2 masses of Z 1..100 (N 0..160) as if read.
 struct FilledMasses {
-    zefo::ScopedSession state;
+    zefo::bench::InstalledSession state;
     FilledMasses()
     {
         state.state().nuclear.SetupStage = 2;

@@ -2,6 +2,7 @@
 #include "base/number_text.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,7 @@ BENCHMARK(BM_FormatNumberText);
 // Monte Carlo hot path: a million Gaussian deviates (twelve uniforms each) from the program's generator.
 static void BM_GaussRandom_Million(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     for (auto _ : state) {
         double sum = 0.0;
         for (int i = 0; i < 1000000; ++i)
@@ -62,7 +63,7 @@ BENCHMARK(BM_GaussRandom_Million_OwnGenerator)->Unit(benchmark::kMillisecond);
 
 static void BM_UniformRandom(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     for (auto _ : state)
         benchmark::DoNotOptimize(zefo::UniformRandom());
 }

@@ -5,6 +5,7 @@
 #include "beamline/solenoid_matrix.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 
 static void BM_TraceRay_TwoSolenoids(benchmark::State& state)   // range(0): output points
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     zefo::G_twinsol system;
     system.solenoid[1].UseSolenoid = true;
     system.UpdateOffsets();
@@ -33,7 +34,7 @@ BENCHMARK(BM_TraceRay_TwoSolenoids)->Arg(100)->Arg(400)->Unit(benchmark::kMicros
 
 static void BM_SolenoidTransferMatrix(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     zefo::o_solenoid solenoid;
     const zefo::Cproj ion(18, 22, 18, 10.0, 1.0, zefo::Cproj::kEnA);
     for (auto _ : state)

@@ -12,6 +12,7 @@
 #include "numerics/distribution2.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
+#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ struct UraniumInMylar {
             (void)foil.SetIngredientAtoms(i, elements[i].atoms, i == 2);
         benchmark::DoNotOptimize(zefo::RangeInMaterial(uranium, E, foil));
     }
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     zefo::Celement uranium{92, 146, 92, 0};
     zefo::Compound foil{6, 10.0, 1};
     double E = 300.0;
@@ -95,7 +96,7 @@ BENCHMARK(BM_LateralStragglingInMaterial_U238_Mylar)->Unit(benchmark::kMicroseco
 // One Moyal-shaped energy of the Monte Carlo.
 static void BM_EnergyWithLossCorrection(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     zefo::RandomGenerator gen(17);
     for (auto _ : state)
         benchmark::DoNotOptimize(zefo::EnergyWithLossCorrection(gen, 100.0, 0.5));
@@ -105,7 +106,7 @@ BENCHMARK(BM_EnergyWithLossCorrection);
 // One point of a Monte Carlo plot of range(0) items with spectra of 64 bins.
 static void BM_MonteCarloPlot_Sample(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;
     const int items = static_cast<int>(state.range(0));
     std::vector<double> weights(static_cast<std::size_t>(items), 1.0);
     zefo::MonteCarloPlot plot(items, false, weights.data(), weights.data(), weights.data());

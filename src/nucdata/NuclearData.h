@@ -40,6 +40,9 @@ struct NuclearData {
     // start-up creates them (CreateMassTables) after reading the settings; every Celement mass reads the
     // holder's table in use.
     std::unique_ptr<s_mass> mass;
+    // Without a mass holder a mass lookup is an error (NaN), unless this is set: then every mass excess is
+    // 0 and masses in u are the mass numbers (for calculations that deliberately do without tables).
+    bool massNumberMasses = false;
     std::unique_ptr<s_me_table> betaHalfLives;
     std::unique_ptr<s_me_table> alphaHalfLives;
     std::unique_ptr<s_me_table> branchingRatios;

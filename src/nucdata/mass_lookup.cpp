@@ -1,21 +1,44 @@
 #include "nucdata/mass_lookup.h"
 
+#include "base/missing_value.h"
+
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/NuclearData.h"
 
+#include <limits>
+#include <string>
+
 namespace zefo {
 
 // The table in use of the mass holder, which follows the current mass choice. Before the start-up has
-// created the holder every mass excess reads 0 (atomic masses equal A).
+// created the holder a lookup is an error, unless the nuclear data chose mass-number masses.
 double MassExcessFromTables(int A, int Z, bool errorFlag)
 {
+    const Result<double> value = LookUpMassExcess(A, Z);
+    if (!value)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (!errorFlag)
+        return *value.value;
     s_mass* holder = CurrentNuclearData().mass.get();
-    if (!holder)
-        return 0.0;
-    double error = -777.0;
-    const double value = holder->TableMassExcess(A, Z, error, 0);
-    return errorFlag ? error : value;
+    double error = holder ? kMissingValue : 0.0;
+    if (holder)
+        holder->TableMassExcess(A, Z, error, 0);
+    return error;
+}
+
+Result<double> LookUpMassExcess(int A, int Z)
+{
+    const NuclearData& data = CurrentNuclearData();
+    if (!data.mass) {
+        if (data.massNumberMasses)
+            return Result<double>::success(0.0);
+        return Result<double>::failure(
+            1, "No mass table is loaded for the mass of A = " + std::to_string(A) + ", Z = " + std::to_string(Z)
+                   + ": load the installation data (LoadInstallationData) or choose mass-number masses.");
+    }
+    double error = kMissingValue;
+    return Result<double>::success(data.mass->TableMassExcess(A, Z, error, 0));
 }
 
 bool ElectronBindingEnergy_eV(int Z, int q, double& energy_eV)

@@ -3,10 +3,16 @@
 // the electron binding energies of the ionisation table. The tables themselves live in their own modules;
 // these functions are the one place the records reach them through.
 
+#include "base/result.h"
+
 namespace zefo {
 
 // Mass excess (MeV) of (A, Z), or its error when errorFlag is set, from the current mass-table choice.
+// Without a mass table NaN (so that nothing computed from it passes as a number), or 0 when the nuclear
+// data chose mass-number masses.
 double MassExcessFromTables(int A, int Z, bool errorFlag);
+// The same with the reason when there is no table to look in.
+Result<double> LookUpMassExcess(int A, int Z);
 
 // Total binding energy (eV) of the electrons left on an ion of element Z with charge q (0 for q = Z).
 // False when no ionisation table is loaded or Z lies beyond it.

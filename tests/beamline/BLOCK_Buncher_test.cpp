@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Buncher, NewBuncherIsADriftOfItsGap)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     EXPECT_NEAR(buncher->GetLength(false), 0.2, 1e-15);
     EXPECT_EQ(buncher->GetLengthCoefficient(), 1.0);
@@ -74,7 +75,7 @@ TEST(BLOCK_Buncher, NewBuncherIsADriftOfItsGap)
 
 TEST(BLOCK_Buncher, FieldVoltageAndGap)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     EXPECT_DOUBLE_EQ(buncher->GetField(), 2500.0);   // 500 kV over 0.2 m
     buncher->SetVoltageMode(false);
@@ -89,7 +90,7 @@ TEST(BLOCK_Buncher, FieldVoltageAndGap)
 
 TEST(BLOCK_Buncher, TransitTimeFactor)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->SetTransitTimeFactor(0.83);
     EXPECT_EQ(buncher->TransitTimeFactor(10.0), 0.83);
@@ -114,7 +115,7 @@ TEST(BLOCK_Buncher, TransitTimeFactor)
 
 TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->Rf().SetRfMode(1);
     buncher->SetRfFrequency(40.0);
@@ -140,7 +141,7 @@ TEST(BLOCK_Buncher, GainAgreesWithTheEquationOfMotion)
 
 TEST(BLOCK_Buncher, FirstHalfStepAtPhaseZeroGainsNothing)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     buncher->Rf().SetPhaseShift(0.0);
     Creglage ion(20, 28, 20);
@@ -161,7 +162,7 @@ TEST(BLOCK_Buncher, FirstHalfStepAtPhaseZeroGainsNothing)
 
 TEST(BLOCK_Buncher, SlowAndStoppedIons)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     Creglage ion(20, 28, 20);
     EXPECT_EQ(buncher->TrackIon(ion, 5e-5, 2.0), BLOCK_Buncher::kTooSlow);
@@ -181,7 +182,7 @@ TEST(BLOCK_Buncher, SlowAndStoppedIons)
 
 TEST(BLOCK_Buncher, ProfilesFollowTheGapAndTheBinCount)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Buncher* buncher = appendBuncher();
     Creglage ion(20, 28, 20);
     buncher->TrackIon(ion, 10.0, 0.0);
@@ -201,7 +202,7 @@ TEST(BLOCK_Buncher, ProfilesFollowTheGapAndTheBinCount)
 
 TEST(BLOCK_Buncher, RigidityAtTheChargeStateOfTheRigidityBlockBefore)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     g_momentum_MeVc = 6000.0;
     // A dipole set for 6000 MeV/c of the fragment (the charge-state calculation is off: its Z counts).

@@ -6,6 +6,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ double term(const SecondOrderSet& T, int out, int j, int k) { return T[out](std:
 
 TEST(BLOCK_Drift, NewDriftIsAPlainDriftCalculatedAutomatically)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
     EXPECT_TRUE(drift->IsPlainDrift());
     EXPECT_EQ(drift->GetCalculateAuto(), 1);
@@ -169,7 +170,7 @@ TEST(BLOCK_Drift, NewDriftIsAPlainDriftCalculatedAutomatically)
 
 TEST(BLOCK_Drift, TwoMetreDrift)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kPlainDrift, 0.5);
     drift->SetLength(2.0, false);
     OPTICAL_MATRIX expected;
@@ -186,7 +187,7 @@ TEST(BLOCK_Drift, TwoMetreDrift)
 // Ref: K. L. Brown, Adv. Part. Phys. 1 (1968) 71: thick quadrupole with K = B' / (B rho), B' = B0 / a.
 TEST(BLOCK_Drift, QuadrupoleAgreesWithTheThickLens)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     struct Row {
         double Bq_kG, Rq_cm, L_m, brho_Tm;
@@ -213,7 +214,7 @@ TEST(BLOCK_Drift, QuadrupoleAgreesWithTheThickLens)
 // Ref: H. Wollnik, Optics of Charged Particles (Academic Press, 1987) ch. 5: K = 2 V / (a^2 E-rho).
 TEST(BLOCK_Drift, ElectrostaticQuadrupoleAgreesWithTheThickLens)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kElectrostaticQuadrupole, 0.5);
     struct Row {
         double V_kV, R_cm, L_m, erho_V;
@@ -239,7 +240,7 @@ TEST(BLOCK_Drift, ElectrostaticQuadrupoleAgreesWithTheThickLens)
 
 TEST(BLOCK_Drift, DriftLineThroughAQuadrupoleIsSymplectic)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* d1 = appendDrift(BLOCK_Drift::kPlainDrift, 1.2);
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.4);
     BLOCK_Drift* d2 = appendDrift(BLOCK_Drift::kPlainDrift, 2.5);
@@ -256,7 +257,7 @@ TEST(BLOCK_Drift, DriftLineThroughAQuadrupoleIsSymplectic)
 
 TEST(BLOCK_Drift, MultipoleWithoutFieldIsADrift)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* multipole = appendDrift(BLOCK_Drift::kMultipole, 0.6);
     struct Row {
         const char* what;
@@ -278,7 +279,7 @@ TEST(BLOCK_Drift, MultipoleWithoutFieldIsADrift)
 // B-rho (1 + delta): central differences of the first-order builder, per percent.
 TEST(BLOCK_Drift, QuadrupoleChromaticTermsAreTheMomentumDerivatives)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* quad = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, Rq = 5.0, brho = 2.0, delta = 1e-5;
     for (const double Bq : {9.0, -6.0}) {
@@ -304,7 +305,7 @@ TEST(BLOCK_Drift, QuadrupoleChromaticTermsAreTheMomentumDerivatives)
 
 TEST(BLOCK_Drift, SextupoleTermsAgreeWithRayTracing)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* sext = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, Rs = 5.0, brho = 2.0;
     for (const double Bs : {3.0, -2.0}) {
@@ -339,7 +340,7 @@ TEST(BLOCK_Drift, SextupoleTermsAgreeWithRayTracing)
 // the quadrupole builder, its sextupole part the sextupole builder.
 TEST(BLOCK_Drift, CombinedMultipoleMatchesTheSeparateBuilders)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     const double L = 0.5, R = 5.0, brho = 2.0;
 
@@ -370,7 +371,7 @@ TEST(BLOCK_Drift, CombinedMultipoleMatchesTheSeparateBuilders)
 
 TEST(BLOCK_Drift, DriftBetweenMultipolesGivesUpTheirExcess)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* m1 = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kPlainDrift, 1.0);
     BLOCK_Drift* m2 = appendDrift(BLOCK_Drift::kMultipole, 0.4);
@@ -414,7 +415,7 @@ TEST(BLOCK_Drift, DriftBetweenMultipolesGivesUpTheirExcess)
 
 TEST(BLOCK_Drift, KeptEffectiveLengthFollowsTheBlockLength)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetEffectiveLength(0.3);
     EXPECT_TRUE(m->UpdateEffectiveLength());
@@ -428,7 +429,7 @@ TEST(BLOCK_Drift, KeptEffectiveLengthFollowsTheBlockLength)
 
 TEST(BLOCK_Drift, RigidityOfTheSettingFragmentAtTheDrift)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     useReferenceMomentum(4000.0);
     BLOCK_Drift* drift = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     // No rigidity block in front: the fragment's first charge state, 48Ca20+.
@@ -452,7 +453,7 @@ TEST(BLOCK_Drift, RigidityOfTheSettingFragmentAtTheDrift)
 // rebuilding for the new fields and rigidity gives the same matrix.
 TEST(BLOCK_Drift, FieldsFollowTheRigidity)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     useReferenceMomentum(3000.0);
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetMagneticField(4.0);
@@ -479,6 +480,7 @@ TEST(BLOCK_Drift, FieldsFollowTheRigidity)
 TEST(BLOCK_Drift, VoltageFollowsTheElectricRigidity)
 {
     ScopedSession state;
+    state.state().nuclear.massNumberMasses = true;   // the rigidity of A u
     useReferenceMomentum(3000.0);
     BLOCK_Drift* q = appendDrift(BLOCK_Drift::kElectrostaticQuadrupole, 0.4);
     q->SetVoltage(50.0);
@@ -502,7 +504,7 @@ TEST(BLOCK_Drift, VoltageFollowsTheElectricRigidity)
 
 TEST(BLOCK_Drift, WhoRebuildsOnRequest)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     useReferenceMomentum(3000.0);
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     m->SetMagneticField(4.0);
@@ -545,7 +547,7 @@ TEST(BLOCK_Drift, WhoRebuildsOnRequest)
 
 TEST(BLOCK_Drift, BeamLineSectionKeepsItsGivenMatrix)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* section = appendDrift(BLOCK_Drift::kBeamLine, 3.0);
     EXPECT_FALSE(section->IsElement());
     EXPECT_EQ(section->ModeLetter(), 's');
@@ -565,7 +567,7 @@ TEST(BLOCK_Drift, BeamLineSectionKeepsItsGivenMatrix)
 
 TEST(BLOCK_Drift, MultipoleContent)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Drift* m = appendDrift(BLOCK_Drift::kMultipole, 0.5);
     struct Row {
         double L, Bq, Rq, Bs, Rs;

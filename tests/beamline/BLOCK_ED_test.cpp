@@ -10,6 +10,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BLOCK_ED, AnAngleBeyond180DegreesBendsTheOtherWay)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_ED* back = appendDeflector(2.0, 200.0);   // used as -160 degrees
     BLOCK_ED* ahead = appendDeflector(2.0, 160.0);
     for (BLOCK_ED* e : {back, ahead}) {
@@ -234,7 +235,7 @@ TEST(BLOCK_ED, VerticalBendingExchangesThePlanes)
 
 TEST(BLOCK_ED, RigiditySetsFieldVoltageAndMaps)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_ED* e = appendDeflector(2.0, 30.0);
     EXPECT_EQ(e->GetCalculateAuto(), 0);
     EXPECT_EQ(e->GetCalculate2Order(), 0);
@@ -280,7 +281,7 @@ TEST(BLOCK_ED, RigiditySetsFieldVoltageAndMaps)
 
 TEST(BLOCK_ED, RemoteRebuildOnlyWhereAllowedAndWithoutStaleSecondOrder)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_ED* e = appendDeflector(1.5, 45.0);
     e->SetRigidity(0.8);
     EXPECT_FALSE(e->RecalculateMatrix(true));

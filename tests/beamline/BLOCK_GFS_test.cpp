@@ -10,6 +10,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct SeparatorLine {
 
 TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* gfs = static_cast<BLOCK_GFS*>(CreateBlock(blockkind::kGasFS, nullptr, nullptr));
     EXPECT_EQ(gfs->IsGasFilled(), 1);
     EXPECT_EQ(gfs->GetOptionSetMean(), 0);
@@ -71,7 +72,7 @@ TEST(BLOCK_GFS, NewSeparatorIsADipoleFilledWithHeliumAtOneAtmosphere)
 
 TEST(BLOCK_GFS, GasLayerFollowsPressureDensityAndPath)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_GFS gfs(nullptr, nullptr);
     const double atOneAtmosphere = gfs.GasThickness();
     const double density = gfs.GetGasDensity();
@@ -106,7 +107,7 @@ TEST(BLOCK_GFS, GasLayerFollowsPressureDensityAndPath)
 
 TEST(BLOCK_GFS, ChargeModeSwitchesTheGasOnlyOnAndOff)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const Creglage& ion = SeparatorLine::setting();
@@ -130,7 +131,7 @@ TEST(BLOCK_GFS, ChargeModeSwitchesTheGasOnlyOnAndOff)
 
 TEST(BLOCK_GFS, IonsMoveAtTheirMeanChargeBehindTheGas)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const Creglage& ion = SeparatorLine::setting();
@@ -155,7 +156,7 @@ TEST(BLOCK_GFS, IonsMoveAtTheirMeanChargeBehindTheGas)
 // Without a rigidity block in front, the energy asked for is the ion's behind the stripper.
 TEST(BLOCK_GFS, FirstRigidityBlockTakesTheEnergyBehindTheStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* gfs = new BLOCK_GFS(nullptr, nullptr);
     gfs->SetPressure(1.0);
     gfs->SetRigidity(1.5);
@@ -166,7 +167,7 @@ TEST(BLOCK_GFS, FirstRigidityBlockTakesTheEnergyBehindTheStripper)
 
 TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Session& g = state.state();
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
@@ -204,7 +205,7 @@ TEST(BLOCK_GFS, TuningOnTheMeanChargeOrOnTheBlocksChargeState)
 
 TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     const double q = SeparatorLine::meanChargeBehindGas(gfs, SeparatorLine::setting());
@@ -225,7 +226,7 @@ TEST(BLOCK_GFS, RestoreAndLineRecalculationRefreshTheSettingFragmentsMeanCharge)
 
 TEST(BLOCK_GFS, TransmissionCarriesTheGasFactors)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_GFS gfs(nullptr, nullptr);
     gfs.Plane(0).SetSpaceTransmission(0.5);
     gfs.SetGasFactor(0, 0.8);
@@ -281,7 +282,7 @@ TEST(ElectronCaptureCrossSection, ScalesWithTheReducedEnergy)
 // block's own dispersion in the plane asked.
 TEST(BLOCK_GFS, ChargeExchangeSpreadFollowsCapturesAndDispersion)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     SeparatorLine line;
     BLOCK_GFS& gfs = *line.separator;
     gfs.OwnMatrix()(kCoordX, kCoordD) = 20.0;   // mm per percent

@@ -8,6 +8,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Kicker, NewSeparatorIsItsThreeLengths)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     EXPECT_EQ(kicker->GetQuadsBefore(), 0);
     EXPECT_NEAR(kicker->GetLength(false), 2.2, 1e-15);
@@ -70,7 +71,7 @@ TEST(BLOCK_Kicker, NewSeparatorIsItsThreeLengths)
 
 TEST(BLOCK_Kicker, FieldAndVoltageFollowEachOtherThroughTheGap)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     EXPECT_EQ(kicker->GetFieldInputMode(), 1);
     EXPECT_DOUBLE_EQ(kicker->GetField(), 2500.0);   // 100 kV across 40 mm
@@ -93,7 +94,7 @@ TEST(BLOCK_Kicker, FieldAndVoltageFollowEachOtherThroughTheGap)
 
 TEST(BLOCK_Kicker, FrequencyOfTheBeamOrManual)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     Global().lineSetup.projectile->SetRFFrequency(14.5);
     EXPECT_EQ(kicker->Frequency(), 14.5);
@@ -106,7 +107,7 @@ TEST(BLOCK_Kicker, FrequencyOfTheBeamOrManual)
 
 TEST(BLOCK_Kicker, DeflectionAgreesWithTheEquationOfMotion)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetLengths(0.4, 0.7, 1.5);
     kicker->Rf().SetRfMode(1);
@@ -131,7 +132,7 @@ TEST(BLOCK_Kicker, DeflectionAgreesWithTheEquationOfMotion)
 
 TEST(BLOCK_Kicker, WithoutFieldTheIonFliesStraight)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetVoltage(0.0);
     Creglage ion(20, 28, 20);
@@ -144,7 +145,7 @@ TEST(BLOCK_Kicker, WithoutFieldTheIonFliesStraight)
 
 TEST(BLOCK_Kicker, IonTakesTheBlocksChargeState)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Append(blockkind::kDipole);
     BLOCK_Kicker* kicker = appendKicker();
     kicker->SetChargeStateIndex(1);
@@ -160,7 +161,7 @@ TEST(BLOCK_Kicker, IonTakesTheBlocksChargeState)
 
 TEST(BLOCK_Kicker, SlitFollowsTheSettingFragmentOrTheAxis)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     Creglage& fragment = *Global().lineSetup.settingFragment;
     const double d = kicker->Deflection(fragment, 20.0, 5.0, 0.0);
@@ -184,7 +185,7 @@ TEST(BLOCK_Kicker, SlitFollowsTheSettingFragmentOrTheAxis)
 
 TEST(BLOCK_Kicker, SaveAndRestoreKeepPhaseAndSlit)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Kicker* kicker = appendKicker();
     kicker->Rf().SetPhaseShift(33.0);
     kicker->Plane(1).Slit().CenterAt(4.0);
@@ -226,7 +227,7 @@ protected:
         return best;
     }
 
-    ScopedSession m_state;
+    test::InstalledSession m_state;
     BLOCK_Kicker* m_kicker = nullptr;
     double m_E = 0.0;
     double m_t = 0.0;

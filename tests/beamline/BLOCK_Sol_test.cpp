@@ -15,6 +15,7 @@
 #include "session/Session.h"
 #include "solenoid_fixture.h"
 #include "transport/FragmentTransport.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     }
     Creglage& fragment() { return *Global().lineSetup.settingFragment; }
     double rigidity(int q) const { return kMomentum_MeVc / (kMeVcPerTm * q); }
-    ScopedSession state;
+    test::InstalledSession state;
 };
 
 } // namespace
@@ -119,7 +120,7 @@ TEST_F(SolenoidBlock, MatrixFollowsTheSettingFragment)
     const Row rows[] = {{"fully stripped", 0, 1}, {"two electrons", 2, 1}, {"reversed field", 0, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedSession local;
+        test::InstalledSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
         appendDrift(1.0);
         BLOCK_Sol* sol = appendSolenoid();
@@ -249,7 +250,7 @@ TEST_F(SolenoidBlock, TuningFindsThePointToParallelField)
     // turn K L = pi / 2, where a point on the axis is imaged to infinity.
     for (int state : {0, 1}) {
         SCOPED_TRACE(state);
-        ScopedSession local;
+        test::InstalledSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
         BLOCK_Sol* sol = appendSolenoid();
         BLOCK_Drift* drift = appendDrift(1.5);

@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ double AngleLimit(double thickness_um, double distance_mm)
 
 TEST(BLOCK_Wedge_Dlg, CopiesTheWedgeAndFindsItsNeighbours)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const std::vector<BLOCK*> b = BuildLine("DSWOAD");   // T R D S W O A(cup) D
     BLOCK_Wedge& wedge = WedgeOf(b[4]);
     wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
@@ -93,7 +94,7 @@ TEST(BLOCK_Wedge_Dlg, CopiesTheWedgeAndFindsItsNeighbours)
 
 TEST(BLOCK_Wedge_Dlg, TakesTheChargeStateOfThePreviousRigidityBlock)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const std::vector<BLOCK*> b = BuildLine("DDW");
     state.state().options.option.blockChargeOffsets.assign(2, 0);   // two rigidity blocks
     Creglage& fragment = *state.state().lineSetup.settingFragment;     // 48Ca
@@ -116,7 +117,7 @@ TEST(BLOCK_Wedge_Dlg, TakesTheChargeStateOfThePreviousRigidityBlock)
 
 TEST(BLOCK_Wedge_Dlg, EnergiesAroundTheWedge)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().lineSetup.line->SetReferenceMomentumCalculation(FixedReference);
     const std::vector<BLOCK*> b = BuildLine("W");
     BLOCK_Wedge& wedge = WedgeOf(b[2]);
@@ -138,7 +139,7 @@ TEST(BLOCK_Wedge_Dlg, EnergiesAroundTheWedge)
 
 TEST(BLOCK_Wedge_Dlg, ThicknessAcrossTheWedge)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const std::vector<BLOCK*> b = BuildLine("DW");
     BLOCK_Wedge& wedge = WedgeOf(b[3]);
     wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
@@ -163,7 +164,7 @@ TEST(BLOCK_Wedge_Dlg, ThicknessAcrossTheWedge)
 
 TEST(BLOCK_Wedge_Dlg, SlitsAroundTheWedgeLimitTheAngle)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     // T R D S1 O1 W O2 S2 O3 D
     const std::vector<BLOCK*> b = BuildLine("DSOWOSOD");
     BLOCK_Wedge& wedge = WedgeOf(b[5]);
@@ -213,7 +214,7 @@ TEST(BLOCK_Wedge_Dlg, SlitsAroundTheWedgeLimitTheAngle)
 
 TEST(BLOCK_Wedge_Dlg, DispersionInFrontOfTheWedge)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const std::vector<BLOCK*> b = BuildLine("DSW");
     OpticOf(b[3]).SetDispersionElement(false, true, 2.5);
     OpticOf(b[3]).SetDispersionElement(true, true, -0.5);

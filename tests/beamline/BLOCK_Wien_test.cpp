@@ -7,6 +7,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ double referenceMomentum() { return g_momentum_MeVc; }
 
 TEST(BLOCK_Wien, NewFilterIsATenMetreSection)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(0.01, 0.01);
     EXPECT_EQ(wien->StoredLength(), 10.0);
     EXPECT_EQ(wien->GetLengthCoefficient(), 0.6);
@@ -59,7 +60,7 @@ TEST(BLOCK_Wien, NewFilterIsATenMetreSection)
 
 TEST(BLOCK_Wien, PassedVelocityIsTheRatioOfTheFields)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     struct Row {
         const char* what;
         double E_kVm, B_G, ratio, beta;
@@ -81,7 +82,7 @@ TEST(BLOCK_Wien, PassedVelocityIsTheRatioOfTheFields)
 
 TEST(BLOCK_Wien, RigidityAndMomentumOfThePassedVelocity)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetChargeState(2);
     const Creglage& fragment = *Global().lineSetup.settingFragment;
@@ -104,7 +105,7 @@ TEST(BLOCK_Wien, RigidityAndMomentumOfThePassedVelocity)
 
 TEST(BLOCK_Wien, WithoutVelocityTheMomentumComesFromTheLine)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     g_momentum_MeVc = 7000.0;
     BLOCK_Wien* wien = appendWien(1000.0, 0.0);
@@ -113,7 +114,7 @@ TEST(BLOCK_Wien, WithoutVelocityTheMomentumComesFromTheLine)
 
 TEST(BLOCK_Wien, NewVelocityKeepsTheChosenField)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double beta = 0.08;
     struct Row {
         int keep;
@@ -145,7 +146,7 @@ TEST(BLOCK_Wien, NewVelocityKeepsTheChosenField)
 
 TEST(BLOCK_Wien, TuningSetsTheVelocityOfTheMomentum)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(2000.0, 900.0);
     const Creglage& fragment = *Global().lineSetup.settingFragment;
     const double p = MomentumFromBetaOfIon(fragment, 0.12, 0.0);
@@ -158,7 +159,7 @@ TEST(BLOCK_Wien, TuningSetsTheVelocityOfTheMomentum)
 // magnetic radius, its matrix symplectic; the other plane drifts.
 TEST(BLOCK_Wien, MatrixOfTheSelectionPlane)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(4000.0, 2000.0);
     wien->SetMatrixMode(1);
     wien->SetLength(3.0, true);
@@ -197,7 +198,7 @@ TEST(BLOCK_Wien, MatrixOfTheSelectionPlane)
 
 TEST(BLOCK_Wien, AppliedDispersionMovesWithThePlaneAndReachesTheLine)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetDispersionCoefficient(2.0);
     auto* drift = static_cast<BLOCK_Drift*>(Append(blockkind::kDrift));
@@ -224,7 +225,7 @@ TEST(BLOCK_Wien, AppliedDispersionMovesWithThePlaneAndReachesTheLine)
 
 TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->SetDispersionCoefficient(2.0);
     const double D = wien->ApplyDispersion();
@@ -254,7 +255,7 @@ TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
 
 TEST(BLOCK_Wien, CoefficientFromTheMatrixAndKeptDispersion)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     wien->OwnMatrix().SetUnits(kUnitsCentimetre);
     wien->OwnMatrix()(y, d) = -0.8;   // cm per percent
@@ -282,7 +283,7 @@ TEST(BLOCK_Wien, CoefficientFromTheMatrixAndKeptDispersion)
 
 TEST(BLOCK_Wien, EstimateOfTheCoefficient)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK_Wien* wien = appendWien(3000.0, 1500.0);
     const double estimate = wien->EstimateDispersionCoefficient();
     EXPECT_NE(estimate, 0.0);

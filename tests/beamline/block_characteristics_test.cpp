@@ -9,6 +9,7 @@
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ constexpr double kHalfMaximum = 1.1774100225154747;   // sqrt(2 ln 2): half widt
 
 TEST(FillDebugCharacteristics, RangesInOrderAndSlopesSignedByTheirDirection)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK* drift = AppendDrift(1.0);
     distrFour& set = CurrentBeamLine().TargetBlock()->DistributionSet(0);
     ASSERT_EQ(set.AxisCoordinate(), distrFour::kMomentum);
@@ -60,7 +61,7 @@ TEST(FillDebugCharacteristics, RangesInOrderAndSlopesSignedByTheirDirection)
 
 TEST(FillDistributionCharacteristics, BoundsAndCentresOfTheBlocksDistributions)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK* drift = AppendDrift(1.0);
     BLOCK* foil = Append(blockkind::kMaterial);
     const Celement ion(20, 28, 20, 0);

@@ -10,6 +10,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ double momentumOf(double energy_MeVu) { return MomentumFromEnergyPerNucleon(kCal
 
 TEST(CentralMomentum, WithoutRigidityBlockStartsBehindTheStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BeamLine& line = CurrentBeamLine();
     line.StripperBlock()->SetThickness(50.0, 1);   // never applied: the energy is given behind it
     BLOCK_Compound* foil = appendFoil(100.0);
@@ -92,7 +93,7 @@ TEST(CentralMomentum, WithoutRigidityBlockStartsBehindTheStripper)
 
 TEST(CentralMomentum, CarriesTheDipolesMomentumThroughTheMaterialsBetween)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double tuned = momentumOf(kEnergy_MeVu);
     new TunedBlock(tuned);
     BLOCK_Compound* foil = appendFoil(100.0);
@@ -116,7 +117,7 @@ TEST(CentralMomentum, CarriesTheDipolesMomentumThroughTheMaterialsBetween)
 
 TEST(CentralMomentum, SearchesForwardAndUndoesTheLossesBack)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK* drift = Append(blockkind::kDrift);
     BLOCK_Compound* foil = appendFoil(100.0);
     const double tuned = momentumOf(kEnergy_MeVu);
@@ -134,7 +135,7 @@ TEST(CentralMomentum, SearchesForwardAndUndoesTheLossesBack)
 
 TEST(CentralMomentum, SolenoidsSetTheMomentumOnlyLookingForward)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double tuned = momentumOf(kEnergy_MeVu);
     new TunedBlock(tuned, blockkind::kSolenoid);
     BLOCK* drift = Append(blockkind::kDrift);
@@ -144,7 +145,7 @@ TEST(CentralMomentum, SolenoidsSetTheMomentumOnlyLookingForward)
 
 TEST(CentralMomentum, RigidityBlockWithoutOwnSettingAsksTheLineInstead)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     // A rigidity block without a momentum of its own to give: no endless asking of itself.
     BLOCK* plain = new UntunedBlock();
     EXPECT_DOUBLE_EQ(plain->CentralMomentum(kCalcium48, kEnergy_MeVu, true), momentumOf(kEnergy_MeVu));
@@ -176,7 +177,7 @@ double referenceCalculation()
 
 TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSettingFragment)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BeamLine& line = CurrentBeamLine();
     BLOCK_Compound* foil = appendFoil(100.0);
     BLOCK* drift = Append(blockkind::kDrift);
@@ -210,7 +211,7 @@ TEST(CentralMomentum, NegativeEnergyTakesTheIonLeavingTheTargetAndRestoresTheSet
 
 TEST(EnergyAfterBlock, LowersByTheOwnMaterialExceptForTheStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BeamLine& line = CurrentBeamLine();
     line.StripperBlock()->SetThickness(50.0, 1);
     BLOCK_Compound* foil = appendFoil(100.0);

@@ -7,6 +7,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ o_solenoid solenoidWithCoil(double coil_m, double drift_m, double field_T)
 
 class SolenoidMatrix : public testing::Test {
 protected:
-    ScopedSession state;
+    test::InstalledSession state;
     Cproj ion{18, 22, 18, 10.0, 1.0, Cproj::kEnA};   // 40Ar18+, B-rho about 1 Tm
 };
 

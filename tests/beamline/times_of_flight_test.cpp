@@ -10,6 +10,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ BLOCK* drift(double length_m)
 
 TEST(FlightTimeBetweenBlocks, TenMetresAtHalfTheSpeedOfLight)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double p = MomentumFromEnergyPerNucleon(kOxygen16, EnergyPerNucleonFromBeta(0.5), 0.0);
     auto* dipole = new TunedDipole(p, 10.0);   // owned by the line
     double length = 0.0;
@@ -57,7 +58,7 @@ TEST(FlightTimeBetweenBlocks, TenMetresAtHalfTheSpeedOfLight)
 
 TEST(FlightTimeBetweenBlocks, EachBlockAtTheSpeedBehindIt)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BeamLine& line = CurrentBeamLine();
     const double E = 100.0;   // MeV/u
     auto* dipole = new TunedDipole(MomentumFromEnergyPerNucleon(kOxygen16, E, 0.0), 2.0);
@@ -91,7 +92,7 @@ TEST(FlightTimeBetweenBlocks, EachBlockAtTheSpeedBehindIt)
 
 TEST(FlightTimeBetweenBlocks, StandingIonTakesForever)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* dipole = new TunedDipole(0.0, 2.0);
     BLOCK* after = drift(1.0);
     double length = 0.0;
@@ -109,7 +110,7 @@ double timeOver(double length_m, double energy_MeVu)
 
 TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Session& g = state.state();
     BLOCK* ten = drift(10.0);
     const double E = EnergyPerNucleonFromBeta(0.5);
@@ -144,7 +145,7 @@ TEST(TimeOfFlightBetween, TenMetresAtHalfTheSpeedOfLightAndItsRfFolding)
 // forward from the first block, or backward from the last one.
 TEST(TimeOfFlightBetween, FollowsTheEnergyThroughMatterEitherWay)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BLOCK* d1 = drift(2.0);
     auto* foil = static_cast<BLOCK_Compound*>(Append(blockkind::kMaterial));
     foil->SetThickness(500.0, 0);   // micron of the default material
@@ -170,7 +171,7 @@ TEST(TimeOfFlightBetween, FollowsTheEnergyThroughMatterEitherWay)
 
 TEST(TimeOfFlightBetween, StandingIonHasNoTime)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.tofReference = 1;   // a failure is not folded
     BLOCK* d1 = drift(2.0);
     BLOCK* rotation = Append(blockkind::kRotate);   // no length: no velocity needed
@@ -183,7 +184,7 @@ TEST(TimeOfFlightBetween, StandingIonHasNoTime)
 // A fragment made in a secondary target: oxygen flies up to and through the foil, carbon from there on.
 TEST(TimeOfFlightWithChange, SplitsTheFlightAtTheChangeBlock)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Session& g = state.state();
     const Celement carbon12(6, 6, 6, 0);
     BLOCK* d1 = drift(2.0);

@@ -8,6 +8,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ void centreTheCoil(G_twinsol& system, double field_T)
 
 class Twinsol : public testing::Test {
 protected:
-    ScopedSession state;
+    test::InstalledSession state;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/bass_fusion.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace zefo;
 
 TEST(C_fusion_compound, BeamOnTheTargetsMainElement)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Cproj beam(20, 28, 20, 5.0, 1.0, Cproj::kPnA);   // 48Ca at 5 MeV/u
     Compound target(1, 1.0, 1);                           // H2O with oxygen as main element
     target.SetIngredientUsed(1, true, false);
@@ -49,7 +50,7 @@ TEST(C_fusion_compound, BeamOnTheTargetsMainElement)
 
 TEST(C_fusion_compound, NewPartnersEnergyAndCopies)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     // The start-up state holds the fusion of its 48Ca beam with the beryllium target: 57Cr.
     ASSERT_TRUE(Global().lineSetup.fusion);
     EXPECT_EQ(Global().lineSetup.fusion->GetZ(), 24);

@@ -2,6 +2,7 @@
 
 #include "nucdata/element_table.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(Celement, TypicalNeutronNumberFromTheWeight)
 
 TEST(Celement, PhotonAndDefaultsFollowTheFlag)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Celement photon(0, -1, 0, 0);
     EXPECT_TRUE(photon.IsEmpty());
     EXPECT_EQ(photon.Name(0, 0, -1), "gamma");
@@ -108,7 +109,7 @@ TEST(Celement, ParsesNucleusTexts)
 
 TEST(Celement, Names)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Celement carbon(6, 6, 6, 1);
     struct Row { int kind, keep, mechanism; const char* name; } rows[] = {
         {0, 0, -1, "12C"},        {1, 0, -1, "12C6+"},        {10, 0, -1, "$12$C"},
@@ -128,6 +129,7 @@ TEST(Celement, Names)
 TEST(Celement, ComparisonsAndMasses)
 {
     ScopedSession state;
+    state.state().nuclear.massNumberMasses = true;   // atomic masses are the mass numbers
     Celement a(20, 28, 18, 1), b(20, 28, 20, 1);
     EXPECT_TRUE(a.SameNucleus(b));
     EXPECT_FALSE(a.SameIon(b));

@@ -1,6 +1,7 @@
 #include "nucdata/Cproj.h"
 
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ using namespace zefo;
 
 TEST(Cproj, IntensityInEveryUnit)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Cproj ca(20, 28, 20, 140.0, 1.0, Cproj::kPnA);
     const double pps = 6241509125.883257;
     const double kW = pps * 48 * 140 * 1.6021766208000002e-16;
@@ -33,7 +34,7 @@ TEST(Cproj, IntensityInEveryUnit)
 
 TEST(Cproj, NucleusChangeKeepsTheUsersIntensity)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Cproj beam(20, 28, 20, 140.0, 20.0, Cproj::kEnA);
     beam.SetZNQ(92, 146, 40);
     EXPECT_DOUBLE_EQ(beam.GetEnA(), 20.0);
@@ -47,6 +48,7 @@ TEST(Cproj, NucleusChangeKeepsTheUsersIntensity)
 TEST(Cproj, Texts)
 {
     ScopedSession state;
+    state.state().nuclear.massNumberMasses = true;   // atomic masses are the mass numbers
     Cproj ca(20, 28, 20, 140.0, 1.0, Cproj::kPnA);
     EXPECT_EQ(ca.IntensityText(), "1 pnA");
     EXPECT_EQ(Cproj(20, 28, 20, 140.0, 6.25e9, Cproj::kPps).IntensityText(), "6.25e+9 pps");

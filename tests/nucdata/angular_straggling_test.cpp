@@ -6,6 +6,7 @@
 #include "nucdata/range_energy.h"
 #include "nucdata/water_layer.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ constexpr int kAnne = 0, kMoliere = 1, kHighland = 2, kNone = 3;
 
 TEST(AngularStragglingInMaterial, NothingToScatterGivesZero)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland}) {
@@ -37,7 +38,7 @@ TEST(AngularStragglingInMaterial, NothingToScatterGivesZero)
 
 TEST(AngularStragglingInMaterial, LayersBeyondTheRangeCountAsTheRangeAndAnglesAreCapped)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     const double range = RangeInMaterial(ion, 50.0, carbon);
@@ -55,7 +56,7 @@ TEST(AngularStragglingInMaterial, LayersBeyondTheRangeCountAsTheRangeAndAnglesAr
 // widths). Water against layers of hydrogen and oxygen of the same areal thickness.
 TEST(AngularStragglingInMaterial, CompoundAddsTheElementVariances)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(6, 6, 6, 0);
     const Compound water = test::WaterLayer();
     const Compound hydrogen(1, 0.0, 1), oxygen(8, 0.0, 1);
@@ -73,7 +74,7 @@ TEST(AngularStragglingInMaterial, CompoundAddsTheElementVariances)
 // For protons near the speed of light Moliere's width and Highland's formula agree within 10 %.
 TEST(AngularStragglingInMaterial, MoliereAndHighlandAgreeForFastProtons)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement proton(1, 0, 1, 0);
     for (int Z : {4, 6, 29, 82}) {
         const Compound element(Z, 0.0, 1);
@@ -110,7 +111,7 @@ TEST(EnergyForSommerfeldParameter, GivesTheVelocityOfTheParameter)
 // scattering, y_plane rms), within 3 %.
 TEST(LateralStragglingInMaterial, ThinLayerSpreadsAsTheAngleTimesThicknessOverRootThree)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound carbon(6, 0.0, 1);
     for (int method : {kAnne, kMoliere, kHighland})
@@ -127,7 +128,7 @@ TEST(LateralStragglingInMaterial, ThinLayerSpreadsAsTheAngleTimesThicknessOverRo
 // spreads as one of its range.
 TEST(LateralStragglingInMaterial, ProtonsInWaterAndStoppingLayers)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement proton(1, 0, 1, 0);
     Compound water = test::WaterLayer();
     water.SetDensity(1.0);

@@ -2,6 +2,7 @@
 
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
         state.state().options.values.Distribution_NPsimple = kBins;
         state.state().options.values.SecTarget_NPforST = 4;
     }
-    ScopedSession state;
+    test::InstalledSession state;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "nucdata/range_energy.h"
 #include "nucdata/water_layer.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using namespace zefo;
 
 TEST(OwnEnergyStragglingTerm, GuillemaudMuellerFormulaWithTheOptionCoefficients)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.values.Mechanism_CoefStraggK1 = 0.3;
     state.state().options.values.Mechanism_CoefStraggK2 = 2.0;
     // FWHM = 20 x sqrt(0.001 x 6 / 12) x (0.3 ln 100 + 2) = 0.3369..., sigma = FWHM / 2.355.
@@ -27,7 +28,7 @@ TEST(OwnEnergyStragglingTerm, GuillemaudMuellerFormulaWithTheOptionCoefficients)
 
 TEST(EnergyStragglingTerm, ModelsAndCompounds)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
     Compound ch(6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
@@ -53,7 +54,7 @@ TEST(EnergyStragglingTerm, ModelsAndCompounds)
 // A zero library value for one element sends the whole compound to the own formula.
 TEST(EnergyStragglingTerm, LibraryGapTurnsTheCompoundToTheOwnFormula)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Compound ch(6, 1.0, 1);
     ch.SetIngredientUsed(1, true, false);
     ch.SetIngredientZ(1, 1, true);
@@ -77,7 +78,7 @@ constexpr double kAmu = 931.494061;
 // tolerance 10 %.
 TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     struct Case {
         int Z, N;
         double E, xTimesFactor, charge;
@@ -102,7 +103,7 @@ TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
 
 TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(54, 78, 54, 0);
     const Compound be(4, 0.0, 1);
     // The spread from the range straggling and the stepwise one describe the same layer: within 5 % up to
@@ -135,7 +136,7 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 
 TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_EnergyStraggling = 2;
     const Celement ion(18, 22, 18, 0);
     const Compound be(4, 0.0, 1);
@@ -150,7 +151,7 @@ TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)
 // Phys. 24 (1997) 2024, a fit to the straggling of ICRU Report 49).
 TEST(RangeStragglingInMaterial, ProtonsInWaterFollowBortfeld)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_EnergyStraggling = 1;
     const Celement proton(1, 0, 1, 0);
     const Compound water = test::WaterLayer();

@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "numerics/units.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ constexpr double kEnergies_MeVu[] = {1.0, 100.0, 1000.0};
 // between rigidity, energy, momentum and velocity many times per fragment.
 TEST(Kinematics, RoundTripsBetweenRigidityEnergyMomentumAndVelocity)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     constexpr double kTol = 1e-12;
     for (const Ion& ionRow : kIons) {
         const Celement ion(ionRow.Z, ionRow.N, ionRow.Q, 1);
@@ -104,7 +105,7 @@ TEST(Kinematics, NeutralValuesAndBounds)
 
 TEST(Kinematics, SignsFollowTheInput)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(20, 28, 20, 1);
     EXPECT_DOUBLE_EQ(SignedBrhoFromEnergy(-50.0, 48.0, 20.0), -BrhoFromEnergy(50.0, 48.0, 20.0));
     EXPECT_DOUBLE_EQ(SignedElectricRigidityFromEnergy(-50.0, 48.0, 20.0),
@@ -127,7 +128,7 @@ TEST(Kinematics, SignsFollowTheInput)
 
 TEST(Kinematics, IonFunctionsUseTheIonMassAndExcitation)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     // The ion's own mass in u at its charge state, not its mass number: the 20 electron masses of a
     // fully stripped 48Ca change the momentum at 100 MeV/u by about 2e-4.
     const Celement bare(20, 28, 20, 1);

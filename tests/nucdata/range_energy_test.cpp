@@ -8,6 +8,7 @@
 #include "nucdata/stopping_power.h"
 #include "session/Session.h"
 #include "water_layer.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST(EnergyGrid, HoldsTheTabulationEnergies)
 TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
 {
     ScopedSession state;
+    state.state().nuclear.massNumberMasses = true;   // see the comment above
     const Celement proton(1, 0, 1, 0);
     const Compound h2o = water();
     const double Mp = proton.GetBareIonMass();
@@ -66,7 +68,7 @@ TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
 
 TEST(RangeInMaterial, InterpolationBranches)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(18, 22, 18, 0);
     const Compound aluminium(13, 100.0, 1);
     const auto& E = EnergyGrid();
@@ -90,7 +92,7 @@ TEST(RangeInMaterial, InterpolationBranches)
 // alone misses it by up to 1e-3 below 10 MeV/u): 1e-9 everywhere, inside, below and above the table.
 TEST(EnergyFromRange, InvertsTheRange)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     struct Case { int Z, N; Compound material; } cases[] = {
         {1, 0, water()}, {6, 6, Compound(4, 1.0, 1)}, {54, 78, Compound(13, 1.0, 1)}, {92, 146, Compound(79, 1.0, 1)},
     };
@@ -110,7 +112,7 @@ TEST(EnergyFromRange, InvertsTheRange)
 
 TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(8, 8, 8, 0);
     const Compound carbon(6, 1.0, 1);
     const double R = RangeInMaterial(ion, 100.0, carbon);
@@ -129,7 +131,7 @@ TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
 
 TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(36, 50, 36, 0);
     const Compound silicon(14, 1.0, 1);
     EXPECT_EQ(EnergyAfterMaterial(ion, 123.456, silicon, 0.0), 123.456);   // exactly E
@@ -161,7 +163,7 @@ TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 
 TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(20, 28, 20, 0);
     const Compound beryllium(4, 1.0, 1);
     const double E = 80.0;
@@ -180,7 +182,7 @@ TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
 
 TEST(EnergyBeforeMaterial, SignedResults)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(20, 28, 20, 0);
     const Compound beryllium(4, 1.0, 1);
     const double E = 80.0;
@@ -201,7 +203,7 @@ TEST(EnergyBeforeMaterial, SignedResults)
 
 TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement u238(92, 146, 92, 0);
     const Celement u235(92, 143, 92, 0);
     const Compound carbon(6, 1.0, 1);
@@ -215,7 +217,7 @@ TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
 
 TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(10, 10, 10, 0);
     const Compound aluminium(13, 1.0, 1);
     state.state().options.option.Mechanism_EnergyLoss = 2;
@@ -239,7 +241,7 @@ TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
 
 TEST(RangeTableCache, TheRingOverwritesTheOldestTable)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Compound carbon(6, 1.0, 1);
     // 100 distinct ions fill slots 1..99 and then slot 0; the 101st replaces slot 1, the 102nd slot 2.
     for (int Z = 1; Z <= 102; ++Z) {
@@ -254,7 +256,7 @@ TEST(RangeTableCache, TheRingOverwritesTheOldestTable)
 // An ion with Z outside 1..200 is stored and looked up under the clamped Z: its table is built once.
 TEST(RangeTableCache, ClampedZIsNotRebuiltOnEveryCall)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement noCharge(0, 1, 0, 0);
     const Compound carbon(6, 1.0, 1);
     RangeInMaterial(noCharge, 10.0, carbon);
@@ -267,7 +269,7 @@ TEST(RangeTableCache, ClampedZIsNotRebuiltOnEveryCall)
 
 TEST(RangeTableCache, MaterialsAreComparedByComposition)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(6, 6, 6, 0);
     Compound h2o = water();
     RangeInMaterial(ion, 10.0, h2o);
@@ -285,7 +287,7 @@ TEST(RangeTableCache, MaterialsAreComparedByComposition)
 // The Hubert tables of a solid start from the library's range at 2.5 MeV/u; a gas uses the ordinary sum.
 TEST(RangeTableCache, HubertTablesAreAnchoredAtTwoAndAHalfMeVu)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_EnergyLoss = 0;
     const Celement ion(26, 30, 26, 0);
     const Compound h2o = water();
@@ -302,7 +304,7 @@ TEST(RangeTableCache, HubertTablesAreAnchoredAtTwoAndAHalfMeVu)
 
 TEST(RangeTableCache, VarianceColumnIsCumulative)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(8, 8, 8, 0);
     const Compound carbon(6, 1.0, 1);
     RangeInMaterial(ion, 10.0, carbon);
@@ -325,7 +327,7 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
 // anchor (the ZBL stopping scaled up to the fit) by up to 3 mg/cm2 and 20 %, all of the 6 % at 10 MeV/u.
 TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     struct Ion { const char* name; int Z, N; } ions[] = {{"Xe", 54, 78}, {"Au", 79, 118}, {"Pb", 82, 126}, {"U", 92, 146}};
     for (const auto& ion : ions)
         for (int Zt : {6, 13, 28, 79}) {

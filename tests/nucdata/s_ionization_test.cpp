@@ -5,6 +5,7 @@
 #include "numerics/units.h"
 #include "session/Session.h"
 #include "support/test_support.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST(s_ion_local, SetClearAndNoteClass)
 TEST(s_ionization, IonMassesIncludeTheBindingOfRemovedElectrons)
 {
     ScopedSession state;
+    state.state().nuclear.massNumberMasses = true;   // no tables: only the binding counts
     test::TempDir dir;
     const Celement proton(1, 0, 1, 1);
     double binding = -1.0;

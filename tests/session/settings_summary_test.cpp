@@ -14,6 +14,7 @@
 #include "transport/CalculationState.h"
 #include "reactions/prefragment/s_excitation_coefficients.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ std::size_t Count(const std::string& text, const std::string& what)
 
 TEST(BuildSettingsSummary, BeamAndTarget)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     EXPECT_EQ(BeamLabel(), "$48$Ca (140 MeV/u)");
     EXPECT_EQ(BuildSettingsSummary(0, false), BeamLabel() + " + Be");
@@ -76,7 +77,7 @@ TEST(BuildSettingsSummary, BeamAndTarget)
 
 TEST(BuildSettingsSummary, ExtendedNamesStripperSettingAndConfiguration)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     CurrentBeamLine().StripperBlock()->SetThickness(10.0, kMgCm2);   // carbon
     BuildLine("WDdSA");   // a disabled dipole is not listed
@@ -102,7 +103,7 @@ TEST(BuildSettingsSummary, ConfigurationStopsBehindFaradayCupAndAfter26Letters)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedSession state;
+        test::InstalledSession state;
         StandardSettings();
         BuildLine(row.line);
         const std::string text = BuildSettingsSummary(0, true);
@@ -113,7 +114,7 @@ TEST(BuildSettingsSummary, ConfigurationStopsBehindFaradayCupAndAfter26Letters)
 
 TEST(BuildSettingsSummary, AcceptanceAndWedges)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     // Nothing limits the momentum spread of a line without slits and optics.
     EXPECT_EQ(BuildSettingsSummary(1, false), "dp/p=100.00% ");
@@ -127,7 +128,7 @@ TEST(BuildSettingsSummary, AcceptanceAndWedges)
 
 TEST(BuildSettingsSummary, RigiditiesOfTheFirstFiveDipoles)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     BuildLine("W");
     for (int i = 1; i <= 7; ++i)
@@ -141,7 +142,7 @@ TEST(BuildSettingsSummary, RigiditiesOfTheFirstFiveDipoles)
 
 TEST(BuildSettingsSummary, LongLineIsCutAfterThreeHundredCharacters)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     BuildLine(std::string(100, 'W').c_str());
     new SetDipole(2.0);
@@ -155,7 +156,7 @@ TEST(BuildSettingsSummary, LongLineIsCutAfterThreeHundredCharacters)
 
 TEST(BuildSettingsSummary, OtherModesReturnTheLastLine)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     StandardSettings();
     const std::string line0 = BuildSettingsSummary(0, false);
     CurrentBeamLine().TargetBlock()->SetThickness(0.0, kMgCm2);
@@ -187,7 +188,7 @@ TEST(BuildReactionSummary, ExcitationEnergyModels)
          "  D(13,13)"},
         {"exponential", 3, nullptr, "Excit.Energy Method:< 3 >;    Mean Temperature :  13.0 MeV"},
     };
-    ScopedSession state;
+    test::InstalledSession state;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::string text = "previous";
@@ -208,7 +209,7 @@ TEST(BuildReactionSummary, ExcitationEnergyModels)
 
 TEST(BuildReactionSummary, OtherMethodsLeaveTheTextUntouched)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     for (int method : {-1, 4, 5, 6, 8}) {
         SCOPED_TRACE(method);
         std::string text = "kept as it was";
@@ -219,7 +220,7 @@ TEST(BuildReactionSummary, OtherMethodsLeaveTheTextUntouched)
 
 TEST(BuildReactionSummary, ExtendedAddsThermalisationAndUserMassTable)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     std::string text;
     BuildReactionSummary(text, 3, nullptr, true);
     EXPECT_EQ(text, "Excit.Energy Method:< 3 >;    Mean Temperature :  13.0 MeV"
@@ -243,7 +244,7 @@ TEST(BuildReactionSummary, ExtendedAddsThermalisationAndUserMassTable)
 
 TEST(BuildReactionSummary, FusionEvaporationModel)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     ProgramOptionValues& values = state.state().options.values;
     std::string text;
     BuildReactionSummary(text, 7, nullptr, false);
@@ -269,7 +270,7 @@ TEST(BuildReactionSummary, FusionEvaporationModel)
 
 TEST(BuildFusionSummary, ExcitationWindowCrossSectionAndBarrier)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Global().lineSetup.projectile->SetEnergy(5.0);   // 48Ca on 0.5 mg/cm2 of lead
     CurrentBeamLine().TargetBlock()->Material().SetIngredientName(0, "208Pb", true);
     CurrentBeamLine().TargetBlock()->SetThickness(0.5, kMgCm2);

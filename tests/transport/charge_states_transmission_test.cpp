@@ -26,6 +26,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ protected:
         };
     }
 
-    ScopedSession state;
+    test::InstalledSession state;
     ScriptedUserHooks hooks;
     ScopedUserHooks hooksInstalled{hooks};
     FakeCrossSectionModel& model = zefo::test::InstallFakeCrossSectionModel();

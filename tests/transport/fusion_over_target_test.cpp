@@ -9,6 +9,7 @@
 #include "reactions/fusion/ReactionNew.h"
 #include "reactions/kinematics/fragment_velocity.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(CompoundAverageOverTarget, AveragesOverTheExcitationInterval)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ScopedSession state;
+        test::InstalledSession state;
         FillDepths(row.Estar, kDepthCompound, row.y);
         EXPECT_NEAR(CompoundAverageOverTarget(row.mode), row.expected, 3e-3 * row.expected + 1e-12);
     }
@@ -69,7 +70,7 @@ TEST(CompoundAverageOverTarget, AveragesOverTheExcitationInterval)
 
 TEST(CompoundAverageOverTarget, ModeSelectsTheColumn)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     FillDepths({30.0, 35.0, 40.0}, kDepthCompound, {1.0, 1.0, 1.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthFission, {2.0, 2.0, 2.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthBreakup, {4.0, 4.0, 4.0});
@@ -82,7 +83,7 @@ TEST(CompoundAverageOverTarget, ModeSelectsTheColumn)
 
 TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     HotFusion(0.5);
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -123,7 +124,7 @@ TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
 
 TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     HotFusion(0.0);
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -138,7 +139,7 @@ TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
 
 TEST(CompoundEnergyOverTarget, BeamStoppedInTheTarget)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     HotFusion(200.0);   // far beyond the range of 5 MeV/u calcium in lead
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
@@ -153,7 +154,7 @@ TEST(CompoundEnergyOverTarget, BeamStoppedInTheTarget)
 
 TEST(CompoundEnergyOverTarget, ReactionsWithoutFusionKeepTheBeamVelocity)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     HotFusion(0.5);
     state.state().options.option.Mechanism_Reaction = 4;   // abrasion-fission
     CompoundEnergyOverTarget();

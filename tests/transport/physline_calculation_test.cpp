@@ -10,6 +10,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ s_physline_request requestFor(Creglage& fragment, double E, double dE, BLOCK* at
 
 TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Creglage fragment(20, 28, 20);
     BLOCK* d1 = drift(4.0);
     auto* foil = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, nullptr));
@@ -81,7 +82,7 @@ TEST(CalculatePhysLineForFragment, EnergyAndTimeBehindAFoil)
 
 TEST(CalculatePhysLineForFragment, StartFromTheLineSettingOrAtTheStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
     Creglage fragment(20, 28, 20);
     g_momentum_MeVc = MomentumFromEnergyPerNucleon(fragment, 60.0, 0.0);
@@ -106,7 +107,7 @@ TEST(CalculatePhysLineForFragment, StartFromTheLineSettingOrAtTheStripper)
 
 TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Creglage fragment(20, 28, 20);
     BLOCK* end = drift(5.0);
     s_physline_request r = requestFor(fragment, 60.0, 1.0, end);
@@ -124,7 +125,7 @@ TEST(CalculatePhysLineForFragment, UnsupportedRequestsChangeNothing)
 
 TEST(CalculatePhysLineForFragment, BuncherChangesTheEnergy)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Creglage fragment(20, 28, 20);
     drift(3.0);
     auto* buncher = static_cast<BLOCK_Buncher*>(CreateBlock(blockkind::kRFbuncher, nullptr, nullptr));

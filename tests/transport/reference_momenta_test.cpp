@@ -17,6 +17,7 @@
 #include "numerics/distribution.h"
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ double RigidityFromEnergy(double T_MeVu, double mass_u, int Q)
 
 TEST(ReferenceMomenta, StartUpLineUsesTheReferenceCalculation)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), &ReferenceMomentumAfterStripper);
 }
 
@@ -110,7 +111,7 @@ TEST(ReferenceMomenta, DipoleBehindTheTargetHasTheRigidityOfTheEnergyLeft)
     for (int shape : {0, 1}) {
         for (int code : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "straggling shape " << shape << ", position " << code);
-            ScopedSession state;
+            test::InstalledSession state;
             state.state().options.option.Mechanism_EnerStrag_shape = shape;
             state.state().options.option.Display_BrhoMaxMean = code;
             Target().SetThickness(1000.0, kMgCm2);
@@ -134,7 +135,7 @@ TEST(ReferenceMomenta, DipoleBehindTheTargetHasTheRigidityOfTheEnergyLeft)
 
 TEST(ReferenceMomenta, BrhoMaxMeanChoosesPeakOrMean)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Setting().SetNucleusFullyStripped(18, 28, 18);   // 46Ar from 48Ca: a low-energy tail of production depths
     auto* dipole = new TunedBlock();
     double tuned[2] = {0.0, 0.0};
@@ -152,7 +153,7 @@ TEST(ReferenceMomenta, BrhoMaxMeanChoosesPeakOrMean)
 
 TEST(ReferenceMomenta, DistributionPositionCodes)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     distribution d(0.0, 100.0, 200);
     d.SetAsymmetricGauss(-60.0, 40.0, 60.0, 15.0, 5.0, false);   // a long tail to the left
     double lower = 0.0, upper = 0.0;
@@ -168,7 +169,7 @@ TEST(ReferenceMomenta, DistributionPositionCodes)
 
 TEST(ReferenceMomenta, PositionCodeFollowsTheMechanism)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Display_BrhoMaxMean = 0;
     state.state().options.option.Display_BrhoMaxMeanLeftRight = 2;
     struct Row { int mechanism; bool beam; int code; };
@@ -187,7 +188,7 @@ TEST(ReferenceMomenta, PositionCodeFollowsTheMechanism)
 
 TEST(UpdateReferenceMomenta, CarriesTheMomentumThroughTheMaterialsUpToTheCup)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* first = new TunedBlock();
     BLOCK_Compound* foil = AppendLayer(200.0);
     auto* second = new TunedBlock();
@@ -215,19 +216,19 @@ TEST(UpdateReferenceMomenta, Failures)
 {
     {
         SCOPED_TRACE("no beam energy");
-        ScopedSession state;
+        test::InstalledSession state;
         state.state().lineSetup.projectile->SetEnergy(0.0);
         EXPECT_EQ(UpdateReferenceMomenta(), -1);
     }
     {
         SCOPED_TRACE("no setting fragment");
-        ScopedSession state;
+        test::InstalledSession state;
         state.state().lineSetup.settingFragment.reset();
         EXPECT_EQ(UpdateReferenceMomenta(), -1);
     }
     {
         SCOPED_TRACE("the fragment stops in the target");
-        ScopedSession state;
+        test::InstalledSession state;
         Target().SetThickness(20000.0, kMgCm2);
         auto* dipole = new TunedBlock();
         dipole->TuneToMomentum(5000.0);
@@ -237,7 +238,7 @@ TEST(UpdateReferenceMomenta, Failures)
     }
     {
         SCOPED_TRACE("a two-body product whose kinematics cannot be evaluated");
-        ScopedSession state;
+        test::InstalledSession state;
         state.state().options.option.Mechanism_Reaction = 7;
         Setting().SetNucleusFullyStripped(16, 20, 16);
         auto* dipole = new TunedBlock();
@@ -260,7 +261,7 @@ TEST(UpdateReferenceMomenta, Failures)
 
 TEST(ReferenceMomentumAtBlock, FromThePreviousRigidityBlockOrTheStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* first = new TunedBlock();
     BLOCK_Compound* foil = AppendLayer(300.0);
     auto* second = new TunedBlock();
@@ -281,7 +282,7 @@ TEST(ReferenceMomentumAtBlock, FromThePreviousRigidityBlockOrTheStripper)
 
 TEST(ReferenceMomentumAfterBlock, CarriesTheNextBlocksMomentumBackwards)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* first = new TunedBlock();
     BLOCK_Compound* foil = AppendLayer(300.0);
     auto* second = new TunedBlock();
@@ -301,7 +302,7 @@ TEST(ReferenceMomentumAfterBlock, CarriesTheNextBlocksMomentumBackwards)
 
 TEST(ReferenceMomentumAtBlock, AnRfSeparatorIsTunedToZero)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* first = new TunedBlock();
     auto* separator = new TunedBlock(blockkind::kRFsepar);
     auto* last = new TunedBlock();
@@ -317,7 +318,7 @@ TEST(ReferenceMomentumAtBlock, AnRfSeparatorIsTunedToZero)
 
 TEST(EnergyBeforeBlock, FromThePreviousRigidityBlockThroughTheLayers)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(16, 20, 16, 1);
     BLOCK_Compound* early = AppendLayer(100.0);
     auto* dipole = new TunedBlock();
@@ -339,7 +340,7 @@ TEST(EnergyBeforeBlock, FromThePreviousRigidityBlockThroughTheLayers)
 
 TEST(TuneBlockToSlitCentre, MovesTheDistributionOntoTheSlitCentre)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     auto* dipole = new TunedBlock();
     BLOCK* focus = CreateBlock(blockkind::kDrift, nullptr, nullptr);   // its slits are behind the dipole
     auto* next = new TunedBlock();
@@ -386,7 +387,7 @@ TEST(TuneBlockToSlitCentre, MovesTheDistributionOntoTheSlitCentre)
 
 TEST(FirstRigidity, BeamEnergyAndTargetThicknessThatMatchIt)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(500.0, kMgCm2);
     auto* dipole = new TunedBlock();
     Cproj& beam = *state.state().lineSetup.projectile;   // 48Ca, 140 MeV/u

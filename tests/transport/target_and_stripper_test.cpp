@@ -14,6 +14,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ Ccalc BeamFragment()
 
 TEST(TransportStep, BeamLeavesAtOneEnergyWidenedToTenMicroMeV)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const Ccalc beam = BeamFragment();
     ASSERT_TRUE(beam.IsBeam());
@@ -64,7 +65,7 @@ TEST(TransportStep, BeamLeavesAtOneEnergyWidenedToTenMicroMeV)
 
 TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const Ccalc argon = Fragment(18, 28);
     // Velocity model 0 with V0 = 1: made at the beam's velocity.
@@ -97,7 +98,7 @@ TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
 
 TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(1000.0, kMgCm2);
     const double beamOut = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     distribution D(0.0, 1.0, 64);
@@ -122,7 +123,7 @@ TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
 
 TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(20000.0, kMgCm2);   // far beyond the ranges of beam and fragment
     distribution D(0.0, 1.0, 64);
     D.SetBin(3, 7.0);
@@ -134,7 +135,7 @@ TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
 
 TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_EnerStrag_shape = 0;
     Target().SetThickness(1000.0, kMgCm2);
     Ccalc beam = BeamFragment();
@@ -167,7 +168,7 @@ TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
 
 TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_Reaction = 8;
     Ccalc beam = BeamFragment();
     ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
@@ -190,7 +191,7 @@ TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
 
 TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     BEAM& beam = CurrentBeamLine().Optics().beam;
     beam(0, 0) = 2.0;   // x: Gaussian of sigma 2 mm
     beam(2, 0) = 2.0;
@@ -218,7 +219,7 @@ TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
 
 TEST(TransportReactionInTarget, AngularFactorAndFailures)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     Target().SetThickness(1000.0, kMgCm2);
     CurrentBeamLine().Optics().beam(1, 0) = 3.0;   // 3 mrad divergence
     Ccalc beam = BeamFragment();

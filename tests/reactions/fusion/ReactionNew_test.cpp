@@ -3,6 +3,7 @@
 #include "nucdata/bass_fusion.h"
 #include "nucdata/coulomb_barriers.h"
 #include "support/nuclear_data_fixture.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(ReactionNew, HotFusionOfCalciumOnLead)
 
 TEST(ReactionNew, EnergiesAreKeptAboveAFloor)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     ReactionNew reaction(kCa48, kPb208, 5.0, true);
     for (double E : {0.0, -3.0, 1e-6}) {
         SCOPED_TRACE(E);
@@ -63,7 +64,7 @@ TEST(ReactionNew, EnergiesAreKeptAboveAFloor)
 
 TEST(ReactionNew, QuickModeLeavesFusionOut)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Fusion_P_CN = 1;
     const ReactionNew reaction(kCa48, kPb208, 5.0, true);
     EXPECT_EQ(reaction.VBass, 0.0);
@@ -75,7 +76,7 @@ TEST(ReactionNew, QuickModeLeavesFusionOut)
 
 TEST(ReactionNew, NoFusionFarBelowTheInteractionBarrier)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     ReactionNew reaction(kCa48, kPb208, 5.0, false);
     // Below a tenth of the Bass interaction barrier: every fusion cross section is exactly 0, even the
     // vanishing tunnelling value of the Wong shape.
@@ -87,7 +88,7 @@ TEST(ReactionNew, NoFusionFarBelowTheInteractionBarrier)
 
 TEST(ReactionNew, CompoundFormationIsHalfTheHindranceAtTheBarrier)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Fusion_P_CN = 1;
     ReactionNew reaction(kCa48, kPb208, 5.0, false);
     // 48Ca + 208Pb, Z1 Z2 = 1640: hindrance 1 / (1 + exp(-120 / 45)).
@@ -106,7 +107,7 @@ TEST(ReactionNew, FermiFunctionAndCentrifugalPotential)
     EXPECT_DOUBLE_EQ(FermiFunction(0.0), 0.5);
     EXPECT_NEAR(FermiFunction(2.0) + FermiFunction(-2.0), 1.0, 1e-15);
 
-    ScopedSession state;
+    test::InstalledSession state;
     const ReactionNew reaction(kCa48, kPb208, 5.0, true);
     EXPECT_EQ(reaction.CentrifugalPotential(10.0, 0.0), 0.0);
     EXPECT_EQ(reaction.CentrifugalPotential(10.0, -3.0), 0.0);

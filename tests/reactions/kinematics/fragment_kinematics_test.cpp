@@ -10,6 +10,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(FragmentVelocity, EnergyWithVelocityFactor)
 
 TEST(FragmentVelocity, MechanismsAndModels)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     s_option& option = state.state().options.option;
     const Compound beryllium(4, 100.0, 1);
     const Celement argon = Nucleus(18, 28);   // 46Ar
@@ -65,7 +66,7 @@ TEST(FragmentVelocity, MechanismsAndModels)
 
 TEST(FragmentVelocity, BorrelAndMorrisseyOfTheProjectileItself)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.values.Velocity_ShiftVV0 = 0.01;
     EXPECT_EQ(BorrelVelocityRatio(Beam(), Beam(), 140.0), 1.01);   // no removed mass; the shift still counts
     EXPECT_EQ(MorrisseyVelocityRatio(Beam(), Beam(), 140.0), 1.0);
@@ -81,7 +82,7 @@ TEST(FragmentVelocity, BorrelAndMorrisseyOfTheProjectileItself)
 
 TEST(FragmentVelocity, PickupAndMirrorFragments)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     state.state().options.option.Mechanism_Reaction = 0;
     // One picked-up neutron under the Borrel model: Borrel of the projectile itself (1 plus the shift) times
     // the pick-up factor.
@@ -104,7 +105,7 @@ TEST(FragmentVelocity, PickupAndMirrorFragments)
 
 TEST(MomentumWidth, GoldhaberAndMorrisseyWidths)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double Mp = Beam().GetBareIonMass();
     const Celement argon = Nucleus(18, 28);
     const double dM = Mp - argon.GetBareIonMass();
@@ -135,7 +136,7 @@ TEST(MomentumWidth, GoldhaberAndMorrisseyWidths)
 
 TEST(MomentumWidth, TransverseWidth)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     double longitudinal = 0.0;
     // The projectile itself: the transverse width equals the longitudinal one.
     EXPECT_EQ(FragmentMomentumWidth(Beam(), false, longitudinal), longitudinal);
@@ -150,7 +151,7 @@ TEST(MomentumWidth, TransverseWidth)
 
 TEST(DistributionConversions, MomentumToEnergyAndBack)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion = Nucleus(20, 28);
     const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
     distribution momentum(0.0, 1.0, 128, "MeV/c");

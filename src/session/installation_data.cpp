@@ -1,0 +1,92 @@
+#include "session/installation_data.h"
+
+#include "base/installed.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "nucdata/s_ionization.h"
+#include "nucdata/s_mass.h"
+#include "platform/DBF.h"
+#include "session/Session.h"
+#include "session/startup_tables.h"
+
+#include <memory>
+#include <string>
+
+namespace zefo {
+
+namespace {
+
+// Installs the session for the scope when another one (or none) is in force: the loaders read the session
+// through the installed contexts.
+class InstalledFor {
+public:
+    explicit InstalledFor(Session& session)
+        : m_swap(!Installed<Session>::present() || &Global() != &session),
+          m_previous(m_swap ? InstallSession(&session) : nullptr)
+    {
+    }
+    ~InstalledFor()
+    {
+        if (m_swap)
+            InstallSession(m_previous);
+    }
+    InstalledFor(const InstalledFor&) = delete;
+    InstalledFor& operator=(const InstalledFor&) = delete;
+private:
+    bool m_swap;
+    Session* m_previous;
+};
+
+std::unique_ptr<DBF> openReadOnly(const std::filesystem::path& path)
+{
+    auto table = std::make_unique<DBF>(path.string());
+    table->openReadOnly = true;
+    if (d_open(*table) != kDbfOk)
+        return nullptr;
+    return table;
+}
+
+std::string withSlash(const std::filesystem::path& folder)
+{
+    std::string text = folder.string();
+    if (!text.empty() && text.back() != '/')
+        text += '/';
+    return text;
+}
+
+} // namespace
+
+Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std::filesystem::path& programFolder,
+                                                    const std::filesystem::path& userFolder)
+{
+    using R = Result<InstallationDataLoaded>;
+    InstalledFor installed(session);
+    const std::filesystem::path bin = programFolder / "bin";
+    if (!std::filesystem::is_directory(bin))
+        return R::failure(1, "The installation data folder \"" + bin.string() + "\" does not exist.");
+    s_paths& paths = session.options.paths;
+    InitPathRecord(paths, withSlash(programFolder), withSlash(userFolder.empty() ? programFolder : userFolder));
+    // The user's mass table is the installation's copy: found, it is read and never written anew.
+    paths.massExcessFile = (bin / "AME2016.zmx").string();
+
+    InstallationDataLoaded loaded;
+    NuclearData& data = session.nuclear;
+    data.isotopeTable = openReadOnly(bin / "zefo2016.dbf");
+    if (!data.isotopeTable)
+        return R::failure(2, "The isotope table \"" + (bin / "zefo2016.dbf").string() + "\" could not be opened.");
+    loaded.isotopeRecords = data.isotopeTable->recordCount;
+    data.isomerTable = openReadOnly(bin / paths.isomerDatabaseFile);
+
+    std::string error;
+    if (AllocateIsotopeGrids(&error) < 0)
+        return R::failure(3, "The nuclide status grid could not be read: " + error);
+    CreateMassTables();
+    loaded.valueTables = LoadMassTables();
+
+    data.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
+    if (data.ionization->status() != 0)
+        return R::failure(4, "The ionisation energies \"" + paths.ionisationTable + "\" could not be read.");
+    loaded.isomers = ReadIsomerList();
+    return R::success(loaded);
+}
+
+} // namespace zefo
