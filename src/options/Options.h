@@ -5,10 +5,18 @@
 // values it needs as arguments.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
+#include "options/s_RayFileData.h"
+#include "options/s_ST_option.h"
+#include "options/s_datafit_options.h"
+#include "options/s_datatw_options.h"
 #include "options/s_option.h"
 #include "options/s_paths.h"
+#include "options/s_plot_detectors.h"
+#include "options/s_resolution_options.h"
+#include "options/s_scheme_options.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zefo {
 
@@ -25,6 +33,24 @@ struct Options {
     // (nucdata/mechanism_mask.h). Not stored in any file.
     std::uint32_t MechanismMask = 0;
     std::uint32_t SavedMechanismMask = 0;
+
+    // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
+    // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).
+    s_resolution_options resolution;
+    s_scheme_options scheme;
+    s_datafit_options dataFit;
+    s_datatw_options dataTW;
+    s_plot_detectors plotDetectors;
+    s_ST_option secondaryTarget;
+    s_RayFileData rayFile;
+
+    // The option groups edited since the option file was last written (options/option_groups.h).
+    std::uint32_t OptionGroupMask = 0;
+    std::uint32_t ConfigGroupMask = 0;
+
+    // The current configuration and option-file names the file commands keep ("*": none loaded yet).
+    std::string currentConfigurationName = "*";
+    std::string currentOptionFileName;
 };
 
 // The options in force (installed by the session, or by a test).
