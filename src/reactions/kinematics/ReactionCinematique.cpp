@@ -22,27 +22,44 @@ constexpr long double kRoundingShare = 1e-12L;
 
 Celement firstIngredientOf(const Compound& material) { return Celement(*material.Ingredient(0)); }
 
-// Laboratory angle (degrees, 0..180) of a product seen at centre-of-mass angle body.theta:
-// tan(theta) = sin(theta*) / (gammaCM (cos(theta*) + g)).
-long double labAngle(const RelativElement& body, long double gammaCM)
+// sin and cos of an angle in degrees within 0..180, reduced to at most 45 degrees first: the argument
+// reduction of the extended-precision functions beyond pi/4 costs more than the rest of the kinematics, and
+// the reduction in degrees is exact.
+long double sinDeg(long double theta)
+{
+    const long double t = theta > 90.0L ? 180.0L - theta : theta;
+    return t <= 45.0L ? std::sin(DegToRadL(t)) : std::cos(DegToRadL(90.0L - t));
+}
+
+long double cosDeg(long double theta)
+{
+    const bool obtuse = theta > 90.0L;
+    const long double t = obtuse ? 180.0L - theta : theta;
+    const long double c = t <= 45.0L ? std::cos(DegToRadL(t)) : std::sin(DegToRadL(90.0L - t));
+    return obtuse ? -c : c;
+}
+
+// Laboratory angle (degrees, 0..180) of a product leaving the centre of mass at an angle of sine s and
+// cosine c: tan(theta) = s / (gammaCM (c + g)).
+long double labAngle(const RelativElement& body, long double s, long double c, long double gammaCM)
 {
     // A product at rest in the centre of mass moves with it, along the beam.
     if (body.beta <= 0.0L)
         return 0.0L;
-    const long double thetaStar = DegToRadL(body.theta);
-    long double denominator = gammaCM * (std::cos(thetaStar) + body.g);
+    long double denominator = gammaCM * (c + body.g);
     if (denominator == 0.0L)
         denominator = 1e-200L;
-    long double angle = RadToDegL(std::atan(std::sin(thetaStar) / denominator));
+    long double angle = RadToDegL(std::atan(s / denominator));
     if (angle < 0.0L)
         angle += 180.0L;
     return angle;
 }
 
-// Laboratory total energy of a product: gammaCM E* (1 + betaCM beta* cos(theta*)).
-long double labEnergy(const RelativElement& body, long double betaCM, long double gammaCM)
+// Laboratory total energy of a product leaving the centre of mass at an angle of cosine c:
+// gammaCM E* (1 + betaCM beta* c).
+long double labEnergy(const RelativElement& body, long double c, long double betaCM, long double gammaCM)
 {
-    return gammaCM * body.E * (1.0L + betaCM * body.beta * std::cos(DegToRadL(body.theta)));
+    return gammaCM * body.E * (1.0L + betaCM * body.beta * c);
 }
 
 } // namespace
@@ -223,15 +240,19 @@ void ReactionCinematique::SetCmAngle(double theta)
     m_ejectileCM.theta = theta;
     m_residueCM.theta = 180.0L - theta;
 
-    m_ejectile.theta = labAngle(m_ejectileCM, gammaCM);
+    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c.
+    const long double s = sinDeg(theta), c = cosDeg(theta);
+    m_ejectile.theta = labAngle(m_ejectileCM, s, c, gammaCM);
     if (m_residueCM.g == 1.0L) {
-        // The elastic recoil: tan(theta4) = tan(theta4* / 2) / gammaCM, at most 90 degrees.
-        m_residue.theta = RadToDegL(std::atan(std::tan(DegToRadL(m_residueCM.theta) / 2.0L) / gammaCM));
+        // The elastic recoil: tan(theta4) = tan(theta4* / 2) / gammaCM, at most 90 degrees, with
+        // tan(theta4* / 2) = (1 + c) / s = s / (1 - c), whichever does not cancel.
+        const long double halfTan = c >= 0.0L ? (1.0L + c) / s : s / (1.0L - c);
+        m_residue.theta = RadToDegL(std::atan(halfTan / gammaCM));
     } else {
-        m_residue.theta = labAngle(m_residueCM, gammaCM);
+        m_residue.theta = labAngle(m_residueCM, s, -c, gammaCM);
     }
-    m_ejectile.SetTotalEnergy(labEnergy(m_ejectileCM, betaCM, gammaCM));
-    m_residue.SetTotalEnergy(labEnergy(m_residueCM, betaCM, gammaCM));
+    m_ejectile.SetTotalEnergy(labEnergy(m_ejectileCM, c, betaCM, gammaCM));
+    m_residue.SetTotalEnergy(labEnergy(m_residueCM, -c, betaCM, gammaCM));
 }
 
 } // namespace zefo
