@@ -84,14 +84,16 @@ void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution
                    {.direct = direct});
 }
 
-void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src, distribution& dst)
+void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
 {
     const double A = ion.GetBareIonMass();
     changeVariable(src, dst, [A, Q](double brho) { return EnergyFromBrho(brho, A, Q); },
                    {.repairFirstBin = true});
 }
 
-void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src, distribution& dst)
+void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
 {
     const double A = ion.GetBareIonMass();
     changeVariable(src, dst, [A, Q](double T) { return BrhoFromEnergy(T, A, Q); }, {});

@@ -22,9 +22,11 @@ void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct);
 // Magnetic rigidity of charge state Q -> energy per nucleon, first point repaired.
-void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src, distribution& dst);
+void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst);
 // Energy per nucleon -> magnetic rigidity of charge state Q.
-void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src, distribution& dst);
+void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst);
 // Momentum -> electric rigidity of charge state Q, first point repaired.
 void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
                                                    distribution& dst);

@@ -39,23 +39,27 @@ std::vector<ConversionRow> Conversions()
     const double brho0 = BrhoFromEnergy(100.0, A, kQ);
     const double beta0 = BetaFromEnergyPerNucleon(100.0);
     const auto beta = [A](double p) { return p / std::sqrt(p * p + Sqr(A * units::kAmu_MeV)); };
+    using S = const distribution&;
+    using D = distribution&;
     return {
-        {"momentum -> energy", [](const distribution& s, distribution& d) { BuildEnergyDistributionFromMomentum(kCalcium, s, d); },
+        {"momentum -> energy", [](S s, D d) { BuildEnergyDistributionFromMomentum(kCalcium, s, d); },
          [](double p) { return EnergyPerNucleonFromMomentum(kCalcium, p, 0.0); }, p0, true, true},
-        {"energy -> momentum", [](const distribution& s, distribution& d) { BuildMomentumDistributionFromEnergy(kCalcium, s, d, false); },
+        {"energy -> momentum", [](S s, D d) { BuildMomentumDistributionFromEnergy(kCalcium, s, d, false); },
          [](double T) { return MomentumFromEnergyPerNucleon(kCalcium, T, 0.0); }, 100.0, true, false},
-        {"Brho -> energy", [](const distribution& s, distribution& d) { BuildEnergyDistributionFromBrho(kCalcium, kQ, s, d); },
+        {"Brho -> energy", [](S s, D d) { BuildEnergyDistributionFromBrho(kCalcium, kQ, s, d); },
          [A](double b) { return EnergyFromBrho(b, A, kQ); }, brho0, true, true},
-        {"energy -> Brho", [](const distribution& s, distribution& d) { BuildBrhoDistributionFromEnergy(kCalcium, kQ, s, d); },
+        {"energy -> Brho", [](S s, D d) { BuildBrhoDistributionFromEnergy(kCalcium, kQ, s, d); },
          [A](double T) { return BrhoFromEnergy(T, A, kQ); }, 100.0, true, false},
-        {"momentum -> electric rigidity", [](const distribution& s, distribution& d) { BuildElectricRigidityDistributionFromMomentum(kCalcium, kQ, s, d); },
+        {"momentum -> electric rigidity",
+         [](S s, D d) { BuildElectricRigidityDistributionFromMomentum(kCalcium, kQ, s, d); },
          [A](double p) { return ElectricRigidityFromMomentum(p, A, kQ); }, p0, true, true},
         // v = beta c, c = 29.9792458 cm/ns.
-        {"momentum -> velocity", [](const distribution& s, distribution& d) { BuildVelocityDistributionFromMomentum(kCalcium, s, d); },
+        {"momentum -> velocity", [](S s, D d) { BuildVelocityDistributionFromMomentum(kCalcium, s, d); },
          [beta](double p) { return 29.9792458 * beta(p); }, p0, true, false},
-        {"momentum -> v / vref", [beta0](const distribution& s, distribution& d) { BuildVelocityRatioDistributionFromMomentum(kCalcium, beta0, s, d); },
+        {"momentum -> v / vref",
+         [beta0](S s, D d) { BuildVelocityRatioDistributionFromMomentum(kCalcium, beta0, s, d); },
          [beta, beta0](double p) { return beta(p) / beta0; }, p0, true, false},
-        {"relative deviation", [p0](const distribution& s, distribution& d) { BuildRelativeDeviationDistribution(p0, s, d); },
+        {"relative deviation", [p0](S s, D d) { BuildRelativeDeviationDistribution(p0, s, d); },
          [p0](double x) { return 100.0 * (x - p0) / p0; }, p0, false, false},
     };
 }

@@ -64,10 +64,11 @@ long double labEnergy(const RelativElement& body, long double c, long double bet
 
 } // namespace
 
-ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectile, double projectileExcitation,
-                                         const Celement& target, double targetExcitation,
-                                         const Celement& ejectile, double ejectileExcitation,
-                                         const Celement& residue, double residueExcitation, bool decayFlag)
+ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectile,
+                                         double projectileExcitation, const Celement& target,
+                                         double targetExcitation, const Celement& ejectile,
+                                         double ejectileExcitation, const Celement& residue,
+                                         double residueExcitation, bool decayFlag)
     : decay(decayFlag), m_projectile(projectile, projectileExcitation, TperA),
       m_target(target, targetExcitation, 0.0), m_ejectile(ejectile, ejectileExcitation, 0.0),
       m_residue(residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile), m_residueCM(m_residue)
@@ -77,12 +78,14 @@ ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectil
         SetProjectileEnergy(TperA);
 }
 
-ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectile, double projectileExcitation,
-                                         const Compound& materialIn, double targetExcitation,
-                                         const Celement& ejectile, double ejectileExcitation,
-                                         const Celement& residue, double residueExcitation, bool decayFlag)
+ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectile,
+                                         double projectileExcitation, const Compound& materialIn,
+                                         double targetExcitation, const Celement& ejectile,
+                                         double ejectileExcitation, const Celement& residue,
+                                         double residueExcitation, bool decayFlag)
     : ReactionCinematique(TperA, projectile, projectileExcitation, firstIngredientOf(materialIn),
-                          targetExcitation, ejectile, ejectileExcitation, residue, residueExcitation, decayFlag)
+                          targetExcitation, ejectile, ejectileExcitation, residue, residueExcitation,
+                          decayFlag)
 {
     m_material = std::make_unique<Compound>(materialIn);
 }
@@ -221,7 +224,7 @@ void ReactionCinematique::setSommerfeldParameter()
     // Reduced mass from the ion masses without excitation, also in decay mode.
     const double mp = m_projectile.IonMass_u(), mt = m_target.IonMass_u();
     const double mu = mp + mt > 0.0 ? mp * mt / (mp + mt) * units::kAmu_MeV : 0.0;
-    // Ref: A. Sommerfeld, Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2 / (hbar v) = Zp Zt alpha mu c^2 / (hbar c k).
+    // Ref: A. Sommerfeld, Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2/(hbar v) = Zp Zt alpha mu/(hbar c k).
     const double k = std::sqrt(2.0 * Tcm * mu) / units::kHbarC_MeVfm;
     eta = k > 1e-10 ? m_projectile.GetZ() * m_target.GetZ() * mu * units::kFineStructureTwoBody /
                           (k * units::kHbarC_MeVfm)

@@ -7,10 +7,10 @@
 // cross section of the entrance channel, with the Mott symmetrisation for identical particles and the
 // McKinley-Feshbach factor when its relativistic flag is set, and integrates it over angular intervals.
 //
-// product: 0 the ejectile, 1 the residue. branch 0: the centre-of-mass solution reached first from 0 (the
-// forward one, of higher energy); any other value: the one reached first from 180. Angles in degrees unless
-// a name says radians; energies per nucleon MeV/u (a photon residue: its energy, MeV); cross sections mb/sr
-// and mb.
+// product: 0 the ejectile, 1 (any other value) the residue. branch 0: the centre-of-mass solution reached
+// first from 0 (the forward one, of higher energy); any other value: the one reached first from 180. Angles
+// in degrees unless a name says radians; energies per nucleon MeV/u (a photon residue: its energy, MeV);
+// cross sections mb/sr and mb.
 //
 // Two factors turn an integrated cross section (mb) into a rate: the target atoms per millibarn (a cross
 // section in mb times it is a reaction probability per incident particle) and the beam intensity.

@@ -103,7 +103,8 @@ TEST(ReactionCinematiqueDistribution, TablesFollowTheKinematicsOverTheCentreOfMa
         const test::LabProducts lab = test::LabFromCentreOfMass(frame, m3, m4, thetaStar);
         EXPECT_NEAR(table.FragAngle().GetBin(i), static_cast<double>(lab.theta3), 1e-9);
         EXPECT_NEAR(table.ResAngle().GetBin(i), static_cast<double>(lab.theta4), 1e-9);
-        EXPECT_NEAR(table.FragEnergy().GetBin(i), static_cast<double>(lab.T3) / carbon.GetBareIonMass(), 1e-9);
+        EXPECT_NEAR(table.FragEnergy().GetBin(i), static_cast<double>(lab.T3) / carbon.GetBareIonMass(),
+                    1e-9);
         EXPECT_NEAR(table.ResEnergy().GetBin(i), static_cast<double>(lab.T4) / gold.GetBareIonMass(), 1e-9);
     }
     // A negative centre-of-mass angle gives the mirrored laboratory angle.
@@ -178,7 +179,8 @@ TEST(ReactionCinematiqueDistribution, InverseKinematicsOfUraniumOnProtons)
         EXPECT_EQ(table.CmAngleFromLab(above, 0, 1), 0.0);
     }
     // Both edge points of the tables are finite.
-    for (const distribution* d : {&table.FragAngle(), &table.ResAngle(), &table.FragEnergy(), &table.ResEnergy()}) {
+    for (const distribution* d :
+         {&table.FragAngle(), &table.ResAngle(), &table.FragEnergy(), &table.ResEnergy()}) {
         EXPECT_TRUE(std::isfinite(d->FirstValue()));
         EXPECT_TRUE(std::isfinite(d->LastValue()));
     }
@@ -249,10 +251,10 @@ TEST(ReactionCinematiqueDistribution, IntegratedCrossSections)
 
     // Rutherford: the integral of dsigma/dOmega over the ring, 2 pi sin(theta) dtheta.
     const double t1 = 5.0 * kDeg, t2 = 40.0 * kDeg;
-    const double numeric = Simpson([&](double t) { return 2.0 * kPi * std::sin(t) * table.CmCrossSection(t); },
-                                   t1, t2);
-    EXPECT_NEAR(table.IntegratedCrossSection(t1, t2, 2.0 * kPi, 0.0), numeric * factor, 1e-8 * numeric * factor);
-    EXPECT_NEAR(table.IntegratedCrossSectionDeg(40.0, 5.0, 360.0, 0.0), numeric * factor, 1e-8 * numeric * factor);
+    const double numeric =
+        factor * Simpson([&](double t) { return 2.0 * kPi * std::sin(t) * table.CmCrossSection(t); }, t1, t2);
+    EXPECT_NEAR(table.IntegratedCrossSection(t1, t2, 2.0 * kPi, 0.0), numeric, 1e-8 * numeric);
+    EXPECT_NEAR(table.IntegratedCrossSectionDeg(40.0, 5.0, 360.0, 0.0), numeric, 1e-8 * numeric);
     // A constant dsigma/dOmega over the solid angle of the ring.
     EXPECT_NEAR(table.IntegratedCrossSectionDeg(5.0, 40.0, 90.0, 7.0),
                 0.5 * kPi * (std::cos(t1) - std::cos(t2)) * 7.0 * factor, 1e-12);
@@ -274,7 +276,7 @@ TEST(ReactionCinematiqueDistribution, IntegratedCrossSections)
                 1e-3 * labNumeric * factor);
     EXPECT_DOUBLE_EQ(table.IntegratedCrossSectionLabRad(lab1 * kDeg, lab2 * kDeg, 2.0 * kPi, 0, 0.0),
                      table.IntegratedCrossSectionLab(lab1, lab2, 360.0, 0, 0.0));
-    // The recoil of an elastic reaction never goes backwards: no centre-of-mass angle, no cross section.
+    // Gold on carbon stays within 3.5 degrees: beyond, no centre-of-mass angle and no cross section.
     ReactionCinematiqueDistribution inverse = Elastic(gold, carbon, 10.0);
     EXPECT_EQ(inverse.IntegratedCrossSectionLab(20.0, 30.0, 360.0, 0, 0.0), 0.0);
 }
@@ -319,7 +321,7 @@ TEST(ReactionCinematiqueDistribution, McKinleyFeshbachFactor)
     ReactionCinematiqueDistribution table = Elastic(carbon, lead, 1000.0);
     EXPECT_EQ(table.McKinleyFeshbachFactor(1.0), 1.0);   // flag off
     table.SetRelativistic(true);
-    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1 - s),
+    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1-s),
     // beta the projectile's velocity in the centre of mass (four-vectors); 1 forwards, 1 - beta^2 backwards.
     const test::TwoBodyFrame frame = ElasticFrame(carbon, lead, 1000.0);
     const double beta = static_cast<double>(frame.pStar / frame.E3Star);
@@ -327,7 +329,8 @@ TEST(ReactionCinematiqueDistribution, McKinleyFeshbachFactor)
     EXPECT_NEAR(table.McKinleyFeshbachFactor(kPi), 1.0 - beta * beta, 1e-9);
     const double s = std::sin(30.0 * kDeg);
     EXPECT_NEAR(table.McKinleyFeshbachFactor(60.0 * kDeg),
-                1.0 - beta * beta * s * s + kPi * units::kFineStructureTwoBody * 82 * beta * s * (1.0 - s), 1e-9);
+                1.0 - beta * beta * s * s + kPi * units::kFineStructureTwoBody * 82 * beta * s * (1.0 - s),
+                1e-9);
 }
 
 TEST(ReactionCinematiqueDistribution, TwoBodyVelocityRatio)
@@ -341,13 +344,16 @@ TEST(ReactionCinematiqueDistribution, TwoBodyVelocityRatio)
                       m4 = RestEnergy(carbon13);
     const long double T1 = 20.0L * deuteron.GetBareIonMass();
     const test::TwoBodyFrame frame = test::CentreOfMassFrame(m1, T1, m2, m3, m4);
-    const auto beta = [](long double T, long double m) { return std::sqrt(1.0L - m * m / ((T + m) * (T + m))); };
+    const auto beta = [](long double T, long double m) {
+        return std::sqrt(1.0L - m * m / ((T + m) * (T + m)));
+    };
     const long double betaProjectile = beta(T1, m1);
     const test::LabProducts forward = test::LabFromCentreOfMass(frame, m3, m4, 1e-8L);
     EXPECT_NEAR(TwoBodyVelocityRatio(20.0, deuteron, carbon, proton, carbon13, 0.0),
                 static_cast<double>(beta(forward.T3, m3) / betaProjectile), 1e-12);
     // At 25 degrees through the tables (order-2 look-ups on 64 points: 1e-4).
-    ReactionCinematiqueDistribution table(20.0, deuteron, carbon, proton, carbon13, 0.0, 0.0, 0.0, 0.0, false, 64);
+    ReactionCinematiqueDistribution table(20.0, deuteron, carbon, proton, carbon13, 0.0, 0.0, 0.0, 0.0, false,
+                                          64);
     const double thetaStar = table.CmAngleFromLab(25.0, 0, 0);
     const test::LabProducts at25 = test::LabFromCentreOfMass(frame, m3, m4, thetaStar);
     ASSERT_NEAR(static_cast<double>(at25.theta3), 25.0, 0.01);

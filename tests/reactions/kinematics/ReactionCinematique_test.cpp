@@ -43,8 +43,8 @@ std::vector<ReactionRow> Reactions()
          0.0, 0.0, 10.0, false},
         {"7Li(p,a)4He, 20 MeV", Nucleus(1, 0), Nucleus(3, 4), Nucleus(2, 2), Nucleus(2, 2), 0.0, 0.0, 20.0,
          false},
-        {"40Ar on 9Be inelastic at 1 GeV/u, residue at 5 MeV", Nucleus(18, 22), Nucleus(4, 5), Nucleus(18, 22),
-         Nucleus(4, 5), 0.0, 5.0, 1000.0, false},
+        {"40Ar on 9Be inelastic at 1 GeV/u, residue at 5 MeV", Nucleus(18, 22), Nucleus(4, 5),
+         Nucleus(18, 22), Nucleus(4, 5), 0.0, 5.0, 1000.0, false},
         {"7Li(p,gamma)8Be, a photon residue", Nucleus(1, 0), Nucleus(3, 4), Nucleus(4, 4), photon, 0.0, 0.0,
          2.0, false},
         {"8Be at 50 MeV/u decaying into two alphas", Nucleus(4, 4), Nucleus(79, 118), Nucleus(2, 2),
@@ -128,8 +128,10 @@ TEST(ReactionCinematique, AgreesWithFourVectorKinematics)
             reaction.SetCmAngle(thetaStar);
             const double used = static_cast<double>(reaction.EjectileCM().theta);
             const test::LabProducts lab = test::LabFromCentreOfMass(frame, m3, m4, used);
-            EXPECT_NEAR(static_cast<double>(reaction.Ejectile().theta), static_cast<double>(lab.theta3), 1e-9);
-            EXPECT_NEAR(static_cast<double>(reaction.Residue().theta), static_cast<double>(lab.theta4), 1e-9);
+            EXPECT_NEAR(static_cast<double>(reaction.Ejectile().theta), static_cast<double>(lab.theta3),
+                        1e-9);
+            EXPECT_NEAR(static_cast<double>(reaction.Residue().theta), static_cast<double>(lab.theta4),
+                        1e-9);
             EXPECT_NEAR(static_cast<double>(reaction.Ejectile().T), static_cast<double>(lab.T3),
                         1e-9 * static_cast<double>(lab.T3 + 1.0L));
             EXPECT_NEAR(static_cast<double>(reaction.Residue().T), static_cast<double>(lab.T4),
@@ -247,7 +249,8 @@ TEST(ReactionCinematique, DecayIgnoresTheTargetAndSharesTheQValue)
     ASSERT_TRUE(masses.LoadAME2016());
     // 8Be -> 2 alpha, Q = 0.0918 MeV (AME2016): each alpha carries Q / 2 in the rest frame of the 8Be.
     const Celement beryllium = Nucleus(4, 4), alpha = Nucleus(2, 2);
-    const ReactionCinematique decay(30.0, beryllium, 0.0, Nucleus(79, 118), 0.0, alpha, 0.0, alpha, 0.0, true);
+    const Celement gold = Nucleus(79, 118);
+    const ReactionCinematique decay(30.0, beryllium, 0.0, gold, 0.0, alpha, 0.0, alpha, 0.0, true);
     EXPECT_NEAR(decay.Q, 0.0918, 1e-3);
     EXPECT_NEAR(static_cast<double>(decay.EjectileCM().T), decay.Q / 2.0, 1e-9);
     EXPECT_NEAR(static_cast<double>(decay.ResidueCM().T), decay.Q / 2.0, 1e-9);
@@ -265,15 +268,16 @@ TEST(ReactionCinematique, BelowThresholdTheProductsMoveWithTheCentreOfMass)
     ASSERT_TRUE(masses.LoadAME2016());
     // 12C(p,n)12N needs about 19.6 MeV: at 5 MeV the products are at rest in the centre of mass.
     const Celement neutron(0, 1, 0, 0);
-    ReactionCinematique reaction(5.0, Nucleus(1, 0), 0.0, Nucleus(6, 6), 0.0, neutron, 0.0, Nucleus(7, 5), 0.0,
-                                 false);
+    const Celement proton = Nucleus(1, 0), carbon = Nucleus(6, 6), nitrogen = Nucleus(7, 5);
+    ReactionCinematique reaction(5.0, proton, 0.0, carbon, 0.0, neutron, 0.0, nitrogen, 0.0, false);
     ASSERT_LT(reaction.Q, -5.0);
     for (double thetaStar : {0.0, 60.0, 170.0}) {
         reaction.SetCmAngle(thetaStar);
         EXPECT_EQ(reaction.EjectileCM().T, 0.0L);
         EXPECT_EQ(reaction.Ejectile().theta, 0.0L);
         EXPECT_EQ(reaction.Residue().theta, 0.0L);
-        EXPECT_NEAR(static_cast<double>(reaction.Ejectile().beta), static_cast<double>(reaction.betaCM), 1e-15);
+        EXPECT_NEAR(static_cast<double>(reaction.Ejectile().beta), static_cast<double>(reaction.betaCM),
+                    1e-15);
         EXPECT_GT(reaction.Residue().T, 0.0L);
     }
 }
