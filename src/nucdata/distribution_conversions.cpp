@@ -4,6 +4,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
+#include "numerics/units.h"
 
 #include <cmath>
 #include <vector>
@@ -13,42 +14,139 @@ namespace zefo {
 namespace {
 
 constexpr double kNearZero = 1e-4;
+constexpr double kFallbackReference = 0.9999999;   // a reference velocity or value out of range
 
-// The change of variable of the points through map, onto dst (mode 0: the new range starts at u >= 0).
+// How a change of variable treats its result.
+struct ChangeOfVariable {
+    int mode = 0;                 // 0: the new range starts at 0 or above; 1: the whole mapped range
+    bool direct = false;          // interpolation instead of the spline
+    bool normalize = true;        // maximum scaled to 1
+    bool repairFirstBin = false;  // ExtrapolateFirstBin: the Jacobian is singular at zero momentum
+};
+
+// The one path of every change of variable: the points of src mapped through map, re-expressed as a
+// density in the new variable, normalised and repaired as asked, into dst with its moments.
 template <class Map>
-void changeVariable(const distribution& src, distribution& dst, bool direct, Map map)
+void changeVariable(const distribution& src, distribution& dst, Map map, ChangeOfVariable how)
 {
     distribution2 copy(src);
     const int n = copy.GetNumberOfBins();
     std::vector<double> u(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         u[static_cast<std::size_t>(i)] = map(copy.GetGridX(i));
-    copy.ChangeVariable(u.data(), 0, nullptr, direct);
-    copy.NormalizeToMax(false);
+    copy.ChangeVariable(u.data(), how.mode, nullptr, how.direct);
+    if (how.normalize)
+        copy.NormalizeToMax(false);
     dst.Assign(copy);
+    if (how.repairFirstBin)
+        ExtrapolateFirstBin(dst);
+    dst.ComputeMoments();
+}
+
+// The fully stripped ion: the momentum of an energy does not depend on the electrons it carries.
+Celement bareIon(const Celement& ion)
+{
+    Celement bare(ion);
+    bare.SetQ(bare.GetZ());
+    return bare;
+}
+
+// dst takes src's points (negative values 0) over [map(first x), map(last x)]. A dst of another bin count
+// takes src's grid and texts first instead of being written past its end.
+template <class Map>
+void relabel(const distribution& src, distribution& dst, Map map)
+{
+    if (dst.GetNumberOfBins() != src.GetNumberOfBins())
+        dst.Assign(src);
+    const double* from = src.GetValues();
+    double* to = dst.GetValues();
+    for (int i = 0; i <= src.GetNumberOfBins(); ++i)
+        to[i] = from[i] < 0.0 ? 0.0 : from[i];
+    dst.ResetStatistics();
+    dst.SetRange(map(src.GetXMin()), map(src.GetXMax()));
+    dst.ComputeMoments();
 }
 
 } // namespace
 
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
 {
-    // The fully stripped ion: the energy of a momentum does not depend on the electrons carried.
-    Celement bare(ion);
-    bare.SetQ(bare.GetZ());
-    const auto energy = [&bare](double p) { return EnergyPerNucleonFromMomentum(bare, p, 0.0); };
-    changeVariable(src, dst, false, energy);
-    ExtrapolateFirstBin(dst);
-    dst.ComputeMoments();
+    const Celement bare = bareIon(ion);
+    changeVariable(src, dst, [&bare](double p) { return EnergyPerNucleonFromMomentum(bare, p, 0.0); },
+                   {.repairFirstBin = true});
 }
 
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct)
 {
-    Celement bare(ion);
-    bare.SetQ(bare.GetZ());
-    const auto momentum = [&bare](double T) { return MomentumFromEnergyPerNucleon(bare, T, 0.0); };
-    changeVariable(src, dst, direct, momentum);
-    dst.ComputeMoments();
+    const Celement bare = bareIon(ion);
+    changeVariable(src, dst, [&bare](double T) { return MomentumFromEnergyPerNucleon(bare, T, 0.0); },
+                   {.direct = direct});
+}
+
+void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
+{
+    const double A = ion.GetBareIonMass();
+    changeVariable(src, dst, [A, Q](double brho) { return EnergyFromBrho(brho, A, Q); },
+                   {.repairFirstBin = true});
+}
+
+void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
+{
+    const double A = ion.GetBareIonMass();
+    changeVariable(src, dst, [A, Q](double T) { return BrhoFromEnergy(T, A, Q); }, {});
+}
+
+void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
+                                                   distribution& dst)
+{
+    const double A = ion.GetBareIonMass();
+    changeVariable(src, dst, [A, Q](double p) { return ElectricRigidityFromMomentum(p, A, Q); },
+                   {.repairFirstBin = true});
+}
+
+void BuildVelocityDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
+{
+    const Celement bare = bareIon(ion);
+    changeVariable(src, dst,
+                   [&bare](double p) {
+                       return units::kSpeedOfLight_cmns *
+                              BetaFromEnergyPerNucleon(EnergyPerNucleonFromMomentum(bare, p, 0.0));
+                   },
+                   {});
+}
+
+void BuildVelocityRatioDistributionFromMomentum(const Celement& ion, double betaRef, const distribution& src,
+                                                distribution& dst)
+{
+    if (!(betaRef > 0.0 && betaRef < 1.0))
+        betaRef = kFallbackReference;
+    const Celement bare = bareIon(ion);
+    changeVariable(src, dst,
+                   [&bare, betaRef](double p) {
+                       return BetaFromEnergyPerNucleon(EnergyPerNucleonFromMomentum(bare, p, 0.0)) / betaRef;
+                   },
+                   {});
+}
+
+void BuildRelativeDeviationDistribution(double ref, const distribution& src, distribution& dst)
+{
+    if (!(ref > 0.0))
+        ref = kFallbackReference;
+    changeVariable(src, dst, [ref](double x) { return 100.0 * (x - ref) / ref; },
+                   {.mode = 1, .normalize = false});
+}
+
+void RebinDistributionThroughConverter(double Q, const distribution& src, distribution& dst)
+{
+    relabel(src, dst, [Q](double p) { return BrhoFromMomentum(p, Q); });
+}
+
+void RebinBrhoToMomentum(double Q, const distribution& src, distribution& dst)
+{
+    relabel(src, dst, [Q](double brho) { return MomentumFromBrho(brho, Q); });
 }
 
 void ExtrapolateFirstBin(distribution& d)

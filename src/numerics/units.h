@@ -25,6 +25,14 @@ constexpr double kNsPerMetreAtC = 3.335640951981521;  // ns/m, 1 / kSpeedOfLight
 constexpr double kBrhoFactor_MeVcPerTm = 299.792458;
 // Fine-structure constant (CODATA 2018).
 constexpr double kFineStructure = 1.0 / 137.035999084;
+// The values the two-body kinematics and Coulomb scattering were computed with: hbar c (MeV fm), the
+// fine-structure constant, e^2 = hbar c alpha (MeV fm) and the speed of light in cm/ns.
+constexpr double kHbarC_MeVfm = 197.327053;
+constexpr double kFineStructureTwoBody = 0.007297352521;
+constexpr double kCoulombConstant_MeVfm = 1.4399650676710507;
+constexpr double kSpeedOfLight_cmns = 29.9792458;
+// Square femtometres to millibarns.
+constexpr double kMillibarnPerFm2 = 10.0;
 // Bohr radius, cm (CODATA 2018).
 constexpr double kBohrRadius_cm = 5.29177210903e-9;
 // Bethe stopping constant K = 4 pi N_A r_e^2 m_e c^2, MeV cm2/mol (PDG, Rev. Part. Phys., Passage of particles

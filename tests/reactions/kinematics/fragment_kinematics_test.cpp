@@ -1,6 +1,5 @@
-// What the transport asks of the reaction models: the fragment's velocity relative to the projectile, the
-// width of its momentum distribution, and distributions re-expressed between momentum and energy.
-#include "nucdata/distribution_conversions.h"
+// What the transport asks of the reaction models: the fragment's velocity relative to the projectile and the
+// width of its momentum distribution.
 #include "reactions/kinematics/fragment_velocity.h"
 #include "reactions/kinematics/momentum_width.h"
 
@@ -8,7 +7,6 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
-#include "numerics/distribution.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 
@@ -147,48 +145,4 @@ TEST(MomentumWidth, TransverseWidth)
     EXPECT_NEAR(transverse * transverse - longitudinal * longitudinal,
                 200.0 * 200.0 * Mf * (Mf - 1.0) / (Mp * (Mp - 1.0)), 1e-6);
     EXPECT_EQ(FragmentMomentumWidth(argon, true, longitudinal), 0.0);
-}
-
-TEST(DistributionConversions, MomentumToEnergyAndBack)
-{
-    test::InstalledSession state;
-    const Celement ion = Nucleus(20, 28);
-    const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
-    distribution momentum(0.0, 1.0, 128, "MeV/c");
-    momentum.SetGauss(-0.01 * p, 0.01 * p, p, 0.002 * p);
-    distribution energy(momentum);
-    BuildEnergyDistributionFromMomentum(ion, momentum, energy);
-    EXPECT_NEAR(energy.PeakCentroid(1), 100.0, 0.01);
-    EXPECT_NEAR(energy.CachedMax(), 1.0, 1e-12);   // normalised to its maximum
-    // dE/E = (gamma + 1) / gamma dp/p for the energy per nucleon.
-    const double gamma = GammaFromEnergyPerNucleon(100.0);
-    EXPECT_NEAR(energy.Sigma(), 100.0 * (gamma + 1.0) / gamma * 0.002, 0.01);
-
-    distribution back(energy);
-    BuildMomentumDistributionFromEnergy(ion, energy, back, false);
-    EXPECT_NEAR(back.Mean(), p, 1e-4 * p);
-    EXPECT_NEAR(back.Sigma(), 0.002 * p, 0.02 * 0.002 * p);
-
-    // An empty source gives an empty destination.
-    distribution empty(0.0, 100.0, 64);
-    distribution out(empty);
-    BuildEnergyDistributionFromMomentum(ion, empty, out);
-    EXPECT_EQ(out.MaxValue(), 0.0);
-}
-
-TEST(DistributionConversions, FirstBinAtZeroIsExtrapolated)
-{
-    distribution d(0.0, 10.0, 10);
-    for (int i = 0; i <= 10; ++i)
-        d.SetBin(i, std::exp(-0.5 * i));
-    d.SetBin(0, 1000.0);   // the singular Jacobian at zero momentum
-    ExtrapolateFirstBin(d);
-    EXPECT_NEAR(d.GetBin(0), 1.0, 1e-12);
-    // A range that does not start at 0 is left alone.
-    distribution shifted(1.0, 11.0, 10);
-    shifted.SetBin(0, 7.0);
-    shifted.SetBin(1, 1.0);
-    shifted.SetBin(2, 0.5);
-    ExtrapolateFirstBin(shifted);
-    EXPECT_EQ(shifted.GetBin(0), 7.0);
 }

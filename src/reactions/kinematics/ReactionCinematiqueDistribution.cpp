@@ -1,0 +1,256 @@
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+
+#include "nucdata/kinematics.h"
+#include "numerics/angles.h"
+#include "numerics/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kLookupOrder = 2;      // the table look-ups interpolate linearly
+constexpr int kSplineOrder = 4;      // the refined maximum is read on the cubic spline
+constexpr double kLowestTcm_MeV = 0.01;
+constexpr double kSmallestCrossSectionAngle = 1e-5;   // rad: the cross section at 0 is taken here
+constexpr double kLargestIntegralAngle = 3.14159265358979;
+
+double clampToHalfTurn(double theta) { return std::clamp(theta, 0.0, 180.0); }
+
+} // namespace
+
+ReactionCinematiqueDistribution::ReactionCinematiqueDistribution(
+    double TperA, const Celement& projectile, const Celement& target, const Celement& ejectile,
+    const Celement& residue, double projectileExcitation, double targetExcitation, double ejectileExcitation,
+    double residueExcitation, bool decayFlag, int points)
+    : ReactionCinematique(-1.0, projectile, projectileExcitation, target, targetExcitation, ejectile,
+                          ejectileExcitation, residue, residueExcitation, decayFlag),
+      fragAngle(0.0, 180.0, points, "deg", "FragAngl"), resAngle(0.0, 180.0, points, "deg", "ResAngl"),
+      fragEnergy(0.0, 180.0, points, "MeV/u", "FragEner"), resEnergy(0.0, 180.0, points, "MeV/u", "ResEner")
+{
+    if (TperA >= 0.0)
+        Fill(TperA);
+}
+
+ReactionCinematiqueDistribution::ReactionCinematiqueDistribution(
+    double TperA, const Celement& projectile, const Compound& material, const Celement& ejectile,
+    const Celement& residue, double projectileExcitation, double targetExcitation, double ejectileExcitation,
+    double residueExcitation, bool decayFlag, int points)
+    : ReactionCinematique(-1.0, projectile, projectileExcitation, material, targetExcitation, ejectile,
+                          ejectileExcitation, residue, residueExcitation, decayFlag),
+      fragAngle(0.0, 180.0, points, "deg", "FragAngl"), resAngle(0.0, 180.0, points, "deg", "ResAngl"),
+      fragEnergy(0.0, 180.0, points, "MeV/u", "FragEner"), resEnergy(0.0, 180.0, points, "MeV/u", "ResEner")
+{
+    if (TperA >= 0.0)
+        Fill(TperA);
+}
+
+void ReactionCinematiqueDistribution::Fill(double TperA)
+{
+    SetProjectileEnergy(TperA);
+    fillTables();
+    maximumAngle(fragAngle, fragThetaMax, fragThetaMaxCM);
+    maximumAngle(resAngle, resThetaMax, resThetaMaxCM);
+    fragEnergyCM = static_cast<double>(EjectileCM().TperA);
+    resEnergyCM = static_cast<double>(ResidueCM().TperA);   // a photon's TperA is its energy
+    // Ref: E. Rutherford, Phil. Mag. 21 (1911) 669; (a/2)^2 / sin^4(theta/2), a = Zp Zt e^2 / (2 Tcm).
+    const double a = units::kCoulombConstant_MeVfm * Projectile().GetZ() * Target().GetZ() * 0.5 /
+                     std::max(Tcm, kLowestTcm_MeV);
+    rutherfordC = units::kMillibarnPerFm2 * (a / 2.0) * (a / 2.0);
+}
+
+void ReactionCinematiqueDistribution::fillTables()
+{
+    // Every point of the tables, whatever the settings say now: a table keeps the count it was built with.
+    const int n = fragAngle.GetNumberOfBins();
+    double* angle3 = fragAngle.GetValues();
+    double* angle4 = resAngle.GetValues();
+    double* energy3 = fragEnergy.GetValues();
+    double* energy4 = resEnergy.GetValues();
+    for (int i = 0; i <= n; ++i) {
+        SetCmAngle(fragAngle.GetX(i));
+        angle3[i] = std::max(0.0, static_cast<double>(Ejectile().theta));
+        angle4[i] = std::max(0.0, static_cast<double>(Residue().theta));
+        energy3[i] = std::max(0.0, static_cast<double>(Ejectile().TperA));
+        energy4[i] = std::max(0.0, static_cast<double>(Residue().TperA));   // a photon: its energy
+    }
+    for (distribution* table : {&fragAngle, &resAngle, &fragEnergy, &resEnergy})
+        table->ResetStatistics();
+}
+
+void ReactionCinematiqueDistribution::maximumAngle(distribution& table, double& thetaMax, double& thetaMaxCM)
+{
+    // Candidates: the first point, the refined peak (a maximum between grid points in inverse kinematics)
+    // and the last point; a later one wins only when it is larger.
+    const int n = table.GetNumberOfBins();
+    thetaMaxCM = table.GetX(0);
+    thetaMax = table.GetBin(0);
+    const double peak = table.PeakCentroid(1);
+    const double atPeak = table.Interpolate(peak, kSplineOrder, false);
+    if (atPeak > thetaMax) {
+        thetaMaxCM = peak;
+        thetaMax = atPeak;
+    }
+    if (table.GetBin(n) > thetaMax) {
+        thetaMaxCM = table.GetX(n);
+        thetaMax = table.GetBin(n);
+    }
+}
+
+double ReactionCinematiqueDistribution::Value(double thetaCm, int product)
+{
+    const int sign = NormalizeAngle(thetaCm);
+    return sign * angleTable(product).ValueAtClamped(thetaCm, kLookupOrder, false, true);
+}
+
+double ReactionCinematiqueDistribution::CmAngleFromLab(double thetaLab, int product, int branch)
+{
+    const int sign = NormalizeAngle(thetaLab);
+    // -777 when no point of the table reaches the angle; the clamp turns it into 0.
+    const double thetaCm = angleTable(product).XAtValue(thetaLab, branch != 0);
+    return clampToHalfTurn(sign * thetaCm);
+}
+
+double ReactionCinematiqueDistribution::EnergyAtCmAngle(double thetaCm, int product)
+{
+    NormalizeAngle(thetaCm);
+    return energyTable(product).ValueAtClamped(thetaCm, kLookupOrder, false, true);
+}
+
+double ReactionCinematiqueDistribution::EnergyAtLabAngle(double thetaLab, int product, int branch)
+{
+    return EnergyAtCmAngle(CmAngleFromLab(thetaLab, product, branch), product);
+}
+
+double ReactionCinematiqueDistribution::VelocityRatioAtLabAngle(double thetaLab)
+{
+    const double energy = EnergyAtLabAngle(thetaLab, 0, 0);
+    if (energy < 0.0)
+        return -777.0;
+    return BetaFromEnergyPerNucleon(energy) / static_cast<double>(Projectile().beta);
+}
+
+double ReactionCinematiqueDistribution::FrameFactor(double thetaCm, int product)
+{
+    NormalizeAngle(thetaCm);
+    const double thetaLab = Value(thetaCm, product);
+    // dOmega_cm / dOmega_lab = sin(theta_cm) dtheta_cm / (sin(theta_lab) dtheta_lab).
+    const double slope = angleTable(product).SplineValue(thetaCm, 1, false);
+    const double d = std::fabs(std::sin(DegToRad(thetaLab)) * slope);
+    return d > 0.0 ? std::fabs(std::sin(DegToRad(thetaCm)) / d) : 0.0;
+}
+
+bool ReactionCinematiqueDistribution::IsIdenticalPair() const
+{
+    return relativistic && Projectile().SameNucleus(Target());
+}
+
+double ReactionCinematiqueDistribution::McKinleyFeshbachFactor(double theta) const
+{
+    if (!relativistic)
+        return 1.0;
+    const double beta = BetaFromEnergyPerNucleon(fragEnergyCM);
+    const double s = std::sin(theta / 2.0);
+    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759; 1 - beta^2 s^2 + pi alpha Z beta s (1-s).
+    return 1.0 - (beta * s) * (beta * s) +
+           std::numbers::pi * beta * Target().GetZ() * units::kFineStructureTwoBody * s * (1.0 - s);
+}
+
+double ReactionCinematiqueDistribution::MottTerm(double theta) const
+{
+    if (!IsIdenticalPair())
+        return 0.0;
+    const double J = Projectile().spin;
+    const double epsilon = static_cast<int>(2.0 * J) % 2 == 0 ? 1.0 : -1.0;   // bosons +1, fermions -1
+    const double c = std::cos(theta / 2.0), s = std::sin(theta / 2.0);
+    const double c2 = c * c;
+    // Ref: N. F. Mott, Proc. R. Soc. A 126 (1930) 259; the exchange term 1/c^4 and the interference
+    // 2 eps cos(eta ln tan^2(theta/2)) / ((2J + 1) s^2 c^2), added to the direct 1/s^4.
+    const double interference = std::cos(2.0 * GetEta() * std::log(std::tan(theta / 2.0)));
+    return 1.0 / (c2 * c2) + 2.0 * epsilon * interference / ((2.0 * J + 1.0) * c2 * s * s);
+}
+
+double ReactionCinematiqueDistribution::CmCrossSection(double theta) const
+{
+    if (theta == 0.0)
+        theta = kSmallestCrossSectionAngle;
+    const double s = std::sin(theta / 2.0);
+    const double s2 = s * s;
+    return (1.0 / (s2 * s2) + MottTerm(theta)) * rutherfordC * McKinleyFeshbachFactor(theta);
+}
+
+double ReactionCinematiqueDistribution::CmCrossSectionDeg(double theta) const
+{
+    return CmCrossSection(DegToRad(theta));
+}
+
+double ReactionCinematiqueDistribution::RutherfordAngularIntegral(double theta1, double theta2) const
+{
+    if (theta1 * theta2 < 0.0 || theta1 == 0.0 || theta2 == 0.0)
+        return 0.0;
+    const double lo = std::min(std::fabs(theta1), std::fabs(theta2));
+    const double hi = std::min(std::max(std::fabs(theta1), std::fabs(theta2)), kLargestIntegralAngle);
+    // The integral of sin(theta) / sin^4(theta/2) over theta, halved: 1/sin^2(lo/2) - 1/sin^2(hi/2).
+    const double sLo = std::sin(lo / 2.0), sHi = std::sin(hi / 2.0);
+    return 1.0 / (sLo * sLo) - 1.0 / (sHi * sHi);
+}
+
+double ReactionCinematiqueDistribution::IntegratedCrossSection(double theta1, double theta2, double dPhi,
+                                                               double dSigmadOmega) const
+{
+    if (dSigmadOmega == 0.0 && theta1 * theta2 == 0.0)
+        return -777.0;
+    const double c = scale * densityFactor * dPhi;
+    if (dSigmadOmega == 0.0)
+        return 2.0 * rutherfordC * RutherfordAngularIntegral(theta1, theta2) *
+               McKinleyFeshbachFactor((theta1 + theta2) / 2.0) * c;
+    return std::fabs(std::cos(theta1) - std::cos(theta2)) * dSigmadOmega * c;
+}
+
+double ReactionCinematiqueDistribution::IntegratedCrossSectionDeg(double theta1, double theta2, double dPhi,
+                                                                  double dSigmadOmega) const
+{
+    return IntegratedCrossSection(DegToRad(theta1), DegToRad(theta2), DegToRad(dPhi), dSigmadOmega);
+}
+
+double ReactionCinematiqueDistribution::IntegratedCrossSectionLab(double theta1Lab, double theta2Lab,
+                                                                  double dPhi, int branch,
+                                                                  double dSigmadOmega)
+{
+    const double theta1Cm = CmAngleFromLab(theta1Lab, 0, branch);
+    const double theta2Cm = CmAngleFromLab(theta2Lab, 0, branch);
+    if (theta1Cm <= 0.0 || theta2Cm <= 0.0)
+        return 0.0;
+    return IntegratedCrossSectionDeg(theta1Cm, theta2Cm, dPhi, dSigmadOmega);
+}
+
+double ReactionCinematiqueDistribution::IntegratedCrossSectionLabRad(double theta1Lab, double theta2Lab,
+                                                                     double dPhi, int branch,
+                                                                     double dSigmadOmega)
+{
+    return IntegratedCrossSectionLab(RadToDeg(theta1Lab), RadToDeg(theta2Lab), RadToDeg(dPhi), branch,
+                                     dSigmadOmega);
+}
+
+double TwoBodyVelocityRatio(double TperA, const Celement& projectile, const Celement& target,
+                            const Celement& ejectile, const Celement& residue, double thetaLab, int points)
+{
+    if (thetaLab == 0.0) {
+        // Setting the energy leaves the ejectile at centre-of-mass angle 0: the forward-emitted one.
+        const ReactionCinematique reaction(TperA, projectile, 0.0, target, 0.0, ejectile, 0.0, residue, 0.0,
+                                           false);
+        if (reaction.Projectile().beta <= 0.0L)
+            return 1.0;
+        return static_cast<double>(reaction.Ejectile().beta / reaction.Projectile().beta);
+    }
+    ReactionCinematiqueDistribution reaction(TperA, projectile, target, ejectile, residue, 0.0, 0.0, 0.0, 0.0,
+                                             false, points);
+    if (reaction.Projectile().beta <= 0.0L)
+        return 1.0;
+    return reaction.VelocityRatioAtLabAngle(thetaLab);
+}
+
+} // namespace zefo

@@ -1,0 +1,242 @@
+#include "nucdata/distribution_conversions.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/kinematics.h"
+#include "numerics/distribution.h"
+#include "numerics/interpolation.h"
+#include "numerics/units.h"
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace zefo;
+
+namespace {
+
+const Celement kCalcium(20, 28, 20, 1);   // 48Ca 20+
+constexpr double kQ = 18.0;               // a charge state below Z: the rigidities must use it
+
+using Conversion = std::function<void(const distribution&, distribution&)>;
+using PointMap = std::function<double(double)>;
+
+struct ConversionRow {
+    const char* what;
+    Conversion convert;
+    PointMap map;        // the point map of the variables, written here from the kinematics
+    double x0;           // peak of the source
+    bool normalized;
+    bool repairsFirstBin;
+};
+
+std::vector<ConversionRow> Conversions()
+{
+    const double A = kCalcium.GetBareIonMass();
+    const double p0 = MomentumFromEnergyPerNucleon(kCalcium, 100.0, 0.0);   // 100 MeV/u
+    const double brho0 = BrhoFromEnergy(100.0, A, kQ);
+    const double beta0 = BetaFromEnergyPerNucleon(100.0);
+    const auto beta = [A](double p) { return p / std::sqrt(p * p + Sqr(A * units::kAmu_MeV)); };
+    using S = const distribution&;
+    using D = distribution&;
+    return {
+        {"momentum -> energy", [](S s, D d) { BuildEnergyDistributionFromMomentum(kCalcium, s, d); },
+         [](double p) { return EnergyPerNucleonFromMomentum(kCalcium, p, 0.0); }, p0, true, true},
+        {"energy -> momentum", [](S s, D d) { BuildMomentumDistributionFromEnergy(kCalcium, s, d, false); },
+         [](double T) { return MomentumFromEnergyPerNucleon(kCalcium, T, 0.0); }, 100.0, true, false},
+        {"Brho -> energy", [](S s, D d) { BuildEnergyDistributionFromBrho(kCalcium, kQ, s, d); },
+         [A](double b) { return EnergyFromBrho(b, A, kQ); }, brho0, true, true},
+        {"energy -> Brho", [](S s, D d) { BuildBrhoDistributionFromEnergy(kCalcium, kQ, s, d); },
+         [A](double T) { return BrhoFromEnergy(T, A, kQ); }, 100.0, true, false},
+        {"momentum -> electric rigidity",
+         [](S s, D d) { BuildElectricRigidityDistributionFromMomentum(kCalcium, kQ, s, d); },
+         [A](double p) { return ElectricRigidityFromMomentum(p, A, kQ); }, p0, true, true},
+        // v = beta c, c = 29.9792458 cm/ns.
+        {"momentum -> velocity", [](S s, D d) { BuildVelocityDistributionFromMomentum(kCalcium, s, d); },
+         [beta](double p) { return 29.9792458 * beta(p); }, p0, true, false},
+        {"momentum -> v / vref",
+         [beta0](S s, D d) { BuildVelocityRatioDistributionFromMomentum(kCalcium, beta0, s, d); },
+         [beta, beta0](double p) { return beta(p) / beta0; }, p0, true, false},
+        {"relative deviation", [p0](S s, D d) { BuildRelativeDeviationDistribution(p0, s, d); },
+         [p0](double x) { return 100.0 * (x - p0) / p0; }, p0, false, false},
+    };
+}
+
+// A Gaussian of relative width w around x0 over x0 -+ 5 sigma.
+distribution Peak(double x0, double w, int n = 128)
+{
+    distribution d(0.0, 1.0, n);
+    d.SetGauss(-5.0 * w * x0, 5.0 * w * x0, x0, w * x0);
+    return d;
+}
+
+} // namespace
+
+TEST(DistributionConversions, EachConversionMovesThePeakThroughItsPointMap)
+{
+    ScopedSession state;
+    for (const ConversionRow& row : Conversions()) {
+        SCOPED_TRACE(row.what);
+        const distribution src = Peak(row.x0, 0.002);
+        const distribution before(src);
+        distribution dst(0.0, 1.0, 128);
+        row.convert(src, dst);
+        EXPECT_EQ(src.GetXMin(), before.GetXMin());
+        EXPECT_EQ(src.GetBin(64), before.GetBin(64));   // src is not changed
+        const double y0 = row.map(row.x0);
+        // A narrow peak: its mean maps through the point map to 1e-5 of the width of the mapped peak.
+        const double width = std::fabs(row.map(1.002 * row.x0) - y0);
+        EXPECT_NEAR(dst.Mean(), y0, 1e-2 * width);
+        EXPECT_NEAR(dst.Sigma(), width, 1e-2 * width);
+        if (row.normalized) {
+            EXPECT_NEAR(dst.MaxValue(), 1.0, 1e-12);
+        } else {
+            // The density over percent: src's peak of 1 times |dx/dy| = ref / 100.
+            EXPECT_NEAR(dst.MaxValue(), row.x0 / 100.0, 1e-3 * row.x0 / 100.0);
+        }
+    }
+}
+
+TEST(DistributionConversions, BrhoEnergyBrhoRoundTripKeepsTheMean)
+{
+    ScopedSession state;
+    const double A = kCalcium.GetBareIonMass();
+    const double brho0 = BrhoFromEnergy(100.0, A, kQ);
+    const distribution brho = Peak(brho0, 0.005, 256);
+    distribution energy(0.0, 1.0, 256), back(0.0, 1.0, 256);
+    BuildEnergyDistributionFromBrho(kCalcium, kQ, brho, energy);
+    BuildBrhoDistributionFromEnergy(kCalcium, kQ, energy, back);
+    distribution reference(brho);
+    EXPECT_NEAR(back.Mean() / reference.Mean(), 1.0, 1e-9);
+    EXPECT_NEAR(back.Sigma() / reference.Sigma(), 1.0, 1e-4);
+}
+
+TEST(DistributionConversions, SpectraFromZeroGetALogLinearFirstPoint)
+{
+    ScopedSession state;
+    // From zero momentum or rigidity the Jacobian to energy or electric rigidity is singular at the first
+    // point: it becomes the straight line through the logarithms of points 1 and 2.
+    for (const ConversionRow& row : Conversions()) {
+        if (!row.repairsFirstBin)
+            continue;
+        SCOPED_TRACE(row.what);
+        distribution src(0.0, 1.0, 64);
+        src.SetGauss(-row.x0, row.x0, 0.0, 0.7 * row.x0);   // over -x0 .. x0: falling from 0
+        src.SetRange(0.0, row.x0);
+        distribution dst(0.0, 1.0, 64);
+        row.convert(src, dst);
+        ASSERT_NEAR(dst.Low(), 0.0, 1e-4);
+        const double expected = std::exp(std::log(dst.GetBin(1)) +
+                                         (std::log(dst.GetBin(2)) - std::log(dst.GetBin(1))) *
+                                             (dst.GetX(0) - dst.GetX(1)) / (dst.GetX(2) - dst.GetX(1)));
+        EXPECT_NEAR(dst.GetBin(0), expected, 1e-12 * expected);
+        EXPECT_TRUE(std::isfinite(dst.Mean()));
+    }
+}
+
+TEST(DistributionConversions, ReferencesOutOfRangeCountAsAlmostOne)
+{
+    ScopedSession state;
+    const double p0 = MomentumFromEnergyPerNucleon(kCalcium, 100.0, 0.0);
+    const distribution src = Peak(p0, 0.01);
+    distribution expected(0.0, 1.0, 128);
+    BuildVelocityRatioDistributionFromMomentum(kCalcium, 0.9999999, src, expected);
+    for (double betaRef : {1.2, 1.0, 0.0, -0.5}) {
+        SCOPED_TRACE(betaRef);
+        distribution dst(0.0, 1.0, 128);
+        BuildVelocityRatioDistributionFromMomentum(kCalcium, betaRef, src, dst);
+        EXPECT_EQ(dst.GetXMin(), expected.GetXMin());
+        EXPECT_EQ(dst.GetXMax(), expected.GetXMax());
+        EXPECT_EQ(dst.GetBin(60), expected.GetBin(60));
+    }
+    const distribution small = Peak(0.5, 0.01);
+    BuildRelativeDeviationDistribution(0.9999999, small, expected);
+    for (double ref : {0.0, -3.0}) {
+        SCOPED_TRACE(ref);
+        distribution dst(0.0, 1.0, 128);
+        BuildRelativeDeviationDistribution(ref, small, dst);
+        EXPECT_EQ(dst.GetXMin(), expected.GetXMin());
+        EXPECT_EQ(dst.GetBin(60), expected.GetBin(60));
+        // Deviations below the reference stay (about -50 percent here).
+        EXPECT_LT(dst.High(), 0.0);
+    }
+}
+
+TEST(DistributionConversions, EmptySourceGivesEmptyDestination)
+{
+    ScopedSession state;
+    for (const ConversionRow& row : Conversions()) {
+        SCOPED_TRACE(row.what);
+        const distribution empty(0.5 * row.x0, 1.5 * row.x0, 64);
+        distribution dst = Peak(1.0, 0.1, 64);
+        row.convert(empty, dst);
+        EXPECT_EQ(dst.MaxValue(), 0.0);
+    }
+}
+
+TEST(DistributionConversions, MomentumToEnergyAndBack)
+{
+    ScopedSession state;
+    const Celement ion(20, 28, 20, 1);
+    const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
+    distribution momentum(0.0, 1.0, 128, "MeV/c");
+    momentum.SetGauss(-0.01 * p, 0.01 * p, p, 0.002 * p);
+    distribution energy(momentum);
+    BuildEnergyDistributionFromMomentum(ion, momentum, energy);
+    EXPECT_NEAR(energy.PeakCentroid(1), 100.0, 0.01);
+    EXPECT_NEAR(energy.CachedMax(), 1.0, 1e-12);   // normalised to its maximum
+    // dE/E = (gamma + 1) / gamma dp/p for the energy per nucleon.
+    const double gamma = GammaFromEnergyPerNucleon(100.0);
+    EXPECT_NEAR(energy.Sigma(), 100.0 * (gamma + 1.0) / gamma * 0.002, 0.01);
+
+    distribution back(energy);
+    BuildMomentumDistributionFromEnergy(ion, energy, back, false);
+    EXPECT_NEAR(back.Mean(), p, 1e-4 * p);
+    EXPECT_NEAR(back.Sigma(), 0.002 * p, 0.02 * 0.002 * p);
+}
+
+TEST(DistributionConversions, FirstBinAtZeroIsExtrapolated)
+{
+    distribution d(0.0, 10.0, 10);
+    for (int i = 0; i <= 10; ++i)
+        d.SetBin(i, std::exp(-0.5 * i));
+    d.SetBin(0, 1000.0);   // the singular Jacobian at zero momentum
+    ExtrapolateFirstBin(d);
+    EXPECT_NEAR(d.GetBin(0), 1.0, 1e-12);
+    // A range that does not start at 0 is left alone.
+    distribution shifted(1.0, 11.0, 10);
+    shifted.SetBin(0, 7.0);
+    shifted.SetBin(1, 1.0);
+    shifted.SetBin(2, 0.5);
+    ExtrapolateFirstBin(shifted);
+    EXPECT_EQ(shifted.GetBin(0), 7.0);
+}
+
+TEST(DistributionConversions, MomentumAndRigidityAreRelabelled)
+{
+    distribution momentum(1000.0, 2000.0, 10, "MeV/c");
+    for (int i = 0; i <= 10; ++i)
+        momentum.SetBin(i, i - 2.0);   // two negative points
+    // p = 299.792458 Q Brho (the program's factor 3.107129578 T m per u/e is 5e-8 off 931.494061 / c: 1e-7).
+    distribution brho(0.0, 1.0, 10, "Tm");
+    RebinDistributionThroughConverter(kQ, momentum, brho);
+    EXPECT_NEAR(brho.GetXMin(), 1000.0 / (299.792458 * kQ), 1e-7 * brho.GetXMin());
+    EXPECT_NEAR(brho.GetXMax(), 2000.0 / (299.792458 * kQ), 1e-7 * brho.GetXMax());
+    EXPECT_EQ(brho.GetBin(0), 0.0);
+    EXPECT_EQ(brho.GetBin(7), 5.0);
+    EXPECT_STREQ(brho.GetUnitText(), "Tm");
+    distribution back(0.0, 1.0, 10);
+    RebinBrhoToMomentum(kQ, brho, back);
+    EXPECT_NEAR(back.GetXMin(), 1000.0, 1e-9);
+    EXPECT_NEAR(back.GetXMax(), 2000.0, 1e-9);
+    distribution clipped(momentum);
+    clipped.ComputeMoments();   // the negative points count as 0
+    EXPECT_NEAR(back.Mean(), clipped.Mean(), 1e-9 * back.Mean());
+    // A destination of another bin count takes the source's instead of being written past its end.
+    distribution coarse(0.0, 1.0, 4);
+    RebinDistributionThroughConverter(kQ, momentum, coarse);
+    ASSERT_EQ(coarse.GetNumberOfBins(), 10);
+    EXPECT_EQ(coarse.GetBin(10), 8.0);
+}
