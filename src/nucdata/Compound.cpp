@@ -330,7 +330,8 @@ int Compound::MainIngredient()
 
 void Compound::SetMainIngredient(int i)
 {
-    m_mainIndex = std::clamp(i, 0, kIngredients - 1);
+    // -1 (or any index not in use) lets the material choose: the used ingredient of largest mass fraction.
+    m_mainIndex = i < 0 ? -1 : std::min(i, kIngredients - 1);
     MainIngredient();
 }
 

@@ -71,7 +71,7 @@ public:
 
     // The main ingredient: the stored one while it is in use, else the largest mass fraction.
     int MainIngredient();
-    void SetMainIngredient(int i);
+    void SetMainIngredient(int i);       // -1: the material chooses anew (largest mass fraction)
     int MainIngredientIndex() const;
     int MainIngredientZ() const;
     std::string MainIngredientName() const;

@@ -13,10 +13,15 @@ class Cproj;
 
 struct ReactionPartners {
     const Cproj* beam = nullptr;            // the primary beam; not owned
-    const Compound* target = nullptr;       // the target block's material; not owned
+    // The target block's material; not owned. Not const: abrasion-ablation makes it choose its main
+    // ingredient anew.
+    Compound* target = nullptr;
     // The production target as a nucleus: the first element of the target material, or the fusion
     // system's target before the line has a target block.
     std::optional<Celement> targetNucleus;
+    // The compound nucleus of the beam's fusion with the target, the fissioning nucleus of fusion-fission;
+    // not owned, null when there is no fusion system.
+    const Celement* compoundNucleus = nullptr;
 };
 
 // The partners of the session in force: empty when no source is installed.

@@ -54,8 +54,9 @@ void InitPhysicsTables(Session& s)
     s.nuclear.reactionPartners = [&setup]() {
         ReactionPartners partners;
         partners.beam = setup.projectile.get();
-        if (const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr) {
-            const Compound& material = target->Material();
+        partners.compoundNucleus = setup.fusion.get();
+        if (BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr) {
+            Compound& material = target->Material();
             partners.target = &material;
             partners.targetNucleus = Celement(material.GetElementZ(0), material.IngredientN(0), 0, 0);
         } else if (setup.fusion) {

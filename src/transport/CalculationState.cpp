@@ -19,7 +19,18 @@ CalculationState::~CalculationState() = default;
 
 CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
 
-EPAX& GlobalCrossSectionModel() { return MadeOnFirstUse(CurrentCalculationState().crossSectionModel); }
+EPAX& GlobalCrossSectionModel()
+{
+    CalculationState& state = CurrentCalculationState();
+    if (!state.crossSectionModel)
+        state.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(state));
+    return *state.crossSectionModel;
+}
+
+CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
+{
+    return {&state.BusyCount, &state.CrossSectionSuppressed};
+}
 
 Base_SR& SecondaryReactionCurves()
 {

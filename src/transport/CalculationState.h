@@ -14,6 +14,7 @@ class CalculatedFragmentStore;
 class Ccalc;
 class ChargeStateOptimization;
 class EPAX;
+struct CrossSectionFlags;
 struct FusionDepthTable;
 class FragmentTransport;
 struct SecondaryTargetLists;
@@ -31,6 +32,12 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
+    // nested call; the set-up panel does not refresh while it is positive.
+    int BusyCount = 0;
+    // Raised by the calculator dialog while it fills its controls: the cross-section model then answers
+    // 1 mb at once for every production mechanism but projectile fragmentation.
+    bool CrossSectionSuppressed = false;
     // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
     bool DocumentModifiedFlag = false;
 
@@ -40,7 +47,8 @@ struct CalculationState {
     // The arrival and production lists of the three secondary targets (transport/SecondaryTargetLists.h);
     // made on first use.
     std::unique_ptr<SecondaryTargetLists> secondaryTargetLists;
-    // The program's cross-section model (reactions/EPAX.h); made on first use.
+    // The program's cross-section model (reactions/epax/EPAX.h), bound to the busy count and the
+    // suppression flag above; made on first use.
     std::unique_ptr<EPAX> crossSectionModel;
     // The transport of fragments through the line (transport/FragmentTransport.h), the secondary-reaction
     // curves of the one-nucleus command (reactions/Base_SR.h); made on first use.
@@ -68,6 +76,9 @@ CalculationState& CurrentCalculationState();
 // secondary-reaction curves of the one-nucleus command (shrink check on) and the fusion quantities over the
 // target depth.
 EPAX& GlobalCrossSectionModel();
+// The busy count and suppression flag of the state, for a cross-section model made elsewhere (a
+// short-lived one of a dialog or calculator) that must raise and read the program's.
+CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves();
 FusionDepthTable& CurrentFusionDepths();
 

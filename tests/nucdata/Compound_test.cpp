@@ -69,6 +69,9 @@ TEST(Compound, WaterFractionsFormulaAndMainIngredient)
     ch.SetIngredientZ(1, 6, true);   // CH2-like: H2C
     ch.SetMainIngredient(0);
     EXPECT_EQ(ch.MainIngredient(), 0);
+    ch.SetMainIngredient(-1);           // choose anew: carbon, although hydrogen comes first
+    EXPECT_EQ(ch.MainIngredient(), 1);
+    ch.SetMainIngredient(0);
     ch.SetMainIngredient(3);            // not in use
     EXPECT_EQ(ch.MainIngredient(), 1);
     EXPECT_EQ(ch.CurrentIngredient().GetZ(), 6);

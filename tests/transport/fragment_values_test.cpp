@@ -10,6 +10,10 @@
 #include "beamline/CalcBlock.h"
 #include "model_doubles.h"
 #include "nucdata/CSfile.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "reactions/epax/fragmentation_parametrisations.h"
+#include "transport/CalculationState.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "session/Session.h"
@@ -227,6 +231,62 @@ TEST(ProductionCrossSectionOfFragment, NoStripperRequestLeavesTheTargetMaterialA
     ASSERT_EQ(model.calls.size(), 1u);
     EXPECT_EQ(model.calls[0].targetMaterialZ, 4);
     EXPECT_EQ(target().Material().GetElementZ(0), 4);
+}
+
+TEST(ProductionCrossSectionOfFragment, ModelSumReachesTheFragmentAndTheFileStillWins)
+{
+    ScopedSession state;
+    Session& g = state.state();
+    g.options.option.Mechanism_CrossSection = 4;   // EPAX 3.1a
+    g.options.option.Mechanism_Reaction = 0;
+    stripper().Material().SetThickness(100.0, 1);
+    const int& busy = g.calculation.BusyCount;
+    // 48Ca (the start-up beam) on the 9Be target and on the 12C stripper, to 42Si.
+    const double onBeryllium = Epax31aCrossSection(48, 20, 9, 4, 42, 14);
+    const double onCarbon = Epax31aCrossSection(48, 20, 12, 6, 42, 14);
+
+    Ccalc si42(14, 28);
+    si42.SetValuesToOne();
+    FragmentValuesFromStore(si42);
+    EXPECT_NEAR(si42.GetValue(Ccalc::kCrossSectionTarget), onBeryllium, 1e-12 * onBeryllium);
+    EXPECT_NEAR(si42.GetValue(Ccalc::kCrossSectionStripper), onCarbon, 1e-12 * onCarbon);
+    EXPECT_EQ(target().Material().GetElementZ(0), 4);
+    EXPECT_EQ(busy, 0);
+
+    // An entry of the user's file for the mechanism is taken instead of the model.
+    state.state().nuclear.crossSectionFile->AddOrUpdate(Celement(14, 28, 14, 1), 0.25, 0.0, 0);
+    si42.SetValuesToOne();
+    FragmentValuesFromStore(si42);
+    EXPECT_EQ(si42.GetValue(Ccalc::kCrossSectionTarget), 0.25);
+    EXPECT_EQ(busy, 0);
+}
+
+TEST(GlobalCrossSectionModel, ReadsTheSessionAndSharesItsFlags)
+{
+    ScopedSession state;
+    Session& g = state.state();
+    EPAX& model = GlobalCrossSectionModel();
+    EXPECT_EQ(model.flags().busyCount, &g.calculation.BusyCount);
+    EXPECT_EQ(model.flags().suppressed, &g.calculation.CrossSectionSuppressed);
+
+    g.options.option.Mechanism_Reaction = 1;
+    g.options.option.Mechanism_CrossSection = 5;
+    g.options.values.Mechanism_EPAX_p_Un = 1.9;
+    const CrossSectionInputs in = model.inputsInForce();
+    EXPECT_EQ(in.mechanism, 1);
+    EXPECT_EQ(in.modelWord, 5);
+    EXPECT_EQ(in.userParameters.Un, 1.9);
+    EXPECT_EQ(in.projectile, static_cast<const Celement*>(g.lineSetup.projectile.get()));
+    EXPECT_EQ(in.target, &target().Material());
+    EXPECT_EQ(in.compoundNucleus, static_cast<const Celement*>(g.lineSetup.fusion.get()));
+    EXPECT_FALSE(in.suppressed);
+
+    // While the calculator fills its controls every mechanism but fragmentation answers 1 mb.
+    g.calculation.CrossSectionSuppressed = true;
+    EXPECT_EQ(model.CrossSection(14, 42, -1, true), 1.0);
+    g.options.option.Mechanism_Reaction = 0;
+    EXPECT_NEAR(model.CrossSection(14, 42, -1, true), Fracs11CrossSection(48, 20, 9, 4, 42, 14, 300.0), 1e-20);
+    EXPECT_EQ(g.calculation.BusyCount, 0);
 }
 
 TEST(FragmentValuesFromStore, TakesTheStoredEntryOfTheMechanismElseComputes)

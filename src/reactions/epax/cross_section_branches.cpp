@@ -4,6 +4,13 @@
 
 namespace zefo {
 
+// Not available until the abrasion-ablation model exists.
+double AbrasionAblationCrossSection(EPAX&, double, double, double, double, double, double) { return 0.0; }
+
+// Not available until the fission models exist.
+double CoulombFissionCrossSection(EPAX&, double, double, bool) { return 0.0; }
+double FusionFissionCrossSection(EPAX&, double, double, bool) { return 0.0; }
+
 double FissionFragmentCrossSectionForComponent(EPAX& model, double A, double Z, int region, bool primary)
 {
     (void)model;
