@@ -65,7 +65,7 @@ void TMyPlot::ClearData()
 void TMyPlot::SetFrame(double left, double top, double right, double bottom, int yRangeMode, double xMin,
                        double xMax, double yMin, double yMax, bool yLogFlag, bool autoRange, bool xLogFlag)
 {
-    // The frame is in window units (0..1000); 10000 is the guard of the old test, kept as it was.
+    // The frame is in window units (0..1000); the limits of the replacement are ten times that extent.
     left = std::fabs(left);
     top = std::fabs(top);
     right = std::fabs(right);
