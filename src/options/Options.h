@@ -1,14 +1,15 @@
 #pragma once
-// The user's choices as plain values: the option records, the program option values, what a new material
-// layer starts with, the paths, the bin count of the blocks' distributions and the selected production
-// mechanisms. The session holds one; code below the session reads it through CurrentOptions() or gets the
-// values it needs as arguments.
+// The user's choices as plain values: the option records, the program option values, the chart-cell
+// styles, what a new material layer starts with, the paths, the bin count of the blocks' distributions and
+// the selected production mechanisms. The session holds one; code below the session reads it through
+// CurrentOptions() or gets the values it needs as arguments.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
+#include "options/s_ident_options.h"
 #include "options/s_option.h"
 #include "options/s_paths.h"
 #include "options/s_plot_detectors.h"
@@ -25,6 +26,9 @@ struct Options {
 
     s_option option;
     ProgramOptionValues values;
+    // [RDG_Ident] and [RDG_Value] of the settings file: the text styles of chart cells that every new plot
+    // copies.
+    s_ident_options identOptions = ProgramIdentOptionsDefaults();
     s_paths paths;
     LayerDefaults layerDefaults;           // what a new material layer starts with
     int CurrentDistributionPoints = 64;    // bin count of the blocks' distributions

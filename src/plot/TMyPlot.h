@@ -1,0 +1,235 @@
+#pragma once
+// One plot inside a plot window. Every subsystem that shows a result builds a window, creates its plots and
+// fills each one: a frame and ranges (SetFrame), one kind of content (data sets, peaks, cells), titles,
+// units, bands. A plot holds copies of everything it is given, so callers may free their objects at once.
+//
+// Coordinate spaces: the window maps its client area to 1000 x 1000 units, origin bottom left, y up; a
+// plot's frame is a rectangle in those units; inside it the plot draws in 10000 x 10000 plot units, origin
+// at the frame's bottom left, y up, with the margin boxes (colour scale, rates) in the strip from 10000 to
+// 11060 right of the axis box. The scale maps data values onto the axis box.
+//
+// The window's Qt side keeps what is a widget or a picture (the window itself, the plot's selection button,
+// the two pictures beside the colour scale); the plot keeps their places in plot and device units.
+#include "options/s_ident_options.h"
+#include "platform/Canvas.h"
+#include "plot/BlockPlotPosition.h"
+#include "plot/ClassLegendMode29.h"
+#include "plot/PlotScale.h"
+#include "plot/plot_records.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zefo {
+
+class Calibration;
+class Contour;
+class MonteCarloFissionPlot;
+class MonteCarloIsolPlot;
+class MonteCarloPlot;
+class distribution;
+class distribution2P;
+struct Options;
+struct s_option;
+
+// Plot kinds (the value of TMyPlot::kind).
+inline constexpr int kPlotNone = -1;            // no content
+inline constexpr int kPlotFragments = 0;        // data sets, one per isotope of a fragment list
+inline constexpr int kPlotDistributions = 1;    // data sets from distribution
+inline constexpr int kPlotDistributions2 = 2;   // data sets from distribution2
+inline constexpr int kPlotSpectrum2D = 4;       // two-dimensional spectrum from a file
+inline constexpr int kPlotSpectrum1D = 5;       // one-dimensional spectrum from a file
+inline constexpr int kPlotPeakSearch = 6;       // peak list of a peak search
+inline constexpr int kPlotIdentification = 20; // identification peaks, or a Monte Carlo view
+inline constexpr int kPlotChart = 25;           // nuclide chart with a value per cell
+inline constexpr int kPlotMcLegend = 29;        // Monte Carlo view with a density legend
+inline constexpr int kPlotCategoryChart = 35;   // nuclide chart with categories
+
+inline constexpr int kLevelCount = 17;          // steps of a colour scale
+using LevelTable = std::array<ColorLevel, kLevelCount>;
+
+// Tick spacing of the two axes and the first and last tick values; the loops stop before the last value.
+struct AxisTicks {
+    double xStep = 0.0, yStep = 0.0;
+    double firstX = 0.0, lastX = 0.0;
+    double firstY = 0.0, lastY = 0.0;
+};
+
+// Escapement of the y-axis title (tenths of a degree): 2700 reads downward, 900 upward. 900 on the screen
+// when [Plots] "Turn SCREEN Y-title" is not 0, and on a printout when [Plots] "Turn Y-title" is 0.
+int YTitleEscapement(const s_option& option, bool printing);
+
+class TMyPlot {
+public:
+    // Every member at its default; the chart-cell styles copied from options.identOptions, the Monte Carlo
+    // sampling switch from [MC_options] "CS_use" and the name width from [Display] "ChargeState".
+    explicit TMyPlot(const Options& options);
+    TMyPlot();   // with the options in force
+    ~TMyPlot();
+    TMyPlot(const TMyPlot&) = delete;
+    TMyPlot& operator=(const TMyPlot&) = delete;
+
+    // Content of the current kind.
+    int count() const;                          // data sets, peaks or cells of the current kind
+    int chartCellCount() const { return static_cast<int>(chartCells.size()); }
+    // Frees the content of the current kind and the level tables; kind -1.
+    void ClearData();
+
+    // Place, ranges and scale. The frame in window units: absolute values; a left or bottom of 10000 or
+    // more becomes 0, a top or right above 10000 or equal to 0 becomes 10000; truncated. With autoRange the
+    // y range is widened by the y-range mode (0: a positive yMax times 1.15, else 1 % of the span higher,
+    // then yMin at most 0.01 yMax; 1: yMax times 1.05, or 1 % of the span when it is 0). The ranges are
+    // stored unless rangeFrozen; the scale is always set.
+    void SetFrame(double left, double top, double right, double bottom, int yRangeMode, double xMin,
+                  double xMax, double yMin, double yMax, bool yLogFlag, bool autoRange, bool xLogFlag);
+    void SetAxisTitles(const char* x, const char* y);   // a null title keeps the old one
+    void SetUnits(std::string_view text) { units = text; }
+    void SetTitle(std::string_view text) { title = text; }
+    // Two lines at centre -/+ half width; drawn while the half width is positive and showBands is set.
+    void SetXBand(double halfWidth, double centre);
+    void SetYBand(double halfWidth, double centre);
+    // Clears the content, stores the kind, sets both z minima to max(plotThreshold, 1), makes the level
+    // tables and builds the colour scale in colour. Returns 1 (the scale was built).
+    int SetKind(int newKind, double plotThreshold);
+    double GetZMinimum() const { return zLog ? zMinimumLog : zMinimumLin; }
+    bool levelTablesAllocated() const { return levelColors.has_value(); }
+    // Fills the four level tables from the z-scale members; nothing while they do not exist.
+    void BuildColorScale();
+
+    void SetXCalibration(const Calibration* calibration) { xCalibration = calibration; }
+    void SetYCalibration(const Calibration* calibration) { yCalibration = calibration; }
+    void SetChainKinds(int xKind, int yKind);
+    void SetBlockPositions(std::span<const BlockPlotPosition> list);   // an empty list keeps the present one
+    void ClearBlockPositions() { blockPositions.clear(); }
+    void SetCellTextMode(bool mode) { cellTextMode = mode; }
+    // The title of a kind-29 legend, or no title.
+    void TitleFromLegend();
+    void MarkPeaksSaved() { peaksModified = false; }
+    // Interchanges x and y: record coordinates, ranges, titles, calibrations, bands and chain kinds.
+    void SwapAxes();
+
+    // Axis values and logical (plot-unit) coordinates in the axis box. On a logarithmic axis the values
+    // are the values themselves going in, and log10 of them coming out.
+    int XToLogical(double x) const;
+    int YToLogical(double y) const;
+    double LogicalToX(int lx) const;
+    double LogicalToY(int ly) const;
+    double LogicalToXUnclamped(int lx) const;
+    double LogicalToYUnclamped(int ly) const;
+    AxisTicks TickSteps() const;
+
+    // Frame, ticks, tick labels, titles, bands and the plot title, in the axis box with the pen width
+    // lineWidth and the text styles set by the painting routine; the canvas state is restored.
+    void PaintAxes(Canvas& dc, int yTitleEscapement);
+    // Zooms to the rubber rectangle held in boxOnDevice (device units of dc's mapping); a rectangle without
+    // width or height is ignored.
+    void ZoomToRubber(const Canvas& dc);
+    void Unzoom();                              // back to the ranges last given to SetFrame
+    void ScaleFullYMax(double factor);          // yMax times factor, then unzoom
+    void InvertXAxis();
+    // The z scale for kinds 4, 25, 29 and 35; nothing for kind 20; the y axis otherwise.
+    void ToggleLogScale();
+
+    // Members, in the order of the plot record.
+    std::unique_ptr<Contour> contour;                   // gate polygon of a two-dimensional plot
+    std::array<Rect, 2> zScaleButtonPlaces{};           // pictures beside the colour scale, plot units
+    std::array<Rect, 2> zScaleButtonHits{Rect{5000, 0, 0, 0}, Rect{5000, 0, 0, 0}};   // device units
+    Rect boxOnDevice;                   // axis box after painting; the rubber rectangle until the next paint
+    bool zoomPending = false;           // a rubber rectangle waits to be applied at the next paint
+    Point cursorPoint;                  // last cursor position of the read-out box
+    int displayMode = -1;               // -1 ordinary plot; 0, 1, 2 display modes of a Monte Carlo window
+    MonteCarloPlot* mcPlotSource = nullptr;             // event source of kind 20; not owned
+    MonteCarloFissionPlot* mcFissionPlot = nullptr;     // event source of kind 26; not owned
+    MonteCarloIsolPlot* mcIsolPlot = nullptr;           // event source of kind 27; not owned
+    std::string statusFileName;         // kind 35: the isotope status grid file; empty: none
+    std::string categoryFileName;       // kind 35: the category colour file; empty: none
+    double mcTotalWeight = 0.0;         // sum of the isotope weights of a Monte Carlo transmission plot
+    int mcSampleByCrossSection = 1;     // 1: events pick isotopes by weight; 0: in turn
+    int mcMode = 0;                     // 0 or 2: an added isotope's transmission is recomputed; 1: kept
+    std::unique_ptr<distribution> mcWeights;            // isotope weights, bin i + 1 = isotope i
+    std::unique_ptr<distribution2P> mcSampler;          // sampling table built from mcWeights
+    std::unique_ptr<distribution> mcSumX, mcSumY, mcAccepted, mcGenerated;   // per isotope
+    std::vector<color35_class> categories;              // kind 35
+    s_ident_options identOptions;       // text styles and switches of chart cells
+    std::unique_ptr<distribution> mcHistogram;          // trajectory of the last event, kind 30
+    std::unique_ptr<ClassLegendMode29> legend29;        // legend of kind 29
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;   // ranges last requested through SetFrame
+    int lineWidthFactor = 2;            // multiplier of the data-set pen width ("Line Thickness")
+    int mcLargestCount = 500;           // top of the count levels of a Monte Carlo cell grid
+    double mcZMaximum = 0.0, mcZMinimum = 0.0;          // cell value range of a kind-29 plot
+    bool fragmentSelection = false;     // selection flag of the fragment iteration of identification plots
+    bool zLog = true;                   // logarithmic z (colour) scale
+    double zLogStep = 1.0;              // z step in decades
+    double zMinimumLog = 1.0;           // lowest drawn value, logarithmic z scale
+    double zLinStep = 1.0;              // z step, linear
+    double zMinimumLin = 0.0;           // lowest drawn value (origin), linear z scale
+    bool curveModeLocked = false;       // the drawing-methods dialog leaves curveMode unchanged
+    bool useXCalibration = true;        // 1: the axis shows values; 0: channels through xCalibration
+    bool useYCalibration = true;
+    const Calibration* xCalibration = nullptr;          // not owned
+    const Calibration* yCalibration = nullptr;          // not owned
+    PlotScale scale;                    // x 0..10, y 10..100, linear
+    Rect frame{0, 0, 10000, 10000};     // the plot's place in the window, window units
+    bool xLog = false, yLog = false;    // logarithmic axes
+    bool rangeFrozen = false;           // SetFrame keeps the stored ranges (while zoomed)
+    bool chartCellsBuilt = false;
+    chi2_box chi2;                      // the fit-quality box
+    std::vector<PlotDataSet> dataSets;  // kinds 0, 1, 2, 5
+    std::vector<PlotPeak> peaks;        // kinds 6 and 20
+    std::vector<PlotCell> cells;        // kinds 25 and 35
+    std::vector<PlotCell> chartCells;   // background cells of a chart
+    std::string peakFileName;           // peak list of a peak-search plot; empty: none
+    std::string units = "mb";           // value-unit text
+    std::string xTitle = "X-Axis", yTitle = "Y-Axis";
+    std::string title;                  // the plot's own title; empty: none
+    // Colour value, colour level, grey value and grey level tables of the z scale; absent until a kind
+    // with a colour scale is set.
+    std::optional<std::array<LevelTable, 4>> levelColors;
+    int zScaleButtonHeight = 0, zScaleButtonWidth = 0;  // size of the pictures beside the colour scale
+    int curveMode = 3;                  // 0 line, 1-2 interpolation, 3 cubic spline, 4-5 histograms, 6 none
+    int ellipseLevels = 1;              // sigma ellipses drawn per peak
+    bool visible = true;                // a plot that is not visible is not painted
+    int kind = kPlotNone;
+    int legendMode = 1;                 // 1 boxed legend, 0 a label at each curve's maximum, other: none
+    bool colored = false;               // colours by index and colour tables; grey otherwise
+    bool pixelMap = false;              // peaks painted as a pixel map of summed peak shapes
+    bool markers = false;               // a square marker at each data point
+    bool errorBars = true;              // error distributions of data sets are drawn
+    bool showGrid = true;               // grid lines at the ticks
+    bool showBands = true;              // the X and Y band lines are drawn
+    bool sizedCells = false;            // chart cells grow with their level
+    bool rangesChanged = false;         // the ranges are recomputed at the next paint
+    bool mcAxesSwapped = false;         // toggled when a Monte Carlo plot's axes are interchanged
+    bool peaksModified = false;         // the peak list has unsaved changes
+    Rect axisBox{0, 10000, 10000, 0};   // the axis box in plot units, recomputed by every paint
+    int yRangeMode = 0;                 // mode of the automatic y range (SetFrame)
+    bool peakLabels = true;             // peak names are written
+    bool filledEllipses = true;         // peak ellipses are filled with their level colour
+    bool cellTextMode = false;          // chart cells show their label or percentage and the half-life
+    std::array<ChartMark, 5> marks{};   // chart marks, markCount of them held
+    int lineWidth = 1;                  // base line width in plot units, recomputed by every paint
+    int fontUnit = 10;                  // text height unit in plot units, recomputed by every paint
+    int nameWidthMode = 0;              // width code of printed fragment names
+    int valueBlock = 0;                 // block whose value is appended to data-set labels; -1 none
+    int cursorCell = -1;                // peak or cell under the cursor
+    double xBandCentre = 0.0, xBandHalfWidth = 0.0;
+    double yBandCentre = 0.0, yBandHalfWidth = 0.0;
+    // 0 axis titles, 1 tick labels, 2 peak and chart labels, 3 legend; heights set by every paint.
+    std::array<Font, 4> textStyles{Font{.weight = 700}, Font{}, Font{}, Font{}};
+    int chainKindX = -1, chainKindY = -1;   // nuclide-chain kinds of a chart along x and y
+    int markCount = 0;                  // at most 5
+    int peakValueIndex = 0;             // which of the three rates of identification peaks is drawn
+    std::vector<BlockPlotPosition> blockPositions;   // block markers along the line
+
+private:
+    void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
+    void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
+    void paintBands(Canvas& dc);
+};
+
+} // namespace zefo
