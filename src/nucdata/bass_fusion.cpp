@@ -33,7 +33,8 @@ BassPlotCurves::~BassPlotCurves() = default;
 
 double BassHalfDensityRadius(int A)
 {
-    // Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; R = 1.16 A^(1/3), R' = R - 1.39 A^(-1/3) = R - 1.6124 / R.
+    // Ref: R. Bass, Phys. Rev. Lett. 39 (1977) 265; R = 1.16 A^(1/3), R' = R - 1.39 A^(-1/3)
+    // = R - 1.6124 / R.
     const double R = 1.16 * std::pow(static_cast<double>(A), 0.3333);
     double Rprime = R - 1.6124 / R;
     if (A >= 1 && A <= 23)
@@ -41,8 +42,9 @@ double BassHalfDensityRadius(int A)
     return Rprime;
 }
 
-std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, const Celement& target, double E,
-                                                  double Q, int shape, double hbarOmega, BassPlotCurves* curves)
+std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, const Celement& target,
+                                                  double E, double Q, int shape, double hbarOmega,
+                                                  BassPlotCurves* curves)
 {
     if (!(E > 0.0))
         return std::nullopt;
@@ -57,8 +59,9 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
     if (curves) {
         // One point per grid radius: point i - i0 is r_i.
         const double rmin = i0 * kGridStep_fm, rmax = kLastGridPoint * kGridStep_fm;
-        curves->crossSection = std::make_unique<distribution>(rmin, rmax, kLastGridPoint - i0, "BassCS", "mb");
-        curves->potential = std::make_unique<distribution>(rmin, rmax, kLastGridPoint - i0, "BassV", "MeV");
+        const int bins = kLastGridPoint - i0;
+        curves->crossSection = std::make_unique<distribution>(rmin, rmax, bins, "BassCS", "mb");
+        curves->potential = std::make_unique<distribution>(rmin, rmax, bins, "BassV", "MeV");
     }
 
     BassFusionResult result;

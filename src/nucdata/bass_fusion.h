@@ -32,8 +32,8 @@ struct BassFusionResult {
 // hbarOmega: barrier curvature of the Wong shape (MeV, values not above 0 count as 3 MeV). Nothing when
 // E <= 0; the cross sections are 0 when E + Q <= 0 (no excitation energy left). When curves is given, its
 // two curves are replaced by this pair's.
-std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, const Celement& target, double E,
-                                                  double Q, int shape, double hbarOmega,
+std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, const Celement& target,
+                                                  double E, double Q, int shape, double hbarOmega,
                                                   BassPlotCurves* curves = nullptr);
 
 // The same with the options' barrier shape for shape -1 and the options' hbar omega, written through the

@@ -51,7 +51,8 @@ double EvaporationCoulombBarrier(const Celement& a, const Celement& b, int mode)
     const ProgramOptionValues& values = CurrentOptions().values;
     if (mode == -1)
         mode = values.Evaporation_Mode_manual;
-    const double d = mode == 0 ? MassCubeRootPolynomial(a.GetA() + b.GetA()) : values.Evaporation_R_Evaporation;
+    const double d =
+        mode == 0 ? MassCubeRootPolynomial(a.GetA() + b.GetA()) : values.Evaporation_R_Evaporation;
     return EvaporationCoulombBarrierWithRadius(a, b, d);
 }
 

@@ -138,16 +138,21 @@ TEST(BassFusion, BarrierOfThePublishedPotential)
 {
     ScopedSession state;
     // Ref: R. Bass, Nuclear Reactions with Heavy Ions (Springer, 1980), and Phys. Rev. Lett. 39 (1977) 265.
-    const auto barrier = [](int Z1, int A1, int Z2, int A2) {
-        const double R1 = BassHalfDensityRadius(A1), R2 = BassHalfDensityRadius(A2);
+    const auto radius = [](int A) {
+        const double lightCorrection = A == 12 ? 0.04 : A == 16 ? 0.02 : 0.0;   // the program's, A <= 23
+        return 1.16 * std::cbrt(A) - 1.39 / std::cbrt(A) + lightCorrection;
+    };
+    const auto barrier = [&](int Z1, int A1, int Z2, int A2) {
+        const double R1 = radius(A1), R2 = radius(A2);
         const auto V = [&](double r) {
             const double s = r - R1 - R2;
-            return 1.44 * Z1 * Z2 / r - R1 * R2 / (R1 + R2) / (0.03 * std::exp(s / 3.3) + 0.0061 * std::exp(s / 0.65));
+            const double g = 1.0 / (0.03 * std::exp(s / 3.3) + 0.0061 * std::exp(s / 0.65));
+            return 1.44 * Z1 * Z2 / r - R1 * R2 / (R1 + R2) * g;
         };
         double lo = R1 + R2 + 0.1, hi = 25.0;
-        const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+        const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
         while (hi - lo > 1e-6) {
-            const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            const double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
             if (V(x1) < V(x2))
                 lo = x1;
             else
@@ -171,9 +176,9 @@ TEST(BassFusion, BarrierOfThePublishedPotential)
     EXPECT_NEAR(bass(nucleus(20, 48), nucleus(82, 208), 1000.0).VB, 176.4, 0.1);
 }
 
-// Wong's closed form at the barrier of the grid, from 5 % below to 10 % above it: sigma = RB^2 hbar omega /
-// (2 E) ln(1 + exp(2 pi (E - VB) / hbar omega)), 10 mb per fm^2. The program takes the smallest value over the
-// radii, which lies at or near RB.
+// Wong's closed form at the barrier of the grid, from 5 % below to 10 % above it: sigma = RB^2 hbar omega
+// / (2 E) ln(1 + exp(2 pi (E - VB) / hbar omega)), 10 mb per fm^2. The program takes the smallest value
+// over the radii, which lies at or near RB.
 TEST(BassFusion, WongShapeFollowsWongsFormula)
 {
     ScopedSession state;
@@ -190,8 +195,8 @@ TEST(BassFusion, WongShapeFollowsWongsFormula)
             const double E = ratio * barrier.VB;
             const double expected = wong(E, barrier.VB, barrier.RB, 3.0);
             const double got = bass(a, b, E, 0.0, 1).sigma[2];
-            // The minimum over the grid is never above the value at RB; 5 %: the radius of the minimum moves
-            // inward as the energy rises (by 7 % in sigma at 1.3 VB, where a fixed RB no longer describes it).
+            // The minimum over the grid is never above the value at RB; 5 %: the radius of the minimum
+            // moves inward as the energy rises (7 % in sigma at 1.3 VB, where a fixed RB no longer fits).
             EXPECT_LE(got, expected * (1.0 + 1e-12));
             EXPECT_NEAR(got, expected, 0.05 * expected);
         }

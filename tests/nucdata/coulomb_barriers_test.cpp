@@ -18,7 +18,8 @@ TEST(CoulombBarrier, TouchingSpheres)
 {
     // 1.438 Z1 Z2 / (1.36 (A1^(1/3) + A2^(1/3)) + 0.5) MeV.
     struct Row { int Z1, A1, Z2, A2; double barrier_MeV; } rows[] = {
-        {2, 4, 82, 208, 22.0057}, {1, 1, 82, 208, 11.8891}, {8, 16, 82, 208, 78.7092}, {92, 238, 92, 238, 701.259},
+        {2, 4, 82, 208, 22.0057}, {1, 1, 82, 208, 11.8891},
+        {8, 16, 82, 208, 78.7092}, {92, 238, 92, 238, 701.259},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.barrier_MeV);
@@ -90,5 +91,6 @@ TEST(CoulombTransmissionFactor, OneMinusBarrierOverEcm)
     Compound mixture(79, 100.0, 1);
     mixture.SetIngredientUsed(1, true, true);
     mixture.SetIngredientZ(1, 6, true);
-    EXPECT_EQ(CoulombTransmissionFactor(oxygen, mixture, 40.0), CoulombTransmissionFactor(oxygen, gold, 40.0));
+    EXPECT_EQ(CoulombTransmissionFactor(oxygen, mixture, 40.0),
+              CoulombTransmissionFactor(oxygen, gold, 40.0));
 }

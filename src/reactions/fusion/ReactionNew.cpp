@@ -116,7 +116,7 @@ void ReactionNew::computeGeometry()
     S = projectile.A13 + target.A13;
     Rsum = projectile.Rs + target.Rs;
     Csum = projectile.C + target.C;
-    // Ref: J. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; interaction radius.
+    // Ref: W. W. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; interaction radius.
     Rint = Csum + 4.49 - Csum / 6.35;
     S168 = 1.68 * S;
     Rint2 = Csum + 3.2;
@@ -213,7 +213,9 @@ double ReactionNew::SymmetricSplitCoulombEnergy() const
         return 0.0;
     // Ref: B. D. Wilkins, E. P. Steinberg, R. R. Chasman, Phys. Rev. C 14 (1976) 1832; tip radius of a
     // fragment of deformation 0.625, tips 2 fm apart.
-    const auto tipRadius = [](int A) { return 1.16 * std::cbrt(static_cast<double>(A)) * (1.0 + 2.0 / 3.0 * 0.625); };
+    const auto tipRadius = [](int A) {
+        return 1.16 * std::cbrt(static_cast<double>(A)) * (1.0 + 2.0 / 3.0 * 0.625);
+    };
     return 1.44 * Za * Zb / (tipRadius(Za + Na) + tipRadius(Zb + Nb) + 2.0);
 }
 

@@ -47,8 +47,8 @@ double FusionCrossSectionOnCompound(const Celement& ion, const Compound& materia
     for (int i = 0; i < Compound::kIngredients; ++i) {
         if (!material.IngredientUsed(i))
             continue;
-        const ReactionNew reaction(ion, Celement(material.GetElementZ(i), material.IngredientN(i), 0, 1), E_MeVu,
-                                   true);
+        const Celement nucleus(material.GetElementZ(i), material.IngredientN(i), 0, 1);
+        const ReactionNew reaction(ion, nucleus, E_MeVu, true);
         sigma += std::max(reaction.sigmaSharp, reaction.sigmaKox) * material.CompoundComponentAmount(i);
     }
     return sigma;

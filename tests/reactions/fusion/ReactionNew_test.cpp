@@ -148,11 +148,12 @@ TEST(ReactionNew, GrazingOrbitTouchesTheInteractionRadius)
             // k = mu v / hbar; the reduced mass from the mass numbers here (no mass table): 0.1 %.
             const double muA = double(p.A1) * p.A2 / (p.A1 + p.A2);
             EXPECT_NEAR(r.k, muA * 931.494 * std::sqrt(2.0 * E / 931.494) / 197.327, 1e-3 * r.k);
-            // The orbit's closest approach a (1 + 1/sin(theta/2)) is Rint (0.5 %: e^2 and hbar c differ a little
-            // between the Coulomb energy and eta, k).
+            // The orbit's closest approach a (1 + 1/sin(theta/2)) is Rint (0.5 %: e^2 and hbar c differ a
+            // little between the Coulomb energy and eta, k).
             EXPECT_NEAR(r.dmin, r.Rint, 5e-3 * r.Rint);
             // Its angular momentum is k Rint sqrt(1 - VCint / Ecm), and 2 atan(eta / L) gives the angle back.
-            EXPECT_NEAR(r.Lgrazing, r.k * r.Rint * std::sqrt(1.0 - r.VCint / r.Ecm), 0.01 * r.Lgrazing + 0.05);
+            const double classicalL = r.k * r.Rint * std::sqrt(1.0 - r.VCint / r.Ecm);
+            EXPECT_NEAR(r.Lgrazing, classicalL, 0.01 * r.Lgrazing + 0.05);
             EXPECT_NEAR(r.thetaFromL, r.thetaGrazing, 1e-9 * r.thetaGrazing);
             // The sharp cut-off at Rsum < Rint lets fewer partial waves in; the sum over partial waves up to
             // Lgrazing is the geometric cross section at Rint, pi Lgrazing^2 / k^2, with the half unit of L.
@@ -162,7 +163,8 @@ TEST(ReactionNew, GrazingOrbitTouchesTheInteractionRadius)
             // Kox: never negative, never above the grazing value.
             EXPECT_GE(r.sigmaKox, 0.0);
             EXPECT_LE(r.sigmaKox, r.sigmaGrazing);
-            // Laboratory wave number p / hbar of the projectile (0.3 %: the record takes hbar c = 197 MeV fm).
+            // Laboratory wave number p / hbar of the projectile (0.3 %: the record takes hbar c = 197 MeV
+            // fm).
             EXPECT_NEAR(r.kLab, p.A1 * 931.494 * std::sqrt(2.0 * E / 931.494) / 197.327, 3e-3 * r.kLab);
         }
     }
@@ -212,7 +214,8 @@ TEST(ReactionNew, KoxParameterIsFlatFrom200MeVPerNucleon)
     for (double E : {199.9, 200.0}) {
         SCOPED_TRACE(E);
         const ReactionNew r(nucleus(6, 12), nucleus(6, 12), E, true);
-        EXPECT_DOUBLE_EQ(r.sigmaKox, std::min(KoxReactionCrossSection(6, 12, 6, 12, E, r.Ecm), r.sigmaGrazing));
+        const double kox = KoxReactionCrossSection(6, 12, 6, 12, E, r.Ecm);
+        EXPECT_DOUBLE_EQ(r.sigmaKox, std::min(kox, r.sigmaGrazing));
     }
 }
 
@@ -255,7 +258,8 @@ TEST(ReactionNew, QuickModeKeepsTheGeometricLimits)
     EXPECT_GT(full.Lcrit, 0);
     EXPECT_GT(full.Lcontact, 0);
     // Blair's diffraction angle 2 asin(pi / (2 k Rs2)).
-    EXPECT_NEAR(full.thetaDiffraction, 2.0 * std::asin(std::numbers::pi / (2.0 * full.k * full.target.Rs)) * 180.0 / std::numbers::pi, 1e-9);
+    const double diffraction_rad = 2.0 * std::asin(std::numbers::pi / (2.0 * full.k * full.target.Rs));
+    EXPECT_NEAR(full.thetaDiffraction, diffraction_rad * 180.0 / std::numbers::pi, 1e-9);
 }
 
 TEST(ReactionNew, PotentialsOfTheEntranceChannel)
@@ -396,5 +400,6 @@ TEST(ReactionNew, SymmetricSplitAgreesWithFissionSystematics)
     const double tip = 1.16 * std::cbrt(128.0) * (1.0 + 2.0 / 3.0 * 0.625);
     EXPECT_NEAR(caPb.SymmetricSplitCoulombEnergy(), 1.44 * 51 * 51 / (2.0 * tip + 2.0), 1e-9);
     // A compound of one proton has no charged half.
-    EXPECT_EQ(ReactionNew(nucleus(1, 1), Celement(0, 1, 0, 0), 10.0, true).SymmetricSplitCoulombEnergy(), 0.0);
+    const ReactionNew protonOnNeutron(nucleus(1, 1), Celement(0, 1, 0, 0), 10.0, true);
+    EXPECT_EQ(protonOnNeutron.SymmetricSplitCoulombEnergy(), 0.0);
 }

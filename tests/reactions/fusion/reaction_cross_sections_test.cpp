@@ -83,8 +83,8 @@ TEST(FusionCrossSectionOnCompound, PublishedReactionCrossSections)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const double sigma = FusionCrossSectionOnCompound(nucleus(row.Z1, row.A1), Compound(row.Ztarget, 100.0, 1),
-                                                          row.E_MeVu);
+        const Compound target(row.Ztarget, 100.0, 1);
+        const double sigma = FusionCrossSectionOnCompound(nucleus(row.Z1, row.A1), target, row.E_MeVu);
         EXPECT_NEAR(sigma, row.published_mb, row.tolerance * row.published_mb);
     }
 }
@@ -99,7 +99,8 @@ TEST(FusionCrossSectionOnCompound, SurvivalFactorUnits)
     const double sigma_cm2 = sigma_mb * 1e-27;
     // The probability exp(-sigma N) is the same whether sigma is in mb against atoms per mb or in cm2
     // against atoms per cm2 (0.1 %: the element-table atomic weight).
-    EXPECT_NEAR(sigma_mb * beryllium.AtomsPerMillibarn(), sigma_cm2 * atomsPerCm2, 1e-3 * sigma_cm2 * atomsPerCm2);
+    const double probability = sigma_cm2 * atomsPerCm2;
+    EXPECT_NEAR(sigma_mb * beryllium.AtomsPerMillibarn(), probability, 1e-3 * probability);
     // About a tenth of a 40Ar beam reacts in it.
     EXPECT_NEAR(1.0 - std::exp(-sigma_mb * beryllium.AtomsPerMillibarn()), 0.095, 0.01);
 }
@@ -113,7 +114,8 @@ TEST(KoxCrossSectionOnCompound, MassNumbersAndNoGrazingLimit)
     for (double E : {10.0, 100.0, 250.0}) {
         SCOPED_TRACE(E);
         const double Ecm = E * 48.0 * A2 / (48.0 + A2);
-        EXPECT_DOUBLE_EQ(KoxCrossSectionOnCompound(ion, lead, E), KoxReactionCrossSection(20, 48, 82, A2, E, Ecm));
+        const double kox = KoxReactionCrossSection(20, 48, 82, A2, E, Ecm);
+        EXPECT_DOUBLE_EQ(KoxCrossSectionOnCompound(ion, lead, E), kox);
         // Not limited by the grazing value, unlike the record's.
         const ReactionNew r(ion, lead, E, true);
         EXPECT_GE(KoxCrossSectionOnCompound(ion, lead, E), r.sigmaKox);
