@@ -170,8 +170,9 @@ void ReactionNew::computeEnergyQuantities()
     // Ref: W. W. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; Coulomb trajectory grazing Rint.
     thetaGrazing = Ecm < VCint ? 180.0 : 2.0 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * kDegrees;
     etaOverK = eta / k;
-    // Semiclassical grazing partial wave: L = eta cot(theta / 2).
-    Lgrazing = eta / std::tan(thetaGrazing / 2.0 * units::kDegToRad);
+    // Semiclassical grazing partial wave: L = eta cot(theta / 2); without a Coulomb field (a neutron) its
+    // limit k Rint, where 0 / tan(0) would leave no number.
+    Lgrazing = eta > 0.0 ? eta / std::tan(thetaGrazing / 2.0 * units::kDegToRad) : k * Rint;
     thetaFromL = 2.0 * std::atan(eta / std::max(Lgrazing, 1e-5)) * kDegrees;
     thetaFromL = std::clamp(thetaFromL, 0.0, kMaxThetaFromL);
     const double x = 1.0 - 2.0 * etaOverK / Rsum;

@@ -170,6 +170,22 @@ TEST(ReactionNew, GrazingOrbitTouchesTheInteractionRadius)
     }
 }
 
+TEST(ReactionNew, NeutronGrazesAtTheInteractionRadius)
+{
+    ScopedSession state;
+    const ReactionNew r(Celement(0, 1, 0, 0), nucleus(6, 12), 50.0, false);
+    EXPECT_EQ(r.eta, 0.0);
+    EXPECT_EQ(r.thetaGrazing, 0.0);
+    EXPECT_EQ(r.thetaFromL, 0.0);
+    // No Coulomb field: every partial wave up to k Rint reaches the interaction radius, pi Rint^2.
+    EXPECT_DOUBLE_EQ(r.Lgrazing, r.k * r.Rint);
+    const double halfUnit = std::pow(1.0 + 0.5 / r.Lgrazing, 2.0);
+    EXPECT_NEAR(r.sigmaGrazing, 10.0 * std::numbers::pi * r.Rint * r.Rint * halfUnit, 1e-9 * r.sigmaGrazing);
+    EXPECT_GT(r.Lfusion, 0.0);
+    EXPECT_GE(r.Lcrit, 0);
+    EXPECT_GT(r.Lcontact, 0);
+}
+
 TEST(ReactionNew, BelowTheCoulombEnergyAtRintNothingGrazes)
 {
     ScopedSession state;
