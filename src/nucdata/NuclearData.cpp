@@ -6,6 +6,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/Shell.h"
 #include "nucdata/TabChargeBase.h"
+#include "nucdata/bass_fusion.h"
 #include "nucdata/isomer_list.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/radioactivity_state.h"

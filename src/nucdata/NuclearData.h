@@ -9,6 +9,7 @@
 
 namespace zefo {
 
+struct BassPlotCurves;
 class CSfile;
 struct DBF;
 struct IsomerList;
@@ -88,6 +89,10 @@ struct NuclearData {
     // The decay widths of the last barrier-penetration call and the forced decay branches
     // (nucdata/radioactivity_state.h), made on first use.
     std::unique_ptr<RadioactivityState> radioactivity;
+
+    // The potential and cross-section curves of the last Bass fusion call that asked for them
+    // (nucdata/bass_fusion.h); the fusion dialogs plot them. Null until then.
+    std::unique_ptr<BassPlotCurves> bassPlotCurves;
 };
 
 // The data in force (installed by the session, or by a test).

@@ -6,6 +6,7 @@
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ distribution Peak(double x0, double w, int n = 128)
 
 TEST(DistributionConversions, EachConversionMovesThePeakThroughItsPointMap)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     for (const ConversionRow& row : Conversions()) {
         SCOPED_TRACE(row.what);
         const distribution src = Peak(row.x0, 0.002);
@@ -101,7 +102,7 @@ TEST(DistributionConversions, EachConversionMovesThePeakThroughItsPointMap)
 
 TEST(DistributionConversions, BrhoEnergyBrhoRoundTripKeepsTheMean)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double A = kCalcium.GetBareIonMass();
     const double brho0 = BrhoFromEnergy(100.0, A, kQ);
     const distribution brho = Peak(brho0, 0.005, 256);
@@ -115,7 +116,7 @@ TEST(DistributionConversions, BrhoEnergyBrhoRoundTripKeepsTheMean)
 
 TEST(DistributionConversions, SpectraFromZeroGetALogLinearFirstPoint)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     // From zero momentum or rigidity the Jacobian to energy or electric rigidity is singular at the first
     // point: it becomes the straight line through the logarithms of points 1 and 2.
     for (const ConversionRow& row : Conversions()) {
@@ -138,7 +139,7 @@ TEST(DistributionConversions, SpectraFromZeroGetALogLinearFirstPoint)
 
 TEST(DistributionConversions, ReferencesOutOfRangeCountAsAlmostOne)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const double p0 = MomentumFromEnergyPerNucleon(kCalcium, 100.0, 0.0);
     const distribution src = Peak(p0, 0.01);
     distribution expected(0.0, 1.0, 128);
@@ -166,7 +167,7 @@ TEST(DistributionConversions, ReferencesOutOfRangeCountAsAlmostOne)
 
 TEST(DistributionConversions, EmptySourceGivesEmptyDestination)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     for (const ConversionRow& row : Conversions()) {
         SCOPED_TRACE(row.what);
         const distribution empty(0.5 * row.x0, 1.5 * row.x0, 64);
@@ -178,7 +179,7 @@ TEST(DistributionConversions, EmptySourceGivesEmptyDestination)
 
 TEST(DistributionConversions, MomentumToEnergyAndBack)
 {
-    ScopedSession state;
+    test::InstalledSession state;
     const Celement ion(20, 28, 20, 1);
     const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
     distribution momentum(0.0, 1.0, 128, "MeV/c");

@@ -2,21 +2,21 @@
 // The collision of a projectile with one target nucleus at one beam energy, as the fusion models read it:
 // the energy-independent quantities of the pair (Q value, radii, Coulomb energies, fissility, fission
 // kinetic energies, fusion hindrance) and, each time the energy is set, the centre-of-mass and excitation
-// energies and, unless built in quick mode, the Bass fusion barrier and cross sections with the
-// compound-formation factor. Callers read the public fields.
+// energies, the Sommerfeld parameter and wave numbers, the grazing angles and angular momenta and the
+// geometric and Kox reaction cross sections. Unless built in quick mode, the energy update goes on with the
+// Bass fusion barrier and cross sections, the compound-formation factor and the barrier and angular-momentum
+// limits of the entrance-channel potential (Coulomb + nuclear + centrifugal; the nuclear part Bass or
+// Woods-Saxon after the [Fusion] "Potential" option). Callers read the public fields.
 //
-// Not computed yet (their fields are not part of the record so far): the grazing angles and angular
-// momenta, the Sommerfeld parameter, wave numbers and the Kox and grazing cross sections, and the barrier
-// and angular-momentum limits of the chosen nuclear potential.
-//
-// Units: MeV, MeV/u, fm, mb; masses are fully stripped ion masses in u.
+// Units: MeV, MeV/u, fm, degrees, fm^-1, mb, hbar; masses are fully stripped ion masses in u.
 #include "nucdata/Celement.h"
 
 namespace zefo {
 
+class Compound;
 struct ReactionPartners;
 
-// One partner of the collision with the radii that the fusion quantities use.
+// One partner of the collision with the radii that the fusion quantities use (fm).
 class Participant : public Celement {
 public:
     explicit Participant(const Celement& nucleus);
@@ -25,7 +25,11 @@ public:
     double massExcess = 0.0;   // MeV, from the mass table in use
     double A13 = 0.0;          // A^(1/3)
     double Rs = 0.0;           // equivalent sharp radius 1.28 A13 - 0.76 + 0.8 / A13
+    double R2 = 0.0;           // second radius (1.13 + 0.0002 A) A13
     double C = 0.0;            // central radius Rs - 1 / Rs
+    double C2 = 0.0;           // second central radius R2 - 1 / R2
+    double R118 = 0.0;         // 1.18 A13 - 0.48
+    double R112 = 0.0;         // 1.12 A13 + 2.009 / A13 - 1.513 / A
     double Ra = 0.0;           // Bass radius 1.12 A13 - 0.94 / A13
 };
 
@@ -33,8 +37,10 @@ class ReactionNew {
 public:
     // Projectile on one target nucleus at the energy per nucleon (MeV/u).
     ReactionNew(const Celement& projectile, const Celement& target, double energy_MeVu, bool quick);
+    // Projectile on the first ingredient of a material (its Z and N, fully stripped).
+    ReactionNew(const Celement& projectile, const Compound& material, double energy_MeVu, bool quick);
     // The beam on component `component` of the target material, at the beam's energy (48Ca on 9Be when a
-    // partner is missing).
+    // partner is missing); full mode.
     ReactionNew(const ReactionPartners& partners, int component);
     explicit ReactionNew(int component);   // with the partners of the session in force
 
@@ -43,16 +49,46 @@ public:
     void SetEnergy(double energy_MeVu);
     void SetCmEnergy(double Ecm_MeV);
 
-    // Probability that the touching pair forms a compound nucleus at angular momentum L (units of hbar).
-    double CompoundFormationProbability(int L) const;
-    // L (L + 1) hbar^2 / (2 mu r^2) in MeV; L < 0 counts as 0, r below 0.1 fm as 0.1 fm.
+    // Kinetic energy (MeV) of the symmetric scission of the compound nucleus: two fragments of deformation
+    // 0.625 whose tips are 2 fm apart; 0 when a half has no charge.
+    double SymmetricSplitCoulombEnergy() const;
+    // The larger of Lfusion and Lgrazing.
+    double MaxOfTwoLimits() const;
+
+    // The entrance-channel potential at distance r (fm) between the centres, MeV. kind: nuclear part 0 Bass,
+    // 1 Woods-Saxon, -1 the [Fusion] "Potential" option; any other kind has no nuclear part.
+    double CoulombPotential(double r_fm) const;   // sphere of radius Rc charged uniformly
+    double NuclearPotential(double r_fm, int kind) const;
+    // L (L + 1) hbar^2 / (2 mu r^2); L < 0 counts as 0, r below 0.1 fm as 0.1 fm.
     double CentrifugalPotential(double r_fm, double L) const;
+    double TotalPotential(double r_fm, double L, int kind) const;
+
+    // Barrier of partial wave L: search 0 takes the potential at Rint, otherwise the first maximum met
+    // scanning inward from 1.3 Rint to Csum. Sets VBL and RBL; returns RBL.
+    double BarrierForL(int L, int search, int kind);
+    double EnergyAboveBarrierForL(int L, int search);   // Ecm - VBL, option's potential
+    double EnergyAboveBarrier(int L) const;             // Ecm - VBass - centrifugal energy at Rint
+    // 1 above the barrier of L, Hill-Wheeler penetration of a parabola of curvature [Fusion] "H_omega" below.
+    double Transmission(int L, int search);
+    // Probability that the touching pair forms a compound nucleus at angular momentum L.
+    double CompoundFormationProbability(int L) const;
+    // First L whose potential has no barrier between Rint + 2 fm and Csum; sets Vlast.
+    int CriticalAngularMomentum(int kind);
+    // L (interpolated) where Ecm falls to the potential at Rint; 0 below the s-wave value there.
+    double FusionAngularMomentum();
+    // Outer classical turning point of partial wave L at energy E, scanning inward from Rint + 2 fm; below
+    // Csum when E passes over the potential.
+    double TurningPoint(double E, int L, int kind) const;
+    // First L >= 1 whose turning point at energy E stays outside Csum.
+    int ContactAngularMomentum(double E) const;
+    // VB0, RB0, Lcrit, Lfusion and Lcontact at the energy in force.
+    void ComputeAngularMomentumLimits();
 
     Participant projectile;
     Participant target;
     Participant compound;              // Z1 + Z2, N1 + N2
     bool singleElementTarget = true;   // the target material has no further ingredients
-    bool quick = false;                // no Bass fusion and no compound-formation factor
+    bool quick = false;                // the energy update stops after the geometric and Kox cross sections
 
     double Q = 0.0;           // ME1 + ME2 - MEc
     double S = 0.0;           // A13_1 + A13_2
@@ -82,6 +118,30 @@ public:
     double Elab = 0.0;        // projectile kinetic energy
     double Ecm = 0.0;         // centre-of-mass energy
     double Estar = 0.0;       // compound excitation energy Ecm + Q; -777 when Q is unknown (-777)
+    double a = 0.0;           // half the distance of closest approach in a head-on collision
+    double thetaClassic = 0.0;   // classical grazing angle, centre of mass
+    double eta = 0.0;         // Sommerfeld parameter
+    double k = 0.0;           // wave number of the relative motion
+    double etaOverK = 0.0;
+    double thetaGrazing = 0.0;   // grazing angle from eta and k; 180 below VCint
+    double thetaFromL = 0.0;     // 2 atan(eta / Lgrazing), within [0, 179.999]
+    double Lsharp = 0.0;      // sharp cut-off angular momentum at Rsum
+    int Lcrit = 0;            // critical angular momentum: the first L without a pocket
+    double Vlast = 0.0;       // barrier of the last partial wave that still had one
+    double Lgrazing = 0.0;    // grazing angular momentum
+    double Lfusion = 0.0;     // Lgrazing in quick mode; else where Ecm meets the barrier at Rint
+    int Lcontact = 0;         // first partial wave that stays outside Csum
+    double VB0 = 0.0;         // s-wave barrier of the option's potential
+    double VBL = 0.0;         // barrier of the last BarrierForL call
+    double RB0 = 0.0;         // s-wave barrier position
+    double RBL = 0.0;         // barrier position of the last BarrierForL call
+    double sigmaGrazing = 0.0;   // 10 pi (Lgrazing + 1/2)^2 / k^2
+    double sigmaSharp = 0.0;     // 10 pi (Lsharp + 1/2)^2 / k^2
+    double sigmaKox = 0.0;       // Kox reaction cross section, at most sigmaGrazing
+    double sigmaInt = 0.0;       // 10 pi Rint^2 (1 - VCint / Ecm) above VCint
+    double dmin = 0.0;           // distance of closest approach on the grazing trajectory
+    double kLab = 0.0;           // projectile wave number in the laboratory
+    double thetaDiffraction = 0.0;   // 2 asin(pi / (2 k Rs2))
     double VBass = 0.0;       // Bass barrier height
     double RcritBass = 0.0;   // radius where the chosen Bass cross section is smallest
     double sigmaBass[3] = {0.0, 0.0, 0.0};   // Bass fusion: chosen shape, sharp cut-off, Wong
@@ -89,8 +149,19 @@ public:
     double RBass = 0.0;       // Bass barrier position
 
 private:
+    // The nuclear potential resolved from its kind and the options once per scan.
+    struct NuclearShape {
+        int kind = 2;
+        double V0 = 0.0, R = 0.0, diffuseness = 0.01;   // Woods-Saxon: MeV, fm, fm
+    };
+    NuclearShape nuclearShape(int kind) const;
+    double nuclearPotential(double r_fm, const NuclearShape& shape) const;
+    double totalPotential(double r_fm, double L, const NuclearShape& shape) const;
+
     void computeGeometry();
     void computeEnergyQuantities();
+
+    double m_M1 = 0.0, m_M2 = 0.0, m_Mc = 0.0;   // ion masses of the participants, u
 };
 
 // 0 above x = 100, 1 below x = -25, else 1 / (1 + e^x).
