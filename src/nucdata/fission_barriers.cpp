@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace zefo {
 
@@ -135,6 +136,11 @@ constexpr double kBarrierHigh[21][11] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
+
+// Ground-state (yrast) energies of the rotating liquid drop on the same grids: kYrastLow, kYrastMid,
+// kYrastHigh, computed by tools/make_yrast_tables.py.
+// Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557; oblate-spheroid ground states.
+#include "nucdata/rotating_drop_yrast.inc"
 
 // Bilinear interpolation in a table of rows r, r + 1 and columns c, c + 1 (a zero fraction reads no
 // further row or column, so the last row and column may be met exactly).
@@ -277,6 +283,52 @@ double FisRot(double A, double Z, double L)
     const double w = std::clamp(100.0 * y + 0.999, 1.0, 19.0);
     const int r = static_cast<int>(w);
     return Es * interpolate(kBarrierHigh, r, w - r, std::clamp(c, 0, 9), fx);
+}
+
+double YrastEnergy(double A, double Z, double L)
+{
+    if (!(A >= 1.0))
+        return 0.0;   // no nucleus
+    // Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557: the rigid sphere of radius
+    // 1.2249 A^(1/3) fm and nucleon mass 939 MeV, 34.548 L^2 / A^(5/3) MeV, plus the deformation energy of
+    // the rotating ground state.
+    const double rigidSphere = 34.548 * L * L / std::pow(A, 1.6667);
+    const double I = (A - 2.0 * Z) / A;
+    const double k = 1.0 - kSurfaceAsymmetry * I * I;
+    if (k <= 0.0)
+        return rigidSphere;   // no surface energy: nothing holds the drop's shape, the sphere's energy is left
+    double x = 0.019655 * Z * (Z / A) / k;
+    const double Es = kSurface_MeV * k * std::pow(A, 0.66667);
+    const double y = 1.9254 * L * L / (std::pow(A, 2.3333) * k);
+    const double u = 20.0 * x + 1.0;
+    const double fx = u - std::floor(u);
+    // Column c of a table of `last` columns with fraction f towards c + 1; at or beyond the last column the
+    // last column itself, so that no read passes the table's end.
+    const auto column = [](int c, double f, int last) {
+        c = std::max(c, 0);
+        return c >= last ? std::pair{last, 0.0} : std::pair{c, f};
+    };
+    const auto row = [](double w, double wMax) {
+        w = std::clamp(w, 1.0, wMax);
+        const int r = static_cast<int>(w);
+        return std::pair{r, w - r};
+    };
+    double value;
+    if (x <= 0.25) {
+        const auto [r, fy] = row(10.0 * y + 1.0, 9.0);
+        const auto [c, f] = column(static_cast<int>(u), fx, 6);
+        value = interpolate(kYrastLow, r, fy, c, f);
+    } else if (x <= 0.5) {
+        const auto [r, fy] = row(20.0 * y + 1.0, 11.0);
+        const auto [c, f] = column(static_cast<int>(u) - 5, fx, 6);
+        value = interpolate(kYrastMid, r, fy, c, f);
+    } else {
+        x = std::min(x, 0.95);
+        const auto [r, fy] = row(100.0 * y + 1.0, 19.0);
+        const auto [c, f] = column(static_cast<int>(20.0 * x + 1.0) - 10, fx, 10);
+        value = interpolate(kYrastHigh, r, fy, c, f);
+    }
+    return Es * value + rigidSphere;
 }
 
 int FisRotVanishingL(double A, double Z)

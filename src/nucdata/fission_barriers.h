@@ -3,7 +3,8 @@
 // model (model 0, the rotating liquid drop where the fit has no value), the rotating liquid drop of Cohen,
 // Plasil and Swiatecki (1), the Myers-Swiatecki liquid-drop formula (2) and four user tables (3 to 6, with a
 // fallback model for nuclei they lack). Models 0-2 get the user's barrier factor and the ground-state shell
-// and odd-even corrections; models 2-6 follow the angular momentum through a ratio of model 0 or 1.
+// and odd-even corrections; models 2-6 follow the angular momentum through a ratio of model 0 or 1. The
+// rotating liquid drop also gives its ground-state (yrast) energy.
 
 namespace zefo {
 
@@ -23,6 +24,11 @@ void BarFit(int A, int Z, int L, double& Bf, double& Egs, double& Lmax);
 // Rotating-liquid-drop barrier (MeV), interpolated in the tables of Cohen, Plasil and Swiatecki; 0 for
 // A < 1.
 double FisRot(double A, double Z, double L);
+// Ground-state (yrast) energy (MeV) of the rotating liquid drop at angular momentum L (hbar): the rigid
+// sphere's rotational energy plus the deformation energy of the rotating ground state, interpolated in
+// tables on the grid of FisRot's. 0 for A < 1; the rigid sphere alone when the asymmetry leaves no surface
+// energy. Fissilities above 0.95 take the 0.95 column.
+double YrastEnergy(double A, double Z, double L);
 // The first L = 0..300 at which FisRot has no positive barrier; 301 when it keeps one.
 int FisRotVanishingL(double A, double Z);
 // Myers-Swiatecki fissility x; 0.001 when the asymmetry term leaves no surface energy.

@@ -44,6 +44,21 @@ constexpr ShellTerm kShellTerms[] = {
     {6, 6, 10.75, 2.9, 3.547, 0.958},       {2, 2, 11.38, 1.31, 7.071, 1.066},
 };
 
+// What the corrections add to the binding energy of formula 2 (MeV): a light nucleus's tabulated adjustment,
+// else the sum of the shell terms.
+double formulaTwoCorrections(double Z, double N)
+{
+    const long nInt = static_cast<long>(N);
+    const long zInt = static_cast<long>(Z);
+    for (const LightNucleus& light : kLightNuclei)
+        if (light.Z == zInt && light.N == nInt)
+            return light.added;
+    double sum = 0.0;
+    for (const ShellTerm& s : kShellTerms)
+        sum += ShellCorrectionTerm(Z, N, s.Z0, s.N0, s.amplitude, s.scale, s.range, s.ratio);
+    return sum;
+}
+
 int globalFormulaIndex()
 {
     return CurrentNuclearData().mass ? CurrentNuclearData().mass->GetFormulaIndex() : 2;   // the start-up choice when no holder exists yet
@@ -86,13 +101,8 @@ double LiquidDropBindingEnergy(double A, double Z, int formulaIndex, bool withCo
     double B = c.a_v * A * (1.0 - c.k_v * I2) - c.a_s * std::exp(2.0 / 3.0 * logA) * (1.0 - c.k_s * I2)
              - c.a_c * Z * Z / std::exp(logA / 3.0) + c.c_4 * Z * Z / A - c.a_sym * A * I2 + pairing;
 
-    if (formulaIndex == 2 && withCorrections) {
-        for (const LightNucleus& light : kLightNuclei)
-            if (light.Z == zInt && light.N == nInt)
-                return B + light.added;
-        for (const ShellTerm& s : kShellTerms)
-            B += ShellCorrectionTerm(Z, N, s.Z0, s.N0, s.amplitude, s.scale, s.range, s.ratio);
-    }
+    if (formulaIndex == 2 && withCorrections)
+        B += formulaTwoCorrections(Z, N);
     return B;
 }
 
@@ -111,9 +121,11 @@ double LiquidDropMassExcess(double A, double Z, int formulaIndex, bool withCorre
 
 double MassExcessDifference(const Celement& nucleus)
 {
-    const double A = nucleus.GetAValue(), Z = nucleus.GetZValue();
-    // The mass excess falls by what the corrections add to the binding energy.
-    return -(LiquidDropBindingEnergy(A, Z, 2, true) - LiquidDropBindingEnergy(A, Z, 2, false));
+    // The mass excess falls by what the corrections add to the binding energy; the smooth parts of the two
+    // binding energies cancel, so only the corrections are evaluated (the level density asks per energy bin).
+    if (nucleus.GetAValue() <= 0.0)
+        return 0.0;
+    return -formulaTwoCorrections(nucleus.GetZValue(), nucleus.GetNValue());
 }
 
 double MassExcessByCode(double A, double Z, double& error, int code)

@@ -4,13 +4,13 @@
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
-#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace zefo {
 
 namespace {
-
 
 double barrierOrNone(double value) { return value > 0.0 ? value : kMissingValue; }
 
@@ -45,17 +45,19 @@ s_FB_table::s_FB_table(const char* path)
 
 bool s_FB_table::Read(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::ifstream file(path);
     if (!file)
         return false;
-    // Lines are read in pieces of at most 199 characters; a longer line goes on as further lines.
-    char line[200];
-    while (std::fgets(line, sizeof line, file)) {
-        if (line[0] == '#')
+    // Whole lines of any length: a long line (a comment after the four fields) is one line, not several.
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();   // a file written on Windows
+        if (line.empty() || line[0] == '#')
             continue;
         int Z = 0, A = 0;
         double inner = kMissingValue, outer = kMissingValue;
-        const char* p = ReadIntToken(Z, line);
+        const char* p = ReadIntToken(Z, line.c_str());
         if (p)
             p = ReadIntToken(A, p);
         if (p)
@@ -65,7 +67,6 @@ bool s_FB_table::Read(const std::string& path)
         ReadDoubleToken(outer, p);
         Add(A, Z, inner, outer);
     }
-    std::fclose(file);
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     explicit s_FB_table(const char* path = nullptr);
 
     // Adds every valid line of the file; false when it cannot be opened. Lines of Z > 0, A > 0 with a
-    // separator after the third field are taken; others are skipped.
+    // separator after the third field are taken; others are skipped. Lines may be of any length (what
+    // follows the fourth field is ignored) and may end in CR LF.
     bool Read(const std::string& path);
     // Updates the entry of (A, Z) when there is one (it keeps its place), else appends one.
     void Add(int A, int Z, double inner, double outer);

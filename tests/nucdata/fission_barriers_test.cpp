@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zefo;
@@ -177,4 +178,79 @@ TEST(LegendrePolynomials, FillsTheOrdersFromOne)
     const double expected[] = {-1, 1.0, 0.5, -0.125, -0.4375, -0.2890625, 0.08984375};
     for (int i = 0; i < 7; ++i)
         EXPECT_DOUBLE_EQ(p[i], expected[i]) << i;   // p[0] untouched
+}
+
+// Ref: A. Bohr, B. R. Mottelson, Nuclear Structure Vol. II (1975) ch. 4: a rigid sphere rotating with
+// angular momentum L has E = hbar^2 L^2 / 2I classically (the model writes L^2, not L (L + 1)),
+// I = (2/5) A m R^2, here with the liquid drop's radius R = 1.2249 A^(1/3) fm (W. D. Myers, W. J. Swiatecki,
+// Nucl. Phys. 81 (1966) 1) and the mean nucleon mass. At low spin the drop's deformation lowers the energy by
+// the share that the tables' first rotating row gives (their rows are interpolated linearly in y): at most
+// 7 % on the coarse grids of lighter drops, 3 % on the fine grid of the heavy ones (fissility above 0.5).
+TEST(YrastEnergy, IsTheRigidSphereRotorAtLowSpin)
+{
+    constexpr double kHbarC_MeVfm = 197.3269804;
+    constexpr double kNucleonMass_MeV = 938.919;   // (m_p + m_n) / 2
+    constexpr double kRadius_fm = 1.2249;
+    // Lmax: the last spin below the tables' first rotating row (rotation parameter y 0.1, 0.05 or 0.01).
+    struct Row { int A, Z, Lmax; double share; };
+    const Row rows[] = {{238, 92, 30, 0.03}, {208, 82, 30, 0.03}, {160, 66, 20, 0.03}, {110, 46, 20, 0.07},
+                        {40, 20, 10, 0.07}, {16, 8, 5, 0.07}};
+    for (const Row& row : rows) {
+        const double R = kRadius_fm * std::cbrt(row.A);
+        const double inertia = 0.4 * row.A * kNucleonMass_MeV * R * R;   // MeV fm^2 / c^2
+        EXPECT_EQ(YrastEnergy(row.A, row.Z, 0), 0.0);
+        for (int L : {2, 5, 10, 20, 30}) {
+            if (L > row.Lmax)
+                break;
+            SCOPED_TRACE(testing::Message() << row.A << " " << row.Z << " L " << L);
+            const double rotor = kHbarC_MeVfm * kHbarC_MeVfm * L * L / (2.0 * inertia);
+            const double ratio = YrastEnergy(row.A, row.Z, L) / rotor;
+            EXPECT_LT(ratio, 1.0);   // a deformable drop rotates more cheaply than the rigid sphere
+            EXPECT_GT(ratio, 1.0 - row.share);
+            EXPECT_LT(YrastEnergy(row.A, row.Z, L - 1), YrastEnergy(row.A, row.Z, L));
+        }
+    }
+    EXPECT_EQ(YrastEnergy(0, 0, 20), 0.0);   // no nucleus
+}
+
+// The deformation energy of the rotating ground state in units of the surface energy, at rotation
+// parameter y = 0.1, against the rotating-drop table of Cohen, Plasil and Swiatecki.
+// Ref: S. Cohen, F. Plasil, W. J. Swiatecki, Ann. Phys. (N.Y.) 82 (1974) 557; x = 0, 0.05, ..., 0.25:
+// -0.0057, -0.0058, -0.0060, -0.0061, -0.0062, -0.0063. Our ground states are oblate spheroids, not the
+// paper's shape family: within 0.0007 (0.7 % of the rotational energy 0.1 Es).
+TEST(YrastEnergy, DeformationEnergyAgreesWithTheRotatingDropTable)
+{
+    const double published[] = {-0.0057, -0.0058, -0.0060, -0.0061, -0.0062, -0.0063};
+    struct Row { int A, Z; };
+    for (const Row row : {Row{4, 2}, Row{12, 6}, Row{16, 8}, Row{24, 12}, Row{32, 16}, Row{40, 20}}) {
+        SCOPED_TRACE(row.A);
+        const double A = row.A, Z = row.Z;
+        const double k = 1.0 - 1.7826 * std::pow((A - 2 * Z) / A, 2);
+        const double x = 0.019655 * Z * Z / A / k;
+        ASSERT_LE(x, 0.25);
+        const double Es = 17.9439 * k * std::pow(A, 0.66667);
+        const double L = std::sqrt(0.1 * k * std::pow(A, 2.3333) / 1.9254);   // y = 0.1
+        const double deformation = (YrastEnergy(A, Z, L) - 34.548 * L * L / std::pow(A, 1.6667)) / Es;
+        const int c = std::min(static_cast<int>(x / 0.05), 4);
+        const double expected = published[c] + (x / 0.05 - c) * (published[c + 1] - published[c]);
+        EXPECT_NEAR(deformation, expected, 0.0007);
+    }
+}
+
+// Beyond the table's last fissility (0.95) the last column is read, whatever the fissility: two such
+// nuclei at the same rotation parameter have the same deformation energy per surface energy.
+TEST(YrastEnergy, FissilitiesAboveTheTableTakeItsLastColumn)
+{
+    struct Row { double A, Z; };
+    double deformation[2];
+    int i = 0;
+    for (const Row row : {Row{300, 128}, Row{300, 135.3}}) {
+        const double k = 1.0 - 1.7826 * std::pow((row.A - 2 * row.Z) / row.A, 2);
+        ASSERT_GT(0.019655 * row.Z * row.Z / row.A / k, 0.95);
+        const double Es = 17.9439 * k * std::pow(row.A, 0.66667);
+        const double L = std::sqrt(0.045 * k * std::pow(row.A, 2.3333) / 1.9254);   // y = 0.045
+        deformation[i++] = (YrastEnergy(row.A, row.Z, L) - 34.548 * L * L / std::pow(row.A, 1.6667)) / Es;
+    }
+    EXPECT_LT(deformation[0], 0.0);
+    EXPECT_NEAR(deformation[0], deformation[1], 1e-12);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace zefo;
 
 TEST(s_FB_table, ReadsTheValidLinesOfABarrierFile)
@@ -47,4 +49,23 @@ TEST(s_FB_table, AMissingFileGivesAnEmptyTable)
     EXPECT_FALSE(table.Read((dir / "none.dat").string()));
     table.Add(238, 92, 6.0, 5.0);
     EXPECT_EQ(table.Barrier(238, 92, 0), 6.0);
+}
+
+// Only the first four fields of a line count, however long the line: the rest of a 300-character line
+// (here a comment that happens to hold numbers) must not come back as an entry of its own.
+TEST(s_FB_table, ALongLineIsOneEntry)
+{
+    test::TempDir dir;
+    const auto path = dir / "long.dat";
+    std::string longLine = "92 238 6.3 5.5";
+    longLine.append(250 - longLine.size(), ' ');
+    longLine += "94 240 6.05 5.15 from the same compilation";
+    longLine.append(300 - longLine.size(), '.');
+    ASSERT_EQ(longLine.size(), 300u);
+    test::WriteFile(path, longLine + "\r\n" + "96 244 5.9 5.1\r\n");
+    s_FB_table table(path.c_str());
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_EQ(table.Barrier(238, 92, 1), 5.5);
+    EXPECT_EQ(table.Barrier(240, 94, 2), s_FB_table::kAbsentNucleus);
+    EXPECT_EQ(table.Barrier(244, 96, 1), 5.1);   // CR LF line ends read as line ends
 }

@@ -15,6 +15,7 @@ import ame
 import checks
 import dbase
 import decay_files
+import fission_barrier_files
 import ionization
 import mass_files
 import materials
@@ -44,6 +45,9 @@ THEORY_TABLES = [      # (output, RIPL-4 file, title)
      'HFB-27 mass excesses (MeV): S. Goriely, N. Chamel, J.M. Pearson, Phys. Rev. C 88, 061302(R) (2013)'),
 ]
 AME2016_TABLE = 'AME2016.zmx'
+FISSION_BARRIERS = 'fis-barrier-user.dat'
+FISSION_BARRIER_NOTE = ('RIPL-4 empirical-barriers-ripl4.dat (R. Capote, M. Sin, IAEA 2025) of the IAEA RIPL-4 '
+                        'library (R. Capote et al., Nucl. Data Sheets 110, 3107 (2009)); made by tools/make_data')
 
 NUBASE_CITATION = 'NUBASE2020: F.G. Kondev et al., Chinese Physics C 45, 030001 (2021)'
 MADE_BY = 'made by tools/make_data'
@@ -96,6 +100,9 @@ def build(source, out):
     energies = ionization.read_energies(source / 'ionization-energies' / 'ionization_energy.json', atomic_numbers)
     write_text(out / IONIZATION, '\n'.join(ionization.ionization_lines(energies)) + '\n')
     write_text(out / COMPOUNDS, materials.compound_text())
+    barriers = fission_barrier_files.read_empirical_barriers(
+        source / 'fission-barriers' / 'empirical-barriers-ripl4.dat')
+    write_text(out / FISSION_BARRIERS, fission_barrier_files.user_table_text(barriers, FISSION_BARRIER_NOTE))
     return masses, ground_states
 
 

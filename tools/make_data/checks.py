@@ -250,6 +250,30 @@ def check_isomer_list(folder, element_symbols, problems):
         problems.append('isomers.txt: 178Hf or 180Ta missing or marked otherwise')
 
 
+# Empirical barriers (MeV, inner and outer) as RIPL-4 lists them; 208Pb has a single hump.
+KNOWN_BARRIERS = {(92, 238): ('6.30', '5.70'), (94, 240): ('6.05', '5.15'), (82, 208): ('27.4', '27.4')}
+
+
+def check_fission_barriers(folder, problems):
+    seen = {}
+    for line in _lines(folder / 'fis-barrier-user.dat'):
+        if line.startswith('#'):
+            continue
+        parts = line.split()
+        if len(parts) != 4 or not (parts[0].isdigit() and parts[1].isdigit()) \
+                or any(_number(p) is None or not _number(p) > 0 for p in parts[2:]):
+            problems.append('fis-barrier-user.dat: %r is not "Z A inner outer" with positive barriers' % line)
+            continue
+        Z, A = int(parts[0]), int(parts[1])
+        if (Z, A) in seen or not 0 < Z < A:
+            problems.append('fis-barrier-user.dat: Z=%d A=%d repeated or impossible' % (Z, A))
+        seen[(Z, A)] = tuple(parts[2:])
+    for nucleus, barriers in KNOWN_BARRIERS.items():
+        if seen.get(nucleus) != barriers:
+            problems.append('fis-barrier-user.dat: Z=%d A=%d has %s, RIPL-4 lists %s'
+                            % (nucleus + (seen.get(nucleus), barriers)))
+
+
 def run(folder, masses, ground_states, abundance_path):
     problems = []
     element_symbols = {m.symbol for m in masses.values() if m.Z >= 1}
@@ -260,4 +284,5 @@ def run(folder, masses, ground_states, abundance_path):
     check_ionization(folder, problems)
     check_compounds(folder, element_symbols, problems)
     check_isomer_list(folder, element_symbols, problems)
+    check_fission_barriers(folder, problems)
     return problems
