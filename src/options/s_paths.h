@@ -7,6 +7,9 @@
 
 namespace zefo {
 
+// The settings file, in the program folder and in the user folder.
+inline constexpr const char* kSettingsFileName = "zefopp.ini";
+
 struct s_paths {
     int startMode = 0;                     // 0 none, 1 document, 2 configuration, 3 .motsec, 4 .motrace, 5 other
     std::string commandLineFile;           // the file argument, empty without one
@@ -16,6 +19,9 @@ struct s_paths {
     bool settingsAbsent = false;           // no settings file was found in the user folder
     bool programFolderWritable = false;
     bool packageUpdateDue = false;
+    // 1 when the user folder is the program folder: [Version] WorkInROOT of the program folder's settings
+    // file (default 1) while that file is writable, else 0.
+    int WorkInROOT = 0;
     std::string degraderProfileFile = "no attached file!";
     std::string customShapeFile = "no attached file!";
     std::string helpFile;

@@ -1,0 +1,278 @@
+#include "app/TApp.h"
+
+#include "app/TMainWindow.h"
+#include "base/file_support.h"
+#include "options/s_paths.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/printing.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "session/program_start.h"
+#include "session/startup_folders.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace zefo {
+
+namespace {
+
+constexpr const char* kNoUserFolderText =
+    "It is impossible to create\n\r%profile%\\ZEFO directory!\n\rContact to ZEFO++'s authors";
+
+// The command a tool button runs, or -1.
+int commandOfButton(QObject* receiver)
+{
+    auto* button = qobject_cast<QToolButton*>(receiver);
+    return button ? CommandIdOf(button->defaultAction()) : -1;
+}
+
+// The command of the menu item under a mouse event on a menu, or -1.
+int commandOfMenuItem(QObject* receiver, QEvent* event)
+{
+    auto* menu = qobject_cast<QMenu*>(receiver);
+    if (!menu)
+        return -1;
+    return CommandIdOf(menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+}
+
+// The command of the highlighted item of an open menu, or -1.
+int highlightedCommand(QObject* receiver)
+{
+    auto* menu = qobject_cast<QMenu*>(receiver);
+    return menu ? CommandIdOf(menu->activeAction()) : -1;
+}
+
+void closeOpenMenus()
+{
+    for (int guard = 0; guard < 32; ++guard) {   // each close takes one level of nested menus
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+    }
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+} // namespace
+
+TApp::TApp(Session& session) : m_session(session), m_previousSession(InstallSession(&session))
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Z E F O application"));
+    documentsFolder = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    };
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TApp::~TApp()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    leaveContextHelp();
+    // The frame and the main window go first; a main window made for a start that ended before its frame
+    // existed has no owner but us.
+    m_frame.reset();
+    delete m_mainWindow.data();
+    CloseTableRecords(m_session.nuclear);
+    // Here option group 2 is marked changed once the option change masks exist. The program-wide state
+    // itself is freed by its owner after the application.
+    FreeApplicationPaths(m_session.options.paths);
+    InstallSession(m_previousSession);
+}
+
+bool TApp::InitMainWindow()
+{
+    s_paths& paths = m_session.options.paths;
+    const bool noUserFolder = InitStartupFolders(paths, documentsFolder ? documentsFolder() : std::string()) < 0;
+    PrepareTableRecords(m_session.nuclear, paths);
+    InitPhysicsTables(m_session);
+    m_mainWindow = MakeMainWindow();
+    if (noUserFolder) {
+        MessageBox("Error!", kNoUserFolderText, MB_ICONSTOP);
+        ExitProgram(kExitNoUserFolder);
+        return false;
+    }
+    // The help commands reach the application through the main window, after the window's own commands.
+    m_mainWindow->addCommandTable()
+        .on(kCmHelpContents, this, &TApp::CmHelpContents)
+        .on(kCmHelpOnHelp, this, &TApp::CmHelpOnHelp);
+    SetMainCommandWindow(m_mainWindow);
+
+    m_frame = std::make_unique<QMainWindow>();
+    m_frame->setWindowTitle(QStringLiteral("Z E F O ++"));
+    m_frame->setCentralWidget(m_mainWindow);
+    m_frame->resize(1024, 720);
+    return true;
+}
+
+bool TApp::InitInstance()
+{
+    if (!InitMainWindow())
+        return false;
+    m_frame->showMaximized();
+    return true;
+}
+
+int TApp::Run()
+{
+    if (!InitInstance())
+        return kExitNoUserFolder;
+    const int code = QApplication::exec();
+    m_frame.reset();   // the main window ends before the application does
+    return code;
+}
+
+TMainWindow* TApp::MainWindow() const { return m_mainWindow.data(); }
+
+TMainWindow* TApp::MakeMainWindow() { return new TMainWindow(m_session.options.paths); }
+
+std::string TApp::RecentFileMenuText(int itemId) const
+{
+    (void)itemId;
+    return {};
+}
+
+bool TApp::CanClose()
+{
+    if (m_mainWindow && m_mainWindow->AskSaveChanges() == IDCANCEL)
+        return false;
+    // Help pages open in the desktop's browser, which stays: there is no help engine to close.
+    PlaySoundFile("later.wav", 0);
+    return true;
+}
+
+void TApp::CmHelpContents() { openHelp("index"); }
+
+void TApp::CmHelpOnHelp() { openHelp("using_help"); }
+
+int TApp::EvRecentFile(int itemId)
+{
+    if (m_mainWindow && m_mainWindow->AskSaveChanges() == IDCANCEL)
+        return 0;
+    std::string name = RecentFileMenuText(itemId);
+    name.resize(std::min<std::size_t>(name.size(), 260));
+    if (!name.empty() && m_mainWindow)
+        m_mainWindow->OpenRecentDocument(name);
+    return 0;
+}
+
+void TApp::SetPrinterOrientation(int orientation)
+{
+    if (orientation != 1 && orientation != 2)
+        return;
+    ApplicationPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+bool TApp::eventFilter(QObject* watched, QEvent* event)
+{
+    return ProcessAppMsg(watched, event) || QObject::eventFilter(watched, event);
+}
+
+int TApp::commandOfEvent(QObject* receiver, QEvent* event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const int item = commandOfMenuItem(receiver, event);
+        return item >= 0 ? item : commandOfButton(receiver);
+    }
+    case QEvent::KeyPress:
+        return isEnterKey(static_cast<QKeyEvent*>(event)->key()) ? highlightedCommand(receiver) : -1;
+    case QEvent::Shortcut:
+        return CommandIdOf(qobject_cast<QAction*>(receiver));
+    default:
+        return -1;
+    }
+}
+
+bool TApp::ProcessAppMsg(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Close && m_frame && receiver == m_frame.get()) {
+        if (CanClose())
+            return false;
+        event->ignore();
+        return true;
+    }
+    if (m_contextHelpMode) {
+        // Armed: the next command chosen shows its help instead of running. The press that starts a click
+        // on a command is swallowed too, so that no button stays down.
+        if (const int id = commandOfEvent(receiver, event); id >= 0) {
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                return true;
+            closeOpenMenus();
+            leaveContextHelp();
+            helpForCommand(id);
+            return true;
+        }
+    }
+    if (type != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {
+        if (const int id = highlightedCommand(receiver); id >= 0) {   // F1 on an open menu
+            closeOpenMenus();
+            helpForCommand(id);
+        } else if (key->modifiers() & Qt::ShiftModifier) {
+            armContextHelp();
+        } else {
+            CmHelpContents();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && m_contextHelpMode) {
+        leaveContextHelp();
+        return true;
+    }
+    return false;
+}
+
+void TApp::armContextHelp()
+{
+    m_contextHelpMode = true;
+    if (!m_helpCursor) {
+        m_helpCursor = std::make_unique<QCursor>(Qt::WhatsThisCursor);
+        QApplication::setOverrideCursor(*m_helpCursor);
+    }
+}
+
+void TApp::leaveContextHelp()
+{
+    m_contextHelpMode = false;
+    if (m_helpCursor) {
+        QApplication::restoreOverrideCursor();
+        m_helpCursor.reset();
+    }
+}
+
+void TApp::helpForCommand(int id) { openHelp(std::to_string(id)); }
+
+void TApp::openHelp(const std::string& topic)
+{
+    const std::string page = m_session.options.paths.programFolder + "help/" + topic + ".html";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        MessageBox("Help", "The help page\n" + page + "\nis not installed.", MB_ICONINFORMATION);
+        m_helpUsed = false;
+        return;
+    }
+    m_helpUsed = Hooks().openDocument(page);
+}
+
+} // namespace zefo

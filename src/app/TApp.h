@@ -1,0 +1,95 @@
+#pragma once
+// The application object: builds the program's start (folders, table records, the program-wide state,
+// the main window in its frame), answers the help keys, asks before the program closes, opens a document
+// chosen from the recent-files list and keeps the printer's orientation. It installs the session it is
+// given for its lifetime.
+//
+// Help: F1 opens the help contents. Shift+F1 arms context help: the question-mark cursor shows, and the
+// next command chosen (menu item, tool button, accelerator) opens that command's help page instead of
+// running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
+// are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
+// command id for a command); a page that is not installed gives one message.
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCursor;
+class QMainWindow;
+
+namespace zefo {
+
+class Session;
+class TMainWindow;
+
+class TApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCmHelpContents = 14210;
+    static constexpr int kCmHelpOnHelp = 14230;
+    static constexpr int kExitNoUserFolder = -101;
+
+    // session: the program-wide state (not owned), installed until the application ends.
+    explicit TApp(Session& session);
+    ~TApp() override;
+    TApp(const TApp&) = delete;
+    TApp& operator=(const TApp&) = delete;
+
+    // The start, in order: the folders, the two table records, the program-wide state, the main window
+    // and, once the folders are known, its frame. False when the start ended the program (no user
+    // folder: a message, then the exit function with -101).
+    bool InitMainWindow();
+    // InitMainWindow, then the frame shown maximised. False as above.
+    bool InitInstance();
+    // InitInstance, then the event loop; the process's exit code.
+    int Run();
+
+    // Whether the program may close: not when the main window's save question is cancelled. When it may,
+    // "later.wav" is played (sounds on only) before the answer.
+    bool CanClose();
+    // Help commands: the contents and help on help.
+    void CmHelpContents();
+    void CmHelpOnHelp();
+    // Opens the recent-files entry of a menu item unless the save question is cancelled. Returns 0.
+    int EvRecentFile(int itemId);
+    // 1 portrait, 2 landscape on the application's printer; any other value does nothing.
+    void SetPrinterOrientation(int orientation);
+
+    // The help and command handling of one event; true when it consumed the event.
+    bool ProcessAppMsg(QObject* receiver, QEvent* event);
+
+    TMainWindow* MainWindow() const;
+    QMainWindow* Frame() const { return m_frame.get(); }
+    bool HelpUsed() const { return m_helpUsed; }
+    bool ContextHelpMode() const { return m_contextHelpMode; }
+
+    // The user's documents folder, where the user folder goes when the program folder is not the user's;
+    // empty when there is none. QStandardPaths' documents location unless replaced (tests).
+    std::function<std::string()> documentsFolder;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual TMainWindow* MakeMainWindow();
+    // The file named by a recent-files menu item; empty while there is no recent-files list.
+    virtual std::string RecentFileMenuText(int itemId) const;
+
+private:
+    void armContextHelp();
+    void leaveContextHelp();
+    void helpForCommand(int id);
+    void openHelp(const std::string& topic);
+    int commandOfEvent(QObject* receiver, QEvent* event) const;
+
+    Session& m_session;
+    Session* m_previousSession;
+    QPointer<TMainWindow> m_mainWindow;
+    std::unique_ptr<QMainWindow> m_frame;
+    bool m_helpUsed = false;
+    bool m_contextHelpMode = false;
+    std::unique_ptr<QCursor> m_helpCursor;   // the question-mark cursor while context help is armed
+};
+
+} // namespace zefo

@@ -1,0 +1,323 @@
+#include "app/TApp.h"
+
+#include "app/TMainWindow.h"
+#include "base/installed.h"
+#include "options/s_paths.h"
+#include "platform/DBF.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/printing.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "session/program_start.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPrinter>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program folder and a documents folder, scripted user hooks, a recorded exit and a fresh session
+// whose command line names the program folder.
+struct AppFixture {
+    test::TempDir dir;
+    fs::path program = dir / "program";
+    fs::path documents = dir / "Documents";
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installedHooks{hooks};
+    std::vector<int> exits;
+    std::function<void(int)> previousExit;
+    Session session;
+
+    AppFixture()
+    {
+        fs::create_directories(program);
+        fs::create_directories(documents);
+        const char* argv[] = {"zefo"};
+        RecordCommandLine(session.options.paths, programFolder(), 1, argv);
+        previousExit = SetExitFunction([this](int code) { exits.push_back(code); });
+    }
+    ~AppFixture() { SetExitFunction(std::move(previousExit)); }
+    std::string programFolder() const { return program.string() + "/"; }
+};
+
+// A main window whose save question and document opening are scripted.
+class ScriptedMainWindow : public TMainWindow {
+public:
+    using TMainWindow::TMainWindow;
+    int answer = IDNO;
+    std::vector<std::string> opened;
+    int AskSaveChanges() override { return answer; }
+    void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
+};
+
+class ScriptedApp : public TApp {
+public:
+    explicit ScriptedApp(AppFixture& f) : TApp(f.session), m_paths(f.session.options.paths)
+    {
+        documentsFolder = [&f] { return f.documents.string(); };
+    }
+    ScriptedMainWindow* window() const { return static_cast<ScriptedMainWindow*>(MainWindow()); }
+    std::string recentFile;
+
+protected:
+    TMainWindow* MakeMainWindow() override { return new ScriptedMainWindow(m_paths); }
+    std::string RecentFileMenuText(int itemId) const override { return itemId == 1 ? recentFile : std::string(); }
+
+private:
+    const s_paths& m_paths;
+};
+
+// Every file below folder, relative to it.
+std::vector<std::string> filesBelow(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files.push_back(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+} // namespace
+
+TEST(TApp, StartsInTheProgramFolderAndShowsItsMainWindow)
+{
+    AppFixture f;
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(f.exits.empty());
+    EXPECT_EQ(&Global(), &f.session);
+
+    const s_paths& paths = f.session.options.paths;
+    EXPECT_EQ(paths.userFolder, f.programFolder());
+    EXPECT_TRUE(fs::exists(f.program / "zefopp.ini"));
+    ASSERT_TRUE(f.session.nuclear.isotopeTable && f.session.nuclear.isomerTable);
+    EXPECT_EQ(f.session.nuclear.isotopeTable->path, f.programFolder() + "bin/zefo2016.dbf");
+    EXPECT_EQ(f.session.nuclear.isomerTable->path, f.programFolder() + "bin/isomer.dbf");
+    EXPECT_TRUE(f.session.lineSetup.projectile);   // the program-wide state is built
+
+    QMainWindow* frame = app.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Z E F O ++"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(frame->centralWidget(), app.MainWindow());
+    EXPECT_EQ(MainCommandWindow(), app.MainWindow());
+
+    // What the user sees: the title in dark blue and black text on white. A blank window has neither.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const QString png = QString::fromStdString((f.dir / "main-window.png").string());
+    ASSERT_TRUE(frame->grab().save(png, "PNG"));
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    int title = 0, text = 0, white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            title += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+            text += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+            white += c == QColor(Qt::white);
+        }
+    EXPECT_GT(title, 200);
+    EXPECT_GT(text, 200);
+    EXPECT_GT(white, image.width() * image.height() / 2);
+}
+
+TEST(TApp, WithoutAUserFolderTheStartEndsWithMinus101AndWritesNothing)
+{
+    AppFixture f;
+    const std::string settings = "[Version]\r\nWorkInROOT=0\r\n";
+    test::WriteFile(f.program / "zefopp.ini", settings);
+    std::size_t messagesAtExit = 0;
+    SetExitFunction([&](int code) {
+        f.exits.push_back(code);
+        messagesAtExit = f.hooks.messages.size();
+    });
+    {
+        ScriptedApp app(f);
+        app.documentsFolder = [] { return std::string(); };
+        EXPECT_FALSE(app.InitMainWindow());
+        EXPECT_EQ(f.exits, std::vector<int>{-101});
+        EXPECT_EQ(messagesAtExit, 1u);   // the message comes first
+        ASSERT_EQ(f.hooks.messages.size(), 1u);
+        EXPECT_EQ(f.hooks.messages[0].caption, "Error!");
+        EXPECT_EQ(f.hooks.messages[0].text,
+                  "It is impossible to create\n\r%profile%\\ZEFO directory!\n\rContact to ZEFO++'s authors");
+        EXPECT_EQ(f.hooks.messages[0].style, MB_ICONSTOP);
+        ASSERT_NE(app.MainWindow(), nullptr);   // made, never shown
+        EXPECT_FALSE(app.MainWindow()->isVisible());
+        EXPECT_EQ(app.Frame(), nullptr);
+    }
+    EXPECT_EQ(filesBelow(f.program), std::vector<std::string>{"zefopp.ini"});
+    EXPECT_EQ(test::ReadFile(f.program / "zefopp.ini"), settings);
+    EXPECT_TRUE(filesBelow(f.documents).empty());
+}
+
+TEST(TApp, TheEndClosesTheTablesEmptiesThePathsAndUninstallsTheSession)
+{
+    AppFixture f;
+    fs::create_directories(f.program / "bin");
+    fs::copy_file(test::SourceDataDir() / "zefo2016.dbf", f.program / "bin" / "zefo2016.dbf");
+    {
+        ScriptedApp app(f);
+        ASSERT_TRUE(app.InitMainWindow());
+        ASSERT_EQ(d_open(*f.session.nuclear.isotopeTable), kDbfOk);
+    }
+    EXPECT_EQ(f.session.nuclear.isotopeTable->open, 0);
+    EXPECT_TRUE(f.session.options.paths.userFolder.empty());
+    EXPECT_FALSE(Installed<Session>::present());
+}
+
+TEST(TApp, ClosingAsksTheMainWindowAndSaysGoodbye)
+{
+    AppFixture f;
+    f.session.options.option.Display_sound = 1;
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+
+    app.window()->answer = IDCANCEL;   // the user keeps the unsaved document
+    EXPECT_FALSE(app.Frame()->close());
+    EXPECT_TRUE(app.Frame()->isVisible());
+    EXPECT_TRUE(f.hooks.sounds.empty());
+
+    app.window()->answer = IDNO;
+    EXPECT_TRUE(app.Frame()->close());
+    ASSERT_EQ(f.hooks.sounds.size(), 1u);
+    EXPECT_EQ(f.hooks.sounds[0].path, f.programFolder() + "bin/later.wav");
+    EXPECT_TRUE(f.hooks.sounds[0].wait);
+
+    f.session.options.option.Display_sound = 0;
+    EXPECT_TRUE(app.CanClose());
+    EXPECT_EQ(f.hooks.sounds.size(), 1u);
+}
+
+TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
+{
+    AppFixture f;
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+    QWidget* window = app.MainWindow();
+
+    QTest::keyClick(window, Qt::Key_F1);
+    ASSERT_EQ(f.hooks.messages.size(), 1u);
+    EXPECT_EQ(f.hooks.messages[0].text, "The help page\n" + f.programFolder() + "help/index.html\nis not installed.");
+    EXPECT_TRUE(f.hooks.openedDocuments.empty());
+    EXPECT_FALSE(app.HelpUsed());
+
+    test::WriteFile(f.program / "help" / "index.html", "<html></html>");
+    test::WriteFile(f.program / "help" / "using_help.html", "<html></html>");
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(f.hooks.openedDocuments, std::vector<std::string>{f.programFolder() + "help/index.html"});
+    EXPECT_TRUE(app.HelpUsed());
+    // The Help menu's commands reach the application through the main window.
+    EXPECT_TRUE(SendCommand(window, TApp::kCmHelpOnHelp));
+    EXPECT_TRUE(SendCommand(window, TApp::kCmHelpContents));
+    EXPECT_EQ(f.hooks.openedDocuments,
+              (std::vector<std::string>{f.programFolder() + "help/index.html", f.programFolder() + "help/using_help.html",
+                                        f.programFolder() + "help/index.html"}));
+    EXPECT_EQ(f.hooks.messages.size(), 1u);
+}
+
+TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)
+{
+    AppFixture f;
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+    QWidget* window = app.MainWindow();
+    test::WriteFile(f.program / "help" / "18869.html", "<html></html>");
+    const std::string page = f.programFolder() + "help/18869.html";
+    test::RecordingTarget target;
+
+    // Shift+F1 arms it with the question-mark cursor; ESC leaves it without help.
+    QTest::keyClick(window, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(app.ContextHelpMode());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(app.ContextHelpMode());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(f.hooks.openedDocuments.empty());
+    EXPECT_TRUE(f.hooks.messages.empty());
+
+    // Armed, a menu item shows its command's page and does not run.
+    QMenu menu;
+    QAction* item = MakeCommandAction(&target, QStringLiteral("One nucleus"), 18869, &menu);
+    menu.addAction(item);
+    QTest::keyClick(window, Qt::Key_F1, Qt::ShiftModifier);
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(item).center());
+    EXPECT_TRUE(target.log.empty());
+    EXPECT_EQ(f.hooks.openedDocuments, std::vector<std::string>{page});
+    EXPECT_FALSE(app.ContextHelpMode());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(menu.isVisible());
+
+    // F1 on an open menu: the highlighted command's page.
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(item);
+    QTest::keyClick(&menu, Qt::Key_F1);
+    EXPECT_TRUE(target.log.empty());
+    EXPECT_EQ(f.hooks.openedDocuments, (std::vector<std::string>{page, page}));
+    EXPECT_FALSE(menu.isVisible());
+
+    // A tool button: armed it shows help (here: not installed), then it runs its command again.
+    QToolButton button;
+    button.setDefaultAction(MakeCommandAction(&target, QStringLiteral("Area"), 18870, &button));
+    button.show();
+    QTest::keyClick(window, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(target.log.empty());
+    ASSERT_EQ(f.hooks.messages.size(), 1u);
+    EXPECT_NE(f.hooks.messages[0].text.find("help/18870.html"), std::string::npos);
+    EXPECT_FALSE(button.isDown());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(target.log, std::vector<int>{18870});
+}
+
+TEST(TApp, ARecentFileOpensUnlessTheSaveQuestionIsCancelled)
+{
+    AppFixture f;
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitMainWindow());
+    app.recentFile = "/runs/beam.zpp";
+    EXPECT_EQ(app.EvRecentFile(1), 0);
+    EXPECT_EQ(app.window()->opened, std::vector<std::string>{"/runs/beam.zpp"});
+    app.window()->answer = IDCANCEL;
+    EXPECT_EQ(app.EvRecentFile(1), 0);
+    app.window()->answer = IDNO;
+    EXPECT_EQ(app.EvRecentFile(2), 0);   // an item without a file
+    EXPECT_EQ(app.window()->opened.size(), 1u);
+}
+
+TEST(TApp, PrinterOrientationTakesOnlyPortraitOrLandscape)
+{
+    AppFixture f;
+    ScriptedApp app(f);
+    QPrinter& printer = ApplicationPrinter();
+    struct Row { int orientation; QPageLayout::Orientation expected; } rows[] = {
+        {1, QPageLayout::Portrait}, {3, QPageLayout::Portrait}, {2, QPageLayout::Landscape},
+        {0, QPageLayout::Landscape}, {-1, QPageLayout::Landscape},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        app.SetPrinterOrientation(row.orientation);
+        EXPECT_EQ(printer.pageLayout().orientation(), row.expected);
+    }
+}

@@ -1,0 +1,190 @@
+#include "session/startup_folders.h"
+
+#include "options/s_paths.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+using namespace zefo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program folder with the package files of "bin" (each file's text names it) and a documents folder.
+struct Installation {
+    test::TempDir dir;
+    fs::path program = dir / "program";
+    fs::path documents = dir / "home" / "Documents";
+    s_paths paths;
+
+    Installation()
+    {
+        for (const std::string& name : binFiles())
+            test::WriteFile(program / "bin" / name, "package " + name);
+        fs::create_directories(documents);
+        paths.programFolder = (program / "zefo").string();   // the executable's path, cut to its folder
+    }
+    static const std::vector<std::string>& binFiles() { return PackageFiles().folders.at(0).files; }
+    std::string programFolder() const { return program.string() + "/"; }
+    std::string userZefoFolder() const { return (documents / "ZEFO").string() + "/"; }
+    void writeProgramSettings(std::string_view text) const { test::WriteFile(program / "zefopp.ini", text); }
+    int start() { return InitStartupFolders(paths, documents.string()); }
+};
+
+} // namespace
+
+TEST(StartupFolders, AWritableProgramFolderIsTheUserFolderByDefault)
+{
+    Installation inst;
+    EXPECT_EQ(inst.start(), 0);
+    // An empty settings file is made there; WorkInROOT takes its default.
+    ASSERT_TRUE(fs::exists(inst.program / "zefopp.ini"));
+    EXPECT_EQ(fs::file_size(inst.program / "zefopp.ini"), 0u);
+    EXPECT_TRUE(inst.paths.programFolderWritable);
+    EXPECT_EQ(inst.paths.WorkInROOT, 1);
+    EXPECT_EQ(inst.paths.programFolder, inst.programFolder());
+    EXPECT_EQ(inst.paths.userFolder, inst.programFolder());
+    EXPECT_FALSE(inst.paths.packageUpdateDue);
+    // The record is filled from the two folders.
+    EXPECT_EQ(inst.paths.helpFile, inst.programFolder() + "Zefo.hlp");
+    EXPECT_EQ(inst.paths.folderConfig, inst.programFolder() + "config");
+    EXPECT_FALSE(fs::exists(inst.documents / "ZEFO"));
+}
+
+TEST(StartupFolders, WorkInRootZeroPutsTheUserFolderInTheDocuments)
+{
+    Installation inst;
+    inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+    EXPECT_EQ(inst.start(), 0);
+    EXPECT_EQ(inst.paths.WorkInROOT, 0);
+    EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
+    EXPECT_TRUE(fs::is_directory(inst.documents / "ZEFO"));
+    EXPECT_EQ(inst.paths.folderResults, inst.userZefoFolder() + "results");
+    EXPECT_EQ(inst.paths.folderBin, inst.programFolder() + "bin");
+    // No settings file in the user folder: a first run, nothing copied here.
+    EXPECT_TRUE(inst.paths.settingsAbsent);
+    EXPECT_FALSE(fs::exists(inst.documents / "ZEFO" / "bin"));
+    // The program folder's settings file is only read.
+    EXPECT_EQ(test::ReadFile(inst.program / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\n");
+}
+
+TEST(StartupFolders, NoDocumentsFolderLeavesNoUserFolder)
+{
+    Installation inst;
+    inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+    EXPECT_EQ(InitStartupFolders(inst.paths, ""), -1);
+    EXPECT_EQ(inst.paths.userFolder, inst.programFolder());
+    EXPECT_EQ(test::ReadFile(inst.program / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\n");
+}
+
+TEST(StartupFolders, AReadOnlyProgramFolderSendsTheUserToTheDocuments)
+{
+    Installation inst;
+    inst.writeProgramSettings("[Version]\r\nWorkInROOT=1\r\n");
+    fs::permissions(inst.program / "zefopp.ini", fs::perms::owner_read);
+    fs::permissions(inst.program, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Restore {
+        fs::path folder;
+        ~Restore() { fs::permissions(folder, fs::perms::owner_all); }
+    } restore{inst.program};
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser: the program folder stays writable";
+    EXPECT_EQ(inst.start(), 0);
+    EXPECT_FALSE(inst.paths.programFolderWritable);
+    EXPECT_EQ(inst.paths.WorkInROOT, 0);   // whatever the file says
+    EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
+}
+
+TEST(StartupFolders, AnOlderMinorVersionCopiesTheMissingPackageFiles)
+{
+    struct Row { const char* stored; bool updateDue; } rows[] = {
+        {"10.1.5", false},     // the build number does not count
+        {"10.1.99", false},
+        {"10.2.0", false},     // a newer program wrote it
+        {"10.0.99", true},
+        {"9.9.9", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        Installation inst;
+        inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\n");
+        const fs::path user = inst.documents / "ZEFO";
+        test::WriteFile(user / "zefopp.ini", std::string("[Version]\r\nZEFO=") + row.stored + "\r\n");
+        const std::string& kept = Installation::binFiles().at(1);
+        test::WriteFile(user / "bin" / kept, "the user's own");
+
+        const int copied = inst.start();
+        EXPECT_EQ(inst.paths.packageUpdateDue, row.updateDue);
+        EXPECT_FALSE(inst.paths.settingsAbsent);
+        if (!row.updateDue) {
+            EXPECT_EQ(copied, 0);
+            EXPECT_FALSE(fs::exists(user / "bin" / Installation::binFiles().at(0)));
+            continue;
+        }
+        // Every package file but the one the user already has; the settings file stays the user's.
+        EXPECT_EQ(copied, static_cast<int>(Installation::binFiles().size()) - 1);
+        for (const std::string& name : Installation::binFiles())
+            if (name != kept)
+                EXPECT_EQ(test::ReadFile(user / "bin" / name), "package " + name) << name;
+        EXPECT_EQ(test::ReadFile(user / "bin" / kept), "the user's own");
+        EXPECT_EQ(test::ReadFile(user / "zefopp.ini"), std::string("[Version]\r\nZEFO=") + row.stored + "\r\n");
+        for (const PackageFolder& entry : PackageFiles().folders)
+            EXPECT_TRUE(fs::is_directory(user / entry.folder)) << entry.folder;
+    }
+}
+
+TEST(StartupFolders, CopiesReplaceOnlyWhenAskedAndNeverCopyAFileOntoItself)
+{
+    Installation inst;
+    inst.writeProgramSettings("[Version]\r\nWorkInROOT=0\r\nZEFO=10.1.71\r\n");
+    ASSERT_EQ(inst.start(), 0);
+    const fs::path user = inst.documents / "ZEFO";
+    const std::string& first = Installation::binFiles().at(0);
+    test::WriteFile(user / "bin" / first, "changed by the user");
+
+    const int all = static_cast<int>(Installation::binFiles().size()) + 1;   // and the settings file
+    EXPECT_EQ(CopyPackageFiles(inst.paths, false), all - 1);
+    EXPECT_EQ(test::ReadFile(user / "bin" / first), "changed by the user");
+    EXPECT_EQ(CopyPackageFiles(inst.paths, true), all);
+    EXPECT_EQ(test::ReadFile(user / "bin" / first), "package " + first);
+    EXPECT_EQ(test::ReadFile(user / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\nZEFO=10.1.71\r\n");
+
+    // User folder = program folder: every copy would land on its own source.
+    Installation root;
+    ASSERT_EQ(root.start(), 0);
+    ASSERT_EQ(root.paths.userFolder, root.paths.programFolder);
+    EXPECT_EQ(CopyPackageFiles(root.paths, true), 0);
+    for (const std::string& name : Installation::binFiles())
+        EXPECT_EQ(test::ReadFile(root.program / "bin" / name), "package " + name) << name;
+}
+
+TEST(StartupFolders, ThePackageTableNamesTheInstalledDataFiles)
+{
+    const PackageTable& table = PackageFiles();
+    EXPECT_EQ(table.rootFiles, std::vector<std::string>{"zefopp.ini"});
+    std::vector<std::string> folders;
+    for (const PackageFolder& entry : table.folders)
+        folders.push_back(entry.folder);
+    EXPECT_EQ(folders, (std::vector<std::string>{"bin", "bin/DURM_mass/", "bin/RMF_mass/", "calibrations", "config",
+                                                 "CrossSections", "degrader", "files", "files/MOTER", "options",
+                                                 "spectra", "results", "files/examples"}));
+    ASSERT_GE(table.folders[0].files.size(), 2u);
+    EXPECT_EQ(table.folders[0].files[1], "table2016.iso");
+    // The files of "bin" ship with the installation data.
+    for (const std::string& name : table.folders[0].files)
+        EXPECT_TRUE(fs::is_regular_file(test::SourceDataDir() / name)) << name;
+}
+
+TEST(StartupFolders, FreeApplicationPathsEmptiesTheRecord)
+{
+    Installation inst;
+    ASSERT_EQ(inst.start(), 0);
+    FreeApplicationPaths(inst.paths);
+    EXPECT_TRUE(inst.paths.userFolder.empty());
+    EXPECT_TRUE(inst.paths.helpFile.empty());
+    EXPECT_EQ(inst.paths.degraderProfileFile, "no attached file!");
+}
