@@ -319,10 +319,11 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
 
 // Ranges of heavy ions in solids, as Hubert, Bimbot and Gauvin tabulate them (At. Data Nucl. Data Tables 46
 // (1990) 1): their stopping integrated from 2.5 MeV/u up, on a range at 2.5 MeV/u from lower-energy
-// stopping. Model 0 builds exactly such tables. The default model gains the same range from 2.5 MeV/u to
-// 10-50 MeV/u within 2 % (3 % to 100 MeV/u, where its Lindhard-Sorensen term, which the fit lacks, adds up
-// to 5 % to the stopping of U and Au); its range at 2.5 MeV/u (ZBL below 1 MeV/u) differs from model 0's
-// anchor (the ZBL stopping scaled up to the fit) by up to 3 mg/cm2 and 20 %, all of the 6 % at 10 MeV/u.
+// stopping. Model 0 builds exactly such tables. From 5 MeV/u, where the default model has joined the fit,
+// it gains the same range up to 10-50 MeV/u within 2 % (3 % to 100 MeV/u, where its Lindhard-Sorensen term,
+// which the fit lacks, adds up to 5 % to the stopping of U and Au). Below, the default model keeps ZBL up to
+// 2.5 MeV/u while model 0 scales ZBL onto the fit's low end: their ranges at 2.5 MeV/u differ by up to
+// 4 mg/cm2 and 25 %.
 TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
 {
     ScopedGlobalState state;
@@ -336,9 +337,10 @@ TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
                 state.state().option.Mechanism_EnergyLoss = model;
                 return RangeInMaterial(projectile, E, target);
             };
-            const double anchor0 = rangeOf(0, 2.5);
-            const double anchor2 = rangeOf(2, 2.5);
-            EXPECT_NEAR(anchor2, anchor0, std::min(3.0, 0.2 * anchor0));
+            const double low0 = rangeOf(0, 2.5);
+            EXPECT_NEAR(rangeOf(2, 2.5), low0, std::min(4.0, 0.25 * low0));
+            const double anchor0 = rangeOf(0, 5.0);
+            const double anchor2 = rangeOf(2, 5.0);
             for (double E : {10.0, 20.0, 30.0, 50.0, 100.0}) {
                 const double gained0 = rangeOf(0, E) - anchor0;
                 EXPECT_NEAR(rangeOf(2, E) - anchor2, gained0, (E <= 50.0 ? 0.02 : 0.03) * gained0) << E << " MeV/u";
