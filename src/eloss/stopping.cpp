@@ -2,6 +2,7 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"

@@ -1,7 +1,7 @@
 #include "eloss/straggling.h"
 
-#include "eloss/bethe_stopping.h"
 #include "eloss/lindhard_sorensen_straggling.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "numerics/units.h"
 
 #include <cmath>

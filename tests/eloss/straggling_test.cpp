@@ -1,6 +1,7 @@
 #include "eloss/straggling.h"
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 
