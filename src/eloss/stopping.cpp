@@ -177,6 +177,15 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
     return perMilligram(zblNuclearStopping_eV(Zp, mp, Zt, mt, E), mt);
 }
 
+double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
+{
+    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+        return 0.0;
+    const double mt = targetMass(Zt, Mt);
+    const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
+    return perMilligram(zblNuclearStoppingWithMassSlope_eV(Zp, mp, Zt, mt, E).massSlope, mt);
+}
+
 double ZieglerStopping(int Zp, double E, int Zt, int gas)
 {
     if (Zp < 1 || Zt < 1 || !(E > 0.0))

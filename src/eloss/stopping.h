@@ -26,6 +26,9 @@ double ZieglerStopping(int Zp, double E, int Zt, int gas);
 
 // ZBL universal nuclear stopping, MeV/(mg/cm2).
 double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E);
+// Its derivative with respect to ln Mp at fixed E, MeV/(mg/cm2): every model's stopping depends on the ion's
+// mass only through the nuclear stopping.
+double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 
 // Electronic plus nuclear stopping, MeV/(mg/cm2), models 2 (lsOption 1) and 3 (lsOption 0).
 // effectiveChargeOut (may be null) receives the ion charge used in the fast-ion formula; chargeState > 0

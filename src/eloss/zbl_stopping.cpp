@@ -188,10 +188,11 @@ double zblIonStopping_eV(int Zp, int Zt, double E_keVu)
 }
 
 // Ref: ZBL (1985) ch. 2, universal screened nuclear stopping with reduced energy eps; unscreened above eps = 30.
-double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu)
+NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
+                                                               double E_MeVu)
 {
     if (Zp < 1 || Zt < 1 || !(Mp_u > 0.0) || !(Mt_u > 0.0) || !(E_MeVu > 0.0))
-        return 0.0;
+        return {};
     static const std::array<double, 201> kPower023 = [] {
         std::array<double, 201> p{};
         for (int z = 0; z <= 200; ++z)
@@ -203,12 +204,27 @@ double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_
     const double massSum = Mp_u + Mt_u;
     const double E_keV = E_MeVu * Mp_u * 1000.0;   // kinetic energy of the ion
     const double eps = 32.53 * Mt_u * E_keV / (Zp * Zt * massSum * zPowers);
-    double sn;
-    if (eps <= 30.0)
-        sn = std::log1p(1.1383 * eps) / (2.0 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
-    else
-        sn = std::log(eps) / (2.0 * eps);
-    return 8.462 * Zp * Zt * Mp_u * sn / (massSum * zPowers);
+    double sn, lnSlope;   // lnSlope: d ln sn / d ln eps
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        const double denominator = eps + e021 + e05;
+        const double log = std::log1p(1.1383 * eps);
+        sn = log / (2.0 * denominator);
+        lnSlope = 1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator;
+    } else {
+        const double log = std::log(eps);
+        sn = log / (2.0 * eps);
+        lnSlope = 1.0 / log - 1.0;
+    }
+    const double stopping = 8.462 * Zp * Zt * Mp_u * sn / (massSum * zPowers);
+    // At fixed energy per u both eps and the prefactor go as Mp / (Mp + Mt): d ln / d ln Mp = Mt / (Mp + Mt).
+    return {stopping, stopping * Mt_u / massSum * (1.0 + lnSlope)};
+}
+
+double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu)
+{
+    return zblNuclearStoppingWithMassSlope_eV(Zp, Mp_u, Zt, Mt_u, E_MeVu).stopping;
 }
 
 } // namespace zefo

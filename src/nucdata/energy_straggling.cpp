@@ -139,7 +139,7 @@ double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& 
         return std::sqrt(V[0]) * E / grid[0] * m;
     if (E > grid[kLastRow]) {
         // Beyond the table: the spread of the range left above E268 added to the table's last value.
-        const double dR = RangeInMaterial(ion, E, material) - table.range[kLastRow] * massRatio;
+        const double dR = RangeInMaterial(ion, E, material) - RangeInMaterial(ion, grid[kLastRow], material);
         const double T = EnergyStragglingBySteps(ion, E, material, dR, -1);
         const double S = StoppingPowerInCompound(ion, material, grid[kLastRow], -1);
         const double tail = S > 0.0 ? T * Mp / S : 0.0;
