@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace zefo {
 
@@ -94,22 +96,27 @@ double betaOfEnergy(double E_MeVu)
 // Solids between the 2001 fit and the 2004 refit: the cubic in t = ln(E / kFitEnd) / ln(kRefitFrom / kFitEnd)
 // through the fit's value and slope at t = 0 and the refit's at t = 1, its slopes limited so that it cannot
 // fall (the two fits differ by up to 0.7 %, and a plain weighted mean of them falls by up to 0.1 % where the
-// refit lies below the fit).
+// refit lies below the fit). Slopes are d q / d t.
 // Ref: F.N. Fritsch, R.E. Carlson, SIAM J. Numer. Anal. 17 (1980) 238 (monotone piecewise cubic interpolation).
-double solidJoin(int Zp, int Zt, double E_MeVu)
+struct JoinEnds {
+    double q0 = 0.0, m0 = 0.0, q1 = 0.0, m1 = 0.0;
+};
+
+JoinEnds joinEnds(int Zp, int Zt)
 {
     constexpr double kStep = 1.0e-4;   // in ln E, for the slopes
     const double span = std::log(kRefitFrom_MeVu / kFitEnd_MeVu);
     const auto fit = [&](double E) { return meanCharge2001(Zp, Zt, betaOfEnergy(E), kSolid2001, true); };
     const auto refit = [&](double E) { return meanCharge2004(Zp, Zt, betaOfEnergy(E)); };
     const double up = std::exp(kStep);
-    const double q0 = fit(kFitEnd_MeVu);
-    const double q1 = refit(kRefitFrom_MeVu);
-    double m0 = (fit(kFitEnd_MeVu * up) - fit(kFitEnd_MeVu / up)) / (2.0 * kStep) * span;
-    double m1 = (refit(kRefitFrom_MeVu * up) - refit(kRefitFrom_MeVu / up)) / (2.0 * kStep) * span;
-    const double rise = q1 - q0;
-    m0 = std::max(m0, 0.0);
-    m1 = std::max(m1, 0.0);
+    JoinEnds ends;
+    ends.q0 = fit(kFitEnd_MeVu);
+    ends.q1 = refit(kRefitFrom_MeVu);
+    if (ends.q0 >= Zp)
+        return ends;   // bare already: the join is flat at Zp
+    double m0 = std::max(0.0, (fit(kFitEnd_MeVu * up) - fit(kFitEnd_MeVu / up)) / (2.0 * kStep) * span);
+    double m1 = std::max(0.0, (refit(kRefitFrom_MeVu * up) - refit(kRefitFrom_MeVu / up)) / (2.0 * kStep) * span);
+    const double rise = ends.q1 - ends.q0;
     if (rise > 0.0) {
         const double a = m0 / rise, b = m1 / rise;
         if (a * a + b * b > 9.0) {
@@ -120,10 +127,35 @@ double solidJoin(int Zp, int Zt, double E_MeVu)
     } else {
         m0 = m1 = 0.0;
     }
-    const double t = std::log(E_MeVu / kFitEnd_MeVu) / span;
+    ends.m0 = m0;
+    ends.m1 = m1;
+    return ends;
+}
+
+// The join's ends depend only on the ion and the target: worked out once for Z up to the tabulated range.
+constexpr int kJoinTableMaxZp = 120;
+constexpr int kJoinTableMaxZt = 100;
+const JoinEnds& tabulatedJoinEnds(int Zp, int Zt)
+{
+    static const std::vector<JoinEnds> table = [] {
+        std::vector<JoinEnds> t(static_cast<std::size_t>(kJoinTableMaxZp * kJoinTableMaxZt));
+        for (int zp = 1; zp <= kJoinTableMaxZp; ++zp)
+            for (int zt = 1; zt <= kJoinTableMaxZt; ++zt)
+                t[static_cast<std::size_t>((zp - 1) * kJoinTableMaxZt + zt - 1)] = joinEnds(zp, zt);
+        return t;
+    }();
+    return table[static_cast<std::size_t>((Zp - 1) * kJoinTableMaxZt + Zt - 1)];
+}
+
+double solidJoin(int Zp, int Zt, double E_MeVu)
+{
+    const JoinEnds ends = Zp <= kJoinTableMaxZp && Zt <= kJoinTableMaxZt ? tabulatedJoinEnds(Zp, Zt) : joinEnds(Zp, Zt);
+    if (ends.q0 >= Zp)
+        return Zp;
+    const double t = std::log(E_MeVu / kFitEnd_MeVu) / std::log(kRefitFrom_MeVu / kFitEnd_MeVu);
     const double t2 = t * t, t3 = t2 * t;
-    const double q = (2.0 * t3 - 3.0 * t2 + 1.0) * q0 + (t3 - 2.0 * t2 + t) * m0 + (3.0 * t2 - 2.0 * t3) * q1 +
-                     (t3 - t2) * m1;
+    const double q = (2.0 * t3 - 3.0 * t2 + 1.0) * ends.q0 + (t3 - 2.0 * t2 + t) * ends.m0 +
+                     (3.0 * t2 - 2.0 * t3) * ends.q1 + (t3 - t2) * ends.m1;
     return std::min(q, static_cast<double>(Zp));   // rounding must not lift a bare ion above its charge
 }
 } // namespace

@@ -119,12 +119,13 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
     const double w = heavyInSolid ? joinWeight(E, kHeavyBetheLow_MeVu, kHeavyBetheHigh_MeVu) : fastIonWeight(E);
     double s = 0.0;
     if (w < 1.0) {
-        const double zbl = perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
-        double low = zbl;
-        if (heavyInSolid && E > kHubertLowEnd_MeVu) {
-            const double v = joinWeight(E, kHubertLowEnd_MeVu, kHeavyHubertFrom_MeVu);
+        const double v = heavyInSolid ? joinWeight(E, kHubertLowEnd_MeVu, kHeavyHubertFrom_MeVu) : 0.0;
+        double low = 0.0;
+        if (v < 1.0)
+            low += (1.0 - v) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
+        if (v > 0.0) {
             const int fitTarget = Zt < kHubertGeneralFitLowestZt ? 6 : Zt;
-            low = (1.0 - v) * zbl + v * hubertElectronic(Zp, Zt, Mt, E, gas, fitTarget);
+            low += v * hubertElectronic(Zp, Zt, Mt, E, gas, fitTarget);
         }
         s += (1.0 - w) * low;
     }

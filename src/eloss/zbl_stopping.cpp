@@ -37,6 +37,18 @@ constexpr double kLowestReducedVelocity = 0.13;   // floor of vr / Zp^2/3 in the
 // last row's (uranium's) value.
 double ionScreeningFactor(int Zp) { return screeningFactor(rowFor(Zp)); }
 
+// Zp^1/3, tabulated for Z = 1..200: every heavy-ion stopping power needs it twice.
+double cubeRootOf(int Zp)
+{
+    static const std::array<double, 201> kRoots = [] {
+        std::array<double, 201> r{};
+        for (int z = 0; z <= 200; ++z)
+            r[z] = std::cbrt(static_cast<double>(z));
+        return r;
+    }();
+    return Zp >= 0 && Zp <= 200 ? kRoots[Zp] : std::cbrt(static_cast<double>(Zp));
+}
+
 // Proton fit of one row at E >= 10 keV/u.
 // Ref: J.F. Ziegler, J.P. Biersack, U. Littmark, The Stopping and Range of Ions in Solids, Pergamon, New York (1985), TRIM-88 coefficients; 10 keV/u - 10 MeV/u.
 double protonFit(const ZblTarget& t, double E_keVu)
@@ -75,7 +87,7 @@ double heliumChargeFactor(int Zt, double E_keVu)
 double heavyIonZeta(int Zp, double vF, int Zt, double E_keVu)
 {
     const double z = Zp;
-    const double z13 = std::cbrt(z);
+    const double z13 = cubeRootOf(Zp);
     const double z23 = z13 * z13;
     // Relative velocity of ion and target electrons, Bohr velocities.
     const double v = std::sqrt(E_keVu / kBohrEnergy_keVu) / vF;
@@ -111,7 +123,8 @@ double heavyIonZeta(int Zp, double vF, int Zt, double E_keVu)
 // Ref: ZBL (1985) ch. 3 (the velocity-proportional stopping below vr_min = max(1, 0.13 Zp^2/3) v0).
 double heavyIonLowEnd_keVu(int Zp, double vF)
 {
-    const double vrMin = std::max(1.0, kLowestReducedVelocity * std::cbrt(static_cast<double>(Zp) * Zp));
+    const double z13 = cubeRootOf(Zp);
+    const double vrMin = std::max(1.0, kLowestReducedVelocity * z13 * z13);
     const double vMin = 0.5 * (vrMin + std::sqrt(std::max(0.0, vrMin * vrMin - 0.8 * vF * vF)));
     return kBohrEnergy_keVu * vMin * vMin;
 }

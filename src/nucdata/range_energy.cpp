@@ -50,7 +50,8 @@ PowerLaw tailOf(const IonTable& t)
     return {p, last / std::pow(E[kLast], p)};
 }
 
-// Range per m (R + lambda G) at E > 0.
+// Range per m (R + lambda G) at E > 0: on the grid the interpolation of InterpolateEnergyGridColumn, applied
+// to the combined column (it is linear in the column's values).
 double tableRange(const IonTable& t, double E)
 {
     const auto& grid = EnergyGrid();
@@ -60,8 +61,11 @@ double tableRange(const IonTable& t, double E)
         const PowerLaw tail = tailOf(t);
         return tail.c * std::pow(E, tail.p);
     }
-    const double range = InterpolateEnergyGridColumn(t.table.range.data(), E);
-    return t.lambda == 0.0 ? range : range + t.lambda * InterpolateEnergyGridColumn(t.table.massSlope.data(), E);
+    // Smallest j >= 1 with E(j+1) >= E.
+    const int j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
+    if (j == 1)
+        return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
+    return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
 }
 
 // Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it.
