@@ -34,9 +34,10 @@ double model2(int Zp, double Mp, int Zt, double E, int gas)
 } // namespace
 
 // Total stopping of protons, NIST PSTAR (M.J. Berger et al., NISTIR 4999; ICRU Report 49, 1993), MeV cm2/g.
-// Graphite (I = 78 eV, 1.7 g/cm3) and gold (I = 790 eV). 2 % above 10 MeV (1 % at 1 GeV, where the density
-// effect matters); 2.5 % for gold near 30 MeV, where the Barkas-Berger shell correction of a heavy target is
-// weakest; 2.5 % below 10 MeV (the ZBL fit).
+// Graphite (PSTAR's I = 78 eV; ours is ICRU 90's 81 eV, 0.3-0.6 % less stopping above 10 MeV; 1.7 g/cm3) and
+// gold (I = 790 eV). 2 % above 10 MeV (1 % at 1 GeV, where the density effect matters); 2.5 % for gold near
+// 30 MeV, where the Barkas-Berger shell correction of a heavy target is weakest; 2.5 % below 10 MeV (the ZBL
+// fit).
 TEST(StoppingLibrary, ProtonsAgreeWithPstar)
 {
     struct Row { int Zt; double E_MeV, pstar, tolerance; } rows[] = {
@@ -147,7 +148,7 @@ TEST(HeavyIonStopping, FollowsTheHubertBimbotGauvinFitBelowFiftyMeVu)
 
 // Near 1 GeV/u the ions are bare and the stopping is Bethe's with the Lindhard-Sorensen Delta L. For 238U at
 // 995.369 MeV/u, Delta L = 1.106649 (catima test suite, hrosiak/catima tests/test_calculations.cpp); with
-// L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2 (NIST I), the shell term, and delta of Sternheimer, Berger
+// L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2 (NIST I; ICRU 90's for graphite), the shell term, and delta of Sternheimer, Berger
 // and Seltzer (At. Data Nucl. Data Tables 30 (1984) 261, Table 1: graphite at 2.265 g/cm3 rescaled to 1.7,
 // Al, Cu, Au as tabulated), S = K Z^2 Zt / (A beta^2) (L0 + Delta L - delta/2). 1 % in C and Al; 3 % in Cu
 // and Au, where the Schiwietz-Grande mean charge (91.4 and 91.0) leaves the ion less bare. Without the
@@ -156,7 +157,7 @@ TEST(HeavyIonStopping, FollowsTheHubertBimbotGauvinFitBelowFiftyMeVu)
 TEST(HeavyIonStopping, UraniumAtOneGeVuIsBareWithTheLindhardSorensenCorrection)
 {
     struct Row { int Zt; double I_eV, delta; } rows[] = {
-        {6, 78.0, 0.374}, {13, 166.0, 0.140}, {29, 322.0, 0.328}, {79, 790.0, 0.163},
+        {6, 81.0, 0.374}, {13, 166.0, 0.140}, {29, 322.0, 0.328}, {79, 790.0, 0.163},
     };
     const double E = 995.368987;
     const double gamma = 1.0 + E / units::kAmu_MeV;
