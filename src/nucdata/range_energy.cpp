@@ -79,16 +79,14 @@ double tableEnergy(const IonTable& t, double Rn, int& row)
         const PowerLaw tail = tailOf(t);
         return std::pow(Rn / tail.c, 1.0 / tail.p);
     }
-    // Smallest j >= 1 with column(j) >= Rn.
-    int lo = 1, hi = kLast;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (t.column(mid) < Rn)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const int j = lo;
+    // Smallest j >= 1 with column(j) >= Rn: the mass slope moves it by a row at most, so the search runs on the
+    // range column alone and the combined column settles the last step.
+    const auto& R = t.table.range;
+    int j = std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
+    while (j > 1 && t.column(j - 1) >= Rn)
+        --j;
+    while (j < kLast && t.column(j) < Rn)
+        ++j;
     row = j;
     const double r0 = t.column(j - 2 >= 0 ? j - 2 : 0), r1 = t.column(j - 1), r2 = t.column(j);
     if (j == 1)
