@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/energy_straggling.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
 #include "session/Session.h"
@@ -41,6 +42,19 @@ BENCHMARK(BM_StoppingPowerInCompound_U238_Mylar)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 20, 300}})
     ->Unit(benchmark::kNanosecond);
 
+// The default model for a medium-heavy ion: range(0) energy in MeV/u (1: ZBL, 3: ZBL joined to the
+// Hubert-Bimbot-Gauvin fit, 20: that fit, 300: fast-ion formula).
+static void BM_StoppingPowerInCompound_Kr86_Mylar(benchmark::State& state)
+{
+    zefo::ScopedSession global;
+    const zefo::Celement krypton(36, 50, 36, 0);
+    const zefo::Compound foil = mylar();
+    const double E = static_cast<double>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::StoppingPowerInCompound(krypton, foil, E, 2));
+}
+BENCHMARK(BM_StoppingPowerInCompound_Kr86_Mylar)->Arg(1)->Arg(3)->Arg(20)->Arg(300)->Unit(benchmark::kNanosecond);
+
 // One table of 267 intervals x 11 stopping powers and straggling terms (model 2, straggling 1).
 static void BM_BuildRangeTable_U238_Mylar(benchmark::State& state)
 {
@@ -69,3 +83,15 @@ static void BM_EnergyAfterMaterial_WarmCache(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EnergyAfterMaterial_WarmCache)->Unit(benchmark::kNanosecond);
+
+// Energy spread behind a wedge of 60 % of the range, stepwise (64 steps) on a warm cache.
+static void BM_EnergyStragglingBySteps_ThickLayer(benchmark::State& state)
+{
+    zefo::ScopedSession global;
+    const zefo::Celement uranium(92, 146, 92, 0);
+    const zefo::Compound foil = mylar();
+    const double t = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::EnergyStragglingInMaterial(uranium, 300.0, foil, t, 1, 1));
+}
+BENCHMARK(BM_EnergyStragglingBySteps_ThickLayer)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,8 @@
 tables in shared/data (see each folder's PROVENANCE.md):
 
   element-data/awaic2020.txt   standard atomic weights (IUPAC/CIAAW 2013 as listed by NIST)
-  element-data/elements.csv    densities, mean excitation energies I (NIST, Z = 1..98)
+  element-data/elements.csv    densities, mean excitation energies I (NIST, Z = 1..98; ICRU 90 where it
+                               revised them)
   stopping-srim-scoef88/SCOEF.88  condensed-phase densities of the elements that are gases at room conditions
                                   (Ziegler, Biersack, Littmark 1985)
   nubase2020/nubase_1.mas20    longest-lived isotope of the elements without a standard atomic weight
@@ -29,6 +30,9 @@ GASES = {1, 2, 7, 8, 9, 10, 17, 18, 36, 54, 86}
 DIATOMIC = {1, 7, 8, 9, 17, 35, 53}
 # Ideal gas at 760 Torr and 293.15 K: n/V = P / (R T), R = 8.314462618 J/(mol K) (CODATA 2018).
 MOLES_PER_CM3 = 101325.0 / (8.314462618 * 293.15) * 1e-6
+# Mean excitation energies that ICRU Report 90 (Key Data for Ionizing-Radiation Dosimetry, 2016) revised from
+# the ICRU 37/49 values that NIST lists: graphite 81.0 eV (was 78.0).
+ICRU90_MEAN_EXCITATION = {6: 81.0}
 # Atomic mass unit in keV (AME2020: 931494.10242 keV).
 AMU_KEV = 931494.10242
 
@@ -121,6 +125,7 @@ def main():
         if z in nist:
             mean_i = float(nist[z]["i"])
             density = float(nist[z]["density"])
+        mean_i = ICRU90_MEAN_EXCITATION.get(z, mean_i)
         if gas:
             gas_density = density
             density = zbl.get(z, 0.0)

@@ -32,31 +32,6 @@ BetheTarget BetheTargetOf(int Zt, double Mt_u, bool gas)
     return target;
 }
 
-// Ref: G. Schiwietz, K. Czerski, M. Roth, F. Staufenbiel, P.L. Grande, Nucl. Instrum. Methods B 225 (2004) 4; mean equilibrium charge behind solids (refit of NIM B 175-177 (2001) 125 with the Zt-Zp term c1).
-double schiwietzGrandeMeanCharge(int Zp, int Zt, double beta)
-{
-    if (Zp <= 0 || Zt <= 0 || !(beta > 0.0))
-        return 0.0;
-    // Powers of the ion's and logarithms of the target's Z, Z = 0..200.
-    static const auto kTables = [] {
-        std::array<std::array<double, 201>, 2> t{};
-        for (int z = 1; z <= 200; ++z) {
-            t[0][z] = std::pow(z, -0.543);
-            t[1][z] = std::log(static_cast<double>(z));
-        }
-        return t;
-    }();
-    const double zPower = Zp <= 200 ? kTables[0][Zp] : std::pow(Zp, -0.543);
-    const double lnZt = Zt <= 200 ? kTables[1][Zt] : std::log(static_cast<double>(Zt));
-    const double v = zPower * beta / units::kFineStructure;   // scaled ion velocity
-    const double dZ = Zt - Zp;
-    const double c1 = 1.0 - 0.26 * std::exp(-Zt / 11.0 - dZ * dZ / 9.0);
-    const double c2 = 1.0 + 0.030 * v * lnZt;
-    const double x = c1 * std::pow(v / c2 / 1.54, 1.0 + 1.83 / Zp);
-    const double x4 = x * x * x * x;
-    return Zp * (8.29 * x + x4) / (0.06 / x + 4.0 + 7.4 * x + x4);
-}
-
 // Ref: W.H. Barkas, M.J. Berger, NASA SP-3013 (1964); W.R. Leo, Techniques for Nuclear and Particle Physics Experiments, Springer (1994) eq. 2.33; eta >= 0.13.
 double barkasBergerShellCorrection(double betaGamma, double I_eV)
 {

@@ -27,9 +27,6 @@ enum class CloseCollisions {
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions);
 
-// Mean equilibrium charge of a fast ion in a solid element Zt, used as the ion's effective charge.
-double schiwietzGrandeMeanCharge(int Zp, int Zt, double beta);
-
 // Shell correction C (the stopping number loses C / Zt) at beta gamma = eta >= 0.13.
 double barkasBergerShellCorrection(double betaGamma, double I_eV);
 

@@ -8,7 +8,8 @@
 //   Compositions"); conventional values (Meija et al., Pure Appl. Chem. 88 (2016) 265) where the standard
 //   weight is an interval; for elements without one, the atomic mass of the longest-lived isotope
 //   (NIST, or NUBASE2020 beyond Pu);
-// - density, I: NIST (Hubbell and Seltzer, NISTIR 5632; ASTAR beyond U), Z = 1..98; for the elements that
+// - density, I: NIST (Hubbell and Seltzer, NISTIR 5632; ASTAR beyond U), Z = 1..98, with the I-values that
+//   ICRU Report 90 (2016) revised (graphite 81 eV instead of 78 eV); for the elements that
 //   are gases at room conditions the condensed density is that of Ziegler, Biersack and Littmark (1985);
 // - gas density: NIST for the gaseous elements (20 degC, 1 atm); otherwise the ideal gas of the element's
 //   vapour (diatomic for the halogens, monatomic else) at 760 Torr and 293.15 K.

@@ -2,6 +2,7 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
@@ -19,14 +20,24 @@ constexpr double kJoinLow_MeVu = 10.0;
 constexpr double kJoinHigh_MeVu = 30.0;
 // The Hubert-Bimbot-Gauvin effective charge is fitted from this energy up.
 constexpr double kHubertLowEnd_MeVu = 2.5;
-// Heavier ions (Zp >= 3) in solids: ZBL up to kHeavyZblEnd, bent onto the Hubert-Bimbot-Gauvin stopping by
-// kHubertLowEnd, that stopping up to kHeavyBetheLow and the fast-ion formula from kHeavyBetheHigh. Between
-// 10 and 30 MeV/u the ZBL effective charge of ions beyond Z ~ 30 in light targets is 10-20 % low, and the
-// Bethe formula with the mean charge 5-20 % high in heavy targets (shell corrections and screened close
-// collisions at v ~ v_K), while the HBG fit follows the measured heavy-ion stopping there.
-constexpr double kHeavyZblEnd_MeVu = 1.0;
+// Heavier ions (Zp >= 3) in solids: ZBL up to kHubertLowEnd, where the Hubert-Bimbot-Gauvin fit begins,
+// joined onto that fit by kHeavyHubertFrom, the fit up to kHeavyBetheLow and the fast-ion formula from
+// kHeavyBetheHigh. The fit rises steeply at its low end (for uranium in carbon its effective charge doubles
+// between 1 and 2.5 MeV/u): below 2.5 MeV/u ZBL follows the measured heavy-ion stopping, from 5 MeV/u the
+// fit does (ICRU 73 for Ar and Fe ions in carbon: the fit within 1 %, ZBL 4-8 % low). Between 10 and 30
+// MeV/u the ZBL effective charge of ions beyond Z ~ 30 in light targets is 10-20 % low, and the Bethe
+// formula with the mean charge 5-20 % high in heavy targets (shell corrections and screened close
+// collisions at v ~ v_K).
+constexpr double kHeavyHubertFrom_MeVu = 5.0;
 constexpr double kHeavyBetheLow_MeVu = 30.0;
 constexpr double kHeavyBetheHigh_MeVu = 100.0;
+// The Hubert-Bimbot-Gauvin effective charge has a general fit for targets from aluminium up and separate
+// fits for Be and C. The Be fit gives heavy ions up to 20 % more effective charge than the carbon fit (for
+// uranium at 2.5-5 MeV/u), so that Be would stop them harder per mg/cm2 than C against its fewer electrons
+// per gram; the general fit extrapolated to hydrogen gives 25 % more. The equilibrium charge of an ion in
+// light solids hardly depends on the target (K. Shima et al., Nucl. Instrum. Methods 200 (1982) 605: 0.4 %
+// between Be and C), so the fast-ion model gives every target below aluminium the carbon fit.
+constexpr int kHubertGeneralFitLowestZt = 13;
 
 // eV/(1e15 atoms/cm2) to MeV/(mg/cm2) for a target of mass M (u).
 double perMilligram(double stopping_eV, double Mt_u) { return stopping_eV * units::kAvogadro_1e24 / Mt_u; }
@@ -77,11 +88,12 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
 // (Zp gamma_HI / 2 gamma_He)^2; the helium stopping is that of the fast-ion model (ZBL joined to Bethe),
 // always with the tabulated Lindhard-Sorensen term (for helium within 0.3 % of Bloch's, and cheaper).
 // Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
-double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas)
+// fitTarget: the target whose effective-charge fit is used (Zt itself for the published parametrisation).
+double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas, int fitTarget)
 {
     const double helium = dedxElectronic(2, Zt, Mt, E, gas, CloseCollisions::LindhardSorensen, 0.0, nullptr);
     const double heliumCharge2 = zblEffectiveChargeSquaredFraction(2, Zt, E * 1000.0);   // (gamma_He)^2
-    const double gammaHI = hubertEffectiveChargeFraction(Zp, Zt, E);
+    const double gammaHI = hubertEffectiveChargeFraction(Zp, fitTarget, E);
     return helium * Sqr(Zp * gammaHI) / (4.0 * heliumCharge2);
 }
 
@@ -107,15 +119,13 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
     const double w = heavyInSolid ? joinWeight(E, kHeavyBetheLow_MeVu, kHeavyBetheHigh_MeVu) : fastIonWeight(E);
     double s = 0.0;
     if (w < 1.0) {
-        double low;
-        if (!heavyInSolid)
-            low = perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
-        else if (E >= kHubertLowEnd_MeVu)
-            low = hubertElectronic(Zp, Zt, Mt, E, gas);
-        else {
-            const double zbl = perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
-            const double v = joinWeight(E, kHeavyZblEnd_MeVu, kHubertLowEnd_MeVu);
-            low = v > 0.0 ? (1.0 - v) * zbl + v * zblScaledToHubert(Zp, Zt, Mt, E) : zbl;
+        const double v = heavyInSolid ? joinWeight(E, kHubertLowEnd_MeVu, kHeavyHubertFrom_MeVu) : 0.0;
+        double low = 0.0;
+        if (v < 1.0)
+            low += (1.0 - v) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
+        if (v > 0.0) {
+            const int fitTarget = Zt < kHubertGeneralFitLowestZt ? 6 : Zt;
+            low += v * hubertElectronic(Zp, Zt, Mt, E, gas, fitTarget);
         }
         s += (1.0 - w) * low;
     }
@@ -168,6 +178,15 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
     return perMilligram(zblNuclearStopping_eV(Zp, mp, Zt, mt, E), mt);
 }
 
+double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
+{
+    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+        return 0.0;
+    const double mt = targetMass(Zt, Mt);
+    const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
+    return perMilligram(zblNuclearStoppingWithMassSlope_eV(Zp, mp, Zt, mt, E).massSlope, mt);
+}
+
 double ZieglerStopping(int Zp, double E, int Zt, int gas)
 {
     if (Zp < 1 || Zt < 1 || !(E > 0.0))
@@ -197,7 +216,7 @@ double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)
     const double mt = targetMass(Zt, Mt);
     // Below the fitted range: the ZBL heavy-ion stopping, scaled to meet the fit at 2.5 MeV/u.
     const double electronic = E >= kHubertLowEnd_MeVu
-                                  ? hubertElectronic(Zp, Zt, mt, E, gas != 0)
+                                  ? hubertElectronic(Zp, Zt, mt, E, gas != 0, Zt)
                                   : zblScaledToHubert(Zp, Zt, mt, E);
     return electronic + NuclearStopping(Zp, Mp, Zt, mt, E);
 }

@@ -10,9 +10,10 @@
 //   2  dedx with the Lindhard-Sorensen correction, 3 without it: Bethe with shell, Barkas, close-collision
 //      and density-effect corrections and the Schiwietz-Grande mean charge at high energy; nuclear stopping
 //      added. Below it: H and He ions, and every ion in a gas, ZBL up to 10 MeV/u joined to Bethe by
-//      30 MeV/u; heavier ions in solids ZBL up to 1 MeV/u, bent onto the Hubert-Bimbot-Gauvin stopping by
-//      2.5 MeV/u, that stopping up to 30 MeV/u and joined to Bethe by 100 MeV/u. Every join is a cubic step in
-//      ln E, so the stopping has no step anywhere.
+//      30 MeV/u; heavier ions in solids ZBL up to 2.5 MeV/u, joined onto the Hubert-Bimbot-Gauvin stopping
+//      by 5 MeV/u (targets below aluminium with the carbon fit of its effective charge), that stopping up to
+//      30 MeV/u and joined to Bethe by 100 MeV/u. Every join is a cubic step in ln E, so the stopping has no
+//      step anywhere.
 // Every function returns 0 for E <= 0, Zp < 1 or Zt < 1.
 
 namespace zefo {
@@ -25,6 +26,9 @@ double ZieglerStopping(int Zp, double E, int Zt, int gas);
 
 // ZBL universal nuclear stopping, MeV/(mg/cm2).
 double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E);
+// Its derivative with respect to ln Mp at fixed E, MeV/(mg/cm2): every model's stopping depends on the ion's
+// mass only through the nuclear stopping.
+double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E);
 
 // Electronic plus nuclear stopping, MeV/(mg/cm2), models 2 (lsOption 1) and 3 (lsOption 0).
 // effectiveChargeOut (may be null) receives the ion charge used in the fast-ion formula; chargeState > 0

@@ -1,12 +1,28 @@
 #include "eloss/straggling.h"
 
-#include "eloss/bethe_stopping.h"
 #include "eloss/lindhard_sorensen_straggling.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "numerics/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zefo {
+
+namespace {
+// Bohr's variance takes every target electron as free. An ion slower than the inner electrons of the target
+// (v^2 < 3 Zt v0^2) straggles less: the Lindhard-Scharff factor L(chi) / 2, chi = v^2 / (Zt v0^2), never above
+// Bohr's value (the formula reaches 1 at chi = 2.29 and would overshoot it up to chi = 3).
+// Ref: J. Lindhard, M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
+double boundElectronFactor(int Zt, double beta2)
+{
+    const double chi = beta2 / (units::kFineStructure * units::kFineStructure * Zt);
+    if (chi >= 3.0)
+        return 1.0;
+    const double root = std::sqrt(chi);
+    return std::min(1.0, (1.36 * root - 0.016 * chi * root) / 2.0);
+}
+} // namespace
 
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
@@ -15,11 +31,14 @@ double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
         return 0.0;
     const double gamma = 1.0 + E / units::kAmu_MeV;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
+    // The ion's charge: its mean equilibrium charge (the distant collisions see it; the close ones, which
+    // carry most of the variance, see more of the nucleus, so a lower effective charge would understate it).
     const double charge = schiwietzGrandeMeanCharge(Zp, Zt, std::sqrt(beta2));
     // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
     const double bohr =
         units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
-    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * lindhardSorensenStraggling(Zp, gamma);
+    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * lindhardSorensenStraggling(Zp, gamma) *
+           boundElectronFactor(Zt, beta2);
 }
 
 namespace {

@@ -31,6 +31,23 @@ double screeningFactor(const ZblTarget& t) { return t.screeningFactor > 0.0 ? t.
 
 constexpr double kFitLowEnd_keVu = 10.0;      // lower end of the proton fit
 constexpr double kBohrEnergy_keVu = 25.0;     // kinetic energy per u of an ion at the Bohr velocity
+constexpr double kLowestReducedVelocity = 0.13;   // floor of vr / Zp^2/3 in the heavy-ion effective charge
+
+// Correction factor on the screening length of ion Zp: the ion's own row; ions beyond the table take the
+// last row's (uranium's) value.
+double ionScreeningFactor(int Zp) { return screeningFactor(rowFor(Zp)); }
+
+// Zp^1/3, tabulated for Z = 1..200: every heavy-ion stopping power needs it twice.
+double cubeRootOf(int Zp)
+{
+    static const std::array<double, 201> kRoots = [] {
+        std::array<double, 201> r{};
+        for (int z = 0; z <= 200; ++z)
+            r[z] = std::cbrt(static_cast<double>(z));
+        return r;
+    }();
+    return Zp >= 0 && Zp <= 200 ? kRoots[Zp] : std::cbrt(static_cast<double>(Zp));
+}
 
 // Proton fit of one row at E >= 10 keV/u.
 // Ref: J.F. Ziegler, J.P. Biersack, U. Littmark, The Stopping and Range of Ions in Solids, Pergamon, New York (1985), TRIM-88 coefficients; 10 keV/u - 10 MeV/u.
@@ -62,20 +79,21 @@ double heliumChargeFactor(int Zt, double E_keVu)
     return gamma2 * lowVelocity * lowVelocity;
 }
 
-// Fractional effective charge zeta of an ion Zp >= 3 (Brandt-Kitagawa ionisation fraction and screening,
-// with the ZBL fit of the ionisation fraction and the target's Fermi velocity and screening factor).
+// Fractional effective charge zeta of an ion Zp >= 3 in a target of Fermi velocity vF (Brandt-Kitagawa
+// ionisation fraction and screening, with the ZBL fit of the ionisation fraction). The screening length
+// carries the correction factor of the ion's own row (ions lose or keep their electrons in their own way),
+// the Fermi velocity is the target's.
 // Ref: W. Brandt, M. Kitagawa, Phys. Rev. B 25 (1982) 5631; ZBL (1985) ch. 3 (eqs. of the heavy-ion effective charge).
-double heavyIonZeta(int Zp, const ZblTarget& t, int Zt, double E_keVu)
+double heavyIonZeta(int Zp, double vF, int Zt, double E_keVu)
 {
-    const double vF = fermiVelocity(t);
     const double z = Zp;
-    const double z13 = std::cbrt(z);
+    const double z13 = cubeRootOf(Zp);
     const double z23 = z13 * z13;
     // Relative velocity of ion and target electrons, Bohr velocities.
     const double v = std::sqrt(E_keVu / kBohrEnergy_keVu) / vF;
     const double vr = v >= 1.0 ? v * vF * (1.0 + 1.0 / (5.0 * v * v))
                                : 0.75 * vF * (1.0 + 2.0 * v * v / 3.0 - v * v * v * v / 15.0);
-    const double yr = std::max({0.13, vr / z23, 1.0 / z23});
+    const double yr = std::max({kLowestReducedVelocity, vr / z23, 1.0 / z23});
     const double yr03 = std::pow(yr, 0.3);
     const double a = -0.803 * yr03 + 1.3167 * yr03 * yr03 + 0.38157 * yr + 0.008983 * yr * yr;
     const double q = std::clamp(1.0 - std::exp(-std::min(a, 50.0)), 0.0, 1.0);   // ionisation fraction
@@ -92,19 +110,22 @@ double heavyIonZeta(int Zp, const ZblTarget& t, int Zt, double E_keVu)
         l1 = b;
     else
         l1 = b * (1.0 - q) / (0.025 * std::min(16.0, z));
-    const double lambda = std::max(l1, l0 * screeningFactor(t));   // screening length, Bohr radii
+    const double lambda = std::max(l1, l0 * ionScreeningFactor(Zp));   // screening length, Bohr radii
     const double x = 4.0 * lambda * vF / 1.919;
     double zeta = q + (1.0 - q) / (2.0 * vF * vF) * std::log(1.0 + x * x);
     zeta *= 1.0 + (0.18 + 0.0015 * Zt) * lowVelocityExponent(E_keVu) / (z * z);
     return zeta;
 }
 
-// Lowest velocity at which the effective-charge formula is used; below it the stopping is taken
-// proportional to a power of the velocity.
-double heavyIonLowEnd_keVu(const ZblTarget& t)
+// Lowest energy at which the effective-charge formula is used: where the reduced relative velocity
+// vr / Zp^2/3 falls to its floor (0.13, or 1 / Zp^2/3 for light ions); below it the stopping is taken
+// proportional to a power of the velocity. vr(v) = v + vF^2 / (5 v) is solved for v.
+// Ref: ZBL (1985) ch. 3 (the velocity-proportional stopping below vr_min = max(1, 0.13 Zp^2/3) v0).
+double heavyIonLowEnd_keVu(int Zp, double vF)
 {
-    const double vF = fermiVelocity(t);
-    const double vMin = 0.5 * (1.0 + std::sqrt(std::max(0.0, 1.0 - 0.8 * vF * vF)));
+    const double z13 = cubeRootOf(Zp);
+    const double vrMin = std::max(1.0, kLowestReducedVelocity * z13 * z13);
+    const double vMin = 0.5 * (vrMin + std::sqrt(std::max(0.0, vrMin * vrMin - 0.8 * vF * vF)));
     return kBohrEnergy_keVu * vMin * vMin;
 }
 
@@ -149,8 +170,8 @@ double zblEffectiveChargeSquaredFraction(int Zp, int Zt, double E_keVu)
         return 1.0;
     if (Zp == 2)
         return heliumChargeFactor(Zt, E_keVu);
-    const ZblTarget& t = rowFor(Zt);
-    const double zeta = heavyIonZeta(Zp, t, Zt, std::max(E_keVu, heavyIonLowEnd_keVu(t)));
+    const double vF = fermiVelocity(rowFor(Zt));
+    const double zeta = heavyIonZeta(Zp, vF, Zt, std::max(E_keVu, heavyIonLowEnd_keVu(Zp, vF)));
     return zeta * zeta;
 }
 
@@ -166,10 +187,10 @@ ZblScaling zblIonScaling(int Zp, int Zt, double E_keVu)
         const double factor = 4.0 * heliumChargeFactor(Zt, e);
         return {E_keVu < e ? factor * std::sqrt(E_keVu / e) : factor, e};
     }
-    const ZblTarget& t = rowFor(Zt);
-    const double lowEnd = heavyIonLowEnd_keVu(t);
+    const double vF = fermiVelocity(rowFor(Zt));
+    const double lowEnd = heavyIonLowEnd_keVu(Zp, vF);
     const double e = std::max(E_keVu, lowEnd);
-    const double factor = Sqr(heavyIonZeta(Zp, t, Zt, e) * Zp);
+    const double factor = Sqr(heavyIonZeta(Zp, vF, Zt, e) * Zp);
     return {E_keVu < lowEnd ? factor * std::pow(E_keVu / lowEnd, lowEnergyPower(Zp, Zt)) : factor, e};
 }
 
@@ -180,10 +201,11 @@ double zblIonStopping_eV(int Zp, int Zt, double E_keVu)
 }
 
 // Ref: ZBL (1985) ch. 2, universal screened nuclear stopping with reduced energy eps; unscreened above eps = 30.
-double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu)
+NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
+                                                               double E_MeVu)
 {
     if (Zp < 1 || Zt < 1 || !(Mp_u > 0.0) || !(Mt_u > 0.0) || !(E_MeVu > 0.0))
-        return 0.0;
+        return {};
     static const std::array<double, 201> kPower023 = [] {
         std::array<double, 201> p{};
         for (int z = 0; z <= 200; ++z)
@@ -195,12 +217,27 @@ double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_
     const double massSum = Mp_u + Mt_u;
     const double E_keV = E_MeVu * Mp_u * 1000.0;   // kinetic energy of the ion
     const double eps = 32.53 * Mt_u * E_keV / (Zp * Zt * massSum * zPowers);
-    double sn;
-    if (eps <= 30.0)
-        sn = std::log1p(1.1383 * eps) / (2.0 * (eps + 0.01321 * std::pow(eps, 0.21226) + 0.19593 * std::sqrt(eps)));
-    else
-        sn = std::log(eps) / (2.0 * eps);
-    return 8.462 * Zp * Zt * Mp_u * sn / (massSum * zPowers);
+    double sn, lnSlope;   // lnSlope: d ln sn / d ln eps
+    if (eps <= 30.0) {
+        const double e021 = 0.01321 * std::pow(eps, 0.21226);
+        const double e05 = 0.19593 * std::sqrt(eps);
+        const double denominator = eps + e021 + e05;
+        const double log = std::log1p(1.1383 * eps);
+        sn = log / (2.0 * denominator);
+        lnSlope = 1.1383 * eps / ((1.0 + 1.1383 * eps) * log) - (eps + 0.21226 * e021 + 0.5 * e05) / denominator;
+    } else {
+        const double log = std::log(eps);
+        sn = log / (2.0 * eps);
+        lnSlope = 1.0 / log - 1.0;
+    }
+    const double stopping = 8.462 * Zp * Zt * Mp_u * sn / (massSum * zPowers);
+    // At fixed energy per u both eps and the prefactor go as Mp / (Mp + Mt): d ln / d ln Mp = Mt / (Mp + Mt).
+    return {stopping, stopping * Mt_u / massSum * (1.0 + lnSlope)};
+}
+
+double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu)
+{
+    return zblNuclearStoppingWithMassSlope_eV(Zp, Mp_u, Zt, Mt_u, E_MeVu).stopping;
 }
 
 } // namespace zefo

@@ -49,4 +49,13 @@ double zblEffectiveChargeSquaredFraction(int Zp, int Zt, double E_keVu);
 // Universal nuclear stopping cross section, eV/(1e15 atoms/cm2); masses in u, energy per u of the ion.
 double zblNuclearStopping_eV(int Zp, double Mp_u, int Zt, double Mt_u, double E_MeVu);
 
+// The same with its derivative with respect to ln Mp at fixed energy per u (the only way the stopping of an
+// ion depends on its mass), both in eV/(1e15 atoms/cm2).
+struct NuclearStoppingAndMassSlope {
+    double stopping = 0.0;
+    double massSlope = 0.0;
+};
+NuclearStoppingAndMassSlope zblNuclearStoppingWithMassSlope_eV(int Zp, double Mp_u, int Zt, double Mt_u,
+                                                               double E_MeVu);
+
 } // namespace zefo

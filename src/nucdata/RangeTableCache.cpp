@@ -75,7 +75,18 @@ double RangeTableCache::SegmentIntegral(int Zp, double Mp, int b, const Compound
         inverse[i] = 1.0 / S;
         straggling[i] = EnergyStragglingTermOfIon(Zp, Mp, E, material, -1) / (S * S * S);
     }
-    m_slots[m_ring]->variance[b] = SimpsonSum(straggling, kSegmentBins, step) * massNumber;
+    // d(1/S)/d ln M = -(dS_n/d ln M) / S^2; a small correction, so three of the points suffice.
+    double slope[3];
+    for (int i = 0; i < 3; ++i) {
+        const int k = i * kSegmentBins / 2;
+        const double E = low + k * step;
+        const double dS = MassFractionSum(
+            material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
+        slope[i] = -dS * inverse[k] * inverse[k];
+    }
+    RangeTable& table = *m_slots[m_ring];
+    table.variance[b] = SimpsonSum(straggling, kSegmentBins, step) * massNumber;
+    table.massSlope[b] = SimpsonSum(slope, 2, step * kSegmentBins / 2) * massNumber;
     return SimpsonSum(inverse, kSegmentBins, step) * massNumber;
 }
 
@@ -83,11 +94,13 @@ void RangeTableCache::Build(const Celement& ion, const Compound& material)
 {
     RangeTable& table = *m_slots[m_ring];
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
-    const double Mp = ion.GetBareIonMass();
     const s_option& option = CurrentOptions().option;
     table.massNumber = GetRangeBinMass(Z);
     table.modelKey = RangeTableModelKey();
     const int A = table.massNumber;
+    // The table is that of the ion of mass A_tab, whichever isotope asked first: every isotope of the element
+    // shares it (scaled by its mass), so an answer cannot depend on the order of the calls.
+    const double Mp = A;
     auto& R = table.range;
 
     const auto segment = [&](int b) { return SegmentIntegral(ion.GetZ(), Mp, b, material, A); };
@@ -124,8 +137,13 @@ void RangeTableCache::Build(const Celement& ion, const Compound& material)
     auto& V = table.variance;
     const double S1 = StoppingPowerOfIon(ion.GetZ(), Mp, material, kEnergyGrid[0], option.Mechanism_EnergyLoss);
     V[0] = S1 != 0.0 ? EnergyStragglingTermOfIon(ion.GetZ(), Mp, kEnergyGrid[0], material, -1) * r1 / (S1 * S1) : 0.0;
-    for (int k = 1; k < kEnergyGridPoints; ++k)
+    // The mass slope below E2 grows linearly with the energy, as the range does there.
+    auto& G = table.massSlope;
+    G[0] = G[1] * kEnergyGrid[0] / (kEnergyGrid[1] - kEnergyGrid[0]);
+    for (int k = 1; k < kEnergyGridPoints; ++k) {
         V[k] += V[k - 1];
+        G[k] += G[k - 1];
+    }
 }
 
 int RangeTableCache::FindOrBuild(const Celement& ion, const Compound& material)

@@ -4,8 +4,11 @@
 // stopping power and kept in a ring of 100 slots. Ranges, energies from ranges and energy losses are then
 // interpolated from a table instead of integrating the stopping power at every call.
 //
-// A table is built for the mass number A_tab of its Z (the stopping library's range-grid mass); ions of the
-// same Z and another mass share it, their ranges scaled by Mp / A_tab (range variances by its square root).
+// A table is built for the mass number A_tab of its Z (the stopping library's range-grid mass), whichever
+// isotope asks first; ions of the same Z and another mass share it, their ranges scaled by Mp / A_tab (range
+// variances by that ratio, spreads by its square root). Only the nuclear stopping depends on the mass at a
+// given energy per u; the table carries the derivative of its range with respect to ln M, so that the range
+// of mass Mp is (Mp / A_tab) (R + ln(Mp / A_tab) dR/dlnM).
 #include "nucdata/Compound.h"
 
 #include <array>
@@ -26,6 +29,8 @@ struct RangeTable {
     Compound material{14, 0.0, 0};
     std::array<double, kEnergyGridPoints> range{};      // mg/cm2 at E(k+1) for an ion of mass A_tab
     std::array<double, kEnergyGridPoints> variance{};   // (mg/cm2)^2, cumulative
+    // A_tab d(R / M)/d ln M at M = A_tab, mg/cm2: the range of mass M is (M / A_tab) (range + ln(M / A_tab) x this).
+    std::array<double, kEnergyGridPoints> massSlope{};
 };
 
 class RangeTableCache {
@@ -47,7 +52,8 @@ public:
     int FoundIndex() const { return m_found; }
 
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
-    // the range-variance increment of the interval in the ring slot's variance[b].
+    // the range-variance and mass-slope increments of the interval in the ring slot's variance[b] and
+    // massSlope[b].
     double SegmentIntegral(int Zp, double Mp, int b, const Compound& material, int massNumber);
 
 private:

@@ -1,6 +1,7 @@
 #include "nucdata/charge_states.h"
 
 #include "eloss/global_charge_states.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -272,28 +273,9 @@ double SchiwietzChargeStates(double* out, const Celement& ion, double E, double 
     if (lowEnergyCharge(out, Z, E))
         return 0.0;
     const double Zp = Z;
-    // Coefficient pairs (solid, gas).
-    const double a = solid ? 0.0 : 0.03;
-    const double b = solid ? -0.019 : -0.017;
-    const double c = solid ? 1.68 : 1.0;
-    const double d = solid ? 1.8 : 0.4;
-    const double vr = BetaFromEnergyPerNucleon(E) * kSpeedOfLight_ms * 4.5662100456621004e-07;   // per 2.19e6 m/s
-    const double x0 = std::pow(Zp, -0.52) * vr;
-    const double k = b * x0 + a;
-    const double x = x0 * std::pow(Zt, k) / c;
-    const double X = std::pow(x, 1.0 + d / Zp);
-    // Mean charge, G. Schiwietz, P. L. Grande, Nucl. Instrum. Methods B 175-177 (2001) 125, eqs. 1-3.
-    double r = 1.0;
-    if (solid) {
-        const double D = 6.0 + 0.07 / X + 0.3 * std::sqrt(X) + 10.37 * X + IntPower(X, 4);
-        if (D > 0.0)
-            r = (12.0 * X + IntPower(X, 4)) / D;
-    } else {
-        const double D = 1428.0 - 1206.0 * std::sqrt(X) + 690.0 * X + IntPower(X, 6);
-        if (D > 0.0)
-            r = (376.0 * X + IntPower(X, 6)) / D;
-    }
-    const double q = std::min(Zp * r, Zp);
+    // Mean charge: the library's Schiwietz-Grande charge, the one the stopping and straggling use.
+    const int target = static_cast<int>(std::lround(Zt));
+    const double q = schiwietzGrandeMeanCharge(Z, target, BetaFromEnergyPerNucleon(E), solid == 0);
     // Width, G. Schiwietz, P. L. Grande, Nucl. Instrum. Methods B 175-177 (2001) 125, eq. 4.
     const double width = q == Zp ? 0.1
                                  : 0.7 / (std::pow(Zp, -0.27) * std::pow(Zt, 0.035 - 0.0009 * Zp)

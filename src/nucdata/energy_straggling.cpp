@@ -99,8 +99,13 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
         return 0.0;
     const int steps = std::max(1, CurrentOptions().option.energyStragglingSteps);
     const double dt = t / steps;
+    const double Mp = ion.GetBareIonMass();
     model = modelOrOption(model);
-    const double Sin = StoppingPowerInCompound(ion, material, E, -1);
+    // A spread dsigma^2 added where the stopping power is S reaches the exit multiplied by (S_out / S)^2 (ions
+    // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
+    // S_out^2 times the integral of term / S^2 over the thickness. Each step takes the term at its mean
+    // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
+    // Ref: C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     double sum = 0.0;
     double current = E;
     double next = E;
@@ -108,18 +113,19 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
         next = EnergyAfterMaterial(ion, current, material, dt);
         if (next <= 0.0)
             break;
-        sum += EnergyStragglingTerm(ion, current, material, model) * dt;
+        const double middle = 0.5 * (current + next);
+        // Energy lost in the step; a loss lost in rounding (layers far thinner than the table resolves) takes
+        // the stopping power at the step's energy.
+        double S = (current - next) * Mp / dt;
+        if (!(current - next > 1e-9 * current))
+            S = StoppingPowerInCompound(ion, material, middle, -1);
+        if (S > 0.0)
+            sum += EnergyStragglingTerm(ion, middle, material, model) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;
     const double Sout = StoppingPowerInCompound(ion, material, Eout, -1);
-    if (!(Sin > 0.0))
-        return 0.0;
-    // A spread added where the stopping power is S reaches the exit multiplied by S_out / S, so the exit
-    // variance is S_out^2 times the integral of term / S^2; for a stopping power that changes linearly over
-    // the layer that integral is the plain sum of the terms over S_in S_out.
-    // Ref: C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
-    return std::sqrt(sum * Sout / Sin) / ion.GetBareIonMass();
+    return Sout * std::sqrt(sum) / Mp;
 }
 
 double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material)
@@ -140,7 +146,7 @@ double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& 
         return std::sqrt(V[0]) * E / grid[0] * m;
     if (E > grid[kLastRow]) {
         // Beyond the table: the spread of the range left above E268 added to the table's last value.
-        const double dR = RangeInMaterial(ion, E, material) - table.range[kLastRow] * massRatio;
+        const double dR = RangeInMaterial(ion, E, material) - RangeInMaterial(ion, grid[kLastRow], material);
         const double T = EnergyStragglingBySteps(ion, E, material, dR, -1);
         const double S = StoppingPowerInCompound(ion, material, grid[kLastRow], -1);
         const double tail = S > 0.0 ? T * Mp / S : 0.0;

@@ -40,8 +40,8 @@ double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound&
 // sigma_E = S(E_out) sqrt(sigma_R(E)^2 - sigma_R(E_out)^2) / Mp; -1 when the range spread behind the layer
 // exceeds the one in front of it; 0 for E <= 0 or t <= 0.
 double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t);
-// The variance terms summed over the global step count of equal steps (stopping at the step where the ion
-// stops) and carried to the exit with S_out / S_in; 0 for E <= 0 or t <= 0.
+// The variance terms over the global step count of equal steps (stopping at the step where the ion stops),
+// each carried to the exit with (S_out / S_step)^2; 0 for E <= 0 or t <= 0.
 double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model);
 // EnergyStragglingTerm x dt: the variance (MeV^2) of a thin layer dt.
 double EnergyStragglingOverThickness(const Celement& ion, double E, const Compound& material, double dt,

@@ -22,63 +22,84 @@ RangeTableCache& cache()
     return MadeOnFirstUse(CurrentNuclearData().rangeTables);
 }
 
-// Mp / A_tab: the range of an ion of mass Mp is the table's (mass A_tab) times this.
-double massScale(const RangeTable& table, const Celement& ion)
+// A table read for one ion: the range of mass Mp is m (R + lambda G), m = Mp / A_tab, lambda = ln m, with G
+// the table's mass-slope column.
+struct IonTable {
+    const RangeTable& table;
+    double m = 1.0;
+    double lambda = 0.0;
+    double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
+};
+
+IonTable ionTable(const RangeTable& table, const Celement& ion)
 {
-    return table.massNumber > 0 ? ion.GetBareIonMass() / table.massNumber : 1.0;
+    if (!(table.massNumber > 0))
+        return {table, 1.0, 0.0};
+    const double m = ion.GetBareIonMass() / table.massNumber;
+    return {table, m, m > 0.0 ? std::log(m) : 0.0};
 }
 
 // Power law R = c E^p through the last two rows, for energies and ranges beyond the table.
 struct PowerLaw {
     double p, c;
 };
-PowerLaw tailOf(const RangeTable& table)
+PowerLaw tailOf(const IonTable& t)
 {
     const auto& E = EnergyGrid();
-    const auto& R = table.range;
-    const double p = std::log(R[kLast] / R[kLast - 1]) / std::log(E[kLast] / E[kLast - 1]);
-    return {p, R[kLast] / std::pow(E[kLast], p)};
+    const double last = t.column(kLast), before = t.column(kLast - 1);
+    const double p = std::log(last / before) / std::log(E[kLast] / E[kLast - 1]);
+    return {p, last / std::pow(E[kLast], p)};
 }
 
-// Range of the table's ion (mass A_tab) at E > 0.
-double tableRange(const RangeTable& table, double E)
+// Range per m (R + lambda G) at E > 0: on the grid the interpolation of InterpolateEnergyGridColumn, applied
+// to the combined column (it is linear in the column's values).
+double tableRange(const IonTable& t, double E)
 {
     const auto& grid = EnergyGrid();
-    const auto& R = table.range;
     if (E < grid[0])
-        return R[0] / grid[0] * E;
+        return t.column(0) / grid[0] * E;
     if (E > grid[kLast]) {
-        const PowerLaw tail = tailOf(table);
+        const PowerLaw tail = tailOf(t);
         return tail.c * std::pow(E, tail.p);
     }
-    return InterpolateEnergyGridColumn(R.data(), E);
+    // Smallest j >= 1 with E(j+1) >= E.
+    const int j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
+    if (j == 1)
+        return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
+    return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
 }
 
-// Energy of the table's ion whose range is Rn > 0; row as EnergyFromRangeInCurrentTable gives it.
-double tableEnergy(const RangeTable& table, double Rn, int& row)
+// Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it.
+double tableEnergy(const IonTable& t, double Rn, int& row)
 {
     const auto& grid = EnergyGrid();
-    const auto& R = table.range;
     row = 0;
-    if (Rn < R[0])
-        return Rn * grid[0] / R[0];
-    if (Rn > R[kLast]) {
-        const PowerLaw tail = tailOf(table);
+    if (Rn < t.column(0))
+        return Rn * grid[0] / t.column(0);
+    if (Rn > t.column(kLast)) {
+        const PowerLaw tail = tailOf(t);
         return std::pow(Rn / tail.c, 1.0 / tail.p);
     }
-    // Smallest j >= 1 with R[j] >= Rn.
-    const int j = static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin());
+    // Smallest j >= 1 with column(j) >= Rn: the mass slope moves it by a row at most, so the search runs on the
+    // range column alone and the combined column settles the last step.
+    const auto& R = t.table.range;
+    int j = std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
+    while (j > 1 && t.column(j - 1) >= Rn)
+        --j;
+    while (j < kLast && t.column(j) < Rn)
+        ++j;
     row = j;
+    const double r0 = t.column(j - 2 >= 0 ? j - 2 : 0), r1 = t.column(j - 1), r2 = t.column(j);
     if (j == 1)
-        return LinearInterpolate2(R[0], grid[0], R[1], grid[1], Rn);
+        return LinearInterpolate2(r1, grid[0], r2, grid[1], Rn);
     // The parabola through the same three rows on the swapped axes is close to the inverse of the range's
     // parabola but not equal to it (up to 1e-3 below 10 MeV/u); Newton steps on the range's parabola make
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
-    const double estimate = ParabolicInterpolate(R[j - 2], grid[j - 2], R[j - 1], grid[j - 1], R[j], grid[j], Rn);
+    const double estimate = ParabolicInterpolate(r0, grid[j - 2], r1, grid[j - 1], r2, grid[j], Rn);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    const double w0 = R[j - 2] / ((x0 - x1) * (x0 - x2));
-    const double w1 = R[j - 1] / ((x1 - x0) * (x1 - x2));
-    const double w2 = R[j] / ((x2 - x0) * (x2 - x1));
+    const double w0 = r0 / ((x0 - x1) * (x0 - x2));
+    const double w1 = r1 / ((x1 - x0) * (x1 - x2));
+    const double w2 = r2 / ((x2 - x0) * (x2 - x1));
     double e = estimate;
     for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
         const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
@@ -112,15 +133,15 @@ double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material
 {
     RangeTableCache& c = cache();
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, 200));
-    return c.SegmentIntegral(ion.GetZ(), ion.GetBareIonMass(), b, material, A);
+    return c.SegmentIntegral(ion.GetZ(), A, b, material, A);   // for the table's ion, of mass A_tab
 }
 
 double RangeInMaterial(const Celement& ion, double E, const Compound& material)
 {
     if (E <= 0.0)
         return 0.0;
-    const RangeTable& table = cache().Slot(FindOrBuildRangeTable(ion, material));
-    return tableRange(table, E) * massScale(table, ion);
+    const IonTable t = ionTable(cache().Slot(FindOrBuildRangeTable(ion, material)), ion);
+    return tableRange(t, E) * t.m;
 }
 
 double SignedRangeInMaterial(const Celement& ion, double E, const Compound& material)
@@ -134,8 +155,8 @@ double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
     row = 0;
     if (R <= 0.0)
         return 0.0;
-    const RangeTable& table = cache().Slot(slot);
-    return tableEnergy(table, R / massScale(table, ion), row);
+    const IonTable t = ionTable(cache().Slot(slot), ion);
+    return tableEnergy(t, R / t.m, row);
 }
 
 double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
@@ -160,14 +181,15 @@ double EnergyAfterMaterial(const Celement& ion, double E, const Compound& materi
     const RangeTable& table = cache().Slot(FindOrBuildRangeTable(ion, material));
     if (table.massNumber == 0)
         return E;
-    const double m = massScale(table, ion);
-    const double R = tableRange(table, E) * m;
+    const IonTable scaled = ionTable(table, ion);
+    const double m = scaled.m;
+    const double R = tableRange(scaled, E) * m;
     const double remaining = R - t;
     if (remaining < 0.0)
         return 0.0;   // the ion stops in the layer
     int row = 0;
-    const double tableE = tableEnergy(table, R / m, row);
-    const double after = remaining > 0.0 ? tableEnergy(table, remaining / m, row) : 0.0;
+    const double tableE = tableEnergy(scaled, R / m, row);
+    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row) : 0.0;
     // E - tableE removes the interpolation's own round-trip error from the energy loss.
     const double result = after + (E - tableE);
     return result < 0.0 ? 0.0 : result;

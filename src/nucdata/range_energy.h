@@ -43,7 +43,8 @@ double InterpolateEnergyGridColumn(const double* column, double E);
 int FindOrBuildRangeTable(const Celement& ion, const Compound& material);
 // Builds the table into the slot of the ring index.
 void BuildRangeTable(const Celement& ion, const Compound& material);
-// Range increment over grid interval b (1..267), storing its variance increment in the ring slot.
+// Range increment over grid interval b (1..267) of the table's ion (mass A_tab), storing its variance
+// increment in the ring slot.
 double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material);
 
 } // namespace zefo

@@ -12,9 +12,10 @@ constexpr double kMolesPerCm3 = 101325.0 / (8.314462618 * 293.15) * 1e-6;
 TEST(ElementData, PublishedValues)
 {
     // Weights: CIAAW 2013 (conventional values for interval elements); Tc: atomic mass of 98Tc.
-    // Densities: NIST (solids), ZBL 1985 (condensed gases). I: ICRU Report 37 (1984) / NIST.
+    // Densities: NIST (solids), ZBL 1985 (condensed gases). I: ICRU Report 37 (1984) / NIST, graphite from
+    // ICRU Report 90 (2016), 81 eV.
     struct Row { int Z; double mass_u, density_gcm3, meanExcitation_eV; } rows[] = {
-        {1, 1.008, 0.0715, 19.2},      {6, 12.011, 1.70, 78.0},     {13, 26.9815385, 2.699, 166.0},
+        {1, 1.008, 0.0715, 19.2},      {6, 12.011, 1.70, 81.0},     {13, 26.9815385, 2.699, 166.0},
         {14, 28.085, 2.33, 173.0},     {29, 63.546, 8.96, 322.0},   {43, 97.9072124, 11.5, 428.0},
         {47, 107.8682, 10.5, 470.0},   {79, 196.966569, 19.32, 790.0}, {82, 207.2, 11.35, 823.0},
         {92, 238.02891, 18.95, 890.0},

@@ -1,6 +1,8 @@
 #include "eloss/straggling.h"
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/element_data.h"
+#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 
@@ -54,6 +56,40 @@ TEST(Enlost, UraniumFollowsLindhardSorensen)
                     0.01 * c.xTimesFactor)
             << c.E;
     }
+}
+
+// Slower than the target's inner electrons an ion straggles less than Bohr's free-electron variance: the
+// Lindhard-Scharff factor L(chi)/2 = (1.36 chi^1/2 - 0.016 chi^3/2)/2, chi = v^2 / (Zt v0^2) (J. Lindhard,
+// M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953)), capped at Bohr's value. By hand:
+// 1 MeV protons in gold, chi = 0.5059, factor 0.4808; 238U at 1 MeV/u in gold, chi = 0.5096, 0.4825; in
+// copper, chi = 1.388, 0.7881; in carbon (chi = 6.70) and aluminium (chi = 3.09) none. Tolerance 0.2 %.
+TEST(Enlost, SlowIonsStraggleLessThanOnFreeElectrons)
+{
+    struct Row { int Zp; double Mp, E; int Zt; double factor; } rows[] = {
+        {1, 1.00728, 1.0 / 1.00728, 79, 0.4808}, {92, 238.05, 1.0, 79, 0.4825}, {92, 238.05, 1.0, 29, 0.7881},
+        {92, 238.05, 1.0, 6, 1.0}, {92, 238.05, 1.0, 13, 1.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Z " << r.Zp << " in Z " << r.Zt);
+        const double gamma = gammaOf(r.E);
+        const double Mt = ElementMass_u(r.Zt);
+        const double q = schiwietzGrandeMeanCharge(r.Zp, r.Zt, std::sqrt(beta2Of(r.E)));
+        const double free = 0.1569e-3 * q * q * r.Zt / Mt * gamma * gamma * (1.0 - beta2Of(r.E) / 2.0) *
+                            lindhardSorensenStraggling(r.Zp, gamma);
+        EXPECT_NEAR(enlost(r.Zp, r.Mp, r.Zt, Mt, r.E) / free, r.factor, 2e-3 * r.factor);
+    }
+    // The factor rises with the velocity to Bohr's value without a step (gold: chi = 2.29 near 4.5 MeV/u).
+    double previous = 0.0;
+    for (double E = 0.05; E < 20.0; E *= 1.01) {
+        const double gamma = gammaOf(E);
+        const double q = schiwietzGrandeMeanCharge(1, 79, std::sqrt(beta2Of(E)));
+        const double free = 0.1569e-3 * q * q * 79.0 / ElementMass_u(79) * gamma * gamma * (1.0 - beta2Of(E) / 2.0);
+        const double factor = enlost(1, 1.00728, 79, ElementMass_u(79), E) / free / lindhardSorensenStraggling(1, gamma);
+        EXPECT_GE(factor, previous - 1e-12) << E;
+        EXPECT_LE(factor, 1.0 + 2e-4) << E;   // 0.1569 rounds K m_e c^2 = 0.15692
+        previous = factor;
+    }
+    EXPECT_NEAR(previous, 1.0, 2e-4);
 }
 
 TEST(LindhardSorensenStraggling, TableFollowsTheExactSeries)

@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/range_energy.h"
+#include "nucdata/stopping_power.h"
 #include "nucdata/water_layer.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -132,6 +133,46 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
     EXPECT_GT(EnergyStragglingBySteps(ion, 100.0, be, 2.0 * range, 1), 0.0);
     EXPECT_DOUBLE_EQ(EnergyStragglingOverThickness(ion, 100.0, be, 3.0, 1),
                      3.0 * EnergyStragglingTerm(ion, 100.0, be, 1));
+}
+
+// Behind a thick layer a spread added where the stopping power is S has grown by S_out / S at the exit; the
+// exit variance is S_out^2 times the integral of term / S^2 over the thickness (C. Tschalaer, Nucl. Instrum.
+// Meth. 61 (1968) 141). Degraders and wedges take 30-80 % of the range. At 50 % and 80 % of the range the
+// stepwise method agrees within 0.5 % with a fine integral of that formula (2000 Simpson intervals in energy,
+// dx = Mp dE / S) and with the method from the range straggling. (Carrying the plain sum of the terms with
+// S_out / S_in, exact only for a stopping power linear in depth, is 2-2.5 % low at half the range and 10-12 %
+// low at 80 %.)
+TEST(EnergyStragglingInMaterial, ThickLayersCarryEachStepsSpreadToTheExit)
+{
+    test::InstalledSession state;
+    state.state().options.option.Mechanism_EnergyStraggling = 1;
+    struct Case { const char* what; int Z, N; double E; Compound material; } cases[] = {
+        {"p in Be", 1, 0, 200.0, Compound(4, 0.0, 1)},      {"12C in C", 6, 6, 100.0, Compound(6, 0.0, 1)},
+        {"48Ca in Be", 20, 28, 300.0, Compound(4, 0.0, 1)}, {"132Sn in Al", 50, 82, 250.0, Compound(13, 0.0, 1)},
+        {"238U in Cu", 92, 146, 500.0, Compound(29, 0.0, 1)}, {"86Kr in Au", 36, 50, 60.0, Compound(79, 0.0, 1)},
+    };
+    for (const Case& c : cases)
+        for (double fraction : {0.5, 0.8}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << c.E << " MeV/u, " << fraction << " of the range");
+            const Celement ion(c.Z, c.N, c.Z, 0);
+            const double Mp = ion.GetBareIonMass();
+            const double t = fraction * RangeInMaterial(ion, c.E, c.material);
+            const double Eout = EnergyAfterMaterial(ion, c.E, c.material, t);
+            const auto f = [&](double E) {
+                const double S = StoppingPowerInCompound(ion, c.material, E, -1);
+                return EnergyStragglingTerm(ion, E, c.material, 1) * Mp / (S * S * S);
+            };
+            constexpr int kIntervals = 2000;
+            const double h = (c.E - Eout) / kIntervals;
+            double integral = f(Eout) + f(c.E);
+            for (int i = 1; i < kIntervals; ++i)
+                integral += (i % 2 ? 4.0 : 2.0) * f(Eout + i * h);
+            integral *= h / 3.0;
+            const double fine = StoppingPowerInCompound(ion, c.material, Eout, -1) * std::sqrt(integral) / Mp;
+            const double steps = EnergyStragglingInMaterial(ion, c.E, c.material, t, 1, 1);
+            EXPECT_NEAR(steps, fine, 0.005 * fine);
+            EXPECT_NEAR(steps, EnergyStragglingInMaterial(ion, c.E, c.material, t, 1, 0), 0.005 * fine);
+        }
 }
 
 TEST(EnergyStragglingInMaterial, NoStragglingModelGivesZeroEverywhere)

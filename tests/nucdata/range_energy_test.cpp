@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/stopping_power.h"
 #include "session/Session.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace zefo;
 
@@ -23,6 +25,13 @@ Compound water() { return test::WaterLayer(); }
 
 const RangeTableCache& cache() { return *Global().nuclear.rangeTables; }
 const RangeTable& foundTable() { return cache().Slot(cache().FoundIndex()); }
+
+// Row j of a table as the ion reads it: m (R + ln m G), m = Mp / A_tab, G the mass-slope column.
+double ionRow(const RangeTable& table, const Celement& ion, int j)
+{
+    const double m = ion.GetBareIonMass() / table.massNumber;
+    return m * (table.range[j] + std::log(m) * table.massSlope[j]);
+}
 } // namespace
 
 TEST(EnergyGrid, HoldsTheTabulationEnergies)
@@ -43,24 +52,23 @@ TEST(EnergyGrid, HoldsTheTabulationEnergies)
         EXPECT_GT(E[k], E[k - 1]) << k;
 }
 
-// Protons in liquid water, NIST PSTAR CSDA ranges (ICRU Report 49), g/cm2: 2 % from 30 MeV (2.5 % at
-// 10 MeV, where the low-energy part of the range is ZBL's). Without mass tables the proton's mass is
-// 1 u less an electron, so the table energy is E / Mp and the reference range scales with Mp / 1.00728.
+// Protons in liquid water, NIST PSTAR CSDA ranges (ICRU Report 49), g/cm2, with the proton's physical mass
+// (the table energy is E / Mp in MeV/u): 2 % from 30 MeV; 4 % at 10 MeV, where the water of elements (Bragg
+// additivity, I = 69 eV against ICRU 90's 78 eV) and ZBL's low-energy stopping make the range 3.4 % short.
 TEST(RangeInMaterial, ProtonsInWaterAgreeWithPstar)
 {
-    ScopedSession state;
-    state.state().nuclear.massNumberMasses = true;   // see the comment above
+    test::InstalledSession state;
     const Celement proton(1, 0, 1, 0);
     const Compound h2o = water();
     const double Mp = proton.GetBareIonMass();
     struct Row { double E_MeV, csda, tolerance; } rows[] = {
-        {10.0, 0.1230, 0.025}, {30.0, 0.8853, 0.02}, {100.0, 7.718, 0.02}, {300.0, 51.45, 0.02}, {1000.0, 325.4, 0.02},
+        {10.0, 0.1230, 0.04}, {30.0, 0.8853, 0.02}, {100.0, 7.718, 0.02}, {300.0, 51.45, 0.02}, {1000.0, 325.4, 0.02},
     };
     for (int model : {0, 1, 2, 3}) {
         state.state().options.option.Mechanism_EnergyLoss = model;
         for (const auto& row : rows) {
             SCOPED_TRACE(testing::Message() << "model " << model << ", " << row.E_MeV << " MeV");
-            const double expected = row.csda * 1000.0 * Mp / 1.00728;
+            const double expected = row.csda * 1000.0;
             EXPECT_NEAR(RangeInMaterial(proton, row.E_MeV / Mp, h2o), expected, row.tolerance * expected);
         }
     }
@@ -74,14 +82,14 @@ TEST(RangeInMaterial, InterpolationBranches)
     const auto& E = EnergyGrid();
     const double R1 = RangeInMaterial(ion, E[0], aluminium);
     const RangeTable& table = foundTable();
-    const double m = ion.GetBareIonMass() / table.massNumber;
-    EXPECT_DOUBLE_EQ(R1, table.range[0] * m);                                     // E1: interpolation
-    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[0] / 2, aluminium), table.range[0] / E[0] * (E[0] / 2) * m);
-    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[267], aluminium), table.range[267] * m);   // E268
-    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[100], aluminium), table.range[100] * m);   // grid points exact
+    const auto row = [&](int j) { return ionRow(table, ion, j); };
+    EXPECT_DOUBLE_EQ(R1, row(0));                                                 // E1: interpolation
+    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[0] / 2, aluminium), row(0) / 2);
+    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[267], aluminium), row(267));         // E268
+    EXPECT_DOUBLE_EQ(RangeInMaterial(ion, E[100], aluminium), row(100));         // grid points exact
     // Beyond E268 the power law through the last two rows continues the table.
-    const double p = std::log(table.range[267] / table.range[266]) / std::log(E[267] / E[266]);
-    EXPECT_NEAR(RangeInMaterial(ion, 2.0 * E[267], aluminium), table.range[267] * std::pow(2.0, p) * m, 1e-9 * table.range[267]);
+    const double p = std::log(row(267) / row(266)) / std::log(E[267] / E[266]);
+    EXPECT_NEAR(RangeInMaterial(ion, 2.0 * E[267], aluminium), row(267) * std::pow(2.0, p), 1e-9 * row(267));
     EXPECT_EQ(RangeInMaterial(ion, 0.0, aluminium), 0.0);
     EXPECT_EQ(RangeInMaterial(ion, -3.0, aluminium), 0.0);
     EXPECT_EQ(SignedRangeInMaterial(ion, -100.0, aluminium), -RangeInMaterial(ion, 100.0, aluminium));
@@ -117,15 +125,14 @@ TEST(EnergyFromRange, CurrentTableReportsTheBracketingRow)
     const Compound carbon(6, 1.0, 1);
     const double R = RangeInMaterial(ion, 100.0, carbon);
     const RangeTable& table = foundTable();
-    const double m = ion.GetBareIonMass() / table.massNumber;
     int row = -1;
     EXPECT_NEAR(EnergyFromRangeInCurrentTable(ion, R, row), 100.0, 1e-4 * 100.0);
     ASSERT_GT(row, 0);
-    EXPECT_LT(table.range[row - 1] * m, R);
-    EXPECT_GE(table.range[row] * m, R);
-    EnergyFromRangeInCurrentTable(ion, table.range[0] * m / 2, row);   // below the table
+    EXPECT_LT(ionRow(table, ion, row - 1), R);
+    EXPECT_GE(ionRow(table, ion, row), R * (1.0 - 1e-12));
+    EnergyFromRangeInCurrentTable(ion, ionRow(table, ion, 0) / 2, row);   // below the table
     EXPECT_EQ(row, 0);
-    EnergyFromRangeInCurrentTable(ion, table.range[267] * m * 2, row);   // above it
+    EnergyFromRangeInCurrentTable(ion, ionRow(table, ion, 267) * 2, row);   // above it
     EXPECT_EQ(row, 0);
 }
 
@@ -212,7 +219,64 @@ TEST(RangeTableCache, IonsOfOneZShareATableScaledByMass)
     const double R235 = RangeInMaterial(u235, 300.0, carbon);
     EXPECT_EQ(cache().FoundIndex(), slot);
     EXPECT_EQ(cache().RingIndex(), slot);   // nothing built for the second isotope
-    EXPECT_NEAR(R238 / R235, u238.GetBareIonMass() / u235.GetBareIonMass(), 1e-12);
+    // In proportion to the mass, but for the nuclear stopping's own mass dependence (1e-7 at 300 MeV/u).
+    EXPECT_NEAR(R238 / R235, u238.GetBareIonMass() / u235.GetBareIonMass(), 1e-6);
+}
+
+// The shared table is that of the element's range-table mass whichever isotope asked first, so what an ion
+// gets never depends on the ions before it: 48Ca in gold, first and after 40Ca and 44Ca, to 1e-9 (the range at
+// 0.1 and 1 MeV/u, the energy behind a layer, the range spread).
+TEST(RangeTableCache, ResultsDoNotDependOnTheIsotopesAskedBefore)
+{
+    test::InstalledSession outer;   // the records below read the options while they are built
+    const Celement ca48(20, 28, 20, 0);
+    const Compound gold(79, 1.0, 1);
+    struct Results { double range01, range1, after, spread; };
+    const auto ask = [&](const std::vector<Celement>& before) {
+        test::InstalledSession state;
+        for (const Celement& other : before)
+            RangeInMaterial(other, 1.0, gold);
+        return Results{RangeInMaterial(ca48, 0.1, gold), RangeInMaterial(ca48, 1.0, gold),
+                       EnergyAfterMaterial(ca48, 1.0, gold, 0.5 * RangeInMaterial(ca48, 1.0, gold)),
+                       RangeStragglingInMaterial(ca48, 1.0, gold)};
+    };
+    const Results first = ask({});
+    const Results later = ask({Celement(20, 20, 20, 0), Celement(20, 24, 20, 0)});
+    EXPECT_NEAR(later.range01, first.range01, 1e-9 * first.range01);
+    EXPECT_NEAR(later.range1, first.range1, 1e-9 * first.range1);
+    EXPECT_NEAR(later.after, first.after, 1e-9 * first.after);
+    EXPECT_NEAR(later.spread, first.spread, 1e-9 * first.spread);
+}
+
+// An isotope far from the table's mass reads its range from the shared table as if the table were its own:
+// the range ratio of 78Ni and 48Ni to 59Ni (the table's) in gold against the ratio of fine-step integrals of
+// their own stopping powers (which differ by the nuclear stopping): 0.4 % at 0.1 MeV/u, 0.15 % at 1 MeV/u and
+// 0.05 % at 10 MeV/u (the table's mass slope is linear in ln M). Scaling by the mass alone misses by 4.8 %, 1.6 %
+// and 0.3 % for 78Ni.
+TEST(RangeTableCache, SharedTablesHoldForDistantIsotopes)
+{
+    test::InstalledSession state;
+    const Compound gold(79, 1.0, 1);
+    const auto integral = [&](const Celement& ion, double E) {   // Mp x integral of dE / S(E), trapezoids in ln E
+        constexpr int kSteps = 4000;
+        const double Mp = ion.GetBareIonMass();
+        const double low = std::log(1e-4), h = (std::log(E) - low) / kSteps;
+        double sum = 0.0;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double e = std::exp(low + i * h);
+            const double f = e / StoppingPowerOfIon(ion.GetZ(), Mp, gold, e, 2);
+            sum += (i == 0 || i == kSteps) ? 0.5 * f : f;
+        }
+        return Mp * sum * h;
+    };
+    const Celement ni59(28, 31, 28, 0), ni78(28, 50, 28, 0), ni48(28, 20, 28, 0);
+    for (const Celement& ion : {ni78, ni48})
+        for (double E : {0.1, 1.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << "A " << ion.GetZ() + ion.GetN() << " at " << E << " MeV/u");
+            const double table = RangeInMaterial(ion, E, gold) / RangeInMaterial(ni59, E, gold);
+            const double own = integral(ion, E) / integral(ni59, E);
+            EXPECT_NEAR(table, own, (E < 0.5 ? 4e-3 : E < 5.0 ? 1.5e-3 : 5e-4) * own);
+        }
 }
 
 TEST(RangeTableCache, ModelOptionsBuildNewTablesAndKeepTheOld)
@@ -321,10 +385,11 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
 
 // Ranges of heavy ions in solids, as Hubert, Bimbot and Gauvin tabulate them (At. Data Nucl. Data Tables 46
 // (1990) 1): their stopping integrated from 2.5 MeV/u up, on a range at 2.5 MeV/u from lower-energy
-// stopping. Model 0 builds exactly such tables. The default model gains the same range from 2.5 MeV/u to
-// 10-50 MeV/u within 2 % (3 % to 100 MeV/u, where its Lindhard-Sorensen term, which the fit lacks, adds up
-// to 5 % to the stopping of U and Au); its range at 2.5 MeV/u (ZBL below 1 MeV/u) differs from model 0's
-// anchor (the ZBL stopping scaled up to the fit) by up to 3 mg/cm2 and 20 %, all of the 6 % at 10 MeV/u.
+// stopping. Model 0 builds exactly such tables. From 5 MeV/u, where the default model has joined the fit,
+// it gains the same range up to 10-50 MeV/u within 2 % (3 % to 100 MeV/u, where its Lindhard-Sorensen term,
+// which the fit lacks, adds up to 5 % to the stopping of U and Au). Below, the default model keeps ZBL up to
+// 2.5 MeV/u while model 0 scales ZBL onto the fit's low end: their ranges at 2.5 MeV/u differ by up to
+// 4 mg/cm2 and 25 %.
 TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
 {
     test::InstalledSession state;
@@ -338,9 +403,10 @@ TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
                 state.state().options.option.Mechanism_EnergyLoss = model;
                 return RangeInMaterial(projectile, E, target);
             };
-            const double anchor0 = rangeOf(0, 2.5);
-            const double anchor2 = rangeOf(2, 2.5);
-            EXPECT_NEAR(anchor2, anchor0, std::min(3.0, 0.2 * anchor0));
+            const double low0 = rangeOf(0, 2.5);
+            EXPECT_NEAR(rangeOf(2, 2.5), low0, std::min(4.0, 0.25 * low0));
+            const double anchor0 = rangeOf(0, 5.0);
+            const double anchor2 = rangeOf(2, 5.0);
             for (double E : {10.0, 20.0, 30.0, 50.0, 100.0}) {
                 const double gained0 = rangeOf(0, E) - anchor0;
                 EXPECT_NEAR(rangeOf(2, E) - anchor2, gained0, (E <= 50.0 ? 0.02 : 0.03) * gained0) << E << " MeV/u";

@@ -86,7 +86,7 @@ TEST(RandomGenerator, ClockSeedIsTheTimeOfDayInSeconds)
     EXPECT_LE(seed, 86498);
 }
 
-TEST(RandomGenerator, ProgramGeneratorBelongsToTheGlobalState)
+TEST(RandomGenerator, ProgramGeneratorBelongsToTheSession)
 {
     ScopedSession state;
     RandomGenerator reference(13);
