@@ -110,7 +110,6 @@ struct ProgramOptionValues {
     int SecReactions_NPsecondary_reactions = 16;            // [SecReactions] "NPsecondary_reactions", option file
     int Plot_NP_fusion_plot = 32;                           // [Plot] "NP_fusion_plot", settings file
     int Distribution_NPwedge = 16;                          // [Distribution] "NPwedge", option file
-    int SecTarget_NPforST = 16;                             // [SecTarget] "NPforST", option file
     double Velocity_V0 = 1.0;                               // [Velocity] "V0", option file
     double Momentum_Sigma0 = 90.0;                          // [Momentum] "Sigma0", option file
     double Momentum_SigmaD = 200.0;                         // [Momentum] "SigmaD", option file

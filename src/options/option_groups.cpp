@@ -62,11 +62,6 @@ constexpr std::array<OptionGroupSection, 43> kTable = {{
 // The two other keys of the irradiation group; kept beside the table so the table stays one row a visit.
 constexpr const char* kIrradiationKeys[] = {"IrrTime", "DecayTime"};
 
-std::uint32_t& maskOf(Options& options, GroupMask mask)
-{
-    return mask == GroupMask::Option ? options.OptionGroupMask : options.ConfigGroupMask;
-}
-
 } // namespace
 
 std::span<const OptionGroupSection> OptionGroupTable() { return kTable; }

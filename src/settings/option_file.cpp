@@ -1,5 +1,8 @@
 #include "settings/option_file.h"
 
+#include "session/Session.h"
+#include "session/global_state.h"
+
 #include "base/file_support.h"
 #include "base/made_on_first_use.h"
 #include "base/number_text.h"
@@ -200,15 +203,15 @@ namespace {
 
 OptionFileContext contextInForce()
 {
-    NuclearData& nuclear = CurrentNuclearData();
+    Session& session = Global();
+    NuclearData& nuclear = session.nuclear;
     return OptionFileContext{
         .options = CurrentOptions(),
         .crossSectionFile = MadeOnFirstUse(nuclear.crossSectionFile),
         .gammaDetector = GlobalGammaDetector(),
-        // The session's detector material is handed in by the session's entry points.
-        .msp144Detector = nullptr,
+        .msp144Detector = session.msp144Detector.get(),
         .mass = nuclear.mass.get(),
-        .recomputeBlocks = {},
+        .recomputeBlocks = [&session](int points) { RecomputeBlocks(session, points); },
         .today = Today(),
     };
 }

@@ -40,8 +40,9 @@ constexpr Row kRows[] = {
 
 void expectIf(int expected, bool actual, const char* what)
 {
-    if (expected != kAny)
+    if (expected != kAny) {
         EXPECT_EQ(actual, expected == 1) << what;
+    }
 }
 
 } // namespace
@@ -54,8 +55,9 @@ TEST(NewBlock, StartsWithItsKindsSlitsAcceptancesAndMode)
         BLOCK* block = Append(row.kind);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->GetKind(), row.kind);
-        if (row.category != kAny)
+        if (row.category != kAny) {
             EXPECT_EQ(block->GetCategory(), row.category);
+        }
         for (int plane = 0; plane < 2; ++plane) {
             SCOPED_TRACE(plane == 0 ? "x" : "y");
             expectIf(row.slit[plane], block->Plane(plane).Slit().IsUsed(), "slit used");
@@ -68,8 +70,9 @@ TEST(NewBlock, StartsWithItsKindsSlitsAcceptancesAndMode)
             ASSERT_TRUE(block->IsOptic());
             const auto* optic = static_cast<const BLOCK_Optic*>(block);
             expectIf(row.element, optic->IsElement(), "element");
-            if (row.letter)
+            if (row.letter) {
                 EXPECT_EQ(optic->ModeLetter(), row.letter);
+            }
         }
     }
 }

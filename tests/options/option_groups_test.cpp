@@ -51,8 +51,9 @@ TEST(OptionGroupOfKey, SectionsAndTheirExceptions)
     EXPECT_FALSE(OptionGroupOfKey("DefaultFiles", "OptionFile"));   // a settings-file section
     // No section is written under bits 2 and 13.
     for (const OptionGroupSection& row : OptionGroupTable())
-        if (row.group.mask == GroupMask::Option)
+        if (row.group.mask == GroupMask::Option) {
             EXPECT_TRUE(row.group.bit != 2 && row.group.bit != 13) << row.section;
+        }
 }
 
 TEST(OptionRecords, StartValuesAndFileDefaults)

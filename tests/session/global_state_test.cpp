@@ -88,10 +88,12 @@ TEST(BuildGlobalState, DefaultLine)
         BLOCK* b = const_cast<BLOCK*>(blocks[positions[i]]);
         SCOPED_TRACE(row.name);
         EXPECT_EQ(b->GetKind(), row.kind);
-        if (row.kind != blockkind::kDipole && row.kind != blockkind::kMaterial)
+        if (row.kind != blockkind::kDipole && row.kind != blockkind::kMaterial) {
             EXPECT_EQ(std::string(b->GetName()), row.name);
-        if (row.length_m > 0)
+        }
+        if (row.length_m > 0) {
             EXPECT_DOUBLE_EQ(b->GetLength(false), row.length_m);
+        }
         if (row.xd != 0) {
             auto* optic = static_cast<BLOCK_Optic*>(b);
             EXPECT_DOUBLE_EQ(optic->OwnMatrix()(kCoordX, kCoordD), row.xd);
@@ -104,8 +106,9 @@ TEST(BuildGlobalState, DefaultLine)
         if (row.Z > 0) {
             const auto* matter = static_cast<const BLOCK_Compound*>(b);
             EXPECT_EQ(matter->Material().GetElementZ(0), row.Z);
-            if (row.thickness >= 0)
+            if (row.thickness >= 0) {
                 EXPECT_DOUBLE_EQ(matter->Material().GetThickness(), row.thickness);
+            }
         }
     }
 }
@@ -141,8 +144,9 @@ TEST(GlobalState, StagesAndTheirRebuilds)
     ASSERT_TRUE(s.calculation.secondaryReactionCurves);
     EXPECT_NE(s.calculation.secondaryReactionCurves.get(), oldStore);   // rebuilt
     for (BLOCK* b = s.lineSetup.line->TargetBlock(); b; b = b->GetNext())
-        if (distribution* momentum = b->MomentumDistribution(0))
+        if (distribution* momentum = b->MomentumDistribution(0)) {
             EXPECT_EQ(momentum->GetNumberOfBins(), 32) << b->GetName();
+        }
 
     FreeGlobalState(s);
     EXPECT_EQ(s.nuclear.SetupStage, 0);

@@ -86,8 +86,9 @@ TEST(ReactionNew, NoFusionFarBelowTheInteractionBarrier)
     // Below a tenth of the Bass interaction barrier: every fusion cross section is exactly 0, even the
     // vanishing tunnelling value of the Wong shape.
     reaction.SetCmEnergy(0.09 * reaction.Bint);
-    for (double sigma : reaction.sigmaBass)
+    for (double sigma : reaction.sigmaBass) {
         EXPECT_EQ(sigma, 0.0);
+    }
     EXPECT_EQ(reaction.sigmaIntB, 0.0);
 }
 
@@ -245,8 +246,9 @@ TEST(ReactionNew, NoExcitationEnergyNoFusionButTheBarrierStays)
     ReactionNew r(kCa48, kPb208, 5.0, false);
     ASSERT_LT(r.Q, -150.0);
     r.SetCmEnergy(-r.Q - 1.0);   // E + Q < 0: the compound nucleus would be bound below its ground state
-    for (double sigma : r.sigmaBass)
+    for (double sigma : r.sigmaBass) {
         EXPECT_EQ(sigma, 0.0);
+    }
     EXPECT_NEAR(r.VBass, 176.4, 0.1);
     EXPECT_NEAR(r.RBass, 12.5, 0.05);
     EXPECT_GT(r.VB0, 150.0);
@@ -263,8 +265,9 @@ TEST(ReactionNew, QuickModeKeepsTheGeometricLimits)
     EXPECT_EQ(quick.Lfusion, quick.Lgrazing);
     EXPECT_EQ(quick.MaxOfTwoLimits(), quick.Lgrazing);
     EXPECT_GT(quick.Lgrazing, 0.0);
-    for (double field : {quick.VB0, quick.RB0, quick.VBL, quick.RBL, quick.Vlast, quick.thetaDiffraction})
+    for (double field : {quick.VB0, quick.RB0, quick.VBL, quick.RBL, quick.Vlast, quick.thetaDiffraction}) {
         EXPECT_EQ(field, 0.0);
+    }
     EXPECT_EQ(quick.Lcrit, 0);
     EXPECT_EQ(quick.Lcontact, 0);
 
@@ -356,8 +359,9 @@ TEST(ReactionNew, AngularMomentumLimits)
             EXPECT_GT(r.TotalPotential(r.Rint, std::ceil(r.Lfusion), kind), r.Ecm);
             // Lcontact: the first partial wave turned back before the touching distance.
             EXPECT_GT(r.TurningPoint(r.Ecm, r.Lcontact, kind), r.Csum);
-            if (r.Lcontact > 1)
+            if (r.Lcontact > 1) {
                 EXPECT_LT(r.TurningPoint(r.Ecm, r.Lcontact - 1, kind), r.Csum);
+            }
             // Lcrit: the pocket is gone at Lcrit and still there one unit below, where Vlast is its barrier.
             EXPECT_GT(r.Lcrit, r.Lfusion);
             EXPECT_GT(r.Vlast, r.TotalPotential(r.Rint + 2.0, r.Lcrit - 1, kind));
