@@ -1,0 +1,157 @@
+#include "reactions/prefragment/excitation_models.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
+#include "options/Options.h"
+#include "reactions/prefragment/Fireball.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zefo {
+
+namespace {
+
+// Above this many removed nucleons the exponential model is taken as its Gaussian limit.
+constexpr int kExponentialGaussAbove = 60;
+
+// The moments of the fireball's excitation distribution, thermalized first when asked.
+ExcitationMoments momentsOf(Fireball& fireball, int A, bool thermalize)
+{
+    ExcitationMoments m;
+    if (thermalize) {
+        fireball.ApplyThermalization(A, m.mean, m.sigma);
+    } else {
+        distribution& d = fireball.ExcitationDistribution();
+        m.mean = d.Mean();
+        m.sigma = d.Sigma();
+    }
+    return m;
+}
+
+// A Gaussian of the mean and sigma over [max(mean - 7 sigma, 0.001), mean + 3 sigma].
+void fillGauss(distribution& d, double mean, double sigma)
+{
+    d.SetGaussRange(std::max(mean - 7.0 * sigma, 0.001), mean + 3.0 * sigma, mean, sigma);
+}
+
+double evaluate(const s_excitation_coefficients::Triple& c, double x)
+{
+    return c[0] + c[1] * x + c[2] * x * x;
+}
+
+// The projectile of the reaction in force; the fireball's when no beam is set.
+Celement currentProjectile(const Fireball& fireball)
+{
+    if (const Cproj* beam = CurrentReactionPartners().beam)
+        return *beam;
+    if (const Cproj* own = fireball.projectile())
+        return *own;
+    return Celement();
+}
+
+} // namespace
+
+int RemovedNucleons(const Celement& projectile, const Celement& prefragment)
+{
+    const int Ap = projectile.GetA();
+    int A = prefragment.GetA();
+    if (A == Ap && prefragment.GetZ() != projectile.GetZ())
+        A = Ap - 1;   // an isobar of the projectile lost at least one nucleon
+    return std::abs(Ap - A);
+}
+
+ExcitationMoments PrefragmentExcitationGaimard(const Celement& projectile, Fireball& fireball,
+                                               const Celement& prefragment, double holeDepth_MeV,
+                                               bool thermalize)
+{
+    const int n = RemovedNucleons(projectile, prefragment);
+    fireball.Gaimard().Fill(n, holeDepth_MeV, fireball.ExcitationDistribution());
+    return momentsOf(fireball, prefragment.GetA(), thermalize);
+}
+
+ExcitationMoments PrefragmentExcitationParametrised(const Celement& projectile, Fireball& fireball,
+                                                    const Celement& prefragment,
+                                                    const s_excitation_coefficients& coefficients,
+                                                    bool thermalize)
+{
+    using C = s_excitation_coefficients;
+    const int dA = RemovedNucleons(projectile, prefragment);
+    const bool byAbraded = coefficients.mode == 0 ||
+                           (coefficients.mode == 1 && prefragment.GetZ() >= coefficients.chargeThreshold) ||
+                           (coefficients.mode == 2 && prefragment.GetA() >= coefficients.massThreshold);
+    const double x = byAbraded ? dA : prefragment.GetA();
+    const C::Triple& meanTriple = coefficients.triples[byAbraded ? C::kMeanByAbraded : C::kMeanByMass];
+    const C::Triple& widthTriple = coefficients.triples[byAbraded ? C::kWidthByAbraded : C::kWidthByMass];
+    ExcitationMoments m{evaluate(meanTriple, x), evaluate(widthTriple, std::sqrt(x))};
+    fillGauss(fireball.ExcitationDistribution(), m.mean, m.sigma);
+    if (thermalize)
+        fireball.ApplyThermalization(prefragment.GetA(), m.mean, m.sigma);
+    return m;
+}
+
+ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, Fireball& fireball,
+                                                   const Celement& prefragment, double T_MeV, bool thermalize)
+{
+    const double T = T_MeV > 0.0 ? T_MeV : 1.0;
+    const int dA = RemovedNucleons(projectile, prefragment);
+    if (dA > kExponentialGaussAbove) {
+        // The Gamma distribution is then Gaussian: mean T dA, sigma T sqrt(dA).
+        s_excitation_coefficients gauss;
+        gauss.mode = 0;
+        gauss.triples[s_excitation_coefficients::kMeanByAbraded] = {0.0, T, 0.0};
+        gauss.triples[s_excitation_coefficients::kWidthByAbraded] = {0.0, T, 0.0};
+        return PrefragmentExcitationParametrised(projectile, fireball, prefragment, gauss, thermalize);
+    }
+    const double low = dA > 5 ? 0.1 : dA > 2 ? 0.01 : 0.001;
+    distribution& d = fireball.ExcitationDistribution();
+    d.SetRange(low, 3.0 * dA * T);
+    // The sum of dA exponential energies of mean T: u^(dA - 1) e^(-u) / ((dA - 1)! T), u = E / T; in
+    // logarithms, so that large dA neither overflows nor loses the factorial.
+    const double logFactorial = dA > 1 ? std::lgamma(static_cast<double>(dA)) : 0.0;
+    for (int i = 0; i <= d.GetNumberOfBins(); ++i) {
+        const double u = d.GetX(i) / T;
+        double log = -u - logFactorial;
+        if (dA > 1)
+            log += (dA - 1) * std::log(u);
+        d.GetValues()[i] = u > 0.0 ? std::exp(log) / T : 0.0;
+    }
+    d.ResetStatistics();
+    return momentsOf(fireball, prefragment.GetA(), thermalize);
+}
+
+void PrefragmentExcitationGaimard(Fireball& fireball, const Celement& prefragment, double& mean,
+                                  double& sigma, double holeDepth, bool thermalize)
+{
+    const double depth = holeDepth == -1.0 ? CurrentOptions().values.Excitation_Hole_Depth : holeDepth;
+    const ExcitationMoments m =
+        PrefragmentExcitationGaimard(currentProjectile(fireball), fireball, prefragment, depth, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+void PrefragmentExcitationParametrised(Fireball& fireball, const Celement& prefragment, double& mean,
+                                       double& sigma, const s_excitation_coefficients* coefficients,
+                                       bool thermalize)
+{
+    const s_excitation_coefficients record =
+        coefficients ? *coefficients : ExcitationCoefficientsFromOptions(CurrentOptions().values);
+    const ExcitationMoments m = PrefragmentExcitationParametrised(currentProjectile(fireball), fireball,
+                                                                  prefragment, record, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefragment, double& mean,
+                                      double& sigma, double temperature, bool thermalize)
+{
+    const double T = temperature == -1.0 ? CurrentOptions().values.Excitation_MeanTemperature : temperature;
+    const ExcitationMoments m =
+        PrefragmentExcitationExponential(currentProjectile(fireball), fireball, prefragment, T, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+} // namespace zefo

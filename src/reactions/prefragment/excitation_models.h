@@ -1,0 +1,50 @@
+#pragma once
+// Distributions of the excitation energy E* of a prefragment after abrasion, besides the geometric model of
+// the fireball itself: the convolution of hole energies (Gaimard and Schmidt), a Gaussian whose mean and
+// width are polynomials of the removed nucleons or of the prefragment's mass, and the Gamma distribution of
+// dA exponential terms of one temperature. Each fills the fireball's excitation distribution and gives its
+// mean and standard deviation; with thermalize the fireball thermalizes the distribution first, and the
+// moments are those of the thermalized distribution.
+//
+// The removed nucleons are dA = |Ap - A| with Ap the projectile's mass number; a prefragment with the
+// projectile's mass number and another Z counts as A = Ap - 1. Energies and temperatures in MeV.
+#include "reactions/prefragment/s_excitation_coefficients.h"
+
+namespace zefo {
+
+class Celement;
+class Fireball;
+
+struct ExcitationMoments {
+    double mean = 0.0;    // MeV
+    double sigma = 0.0;   // MeV
+};
+
+// The removed nucleons of the prefragment made from the projectile.
+int RemovedNucleons(const Celement& projectile, const Celement& prefragment);
+
+// The convolution model for the hole depth (MeV).
+ExcitationMoments PrefragmentExcitationGaimard(const Celement& projectile, Fireball& fireball,
+                                               const Celement& prefragment, double holeDepth_MeV,
+                                               bool thermalize);
+// The parametrised Gaussian model with the coefficient record.
+ExcitationMoments PrefragmentExcitationParametrised(const Celement& projectile, Fireball& fireball,
+                                                    const Celement& prefragment,
+                                                    const s_excitation_coefficients& coefficients,
+                                                    bool thermalize);
+// The exponential model at the temperature T (MeV; not positive: 1 MeV).
+ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, Fireball& fireball,
+                                                   const Celement& prefragment, double T_MeV,
+                                                   bool thermalize);
+
+// The same for the current projectile. holeDepth -1: the [Excitation] "Hole Depth" option; temperature -1:
+// [Excitation] "MeanTemperature"; null coefficients: the record of the [Excitation] options in force.
+void PrefragmentExcitationGaimard(Fireball& fireball, const Celement& prefragment, double& mean,
+                                  double& sigma, double holeDepth, bool thermalize);
+void PrefragmentExcitationParametrised(Fireball& fireball, const Celement& prefragment, double& mean,
+                                       double& sigma, const s_excitation_coefficients* coefficients,
+                                       bool thermalize);
+void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefragment, double& mean,
+                                      double& sigma, double temperature, bool thermalize);
+
+} // namespace zefo

@@ -1,0 +1,173 @@
+#include "reactions/prefragment/excitation_models.h"
+
+#include "reaction_fixture.h"
+#include "reactions/prefragment/Fireball.h"
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zefo;
+
+namespace {
+
+const Celement kUranium(92, 146, 0, 0);
+
+Celement prefragmentOfMass(int A) { return Celement(A * 92 / 238, A - A * 92 / 238, 0, 0); }
+
+} // namespace
+
+// dA = |Ap - A|; an isobar of the projectile has lost a nucleon.
+TEST(PrefragmentExcitation, RemovedNucleons)
+{
+    EXPECT_EQ(RemovedNucleons(kUranium, kUranium), 0);
+    EXPECT_EQ(RemovedNucleons(kUranium, Celement(91, 147, 0, 0)), 1);
+    EXPECT_EQ(RemovedNucleons(kUranium, Celement(90, 144, 0, 0)), 4);
+    EXPECT_EQ(RemovedNucleons(kUranium, Celement(92, 150, 0, 0)), 4);
+}
+
+// The default record takes the abraded-nucleon pair: mean 13.3 dA, sigma 9.6 sqrt(dA) MeV, the mean
+// excitation per abraded nucleon of J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991) 709. Modes 1 and
+// 2 take the prefragment-mass pair below the charge or mass threshold.
+TEST(PrefragmentExcitation, ParametrisedModel)
+{
+    Fireball fireball(FireballParameters{}, 64);
+    s_excitation_coefficients record;
+    struct Row { const char* what; int mode, Zb, Ab; Celement prefragment; double mean, sigma; };
+    const Row rows[] = {
+        {"dA = 4", 0, 0, 0, Celement(90, 144, 0, 0), 53.2, 19.2},
+        {"the projectile", 0, 0, 0, kUranium, 0.0, 0.0},
+        {"an isobar", 0, 0, 0, Celement(91, 147, 0, 0), 13.3, 9.6},
+        {"mode 1, Z above the threshold", 1, 80, 0, Celement(90, 144, 0, 0), 53.2, 19.2},
+        {"mode 1, Z below the threshold", 1, 95, 0, Celement(90, 144, 0, 0), 3.0 * 234,
+         2.0 * std::sqrt(234.0)},
+        {"mode 2, A below the threshold", 2, 0, 235, Celement(90, 144, 0, 0), 3.0 * 234,
+         2.0 * std::sqrt(234.0)},
+        {"mode 2, A at the threshold", 2, 0, 234, Celement(90, 144, 0, 0), 53.2, 19.2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        record.mode = row.mode;
+        record.chargeThreshold = row.Zb;
+        record.massThreshold = row.Ab;
+        const ExcitationMoments m =
+            PrefragmentExcitationParametrised(kUranium, fireball, row.prefragment, record, false);
+        EXPECT_NEAR(m.mean, row.mean, 1e-9);
+        EXPECT_NEAR(m.sigma, row.sigma, 1e-9);
+        distribution& d = fireball.ExcitationDistribution();
+        EXPECT_NEAR(d.High(), row.mean + 3.0 * row.sigma, 1e-9 + (row.sigma == 0.0 ? 0.001 : 0.0));
+    }
+}
+
+// The Gamma distribution of dA exponentials: mean dA T and sigma T sqrt(dA), here on a grid that ends at
+// 3 dA T; above 60 removed nucleons the Gaussian of those moments. A temperature that is not positive is
+// 1 MeV.
+TEST(PrefragmentExcitation, ExponentialModel)
+{
+    Fireball fireball(FireballParameters{}, 64);
+    const ExcitationMoments five =
+        PrefragmentExcitationExponential(kUranium, fireball, prefragmentOfMass(233), 13.0, false);
+    EXPECT_NEAR(five.mean, 5.0 * 13.0, 0.03 * 5.0 * 13.0);
+    EXPECT_NEAR(five.sigma, 13.0 * std::sqrt(5.0), 0.06 * 13.0 * std::sqrt(5.0));
+    EXPECT_NEAR(fireball.ExcitationDistribution().GetXMin(), 0.01, 1e-12);
+    EXPECT_NEAR(fireball.ExcitationDistribution().GetXMax(), 3.0 * 5.0 * 13.0, 1e-9);
+
+    const ExcitationMoments many =
+        PrefragmentExcitationExponential(kUranium, fireball, prefragmentOfMass(177), 13.0, false);
+    EXPECT_NEAR(many.mean, 61.0 * 13.0, 1e-9);
+    EXPECT_NEAR(many.sigma, 13.0 * std::sqrt(61.0), 1e-9);
+
+    const ExcitationMoments cold =
+        PrefragmentExcitationExponential(kUranium, fireball, prefragmentOfMass(177), -5.0, false);
+    EXPECT_NEAR(cold.mean, 61.0, 1e-9);
+
+    // One removed nucleon: a plain exponential of mean T (cut at 3 T).
+    const ExcitationMoments one =
+        PrefragmentExcitationExponential(kUranium, fireball, Celement(92, 145, 0, 0), 10.0, false);
+    EXPECT_GT(one.mean, 6.0);
+    EXPECT_LT(one.mean, 10.0);
+    const ExcitationMoments none =
+        PrefragmentExcitationExponential(kUranium, fireball, kUranium, 10.0, false);
+    EXPECT_TRUE(std::isfinite(none.mean));
+    EXPECT_LT(none.mean, 0.01);
+}
+
+// The convolution model: no excitation for the projectile itself, the two-hole table over [0, 80] MeV,
+// and the Gaussian of n holes from three on.
+TEST(PrefragmentExcitation, GaimardModel)
+{
+    Fireball fireball(FireballParameters{}, 64);
+    const ExcitationMoments none = PrefragmentExcitationGaimard(kUranium, fireball, kUranium, 40.0, false);
+    EXPECT_NEAR(none.mean, 1e-4, 1e-9);
+    EXPECT_LT(none.sigma, 1e-3);
+
+    PrefragmentExcitationGaimard(kUranium, fireball, Celement(91, 145, 0, 0), 40.0, false);
+    EXPECT_EQ(fireball.ExcitationDistribution().GetXMin(), 0.0);
+    EXPECT_EQ(fireball.ExcitationDistribution().GetXMax(), 80.0);
+
+    const ExcitationMoments ten =
+        PrefragmentExcitationGaimard(kUranium, fireball, prefragmentOfMass(228), 40.0, false);
+    EXPECT_NEAR(ten.mean, 10.0 * 13.3, 0.02 * 133.0);
+    EXPECT_NEAR(ten.sigma, std::sqrt(10.0) * 9.43, 0.05 * std::sqrt(10.0) * 9.43);
+}
+
+// The forms of the state in force: the beam of the reaction, the [Excitation] options for a hole depth or
+// temperature of -1 and for missing coefficients.
+TEST(PrefragmentExcitation, FormsOfTheStateInForce)
+{
+    ScopedSession state;
+    test::ReactionInForce reaction(state.state(), 92, 146, 500.0, 4);
+    ProgramOptionValues& values = state.state().options.values;
+    values.Excitation_MeanTemperature = 8.0;
+    values.Excitation_EnergyCoef_CB1 = 10.0;
+    Fireball fireball(FireballParameters{}, 64);
+    const Celement prefragment(90, 144, 0, 0);
+    double mean = 0.0, sigma = 0.0;
+
+    PrefragmentExcitationExponential(fireball, prefragment, mean, sigma, -1.0, false);
+    EXPECT_NEAR(mean, PrefragmentExcitationExponential(kUranium, fireball, prefragment, 8.0, false).mean,
+                1e-12);
+
+    PrefragmentExcitationParametrised(fireball, prefragment, mean, sigma, nullptr, false);
+    EXPECT_NEAR(mean, 40.0, 1e-12);
+    s_excitation_coefficients record;
+    PrefragmentExcitationParametrised(fireball, prefragment, mean, sigma, &record, false);
+    EXPECT_NEAR(mean, 53.2, 1e-12);
+
+    values.Excitation_Hole_Depth = 20.0;
+    PrefragmentExcitationGaimard(fireball, prefragment, mean, sigma, -1.0, false);
+    EXPECT_EQ(fireball.Gaimard().holeDepth(), 20.0);
+    EXPECT_NEAR(mean, 4.0 * fireball.Gaimard().meanPerHole(), 0.01 * mean);   // the Gaussian cut at 0.001 MeV
+}
+
+// The record of the calculation state starts as the options give it.
+TEST(s_excitation_coefficients, GlobalRecordMatchesTheOptionsOfAFreshState)
+{
+    ScopedSession state;
+    EXPECT_EQ(state.state().calculation.excitationCoefficients,
+              ExcitationCoefficientsFromOptions(state.state().options.values));
+    EXPECT_EQ(state.state().calculation.excitationCoefficients, s_excitation_coefficients{});
+}
+
+// With thermalization the moments are those of the thermalized distribution, below the plain ones.
+TEST(PrefragmentExcitation, ThermalizedMoments)
+{
+    ScopedSession state;
+    test::ReactionInForce reaction(state.state(), 92, 146, 100.0, 4);
+    FireballParameters parameters;
+    parameters.thermalization = 1;
+    parameters.thermaTimeCoef = 1e-21;
+    Fireball fireball(parameters, 64);
+    fireball.Update();
+    const Celement prefragment = prefragmentOfMass(200);
+    const ExcitationMoments plain = PrefragmentExcitationParametrised(kUranium, fireball, prefragment,
+                                                                      s_excitation_coefficients{}, false);
+    const ExcitationMoments thermal =
+        PrefragmentExcitationParametrised(kUranium, fireball, prefragment, s_excitation_coefficients{}, true);
+    EXPECT_LT(thermal.mean, 0.95 * plain.mean);
+    EXPECT_GT(thermal.mean, 0.0);
+    const ExcitationMoments gaimard =
+        PrefragmentExcitationGaimard(kUranium, fireball, prefragment, 40.0, true);
+    EXPECT_LT(gaimard.mean, 38.0 * 13.34);
+}
