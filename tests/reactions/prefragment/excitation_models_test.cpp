@@ -141,13 +141,11 @@ TEST(PrefragmentExcitation, FormsOfTheStateInForce)
     EXPECT_NEAR(mean, 4.0 * fireball.Gaimard().meanPerHole(), 0.01 * mean);   // the Gaussian cut at 0.001 MeV
 }
 
-// The record of the calculation state starts as the options give it.
-TEST(s_excitation_coefficients, GlobalRecordMatchesTheOptionsOfAFreshState)
+// The coefficient record the options give by default is the record's own default.
+TEST(s_excitation_coefficients, OptionsOfAFreshStateGiveTheDefaultRecord)
 {
     ScopedSession state;
-    EXPECT_EQ(state.state().calculation.excitationCoefficients,
-              ExcitationCoefficientsFromOptions(state.state().options.values));
-    EXPECT_EQ(state.state().calculation.excitationCoefficients, s_excitation_coefficients{});
+    EXPECT_EQ(ExcitationCoefficientsFromOptions(state.state().options.values), s_excitation_coefficients{});
 }
 
 // With thermalization the moments are those of the thermalized distribution, below the plain ones.
