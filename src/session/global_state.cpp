@@ -187,7 +187,7 @@ void BuildDefaultBeamLine(BeamLine& line)
 void BuildGlobalState(Session& s, LineAtStart lineAtStart)
 {
     Options& o = s.options;
-    o.currentConfigurationName = "*";
+    o.currentConfigurationName.assign(1, '*');   // (not = "*": GCC 12 warns falsely on that form)
     o.currentOptionFileName.clear();
     o.option.blockChargeOffsets.clear();
     o.option.Display_ChargeState = 0;

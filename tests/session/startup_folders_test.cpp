@@ -127,9 +127,11 @@ TEST(StartupFolders, AnOlderMinorVersionCopiesTheMissingPackageFiles)
         }
         // Every package file but the one the user already has; the settings file stays the user's.
         EXPECT_EQ(copied, static_cast<int>(Installation::binFiles().size()) - 1);
-        for (const std::string& name : Installation::binFiles())
-            if (name != kept)
+        for (const std::string& name : Installation::binFiles()) {
+            if (name != kept) {
                 EXPECT_EQ(test::ReadFile(user / "bin" / name), "package " + name) << name;
+            }
+        }
         EXPECT_EQ(test::ReadFile(user / "bin" / kept), "the user's own");
         EXPECT_EQ(test::ReadFile(user / "zefopp.ini"), std::string("[Version]\r\nZEFO=") + row.stored + "\r\n");
         for (const PackageFolder& entry : PackageFiles().folders)
