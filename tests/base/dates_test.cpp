@@ -98,11 +98,11 @@ TEST(Dates, TextsInBothForms)
         {"05-03-2017", "05-MAR-2017"},
         {"31-12-1999", "31-DEC-1999"},
         {"01-01-2001", "01-JAN-2001"},
-        // Not a date: whatever the numbers give, but never a name from outside the twelve ("???", written
-        // apart so that it is no trigraph).
-        {"01-13-2000", "01-?" "??-2000"},
-        {"", "00-?" "??-0000"},
-        {"7", "07-?" "??-0000"},
+        // Not a date: whatever the numbers give, but never a name from outside the twelve ("???", its marks
+        // escaped so that they make no trigraph).
+        {"01-13-2000", "01-\?\?\?-2000"},
+        {"", "00-\?\?\?-0000"},
+        {"7", "07-\?\?\?-0000"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
