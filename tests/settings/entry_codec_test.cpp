@@ -137,10 +137,11 @@ TEST(ApplyEntryValue, ReadsFileNamesUnlessNull)
         TextTarget target{[&] { return none ? nullptr : value.c_str(); },
                           [&](const char* v) { none = !v; value = v ? v : ""; }};
         ApplyEntryValue(MakeEntry("f", row.kind, target, "%s"), row.afterEquals, 1001071);
-        if (row.stored)
+        if (row.stored) {
             EXPECT_EQ(value, row.stored);
-        else
+        } else {
             EXPECT_TRUE(none);
+        }
     }
 }
 
