@@ -295,13 +295,32 @@ TEST(ReadEntryLine, RunsTheAfterReadActionOnceTheValueIsApplied)
     EXPECT_EQ(seen, 2);
 }
 
-TEST(FormatEntryLine, KeepsLatin1UnitBytes)
+// The files are Latin-1: "\xB1" is "±" and "\xB0" is "°". Their bytes survive a write, a read and a write.
+TEST(FormatEntryLine, KeepsLatin1BytesThroughReadAndWrite)
 {
     double half = 2.5;
-    const SchemaEntry entry = MakeEntry("BX", valuekind::kReal, RealTarget::Of(half), "%f", "(\xB1)mm", nullptr);
-    const std::string line = Written(entry);
+    const SchemaEntry unit = MakeEntry("BX", valuekind::kReal, RealTarget::Of(half), "%f", "(\xB1)mm", nullptr);
+    const std::string line = Written(unit);
     EXPECT_EQ(line.substr(kUnitColumn, 5), "(\xB1)mm");
     EXPECT_EQ(line.size(), kCommentColumn);   // a unit and no comment: blanks up to column 65
+
+    Calibration written("\xB0");
+    Calibration read("ns");
+    std::string title = "Wedge at 5\xB0, (\xB1)1 mm";
+    std::string readTitle;
+    const SchemaEntry entries[][2] = {
+        {MakeEntry("X", valuekind::kCalibration, &written, nullptr, nullptr, "c"),
+         MakeEntry("X", valuekind::kCalibration, &read, nullptr, nullptr, "c")},
+        {MakeEntry("Title", valuekind::kText, TextTarget::Of(title), "%s"),
+         MakeEntry("Title", valuekind::kText, TextTarget::Of(readTitle), "%s")},
+    };
+    for (const auto& [from, into] : entries) {
+        const std::string first = Written(from);
+        ApplyEntryValue(into, first.substr(first.find('=') + 1) + "\n", 1001071);
+        EXPECT_EQ(Written(into), first);
+    }
+    EXPECT_STREQ(read.GetName(), "\xB0");
+    EXPECT_EQ(readTitle, title);
 }
 
 TEST(FormatEntryLine, LeavesUnboundEntriesOut)
