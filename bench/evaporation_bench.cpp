@@ -1,7 +1,12 @@
 // Reaction models: the level density and its parameter run per excitation bin and per decay channel of
-// every nucleus of an evaporation cascade.
+// every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus.
+#include "bench_session.h"
 #include "nucdata/Celement.h"
+#include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/level_density.h"
+#include "session/Session.h"
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -39,3 +44,41 @@ static void BM_LevelDensity(benchmark::State& state)
 }
 BENCHMARK(BM_LevelDensity);
 
+
+// One decay step per iteration over the nuclei and energies above (the lowest one below every threshold).
+// range(0): 0 the default channels (1n, 1p, alpha, fission, break-up); 1 all eleven, with the photon
+// width of 4 x NPevaporation bins.
+static void BM_SCelement_DecayStep(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
+    if (state.range(0) == 1) {
+        for (short& on : settings.channelSwitches)
+            on = 1;
+    }
+    std::vector<zefo::SCelement> nuclei;
+    for (const zefo::Celement& nucleus : kNuclei)
+        nuclei.emplace_back(settings, nucleus, 0);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nuclei[i % 4].DecayStep(settings, kEnergies_MeV[i % 5], 2));
+        ++i;
+    }
+}
+BENCHMARK(BM_SCelement_DecayStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Setting up a nucleus: separation energies, fission barrier, Coulomb barriers, width factors.
+static void BM_SCelement_Setup(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
+    zefo::SCelement nucleus(settings, 92, 146, 0);
+    int i = 0;
+    for (auto _ : state) {
+        const zefo::Celement& next = kNuclei[i % 4];
+        nucleus.Setup(settings, next.GetZ(), next.GetN(), 0, true);
+        benchmark::DoNotOptimize(nucleus.lowestThreshold());
+        ++i;
+    }
+}
+BENCHMARK(BM_SCelement_Setup)->Unit(benchmark::kMicrosecond);

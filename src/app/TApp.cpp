@@ -2,11 +2,13 @@
 
 #include "app/TMainWindow.h"
 #include "base/file_support.h"
+#include "options/option_groups.h"
 #include "options/s_paths.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/printing.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "session/program_start.h"
 #include "session/startup_folders.h"
 
@@ -89,8 +91,8 @@ TApp::~TApp()
     m_frame.reset();
     delete m_mainWindow.data();
     CloseTableRecords(m_session.nuclear);
-    // Here option group 2 is marked changed once the option change masks exist. The program-wide state
-    // itself is freed by its owner after the application.
+    MarkOptionGroupChanged(m_session.options, 2);
+    FreeGlobalState(m_session);
     FreeApplicationPaths(m_session.options.paths);
     InstallSession(m_previousSession);
 }
@@ -100,7 +102,7 @@ bool TApp::InitMainWindow()
     s_paths& paths = m_session.options.paths;
     const bool noUserFolder = InitStartupFolders(paths, documentsFolder ? documentsFolder() : std::string()) < 0;
     PrepareTableRecords(m_session.nuclear, paths);
-    InitPhysicsTables(m_session);
+    BuildGlobalState(m_session);
     m_mainWindow = MakeMainWindow();
     if (noUserFolder) {
         MessageBox("Error!", kNoUserFolderText, MB_ICONSTOP);

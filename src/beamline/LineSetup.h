@@ -2,6 +2,10 @@
 // What the line is set up for: the beam line with its permanent target and stripper, the primary beam, the
 // fragment the line is set for, the layout of the result columns and the fusion system of the beam with
 // the target. The session holds one; a block reaches it through its line.
+#include "beamline/Calibration.h"
+#include "numerics/BEAM.h"
+#include "numerics/OPTICAL_MATRIX.h"
+
 #include <memory>
 
 namespace zefo {
@@ -24,6 +28,15 @@ struct LineSetup {
     // for. Null until InitPhysicsTables has run.
     std::unique_ptr<Cproj> projectile;
     std::unique_ptr<Creglage> settingFragment;
+    // The second current fragment of the start-up (the first is the setting fragment).
+    std::unique_ptr<Creglage> secondFragment;
+
+    // The beam of the optics views (the line transports its own beam, BeamLine::Optics().beam), a third
+    // beam vector that starts at zero, the program's optical matrix and the energy calibration "MeV".
+    BEAM opticsBeam;
+    BEAM spareBeam;
+    OPTICAL_MATRIX globalMatrix;
+    Calibration energyCalibration{"MeV"};
 
     // The result-column layout of the line.
     std::unique_ptr<CalcBlock> calcBlock;

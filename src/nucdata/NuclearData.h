@@ -33,6 +33,12 @@ struct NuclearData {
     NuclearData(const NuclearData&) = delete;
     NuclearData& operator=(const NuclearData&) = delete;
 
+    // The element tables the materials start from (Z 0..200): atomic weights (u), densities (g/cm3) and
+    // densities as a gas at 760 Torr and 293.15 K (g/cm3); copied from the element table at start-up.
+    std::array<double, 201> atomicWeights{};
+    std::array<double, 201> densities{};
+    std::array<double, 201> gasDensities{};
+
     // Start-up stage reached; only rises. Mass lookups before stage 2 (the isotope grids) answer with the
     // mass number.
     int SetupStage = 0;

@@ -15,8 +15,8 @@ constexpr const char* kCoordinateNames[distrFour::kCoordinateCount] = {
 
 int binsForMode(int mode)
 {
-    const ProgramOptionValues& values = CurrentOptions().values;
-    return mode == 2 ? values.SecTarget_NPforST : values.Distribution_NPsimple;
+    const Options& options = CurrentOptions();
+    return mode == 2 ? options.secondaryTarget.NPforST : options.values.Distribution_NPsimple;
 }
 
 bool axisPermitted(int mode, int a)

@@ -1,5 +1,6 @@
 #include "nucdata/s_FB_table.h"
 
+#include "base/file_support.h"
 #include "base/number_text.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
@@ -113,7 +114,9 @@ s_FB_table* FissionBarrierTableOfModel(int model)
     }
     std::unique_ptr<s_FB_table>& table = CurrentNuclearData().fissionBarrierTables[index];
     if (!table) {
-        const std::string path = CurrentOptions().paths.binFolder() + CurrentOptions().paths.fissionBarrierFiles[index];
+        // The settings reader makes the names full; a name still relative is taken in the installation's bin.
+        std::string path = CurrentOptions().paths.fissionBarrierFiles[index];
+        MakeFullPath(path, CurrentOptions().paths.binFolder());
         table = std::make_unique<s_FB_table>(path.c_str());
     }
     return table.get();

@@ -58,10 +58,13 @@ int FillMoyalDistribution(distribution& d, double w)
     return result;
 }
 
-void BuildMoyalSampler()
+void BuildMoyalSampler() { BuildMoyalSampler(samplersToBuild()); }
+
+void BuildPolynomialSampler() { BuildPolynomialSampler(samplersToBuild()); }
+
+void BuildMoyalSampler(StragglingSamplers& s)
 {
-    StragglingSamplers& s = samplersToBuild();
-    distribution shape(kMoyalLow, kMoyalHigh, StragglingSamplers::kMoyalBins);
+    distribution shape(kMoyalLow, kMoyalHigh, s.moyal.GetNumberOfBins());
     for (int i = 0; i <= shape.GetNumberOfBins(); ++i)
         shape.SetBin(i, MoyalDensity(-shape.GetX(i)));
     shape.ResetStatistics();
@@ -69,10 +72,9 @@ void BuildMoyalSampler()
     s.moyalMean = shape.Mean();
 }
 
-void BuildPolynomialSampler()
+void BuildPolynomialSampler(StragglingSamplers& s)
 {
-    StragglingSamplers& s = samplersToBuild();
-    distribution shape(-1.0, 1.0, StragglingSamplers::kPolynomialBins);
+    distribution shape(-1.0, 1.0, s.polynomial.GetNumberOfBins());
     shape.SetEllipseProfile(-1.0, 1.0);
     s.polynomial.Setup(shape.Low(), shape.High(), kPolynomialOrder, false, shape);
 }

@@ -12,13 +12,19 @@ class RandomGenerator;
 
 // The program's straggling samplers.
 struct StragglingSamplers {
+    // The fine tables of a session made without the program's start-up; the start-up sizes them by the
+    // distribution point count N (2 N and N bins).
     static constexpr int kMoyalBins = 1000;
     static constexpr int kPolynomialBins = 200;
+    StragglingSamplers(int moyalBins = kMoyalBins, int polynomialBins = kPolynomialBins)
+        : moyal(moyalBins), polynomial(polynomialBins)
+    {
+    }
     // Samples s of the Moyal density in -s over [-44, 4] (the tail towards large losses at negative s).
-    distribution2P moyal{kMoyalBins};
+    distribution2P moyal;
     double moyalMean = 0.0;   // the mean of that shape
     // Samples over [-1, 1] of the symmetric profile polynomial of distribution::SetEllipseProfile.
-    distribution2P polynomial{kPolynomialBins};
+    distribution2P polynomial;
 };
 
 // The Moyal density exp(-(x + exp(-x)) / 2) / sqrt(2 pi), peak at x = 0, tail towards positive x.
@@ -33,6 +39,9 @@ int FillMoyalDistribution(distribution& d, double w);
 // Builds the state's samplers (start-up).
 void BuildMoyalSampler();
 void BuildPolynomialSampler();
+// The same into the given samplers, at their sizes.
+void BuildMoyalSampler(StragglingSamplers& samplers);
+void BuildPolynomialSampler(StragglingSamplers& samplers);
 
 // An energy drawn from the Moyal shape of width w whose mean is E (w below 1e-10: E itself).
 double EnergyWithLossCorrection(double E, double w);

@@ -58,6 +58,9 @@ struct ProgramOptionValues {
     double Evaporation_Energy_in_T = 2.0;                   // [Evaporation] "Energy_in_T", option file
     int Evaporation_EvaporationVelocity = 0;                // [Evaporation] "EvaporationVelocity", option file (file value may be real; truncated)
     double Evaporation_R_Evaporation = 5.7;                 // [Evaporation] "R_Evaporation", option file
+    short Evaporation_Calculate_ablation = 1;              // [Evaporation] "Calculate ablation", option file; written, set to 1 by every read
+    short Evaporation_Create_CS_references_file = 0;       // [Evaporation] "Create CS references file", option file; written, set to 0 by every read
+    short Evaporation_Create_PD_references_file = 0;       // [Evaporation] "Create PD references file", option file; written, set to 0 by every read
     short Evaporation_Make_a_full_version_of_CS_file = 0;   // [Evaporation] "Make a full version of CS file", option file
     short Evaporation_State_density_mode = 2;               // [Evaporation] "State density mode", option file
     int Evaporation_TakeAccountUnstable = 1;                // [Evaporation] "TakeAccountUnstable", option file

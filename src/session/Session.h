@@ -6,13 +6,19 @@
 // this layer gets the context or the values it needs.
 #include "base/made_on_first_use.h"
 #include "beamline/LineSetup.h"
+#include "montecarlo/o_gate.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
 #include "nucdata/NuclearData.h"
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
+#include "options/s_switch_caption.h"
 #include "transport/CalculationState.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -37,6 +43,19 @@ public:
     // The last settings line built for the plot captions (session/settings_summary.h).
     std::string settingsSummary;
 
+    // The material of the MSP144 detector dialog ([MSP144] "detector"): aluminium, made at stage 1.
+    std::unique_ptr<Compound> msp144Detector;
+    // Working records of the start-up (stage 6) that dialogs and tools borrow: three compounds of
+    // silicon 100 micron thick, three nuclei, and one hundred compounds of silicon with their indexes.
+    std::vector<Compound> workingCompounds;
+    std::array<Celement, 3> workingNuclei{};
+    std::vector<Compound> layerCompounds;
+    std::array<int, 100> layerIndexes{};
+    // The set-up panel's three switches (stage 9): charge states, cross sections from fit or file,
+    // acquisition start; and the four Monte Carlo gates.
+    std::array<s_switch_caption, 3> setupSwitches{};
+    std::array<o_gate, 4> monteCarloGates{};
+
     // Last member: the line's blocks go first when the session ends.
     LineSetup lineSetup;
 };
@@ -47,14 +66,9 @@ Session& Global();
 // Installs a session (not owned) with all its contexts and returns the previous one; nullptr uninstalls.
 Session* InstallSession(Session* session);
 
-// Creates the objects of the session that the physics needs: the line with its permanent blocks, the
-// projectile, the setting fragment, the result-column layout, the fusion system, the range tables, the
-// charge-state cache and the straggling samplers.
-void InitPhysicsTables(Session& session);
-// The same on the session in force.
-void InitPhysicsTables();
-
-// A fresh session for a scope: installed and initialised on construction, the previous one restored after.
+// A fresh session for a scope, installed on construction (the previous one restored after) and built as a
+// session without the program's start-up needs it: stage 1 with a line of the permanent blocks only, then the
+// working objects of a calculation (InitPhysicsTables in session/global_state.h).
 class ScopedSession {
 public:
     ScopedSession();

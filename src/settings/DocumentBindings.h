@@ -10,8 +10,8 @@
 namespace zefo {
 
 class BEAM;
-class Calibration;
 class Celement;
+class o_gate;
 struct NuclearData;
 struct CalculationState;
 struct LineSetup;
@@ -36,9 +36,10 @@ struct FissionRegionBinding {
 
 struct DocumentBindings {
     // Options: option records, program option values, paths, the names of the current configuration and
-    // option file. LineSetup: the projectile, the setting fragment and the line (its two permanent blocks
-    // and the beam it transports, "BX".."BD" and "ShapeX".."ShapeD"). NuclearData: the user cross-section
-    // file and the mass-table choice. CalculationState: the gamma detector.
+    // option file. LineSetup: the projectile, the setting fragment, the line (its two permanent blocks and
+    // the beam it transports, "BX".."BD" and "ShapeX".."ShapeD"), the beam of the optics views
+    // ("OptBeam_X".."OptBeam_D") and the energy calibration ([plot] "TKE_calibration"). NuclearData: the
+    // user cross-section file and the mass-table choice. CalculationState: the gamma detector.
     Options& options;
     LineSetup& lineSetup;
     NuclearData& nuclear;
@@ -47,13 +48,11 @@ struct DocumentBindings {
 
     // Objects of the whole run that the session holds once they exist; each is not owned. An entry whose
     // object is missing is left unbound: it writes no line and its value is ignored when read.
-    BEAM* opticsViewBeam = nullptr;       // "OptBeam_X".."OptBeam_D": the beam of the optics views
     BEAM* beamOffset = nullptr;           // "ShiftX", "AngleX", "ShiftY", "AngleY" (elements 0..3)
-    Calibration* tkeCalibration = nullptr;   // [plot] "TKE_calibration"
     Celement* previousLowest = nullptr;   // [previous] "Lowerst": corners of the previous area calculation
     Celement* previousHighest = nullptr;  // [previous] "Highest"
     std::array<FissionRegionBinding, 3> fissionRegions{};   // low, middle, high
-    std::array<GateTarget, 4> gates{};                       // "G1_gate".."G4_gate"
+    std::array<o_gate, 4>* monteCarloGates = nullptr;        // "G1_gate".."G4_gate"
     std::array<GateComponentTarget, 4> gateComponents{};     // "G1_component".."G4_component"
 };
 

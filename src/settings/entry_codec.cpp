@@ -8,6 +8,7 @@
 #include "beamline/CustomShape.h"
 #include "beamline/s_fit_variable.h"
 #include "beamline/s_slit_one.h"
+#include "montecarlo/o_gate.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -316,8 +317,8 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         return entryline::kLine;
     }
     case vk::kGate: {
-        const GateValues g = std::get<GateTarget>(target).get();
-        value = StringPrintf("%d %d %.4f %.4f", g.shown, g.mode, g.low, g.high);
+        const o_gate& g = *std::get<o_gate*>(target);
+        value = StringPrintf("%d %d %.4f %.4f", g.IsShown() ? 1 : 0, g.Kind(), g.Lower(), g.Upper());
         return entryline::kLine;
     }
     case vk::kGateComponent: {
@@ -576,24 +577,27 @@ void applyExcitationRegion(const ExcitationRegionTarget& t, const ValueText& v)
         t.set(r);
 }
 
-void applyGate(const GateTarget& t, const ValueText& v)
+// Shown flag, kind and the two bounds; each step needs its token.
+void applyGate(o_gate& gate, const ValueText& v)
 {
-    GateValues g = t.get();
-    const char* p = v.text.c_str();
-    int shown = 0;
-    if ((p = nextToken(p))) {
-        p = ReadIntToken(shown, p);
-        g.shown = shown == 1 ? 1 : 0;
-        if ((p = nextToken(p))) {
-            p = ReadIntToken(g.mode, p);
-            if ((p = nextToken(p))) {
-                p = ReadDoubleToken(g.low, p);
-                if ((p = nextToken(p)))
-                    ReadDoubleToken(g.high, p);
-            }
-        }
-    }
-    t.set(g);
+    const char* p = nextToken(v.text.c_str());
+    if (!p)
+        return;
+    int number = 0;
+    p = ReadIntToken(number, p);
+    gate.SetShown(number == 1);
+    if (!(p = nextToken(p)))
+        return;
+    p = ReadIntToken(number, p);
+    gate.SetKind(number);
+    double lower = 0.0;
+    double upper = gate.Upper();
+    if (!(p = nextToken(p)))
+        return;
+    p = ReadDoubleToken(lower, p);
+    if ((p = nextToken(p)))
+        ReadDoubleToken(upper, p);
+    gate.SetBounds(lower, upper);
 }
 
 void applyGateComponent(const GateComponentTarget& t, const ValueText& v)
@@ -811,7 +815,7 @@ void ApplyEntryValue(const SchemaEntry& entry, std::string_view afterEquals, int
         applyHighOrderLine(std::get<HighOrderLineTarget>(target), v);
         return;
     case vk::kGate:
-        applyGate(std::get<GateTarget>(target), v);
+        applyGate(*std::get<o_gate*>(target), v);
         return;
     case vk::kGateComponent:
         applyGateComponent(std::get<GateComponentTarget>(target), v);

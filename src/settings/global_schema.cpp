@@ -4,8 +4,8 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
-#include "beamline/Calibration.h"
 #include "beamline/LineSetup.h"
+#include "montecarlo/o_gate.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -121,7 +121,7 @@ void bindOpticsBeam(SchemaSection* section, DocumentBindings& b)
         binder.bind(shapes[i], optionWord(beam, i));
     const char* const opticsBeam[] = {"OptBeam_X", "OptBeam_T", "OptBeam_Y", "OptBeam_F", "OptBeam_L", "OptBeam_D"};
     for (int i = 0; i < 6; ++i)
-        b.opticsViewBeam ? binder.bind(opticsBeam[i], coordinate(*b.opticsViewBeam, i)) : binder.unbound(opticsBeam[i]);
+        binder.bind(opticsBeam[i], coordinate(b.lineSetup.opticsBeam, i));
 }
 
 void bindOptions(SchemaSection* section, DocumentBindings& b)
@@ -393,8 +393,8 @@ void bindPlot(SchemaSection* section, DocumentBindings& b)
         .real("Plot threshold", d.threshold)
         .real("Shift of TOF for RF", b.options.option.tofOffset_ns)
         .integer("Fraction of RF trigger", d.HFdiviser)
-        .integer("UseCondition", d.UseCondition);
-    b.tkeCalibration ? binder.bind("TKE_calibration", b.tkeCalibration) : binder.unbound("TKE_calibration");
+        .integer("UseCondition", d.UseCondition)
+        .bind("TKE_calibration", &b.lineSetup.energyCalibration);
 }
 
 void bindCsFile(SchemaSection* section, DocumentSchema& schema, DocumentBindings& b)
@@ -530,10 +530,8 @@ void bindMonteCarlo(SchemaSection* section, DocumentBindings& b)
         .real("AZQ_Xsigma", o.MC_options_AZQ_Xsigma)
         .real("AZQ_Ysigma", o.MC_options_AZQ_Ysigma);
     const char* const gates[] = {"G1_gate", "G2_gate", "G3_gate", "G4_gate"};
-    for (int i = 0; i < 4; ++i) {
-        const GateTarget& gate = b.gates[static_cast<std::size_t>(i)];
-        gate.get ? binder.bind(gates[i], gate) : binder.unbound(gates[i]);
-    }
+    for (int i = 0; i < 4; ++i)
+        b.monteCarloGates ? binder.bind(gates[i], &(*b.monteCarloGates)[static_cast<std::size_t>(i)]) : binder.unbound(gates[i]);
     const char* const components[] = {"G1_component", "G2_component", "G3_component", "G4_component"};
     for (int i = 0; i < 4; ++i) {
         const GateComponentTarget& component = b.gateComponents[static_cast<std::size_t>(i)];

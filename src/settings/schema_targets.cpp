@@ -92,7 +92,7 @@ bool TargetFitsKind(int kind, const SchemaTarget& target)
         return t && t->block;
     }
     case 75:
-        return holdsBound<GateTarget>(target);
+        return holdsBound<o_gate*>(target);
     case 76:
         return holdsBound<GateComponentTarget>(target);
     case 78:

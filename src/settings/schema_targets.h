@@ -22,6 +22,7 @@ class Compound;
 class Cproj;
 class Creglage;
 class MATRIX;
+class o_gate;
 class s_slit_one;
 struct DocumentSchema;
 struct s_fit_variable;
@@ -97,19 +98,6 @@ struct ExcitationRegionTarget {
     std::function<void(const ExcitationRegionValues&)> set;
 };
 
-// A Monte Carlo gate (kind 75): shown flag, gate mode and its two bounds.
-struct GateValues {
-    int shown = 0;
-    int mode = 0;
-    double low = 0.0;
-    double high = 0.0;
-    bool operator==(const GateValues&) const = default;
-};
-struct GateTarget {
-    std::function<GateValues()> get;
-    std::function<void(const GateValues&)> set;
-};
-
 // The blocks a Monte Carlo gate refers to (kind 76): mode, RF-TOF flag and three block ids ("D2"), which the
 // reader resolves to blocks once the whole file is read.
 struct GateComponentValues {
@@ -127,7 +115,7 @@ using SchemaTarget = std::variant<std::monostate,       // unbound: no line writ
                                   IntTarget, RealTarget, TextTarget, NucleusTarget, Cproj*, Creglage*,
                                   s_switch_caption, CompoundTarget, Calibration*, BLOCK*, BLOCK_Optic*,
                                   BLOCK_Wedge*, s_slit_one*, MatrixRowTarget, HighOrderCountTarget,
-                                  HighOrderLineTarget, ExcitationRegionTarget, GateTarget, GateComponentTarget,
+                                  HighOrderLineTarget, ExcitationRegionTarget, o_gate*, GateComponentTarget,
                                   s_fit_variable*>;
 
 // Whether the target is bound and of the type the value kind works on.

@@ -2,6 +2,9 @@
 
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
+#include "numerics/distribution.h"
+#include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/prefragment/Fireball.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fusion/fusion_depth.h"

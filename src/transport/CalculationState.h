@@ -4,12 +4,18 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
+#include "reactions/prefragment/s_excitation_coefficients.h"
+
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace zefo {
 
+class AF_FissileRegion;
 class Base_SR;
+class Fireball;
+class distribution;
 class CalculatedFragmentStore;
 class Ccalc;
 class ChargeStateOptimization;
@@ -54,6 +60,22 @@ struct CalculationState {
     // curves of the one-nucleus command (reactions/Base_SR.h); made on first use.
     std::unique_ptr<FragmentTransport> transport;
     std::unique_ptr<Base_SR> secondaryReactionCurves;
+    // The second store of secondary-reaction curves (shrink check off) and the two sets of five working
+    // distributions of the secondary reactions (stage 8 of the start-up).
+    std::unique_ptr<Base_SR> secondaryReactionCurvesNoShrink;
+    std::array<std::vector<distribution>, 2> secondaryReactionDistributions;
+    // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
+    // the working distribution of the convolution momentum model (stage 7 of the start-up).
+    std::array<std::unique_ptr<Fireball>, 2> fireballs;
+    std::unique_ptr<distribution> convolutionDistribution;
+    // The coefficients of the prefragment excitation models, for the program's lifetime.
+    s_excitation_coefficients excitationCoefficients;
+    // The nucleus filters of the secondary reactions of fragments and of fission products: three filter
+    // switches, the ellipse mode and the N and Z widths above and below.
+    std::array<int, 8> fragmentReactionFilter{0, 0, 0, 4, 5, 5, 5, 5};
+    std::array<int, 8> fissionReactionFilter{0, 0, 0, 4, 5, 5, 5, 5};
+    // The abrasion-fission regions (stage 6 of the start-up).
+    std::unique_ptr<AF_FissileRegion> fissileRegion;
     // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the
     // copy kept while the abrasion-fission variants are calculated in turn, the state of each production
     // mechanism in that run, and the counters of the last run made with the optimisation debugging switch

@@ -8,6 +8,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
+#include "beamline/BeamLine.h"
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "support/test_support.h"
@@ -109,7 +110,10 @@ TEST(TApp, StartsInTheProgramFolderAndShowsItsMainWindow)
     ASSERT_TRUE(f.session.nuclear.isotopeTable && f.session.nuclear.isomerTable);
     EXPECT_EQ(f.session.nuclear.isotopeTable->path, f.programFolder() + "bin/zefo2016.dbf");
     EXPECT_EQ(f.session.nuclear.isomerTable->path, f.programFolder() + "bin/isomer.dbf");
-    EXPECT_TRUE(f.session.lineSetup.projectile);   // the program-wide state is built
+    // The program-wide state is at stage 1: the default line of 13 blocks; the main window's set-up goes on.
+    EXPECT_EQ(f.session.nuclear.SetupStage, 1);
+    ASSERT_TRUE(f.session.lineSetup.line);
+    EXPECT_EQ(f.session.lineSetup.line->CountBlocks(), 13);
 
     QMainWindow* frame = app.Frame();
     ASSERT_NE(frame, nullptr);

@@ -63,7 +63,7 @@ protected:
     DistrFourTest()
     {
         state.state().options.values.Distribution_NPsimple = kBins;
-        state.state().options.values.SecTarget_NPforST = 4;
+        state.state().options.secondaryTarget.NPforST = 4;
     }
     test::InstalledSession state;
 };

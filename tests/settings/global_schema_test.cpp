@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/Calibration.h"
+#include "montecarlo/o_gate.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/s_mass.h"
@@ -24,48 +25,48 @@ using namespace zefo;
 
 namespace {
 
-// The program-lifetime objects no context holds yet, owned by the test.
-struct ExtraObjects {
-    BEAM opticsViewBeam;
-    BEAM beamOffset;
-    Calibration tke{"MeV"};
-    Celement lowest{6, 6, 6, 1};
-    Celement highest{50, 82, 50, 1};
-    Celement fissile[3] = {Celement(92, 146, 92, 1), Celement(90, 142, 90, 1), Celement(94, 150, 94, 1)};
-    ExcitationRegionValues regions[3];
-    GateValues gates[4];
-    GateComponentValues components[4];
-};
-
-// A session with its contexts and every object the global sections bind to.
-class BoundSession {
+// The objects the global sections bind to that no context holds yet, owned by the test, and the bindings
+// of a session to them.
+class ExtraBindings {
 public:
-    BoundSession()
+    explicit ExtraBindings(Session& s)
+        : m_bindings{s.options, s.lineSetup, s.nuclear, s.calculation, m_texts, &m_beamOffset, &m_lowest, &m_highest}
     {
-        m_state.state().nuclear.massNumberMasses = true;
         for (int i = 0; i < 3; ++i) {
-            m_bindings.fissionRegions[i].nucleus = &m_extra.fissile[i];
-            ExcitationRegionValues& r = m_extra.regions[i];
-            m_bindings.fissionRegions[i].region = {[&r] { return r; }, [&r](const ExcitationRegionValues& v) { r = v; }};
+            ExcitationRegionValues& r = m_regions[i];
+            m_bindings.fissionRegions[i] = {&m_fissile[i],
+                                            {[&r] { return r; }, [&r](const ExcitationRegionValues& v) { r = v; }}};
         }
+        m_bindings.monteCarloGates = &m_gates;
         for (int i = 0; i < 4; ++i) {
-            GateValues& g = m_extra.gates[i];
-            m_bindings.gates[i] = {[&g] { return g; }, [&g](const GateValues& v) { g = v; }};
-            GateComponentValues& c = m_extra.components[i];
+            GateComponentValues& c = m_components[i];
             m_bindings.gateComponents[i] = {[&c] { return c; }, [&c](const GateComponentValues& v) { c = v; }};
         }
     }
-    Session& state() { return m_state.state(); }
     DocumentBindings& bindings() { return m_bindings; }
-    ExtraObjects& extra() { return m_extra; }
+
+private:
+    DocumentTexts m_texts;
+    BEAM m_beamOffset;
+    Celement m_lowest{6, 6, 6, 1};
+    Celement m_highest{50, 82, 50, 1};
+    Celement m_fissile[3] = {Celement(92, 146, 92, 1), Celement(90, 142, 90, 1), Celement(94, 150, 94, 1)};
+    ExcitationRegionValues m_regions[3];
+    std::array<o_gate, 4> m_gates{};
+    GateComponentValues m_components[4];
+    DocumentBindings m_bindings;
+};
+
+// A fresh session bound with every object the global sections bind to.
+class BoundSession {
+public:
+    BoundSession() { m_state.state().nuclear.massNumberMasses = true; }
+    Session& state() { return m_state.state(); }
+    DocumentBindings& bindings() { return m_extra.bindings(); }
 
 private:
     ScopedSession m_state;
-    DocumentTexts m_texts;
-    ExtraObjects m_extra;
-    DocumentBindings m_bindings{m_state.state().options, m_state.state().lineSetup, m_state.state().nuclear,
-                                m_state.state().calculation, m_texts, &m_extra.opticsViewBeam,
-                                &m_extra.beamOffset, &m_extra.tke, &m_extra.lowest, &m_extra.highest};
+    ExtraBindings m_extra{m_state.state()};
 };
 
 std::vector<std::string> SectionNames(const DocumentSchema& schema)
@@ -129,8 +130,10 @@ void ChangeEveryValue(DocumentSchema& schema)
                 (*cal)->SetName("keV");
             } else if (auto* region = std::get_if<ExcitationRegionTarget>(&t)) {
                 region->set({125.0, 30.5, 2.0});
-            } else if (auto* gate = std::get_if<GateTarget>(&t)) {
-                gate->set({1, 2, 0.5, 7.25});
+            } else if (auto* gate = std::get_if<o_gate*>(&t)) {
+                (*gate)->SetShown(true);
+                (*gate)->SetKind(2);
+                (*gate)->SetBounds(0.5, 7.25);
             } else if (auto* component = std::get_if<GateComponentTarget>(&t)) {
                 component->set({1, 1, {"D1", "M2", "S10"}});
             } else {
@@ -173,23 +176,9 @@ TEST(BuildGlobalSchema, LaysOutTheSectionsOfEachBuildKind)
 TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
 {
     test::InstalledSession installed;   // with the mass holder, whose choice three keys bind to
-    DocumentTexts texts;
-    BEAM opticsBeam, offset;
-    Calibration tke;
-    Celement lowest, highest;
-    Celement fissile[3];
-    ExcitationRegionValues region;
-    GateValues gate;
-    GateComponentValues component;
     Session& s = installed.state();
-    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, texts, &opticsBeam, &offset,
-                              &tke, &lowest, &highest};
-    for (int i = 0; i < 3; ++i)
-        bindings.fissionRegions[i] = {&fissile[i], {[&] { return region; }, [&](const ExcitationRegionValues& v) { region = v; }}};
-    for (int i = 0; i < 4; ++i) {
-        bindings.gates[i] = {[&] { return gate; }, [&](const GateValues& v) { gate = v; }};
-        bindings.gateComponents[i] = {[&] { return component; }, [&](const GateComponentValues& v) { component = v; }};
-    }
+    ExtraBindings extra(s);
+    DocumentBindings& bindings = extra.bindings();
     DocumentSchema schema;
     BuildGlobalSchema(schema, globalschema::kAll, bindings);
     int entries = 0;
@@ -201,12 +190,14 @@ TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
     EXPECT_EQ(entries, 349);
 
     // Without the objects that no context holds yet, their keys stay unbound and write nothing.
+    DocumentTexts texts;
     DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
     BuildGlobalSchema(schema, globalschema::kAll, bare);
     std::string line;
-    for (const char* key : {"ShiftX", "OptBeam_D"})
-        EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find(key), line), entryline::kNoWrittenForm) << key;
+    EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("ShiftX"), line), entryline::kNoWrittenForm);
+    EXPECT_EQ(FormatEntryLine(*schema.Find("MC_options")->Find("G1_gate"), line), entryline::kNoWrittenForm);
     EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("BX"), line), entryline::kLine);
+    EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("OptBeam_D"), line), entryline::kLine);
 }
 
 TEST(BuildGlobalSchema, ReadsBackEveryValueItWrote)

@@ -1,0 +1,230 @@
+#include "settings/option_file.h"
+
+#include "base/file_support.h"
+#include "base/made_on_first_use.h"
+#include "base/number_text.h"
+#include "nucdata/CSfile.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/s_mass.h"
+#include "options/Options.h"
+#include "platform/ProfileFile.h"
+#include "platform/stored_path.h"
+#include "settings/compound_ini.h"
+#include "settings/ini_values.h"
+#include "settings/option_keys.h"
+#include "transport/s_gamma_detector.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zefo {
+
+namespace {
+
+constexpr std::array<int, 8> kPeriodDays = {-1, 1, 7, 14, 30, 61, 183, 365};
+
+bool isSection(const OptionKeySection& visit, const char* name)
+{
+    return EqualIgnoringCase(visit.section, name);
+}
+
+bool isGroup(const OptionKeySection& visit, GroupMask mask, int bit)
+{
+    return visit.group == OptionGroup{mask, bit};
+}
+
+// The three switches of [Evaporation] that every read resets (they are written, never read).
+void resetEvaporationSwitches(ProgramOptionValues& values)
+{
+    values.Evaporation_Calculate_ablation = 1;
+    values.Evaporation_Create_CS_references_file = 0;
+    values.Evaporation_Create_PD_references_file = 0;
+}
+
+// The point count of the distributions: "NPsimple" without charge states, else "NPcharge_states".
+void applyPointCount(OptionFileContext& context)
+{
+    Options& options = context.options;
+    const int points = options.option.Display_ChargeState == 0 ? options.values.Distribution_NPsimple
+                                                               : options.values.Distribution_NPcharge_states;
+    // A distribution needs at least one bin; a file asking for none keeps the count in force.
+    if (points < 1 || points == options.CurrentDistributionPoints)
+        return;
+    if (context.recomputeBlocks)
+        context.recomputeBlocks(points);
+    else
+        options.CurrentDistributionPoints = points;
+}
+
+} // namespace
+
+int VersionCheckPeriodDays(int periodicity)
+{
+    return kPeriodDays[static_cast<std::size_t>(std::clamp(periodicity, 0, 7))];
+}
+
+std::string NextCheckingDate(int periodicity, const CalendarDate& today)
+{
+    CalendarDate date = today;
+    DateAddDays(date, VersionCheckPeriodDays(periodicity), false, today);
+    return DateToText(date);
+}
+
+std::string OptionFilePath(const s_paths& paths, std::string_view name)
+{
+    std::string path(name);
+    MakeFullPath(path, paths.userFolder + "options");
+    return path;
+}
+
+bool HoldsOptionSection(const ProfileFile& file)
+{
+    for (const OptionKeySection& visit : OptionFileKeySections())
+        if (file.hasSection(visit.section))
+            return true;
+    return false;
+}
+
+void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
+{
+    Options& options = context.options;
+    MassChoice massChoice;
+    OptionTargets targets{&options, &context.crossSectionFile, &context.gammaDetector, &massChoice};
+    bool pointsApplied = false;
+    for (const OptionKeySection& visit : OptionFileKeySections()) {
+        if (isSection(visit, "Distribution"))
+            options.values.Distribution_NPsimple = options.CurrentDistributionPoints;
+        else if (isSection(visit, "Evaporation"))
+            resetEvaporationSwitches(options.values);
+        else if (isSection(visit, "MSP144") && context.msp144Detector)
+            ReadCompoundFromIni(file, visit.section, *context.msp144Detector, kDefaultDetectorText);
+        else if (isSection(visit, "DataTW"))
+            options.dataTW.ClearRanges();
+        else if (isSection(visit, "RadiationRes") && !pointsApplied) {
+            applyPointCount(context);
+            options.option.noKey10 = 3;
+            options.option.noKey11 = 1;
+            pointsApplied = true;
+        }
+
+        ReadOptionKeys(file, visit, targets);
+
+        if (isSection(visit, "Display")) {
+            options.option.noKey9 = 0;
+        } else if (isSection(visit, "Plots")) {
+            options.option.plotScope = 1;
+        } else if (isSection(visit, "Mechanism") && isGroup(visit, GroupMask::Option, 6)) {
+            if (context.mass) {
+                context.mass->SetCode(massChoice.MassMethod, massChoice.MassDataBase, massChoice.MassFormula);
+                context.mass->ApplyPendingCode();
+            }
+        } else if (isSection(visit, "Internet")) {
+            ProgramOptionValues& values = options.values;
+            values.Internet_periodicity = std::clamp(values.Internet_periodicity, 0, 7);
+            const std::string next = NextCheckingDate(values.Internet_periodicity, context.today);
+            for (const OptionKey& key : visit.keys)
+                if (key.rule == KeyDefault::Computed)
+                    ReadOptionKey(file, visit.section, key, targets, next);
+        } else if (isSection(visit, "Scheme") && isGroup(visit, GroupMask::Option, 12)) {
+            options.scheme.Width = std::max(options.scheme.Width, 1);
+            options.scheme.Height = std::max(options.scheme.Height, 1);
+        }
+    }
+}
+
+int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeAll)
+{
+    Options& options = context.options;
+    MassChoice massChoice;
+    if (context.mass)
+        massChoice = {context.mass->GetFormulaIndex(), context.mass->GetTableIndex(),
+                      context.mass->GetMassSource()};
+    OptionTargets targets{&options, &context.crossSectionFile, &context.gammaDetector, &massChoice};
+    int written = 0;
+    for (const OptionKeySection& visit : OptionFileKeySections()) {
+        if (!writeAll && !IsGroupMarked(options, visit.group))
+            continue;
+        if (isSection(visit, "MSP144") && context.msp144Detector)
+            WriteCompoundToIni(file, visit.section, *context.msp144Detector);
+        WriteOptionKeys(file, visit, targets);
+        ++written;
+    }
+    return written;
+}
+
+Result<std::string> ReadOptionFile(OptionFileContext& context, std::string_view name)
+{
+    using ReadResult = Result<std::string>;
+    const std::string path = OptionFilePath(context.options.paths, name);
+    ProfileFile file;
+    if (!file.load(ResolveStoredPath(path)))
+        return ReadResult::failure(0, "Option file \"" + path +
+                                          "\": the file cannot be opened; no option was changed.");
+    if (!HoldsOptionSection(file))
+        return ReadResult::failure(0, "Option file \"" + path +
+                                          "\": no option section found ([Distribution] ... [RadiationRes]); "
+                                          "no option was changed.");
+    ReadOptionValues(context, file);
+    return ReadResult::success(path);
+}
+
+Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool writeAll)
+{
+    using WriteResult = Result<int>;
+    Options& options = context.options;
+    // A '?' in front suppresses the write; for the current name it is looked for before the folder is added.
+    const std::string given = name ? std::string(name) : options.currentOptionFileName;
+    const std::string path = name ? given : OptionFilePath(options.paths, given);
+    if ((!given.empty() && given.front() == '?') || (!path.empty() && path.front() == '?'))
+        return WriteResult::success(0);
+    const std::filesystem::path target = ResolveStoredPath(path);
+    ProfileFile file;
+    std::error_code ec;
+    // A file that exists but cannot be read is not replaced by one holding only these sections.
+    if (!file.load(target) && std::filesystem::exists(target, ec))
+        return WriteResult::failure(0, "Option file \"" + path + "\" cannot be read; it was not changed.");
+    const int written = WriteOptionValues(context, file, writeAll);
+    if (written > 0) {
+        std::string error;
+        if (!file.save(target, &error))
+            return WriteResult::failure(0, "Option file \"" + path + "\" was not written: " + error);
+    }
+    if (!writeAll) {
+        options.OptionGroupMask = 0;
+        options.ConfigGroupMask = 0;
+    }
+    return WriteResult::success(written);
+}
+
+namespace {
+
+OptionFileContext contextInForce()
+{
+    NuclearData& nuclear = CurrentNuclearData();
+    return OptionFileContext{
+        .options = CurrentOptions(),
+        .crossSectionFile = MadeOnFirstUse(nuclear.crossSectionFile),
+        .gammaDetector = GlobalGammaDetector(),
+        // The session's detector material is handed in by the session's entry points.
+        .msp144Detector = nullptr,
+        .mass = nuclear.mass.get(),
+        .recomputeBlocks = {},
+        .today = Today(),
+    };
+}
+
+} // namespace
+
+Result<std::string> ReadOptionFile(const char* name)
+{
+    OptionFileContext context = contextInForce();
+    return ReadOptionFile(context, name ? name : "");
+}
+
+Result<int> WriteOptionFile(const char* name, bool writeAll)
+{
+    OptionFileContext context = contextInForce();
+    return WriteOptionFile(context, name, writeAll);
+}
+
+} // namespace zefo
