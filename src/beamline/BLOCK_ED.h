@@ -58,6 +58,8 @@ public:
     int GetDirection() const { return m_direction; }
     void SetDirection(int direction) { m_direction = direction; }
     double GetCorrespondErho() const { return m_correspondErho; }     // V, of the last build
+    // A document restores the E-rho its stored maps were built for.
+    void SetCorrespondErho(double erho_V) { m_correspondErho = erho_V; }
 
 protected:
     void ConvertExtraMatrices(int unit) override;

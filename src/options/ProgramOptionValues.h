@@ -122,6 +122,18 @@ struct ProgramOptionValues {
     int Levmar_Example = 4;                                 // [Levmar] "Example", option file
     // [Evaporation] "1n", "2n", "1p", "2p", "a", "d", "t", "3he", "Fis", "Brkup", "Gamma", option file
     short EvaporationChannelSwitches[11] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
+
+    // Values that only documents hold: [mechanism] "CalcOther" (calculate the other reactions) and
+    // "AA_fast" (the fast abrasion-ablation switch), and the Monte Carlo plot selections of [MC_options].
+    int CalcOther = 0;
+    int AA_fast = 0;
+    int MC_options_dXsel = 0;
+    int MC_options_dYsel = 0;
+    int MC_options_dAZQ_X = 0;
+    int MC_options_dAZQ_Y = 0;
+    int MC_options_dVEL_X = 0;
+    int MC_options_dVEL_Y = 0;
+    int MC_options_dIso_mode = 0;
 };
 
 } // namespace zefo

@@ -213,6 +213,7 @@ struct s_option {
     double tofOffset_ns = 0.0;             // global time-of-flight offset, added before the RF folding
     int energyStragglingSteps = 64;        // step count of the energy-straggling calculation
     int edgeEffect = 1;                    // "Apply the "Edge" effect in distribution cuts": soft edges of slit and acceptance cuts
+    int deltaPeak = 0;                     // document key [options] "Delta peak": 0 without, 1 with the delta peak
 
     // Number of rigidity blocks (entries of the charge-offset table), at least 1.
     int rigidityBlockCount() const

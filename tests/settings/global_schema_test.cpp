@@ -1,0 +1,323 @@
+#include "settings/global_schema.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/Calibration.h"
+#include "montecarlo/o_gate.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/s_mass.h"
+#include "numerics/BEAM.h"
+#include "session/Session.h"
+#include "settings/DocumentBindings.h"
+#include "settings/DocumentSchema.h"
+#include "settings/entry_codec.h"
+#include "settings/schema_text.h"
+#include "support/installed_session.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+// The objects the global sections bind to that no context holds yet, owned by the test, and the bindings
+// of a session to them.
+class ExtraBindings {
+public:
+    explicit ExtraBindings(Session& s)
+        : m_bindings{s.options, s.lineSetup, s.nuclear, s.calculation, m_texts, &m_beamOffset, &m_lowest, &m_highest}
+    {
+        for (int i = 0; i < 3; ++i) {
+            ExcitationRegionValues& r = m_regions[i];
+            m_bindings.fissionRegions[i] = {&m_fissile[i],
+                                            {[&r] { return r; }, [&r](const ExcitationRegionValues& v) { r = v; }}};
+        }
+        m_bindings.monteCarloGates = &m_gates;
+        for (int i = 0; i < 4; ++i) {
+            GateComponentValues& c = m_components[i];
+            m_bindings.gateComponents[i] = {[&c] { return c; }, [&c](const GateComponentValues& v) { c = v; }};
+        }
+    }
+    DocumentBindings& bindings() { return m_bindings; }
+
+private:
+    DocumentTexts m_texts;
+    BEAM m_beamOffset;
+    Celement m_lowest{6, 6, 6, 1};
+    Celement m_highest{50, 82, 50, 1};
+    Celement m_fissile[3] = {Celement(92, 146, 92, 1), Celement(90, 142, 90, 1), Celement(94, 150, 94, 1)};
+    ExcitationRegionValues m_regions[3];
+    std::array<o_gate, 4> m_gates{};
+    GateComponentValues m_components[4];
+    DocumentBindings m_bindings;
+};
+
+// A fresh session bound with every object the global sections bind to.
+class BoundSession {
+public:
+    BoundSession() { m_state.state().nuclear.massNumberMasses = true; }
+    Session& state() { return m_state.state(); }
+    DocumentBindings& bindings() { return m_extra.bindings(); }
+
+private:
+    ScopedSession m_state;
+    ExtraBindings m_extra{m_state.state()};
+};
+
+std::vector<std::string> SectionNames(const DocumentSchema& schema)
+{
+    std::vector<std::string> names;
+    for (const SchemaSection& s : schema.sections)
+        names.push_back(s.name);
+    return names;
+}
+
+// A value other than the one each bound target holds, for every entry of the schema.
+void ChangeEveryValue(DocumentSchema& schema)
+{
+    std::set<const void*> changed;   // objects that several entries share are changed once
+    for (SchemaSection& section : schema.sections) {
+        for (SchemaEntry& entry : section.entries) {
+            SchemaTarget& t = entry.target;
+            if (std::holds_alternative<std::monostate>(t)) {
+                // Only the mass-table choice may be missing: this state has no mass holder.
+                EXPECT_EQ(section.name, "mechanism") << entry.key;
+            } else if (auto* i = std::get_if<IntTarget>(&t)) {
+                const int v = i->get();
+                i->set(v == 0 ? 1 : v == 1 ? 0 : v + 1);   // switches stay switches
+            } else if (auto* r = std::get_if<RealTarget>(&t)) {
+                r->set(r->get() * 1.5 + 0.25);
+            } else if (auto* text = std::get_if<TextTarget>(&t)) {
+                const char* old = text->get();
+                text->set((std::string(old ? old : "") + "Z").c_str());
+            } else if (auto* choice = std::get_if<s_switch_caption>(&t)) {
+                *choice->value = 1 - *choice->value;
+            } else if (auto* n = std::get_if<NucleusTarget>(&t)) {
+                if (n->projectile)
+                    n->projectile->AssignNucleus(Celement("58Ni"));
+                else
+                    n->nucleus->SetZNQ(n->nucleus->GetZ() + 1, n->nucleus->GetN() + 2, n->nucleus->GetZ() + 1);
+            } else if (auto* beam = std::get_if<Cproj*>(&t)) {
+                (*beam)->SetIntensity(2.5e10, Cproj::kPps);
+            } else if (auto* setting = std::get_if<Creglage*>(&t)) {
+                if (changed.insert(*setting).second) {
+                    (*setting)->Celement::Parse(std::string_view("58Ni"));
+                    (*setting)->SetBeamFlag(true);
+                }
+            } else if (auto* c = std::get_if<CompoundTarget>(&t)) {
+                if (changed.insert(*c).second) {
+                    Compound& m = **c;
+                    m.SetIngredientZ(0, 14, false);
+                    ASSERT_TRUE(m.SetIngredientAtoms(0, 3, false));
+                    m.SetIngredientMass(0, 28.5);
+                    m.SetIngredientUsed(1, true, false);
+                    m.SetIngredientZ(1, 6, false);
+                    ASSERT_TRUE(m.SetIngredientAtoms(1, 2, false));
+                    m.SetIngredientMass(1, 12.5);
+                    m.SetThickness(250.5, 1);
+                    m.SetDensity(1.5);
+                    m.SetAngle(-30.0);
+                    m.SetMainIngredient(1);
+                    m.SetThicknessDefect(2.5, 1);
+                }
+            } else if (auto* cal = std::get_if<Calibration*>(&t)) {
+                (*cal)->SetChannelCoefficients(2.0, -3.0);
+                (*cal)->SetName("keV");
+            } else if (auto* region = std::get_if<ExcitationRegionTarget>(&t)) {
+                region->set({125.0, 30.5, 2.0});
+            } else if (auto* gate = std::get_if<o_gate*>(&t)) {
+                (*gate)->SetShown(true);
+                (*gate)->SetKind(2);
+                (*gate)->SetBounds(0.5, 7.25);
+            } else if (auto* component = std::get_if<GateComponentTarget>(&t)) {
+                component->set({1, 1, {"D1", "M2", "S10"}});
+            } else {
+                ADD_FAILURE() << section.name << "/" << entry.key << ": a target this test does not change";
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(BuildGlobalSchema, LaysOutTheSectionsOfEachBuildKind)
+{
+    BoundSession bound;
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bound.bindings());
+    const std::vector<std::string> all = {
+        "general", "settings", "OpticsBeam", "options", "target", "mechanism", "fission", "charge_suppression",
+        "convolution", "evaporation", "fission_barrier", "excitation_energy", "evapauto", "plot", "cs_file",
+        "sec_reactions", "abrasion_fission", "gamma_detection", "sec_target", "cross sections", "previous",
+        "MC_options", "Levmar_fit"};
+    EXPECT_EQ(SectionNames(schema), all);
+    EXPECT_EQ(schema.crossSectionsIndex, 19);
+    EXPECT_EQ(schema.sections[19].EntryCount(), 0);
+    for (const SchemaSection& s : schema.sections)
+        EXPECT_EQ(s.fileMode, s.name == "general" || s.name == "OpticsBeam" ? filemode::kBoth : filemode::kDocument)
+            << s.name;
+
+    BuildGlobalSchema(schema, globalschema::kGeneral, bound.bindings());
+    EXPECT_EQ(SectionNames(schema), std::vector<std::string>{"general"});
+    EXPECT_EQ(schema.crossSectionsIndex, -1);
+
+    BuildGlobalSchema(schema, globalschema::kFissionSubset, bound.bindings());
+    EXPECT_EQ(SectionNames(schema), (std::vector<std::string>{"fission", "evaporation", "fission_barrier",
+                                                              "excitation_energy", "evapauto", "abrasion_fission"}));
+    FreeSchema(schema);
+    EXPECT_TRUE(schema.sections.empty());
+}
+
+TEST(BuildGlobalSchema, BindsEveryKeyToATargetOfItsKind)
+{
+    test::InstalledSession installed;   // with the mass holder, whose choice three keys bind to
+    Session& s = installed.state();
+    ExtraBindings extra(s);
+    DocumentBindings& bindings = extra.bindings();
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bindings);
+    int entries = 0;
+    for (const SchemaSection& section : schema.sections)
+        for (const SchemaEntry& entry : section.entries) {
+            ++entries;
+            EXPECT_TRUE(TargetFitsKind(entry.kind, entry.target)) << section.name << "/" << entry.key;
+        }
+    EXPECT_EQ(entries, 349);
+
+    // Without the objects that no context holds yet, their keys stay unbound and write nothing.
+    DocumentTexts texts;
+    DocumentBindings bare{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    BuildGlobalSchema(schema, globalschema::kAll, bare);
+    std::string line;
+    EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("ShiftX"), line), entryline::kNoWrittenForm);
+    EXPECT_EQ(FormatEntryLine(*schema.Find("MC_options")->Find("G1_gate"), line), entryline::kNoWrittenForm);
+    EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("BX"), line), entryline::kLine);
+    EXPECT_EQ(FormatEntryLine(*schema.Find("OpticsBeam")->Find("OptBeam_D"), line), entryline::kLine);
+}
+
+TEST(BuildGlobalSchema, ReadsBackEveryValueItWrote)
+{
+    // A state with a value other than the start-up one in every key, written; the same text read into a
+    // fresh state and written again is the same text, and every line differs from the fresh state's.
+    std::string written;
+    std::string fresh;
+    {
+        BoundSession source;
+        DocumentSchema schema;
+        BuildGlobalSchema(schema, globalschema::kAll, source.bindings());
+        fresh = test::WriteSchemaText(schema);
+        ChangeEveryValue(schema);
+        written = test::WriteSchemaText(schema);
+    }
+    BoundSession target;
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, target.bindings());
+    test::ReadSchemaText(schema, written);
+    EXPECT_EQ(test::WriteSchemaText(schema), written);
+
+    const auto before = test::EntryLines(fresh);
+    const auto after = test::EntryLines(written);
+    // Every key but the unused ingredients (three of each material) and the mass-table choice, which this
+    // state has no holder for.
+    EXPECT_EQ(after.size(), 349u - 6u - 3u);
+    for (const auto& [key, line] : after) {
+        const auto old = before.find(key);
+        if (old != before.end()) {
+            EXPECT_NE(old->second, line) << key << ": the test left its start-up value";
+        }
+    }
+}
+
+TEST(BuildGlobalSchema, WritesOnlyTheIngredientsInUse)
+{
+    BoundSession bound;
+    Compound& target = CurrentBeamLine(bound.state().lineSetup).TargetBlock()->Material();
+    target.SetIngredientUsed(1, true, false);
+    target.SetIngredientZ(1, 6, false);
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bound.bindings());
+    SchemaSection* section = schema.Find("target");
+    std::vector<std::string> values;
+    for (const SchemaEntry& entry : section->entries) {
+        std::string line;
+        if (entry.key == "Target contents" && FormatEntryLine(entry, line) == entryline::kLine)
+            values.push_back(line.substr(kValueColumn, 2));
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"0,", "1,"}));
+
+    // Reading them switches ingredients 0 and 1 on and leaves the others as they were.
+    BoundSession other;
+    Compound& read = CurrentBeamLine(other.state().lineSetup).TargetBlock()->Material();
+    read.SetIngredientUsed(3, true, false);
+    read.SetIngredientZ(3, 79, false);
+    DocumentSchema second;
+    BuildGlobalSchema(second, globalschema::kAll, other.bindings());
+    test::ReadSchemaText(second, test::WriteSchemaText(schema));
+    EXPECT_TRUE(read.IngredientUsed(1));
+    EXPECT_EQ(read.GetElementZ(1), 6);
+    EXPECT_TRUE(read.IngredientUsed(3));
+    EXPECT_EQ(read.GetElementZ(3), 79);
+}
+
+TEST(BuildGlobalSchema, SettingsSubsetReadsOnlyItsSections)
+{
+    std::string document;
+    {
+        BoundSession source;
+        DocumentSchema schema;
+        BuildGlobalSchema(schema, globalschema::kAll, source.bindings());
+        ChangeEveryValue(schema);
+        document = test::WriteSchemaText(schema);
+    }
+    BoundSession target;
+    const s_option before = target.state().options.option;
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kFissionSubset, target.bindings());
+    test::ReadSchemaText(schema, document);
+    const s_option& after = target.state().options.option;
+    EXPECT_NE(after.Fission_N0, before.Fission_N0);                       // [fission]
+    EXPECT_NE(after.AbrasionFission_HML, before.AbrasionFission_HML);     // [abrasion_fission]
+    EXPECT_EQ(after.Mechanism_Reaction, before.Mechanism_Reaction);       // [mechanism]
+    EXPECT_EQ(after.Display_ChargeState, before.Display_ChargeState);     // [options]
+    EXPECT_EQ(after.MC_options_charge, before.MC_options_charge);         // [MC_options]
+}
+
+TEST(BuildGlobalSchema, BeamNucleusSetsTheSecondSecondaryTargetRange)
+{
+    BoundSession bound;
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bound.bindings());
+    ReadEntryLine(*schema.Find("settings"), "           A,Z,Q = 238U92+  ; Mass ElementName Charge+ Beam\n", 1001071);
+    const Cproj& beam = *bound.state().lineSetup.projectile;
+    EXPECT_EQ(beam.GetZ(), 92);
+    EXPECT_EQ(beam.GetA(), 238);
+    const s_int_range& range = bound.state().options.secondaryTarget.ranges[1];
+    EXPECT_EQ(range.count, 1);
+    EXPECT_EQ(range.first, 92);
+    EXPECT_EQ(range.points, 0);
+    EXPECT_EQ(range.upper, 146);
+}
+
+TEST(BuildGlobalSchema, ReadsTheMassTableChoiceAsPending)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    DocumentTexts texts;
+    DocumentBindings bindings{s.options, s.lineSetup, s.nuclear, s.calculation, texts};
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bindings);
+    SchemaSection& mechanism = *schema.Find("mechanism");
+    std::string line;
+    ASSERT_EQ(FormatEntryLine(*mechanism.Find("Mass formula"), line), entryline::kLine);
+    EXPECT_EQ(line.substr(kValueColumn, 1), "2");
+    ReadEntryLine(mechanism, "MassMethod = 1\n", 1001071);
+    ReadEntryLine(mechanism, "MassDataBase = 0\n", 1001071);
+    ReadEntryLine(mechanism, "Mass formula = 1\n", 1001071);
+    EXPECT_EQ(s.nuclear.mass->PendingCode(), 10001);
+    EXPECT_EQ(s.nuclear.mass->GetFormulaIndex(), 2);   // applied by the reader once the file is read
+}
