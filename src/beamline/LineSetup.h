@@ -31,10 +31,11 @@ struct LineSetup {
     // The second current fragment of the start-up (the first is the setting fragment).
     std::unique_ptr<Creglage> secondFragment;
 
-    // The beam of the optics views (the line transports its own beam, BeamLine::Optics().beam), a third
-    // beam vector that starts at zero, the program's optical matrix and the energy calibration "MeV".
+    // The beam of the optics views (the line transports its own beam, BeamLine::Optics().beam), the beam's
+    // offset from the spectrometer axis (position and angle in x and y, elements 0..3; zero at start), the
+    // program's optical matrix and the energy calibration "MeV".
     BEAM opticsBeam;
-    BEAM spareBeam;
+    BEAM beamOffset;
     OPTICAL_MATRIX globalMatrix;
     Calibration energyCalibration{"MeV"};
 

@@ -271,7 +271,7 @@ void InitStartupTables(Session& s, OptionFileReading readOptionFile)
             target->Plane(plane).Slit().SetSymmetricWidth(15.0, 0);
     line.Optics().beam = BEAM(1.5, 3.3, 1.5, 3.3, 0.0, 0.15);
     s.lineSetup.opticsBeam = BEAM(1.0, 30.0, 1.0, 30.0, 0.0, 1.5);
-    s.lineSetup.spareBeam.SetZero();
+    s.lineSetup.beamOffset.SetZero();
     RecalculateBeamLine(line);
     o.scheme.angle = 270.0;
 
