@@ -2,6 +2,7 @@
 
 #include "app/TMainWindow.h"
 #include "app/tool_bar.h"
+#include "beamline/BeamLine.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
@@ -157,9 +158,12 @@ void TFrame::ShowChargeStates()
 
 void TFrame::ShowDegraderInfo()
 {
+    // The line's first-order matrix: the cumulative matrix of its last optical block, as the last
+    // recalculation of the line left it.
     const Options& o = m_session.options;
-    m_degraderGadget->setText(
-        ToQString(DegraderInfoText(m_session.lineSetup.globalMatrix, o.CurrentDistributionPoints, o.MechanismMask)));
+    const BeamLine* line = m_session.lineSetup.line.get();
+    const OPTICAL_MATRIX& matrix = line ? line->Optics().lineMatrix : m_session.lineSetup.globalMatrix;
+    m_degraderGadget->setText(ToQString(DegraderInfoText(matrix, o.CurrentDistributionPoints, o.MechanismMask)));
 }
 
 void TFrame::SetStatusText(const char* text)

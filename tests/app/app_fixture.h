@@ -56,8 +56,9 @@ struct RecordedFiles {
 
 struct AppFixture {
     TempDir dir;
-    fs::path program = dir / "program";
-    fs::path documents = dir / "Documents";
+    fs::path root;                  // the temporary folder, or the one given
+    fs::path program = root / "program";
+    fs::path documents = root / "Documents";
     ScriptedUserHooks hooks;
     ScopedUserHooks installedHooks{hooks};
     std::vector<int> exits;
@@ -65,7 +66,9 @@ struct AppFixture {
     std::function<void(int)> previousExit;
     Session session;
 
-    explicit AppFixture(const std::vector<std::string>& arguments = {})
+    // base: a folder of the caller's to work in instead of a temporary one.
+    explicit AppFixture(const std::vector<std::string>& arguments = {}, const fs::path& base = {})
+        : root(base.empty() ? dir.path() : base)
     {
         fs::create_directories(program);
         fs::create_directories(documents);
