@@ -418,6 +418,14 @@ TEST(TMainWindow, TheStatusCheckBoxSwitchesChargeStatesAndThePointCount)
     EXPECT_EQ(o.CurrentDistributionPoints, 64);
     EXPECT_EQ(frame->chargeGadget()->text(), QStringLiteral("No charge states"));
 
+    // The box follows the option when the window is laid out or the state is brought up to date.
+    o.option.Display_ChargeState = 1;
+    app.window()->EvSize();
+    EXPECT_TRUE(box->isChecked());
+    o.option.Display_ChargeState = 0;
+    app.window()->SynchroniseState();
+    EXPECT_FALSE(box->isChecked());
+
     // A box that already agrees with the option changes nothing, not even the point count.
     o.option.Display_ChargeState = 1;
     box->setChecked(true);
