@@ -58,14 +58,14 @@ constexpr int kIconSize = 22;
 enum class Glyph { Folder, Disk, Gear, Axes, Blocks, Lens, Collision, Text, Star, Calculator, Envelope, Chart,
                    Histogram, Dice, Globe, Frame };
 
-struct IconSpec {
+struct IconDesign {
     int bitmap;
     Glyph glyph;
     QRgb colour;
     const char* text;   // the letters drawn on the glyph, if any
 };
 
-constexpr std::array<IconSpec, 35> kIcons = {{
+constexpr std::array<IconDesign, 35> kIcons = {{
     {24332, Glyph::Folder, qRgb(230, 190, 60), nullptr},
     {24333, Glyph::Disk, qRgb(40, 80, 170), nullptr},
     {18018, Glyph::Gear, qRgb(110, 110, 120), nullptr},
@@ -113,12 +113,12 @@ void drawLetters(QPainter& p, const QRect& box, const char* text, QColor colour,
     p.drawText(box, Qt::AlignCenter, QString::fromUtf8(text));
 }
 
-void drawGlyph(QPainter& p, const IconSpec& spec)
+void drawGlyph(QPainter& p, const IconDesign& design)
 {
-    const QColor c = QColor::fromRgb(spec.colour);
+    const QColor c = QColor::fromRgb(design.colour);
     const QColor dark = c.darker(160);
     p.setPen(QPen(dark, 1));
-    switch (spec.glyph) {
+    switch (design.glyph) {
     case Glyph::Folder:
         p.setBrush(c);
         p.drawPolygon(QPolygon({QPoint(2, 6), QPoint(8, 6), QPoint(10, 8), QPoint(19, 8), QPoint(19, 18),
@@ -187,7 +187,7 @@ void drawGlyph(QPainter& p, const IconSpec& spec)
     case Glyph::Text:
         p.setBrush(c.lighter(180));
         p.drawRoundedRect(QRect(1, 3, 20, 16), 3, 3);
-        drawLetters(p, QRect(1, 3, 20, 16), spec.text, dark, 10);
+        drawLetters(p, QRect(1, 3, 20, 16), design.text, dark, 10);
         break;
     case Glyph::Star: {
         p.setBrush(c);
@@ -208,7 +208,7 @@ void drawGlyph(QPainter& p, const IconSpec& spec)
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
                 p.fillRect(6 + 4 * col, 10 + 4 * row, 2, 2, QColor(80, 80, 80));
-        drawLetters(p, QRect(6, 3, 10, 6), spec.text, dark, 6);
+        drawLetters(p, QRect(6, 3, 10, 6), design.text, dark, 6);
         break;
     case Glyph::Envelope: {
         p.setBrush(Qt::NoBrush);
@@ -230,7 +230,7 @@ void drawGlyph(QPainter& p, const IconSpec& spec)
         p.fillRect(7, 7, 3, 3, c);
         p.fillRect(11, 7, 3, 3, c);
         p.fillRect(11, 11, 3, 3, c);
-        drawLetters(p, QRect(12, 12, 10, 10), spec.text, Qt::black, 9);
+        drawLetters(p, QRect(12, 12, 10, 10), design.text, Qt::black, 9);
         break;
     case Glyph::Histogram:
         p.setPen(QPen(Qt::black, 1));
@@ -242,7 +242,7 @@ void drawGlyph(QPainter& p, const IconSpec& spec)
             for (int i = 0; i < 5; ++i)
                 p.drawRect(2 + 4 * i, 20 - heights[i], 3, heights[i]);
         }
-        drawLetters(p, QRect(10, 0, 12, 10), spec.text, Qt::black, 8);
+        drawLetters(p, QRect(10, 0, 12, 10), design.text, Qt::black, 8);
         break;
     case Glyph::Dice:
         p.setBrush(Qt::white);
@@ -281,11 +281,11 @@ std::span<const ToolBarButton> ToolBarButtons() { return kButtons; }
 
 QIcon ToolBarIcon(int bitmap)
 {
-    IconSpec spec{bitmap, Glyph::Frame, qRgb(128, 128, 128), nullptr};
-    for (const IconSpec& s : kIcons)
+    IconDesign design{bitmap, Glyph::Frame, qRgb(128, 128, 128), nullptr};
+    for (const IconDesign& s : kIcons)
         if (s.bitmap == bitmap)
-            spec = s;
-    return QIcon(drawnPixmap(kIconSize, [&spec](QPainter& p) { drawGlyph(p, spec); }));
+            design = s;
+    return QIcon(drawnPixmap(kIconSize, [&design](QPainter& p) { drawGlyph(p, design); }));
 }
 
 QIcon FrameIcon()
