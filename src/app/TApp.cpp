@@ -1,5 +1,6 @@
 #include "app/TApp.h"
 
+#include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "base/file_support.h"
 #include "options/option_groups.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -92,6 +92,12 @@ TApp::~TApp()
     delete m_mainWindow.data();
     CloseTableRecords(m_session.nuclear);
     MarkOptionGroupChanged(m_session.options, 2);
+    // A program that was fully set up keeps the option groups changed meanwhile in its option file.
+    if (m_session.nuclear.SetupStage > 8 && settingsFiles.writeOptionFile) {
+        const Result<int> written = settingsFiles.writeOptionFile(m_session, nullptr, false);
+        if (!written)
+            MessageBox("Error!", written.error.message, MB_ICONSTOP);
+    }
     FreeGlobalState(m_session);
     FreeApplicationPaths(m_session.options.paths);
     InstallSession(m_previousSession);
@@ -106,6 +112,7 @@ bool TApp::InitMainWindow()
     m_mainWindow = MakeMainWindow();
     if (noUserFolder) {
         MessageBox("Error!", kNoUserFolderText, MB_ICONSTOP);
+        m_exitCode = kExitNoUserFolder;
         ExitProgram(kExitNoUserFolder);
         return false;
     }
@@ -115,10 +122,7 @@ bool TApp::InitMainWindow()
         .on(kCmHelpOnHelp, this, &TApp::CmHelpOnHelp);
     SetMainCommandWindow(m_mainWindow);
 
-    m_frame = std::make_unique<QMainWindow>();
-    m_frame->setWindowTitle(QStringLiteral("Z E F O ++"));
-    m_frame->setCentralWidget(m_mainWindow);
-    m_frame->resize(1024, 720);
+    m_frame = std::make_unique<TFrame>(m_mainWindow, m_session);
     return true;
 }
 
@@ -126,6 +130,12 @@ bool TApp::InitInstance()
 {
     if (!InitMainWindow())
         return false;
+    // The frame makes its client window: the main window's set-up runs before anything is shown.
+    m_mainWindow->ensureSetup();
+    if (m_mainWindow->exitCode() != 0) {
+        m_exitCode = m_mainWindow->exitCode();
+        return false;
+    }
     m_frame->showMaximized();
     return true;
 }
@@ -133,7 +143,7 @@ bool TApp::InitInstance()
 int TApp::Run()
 {
     if (!InitInstance())
-        return kExitNoUserFolder;
+        return m_exitCode;
     const int code = QApplication::exec();
     m_frame.reset();   // the main window ends before the application does
     return code;
@@ -141,7 +151,7 @@ int TApp::Run()
 
 TMainWindow* TApp::MainWindow() const { return m_mainWindow.data(); }
 
-TMainWindow* TApp::MakeMainWindow() { return new TMainWindow(m_session.options.paths); }
+TMainWindow* TApp::MakeMainWindow() { return new TMainWindow(m_session, settingsFiles); }
 
 std::string TApp::RecentFileMenuText(int itemId) const
 {
@@ -178,6 +188,36 @@ void TApp::SetPrinterOrientation(int orientation)
     if (orientation != 1 && orientation != 2)
         return;
     ApplicationPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void TApp::ShowCalculationCount()
+{
+    if (m_frame)
+        m_frame->ShowCalculationCount();
+}
+
+void TApp::ShowChargeStates()
+{
+    if (m_frame)
+        m_frame->ShowChargeStates();
+}
+
+void TApp::ShowDegraderInfo()
+{
+    if (m_frame)
+        m_frame->ShowDegraderInfo();
+}
+
+void TApp::SetStatusText(const char* text)
+{
+    if (m_frame)
+        m_frame->SetStatusText(text);
+}
+
+void TApp::PositionStatusCheckBox()
+{
+    if (m_frame)
+        m_frame->PositionStatusCheckBox();
 }
 
 bool TApp::eventFilter(QObject* watched, QEvent* event)

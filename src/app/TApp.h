@@ -1,6 +1,7 @@
 #pragma once
 // The application object: builds the program's start (folders, table records, the program-wide state,
-// the main window in its frame), answers the help keys, asks before the program closes, opens a document
+// the main window in its frame with tool bar and status bar, then the main window's set-up), answers the
+// help keys, asks before the program closes, opens a document
 // chosen from the recent-files list and keeps the printer's orientation. It installs the session it is
 // given for its lifetime.
 //
@@ -9,6 +10,8 @@
 // running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
 // are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
 // command id for a command); a page that is not installed gives one message.
+#include "app/settings_files.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -18,11 +21,11 @@
 
 class QAction;
 class QCursor;
-class QMainWindow;
 
 namespace zefo {
 
 class Session;
+class TFrame;
 class TMainWindow;
 
 class TApp : public QObject {
@@ -39,13 +42,16 @@ public:
     TApp& operator=(const TApp&) = delete;
 
     // The start, in order: the folders, the two table records, the program-wide state, the main window
-    // and, once the folders are known, its frame. False when the start ended the program (no user
-    // folder: a message, then the exit function with -101).
+    // and, once the folders are known, its frame with the status bar and the tool bar. False when the
+    // start ended the program (no user folder: a message, then the exit function with -101).
     bool InitMainWindow();
-    // InitMainWindow, then the frame shown maximised. False as above.
+    // InitMainWindow, the main window's set-up, then the frame shown maximised. False when the start ended
+    // the program (-101 above, or -1 and -3 from the set-up).
     bool InitInstance();
     // InitInstance, then the event loop; the process's exit code.
     int Run();
+    // The exit code of a start that ended the program; 0 otherwise.
+    int exitCode() const { return m_exitCode; }
 
     // Whether the program may close: not when the main window's save question is cancelled. When it may,
     // "later.wav" is played (sounds on only) before the answer.
@@ -58,17 +64,27 @@ public:
     // 1 portrait, 2 landscape on the application's printer; any other value does nothing.
     void SetPrinterOrientation(int orientation);
 
+    // The status bar (TFrame): the count and sum of the calculated fragments, the charge-state text, the
+    // line information, a text in the message area (null: one blank), the status check box's place.
+    void ShowCalculationCount();
+    void ShowChargeStates();
+    void ShowDegraderInfo();
+    void SetStatusText(const char* text);
+    void PositionStatusCheckBox();
+
     // The help and command handling of one event; true when it consumed the event.
     bool ProcessAppMsg(QObject* receiver, QEvent* event);
 
     TMainWindow* MainWindow() const;
-    QMainWindow* Frame() const { return m_frame.get(); }
+    TFrame* Frame() const { return m_frame.get(); }
     bool HelpUsed() const { return m_helpUsed; }
     bool ContextHelpMode() const { return m_contextHelpMode; }
 
     // The user's documents folder, where the user folder goes when the program folder is not the user's;
     // empty when there is none. QStandardPaths' documents location unless replaced (tests).
     std::function<std::string()> documentsFolder;
+    // The settings-file and option-file readers and writers the start and the end use (replaced in tests).
+    SettingsFileAccess settingsFiles = ProgramSettingsFiles();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,9 +102,10 @@ private:
     Session& m_session;
     Session* m_previousSession;
     QPointer<TMainWindow> m_mainWindow;
-    std::unique_ptr<QMainWindow> m_frame;
+    std::unique_ptr<TFrame> m_frame;
     bool m_helpUsed = false;
     bool m_contextHelpMode = false;
+    int m_exitCode = 0;
     std::unique_ptr<QCursor> m_helpCursor;   // the question-mark cursor while context help is armed
 };
 

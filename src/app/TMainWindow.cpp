@@ -1,48 +1,444 @@
 #include "app/TMainWindow.h"
 
+#include "settings/option_file.h"
+#include "settings/settings_file.h"
+
+#include "app/TFrame.h"
+#include "app/main_window_layout.h"
+#include "base/dates.h"
+#include "nucdata/mechanism_mask.h"
+#include "nucdata/s_ionization.h"
+#include "nucdata/s_mass.h"
+#include "numerics/random_numbers.h"
+#include "options/option_groups.h"
 #include "options/s_paths.h"
-#include "platform/Canvas.h"
+#include "platform/DBF.h"
+#include "platform/stored_path.h"
+#include "platform/ui/printing.h"
+#include "platform/ui/waits.h"
 #include "platform/user_hooks.h"
+#include "reactions/epax/EPAX.h"
+#include "session/Session.h"
+#include "session/global_state.h"
+#include "session/program_start.h"
+#include "session/startup_folders.h"
+#include "session/startup_tables.h"
 #include "settings/s_version.h"
+#include "transport/CalculationState.h"
+#include "views/ui/TIsoTable.h"
+#include "views/ui/TNavigation.h"
+#include "views/ui/TScheme.h"
+#include "views/ui/TShowSetup.h"
+#include "views/ui/TSpeedBallWindow.h"
+
+#include <QCheckBox>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
 
 namespace zefo {
 
-TMainWindow::TMainWindow(const s_paths& paths, QWidget* parent) : Window(parent), m_paths(paths)
+namespace {
+
+const std::string kRevisionText = std::string("Last revision ") + kLastRevision;
+constexpr const char* kNoIsoAccessText = "Error! No access to iso-files!\nCorrect MyDocuments path, or\n"
+                                         "Set \"WorkInROOT=1\" in Version section of \"zefopp.ini\" file";
+constexpr std::size_t kMaxTitleName = 200;
+constexpr int kVersionGroup = 10;   // option group of [Internet]
+
+// Days from today to the next version check for [Internet] "periodicity" 0..7 ("never" ... "yearly").
+
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0)); }
+
+} // namespace
+
+TMainWindow::TMainWindow(Session& session, SettingsFileAccess files, QWidget* parent)
+    : Window(parent), m_session(session), m_files(std::move(files)), m_web(this)
 {
     setObjectName(QStringLiteral("TMainWindow"));
+    s_paths& paths = session.options.paths;
+    fileDialogs = {{
+        {{"", paths.folderFiles, "", "zpp"}, 0x1806},
+        {{"", paths.folderConfig, "", "zcn"}, 0x1806},
+        {{"", paths.folderOptions, "", "zopt"}, 0x1806},
+        {{"", paths.folderDegrader,
+          "Degrader profiles (*.degra)|*.degra|Custom shape degrader (*.custom)|*.custom", "degra"}, 0x1806},
+        {{"", paths.folderDegrader,
+          "Custom shape degrader (*.custom)|*.custom|Degrader profiles (*.degra)|*.degra", "custom"}, 0x1806},
+        {{"", paths.folderCrossSections, "PACE4 & GEMINI cross section files (*.cs4)|*.cs4", "cs4"}, 0x1804},
+        {{"", paths.folderSpectra, "Gamma results files (*.gamma)|*.gamma", "gamma"}, 0x1806},
+    }};
+    if (paths.startMode == 1) {
+        documentUnnamed = false;
+        documentName = paths.commandLineFile;
+    }
+    paths.configurationName = StripPathAndExtension(paths.defaultConfiguration, 0);
+    paths.optionName = StripPathAndExtension(paths.defaultOptionFile, 0);
+    paths.recentDocumentFlag = false;
+    paths.commentText = "***";
+
+    addCommandTable()
+        .on(kCmToggleAnimation, this, &TMainWindow::CmToggleAnimation)
+        .on(kCmToggleOverview, this, &TMainWindow::CmToggleOverview)
+        .on(kCmToggleScheme, this, &TMainWindow::CmToggleScheme)
+        .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox);
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow()
+{
+    // The settings file first, while everything it reads is still there; only when the start read it, so
+    // that a start that ended early never replaces the user's settings with the defaults.
+    if (m_files.writeSettingsFile && m_session.nuclear.SetupStage >= 5) {
+        const Result<std::filesystem::path> written = m_files.writeSettingsFile(m_session);
+        if (!written)
+            MessageBox("Error!", written.error.message, MB_ICONSTOP);
+    }
+    delete m_setupPanel.data();
+    delete m_chart.data();
+    delete m_animation.data();
+    delete m_overview.data();
+    delete m_scheme.data();
+    m_session.calculation.crossSectionModel.reset();
+    m_web.closeZEFOabout();
+}
+
+TShowSetup* TMainWindow::setupPanel() const { return m_setupPanel.data(); }
+TIsoTable* TMainWindow::chart() const { return m_chart.data(); }
+TSpeedBallWindow* TMainWindow::animation() const { return m_animation.data(); }
+TNavigation* TMainWindow::overview() const { return m_overview.data(); }
+TScheme* TMainWindow::scheme() const { return m_scheme.data(); }
+
+TFrame* TMainWindow::frame() const { return qobject_cast<TFrame*>(window()); }
 
 int TMainWindow::AskSaveChanges() { return IDNO; }
 
 void TMainWindow::OpenRecentDocument(const std::string& fileName) { (void)fileName; }
 
-void TMainWindow::Paint(Canvas& dc)
+bool TMainWindow::openIsoFile() const
 {
-    dc.fillRect({0, 0, width(), height()}, {255, 255, 255});
-    dc.setBackgroundTransparent(true);
-    dc.setTextAlign(HAlign::Center, VAlign::Top);
+    const std::ifstream iso(ResolveStoredPath("bin\\table2016.iso", m_session.options.paths.userFolder),
+                            std::ios::binary);
+    return iso.good();
+}
 
-    Font title;
-    title.height = -36;
-    title.weight = 700;
-    dc.setFont(title);
-    dc.setTextColor({0, 0, 128});
-    int y = height() / 4;
-    dc.drawText({width() / 2, y}, "Z E F O ++");
-    y += dc.textMetrics().height * 3 / 2;
+void TMainWindow::endStart(int code)
+{
+    m_exitCode = code;
+    ExitProgram(code);
+}
 
-    Font text;
-    text.height = -14;
-    dc.setFont(text);
-    dc.setTextColor({0, 0, 0});
-    const int line = dc.textMetrics().height * 3 / 2;
-    dc.drawText({width() / 2, y}, std::string("Version ") + kProgramVersion);
-    y += 2 * line;
-    dc.drawText({width() / 2, y}, "Program folder: " + m_paths.programFolder);
-    y += line;
-    dc.drawText({width() / 2, y}, "User folder: " + m_paths.userFolder);
+void TMainWindow::SetupWindow()
+{
+    Session& s = m_session;
+    s_paths& paths = s.options.paths;
+    const int mode = paths.startMode;
+    const bool aboutAndSound = mode != 3 && mode != 4;
+
+    if (paths.packageUpdateDue) {
+        UpdatePackageFiles();
+        paths.packageUpdateDue = false;
+    }
+    // The user's copy of the isotope files: copied once more from the installation when it cannot be read.
+    if (!openIsoFile()) {
+        CopyPackageFiles(paths, true);
+        if (!openIsoFile()) {
+            MessageBox(paths.userFolder, kNoIsoAccessText, MB_ICONSTOP);
+            paths.userFolder = paths.programFolder;
+        }
+    }
+    if (aboutAndSound)
+        m_web.ZEFOabout(std::string("Version ") + kProgramVersion, kRevisionText, 1);
+    SetTitle();
+
+    if (AllocateIsotopeGrids() < 0) {
+        MessageBox("Error!", "Isotope's file is absent!", MB_ICONSTOP);
+        endStart(kExitNoIsotopeGrids);
+        return;
+    }
+    if (!s.nuclear.isotopeTable)
+        PrepareTableRecords(s.nuclear, paths);
+    if (const int code = d_open(*s.nuclear.isotopeTable); code != kDbfOk) {
+        MessageBox("Error! [code=" + std::to_string(code) + "]", "\"ZEFO2016.DBF\" file is wrong or absent!",
+                   MB_ICONSTOP);
+        endStart(kExitNoIsotopeTable);
+        return;
+    }
+
+    if (m_files.readSettingsFile)
+        m_files.readSettingsFile(s);
+    else
+        RaiseSetupStage(s, 5);   // the settings stay at their defaults
+    LoadMassTables();
+    s.nuclear.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
+
+    // The start-up tables read the default option file first.
+    if (m_files.readOptionFile)
+        (void)m_files.readOptionFile(s, paths.defaultOptionFile);
+    InitStartupTables(s);
+    if (DBF* isomers = s.nuclear.isomerTable.get()) {   // a missing table is reported by its dialog
+        if (isomers->open)
+            d_close(*isomers);
+        d_open(*isomers);
+    }
+    CreateFireballObjects(s);
+    CreateBaseSR(s, true);
+    CreateSwitchObjects(s);
+    s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(s.calculation));
+    ReadIsomerList();
+    SeedRandomFromClock();
+
+    m_setupPanel = new TShowSetup(this, s, fonts);
+    m_chart = new TIsoTable(this, fonts);
+    connect(m_setupPanel, &TShowSetup::painted, this, [this] {
+        if (TFrame* f = frame())
+            f->ShowDegraderInfo();
+    });
+    m_setupPanel->show();
+    m_chart->show();
+
+    if (mode != 1) {
+        loadingDefaultOptions = true;
+        CmLoadOptions();
+    }
+    if (mode != 1 && mode != 2) {
+        loadingDefaultConfiguration = true;
+        CmLoadConfiguration();
+    }
+    const s_option& option = s.options.option;
+    if (option.Display_3d_animation)
+        m_animation = new TSpeedBallWindow(this);
+    if (option.Display_navigation)
+        m_overview = new TNavigation(this);
+    if (s.options.scheme.Work)
+        m_scheme = new TScheme(this, s);
+    for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
+        if (view)
+            view->show();
+    if (aboutAndSound)
+        PlaySoundFile("welcome.wav", 0);
+    if (!isVisible())
+        show();
+
+    checkForNewVersion();
+    SynchroniseState();
+    s.calculation.DocumentModifiedFlag = false;
+    s.calculation.StopFlag = false;
+    RebuildPlotMenu();
+
+    if (mode == 1) {
+        loadingDefaultConfiguration = false;
+        loadingDefaultOptions = false;
+        OpenDocumentFile();
+    } else if (mode == 2) {
+        loadingDefaultConfiguration = false;
+        configurationFile = paths.commandLineFile;
+        OpenConfigurationFile();
+    }
+    // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
+    if (mode != 1)
+        SelectOnlyCurrentMechanism();
+    if (mode == 4) {
+        paths.moterTraceFile = paths.commandLineFile;
+        OpenRegisteredDialog(kRayTracingDialog, 2);
+    } else if (mode == 3) {
+        paths.moterSectionFile = paths.commandLineFile;
+        OpenRegisteredDialog(kRayTracingDialog, 1);
+    }
+    ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
+    EvSize();
+}
+
+void TMainWindow::checkForNewVersion()
+{
+    Options& o = m_session.options;
+    const int period = std::clamp(o.values.Internet_periodicity, 0, 7);
+    if (period == 0)
+        return;
+    const CalendarDate today = Today();
+    if (DayNumber(today) < DayNumber(ParseDate(o.values.Internet_CheckingDate)))
+        return;
+    o.values.Internet_CheckingDate = NextCheckingDate(period, today);
+    MarkOptionGroupChanged(o, kVersionGroup);
+    if (m_files.writeOptionFile) {
+        const Result<int> written = m_files.writeOptionFile(m_session, nullptr, false);
+        if (!written)
+            MessageBox("Error!", written.error.message, MB_ICONSTOP);
+    }
+    OpenRegisteredDialog(kNewVersionDialog, 1);
+}
+
+void TMainWindow::SetTitle()
+{
+    std::string title = " Z E F O ++   [Noname]";
+    if (!documentUnnamed)
+        title = " Z E F O ++  [" + documentName.substr(0, kMaxTitleName) + "]";
+    window()->setWindowTitle(QString::fromStdString(title));
+}
+
+void TMainWindow::WaitMs(int ms)
+{
+    waiting = true;
+    WaitWithEvents(ms);
+    waiting = false;
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event)
+{
+    Window::resizeEvent(event);
+    EvSize();
+}
+
+void TMainWindow::EvSize()
+{
+    if (!m_setupPanel || !m_chart)
+        return;
+    const TShowSetup& panel = *m_setupPanel;
+    const MainViewRects views =
+        LayoutMainViews(panel.LeftMargin(), panel.TopMargin(), panel.PanelWidth(), width(), height());
+    setupRect = views.setup;
+    chartRect = views.chart;
+    m_setupPanel->setGeometry(toQRect(setupRect));
+    m_chart->setGeometry(toQRect(chartRect));
+    LayoutOptionalViews();
+    if (TFrame* f = frame()) {
+        f->PositionStatusCheckBox();
+        f->statusCheckBox()->setChecked(m_session.options.option.Display_ChargeState == 1);
+    }
+}
+
+void TMainWindow::LayoutOptionalViews()
+{
+    if (!m_setupPanel || !m_chart)
+        return;
+    const s_option& option = m_session.options.option;
+    const s_scheme_options& schemeOptions = m_session.options.scheme;
+    OptionalViewsInput in;
+    in.mx = m_setupPanel->LeftMargin();
+    in.my = m_setupPanel->TopMargin();
+    in.w = m_setupPanel->PanelWidth();
+    in.cw = m_chart->CellWidth();
+    in.ch = m_chart->CellHeight();
+    in.chartClientWidth = m_chart->width();
+    in.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    in.animation = option.Display_3d_animation && m_animation;
+    in.overview = option.Display_navigation && m_overview;
+    in.scheme = schemeOptions.Work && m_scheme;
+    in.schemeColumns = schemeOptions.Width;
+    in.schemeRows = schemeOptions.Height;
+    const OptionalViewRects rects = LayoutOptionalViewRects(in);
+    if (rects.animation) {
+        animationRect = *rects.animation;
+        m_animation->setGeometry(toQRect(animationRect));
+        m_animation->raise();
+    }
+    if (rects.overview) {
+        overviewRect = *rects.overview;
+        m_overview->setGeometry(toQRect(overviewRect));
+        m_overview->raise();
+    }
+    m_chart->SetOverview(rects.overview ? m_overview.data() : nullptr);
+    if (rects.scheme) {
+        schemeRect = *rects.scheme;
+        m_scheme->setGeometry(toQRect(schemeRect));
+        m_scheme->raise();
+        SendCommand(m_scheme, TScheme::kCmFit);
+    }
+}
+
+void TMainWindow::CmToggleAnimation()
+{
+    if (m_session.options.option.Display_3d_animation && !m_animation) {
+        m_animation = new TSpeedBallWindow(this);
+        m_animation->show();
+    } else {
+        delete m_animation.data();
+    }
+    LayoutOptionalViews();
+}
+
+void TMainWindow::CmToggleOverview()
+{
+    if (m_session.options.option.Display_navigation && !m_overview) {
+        m_overview = new TNavigation(this);
+        m_overview->show();
+    } else {
+        delete m_overview.data();
+    }
+    LayoutOptionalViews();
+}
+
+void TMainWindow::CmToggleScheme()
+{
+    if (m_session.options.scheme.Work && !m_scheme) {
+        m_scheme = new TScheme(this, m_session);
+        m_scheme->show();
+    } else {
+        delete m_scheme.data();
+    }
+    LayoutOptionalViews();
+}
+
+void TMainWindow::CmChargeStateBox()
+{
+    TFrame* f = frame();
+    if (!f)
+        return;
+    Options& o = m_session.options;
+    const int ticked = f->statusCheckBox()->isChecked() ? 1 : 0;
+    if (ticked == o.option.Display_ChargeState)
+        return;
+    o.option.Display_ChargeState = ticked;
+    const int points = ticked ? o.values.Distribution_NPcharge_states : o.values.Distribution_NPsimple;
+    if (points != o.CurrentDistributionPoints)
+        RecomputeBlocks(m_session, points);
+    SynchroniseState();
+}
+
+void TMainWindow::SynchroniseState()
+{
+    refreshStatusBar();
+    if (m_setupPanel)
+        SendCommand(m_setupPanel, TShowSetup::kCmSetupChanged);
+    if (m_chart)
+        SendCommand(m_chart, TIsoTable::kCmRedraw);
+}
+
+void TMainWindow::refreshStatusBar()
+{
+    TFrame* f = frame();
+    if (!f)
+        return;
+    f->ShowCalculationCount();
+    f->ShowChargeStates();
+    f->ShowDegraderInfo();
+    f->statusCheckBox()->setChecked(m_session.options.option.Display_ChargeState == 1);
+    f->UpdateToolBar();
+}
+
+void TMainWindow::CmLoadOptions()
+{
+    if (!loadingDefaultOptions)
+        return;
+    loadingDefaultOptions = false;
+    s_paths& paths = m_session.options.paths;
+    optionFile = paths.defaultOptionFile;
+    if (!m_files.readOptionFile)
+        return;
+    if (m_files.readOptionFile(m_session, optionFile))
+        paths.optionName = StripPathAndExtension(optionFile, 0);
+}
+
+void TMainWindow::CmLoadConfiguration()
+{
+    if (!loadingDefaultConfiguration || AskSaveChanges() == IDCANCEL)
+        return;
+    loadingDefaultConfiguration = false;
+    configurationFile = m_session.options.paths.defaultConfiguration;
+    OpenConfigurationFile();
 }
 
 } // namespace zefo

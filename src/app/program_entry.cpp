@@ -1,13 +1,14 @@
 #include "app/program_entry.h"
 
 #include "app/TApp.h"
+#include "app/TFrame.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
+#include "views/ui/TMyGauge.h"
 
 #include <QCoreApplication>
-#include <QMainWindow>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -41,7 +42,7 @@ public:
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [&app] {
             char byte = 0;
             [[maybe_unused]] const ssize_t read = ::read(g_terminationSocket[1], &byte, 1);
-            if (QMainWindow* frame = app.Frame())
+            if (TFrame* frame = app.Frame())
                 frame->close();
         });
         struct sigaction action {};
@@ -77,6 +78,7 @@ int OwlMain(int argc, char** argv)
     RecordCommandLine(session.options.paths, programFolder, argc, argv);
 
     QtUserHooks hooks(programFolder);
+    hooks.progressWindow = MakeGaugeProgressWindow;   // the program's own progress window
     ScopedUserHooks installed(hooks);
 
     TApp app(session);

@@ -180,6 +180,10 @@ Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool w
     const std::string path = name ? given : OptionFilePath(options.paths, given);
     if ((!given.empty() && given.front() == '?') || (!path.empty() && path.front() == '?'))
         return WriteResult::success(0);
+    // Without a current option file (none could be read at start) there is no file to store the groups in:
+    // nothing is written and the marks stay for a later write.
+    if (given.empty())
+        return WriteResult::success(0);
     const std::filesystem::path target = ResolveStoredPath(path);
     ProfileFile file;
     std::error_code ec;
@@ -199,16 +203,13 @@ Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool w
     return WriteResult::success(written);
 }
 
-namespace {
-
-OptionFileContext contextInForce()
+OptionFileContext OptionFileContextOf(Session& session)
 {
-    Session& session = Global();
     NuclearData& nuclear = session.nuclear;
     return OptionFileContext{
-        .options = CurrentOptions(),
+        .options = session.options,
         .crossSectionFile = MadeOnFirstUse(nuclear.crossSectionFile),
-        .gammaDetector = GlobalGammaDetector(),
+        .gammaDetector = MadeOnFirstUse(session.calculation.gammaDetector),
         .msp144Detector = session.msp144Detector.get(),
         .mass = nuclear.mass.get(),
         .recomputeBlocks = [&session](int points) { RecomputeBlocks(session, points); },
@@ -216,17 +217,15 @@ OptionFileContext contextInForce()
     };
 }
 
-} // namespace
-
 Result<std::string> ReadOptionFile(const char* name)
 {
-    OptionFileContext context = contextInForce();
+    OptionFileContext context = OptionFileContextOf(Global());
     return ReadOptionFile(context, name ? name : "");
 }
 
 Result<int> WriteOptionFile(const char* name, bool writeAll)
 {
-    OptionFileContext context = contextInForce();
+    OptionFileContext context = OptionFileContextOf(Global());
     return WriteOptionFile(context, name, writeAll);
 }
 

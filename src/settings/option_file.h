@@ -18,6 +18,7 @@ class s_mass;
 struct Options;
 struct s_gamma_detector;
 struct s_paths;
+class Session;
 
 // What an option file reads and writes beside the option records.
 struct OptionFileContext {
@@ -67,6 +68,10 @@ int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeA
 // is not touched when no group is to be written. The number of section visits written, or why the file
 // could not be written (it is then unchanged, and so are the masks).
 [[nodiscard]] Result<int> WriteOptionFile(OptionFileContext& context, const char* name, bool writeAll);
+
+// The context of a session: its options, CSfile, gamma detector, detector material and mass holder, and
+// the session's RecomputeBlocks.
+OptionFileContext OptionFileContextOf(Session& session);
 
 // The same on the contexts in force.
 [[nodiscard]] Result<std::string> ReadOptionFile(const char* name);

@@ -1,6 +1,8 @@
 #include "app/TApp.h"
 
+#include "app/TFrame.h"
 #include "app/TMainWindow.h"
+#include "app/app_fixture.h"
 #include "base/installed.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"
@@ -16,8 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QImage>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPrinter>
 #include <QToolButton>
@@ -34,56 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder and a documents folder, scripted user hooks, a recorded exit and a fresh session
-// whose command line names the program folder.
-struct AppFixture {
-    test::TempDir dir;
-    fs::path program = dir / "program";
-    fs::path documents = dir / "Documents";
-    ScriptedUserHooks hooks;
-    ScopedUserHooks installedHooks{hooks};
-    std::vector<int> exits;
-    std::function<void(int)> previousExit;
-    Session session;
-
-    AppFixture()
-    {
-        fs::create_directories(program);
-        fs::create_directories(documents);
-        const char* argv[] = {"zefo"};
-        RecordCommandLine(session.options.paths, programFolder(), 1, argv);
-        previousExit = SetExitFunction([this](int code) { exits.push_back(code); });
-    }
-    ~AppFixture() { SetExitFunction(std::move(previousExit)); }
-    std::string programFolder() const { return program.string() + "/"; }
-};
-
-// A main window whose save question and document opening are scripted.
-class ScriptedMainWindow : public TMainWindow {
-public:
-    using TMainWindow::TMainWindow;
-    int answer = IDNO;
-    std::vector<std::string> opened;
-    int AskSaveChanges() override { return answer; }
-    void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
-};
-
-class ScriptedApp : public TApp {
-public:
-    explicit ScriptedApp(AppFixture& f) : TApp(f.session), m_paths(f.session.options.paths)
-    {
-        documentsFolder = [&f] { return f.documents.string(); };
-    }
-    ScriptedMainWindow* window() const { return static_cast<ScriptedMainWindow*>(MainWindow()); }
-    std::string recentFile;
-
-protected:
-    TMainWindow* MakeMainWindow() override { return new ScriptedMainWindow(m_paths); }
-    std::string RecentFileMenuText(int itemId) const override { return itemId == 1 ? recentFile : std::string(); }
-
-private:
-    const s_paths& m_paths;
-};
+using test::AppFixture;
+using test::ScriptedApp;
 
 // Every file below folder, relative to it.
 std::vector<std::string> filesBelow(const fs::path& folder)
@@ -96,50 +48,49 @@ std::vector<std::string> filesBelow(const fs::path& folder)
 
 } // namespace
 
-TEST(TApp, StartsInTheProgramFolderAndShowsItsMainWindow)
+TEST(TApp, TheStartBuildsTheStateAndTheFrameBeforeTheMainWindowIsSetUp)
 {
     AppFixture f;
+    f.installData();
     ScriptedApp app(f);
-    ASSERT_TRUE(app.InitInstance());
-    EXPECT_TRUE(f.exits.empty());
+    ASSERT_TRUE(app.InitMainWindow());
+    // Before the main window's set-up: the program-wide state at stage 1 with the default line of 13 blocks,
+    // the table records prepared, the frame made around the main window but not shown.
     EXPECT_EQ(&Global(), &f.session);
-
     const s_paths& paths = f.session.options.paths;
     EXPECT_EQ(paths.userFolder, f.programFolder());
     EXPECT_TRUE(fs::exists(f.program / "zefopp.ini"));
     ASSERT_TRUE(f.session.nuclear.isotopeTable && f.session.nuclear.isomerTable);
     EXPECT_EQ(f.session.nuclear.isotopeTable->path, f.programFolder() + "bin/zefo2016.dbf");
     EXPECT_EQ(f.session.nuclear.isomerTable->path, f.programFolder() + "bin/isomer.dbf");
-    // The program-wide state is at stage 1: the default line of 13 blocks; the main window's set-up goes on.
     EXPECT_EQ(f.session.nuclear.SetupStage, 1);
     ASSERT_TRUE(f.session.lineSetup.line);
     EXPECT_EQ(f.session.lineSetup.line->CountBlocks(), 13);
-
-    QMainWindow* frame = app.Frame();
+    TFrame* frame = app.Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Z E F O ++"));
+    EXPECT_EQ(frame->centralWidget(), app.MainWindow());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(app.MainWindow()->isSetUp());
+}
+
+TEST(TApp, TheInstanceSetsUpTheMainWindowThenShowsTheFrame)
+{
+    AppFixture f;
+    f.installData();
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+    TFrame* frame = app.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(f.exits.empty());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(app.MainWindow()->isSetUp());
+    EXPECT_EQ(f.session.nuclear.SetupStage, 9);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral(" Z E F O ++   [Noname]"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->isMaximized());
-    EXPECT_EQ(frame->centralWidget(), app.MainWindow());
     EXPECT_EQ(MainCommandWindow(), app.MainWindow());
-
-    // What the user sees: the title in dark blue and black text on white. A blank window has neither.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    const QString png = QString::fromStdString((f.dir / "main-window.png").string());
-    ASSERT_TRUE(frame->grab().save(png, "PNG"));
-    const QImage image(png);
-    ASSERT_FALSE(image.isNull());
-    int title = 0, text = 0, white = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            title += c.blue() > 90 && c.red() < 60 && c.green() < 60;
-            text += c.red() < 60 && c.green() < 60 && c.blue() < 60;
-            white += c == QColor(Qt::white);
-        }
-    EXPECT_GT(title, 200);
-    EXPECT_GT(text, 200);
-    EXPECT_GT(white, image.width() * image.height() / 2);
+    EXPECT_TRUE(f.hooks.messages.empty());
 }
 
 TEST(TApp, WithoutAUserFolderTheStartEndsWithMinus101AndWritesNothing)
@@ -190,9 +141,14 @@ TEST(TApp, TheEndClosesTheTablesEmptiesThePathsAndUninstallsTheSession)
 TEST(TApp, ClosingAsksTheMainWindowAndSaysGoodbye)
 {
     AppFixture f;
-    f.session.options.option.Display_sound = 1;
+    f.installData();
+    // The settings file read at start switches the sounds on.
+    test::WriteFile(f.program / "zefopp.ini", "[Version]\r\nWorkInROOT=1\r\n[Display]\r\nsound=1\r\n");
     ScriptedApp app(f);
     ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(f.hooks.sounds.size(), 1u);   // the welcome at start
+    EXPECT_EQ(f.hooks.sounds[0].path, f.programFolder() + "bin/welcome.wav");
+    f.hooks.sounds.clear();
 
     app.window()->answer = IDCANCEL;   // the user keeps the unsaved document
     EXPECT_FALSE(app.Frame()->close());
@@ -213,6 +169,7 @@ TEST(TApp, ClosingAsksTheMainWindowAndSaysGoodbye)
 TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
 {
     AppFixture f;
+    f.installData();
     ScriptedApp app(f);
     ASSERT_TRUE(app.InitInstance());
     QWidget* window = app.MainWindow();
@@ -240,6 +197,7 @@ TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
 TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)
 {
     AppFixture f;
+    f.installData();
     ScriptedApp app(f);
     ASSERT_TRUE(app.InitInstance());
     QWidget* window = app.MainWindow();

@@ -1,4 +1,5 @@
-// The built program as a process: started in a fresh program folder with a fresh home folder, offscreen.
+// The built program as a process: started in a fresh program folder that holds the shipped installation
+// data, with a fresh home folder, offscreen.
 #include "support/test_support.h"
 
 #include <QProcess>
@@ -28,6 +29,7 @@ struct ProgramRun {
         fs::create_directories(home);
         // A copy, not a link: the program finds its folder through its own file.
         fs::copy_file(ZEFO_EXECUTABLE, program / "zefo");
+        fs::copy(zefo::test::SourceDataDir(), program / "bin", fs::copy_options::recursive);
     }
     ~ProgramRun()
     {

@@ -256,6 +256,12 @@ TEST(OptionFile, WritingAllGroupsAndSuppressedNames)
     ASSERT_TRUE(WriteOptionFile(files.context, nullptr, false));
     EXPECT_EQ(files.options.OptionGroupMask, 1u << 14);
     EXPECT_FALSE(std::filesystem::exists(files.dir / "user" / "options" / "?none"));
+    // Without a current option file (none was read) nothing is written and the marks wait.
+    files.options.currentOptionFileName.clear();
+    const Result<int> none = WriteOptionFile(files.context, nullptr, false);
+    ASSERT_TRUE(none) << none.error.message;
+    EXPECT_EQ(*none.value, 0);
+    EXPECT_EQ(files.options.OptionGroupMask, 1u << 14);
 }
 
 // A full option file written, read into fresh records and written again is the same to the byte.

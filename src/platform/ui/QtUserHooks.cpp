@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
@@ -141,17 +142,38 @@ std::filesystem::path findProgram(const std::string& program, const std::string&
     return {};
 }
 
+// The default progress window: a plain progress dialog without a cancel button (ESC stops a calculation).
+class DialogProgress : public ProgressWindow {
+public:
+    explicit DialogProgress(const std::string& caption)
+    {
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setRange(0, 100);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setWindowTitle(ToQString(caption));
+        m_dialog.setLabelText(ToQString(caption));
+        m_dialog.setValue(0);
+        m_dialog.show();
+    }
+    void setPercent(int percent) override { m_dialog.setValue(percent); }
+private:
+    QProgressDialog m_dialog;
+};
+
 } // namespace
 
 QtUserHooks::QtUserHooks(std::string programFolder)
     : urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      progressWindow([](const std::string& caption) { return std::make_unique<DialogProgress>(caption); }),
       m_programFolder(std::move(programFolder)),
       m_filter(std::make_unique<EscapeFilter>())
 {
     QCoreApplication::instance()->installEventFilter(m_filter.get());
 }
 
-QtUserHooks::~QtUserHooks() { delete m_progress.data(); }
+QtUserHooks::~QtUserHooks() = default;
 
 bool QtUserHooks::checkEscapeBreak()
 {
@@ -165,31 +187,18 @@ bool QtUserHooks::checkEscapeBreak()
 
 void QtUserHooks::progressStart(const std::string& caption)
 {
-    if (!m_progress) {
-        m_progress = new QProgressDialog();
-        m_progress->setCancelButton(nullptr);   // ESC stops a calculation
-        m_progress->setRange(0, 100);
-        m_progress->setMinimumDuration(0);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-    }
-    m_progress->setWindowTitle(ToQString(caption));
-    m_progress->setLabelText(ToQString(caption));
-    m_progress->setValue(0);
-    m_progress->show();
+    m_progress.reset();   // a calculation that did not stop its progress loses its window
+    if (progressWindow)
+        m_progress = progressWindow(caption);
 }
 
 void QtUserHooks::progressSetPercent(int percent)
 {
-    if (m_progress && m_progress->isVisible())
-        m_progress->setValue(std::clamp(percent, 0, 100));
+    if (m_progress)
+        m_progress->setPercent(std::clamp(percent, 0, 100));
 }
 
-void QtUserHooks::progressStop()
-{
-    if (m_progress)
-        m_progress->hide();
-}
+void QtUserHooks::progressStop() { m_progress.reset(); }
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {

@@ -7,25 +7,31 @@
 //   asks) takes input as usual. A LongCalculationScope extends this to a whole calculation, for code
 //   that lets events through in other ways (progress windows, waits).
 // - message boxes through ShowMessageBox (message_box.h), parented to the active window;
-// - progress in a small progress window (a subclass may show its own);
+// - progress in a progress window made afresh for each calculation by progressWindow (the program makes
+//   its own; by default a plain progress dialog);
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
 //   list, never through a shell. A missing file, handler or program gives a clear message box and false;
 //   nothing waits for the program.
 // - sounds: silent (no sound library is built in); playSound answers false.
 #include "platform/user_hooks.h"
 
-#include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <string>
 
-class QProgressDialog;
 class QUrl;
 
 namespace zefo {
 
 class EscapeFilter;
+
+// The window that shows one calculation's progress: made by progressStart, told each percentage, deleted
+// (and so closed) by progressStop.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    virtual void setPercent(int percent) = 0;   // 0..100
+};
 
 class QtUserHooks : public UserHooks {
 public:
@@ -44,12 +50,14 @@ public:
 
     // What opens a URL; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl&)> urlOpener;
+    // Makes the progress window of a calculation, shown at 0 % with the caption.
+    std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
 
 private:
     friend class LongCalculationScope;
     std::string m_programFolder;
     std::unique_ptr<EscapeFilter> m_filter;
-    QPointer<QProgressDialog> m_progress;
+    std::unique_ptr<ProgressWindow> m_progress;
 };
 
 // While it lives, user input is swallowed (ESC is kept as a pending break for the next poll), not only

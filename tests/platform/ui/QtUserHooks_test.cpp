@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -198,11 +199,11 @@ TEST(QtUserHooks, ProgressWindowShowsCaptionAndPercent)
 {
     QtUserHooks hooks;
     hooks.progressStart("Brho scanning");
-    QProgressDialog* progress = nullptr;
+    QPointer<QProgressDialog> progress;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
             progress = p;
-    ASSERT_NE(progress, nullptr);
+    ASSERT_FALSE(progress.isNull());
     EXPECT_EQ(progress->windowTitle(), "Brho scanning");
     EXPECT_EQ(progress->value(), 0);
     hooks.progressSetPercent(40);
@@ -210,9 +211,42 @@ TEST(QtUserHooks, ProgressWindowShowsCaptionAndPercent)
     hooks.progressSetPercent(140);
     EXPECT_EQ(progress->value(), 100);
     hooks.progressStop();
-    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(progress.isNull());                      // closed for good
     hooks.progressSetPercent(50);                        // after stop: nothing shows up again
-    EXPECT_FALSE(progress->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+}
+
+// A progress window that writes down what it is told and when it goes.
+struct ProgressLog {
+    std::vector<std::string> events;
+};
+class RecordingProgress : public ProgressWindow {
+public:
+    RecordingProgress(ProgressLog& log, const std::string& caption) : m_log(log) { m_log.events.push_back("start " + caption); }
+    ~RecordingProgress() override { m_log.events.push_back("closed"); }
+    void setPercent(int percent) override { m_log.events.push_back(std::to_string(percent)); }
+private:
+    ProgressLog& m_log;
+};
+
+TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
+{
+    QtUserHooks hooks;
+    ProgressLog log;
+    hooks.progressWindow = [&log](const std::string& caption) {
+        return std::make_unique<RecordingProgress>(log, caption);
+    };
+    hooks.progressSetPercent(10);          // before any start: nothing
+    hooks.progressStart("Area");
+    hooks.progressSetPercent(-5);
+    hooks.progressSetPercent(60);
+    hooks.progressStart("Scan");           // a start without a stop replaces the window
+    hooks.progressSetPercent(250);
+    hooks.progressStop();
+    hooks.progressStop();
+    hooks.progressSetPercent(70);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "0", "60", "closed", "start Scan", "100", "closed"}));
 }
 
 TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)

@@ -1,0 +1,94 @@
+#pragma once
+// The program's top-level window: the menu bar, the main window as its client, a dockable tool bar at the
+// top and a status bar at the bottom. It turns the ranged commands of the distribution menus into the main
+// window's two handlers, pops up two sub-menus of the menu bar from tool-bar buttons and passes every
+// other command to the main window.
+//
+// The status bar shows, right of its message area: the number of calculated fragments, their summed rate,
+// the charge states the line is set for (with the check box 26233 that switches charge states on and
+// off) and a line of optics and option information.
+#include "platform/ui/CommandTarget.h"
+#include "views/ProgramFonts.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace zefo {
+
+class Session;
+class TMainWindow;
+
+class TFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kCmChargeStateBox = 26233;
+    static constexpr int kToolBarId = 32041;
+    // Ten ranges of dynamic distribution-menu commands [36303 + 500 i, 36797 + 500 i), i = 0..9, go to the
+    // main window's CmDistributionAfterBlock; the eleventh (i = 10) to its CmMonteCarlo.
+    static constexpr int kFirstRangeStart = 36303;
+    static constexpr int kRangeEnd = 36797;
+    static constexpr int kRangeStep = 500;
+    static constexpr int kRanges = 11;
+    static constexpr int kToolBarRefreshMs = 250;
+
+    // client: the main window (becomes the central widget); session: not owned, outlives the frame.
+    TFrame(TMainWindow* client, Session& session);
+    ~TFrame() override;
+
+    bool EvCommand(int id, int notify = BN_CLICKED) override;
+    void EvCommandEnable(CommandEnabler& ce) override;
+
+    // Pops up item (id - 36289) of the menu bar's seventh menu at the mouse position (the tool-bar buttons
+    // 36289, 36290, 36291, 36292, 36294, 36297).
+    void PopupPlotMenu(int id);
+    // Pops up item 7 of the menu bar's fifth menu (the Monte Carlo transmission menu; button 11855).
+    void PopupMonteCarloMenu();
+
+    // The status texts, from the session: the count and sum, the charge states, the line information.
+    void ShowCalculationCount();
+    void ShowChargeStates();
+    void ShowDegraderInfo();
+    // Shows a text in the message area (null: one blank) and repaints the status bar at once.
+    void SetStatusText(const char* text);
+    // Puts the check box 3 pixels right of the charge text's left edge, centred on its middle line.
+    void PositionStatusCheckBox();
+    // Runs the enablers of the tool-bar buttons (also every 250 ms while the program is idle).
+    void UpdateToolBar();
+
+    TMainWindow* client() const;
+    const ProgramFonts& fonts() const { return m_fonts; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QLabel* countGadget() const { return m_countGadget; }
+    QLabel* sumGadget() const { return m_sumGadget; }
+    QLabel* chargeGadget() const { return m_chargeGadget; }
+    QLabel* degraderGadget() const { return m_degraderGadget; }
+    QCheckBox* statusCheckBox() const { return m_statusCheckBox; }
+    // The pop-up menu shown last (tests close it).
+    QMenu* lastPopup() const;
+
+private:
+    void CreateToolBar();
+    void FillToolBar();
+    void CreateStatusBar();
+    void popupItem(int menuIndex, int itemIndex);
+
+    QPointer<TMainWindow> m_client;
+    Session& m_session;
+    ProgramFonts m_fonts;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_countGadget = nullptr;
+    QLabel* m_sumGadget = nullptr;
+    QLabel* m_chargeGadget = nullptr;
+    QLabel* m_degraderGadget = nullptr;
+    QCheckBox* m_statusCheckBox = nullptr;
+    QTimer* m_toolBarTimer = nullptr;
+    QPointer<QMenu> m_lastPopup;
+};
+
+} // namespace zefo

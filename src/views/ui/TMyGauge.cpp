@@ -1,0 +1,126 @@
+#include "views/ui/TMyGauge.h"
+
+#include "platform/Canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_text.h"
+#include "views/ProgramFonts.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zefo {
+
+namespace {
+
+constexpr Color kBackground{176, 216, 224};
+constexpr Color kLightBlue{0, 0, 255};
+constexpr Color kLightRed{255, 0, 0};
+constexpr const char* kWorkingText = " Be patient, I'm working ....";
+constexpr const char* kCalmText = "Restez calme...... Tout va bien!";
+
+// Draws text centred on x = 150 with its top at y.
+void drawCentred(Canvas& dc, int y, const std::string& text)
+{
+    const Size extent = dc.textExtent(text);
+    dc.drawText({TMyGauge::kWidth / 2 - extent.cx / 2, y}, text);
+}
+
+class GaugeProgressWindow : public ProgressWindow {
+public:
+    explicit GaugeProgressWindow(const std::string& caption) : m_gauge(nullptr, caption, 0, 0) { m_gauge.Start(); }
+    ~GaugeProgressWindow() override { m_gauge.Close(); }
+    void setPercent(int percent) override { m_gauge.SetPercent(percent); }
+private:
+    TMyGauge m_gauge;
+};
+
+} // namespace
+
+TMyGauge::TMyGauge(QWidget* parent, const std::string& caption, int xOffset, int yOffset)
+    : Window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_bar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("TMyGauge"));
+    setWindowTitle(ToQString(caption));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(kWidth, kHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(kBackground.r, kBackground.g, kBackground.b));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    SetControlId(m_bar, kBarId);
+    m_bar->setGeometry(5, 65, 285, 30);
+    m_bar->setRange(0, 100);
+    m_bar->setFormat(QStringLiteral("%p%"));
+    m_bar->setAlignment(Qt::AlignCenter);
+    m_bar->hide();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(Placement(screen ? screen->geometry().size() : QSize(kWidth, kHeight), xOffset, yOffset));
+}
+
+TMyGauge::~TMyGauge() = default;
+
+QPoint TMyGauge::Placement(const QSize& screen, int xOffset, int yOffset)
+{
+    return {screen.width() / 2 - 150 + xOffset, screen.height() / 2 - 300 + yOffset};
+}
+
+void TMyGauge::Start()
+{
+    m_running = true;
+    m_bar->setValue(0);
+    m_bar->show();
+    show();
+    repaint();   // painted before the calculation goes on
+}
+
+void TMyGauge::SetPercent(int percent)
+{
+    if (m_running)
+        m_bar->setValue(std::clamp(percent, 0, 100));
+}
+
+void TMyGauge::SetMessage(const std::string& text)
+{
+    ClearMessage();
+    if (text.empty())
+        return;
+    m_message = text;
+    update();
+}
+
+void TMyGauge::ClearMessage()
+{
+    if (!m_message)
+        return;
+    m_message.reset();
+    update();
+}
+
+void TMyGauge::Close() { close(); }
+
+std::unique_ptr<ProgressWindow> MakeGaugeProgressWindow(const std::string& caption)
+{
+    return std::make_unique<GaugeProgressWindow>(caption);
+}
+
+void TMyGauge::Paint(Canvas& dc)
+{
+    dc.setFont(MakeProgramFonts(logicalDpiY()).font(1));
+    dc.setBackgroundTransparent(true);
+    dc.setTextAlign(HAlign::Left, VAlign::Top);
+    dc.setTextColor(kLightBlue);
+    drawCentred(dc, 20, kWorkingText);
+    dc.setTextColor(kLightRed);
+    drawCentred(dc, 180 - dc.textExtent(kCalmText).cy, kCalmText);
+    if (m_message)
+        drawCentred(dc, static_cast<int>(std::lround(1.5 * dc.textExtent(*m_message).cy + 20)), *m_message);
+}
+
+} // namespace zefo

@@ -1,0 +1,74 @@
+#include "app/ZEFO_http.h"
+
+#include "app/AboutBoxDlg.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zefo;
+
+TEST(ZEFO_http, TheAboutBoxShowsTheVersionAndClosesItselfOnlyAtStart)
+{
+    QWidget owner;
+    ZEFO_http web(&owner);
+    web.ZEFOabout("Version 10.1.71", "Last revision 04-JAN-2018", 1);
+    QPointer<AboutBoxDlg> box = web.aboutBox();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->closesItself());
+    EXPECT_EQ(CellText(box, 101), "Version 10.1.71");
+    EXPECT_EQ(CellText(box, 102), "Last revision 04-JAN-2018");
+    web.ZEFOabout("Version 10.1.71", "Last revision 04-JAN-2018", 0);   // the open box comes forward
+    EXPECT_EQ(web.aboutBox(), box.data());
+    web.closeZEFOabout();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+    web.closeZEFOabout();   // nothing open: nothing happens
+
+    web.ZEFOabout("Version 10.1.71", "Last revision 04-JAN-2018", 0);
+    ASSERT_NE(web.aboutBox(), nullptr);
+    EXPECT_FALSE(web.aboutBox()->closesItself());   // from the Help menu it stays
+}
+
+TEST(ZEFO_http, AQueryWithoutNetworkFailsAtOnceAndSaysWhy)
+{
+    QWidget owner;
+    ZEFO_http web(&owner);
+    unsigned char success = 7;
+    QElapsedTimer clock;
+    clock.start();
+    const std::string reply = web.InvokeHTTPdialog(&success, "https://example.org/zefo/version");
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(success, 0);
+    EXPECT_NE(reply.find("https://example.org/zefo/version"), std::string::npos) << reply;
+
+    web.fetch = [](const std::string& address) {
+        return Result<std::string>::success(address == "v" ? "10.1.71\r\n04-JAN-2018" : "");
+    };
+    EXPECT_EQ(web.InvokeHTTPdialog(&success, "v"), "10.1.71\r\n04-JAN-2018");
+    EXPECT_EQ(success, 1);
+    web.CloseDllfunction();
+}
+
+TEST(ZEFO_http, ToolsNotInThisBuildSaySo)
+{
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed(hooks);
+    QWidget owner;
+    ZEFO_http web(&owner);
+    web.CallConverter();
+    web.ConverterFortranC();
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    for (const auto& message : hooks.messages) {
+        EXPECT_NE(message.text.find("not available in this build"), std::string::npos);
+        EXPECT_EQ(message.style, MB_ICONINFORMATION);
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The ground of the application tests: a program folder (with the shipped installation data in "bin" when
+// asked) and a documents folder in a fresh temporary folder, scripted user hooks, a recorded exit, a fresh
+// session whose command line names the program folder and the arguments given, and an application whose
+// main window records what the start asks of the document side.
+#include "app/TApp.h"
+#include "app/TMainWindow.h"
+#include "options/s_paths.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "session/program_start.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zefo::test {
+
+namespace fs = std::filesystem;
+
+// Settings and option files that are not read or written but recorded.
+struct RecordedFiles {
+    std::vector<std::string> optionReads;                    // the names read, in order
+    std::vector<std::pair<bool, bool>> optionWrites;         // (name given, write all)
+    int settingsReads = 0;
+    int settingsWrites = 0;
+    std::function<void()> whenSettingsWritten;               // runs inside the settings write
+
+    SettingsFileAccess access()
+    {
+        SettingsFileAccess files;
+        files.readSettingsFile = [this](Session& s) {
+            ++settingsReads;
+            s.nuclear.SetupStage = std::max(s.nuclear.SetupStage, 5);
+        };
+        files.writeSettingsFile = [this](Session& s) {
+            ++settingsWrites;
+            if (whenSettingsWritten)
+                whenSettingsWritten();
+            return Result<fs::path>::success(s.options.paths.userFolder + kSettingsFileName);
+        };
+        files.readOptionFile = [this](Session&, const std::string& name) {
+            optionReads.push_back(name);
+            return Result<std::string>::success(name);
+        };
+        files.writeOptionFile = [this](Session&, const char* name, bool writeAll) {
+            optionWrites.emplace_back(name != nullptr, writeAll);
+            return Result<int>::success(1);
+        };
+        return files;
+    }
+};
+
+struct AppFixture {
+    TempDir dir;
+    fs::path root;                  // the temporary folder, or the one given
+    fs::path program = root / "program";
+    fs::path documents = root / "Documents";
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installedHooks{hooks};
+    std::vector<int> exits;
+    std::function<void(int)> whenExiting;   // runs inside the exit function
+    std::function<void(int)> previousExit;
+    Session session;
+
+    // base: a folder of the caller's to work in instead of a temporary one.
+    explicit AppFixture(const std::vector<std::string>& arguments = {}, const fs::path& base = {})
+        : root(base.empty() ? dir.path() : base)
+    {
+        fs::create_directories(program);
+        fs::create_directories(documents);
+        std::vector<const char*> argv{"zefo"};
+        for (const std::string& a : arguments)
+            argv.push_back(a.c_str());
+        RecordCommandLine(session.options.paths, programFolder(), static_cast<int>(argv.size()), argv.data());
+        previousExit = SetExitFunction([this](int code) {
+            exits.push_back(code);
+            if (whenExiting)
+                whenExiting(code);
+        });
+    }
+    ~AppFixture() { SetExitFunction(std::move(previousExit)); }
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    std::string programFolder() const { return program.string() + "/"; }
+    // The shipped installation data into the program folder's "bin".
+    void installData() const
+    {
+        fs::copy(SourceDataDir(), program / "bin", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+};
+
+// A main window that records the document-side operations the start calls, and answers the save question
+// as scripted.
+class ScriptedMainWindow : public TMainWindow {
+public:
+    using TMainWindow::TMainWindow;
+    int answer = IDNO;
+    std::vector<std::string> opened;               // recent documents
+    std::vector<std::string> documentsRead;        // documentName when OpenDocumentFile ran
+    std::vector<std::string> configurationsRead;   // configurationFile when OpenConfigurationFile ran
+    std::vector<std::pair<int, int>> dialogs;      // (resource, argument)
+    std::vector<int> distributionCommands, monteCarloCommands;
+
+    int AskSaveChanges() override { return answer; }
+    void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
+    void OpenDocumentFile() override { documentsRead.push_back(documentName); }
+    void OpenConfigurationFile() override { configurationsRead.push_back(configurationFile); }
+    void OpenRegisteredDialog(int resourceId, int argument) override { dialogs.emplace_back(resourceId, argument); }
+    void CmDistributionAfterBlock(int id) override { distributionCommands.push_back(id); }
+    void CmMonteCarlo(int id) override { monteCarloCommands.push_back(id); }
+};
+
+class ScriptedApp : public TApp {
+public:
+    explicit ScriptedApp(AppFixture& f, RecordedFiles* files = nullptr) : TApp(f.session), m_session(f.session)
+    {
+        documentsFolder = [&f] { return f.documents.string(); };
+        if (files)
+            settingsFiles = files->access();
+    }
+    ScriptedMainWindow* window() const { return static_cast<ScriptedMainWindow*>(MainWindow()); }
+    std::string recentFile;
+
+protected:
+    TMainWindow* MakeMainWindow() override { return new ScriptedMainWindow(m_session, settingsFiles); }
+    std::string RecentFileMenuText(int itemId) const override { return itemId == 1 ? recentFile : std::string(); }
+
+private:
+    Session& m_session;
+};
+
+} // namespace zefo::test
