@@ -1,9 +1,10 @@
 #include "reactions/s_FB_table.h"
 
 #include "numerics/number_text.h"
+#include "numerics/text_lines.h"
 #include "settings/GlobalState.h"
 
-#include <cstdio>
+#include <cmath>
 #include <memory>
 
 namespace zefo {
@@ -12,11 +13,18 @@ namespace {
 
 constexpr double kNoValue = -777.0;
 
-double barrierOrNone(double value) { return value > 0.0 ? value : kNoValue; }
+double barrierOrNone(double value) { return value > 0.0 && std::isfinite(value) ? value : kNoValue; }
+
+// The search key A + 999 Z, computed where no int overflows.
+long long keyOf(int A, int Z) { return A + 999LL * Z; }
+
+// The largest A whose key names one nucleus.
+constexpr int kMaxKeyA = 998;
 
 } // namespace
 
-s_FB_user::s_FB_user(int A, int Z, double inner, double outer) : m_A(A), m_Z(Z), m_key(A + 999 * Z)
+s_FB_user::s_FB_user(int A, int Z, double inner, double outer)
+    : m_A(A), m_Z(Z), m_key(static_cast<int>(keyOf(A, Z)))
 {
     SetValues(inner, outer);
 }
@@ -45,27 +53,26 @@ s_FB_table::s_FB_table(const char* path)
 
 bool s_FB_table::Read(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    FileHandle file = OpenTextFile(path);
     if (!file)
         return false;
-    // Lines are read in pieces of at most 199 characters; a longer line goes on as further lines.
-    char line[200];
-    while (std::fgets(line, sizeof line, file)) {
+    // Lines hold at most 199 characters; the rest of a longer line is not read.
+    TextLineReader lines(file.get(), 199);
+    for (std::string line; lines.next(line);) {
         if (line[0] == '#')
             continue;
         int Z = 0, A = 0;
         double inner = kNoValue, outer = kNoValue;
-        const char* p = ReadIntToken(Z, line);
+        const char* p = ReadIntToken(Z, line.c_str());
         if (p)
             p = ReadIntToken(A, p);
         if (p)
             p = ReadDoubleToken(inner, p);
-        if (!p || Z <= 0 || A <= 0)
+        if (!p || Z <= 0 || A < Z || A > kMaxKeyA)
             continue;
         ReadDoubleToken(outer, p);
         Add(A, Z, inner, outer);
     }
-    std::fclose(file);
     return true;
 }
 
@@ -75,19 +82,16 @@ void s_FB_table::Add(int A, int Z, double inner, double outer)
         m_entries[m_current].SetValues(inner, outer);
         return;
     }
+    m_index.emplace(keyOf(A, Z), static_cast<int>(m_entries.size()));
     m_entries.emplace_back(A, Z, inner, outer);
 }
 
 bool s_FB_table::Find(int A, int Z)
 {
-    const int key = A + 999 * Z;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].Key() == key) {
-            m_current = static_cast<int>(i);
-            return true;
-        }
-    m_current = -1;
-    return false;
+    // A search through the entries per line made reading a long file quadratic.
+    const auto found = m_index.find(keyOf(A, Z));
+    m_current = found == m_index.end() ? -1 : found->second;
+    return m_current >= 0;
 }
 
 double s_FB_table::Barrier(int A, int Z, int column)
