@@ -3,12 +3,12 @@
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/number_text.h"
+#include "numerics/text_lines.h"
 #include "platform/stored_path.h"
 #include "settings/GlobalState.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace zefo {
@@ -48,15 +48,13 @@ int ReadIsomerList()
     GlobalState& g = Global();
     IsomerList& list = MadeOnFirstUse(g.isomerList);
     list.count = 0;
-    std::ifstream in(ResolveStoredPath("bin\\isomers.txt", g.paths.programFolder), std::ios::binary);
+    FileHandle in = OpenTextFile(ResolveStoredPath("bin\\isomers.txt", g.paths.programFolder));
     if (!in)
         return 0;
     list.records.fill(IsomerListEntry{});
+    TextLineReader lines(in.get(), kMaxIsomerLineLength);
     std::string line;
-    while (list.count < IsomerList::kCapacity && std::getline(in, line)) {
-        if (line.size() > kMaxIsomerLineLength)
-            line.resize(kMaxIsomerLineLength);
-        std::replace(line.begin(), line.end(), '\r', ' ');
+    while (list.count < IsomerList::kCapacity && lines.next(line)) {
         Celement nucleus;
         nucleus.Parse(std::string_view(line));
         IsomerListEntry& entry = list.records[static_cast<std::size_t>(list.count)];
