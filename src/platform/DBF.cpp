@@ -133,14 +133,26 @@ void removeTemporary(const fs::path& temporary)
     fs::remove(codePage.replace_extension(".cpg"), ec);
 }
 
+// The header length of a table whose field list is followed by its terminator alone.
+constexpr int kFileHeaderSize = 32;
+constexpr int kFieldDescriptorSize = 32;
+int plainHeaderLength(DBFHandle h) { return kFileHeaderSize + kFieldDescriptorSize * h->nFields + 1; }
+
 // Writes the records of source in the given order (0-based) into a new table at target, through a
 // temporary file renamed over target at the end.
 int writeRecords(DBFHandle source, const std::vector<int>& order, const fs::path& target)
 {
     const fs::path temporary = temporaryBeside(target);
+    // shapelib's clone keeps the source's header length but writes only the field list: for a header with
+    // extra bytes after it (some dBase writers pad it) the clone cannot be reopened and shapelib follows a
+    // null handle. The clone gets a plain header; the records are copied as bytes either way.
+    const int sourceHeaderLength = source->nHeaderLength;
+    source->nHeaderLength = plainHeaderLength(source);
     DBFHandle out = DBFCloneEmpty(source, temporary.c_str());
+    source->nHeaderLength = sourceHeaderLength;
     if (!out)
         return kDbfProtected;
+    const int outHeaderLength = out->nHeaderLength;
     stampToday(out);
     std::string bytes;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -156,7 +168,7 @@ int writeRecords(DBFHandle source, const std::vector<int>& order, const fs::path
     DBFClose(out);
     std::error_code ec;
     if (fs::file_size(temporary, ec) <
-        static_cast<std::uintmax_t>(source->nHeaderLength + 1LL * order.size() * source->nRecordLength) || ec) {
+        static_cast<std::uintmax_t>(outHeaderLength + 1LL * order.size() * source->nRecordLength) || ec) {
         removeTemporary(temporary);
         return kDbfProtected;
     }
