@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <system_error>
 #include <vector>
@@ -298,10 +299,37 @@ int d_addrec(DBF& table)
     if (const int check = checkWritable(table); check != kDbfOk)
         return check;
     DbfConnection& c = *table.connection;
+    const fs::path file = c.file;
+    std::error_code ec;
+    const std::uintmax_t sizeBefore = fs::file_size(file, ec);
+    char headerBefore[kFileHeaderSize] = {};
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (ec || !in.read(headerBefore, sizeof headerBefore))
+            return kDbfReadError;
+    }
     std::string blank(static_cast<std::size_t>(c.handle->nRecordLength), ' ');
-    if (!DBFWriteTuple(c.handle, table.recordCount, blank.data()))
+    const bool written = DBFWriteTuple(c.handle, table.recordCount, blank.data());
+    if (written)
+        DBFUpdateHeader(c.handle);
+    const DBFHandle h = c.handle;
+    if (!written || !layoutIsSound(h, file)) {
+        // A full disk: shapelib counts the new record in the header although its bytes were not written
+        // (and may write a header it could not read back), so the table would no longer open. The handle
+        // is closed without writing, the header and size of before are put back and the table reopened.
+        const int current = table.recordNumber;
+        h->bCurrentRecordModified = 0;
+        h->bUpdated = 0;
+        markClosed(table);
+        {
+            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+            out.write(headerBefore, sizeof headerBefore);
+        }
+        fs::resize_file(file, sizeBefore, ec);
+        if (openFile(table, file, true) == kDbfOk && current > 1 && current <= table.recordCount)
+            loadRecord(table, current);
         return kDbfWriteError;
-    DBFUpdateHeader(c.handle);
+    }
     table.recordCount = c.handle->nRecords;
     table.recordNumber = table.recordCount;
     c.record = std::move(blank);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace zefo;
 
@@ -361,6 +364,29 @@ void padHeader(const std::filesystem::path& file, std::size_t extra)
     test::WriteFile(file, bytes);
 }
 
+// Writes beyond the given size fail while it lives, as they do on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);   // the failed write returns EFBIG instead
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 } // namespace
 
 TEST(DBF, HeadersWithExtraBytesAreCopiedSortedAndDeletedFrom)
@@ -385,4 +411,25 @@ TEST(DBF, HeadersWithExtraBytesAreCopiedSortedAndDeletedFrom)
         EXPECT_EQ(keysOnDisk(file), (std::vector<std::string>{"6006", "82126"}));
         EXPECT_EQ(trimmed(field(table, 3)), "Pb");
     }
+}
+
+TEST(DBF, AppendOnAFullDiskIsReportedAndTheTableStaysReadable)
+{
+    OpenTable t;
+    ASSERT_EQ(d_getrec(t.table, 2), kDbfOk);
+    const std::string before = test::ReadFile(t.file);
+    {
+        const FileSizeLimit full(before.size());
+        EXPECT_EQ(d_addrec(t.table), kDbfWriteError);
+    }
+    EXPECT_EQ(t.table.recordCount, 3);
+    EXPECT_NE(t.table.open, 0);
+    EXPECT_EQ(keysOnDisk(t.file), (std::vector<std::string>{"6006", "26030", "82126"}));
+    DBF again(t.file.string());
+    ASSERT_EQ(d_open(again), kDbfOk);
+    EXPECT_EQ(again.recordCount, 3);
+
+    // With room again the append works.
+    ASSERT_EQ(d_addrec(t.table), kDbfOk);
+    EXPECT_EQ(t.table.recordCount, 4);
 }
