@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace zefo {
 
@@ -191,8 +192,10 @@ bool s_me_table::Read(const std::string& path, std::string* report)
         double error = kMissingValue;
         if (p)
             ReadDoubleToken(error, p);
-        if (!std::isfinite(value) || !std::isfinite(error)) {
-            skip(lines.lineNumber(), "a number that is not finite (too large for a double)");
+        // The table keeps floats: a larger number would be stored as infinite.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (!(std::fabs(value) <= kLargest) || !(std::fabs(error) <= kLargest)) {
+            skip(lines.lineNumber(), "a number too large for the table");
             continue;
         }
         entries.push_back({Z + N, Z, value, error});

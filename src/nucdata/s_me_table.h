@@ -49,8 +49,9 @@ public:
 
     // Reads a table file (lines end in LF, CR LF or CR): clears the table, stores the hydrogen isotopes
     // 1H..7H (flag 1), then the file's entries (flag 1). Lines it cannot take (a key without a value, no
-    // key, a number too large for a double) are skipped, the read goes on, and report, when given, names
-    // them. False, with the table untouched and the reason in report, when the file cannot be read.
+    // key, a number too large for the floats a table keeps) are skipped, the read goes on, and report,
+    // when given, names them. False, with the table untouched and the reason in report, when the file
+    // cannot be read.
     [[nodiscard]] bool Read(const std::string& path, std::string* report = nullptr);
     // Write: every known entry; WriteFlagged: only entries flagged nonzero (when the table keeps flags), so
     // computed and extrapolated values never reach the file. Rows by Z 1..200, within a row by A. The file

@@ -146,6 +146,7 @@ TEST(s_me_table, ReadsOnPastLinesItCannotTakeAndNamesThem)
         {"a value too large for a double", "26031 1e400", "line 2"},
         {"minus infinity", "26031 -inf 0.1", "line 2"},
         {"an uncertainty too large for a double", "26031 -20.5 1e999", "line 2"},
+        {"a value too large for the table's floats", "26031 1e300", "line 2"},
         {"a NUL byte", std::string("26031 -20.5\0 0.1", 17), "line 2"},
     };
     for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
