@@ -214,22 +214,23 @@ int Contour::Write(const char* file, const char* comment, std::string* error)
     }
     std::string text;
     if (comment) {
-        // Every comment line starts with '!' so that the reader takes it as a comment again. The blanks
-        // and line ends at the comment's end are left out: a read turns the last line end into two blanks.
+        // Every comment line, an empty one too, gets the '!' that the reader takes off again: a line
+        // that already began with '!' (or was empty) would otherwise lose it (or itself) on every save.
+        // The blanks and line ends at the comment's end are left out: a read turns the last line end
+        // into two blanks.
         std::string_view kept(comment);
         while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\r' || kept.back() == '\n'))
             kept.remove_suffix(1);
-        bool lineStart = true;
-        for (const char c : kept) {
-            const bool lineEnd = c == '\r' || c == '\n';
-            if (lineStart && !lineEnd) {
-                if (c != '!')
-                    text += '!';
-                lineStart = false;
-            }
-            text += c;
-            if (lineEnd)
-                lineStart = true;
+        std::size_t begin = 0;
+        while (!kept.empty()) {
+            const std::size_t end = kept.find_first_of("\r\n", begin);
+            text += '!';
+            text.append(kept.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+            if (end == std::string_view::npos)
+                break;
+            const std::size_t lineEnd = kept.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            text.append(kept.substr(end, lineEnd));
+            begin = end + lineEnd;
         }
         text += '\n';
     }

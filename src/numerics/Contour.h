@@ -66,8 +66,9 @@ public:
     // True when (x, y) lies inside the polygon or on its boundary.
     bool Contains(double x, double y) const;
 
-    // Writes the comment (each line led by '!'; blanks and line ends at its end dropped, so that the
-    // blanks a read leaves there do not grow with every save) and the vertices to file. 1 on success, -1 without a path,
+    // Writes the comment (each line led by '!', also one that begins with '!' or is empty, so that a read
+    // gives it back; blanks and line ends at its end dropped, so that the blanks a read leaves there do
+    // not grow with every save) and the vertices to file. 1 on success, -1 without a path,
     // -2 when the file cannot be written (an existing file is then left as it was). On success the name
     // becomes the file's name without folder and extension and the contour counts as named.
     int Write(const char* file, const char* comment, std::string* error = nullptr);

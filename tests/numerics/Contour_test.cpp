@@ -247,7 +247,7 @@ TEST(ContourFile, WritesCommentLinesAndVerticesInTheFileFormat)
     const auto file = dir / "gate.contour";
     ASSERT_EQ(c.Write(file.c_str(), "first line\r\n!second\nthird"), 1);
     EXPECT_EQ(test::ReadFile(file),
-              "!first line\r\n!second\n!third\n"
+              "!first line\r\n!!second\n!third\n"
               "1.5        -2        \n"
               "1.2346e+05 2.5e-07   ");
     EXPECT_TRUE(c.IsNamed());
@@ -259,7 +259,7 @@ TEST(ContourFile, WritesCommentLinesAndVerticesInTheFileFormat)
     ASSERT_EQ(back.GetCount(), 2);
     EXPECT_EQ(back.GetPointX(0), 1.5);
     EXPECT_DOUBLE_EQ(back.GetPointX(1), 1.2346e5);
-    EXPECT_EQ(comment, "first line\r\nsecond\r\nthird  ");
+    EXPECT_EQ(comment, "first line\r\n!second\r\nthird  ");
 
     // A failed write leaves the old file as it was.
     ASSERT_EQ(Polygon({{9, 9}}).Write((dir / "gate.contour" / "x").c_str(), nullptr), -2);
@@ -312,7 +312,8 @@ TEST(ContourFile, SavingAndLoadingKeepsTheComment)
     test::TempDir dir;
     const auto path = dir / "gate.contour";
     Contour c = Polygon({{1, 2}, {3, 4}, {5, 0}});
-    std::string comment = "run 12\r\nsecond line";
+    // A line that begins with '!' keeps it, an empty line stays.
+    std::string comment = "!run 12\r\n\r\nsecond line";
     std::string firstFile;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -323,6 +324,6 @@ TEST(ContourFile, SavingAndLoadingKeepsTheComment)
         comment.clear();
         c = Contour(path.c_str(), &comment);
         ASSERT_EQ(c.GetCount(), 3);
-        EXPECT_EQ(comment, "run 12\r\nsecond line  ");
+        EXPECT_EQ(comment, "!run 12\r\n\r\nsecond line  ");
     }
 }
