@@ -203,6 +203,12 @@ double ParseLeadingDouble(const char* text, const char** end)
     const char* p = text;
     const bool negative = skipBlanksAndSign(p);
     double value = 0.0;
+    // from_chars takes a '-' of its own: after the sign it would make "+-4" -4 and "--5" 5.
+    if (*p == '-' || *p == '+') {
+        if (end)
+            *end = text;
+        return 0.0;
+    }
     const char* limit = p;
     while (*limit && *limit != '\n')
         ++limit;

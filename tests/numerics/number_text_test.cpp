@@ -205,6 +205,8 @@ TEST(ParseLeadingDouble, AgreesWithTheCConversionAtItsEdges)
         "1e9223372036854775807", "1e9223372036854775808", "1e18446744073709551615", "-1e18446744073709551617",
         "0.01e18446744073709551615", "1e-18446744073709551615", "1e-9223372036854775809",
         "1e99999999999999999999999999", "1e-99999999999999999999999999",
+        // A second sign is no number.
+        "+-400", "--5", "-+1e3", " - 5",
     };
     for (const char* text : rows) {
         SCOPED_TRACE(std::string_view(text).substr(0, 40));
