@@ -58,7 +58,8 @@ int ReadIsomerList()
         Celement nucleus;
         nucleus.Parse(std::string_view(line));
         IsomerListEntry& entry = list.records[static_cast<std::size_t>(list.count)];
-        entry.key = nucleus.GetCode();
+        // The code Z * 1000 + N names another nucleus when N is above 999: such a line lists none.
+        entry.key = nucleus.GetN() <= 999 ? nucleus.GetCode() : kMissingInt;
         const char* pos = line.c_str();
         entry.documentNumber = intAfterComma(pos);
         entry.markBits = intAfterComma(pos);

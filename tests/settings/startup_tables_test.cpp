@@ -71,6 +71,14 @@ TEST(IsomerList, ReadsEveryLineEndAndNoFolder)
         EXPECT_EQ(list.records[1], (IsomerListEntry{73 * 1000 + 107, 0, 0}));
         EXPECT_EQ(list.records[2], (IsomerListEntry{95 * 1000 + 147, 7, 0}));
     }
+    // A nucleus with N above 999 has no code of its own: 1001H would be listed as 2He.
+    {
+        ProgramFolder p;
+        p.writeIsomers("1001H,5\n4He,1\n");
+        ASSERT_EQ(ReadIsomerList(), 2);
+        EXPECT_EQ(FindInIsomerList(Celement("2He")), -1);
+        EXPECT_EQ(FindInIsomerList(Celement("4He")), 1);
+    }
     ProgramFolder p;
     p.writeIsomers("178Hf,12,3\n");
     ASSERT_EQ(ReadIsomerList(), 1);
