@@ -44,7 +44,8 @@ struct Settings {
     double offset = 0.0, extent = 0.0, maximum = 0.0, thickness = 0.0;
     bool finite() const
     {
-        return std::isfinite(offset) && std::isfinite(extent) && std::isfinite(maximum) && std::isfinite(thickness);
+        return std::isfinite(offset) && std::isfinite(extent) && std::isfinite(maximum) &&
+               std::isfinite(thickness);
     }
 };
 
@@ -150,7 +151,8 @@ int CurvedProfileBase::SetThickness(double thickness_um)
     // Effective wedge angle: the thickness slope over the bins around x = 0 (micron over mm, hence 0.001).
     // The bin is clamped as a double: a grid that is no number must not reach the conversion to int.
     const double binOfZero = std::floor((0.0 - t.GetXMin()) / t.GetStep());
-    const int j = std::isfinite(binOfZero) ? static_cast<int>(std::clamp(binOfZero, 0.0, static_cast<double>(n))) : 0;
+    const int j =
+        std::isfinite(binOfZero) ? static_cast<int>(std::clamp(binOfZero, 0.0, static_cast<double>(n))) : 0;
     const int lo = std::max(j - 1, 0);
     const int hi = std::min(j + 1, n);
     const double dx = std::max(t.GetX(hi) - t.GetX(lo), 0.01);

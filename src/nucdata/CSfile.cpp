@@ -213,8 +213,8 @@ int CSfile::Read(int mode, std::string* error)
         const LineRead read = parseDataLine(line, mode, defaultKind, item);
         if (read == LineRead::kNotFinite) {
             if (error)
-                *error = StringPrintf("Cross-section file \"%s\", line %d: a number is too large for a double.",
-                                      file.string().c_str(), number);
+                *error = StringPrintf("Cross-section file \"%s\", line %d: a number is too large for a "
+                                      "double.", file.string().c_str(), number);
             return kMalformed;
         }
         if (read == LineRead::kItem)
@@ -234,7 +234,9 @@ int CSfile::Read(int mode, std::string* error)
         if (AppendOverwrite && Find(item.nucleus, item.kind) >= 0)
             Remove(item.nucleus, item.kind);
         // The item limit holds for what the program adds; a file is read whole, so that a save loses none.
-        if (AddOrUpdate(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1, item.extra2) == -2)
+        const int added = AddOrUpdate(item.nucleus, item.crossSection, item.secondValue, item.kind,
+                                      item.extra1, item.extra2);
+        if (added == -2)
             m_items.emplace_back(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1,
                                  item.extra2);
     }

@@ -143,7 +143,8 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
     }
     if (reader.failed()) {
         if (error)
-            *error = "The differential cross-section file \"" + file.string() + "\" could not be read to its end.";
+            *error = "The differential cross-section file \"" + file.string() +
+                     "\" could not be read to its end.";
         return -2;
     }
     commentLines = comments;

@@ -186,7 +186,8 @@ void s_mass::LoadDatabaseTable()
     // A file that is there but cannot be read (a folder, a broken link, no permission) is the user's:
     // it is never replaced by the database's table.
     std::error_code ec;
-    if (std::filesystem::symlink_status(ResolveStoredPath(m_path), ec).type() != std::filesystem::file_type::not_found && !ec) {
+    const auto type = std::filesystem::symlink_status(ResolveStoredPath(m_path), ec).type();
+    if (type != std::filesystem::file_type::not_found && !ec) {
         MessageBox("User mass table",
                    "The user mass-excess file could not be read:\n" + report +
                        "\nIt is left as it is; the user table starts from the database for this session.",

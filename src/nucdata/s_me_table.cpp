@@ -202,7 +202,8 @@ bool s_me_table::Read(const std::string& path, std::string* report)
     }
     if (lines.failed()) {
         if (report)
-            *report = StringPrintf("\"%s\" could not be read after line %d.", path.c_str(), lines.lineNumber());
+            *report =
+                StringPrintf("\"%s\" could not be read after line %d.", path.c_str(), lines.lineNumber());
         return false;
     }
     if (report && skipped > kMaxReportedLines)

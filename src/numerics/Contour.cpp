@@ -225,7 +225,8 @@ int Contour::Write(const char* file, const char* comment, std::string* error)
         while (!kept.empty()) {
             const std::size_t end = kept.find_first_of("\r\n", begin);
             text += '!';
-            text.append(kept.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+            const std::size_t length = end == std::string_view::npos ? std::string_view::npos : end - begin;
+            text.append(kept.substr(begin, length));
             if (end == std::string_view::npos)
                 break;
             const std::size_t lineEnd = kept.compare(end, 2, "\r\n") == 0 ? 2 : 1;
