@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [Zp, E] : projectiles) {
         double bare = -1.0, one = -1.0;
         const int status = ReadChargeExchangeData(Zp, 6.0, E, bare, one);
-        fuzz::Require(status == kChargeDataOk || (status <= kChargeDataNoFirstLine && status >= kChargeDataBadShell),
-                      "charge exchange: an unknown status");
+        const bool known = status == kChargeDataOk ||
+                           (status <= kChargeDataNoFirstLine && status >= kChargeDataBadShell);
+        fuzz::Require(known, "charge exchange: an unknown status");
         fuzz::Require(status != kChargeDataOk || (bare != -1.0 && one != -1.0), "charge exchange: no sums");
     }
     return 0;

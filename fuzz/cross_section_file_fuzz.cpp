@@ -12,7 +12,10 @@ using namespace zefo;
 namespace {
 
 // The writer prints 4 significant digits: half a unit of the fourth is 5e-4 of the value at most.
-bool closeTo4Digits(double a, double b) { return std::fabs(a - b) <= 5e-4 * std::max(std::fabs(a), std::fabs(b)); }
+bool closeTo4Digits(double a, double b)
+{
+    return std::fabs(a - b) <= 5e-4 * std::max(std::fabs(a), std::fabs(b));
+}
 
 void roundTrip(int mode)
 {
@@ -26,7 +29,8 @@ void roundTrip(int mode)
     }
     for (int i = 0; i < file.Count(); ++i)
         file.ItemName(i);
-    fuzz::Require(file.Write("a.cs", file.GetComment().c_str(), &error) == 1, "cross sections: the save failed");
+    fuzz::Require(file.Write("a.cs", file.GetComment().c_str(), &error) == 1,
+                  "cross sections: the save failed");
     CSfile second;
     second.SetFileNameAndComment("a.cs", nullptr);
     fuzz::Require(second.Read(1, &error) == 1, "cross sections: its own save was refused");
@@ -36,7 +40,8 @@ void roundTrip(int mode)
                           second.GetKind(i) == file.GetKind(i) &&
                           closeTo4Digits(second.GetCrossSection(i), file.GetCrossSection(i)),
                       "cross sections: an item changed by a save");
-    fuzz::Require(second.Write("b.cs", second.GetComment().c_str(), &error) == 1, "cross sections: the second save failed");
+    fuzz::Require(second.Write("b.cs", second.GetComment().c_str(), &error) == 1,
+                  "cross sections: the second save failed");
     CSfile third;
     third.SetFileNameAndComment("b.cs", nullptr);
     fuzz::Require(third.Read(1, &error) == 1 && third.Write("a.cs", third.GetComment().c_str(), &error) == 1,

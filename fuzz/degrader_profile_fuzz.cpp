@@ -28,21 +28,26 @@ void roundTrip(CurvedProfileBase& profile, const std::filesystem::path& in)
     }
     fuzz::Require(saved == CurvedProfileBase::kRead, "profile: the save failed");
     CustomShape second;
-    fuzz::Require(second.LoadFromFile(a.c_str()) == CurvedProfileBase::kRead, "profile: its own save was refused");
+    fuzz::Require(second.LoadFromFile(a.c_str()) == CurvedProfileBase::kRead,
+                  "profile: its own save was refused");
     const int n = profile.thicknessDistribution()->GetNumberOfBins();
     fuzz::Require(second.thicknessDistribution()->GetNumberOfBins() == n, "profile: points lost by a save");
     // Thickness and height are printed with 4 decimals, the slope with 5 significant digits.
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-4 * (1.0 + std::fabs(a)); };
-    for (int i = 0; i <= n; ++i)
-        fuzz::Require(near(second.thicknessDistribution()->GetBin(i), profile.thicknessDistribution()->GetBin(i)) &&
-                          near(second.heightDistribution()->GetBin(i), profile.heightDistribution()->GetBin(i)) &&
-                          near(second.slopeDistribution()->GetBin(i), profile.slopeDistribution()->GetBin(i)),
-                      "profile: a point changed by a save");
+    for (int i = 0; i <= n; ++i) {
+        const bool same =
+            near(second.thicknessDistribution()->GetBin(i), profile.thicknessDistribution()->GetBin(i)) &&
+            near(second.heightDistribution()->GetBin(i), profile.heightDistribution()->GetBin(i)) &&
+            near(second.slopeDistribution()->GetBin(i), profile.slopeDistribution()->GetBin(i));
+        fuzz::Require(same, "profile: a point changed by a save");
+    }
     for (int i = 0; i < CurvedProfileBase::kTextCount; ++i)
         fuzz::Require(second.GetText(i) != nullptr, "profile: a text lost by a save");
-    fuzz::Require(second.SaveToFile(b.c_str()) == CurvedProfileBase::kRead, "profile: the second save failed");
+    fuzz::Require(second.SaveToFile(b.c_str()) == CurvedProfileBase::kRead,
+                  "profile: the second save failed");
     CustomShape third;
-    fuzz::Require(third.LoadFromFile(b.c_str()) == CurvedProfileBase::kRead && third.SaveToFile(a.c_str()) == 1,
+    fuzz::Require(third.LoadFromFile(b.c_str()) == CurvedProfileBase::kRead &&
+                      third.SaveToFile(a.c_str()) == CurvedProfileBase::kRead,
                   "profile: the third round failed");
     fuzz::Require(fuzz::ReadBytes(a) == fuzz::ReadBytes(b), "profile: a second save differs");
     // The owner takes the profile: the scaling and the wedge angle.

@@ -26,9 +26,10 @@ struct ScratchState {
     {
         // In memory where the system has a tmpfs: every save syncs its file, which is slow on a disk.
         std::error_code ec;
-        const std::filesystem::path base = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
+        const bool inMemory =
+            std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec);
+        const std::filesystem::path base =
+            inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
         std::string pattern = (base / "zefo-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();

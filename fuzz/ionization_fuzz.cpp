@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const double total = table.GetEnergy(Z, q);
             fuzz::Require(std::isfinite(total) && total >= 0.0, "ionisation: a total that is no energy");
             if (const s_ion_local* entry = table.GetEntry(Z, q); entry && entry->Note())
-                fuzz::Require(entry->noteClass >= 0 && entry->noteClass <= 7, "ionisation: a note class out of range");
+                fuzz::Require(entry->noteClass >= 0 && entry->noteClass <= 7,
+                              "ionisation: a note class out of range");
         }
     }
     return 0;

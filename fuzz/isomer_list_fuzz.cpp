@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key < 0)   // a line whose nucleus has no code
             continue;
         Celement nucleus;
-        fuzz::Require(nucleus.SetFromCode(key) && nucleus.GetCode() == key, "isomer list: a key of no nucleus");
+        fuzz::Require(nucleus.SetFromCode(key) && nucleus.GetCode() == key,
+                      "isomer list: a key of no nucleus");
         const int found = FindInIsomerList(nucleus);
         fuzz::Require(found >= 0 && found <= i, "isomer list: an entry not found again");
     }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         for (int A = table.minA(Z); A <= table.maxA(Z); ++A) {
             const double value = table.MassExcess(A, Z, error);
-            fuzz::Require(std::isfinite(value) && std::isfinite(error), "mass table: a value that is not finite");
+            fuzz::Require(std::isfinite(value) && std::isfinite(error),
+                          "mass table: a value that is not finite");
         }
     }
 
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         for (int A = table.minA(Z); A <= table.maxA(Z); ++A) {
             double e1 = 0.0, e2 = 0.0;
-            fuzz::Require(fuzz::Close(table.MassExcess(A, Z, e1), second.MassExcess(A, Z, e2)) && fuzz::Close(e1, e2),
-                          "mass table: a value changed by a save");
+            const bool same = fuzz::Close(table.MassExcess(A, Z, e1), second.MassExcess(A, Z, e2)) &&
+                              fuzz::Close(e1, e2);
+            fuzz::Require(same, "mass table: a value changed by a save");
         }
     }
     fuzz::Require(second.Write(b.string()), "mass table: the second save failed");

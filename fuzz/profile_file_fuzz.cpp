@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(profile.save(a), "profile: the save failed");
     ProfileFile second;
     fuzz::Require(second.load(a), "profile: its own save was refused");
-    fuzz::Require(second.getInt("Display", "sound", 0) == 1 && second.getString("Version", "ZEFO", "") == "10.1.71",
+    fuzz::Require(second.getInt("Display", "sound", 0) == 1 &&
+                      second.getString("Version", "ZEFO", "") == "10.1.71",
                   "profile: a key lost by a save");
     fuzz::Require(second.text() == profile.text(), "profile: a save that reads back otherwise");
     return 0;

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = NuclideStatusGrids::kRowLength; i < NuclideStatusGrids::kCells; ++i)
         fuzz::Require(second[static_cast<std::size_t>(i)] == first[static_cast<std::size_t>(i)],
                       "status grid: a cell changed by a save");
-    fuzz::Require(WriteIsotopeStatusFile(&error) && fuzz::ReadBytes(in) == saved, "status grid: a second save differs");
+    fuzz::Require(WriteIsotopeStatusFile(&error) && fuzz::ReadBytes(in) == saved,
+                  "status grid: a second save differs");
     return 0;
 }
