@@ -2,6 +2,7 @@
 
 #include "numerics/distribution.h"
 #include "numerics/number_text.h"
+#include "numerics/printed_numbers.h"
 #include "numerics/text_lines.h"
 #include "platform/AtomicFile.h"
 
@@ -241,8 +242,8 @@ void CurvedProfileBase::writeTo(std::FILE* out) const
     std::fprintf(out, "%s\n%s\n", kSeparatorLine, kCaptionLine);
     const int n = m_thickness->GetNumberOfBins();
     for (int i = 0; i <= n; ++i)
-        std::fprintf(out, "%d\t%.4f\t%.4f\t%.4f\t%.5g\n", i, m_thickness->GetX(i), m_thickness->GetBin(i),
-                     m_height->GetBin(i), m_slope->GetBin(i));
+        std::fprintf(out, "%d\t%.4f\t%.4f\t%.4f\t%s\n", i, m_thickness->GetX(i), m_thickness->GetBin(i),
+                     m_height->GetBin(i), PrintReadable("%.5g", m_slope->GetBin(i)).c_str());
 }
 
 int CurvedProfileBase::SaveToFile(const char* path, std::FILE* file) const

@@ -1,6 +1,7 @@
 #include "nucdata/CSfile.h"
 
 #include "numerics/number_text.h"
+#include "numerics/printed_numbers.h"
 #include "numerics/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
@@ -269,9 +270,10 @@ int CSfile::Write(const char* name, const char* comment, std::string* error)
         const Ccross& item = m_items[i];
         if (i > 0)
             text += '\n';
-        text += StringPrintf("%d %d %8.4g", item.GetZ(), item.GetN(), item.GetCrossSection());
+        text += StringPrintf("%d %d ", item.GetZ(), item.GetN());
+        text += PrintReadable("%8.4g", item.GetCrossSection());
         if (item.GetSecondValue() > 0.0)
-            text += StringPrintf(" %8.4g", item.GetSecondValue());
+            text += ' ' + PrintReadable("%8.4g", item.GetSecondValue());
         text += StringPrintf(" R%d", item.GetKind());
     }
     return WriteFileAtomically(file, text, error) ? 1 : -2;

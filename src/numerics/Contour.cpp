@@ -2,6 +2,7 @@
 
 #include "numerics/file_support.h"
 #include "numerics/number_text.h"
+#include "numerics/printed_numbers.h"
 #include "numerics/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "views/isotope_information.h"
@@ -238,7 +239,7 @@ int Contour::Write(const char* file, const char* comment, std::string* error)
     for (std::size_t k = 0; k < m_points.size(); ++k) {
         if (k > 0)
             text += '\n';
-        text += StringPrintf("%-10.5g %-10.5g", m_points[k].x, m_points[k].y);
+        text += PrintReadable("%-10.5g", m_points[k].x) + ' ' + PrintReadable("%-10.5g", m_points[k].y);
     }
     if (!WriteFileAtomically(file, text, error))
         return -2;

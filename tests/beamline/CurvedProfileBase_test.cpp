@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -540,6 +541,21 @@ TEST(CurvedProfileBase, SaveWritesOnlyWhatLoadReadsBack)
         ASSERT_EQ(back.SaveToFile(path.c_str()), 1);
         EXPECT_EQ(test::ReadFile(path), firstSave);   // what was read back saves the same file again
     }
+}
+
+TEST(CurvedProfileBase, TheLargestSlopesAreSavedSoThatTheyReadBack)
+{
+    test::TempDir dir;
+    const auto path = dir / "steep.txt";
+    CurvedProfile p = parabolicProfile();
+    const double largest = std::numeric_limits<double>::max();
+    p.slopeDistribution()->SetBin(3, largest);
+    p.slopeDistribution()->SetBin(4, -largest);
+    ASSERT_EQ(p.SaveToFile(path.c_str()), 1);
+    CurvedProfile back;
+    ASSERT_EQ(back.LoadFromFile(path.c_str()), 1);
+    EXPECT_EQ(back.slopeDistribution()->GetBin(3), largest);
+    EXPECT_EQ(back.slopeDistribution()->GetBin(4), -largest);
 }
 
 TEST(CurvedProfileBase, SaveReportsAFileItCannotWrite)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 
 using namespace zefo;
 
@@ -274,6 +276,23 @@ TEST(CSfile, AFileWithMoreItemsThanTheLimitIsReadAndWrittenWhole)
     again.SetFileNameAndComment("big.cs", nullptr);
     ASSERT_EQ(again.Read(1), 1);
     EXPECT_EQ(again.Count(), items);
+}
+
+TEST(CSfile, TheLargestCrossSectionsAreSavedSoThatTheyReadBack)
+{
+    CrossSectionState s;
+    const double largest = std::numeric_limits<double>::max();
+    CSfile file;
+    file.AddOrUpdate(kCarbon12, largest, largest, 0);
+    file.AddOrUpdate(kOxygen16, 1212.6, 0.0, 1);
+    ASSERT_EQ(file.Write("big.cs", nullptr), 1);
+    CSfile back;
+    back.SetFileNameAndComment("big.cs", nullptr);
+    std::string error;
+    ASSERT_EQ(back.Read(1, &error), 1) << error;
+    EXPECT_EQ(back.CrossSectionOf(kCarbon12, 0), largest);
+    EXPECT_EQ(back.SecondValueOf(kCarbon12, 0), largest);
+    EXPECT_EQ(back.CrossSectionOf(kOxygen16, 1), 1213.0);   // four significant digits, as ever
 }
 
 TEST(CSfile, ReadsEveryLineEndAndRefusesNumbersTooLargeForADouble)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -305,6 +306,21 @@ TEST(ContourFile, ReadsEveryLineEndAndRefusesWhatIsNoContour)
     const Contour folder((dir / "folder.contour").c_str(), nullptr, &error);
     EXPECT_EQ(folder.GetCount(), Contour::kCannotOpen);
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+TEST(ContourFile, TheLargestNumbersAreSavedSoThatTheyReadBack)
+{
+    test::TempDir dir;
+    const auto path = dir / "gate.contour";
+    const double largest = std::numeric_limits<double>::max();
+    Contour c = Polygon({{largest, 1.0}, {-largest, -largest}, {2.0, 3.0}});
+    ASSERT_EQ(c.Write(path.c_str(), nullptr), 1);
+    std::string error;
+    const Contour back(path.c_str(), nullptr, &error);
+    ASSERT_EQ(back.GetCount(), 3) << error;
+    EXPECT_EQ(back.GetPointX(0), largest);
+    EXPECT_EQ(back.GetPointY(1), -largest);
+    EXPECT_EQ(back.GetPointX(2), 2.0);
 }
 
 TEST(ContourFile, SavingAndLoadingKeepsTheComment)
