@@ -234,9 +234,8 @@ void CurvedProfileBase::writeTo(std::FILE* out) const
             std::fprintf(out, "; %.*s\n", static_cast<int>(stop - begin), text.data() + begin);
             if (end == std::string::npos)
                 break;
+            // A line break at the end is followed by an empty line too: the reader gives it back so.
             begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-            if (begin == text.size())
-                break;
         }
     }
     std::fprintf(out, "%s\n%s\n", kSeparatorLine, kCaptionLine);

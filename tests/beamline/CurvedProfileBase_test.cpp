@@ -543,6 +543,23 @@ TEST(CurvedProfileBase, SaveWritesOnlyWhatLoadReadsBack)
     }
 }
 
+TEST(CurvedProfileBase, CommentLinesSurviveEverySave)
+{
+    test::TempDir dir;
+    const auto path = dir / "comment.txt";
+    const char* comments[] = {"first\n\n", "\nsecond\n\n\nthird", "", "one line"};
+    for (const char* comment : comments) {
+        SCOPED_TRACE(comment);
+        CurvedProfile p = parabolicProfile();
+        const std::string stored = p.SetText(6, comment);
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(p.SaveToFile(path.c_str()), 1);
+            ASSERT_EQ(p.LoadFromFile(path.c_str()), 1);
+            EXPECT_EQ(p.GetText(6), stored);
+        }
+    }
+}
+
 TEST(CurvedProfileBase, TheLargestSlopesAreSavedSoThatTheyReadBack)
 {
     test::TempDir dir;
