@@ -137,6 +137,9 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
             ReadDoubleToken(value, p);
         if (!(angle >= 0.0 && angle <= 180.0 && value >= 0.0 && std::isfinite(value)))
             continue;
+        if (value > kMaxValue_mbsr)
+            return fail(StringPrintf("%g mb/sr is more than %g: the integral would overflow.", value,
+                                     kMaxValue_mbsr));
         if (static_cast<int>(data.size()) == kMaxPoints)
             return fail(StringPrintf("more than %d data points.", kMaxPoints));
         data.emplace_back(angle, value);

@@ -209,6 +209,21 @@ TEST(DifCcross, ReadsEveryLineEndAndRefusesAFolder)
     EXPECT_EQ(entry.GetDescription(), "good");   // the entry was kept
 }
 
+TEST(DifCcross, RefusesValuesWhoseIntegralWouldOverflow)
+{
+    DifferentialState s;
+    DifCcross entry;
+    Counters c;
+    ASSERT_EQ(readInto(entry, s.write("good.dcs", "!good\n0 1\n180 1\n"), c), 2);
+    std::string error;
+    EXPECT_EQ(readInto(entry, s.write("huge.dcs", "0 5\n1 4.4e307\n90 0\n"), c, &error), DifCcross::kMalformed);
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(entry.GetDescription(), "good");   // the entry was kept
+    ASSERT_EQ(readInto(entry, s.write("large.dcs", "0 1e299\n180 1e299\n"), c), 2);
+    EXPECT_TRUE(std::isfinite(entry.GetTotal()));
+    EXPECT_NEAR(entry.GetTotal(), 4.0 * kPi * 1e299, 1e-3 * 4.0 * kPi * 1e299);
+}
+
 TEST(DifCcross, CopiesOwnTheirTableAndRebuildTheThetaDistribution)
 {
     DifferentialState s;
