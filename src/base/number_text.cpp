@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -202,6 +203,12 @@ double ParseLeadingDouble(const char* text, const char** end)
     const char* p = text;
     const bool negative = skipBlanksAndSign(p);
     double value = 0.0;
+    // from_chars takes a '-' of its own: after the sign it would make "+-4" -4 and "--5" 5.
+    if (*p == '-' || *p == '+') {
+        if (end)
+            *end = text;
+        return 0.0;
+    }
     const char* limit = p;
     while (*limit && *limit != '\n')
         ++limit;
@@ -231,9 +238,20 @@ double ParseLeadingDouble(const char* text, const char** end)
             while (isDigit(*q))
                 ++q;
         }
+        // The exponent saturates: a wider one (a file can hold any digits) would overflow, or wrap to a
+        // small value and turn an overflow into an underflow.
         long exponent = 0;
-        if (*q == 'e' || *q == 'E')
-            exponent = ParseLeadingLong(q + 1);
+        if (*q == 'e' || *q == 'E') {
+            const char* e = q + 1;
+            const bool negativeExponent = *e == '-';
+            if (*e == '+' || *e == '-')
+                ++e;
+            constexpr long kExponentLimit = 1000000000L;
+            for (; isDigit(*e); ++e)
+                exponent = std::min(exponent * 10 + (*e - '0'), kExponentLimit);
+            if (negativeExponent)
+                exponent = -exponent;
+        }
         const long magnitude = integerDigits > 0 ? exponent + integerDigits : exponent - leadingFractionZeros;
         value = magnitude > 0 ? HUGE_VAL : 0.0;
     }

@@ -2,6 +2,8 @@
 
 #include "numerics/distribution.h"
 #include "base/number_text.h"
+#include "base/printed_numbers.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -22,34 +24,50 @@ std::unique_ptr<distribution> copyOf(const std::unique_ptr<distribution>& d)
     return d ? std::make_unique<distribution>(*d) : nullptr;
 }
 
-// One whole line of the file without its line end (LF, and a CR before it from files written on Windows).
-// False when the file holds no further line; lineFeed tells whether the line ended in a line feed.
-bool readLine(std::FILE* in, std::string& line, bool& lineFeed)
+// A header or comment line's text: what follows the ';' and one blank after it (";Version 2" keeps its
+// version word, "; text" gives "text"), so that the writer's "; " + text reads back as text.
+const char* headerText(const std::string& line)
 {
-    line.clear();
-    lineFeed = false;
-    int c = 0;
-    while ((c = std::fgetc(in)) != EOF) {
-        if (c == '\n') {
-            lineFeed = true;
-            break;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    if (!lineFeed && line.empty())
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
+    if (line.size() < 2)
+        return "";
+    return line.c_str() + (line[1] == ' ' ? 2 : 1);
 }
 
-// The next number of a data line; false when no token is left before the line end.
+// An offset or extent that is no finite number takes the smallest value: the grid must stay finite.
+double atLeast(double value, double smallest)
+{
+    return std::isfinite(value) ? std::max(value, smallest) : smallest;
+}
+
+// The settings of text 5 as the reader takes them: point count, offset, extent, maximum, thickness.
+struct Settings {
+    int n = 0;
+    double offset = 0.0, extent = 0.0, maximum = 0.0, thickness = 0.0;
+    bool finite() const
+    {
+        return std::isfinite(offset) && std::isfinite(extent) && std::isfinite(maximum) &&
+               std::isfinite(thickness);
+    }
+};
+
+Settings readSettings(const char* text)
+{
+    Settings s;
+    const char* pos = ReadIntToken(s.n, text);
+    pos = ReadDoubleToken(s.offset, pos);
+    pos = ReadDoubleToken(s.extent, pos);
+    pos = ReadDoubleToken(s.maximum, pos);
+    ReadDoubleToken(s.thickness, pos);
+    return s;
+}
+
+// The next number of a data line; false when no token is left before the line end or it is not finite.
 bool nextDouble(const char*& pos, double& value)
 {
     if (!pos || !SkipSeparators(pos))
         return false;
     pos = ReadDoubleToken(value, pos);
-    return true;
+    return std::isfinite(value);   // a number too large for a double counts as missing
 }
 
 } // namespace
@@ -84,8 +102,8 @@ void CurvedProfileBase::SetShape(int nPoints, double offset_mm, double extent_mm
     if (clear)
         Clear();
     const int n = nPoints > 0 ? nPoints : -1;   // -1: the default bin count in force
-    m_offset_mm = std::max(offset_mm, kMinOffset_mm);
-    m_extent_mm = std::max(extent_mm, kMinExtent_mm);
+    m_offset_mm = atLeast(offset_mm, kMinOffset_mm);
+    m_extent_mm = atLeast(extent_mm, kMinExtent_mm);
     const double low = -m_offset_mm;
     const double high = m_extent_mm - m_offset_mm;
     // Plot labels (unit and data-set texts) of the three distributions.
@@ -98,8 +116,8 @@ bool CurvedProfileBase::SetRange(double offset_mm, double extent_mm)
 {
     if (!m_height)
         return false;
-    m_offset_mm = std::max(offset_mm, kMinOffset_mm);
-    m_extent_mm = std::max(extent_mm, kMinExtent_mm);
+    m_offset_mm = atLeast(offset_mm, kMinOffset_mm);
+    m_extent_mm = atLeast(extent_mm, kMinExtent_mm);
     for (distribution* d : {m_height.get(), m_thickness.get(), m_slope.get()})
         d->SetRange(-m_offset_mm, m_extent_mm - m_offset_mm);
     return true;
@@ -132,7 +150,10 @@ int CurvedProfileBase::SetThickness(double thickness_um)
     m_extent_mm = std::max(t.High() - t.Low(), kMinExtent_mm);
 
     // Effective wedge angle: the thickness slope over the bins around x = 0 (micron over mm, hence 0.001).
-    const int j = std::clamp(static_cast<int>(std::floor((0.0 - t.GetXMin()) / t.GetStep())), 0, n);
+    // The bin is clamped as a double: a grid that is no number must not reach the conversion to int.
+    const double binOfZero = std::floor((0.0 - t.GetXMin()) / t.GetStep());
+    const int j =
+        std::isfinite(binOfZero) ? static_cast<int>(std::clamp(binOfZero, 0.0, static_cast<double>(n))) : 0;
     const int lo = std::max(j - 1, 0);
     const int hi = std::min(j + 1, n);
     const double dx = std::max(t.GetX(hi) - t.GetX(lo), 0.01);
@@ -175,37 +196,59 @@ const char* CurvedProfileBase::GetText(int index) const
     return m_texts[static_cast<std::size_t>(index)]->c_str();
 }
 
+bool CurvedProfileBase::savable() const
+{
+    if (!m_thickness)
+        return false;
+    const char* version = GetText(kVersionText);
+    const char* caption = GetText(kCaptionText);
+    const char* settings = GetText(kSettingsText);
+    if (!version || !std::strstr(version, "Version ") || !caption || caption[0] != 'N' || !settings)
+        return false;
+    const Settings read = readSettings(settings);
+    const int n = m_thickness->GetNumberOfBins();
+    if (read.n != n || n < kMinPoints || n > kMaxPoints || !read.finite())
+        return false;
+    for (int i = 0; i <= n; ++i)
+        if (!std::isfinite(m_thickness->GetX(i)) || !std::isfinite(m_thickness->GetBin(i)) ||
+            !std::isfinite(m_height->GetBin(i)) || !std::isfinite(m_slope->GetBin(i)))
+            return false;
+    return true;
+}
+
 void CurvedProfileBase::writeTo(std::FILE* out) const
 {
-    for (const auto& text : m_texts) {
-        if (!text)
-            continue;
-        // A text with line breaks of its own (the user's comment) continues on further "; " lines, so that
-        // the reader meets them as comments and not as data.
+    // Seven header lines whatever texts are set: the reader takes the texts by their places.
+    for (int index = 0; index < kTextCount; ++index) {
+        std::string text = m_texts[static_cast<std::size_t>(index)].value_or("");
+        if (index != kCommentText) {
+            std::replace(text.begin(), text.end(), '\r', ' ');
+            std::replace(text.begin(), text.end(), '\n', ' ');
+        }
+        // The comment's own line breaks (LF, CR LF or CR) continue it on further "; " lines, so that the
+        // reader meets them as comments and not as data.
         std::size_t begin = 0;
         while (true) {
-            std::size_t end = text->find('\n', begin);
-            std::string_view line(text->data() + begin,
-                                  (end == std::string::npos ? text->size() : end) - begin);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            std::fprintf(out, "; %.*s\n", static_cast<int>(line.size()), line.data());
-            if (end == std::string::npos || end + 1 == text->size())
+            const std::size_t end = text.find_first_of("\r\n", begin);
+            const std::size_t stop = end == std::string::npos ? text.size() : end;
+            std::fprintf(out, "; %.*s\n", static_cast<int>(stop - begin), text.data() + begin);
+            if (end == std::string::npos)
                 break;
-            begin = end + 1;
+            // A line break at the end is followed by an empty line too: the reader gives it back so.
+            begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
     }
     std::fprintf(out, "%s\n%s\n", kSeparatorLine, kCaptionLine);
-    if (!m_thickness)
-        return;
     const int n = m_thickness->GetNumberOfBins();
     for (int i = 0; i <= n; ++i)
-        std::fprintf(out, "%d\t%.4f\t%.4f\t%.4f\t%.5g\n", i, m_thickness->GetX(i), m_thickness->GetBin(i),
-                     m_height->GetBin(i), m_slope->GetBin(i));
+        std::fprintf(out, "%d\t%.4f\t%.4f\t%.4f\t%s\n", i, m_thickness->GetX(i), m_thickness->GetBin(i),
+                     m_height->GetBin(i), PrintReadable("%.5g", m_slope->GetBin(i)).c_str());
 }
 
 int CurvedProfileBase::SaveToFile(const char* path, std::FILE* file) const
 {
+    if (!savable())
+        return kNotSavable;
     if (file) {
         writeTo(file);
         return std::ferror(file) ? kCannotOpen : kRead;
@@ -221,20 +264,20 @@ int CurvedProfileBase::SaveToFile(const char* path, std::FILE* file) const
 
 int CurvedProfileBase::readFrom(std::FILE* in)
 {
+    TextLineReader lines(in);
     std::string line;
-    bool lineFeed = false;
-    if (!readLine(in, line, lineFeed))
+    if (!lines.next(line))
         return kEmptyFile;
     if (line.empty() || line[0] != ';' || line.find("Version ") == std::string::npos)
         return kNotProfileFile;
 
-    // The first seven lines are the texts, each from its third character.
+    // The first seven lines are the texts.
     bool separatorInHeader = false;
     for (int i = 0; i < kTextCount; ++i) {
-        if (i > 0 && !readLine(in, line, lineFeed))
+        if (i > 0 && !lines.next(line))
             return kShortHeader;
         separatorInHeader = separatorInHeader || line.rfind(";=", 0) == 0;
-        SetText(i, line.size() > 2 ? line.c_str() + 2 : "");
+        SetText(i, headerText(line));
     }
     const char* caption = GetText(kCaptionText);
     const char* settings = GetText(kSettingsText);
@@ -245,25 +288,22 @@ int CurvedProfileBase::readFrom(std::FILE* in)
     if (!settings)
         return kNoSettings;
 
-    int n = 0;
-    double offset = 0.0, extent = 0.0, maximum = 0.0, thickness = 0.0;
-    const char* pos = ReadIntToken(n, settings);
-    pos = ReadDoubleToken(offset, pos);
-    pos = ReadDoubleToken(extent, pos);
-    pos = ReadDoubleToken(maximum, pos);
-    ReadDoubleToken(thickness, pos);
+    const Settings read = readSettings(settings);
+    const int n = read.n;
     if (n < kMinPoints || n > kMaxPoints)
         return kBadPointCount;
-    SetShape(n, offset, extent, false);
-    m_maximum_mm = maximum;
-    m_thickness_um = thickness;
+    if (!read.finite())
+        return kNoSettings;
+    SetShape(n, read.offset, read.extent, false);
+    m_maximum_mm = read.maximum;
+    m_thickness_um = read.thickness;
 
     // Comment lines before the separator continue the last text (a comment with line breaks).
     bool continuingComment = !separatorInHeader;
     int taken = 0;
     int k = 0;
     while (taken <= n) {
-        if (!readLine(in, line, lineFeed))
+        if (!lines.next(line))
             return kEndedAfter - k;
         if (line.rfind(";=", 0) == 0)
             continuingComment = false;
@@ -271,7 +311,7 @@ int CurvedProfileBase::readFrom(std::FILE* in)
             if (continuingComment) {
                 std::string& comment = *m_texts[kCommentText];
                 comment += '\n';
-                comment += line.size() > 2 ? line.substr(2) : std::string();
+                comment += headerText(line);
             }
             continue;
         }
@@ -308,10 +348,8 @@ int CurvedProfileBase::LoadFromFile(const char* path, std::FILE* file)
     if (file) {
         result = scratch.readFrom(file);
     } else if (path) {
-        if (std::FILE* in = std::fopen(path, "rb")) {
-            result = scratch.readFrom(in);
-            std::fclose(in);
-        }
+        if (FileHandle in = OpenTextFile(path))
+            result = scratch.readFrom(in.get());
     }
     if (result == kRead)
         swapWith(scratch);
@@ -334,7 +372,15 @@ void CurvedProfileBase::swapWith(CurvedProfileBase& other) noexcept
 
 std::string CurvedProfileBase::SaveMessage(int result)
 {
-    return result == kCannotOpen ? "SAVE FILE: Can't open \nCURVED DEGRADER\nfile for \"wedge\" block!" : "";
+    switch (result) {
+    case kCannotOpen:
+        return "SAVE FILE: Can't open \nCURVED DEGRADER\nfile for \"wedge\" block!";
+    case kNotSavable:
+        return "SAVE FILE: The CURVED DEGRADER profile\nlacks its version, caption, settings or points\n"
+               "and was not saved!";
+    default:
+        return "";
+    }
 }
 
 std::string CurvedProfileBase::LoadMessage(int result)

@@ -49,8 +49,9 @@ public:
     static constexpr int kShortHeader = -4;
     static constexpr int kNoCaption = -5;
     static constexpr int kBadCaption = -6;
-    static constexpr int kNoSettings = -7;
+    static constexpr int kNoSettings = -7;      // no settings text, or a settings value that is not finite
     static constexpr int kBadPointCount = -8;
+    static constexpr int kNotSavable = -9;      // SaveToFile: the profile lacks what a profile file needs
     static constexpr int kBadIndex = -100;
     static constexpr int kEndedAfter = -10;     // -(10 + k): the file ended after data index k
     static constexpr int kNoPosition = -200;    // -(200 + k): data line k lacks the x position
@@ -85,10 +86,14 @@ public:
 
     // Writes the profile file. With file given, writes at its current position and leaves it open (the
     // document writer embeds profiles); otherwise writes path atomically (a failed save keeps the old file).
-    // kRead (1) or kCannotOpen (-1).
+    // kRead (1) or kCannotOpen (-1); kNotSavable, with nothing written, when LoadFromFile would refuse what
+    // would be written: no points, a text 0 without "Version ", a text 4 not beginning with 'N', a text 5
+    // whose point count is not the profile's or that holds a number that is not finite, or a point that
+    // is not finite. Unset texts are written as empty lines, line breaks in texts 0..5 as blanks.
     [[nodiscard]] int SaveToFile(const char* path, std::FILE* file = nullptr) const;
-    // Reads a profile file. With file given, reads from its current position up to the last data line and
-    // leaves it open; otherwise opens path. kRead (1) or a negative code (see the constants). The profile
+    // Reads a profile file (lines end in LF, CR LF or CR; a header text starts after the ';' and one blank
+    // there). With file given, reads from its current position up to the last data line and leaves it
+    // open; otherwise opens path. kRead (1) or a negative code (see the constants). The profile
     // changes only on success; the angle is not recomputed (SetThickness does that when the owner takes the
     // profile).
     [[nodiscard]] int LoadFromFile(const char* path, std::FILE* file = nullptr);
@@ -115,6 +120,7 @@ protected:
 private:
     void swapWith(CurvedProfileBase& other) noexcept;
     int readFrom(std::FILE* in);
+    bool savable() const;
     void writeTo(std::FILE* out) const;
 
     std::array<std::optional<std::string>, kTextCount> m_texts;

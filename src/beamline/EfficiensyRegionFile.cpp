@@ -4,9 +4,9 @@
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "options/Options.h"
+#include "base/text_lines.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,28 +16,10 @@ namespace zefo {
 namespace {
 constexpr std::size_t kLineLimit = 200;   // characters of a line that are read
 
-// One line of the file without its line end, cut to kLineLimit characters; false at the end of the file.
-bool readLine(std::FILE* in, std::string& line)
-{
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(in)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() < kLineLimit)
-            line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any;
-}
-
 // The next line that is not a '!' comment.
-bool readDataLine(std::FILE* in, std::string& line)
+bool readDataLine(TextLineReader& lines, std::string& line)
 {
-    while (readLine(in, line))
+    while (lines.next(line))
         if (line.empty() || line[0] != '!')
             return true;
     return false;
@@ -52,15 +34,6 @@ bool nextInt(const char*& pos, int& value)
     return true;
 }
 
-class FileCloser {
-public:
-    explicit FileCloser(std::FILE* f) : m_f(f) {}
-    ~FileCloser() { std::fclose(m_f); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-private:
-    std::FILE* m_f;
-};
 } // namespace
 
 EfficiensyRegionFile::EfficiensyRegionFile() = default;
@@ -104,13 +77,13 @@ int EfficiensyRegionFile::Load()
         return kCannotOpen;
     std::string path = *m_name;
     MakeFullPath(path, CurrentOptions().paths.programFolder);
-    std::FILE* in = std::fopen(path.c_str(), "r");
+    FileHandle in = OpenTextFile(path);
     if (!in)
         return kCannotOpen;
-    FileCloser closer(in);
+    TextLineReader lines(in.get(), kLineLimit);
 
     std::string line;
-    if (!readDataLine(in, line))
+    if (!readDataLine(lines, line))
         return kNoRowCount;
     const char* pos = line.c_str();
     int n = 0;
@@ -127,7 +100,7 @@ int EfficiensyRegionFile::Load()
     // never allocates for the rows it announced.
     std::vector<double> xs, ys;
     for (int i = 0; i < n; ++i) {
-        if (!readDataLine(in, line))
+        if (!readDataLine(lines, line))
             return kFileTooShort;
         const char* p = line.c_str();
         if (!SkipSeparators(p))
@@ -135,6 +108,8 @@ int EfficiensyRegionFile::Load()
         double x = 0.0, y = kMissingValue;
         p = ReadDoubleToken(x, p);
         ReadDoubleToken(y, p);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return kNotFinite;
         xs.push_back(x);
         ys.push_back(y);
     }

@@ -22,6 +22,7 @@ public:
         kTooFewRows = -4,      // fewer than two rows announced
         kFileTooShort = -5,    // the file ends before N data lines
         kNoXValue = -6,        // a data line without an x value
+        kNotFinite = -7,       // a value too large for a double (or not a number)
     };
 
     EfficiensyRegionFile();

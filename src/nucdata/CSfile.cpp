@@ -1,6 +1,8 @@
 #include "nucdata/CSfile.h"
 
 #include "base/number_text.h"
+#include "base/printed_numbers.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <utility>
 
 namespace zefo {
@@ -34,23 +35,27 @@ std::size_t kindMarker(const std::string& line)
     return upper != std::string::npos ? upper : line.find('r');
 }
 
-// The data line's item, or false when the line is skipped: Z 1..200, N 0..500 and a finite value >= 0
-// are taken (Z and N truncated); a bigger Z or N has no place in the nucleus records and grids.
-bool parseDataLine(const std::string& line, int mode, int defaultKind, ReadItem& item)
+// What parseDataLine made of a line.
+enum class LineRead { kItem, kSkipped, kNotFinite };
+
+// The data line's item, or kSkipped: Z 1..200, N 0..500 and a value >= 0 are taken (Z and N truncated); a
+// bigger Z or N has no place in the nucleus records and grids. kNotFinite for a number too large for a
+// double, which would be written back as a word and lost.
+LineRead parseDataLine(const std::string& line, int mode, int defaultKind, ReadItem& item)
 {
     double z = kMissingValue, n = kMissingValue, value = kMissingValue;
     const char* p = ReadDoubleToken(z, line.c_str());
     p = ReadDoubleToken(n, p);
     p = ReadDoubleToken(value, p);
-    if (!(z >= 1.0 && z < 201.0 && n >= 0.0 && n < 501.0 && value >= 0.0 && std::isfinite(value)))
-        return false;
-    double second = 0.0;
-    if (p) {
-        double v = kMissingValue;
-        ReadDoubleToken(v, p);
-        if (v != kMissingValue)   // a word such as the kind "R0" is no second value
-            second = v;
-    }
+    double second = kMissingValue;
+    if (p)
+        ReadDoubleToken(second, p);
+    if (!std::isfinite(z) || !std::isfinite(n) || !std::isfinite(value) || !std::isfinite(second))
+        return LineRead::kNotFinite;
+    if (!(z >= 1.0 && z < 201.0 && n >= 0.0 && n < 501.0 && value >= 0.0))
+        return LineRead::kSkipped;
+    if (second == kMissingValue)   // none, or a word such as the kind "R0": no second value
+        second = 0.0;
     item.kind = defaultKind;
     item.extra1 = item.extra2 = 0.0;
     const std::size_t marker = kindMarker(line);
@@ -63,8 +68,10 @@ bool parseDataLine(const std::string& line, int mode, int defaultKind, ReadItem&
             double e1 = kMissingValue, e2 = kMissingValue;
             const char* q = ReadDoubleToken(e1, extras);
             if (e1 == kMissingValue)
-                return false;
+                return LineRead::kSkipped;
             ReadDoubleToken(e2, q);
+            if (!std::isfinite(e1) || !std::isfinite(e2))
+                return LineRead::kNotFinite;
             item.extra1 = e1;
             item.extra2 = e2 == kMissingValue ? 0.0 : e2;
         }
@@ -72,7 +79,7 @@ bool parseDataLine(const std::string& line, int mode, int defaultKind, ReadItem&
     item.nucleus = Celement(static_cast<int>(z), static_cast<int>(n), 0, 0);
     item.crossSection = value;
     item.secondValue = second;
-    return true;
+    return LineRead::kItem;
 }
 
 // The comment as written: each line with a leading '!', every line ended by "\n". Trailing blanks and line
@@ -177,10 +184,11 @@ int CSfile::Read(int mode, std::string* error)
             *error = "Reading \"" + file.string() + "\" was declined.";
         return kDeclined;
     }
-    std::ifstream in(file, std::ios::binary);
+    std::string reason;
+    FileHandle in = OpenTextFile(file, &reason);
     if (!in) {
         if (error)
-            *error = "Cannot open the cross-section file \"" + file.string() + "\".";
+            *error = "Cannot open the cross-section file \"" + file.string() + "\". " + reason;
         return -2;
     }
 
@@ -188,14 +196,13 @@ int CSfile::Read(int mode, std::string* error)
     const int defaultKind = CurrentOptions().option.Mechanism_Reaction;
     std::string comment;
     std::vector<ReadItem> items;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > kMaxLineLength) {
+    TextLineReader lines(in.get(), kMaxLineLength);
+    for (std::string line; lines.next(line);) {
+        const int number = lines.lineNumber();
+        if (lines.cut()) {
             if (error)
                 *error = StringPrintf("Cross-section file \"%s\", line %d: %zu characters, at most %zu.",
-                                      file.string().c_str(), number, line.size(), kMaxLineLength);
+                                      file.string().c_str(), number, lines.length(), kMaxLineLength);
             return kMalformed;
         }
         if (!line.empty() && line[0] == '!') {
@@ -204,8 +211,20 @@ int CSfile::Read(int mode, std::string* error)
             continue;
         }
         ReadItem item;
-        if (parseDataLine(line, mode, defaultKind, item))
+        const LineRead read = parseDataLine(line, mode, defaultKind, item);
+        if (read == LineRead::kNotFinite) {
+            if (error)
+                *error = StringPrintf("Cross-section file \"%s\", line %d: a number is too large for a "
+                                      "double.", file.string().c_str(), number);
+            return kMalformed;
+        }
+        if (read == LineRead::kItem)
             items.push_back(item);
+    }
+    if (lines.failed()) {
+        if (error)
+            *error = "The cross-section file \"" + file.string() + "\" could not be read to its end.";
+        return -2;
     }
 
     for (std::size_t k = comment.size() >= 2 ? comment.size() - 2 : 0; k < comment.size(); ++k)
@@ -215,7 +234,12 @@ int CSfile::Read(int mode, std::string* error)
     for (const ReadItem& item : items) {
         if (AppendOverwrite && Find(item.nucleus, item.kind) >= 0)
             Remove(item.nucleus, item.kind);
-        AddOrUpdate(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1, item.extra2);
+        // The item limit holds for what the program adds; a file is read whole, so that a save loses none.
+        const int added = AddOrUpdate(item.nucleus, item.crossSection, item.secondValue, item.kind,
+                                      item.extra1, item.extra2);
+        if (added == -2)
+            m_items.emplace_back(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1,
+                                 item.extra2);
     }
     return 1;
 }
@@ -246,9 +270,10 @@ int CSfile::Write(const char* name, const char* comment, std::string* error)
         const Ccross& item = m_items[i];
         if (i > 0)
             text += '\n';
-        text += StringPrintf("%d %d %8.4g", item.GetZ(), item.GetN(), item.GetCrossSection());
+        text += StringPrintf("%d %d ", item.GetZ(), item.GetN());
+        text += PrintReadable("%8.4g", item.GetCrossSection());
         if (item.GetSecondValue() > 0.0)
-            text += StringPrintf(" %8.4g", item.GetSecondValue());
+            text += ' ' + PrintReadable("%8.4g", item.GetSecondValue());
         text += StringPrintf(" R%d", item.GetKind());
     }
     return WriteFileAtomically(file, text, error) ? 1 : -2;

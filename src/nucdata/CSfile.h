@@ -23,12 +23,12 @@ namespace zefo {
 
 class CSfile {
 public:
-    static constexpr int kMaxItems = 9999;
+    static constexpr int kMaxItems = 9999;   // items the program adds; Read keeps every item of a file
     static constexpr std::size_t kMaxLineLength = 999;   // characters of a line without its line end
 
     // Return codes of Read and Write beyond the 1 / -1 (no name) / -2 (cannot open or create) they share.
     static constexpr int kDeclined = -3;    // outside the user's folder and not agreed: nothing done
-    static constexpr int kMalformed = -4;   // Read: a line longer than kMaxLineLength; nothing changed
+    static constexpr int kMalformed = -4;   // Read: a line too long or a number not finite; nothing changed
 
     CSfile() = default;
 
@@ -48,9 +48,10 @@ public:
     // front. Empty without a name.
     std::string FullPath(bool full) const { return PathUnderCrossSections(m_fileName, full); }
 
-    // Reads the file (mode 1 or 2) into the items, which it adds to or updates. 1 when read; -1 without a
-    // name, -2 when the file cannot be opened, kDeclined, kMalformed (reason in error); on a negative
-    // result nothing changed.
+    // Reads the file (mode 1 or 2; lines end in LF, CR LF or CR) into the items, which it adds to or
+    // updates. 1 when read; -1 without a name, -2 when the file cannot be opened (also a folder),
+    // kDeclined, kMalformed (a line too long, a number too large for a double; reason in error); on a
+    // negative result nothing changed.
     int Read(int mode, std::string* error = nullptr);
     // Writes the items: with a name (relative names go under <user folder>CrossSections) the given comment,
     // without one the file's own name and comment. 1 when written; -1 without any name, -2 when the file

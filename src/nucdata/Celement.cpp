@@ -11,6 +11,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zefo {
@@ -125,13 +126,15 @@ double Celement::IonMass(int q) const
 namespace {
 bool isTextEnd(char c) { return c == '\0' || c == '\n' || c == ';'; }
 
-// Reads the decimal digits at p (atoi rules after the caller's skipping) and moves p past them.
+// Reads the decimal digits at p (atoi rules after the caller's skipping) and moves p past them. A number
+// above kMaxNucleusNumber reads as that: no nucleus lies there, and N = A - Z cannot overflow.
 int readNumber(char*& p)
 {
-    const char* end = nullptr;
-    const long value = ParseLeadingLong(p, &end);
-    p += end - p;
-    return static_cast<int>(value);
+    constexpr int kMaxNucleusNumber = 999999;
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min(value * 10 + (*p - '0'), kMaxNucleusNumber);
+    return value;
 }
 
 // At the first character above '9': a lower-case letter becomes upper case, and a following upper-case

@@ -4,12 +4,12 @@
 #include "numerics/distribution2.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "numerics/units.h"
 #include "platform/stored_path.h"
 #include "options/Options.h"
 
 #include <cmath>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -97,10 +97,11 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
     if (!path || !*path)
         return -1;
     const std::filesystem::path file = ResolveStoredPath(PathUnderCrossSections(path, true));
-    std::ifstream in(file, std::ios::binary);
+    std::string reason;
+    FileHandle in = OpenTextFile(file, &reason);
     if (!in) {
         if (error)
-            *error = "Cannot open the differential cross-section file \"" + file.string() + "\".";
+            *error = "Cannot open the differential cross-section file \"" + file.string() + "\". " + reason;
         return -2;
     }
     commentLines = points = lines = 0;
@@ -110,19 +111,17 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
     bool described = false;
     std::string description;
     std::vector<std::pair<double, double>> data;   // angle (degrees), dCS/dOmega (mb/sr)
-    std::string line;
-    while (std::getline(in, line)) {
+    TextLineReader reader(in.get(), kMaxLineLength);
+    for (std::string line; reader.next(line);) {
         ++lineCount;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         const auto fail = [&](const std::string& what) {
             if (error)
                 *error = StringPrintf("Differential cross-section file \"%s\", line %d: %s", file.string().c_str(),
                                       lineCount, what.c_str());
             return kMalformed;
         };
-        if (line.size() > kMaxLineLength)
-            return fail(StringPrintf("%zu characters, at most %zu.", line.size(), kMaxLineLength));
+        if (reader.cut())
+            return fail(StringPrintf("%zu characters, at most %zu.", reader.length(), kMaxLineLength));
         if (!line.empty() && (line[0] == '!' || line[0] == ';')) {
             ++comments;
             if (!described) {
@@ -138,9 +137,18 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
             ReadDoubleToken(value, p);
         if (!(angle >= 0.0 && angle <= 180.0 && value >= 0.0 && std::isfinite(value)))
             continue;
+        if (value > kMaxValue_mbsr)
+            return fail(StringPrintf("%g mb/sr is more than %g: the integral would overflow.", value,
+                                     kMaxValue_mbsr));
         if (static_cast<int>(data.size()) == kMaxPoints)
             return fail(StringPrintf("more than %d data points.", kMaxPoints));
         data.emplace_back(angle, value);
+    }
+    if (reader.failed()) {
+        if (error)
+            *error = "The differential cross-section file \"" + file.string() +
+                     "\" could not be read to its end.";
+        return -2;
     }
     commentLines = comments;
     lines = lineCount;

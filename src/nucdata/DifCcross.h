@@ -21,7 +21,11 @@ class DifCcross {
 public:
     static constexpr int kMaxPoints = 2000;
     static constexpr std::size_t kMaxLineLength = 999;   // characters of a line without its line end
-    static constexpr int kMalformed = -3;                // ReadFile: too many points or a too long line
+    static constexpr int kMalformed = -3;                // ReadFile: too many points, a too long line, a value
+                                                         // above kMaxValue_mbsr
+    // The largest dCS/dOmega taken: 4 pi times it, and what the interpolation between points makes of
+    // it, stay far below the largest double.
+    static constexpr double kMaxValue_mbsr = 1e300;
 
     DifCcross();
     DifCcross(const DifCcross& other);   // as Assign
@@ -49,9 +53,10 @@ public:
 
     // Reads a differential file: the number of data points; 0 when it holds none (the entry is then
     // cleared, keeping only the description); -1 without path; -2 when the file cannot be opened;
-    // kMalformed for more than kMaxPoints points or a longer line (the reason in error). Negative results
-    // leave the entry as it was. The table is put in increasing angle order and completed with points at 0
-    // and 180 degrees that take the values of the nearest data point; then it is integrated.
+    // kMalformed for more than kMaxPoints points, a longer line or a value above kMaxValue_mbsr (the reason
+    // in error). Negative results leave the entry as it was. The table is put in increasing angle order and
+    // completed with points at 0 and 180 degrees that take the values of the nearest data point; then it is
+    // integrated.
     int ReadFile(const char* path, int& commentLines, int& points, int& lines, std::string* error = nullptr);
 
     // dCS/dOmega (mb/sr against degrees); null when none. Setting it (a copy) drops dCS/dTheta and the total.

@@ -4,6 +4,7 @@
 #include "nucdata/Compound.h"
 #include "numerics/interpolation.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "numerics/math_functions.h"
 #include "numerics/units.h"
 #include "platform/stored_path.h"
@@ -12,22 +13,15 @@
 #include "options/Options.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
 namespace {
 
 constexpr double kAlpha = 0.007297352521;   // fine-structure constant
-constexpr int kLineBuffer = 200;            // a data-file line holds at most 199 characters
-
-// Reads one line as fgets does into a buffer of 200 characters: a longer line is continued by the next
-// read. False at the end of the file.
-bool readLine(std::FILE* file, char (&buffer)[kLineBuffer])
-{
-    return std::fgets(buffer, kLineBuffer, file) != nullptr;
-}
+constexpr std::size_t kLineBuffer = 200;    // a data-file line holds at most 199 characters
 
 // The file of target element Zt in the installation's data folder.
 std::string chargeDataPath(int Zt)
@@ -56,45 +50,49 @@ int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, do
 {
     const int targetZ = static_cast<int>(Zt);
     const std::string path = chargeDataPath(targetZ);
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    FileHandle file = OpenTextFile(path);
     if (!file)
         return kChargeDataNoFile;
     sigmaBare = 0.0;
     sigmaOne = 0.0;
-    char line[kLineBuffer];
+
+    // The file is read once; both passes sum over its entries.
+    TextLineReader lines(file.get(), kLineBuffer - 1);
+    std::string line;
+    if (!lines.next(line))
+        return kChargeDataNoFirstLine;
+    const long count = ParseLeadingLong(line.c_str());
+    if (count <= 0 || count > kMaxChargeDataEntries)
+        return kChargeDataBadCount;
+    struct Entry { double ZtEff, Zd; int nFirst, nLast, mFirst, mLast; };
+    std::vector<Entry> entries;
+    for (long j = 1; j <= count; ++j) {
+        double reals[2] = {};
+        long shells[4] = {};
+        // Line 1 of an entry is free text; lines 2..7 hold Zt_eff, Z_d, n_first, n_last, m_first, m_last.
+        for (int k = 0; k < 7; ++k) {
+            if (!lines.next(line))
+                return kChargeDataTruncated;
+            if (k == 1 || k == 2)
+                reals[k - 1] = ParseLeadingDouble(line.c_str());
+            else if (k >= 3)
+                shells[k - 3] = ParseLeadingLong(line.c_str());
+        }
+        for (const long shell : shells)
+            if (shell < 1 || shell > kMaxChargeDataShell)
+                return kChargeDataBadShell;
+        entries.push_back({reals[0], reals[1], static_cast<int>(shells[0]), static_cast<int>(shells[1]),
+                           static_cast<int>(shells[2]), static_cast<int>(shells[3])});
+    }
     for (int pass = 0; pass < 2; ++pass) {
-        if (!readLine(file, line)) {
-            std::fclose(file);
-            return kChargeDataNoFirstLine;
-        }
-        const long count = ParseLeadingLong(line);
-        if (count <= 0) {
-            std::fclose(file);
-            return kChargeDataBadCount;
-        }
         double sum = 0.0;
-        for (long j = 1; j <= count; ++j) {
-            double fields[6] = {};
-            // Line 1 of an entry is free text; lines 2..7 hold Zt_eff, Z_d, n_first, n_last, m_first, m_last.
-            for (int k = 0; k < 7; ++k) {
-                if (!readLine(file, line)) {
-                    std::fclose(file);
-                    return kChargeDataTruncated;
-                }
-                if (k == 1 || k == 2)
-                    fields[k - 1] = ParseLeadingDouble(line);
-                else if (k >= 3)
-                    fields[k - 1] = static_cast<double>(ParseLeadingLong(line));
-            }
-            const double Zp_eff = pass == 0 ? Zp : (j == 1 ? Zp - 0.3 : Zp - 1.0);
-            sum += ShellCaptureSum(fields[0], Zp_eff, fields[1], static_cast<int>(fields[2]),
-                                   static_cast<int>(fields[3]), static_cast<int>(fields[4]),
-                                   static_cast<int>(fields[5]), E, pass);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const Entry& e = entries[j];
+            const double Zp_eff = pass == 0 ? Zp : (j == 0 ? Zp - 0.3 : Zp - 1.0);
+            sum += ShellCaptureSum(e.ZtEff, Zp_eff, e.Zd, e.nFirst, e.nLast, e.mFirst, e.mLast, E, pass);
         }
         (pass == 0 ? sigmaBare : sigmaOne) = sum;
-        std::rewind(file);
     }
-    std::fclose(file);
     return kChargeDataOk;
 }
 

@@ -23,6 +23,11 @@ constexpr int kChargeDataNoFile = -1;
 constexpr int kChargeDataNoFirstLine = -2;
 constexpr int kChargeDataBadCount = -3;
 constexpr int kChargeDataTruncated = -4;
+constexpr int kChargeDataBadShell = -5;   // a shell number outside 1..kMaxChargeDataShell
+
+// Bounds of what a data file may give: entries, and the principal quantum numbers of the shells.
+constexpr long kMaxChargeDataEntries = 100;
+constexpr long kMaxChargeDataShell = 7;
 
 // Thickness (mg/cm2) after which a deviation from the equilibrium distribution has fallen to 1 %, from the
 // capture and loss cross sections of the ion in the material's first ingredient. kMissingValue (-777) when

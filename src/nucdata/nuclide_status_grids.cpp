@@ -5,6 +5,7 @@
 #include "nucdata/isotope_database.h"
 #include "platform/DBF.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "nucdata/NuclearData.h"
@@ -13,8 +14,7 @@
 #include "nucdata/isomer_list.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <memory>
 
 namespace zefo {
@@ -42,10 +42,13 @@ bool inGrid(int Z, int N) { return Z >= 0 && Z <= NuclideStatusGrids::kMaxZ && N
 // row or a character that is no status code. grid changes only on success.
 int readGrid(const std::filesystem::path& path, Grid& grid, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
+    // A folder or other non-file is refused here: a stream opened on a folder throws from its first read.
+    std::string reason;
+    FileHandle in = OpenTextFile(path, &reason);
     if (!in) {
         if (error)
-            *error = StringPrintf("Cannot open the nuclide status file \"%s\".", path.string().c_str());
+            *error = StringPrintf("Cannot open the nuclide status file \"%s\". %s", path.string().c_str(),
+                                  reason.c_str());
         return -1;
     }
     auto rows = std::make_unique<Grid>();
@@ -60,14 +63,20 @@ int readGrid(const std::filesystem::path& path, Grid& grid, std::string* error)
                                   what.c_str());
         return -2;
     };
-    for (std::istreambuf_iterator<char> it(in), end; it != end && row < kRows; ++it) {
-        const char c = *it;
+    for (int got = std::getc(in.get()); got != EOF && row < kRows; got = std::getc(in.get())) {
+        const char c = static_cast<char>(got);
         if (isBlank(c)) {
             if (column > 0) {
                 ++row;
                 column = 0;
             }
-            if (c == '\n')
+            // LF, CR LF and a lone CR each end a line of the message's count.
+            if (c == '\r') {
+                const int after = std::getc(in.get());
+                if (after != '\n' && after != EOF)
+                    std::ungetc(after, in.get());
+            }
+            if (c == '\n' || c == '\r')
                 ++line;
             continue;
         }
@@ -84,7 +93,7 @@ int readGrid(const std::filesystem::path& path, Grid& grid, std::string* error)
         ++column;
         ++copied;
     }
-    if (in.bad())
+    if (std::ferror(in.get()))
         return fail("the file could not be read to its end.");
     grid = *rows;
     return copied;

@@ -1,11 +1,13 @@
 #include "nucdata/s_FB_table.h"
 
 #include "base/file_support.h"
+#include "base/missing_value.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
-#include <fstream>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,11 +15,18 @@ namespace zefo {
 
 namespace {
 
-double barrierOrNone(double value) { return value > 0.0 ? value : kMissingValue; }
+double barrierOrNone(double value) { return value > 0.0 && std::isfinite(value) ? value : kMissingValue; }
+
+// The search key A + 999 Z, computed where no int overflows.
+long long keyOf(int A, int Z) { return A + 999LL * Z; }
+
+// The largest A whose key names one nucleus.
+constexpr int kMaxKeyA = 998;
 
 } // namespace
 
-s_FB_user::s_FB_user(int A, int Z, double inner, double outer) : m_A(A), m_Z(Z), m_key(A + 999 * Z)
+s_FB_user::s_FB_user(int A, int Z, double inner, double outer)
+    : m_A(A), m_Z(Z), m_key(static_cast<int>(keyOf(A, Z)))
 {
     SetValues(inner, outer);
 }
@@ -46,14 +55,13 @@ s_FB_table::s_FB_table(const char* path)
 
 bool s_FB_table::Read(const std::string& path)
 {
-    std::ifstream file(path);
+    FileHandle file = OpenTextFile(path);
     if (!file)
         return false;
-    // Whole lines of any length: a long line (a comment after the four fields) is one line, not several.
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();   // a file written on Windows
+    // Whole lines of any length (a comment after the four fields stays on its line), ending in LF, CR LF
+    // or CR.
+    TextLineReader lines(file.get(), TextLineReader::kNoLimit);
+    for (std::string line; lines.next(line);) {
         if (line.empty() || line[0] == '#')
             continue;
         int Z = 0, A = 0;
@@ -63,7 +71,7 @@ bool s_FB_table::Read(const std::string& path)
             p = ReadIntToken(A, p);
         if (p)
             p = ReadDoubleToken(inner, p);
-        if (!p || Z <= 0 || A <= 0)
+        if (!p || Z <= 0 || A < Z || A > kMaxKeyA)
             continue;
         ReadDoubleToken(outer, p);
         Add(A, Z, inner, outer);
@@ -77,19 +85,16 @@ void s_FB_table::Add(int A, int Z, double inner, double outer)
         m_entries[m_current].SetValues(inner, outer);
         return;
     }
+    m_index.emplace(keyOf(A, Z), static_cast<int>(m_entries.size()));
     m_entries.emplace_back(A, Z, inner, outer);
 }
 
 bool s_FB_table::Find(int A, int Z)
 {
-    const int key = A + 999 * Z;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].Key() == key) {
-            m_current = static_cast<int>(i);
-            return true;
-        }
-    m_current = -1;
-    return false;
+    // A search through the entries per line made reading a long file quadratic.
+    const auto found = m_index.find(keyOf(A, Z));
+    m_current = found == m_index.end() ? -1 : found->second;
+    return m_current >= 0;
 }
 
 double s_FB_table::Barrier(int A, int Z, int column)

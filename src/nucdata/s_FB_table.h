@@ -3,6 +3,7 @@
 // text file of "Z A inner outer" lines ('#' starts a comment line; a barrier that is not positive, or a
 // missing outer one, is stored as no value). Barrier models 3 to 6 read the four installation tables.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zefo {
@@ -36,9 +37,10 @@ public:
     // An empty table; with a path it reads the file (a file that cannot be opened leaves it empty).
     explicit s_FB_table(const char* path = nullptr);
 
-    // Adds every valid line of the file; false when it cannot be opened. Lines of Z > 0, A > 0 with a
-    // separator after the third field are taken; others are skipped. Lines may be of any length (what
-    // follows the fourth field is ignored) and may end in CR LF.
+    // Adds every valid line of the file; false when it cannot be opened. Lines may be of any length (what
+    // follows the fourth field is ignored) and end in LF, CR LF or CR. Lines of 0 < Z <= A < 999 (the key
+    // A + 999 Z names one nucleus only there) with a separator after the third field are taken; others
+    // are skipped. A barrier that is not finite is no value.
     bool Read(const std::string& path);
     // Updates the entry of (A, Z) when there is one (it keeps its place), else appends one.
     void Add(int A, int Z, double inner, double outer);
@@ -53,6 +55,7 @@ public:
 
 private:
     std::vector<s_FB_user> m_entries;   // in file order
+    std::unordered_map<long long, int> m_index;   // A + 999 Z (no overflow in 64 bits) -> entry
     int m_current = -1;
 };
 

@@ -1,9 +1,10 @@
 #include "nucdata/s_ionization.h"
 
 #include "base/number_text.h"
+#include "base/text_lines.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 
 namespace zefo {
 
@@ -56,17 +57,13 @@ s_ionization::s_ionization(const std::string& path) : m_elements(kMaxZ + 1)
 
 void s_ionization::readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    FileHandle in = OpenTextFile(path);
     if (!in) {
         m_status = -1;
         return;
     }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > kMaxLineLength)
-            line.resize(kMaxLineLength);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    TextLineReader lines(in.get(), kMaxLineLength);
+    for (std::string line; lines.next(line);) {
         if (readLine(line))
             ++m_stored;
         else
@@ -91,7 +88,7 @@ bool s_ionization::readLine(const std::string& line)
         return false;   // a note was announced but the line ends
     // Only entries of the table are stored; a negative energy (or a word read as -777) would corrupt the
     // totals of every lower charge state.
-    if (Z < 1 || Z > kMaxZ || k < 1 || k > Z || energy < 0.0)
+    if (Z < 1 || Z > kMaxZ || k < 1 || k > Z || !(energy >= 0.0) || !std::isfinite(energy))
         return false;
 
     std::shared_ptr<const std::string> note = m_lastNote;

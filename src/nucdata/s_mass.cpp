@@ -8,9 +8,13 @@
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "platform/DBF.h"
+#include "platform/stored_path.h"
 #include "platform/user_hooks.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace zefo {
 
@@ -169,11 +173,28 @@ void s_mass::LoadDatabaseTable()
     }
     m_database->FillMissingElements();
 
-    if (m_user->Read(m_path)) {
+    std::string report;
+    if (m_user->Read(m_path, &report)) {
         m_user->FillMissingElements();
+        if (!report.empty())
+            MessageBox("User mass table",
+                       "Some lines of the user mass-excess file\n" + m_path +
+                           "\nwere skipped (a later save leaves them out):\n" + report,
+                       MB_OK | MB_ICONWARNING);
         return;
     }
     m_user->CopyFrom(*m_database);
+    // A file that is there but cannot be read (a folder, a broken link, no permission) is the user's:
+    // it is never replaced by the database's table.
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(ResolveStoredPath(m_path), ec).type();
+    if (type != std::filesystem::file_type::not_found && !ec) {
+        MessageBox("User mass table",
+                   "The user mass-excess file could not be read:\n" + report +
+                       "\nIt is left as it is; the user table starts from the database for this session.",
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
     std::string reason;
     m_userFileWritten = m_user->WriteFlagged(m_path, &reason);
     if (!m_userFileWritten)

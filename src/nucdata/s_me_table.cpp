@@ -5,6 +5,7 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "nucdata/NuclearData.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <limits>
 
 namespace zefo {
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kGridSize = (s_me_table::kMaxZ + 1) * s_me_table::kRowLength;
 constexpr float kMissingFloat = kMissingValue;   // the marker in the float storage
 constexpr std::size_t kMaxLineLength = 199;
+constexpr int kMaxReportedLines = 20;   // skipped lines named one by one in a read's report
 
 // Hydrogen isotopes 1H..7H (mass excess and uncertainty, MeV) that every table read from a file starts with.
 struct PresetEntry { int A; double value, error; };
@@ -147,28 +149,40 @@ int s_me_table::FlagOf(int A, int Z) const
 
 int s_me_table::FlagOfNucleus(const Celement& nucleus) const { return FlagOf(nucleus.GetA(), nucleus.GetZ()); }
 
-bool s_me_table::Read(const std::string& path)
+bool s_me_table::Read(const std::string& path, std::string* report)
 {
-    std::ifstream in(ResolveStoredPath(path), std::ios::binary);
+    if (report)
+        report->clear();
+    FileHandle in = OpenTextFile(ResolveStoredPath(path), report);
     if (!in)
         return false;
-    Clear();
-    for (const PresetEntry& h : kHydrogenPresets)
-        SetEntryFlagged(h.A, 1, h.value, h.error, 1);
 
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > kMaxLineLength)
-            line.resize(kMaxLineLength);
-        if (!line.empty() && line[0] == '!')
+    // The whole file is read before the table changes: a file that fails on the way leaves it as it was.
+    struct Entry { int A, Z; double value, error; };
+    std::vector<Entry> entries;
+    int skipped = 0;
+    const auto skip = [&](int lineNumber, const char* why) {
+        if (report && ++skipped <= kMaxReportedLines)
+            *report += StringPrintf("line %d: %s; the line was skipped.\n", lineNumber, why);
+    };
+    TextLineReader lines(in.get(), kMaxLineLength);
+    for (std::string line; lines.next(line);) {
+        // Comments: '!' lines, and '#' lines as other tables write them.
+        if (!line.empty() && (line[0] == '!' || line[0] == '#'))
             continue;
         // A blank line is skipped: ending the table there would silently drop every entry after it.
         if (!SkipSeparators(line.c_str()))
             continue;
+        if (lines.hasNul()) {
+            skip(lines.lineNumber(), "it holds a NUL byte");
+            continue;
+        }
         int key = 0;
         const char* p = ReadIntToken(key, line.c_str());
-        if (key <= 0 || !p || !SkipSeparators(p))
-            break;
+        if (key <= 0 || !p || !SkipSeparators(p)) {
+            skip(lines.lineNumber(), key <= 0 ? "no key Z*1000+N" : "a key without a value");
+            continue;
+        }
         double value = kMissingValue;
         p = ReadDoubleToken(value, p);
         const int Z = key / 1000;
@@ -178,9 +192,29 @@ bool s_me_table::Read(const std::string& path)
         double error = kMissingValue;
         if (p)
             ReadDoubleToken(error, p);
-        SetEntryFlagged(Z + N, Z, value, error, 1);
-        ++m_count;
+        // The table keeps floats: a larger number would be stored as infinite.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (!(std::fabs(value) <= kLargest) || !(std::fabs(error) <= kLargest)) {
+            skip(lines.lineNumber(), "a number too large for the table");
+            continue;
+        }
+        entries.push_back({Z + N, Z, value, error});
     }
+    if (lines.failed()) {
+        if (report)
+            *report =
+                StringPrintf("\"%s\" could not be read after line %d.", path.c_str(), lines.lineNumber());
+        return false;
+    }
+    if (report && skipped > kMaxReportedLines)
+        *report += StringPrintf("... and %d more lines.\n", skipped - kMaxReportedLines);
+
+    Clear();
+    for (const PresetEntry& h : kHydrogenPresets)
+        SetEntryFlagged(h.A, 1, h.value, h.error, 1);
+    for (const Entry& e : entries)
+        SetEntryFlagged(e.A, e.Z, e.value, e.error, 1);
+    m_count = static_cast<int>(entries.size());
     return true;
 }
 

@@ -47,9 +47,12 @@ public:
     int FlagOf(int A, int Z) const;          // the entry's flag; -777 when the table keeps no flags
     int FlagOfNucleus(const Celement& nucleus) const;
 
-    // Reads a table file: clears the table, stores the hydrogen isotopes 1H..7H (flag 1), then the file's
-    // entries (flag 1). False, with the table untouched, when the file cannot be opened.
-    [[nodiscard]] bool Read(const std::string& path);
+    // Reads a table file (lines end in LF, CR LF or CR): clears the table, stores the hydrogen isotopes
+    // 1H..7H (flag 1), then the file's entries (flag 1). Lines it cannot take (a key without a value, no
+    // key, a number too large for the floats a table keeps) are skipped, the read goes on, and report,
+    // when given, names them. False, with the table untouched and the reason in report, when the file
+    // cannot be read.
+    [[nodiscard]] bool Read(const std::string& path, std::string* report = nullptr);
     // Write: every known entry; WriteFlagged: only entries flagged nonzero (when the table keeps flags), so
     // computed and extrapolated values never reach the file. Rows by Z 1..200, within a row by A. The file
     // is replaced only when the whole text was written; false (with the reason in error) otherwise.

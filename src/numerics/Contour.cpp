@@ -2,12 +2,13 @@
 
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "base/printed_numbers.h"
+#include "base/text_lines.h"
 #include "platform/AtomicFile.h"
 #include "base/sign.h"
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <cmath>
+#include <string_view>
 
 namespace zefo {
 
@@ -39,57 +40,66 @@ Contour::Contour(const char* file, std::string* comment, std::string* error)
             *error = "No contour file was given.";
         return;
     }
-    struct Closer { void operator()(std::FILE* f) const { std::fclose(f); } };
-    std::unique_ptr<std::FILE, Closer> in(std::fopen(file, "r"));
+    std::string openError;
+    FileHandle in = OpenTextFile(file, &openError);
     if (!in) {
         m_count = kCannotOpen;
         if (error)
-            *error = "Cannot open the contour file \"" + std::string(file) + "\".";
+            *error = "Cannot open the contour file: " + openError;
         return;
     }
     m_name = StripPathAndExtension(file, 0);
     m_hasName = true;
 
     const std::size_t commentBefore = comment ? comment->size() : 0;
-    // Room for the longest allowed line, a CR, a LF and the terminating NUL.
-    char line[kMaxLineLength + 3];
-    int lineNumber = 0;
-    while (std::fgets(line, sizeof line, in.get())) {
-        ++lineNumber;
-        const std::size_t length = std::strcspn(line, "\r\n");
-        const bool complete = line[length] != '\0' || std::feof(in.get());
-        if (length > static_cast<std::size_t>(kMaxLineLength) || !complete) {
-            // Refuse the file rather than read the rest of the line as further lines.
-            m_points.clear();
-            m_count = kLineTooLong;
-            m_closed = false;
-            m_name.clear();
-            m_hasName = false;
-            if (comment)
-                comment->resize(commentBefore);
-            if (error)
-                *error = "Line " + std::to_string(lineNumber) + " of the contour file \"" + file +
-                         "\" is longer than " + std::to_string(kMaxLineLength) + " characters.";
+    // Refuses the file rather than take part of it: the contour is left empty.
+    const auto refuse = [&](int status, int lineNumber, const std::string& what) {
+        m_points.clear();
+        m_count = status;
+        m_closed = false;
+        m_name.clear();
+        m_hasName = false;
+        if (comment)
+            comment->resize(commentBefore);
+        if (error)
+            *error = "Line " + std::to_string(lineNumber) + " of the contour file \"" + file + "\" " + what;
+    };
+    TextLineReader lines(in.get(), static_cast<std::size_t>(kMaxLineLength));
+    for (std::string line; lines.next(line);) {
+        if (lines.hasNul()) {
+            refuse(kNotText, lines.lineNumber(), "holds a NUL byte: this is no text file.");
+            return;
+        }
+        if (lines.cut()) {
+            refuse(kLineTooLong, lines.lineNumber(),
+                   "is longer than " + std::to_string(kMaxLineLength) + " characters.");
             return;
         }
         if (line[0] == '!') {
             if (!comment)
                 continue;
             // The line ends in CR LF in the comment, whichever line end the file used.
-            char* end = std::strchr(line, '\r');
-            if (!end)
-                end = std::strchr(line, '\n');
-            if (end)
-                std::strcpy(end, "\r\n");
-            comment->append(line + 1);
+            comment->append(line, 1);
+            comment->append("\r\n");
             continue;
         }
         double x = kMissingValue;
         double y = kMissingValue;
-        if (const char* next = ReadDoubleToken(x, line))
+        if (const char* next = ReadDoubleToken(x, line.c_str()))
             ReadDoubleToken(y, next);
-        if (x != kMissingValue && y != kMissingValue)
-            AddPoint(x, y, 1);
+        if (x == kMissingValue || y == kMissingValue)
+            continue;
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            refuse(kBadNumber, lines.lineNumber(),
+                   "holds a coordinate that is no finite number (too large for a double?): \"" +
+                       line.substr(0, 60) + "\".");
+            return;
+        }
+        AddPoint(x, y, 1);
+    }
+    if (lines.failed()) {
+        refuse(kCannotOpen, lines.lineNumber() + 1, "could not be read.");
+        return;
     }
     in.reset();
 
@@ -205,26 +215,31 @@ int Contour::Write(const char* file, const char* comment, std::string* error)
     }
     std::string text;
     if (comment) {
-        // Every comment line starts with '!' so that the reader takes it as a comment again.
-        bool lineStart = true;
-        for (const char* p = comment; *p; ++p) {
-            const char c = *p;
-            const bool lineEnd = c == '\r' || c == '\n';
-            if (lineStart && !lineEnd) {
-                if (c != '!')
-                    text += '!';
-                lineStart = false;
-            }
-            text += c;
-            if (lineEnd)
-                lineStart = true;
+        // Every comment line, an empty one too, gets the '!' that the reader takes off again: a line
+        // that already began with '!' (or was empty) would otherwise lose it (or itself) on every save.
+        // The blanks and line ends at the comment's end are left out: a read turns the last line end
+        // into two blanks.
+        std::string_view kept(comment);
+        while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\r' || kept.back() == '\n'))
+            kept.remove_suffix(1);
+        std::size_t begin = 0;
+        while (!kept.empty()) {
+            const std::size_t end = kept.find_first_of("\r\n", begin);
+            text += '!';
+            const std::size_t length = end == std::string_view::npos ? std::string_view::npos : end - begin;
+            text.append(kept.substr(begin, length));
+            if (end == std::string_view::npos)
+                break;
+            const std::size_t lineEnd = kept.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            text.append(kept.substr(end, lineEnd));
+            begin = end + lineEnd;
         }
         text += '\n';
     }
     for (std::size_t k = 0; k < m_points.size(); ++k) {
         if (k > 0)
             text += '\n';
-        text += StringPrintf("%-10.5g %-10.5g", m_points[k].x, m_points[k].y);
+        text += PrintReadable("%-10.5g", m_points[k].x) + ' ' + PrintReadable("%-10.5g", m_points[k].y);
     }
     if (!WriteFileAtomically(file, text, error))
         return -2;

@@ -41,17 +41,20 @@ public:
     static constexpr int kNoPath = -1;
     static constexpr int kCannotOpen = -2;
     static constexpr int kLineTooLong = -3;
+    static constexpr int kNotText = -4;     // a line holds a NUL byte: a binary file
+    static constexpr int kBadNumber = -5;   // a vertex coordinate is not finite (too large for a double)
 
     Contour() = default;
     // Vertices, closed flag and name; named when the source has a name; statistics zero.
     Contour(const Contour& other);
     Contour& operator=(const Contour& other);
 
-    // Reads a contour file. The count holds the number of vertices read, or kNoPath (null path),
-    // kCannotOpen, or kLineTooLong (a line of more than kMaxLineLength characters; the contour is then
-    // left empty and error, when given, says which line). Comment lines are appended, without their '!'
-    // and each ending in CR LF, to comment when it is given; at the end a CR or LF among the last two
-    // characters of comment becomes a blank.
+    // Reads a contour file (lines end in LF, CR LF or CR). The count holds the number of vertices read,
+    // or kNoPath (null path), kCannotOpen (also a folder), kLineTooLong (a line of more than
+    // kMaxLineLength characters), kNotText or kBadNumber; on a failure the contour is left empty and
+    // error, when given, says which line. Comment lines are appended, without their '!' and each ending
+    // in CR LF, to comment when it is given; at the end a CR or LF among the last two characters of
+    // comment becomes a blank.
     Contour(const char* file, std::string* comment, std::string* error = nullptr);
 
     // Appends a vertex and zeroes the statistics; nothing when kMaxPoints are held.
@@ -63,7 +66,9 @@ public:
     // True when (x, y) lies inside the polygon or on its boundary.
     bool Contains(double x, double y) const;
 
-    // Writes the comment (each line led by '!') and the vertices to file. 1 on success, -1 without a path,
+    // Writes the comment (each line led by '!', also one that begins with '!' or is empty, so that a read
+    // gives it back; blanks and line ends at its end dropped, so that the blanks a read leaves there do
+    // not grow with every save) and the vertices to file. 1 on success, -1 without a path,
     // -2 when the file cannot be written (an existing file is then left as it was). On success the name
     // becomes the file's name without folder and extension and the contour counts as named.
     int Write(const char* file, const char* comment, std::string* error = nullptr);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <system_error>
 #include <vector>
@@ -133,14 +134,26 @@ void removeTemporary(const fs::path& temporary)
     fs::remove(codePage.replace_extension(".cpg"), ec);
 }
 
+// The header length of a table whose field list is followed by its terminator alone.
+constexpr int kFileHeaderSize = 32;
+constexpr int kFieldDescriptorSize = 32;
+int plainHeaderLength(DBFHandle h) { return kFileHeaderSize + kFieldDescriptorSize * h->nFields + 1; }
+
 // Writes the records of source in the given order (0-based) into a new table at target, through a
 // temporary file renamed over target at the end.
 int writeRecords(DBFHandle source, const std::vector<int>& order, const fs::path& target)
 {
     const fs::path temporary = temporaryBeside(target);
+    // shapelib's clone keeps the source's header length but writes only the field list: for a header with
+    // extra bytes after it (some dBase writers pad it) the clone cannot be reopened and shapelib follows a
+    // null handle. The clone gets a plain header; the records are copied as bytes either way.
+    const int sourceHeaderLength = source->nHeaderLength;
+    source->nHeaderLength = plainHeaderLength(source);
     DBFHandle out = DBFCloneEmpty(source, temporary.c_str());
+    source->nHeaderLength = sourceHeaderLength;
     if (!out)
         return kDbfProtected;
+    const int outHeaderLength = out->nHeaderLength;
     stampToday(out);
     std::string bytes;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -156,7 +169,7 @@ int writeRecords(DBFHandle source, const std::vector<int>& order, const fs::path
     DBFClose(out);
     std::error_code ec;
     if (fs::file_size(temporary, ec) <
-        static_cast<std::uintmax_t>(source->nHeaderLength + 1LL * order.size() * source->nRecordLength) || ec) {
+        static_cast<std::uintmax_t>(outHeaderLength + 1LL * order.size() * source->nRecordLength) || ec) {
         removeTemporary(temporary);
         return kDbfProtected;
     }
@@ -286,10 +299,37 @@ int d_addrec(DBF& table)
     if (const int check = checkWritable(table); check != kDbfOk)
         return check;
     DbfConnection& c = *table.connection;
+    const fs::path file = c.file;
+    std::error_code ec;
+    const std::uintmax_t sizeBefore = fs::file_size(file, ec);
+    char headerBefore[kFileHeaderSize] = {};
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (ec || !in.read(headerBefore, sizeof headerBefore))
+            return kDbfReadError;
+    }
     std::string blank(static_cast<std::size_t>(c.handle->nRecordLength), ' ');
-    if (!DBFWriteTuple(c.handle, table.recordCount, blank.data()))
+    const bool written = DBFWriteTuple(c.handle, table.recordCount, blank.data());
+    if (written)
+        DBFUpdateHeader(c.handle);
+    const DBFHandle h = c.handle;
+    if (!written || !layoutIsSound(h, file)) {
+        // A full disk: shapelib counts the new record in the header although its bytes were not written
+        // (and may write a header it could not read back), so the table would no longer open. The handle
+        // is closed without writing, the header and size of before are put back and the table reopened.
+        const int current = table.recordNumber;
+        h->bCurrentRecordModified = 0;
+        h->bUpdated = 0;
+        markClosed(table);
+        {
+            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+            out.write(headerBefore, sizeof headerBefore);
+        }
+        fs::resize_file(file, sizeBefore, ec);
+        if (openFile(table, file, true) == kDbfOk && current > 1 && current <= table.recordCount)
+            loadRecord(table, current);
         return kDbfWriteError;
-    DBFUpdateHeader(c.handle);
+    }
     table.recordCount = c.handle->nRecords;
     table.recordNumber = table.recordCount;
     c.record = std::move(blank);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace zefo {
 
@@ -61,11 +62,17 @@ std::string unquote(std::string_view v)
 bool ProfileFile::load(const std::filesystem::path& path)
 {
     m_lines.clear();
+    // A folder opens as a stream but reads as nothing: it would pass for an empty file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad())
+        return false;
     setText(buffer.str());
     return true;
 }

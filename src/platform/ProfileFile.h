@@ -16,8 +16,9 @@ class ProfileFile {
 public:
     ProfileFile() = default;
 
-    // Reads a file; false when it cannot be opened (the object is then empty). A missing file reads as
-    // empty, like the Windows calls, which answer defaults for a file that does not exist.
+    // Reads a file (lines end in LF, CR LF or CR); false when it cannot be opened or is a folder (the
+    // object is then empty). A missing file reads as empty, like the Windows calls, which answer defaults
+    // for a file that does not exist.
     bool load(const std::filesystem::path& path);
     void setText(std::string_view text);   // parses text as if read from a file
     std::string text() const;              // the file's text, CRLF line ends

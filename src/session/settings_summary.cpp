@@ -20,6 +20,8 @@
 #include "session/Session.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 namespace zefo {
 
@@ -211,7 +213,8 @@ std::string selectedDecayModes(const ProgramOptionValues& values)
 {
     static constexpr const char* kChannels[] = {"1n", "2n", "1p", "2p", "a", "d", "t", "3he", "Fis", "Brkup",
                                                 "Gamma"};
-    static_assert(std::size(kChannels) == std::size(ProgramOptionValues{}.EvaporationChannelSwitches));
+    static_assert(std::size(kChannels) ==
+                  std::extent_v<decltype(ProgramOptionValues::EvaporationChannelSwitches)>);
     std::string text;
     for (std::size_t i = 0; i < std::size(kChannels); ++i) {
         if (values.EvaporationChannelSwitches[i] > 0) {

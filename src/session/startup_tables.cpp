@@ -3,12 +3,12 @@
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 #include "platform/stored_path.h"
 #include "session/Session.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace zefo {
@@ -48,19 +48,18 @@ int ReadIsomerList()
     Session& g = Global();
     IsomerList& list = MadeOnFirstUse(g.nuclear.isomerList);
     list.count = 0;
-    std::ifstream in(ResolveStoredPath("bin\\isomers.txt", g.options.paths.programFolder), std::ios::binary);
+    FileHandle in = OpenTextFile(ResolveStoredPath("bin\\isomers.txt", g.options.paths.programFolder));
     if (!in)
         return 0;
     list.records.fill(IsomerListEntry{});
+    TextLineReader lines(in.get(), kMaxIsomerLineLength);
     std::string line;
-    while (list.count < IsomerList::kCapacity && std::getline(in, line)) {
-        if (line.size() > kMaxIsomerLineLength)
-            line.resize(kMaxIsomerLineLength);
-        std::replace(line.begin(), line.end(), '\r', ' ');
+    while (list.count < IsomerList::kCapacity && lines.next(line)) {
         Celement nucleus;
         nucleus.Parse(std::string_view(line));
         IsomerListEntry& entry = list.records[static_cast<std::size_t>(list.count)];
-        entry.key = nucleus.GetCode();
+        // The code Z * 1000 + N names another nucleus when N is above 999: such a line lists none.
+        entry.key = nucleus.GetN() <= 999 ? nucleus.GetCode() : kMissingInt;
         const char* pos = line.c_str();
         entry.documentNumber = intAfterComma(pos);
         entry.markBits = intAfterComma(pos);

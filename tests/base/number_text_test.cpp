@@ -200,6 +200,13 @@ TEST(ParseLeadingDouble, AgreesWithTheCConversionAtItsEdges)
     const char* rows[] = {
         "  -2.5e3xyz", "+.5", "7.", "abc", "-", "1e400", "-1e400", "1e-400", "4e-320", "1e5e3",
         longInteger.c_str(), longFraction.c_str(), shiftedBack.c_str(), negativeLong.c_str(),
+        // Exponents beyond every integer type: no overflow, and one that wraps to a small number in 64
+        // bits still overflows (or underflows) the double.
+        "1e9223372036854775807", "1e9223372036854775808", "1e18446744073709551615", "-1e18446744073709551617",
+        "0.01e18446744073709551615", "1e-18446744073709551615", "1e-9223372036854775809",
+        "1e99999999999999999999999999", "1e-99999999999999999999999999",
+        // A second sign is no number.
+        "+-400", "--5", "-+1e3", " - 5",
     };
     for (const char* text : rows) {
         SCOPED_TRACE(std::string_view(text).substr(0, 40));

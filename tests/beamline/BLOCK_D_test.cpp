@@ -22,7 +22,7 @@ using test::Append;
 
 namespace {
 
-constexpr int x = kCoordX, a = kCoordA, y = kCoordY, b = kCoordB, l = kCoordL, d = kCoordD;
+constexpr int x = kCoordX, y = kCoordY, b = kCoordB, l = kCoordL, d = kCoordD;
 constexpr double kDeg = std::numbers::pi / 180.0;
 using test::kCm;
 

@@ -206,6 +206,30 @@ TEST(EfficiensyRegionFile, MalformedFilesGiveTheirCodesAndNoTable)
     EXPECT_EQ(missing.Load(), EfficiensyRegionFile::kCannotOpen);
 }
 
+TEST(EfficiensyRegionFile, ReadsEveryLineEndAndRefusesWhatIsNoTable)
+{
+    ScopedSession state;
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "folder.eff");
+    struct Row { const char* what; const char* text; int code; };
+    const Row rows[] = {
+        {"LF", "! yields\n3 1 0\n1 0.2\n2 0.5\n3 0.9\n", EfficiensyRegionFile::kLoaded},
+        {"CR LF", "! yields\r\n3 1 0\r\n1 0.2\r\n2 0.5\r\n3 0.9\r\n", EfficiensyRegionFile::kLoaded},
+        {"CR alone (old Mac OS)", "! yields\r3 1 0\r1 0.2\r2 0.5\r3 0.9\r", EfficiensyRegionFile::kLoaded},
+        {"a yield too large for a double", "3 1 0\n1 0.2\n1e400 0.5\n3 0.9\n", EfficiensyRegionFile::kNotFinite},
+        {"an efficiency that is no number", "3 1 0\n1 0.2\n2 -nan\n3 0.9\n", EfficiensyRegionFile::kNotFinite},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "rate.eff", row.text);
+        EfficiensyRegionFile file;
+        EXPECT_EQ(file.SetFileName((dir / "rate.eff").c_str(), true), row.code);
+        EXPECT_EQ(file.Efficiency(100.0), row.code == EfficiensyRegionFile::kLoaded ? 0.5 : 1.0);
+    }
+    EfficiensyRegionFile folder;
+    EXPECT_EQ(folder.SetFileName((dir / "folder.eff").c_str(), true), EfficiensyRegionFile::kCannotOpen);
+}
+
 TEST(EfficiensyRegionFile, NamesAndReloading)
 {
     ScopedSession state;

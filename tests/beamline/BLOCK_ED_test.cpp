@@ -26,7 +26,7 @@ using test::kCm;
 
 namespace {
 
-constexpr int x = kCoordX, a = kCoordA, y = kCoordY, b = kCoordB, l = kCoordL, d = kCoordD;
+constexpr int x = kCoordX, a = kCoordA, y = kCoordY, l = kCoordL, d = kCoordD;
 constexpr double kDeg = std::numbers::pi / 180.0;
 
 struct Maps {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -435,6 +436,143 @@ TEST(CurvedProfileBase, FailedLoadKeepsThePreviousProfile)
         EXPECT_EQ(p.thickness_um(), before.thickness_um());
         EXPECT_EQ(p.angle_mrad(), before.angle_mrad());
     }
+}
+
+TEST(CurvedProfileBase, LoadReadsEveryLineEndAndRefusesNumbersThatAreNotFinite)
+{
+    const std::string good = header() + dataLines(0, 16);
+    const auto withLineEnd = [](const std::string& text, const char* lineEnd) {
+        std::string out;
+        for (const char c : text)
+            out += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+        return out;
+    };
+    const std::vector<FileCase> cases = {
+        {"CR LF", withLineEnd(good, "\r\n"), 1},
+        {"CR alone (old Mac OS)", withLineEnd(good, "\r"), 1},
+        {"an offset too large for a double", header("; Profile  Version 1", "; 16 1e999 4 0 20") + dataLines(0, 16), -7},
+        {"a thickness that is no number", header("; Profile  Version 1", "; 16 2 4 0 -nan") + dataLines(0, 16), -7},
+        {"x of point 4 too large", header() + dataLines(0, 3) + "4\t1e999\t20\t0.1\t0\n" + dataLines(5, 16), -204},
+        {"thickness of point 5 too large", header() + dataLines(0, 4) + "5\t0.1\t1e400\t0.1\t0\n" + dataLines(6, 16), -305},
+        {"slope of point 7 minus infinity", header() + dataLines(0, 6) + "7\t0.1\t2\t0.1\t-inf\n" + dataLines(8, 16), -507},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / "case.txt";
+        test::WriteFile(path, c.text);
+        CustomShape p;
+        EXPECT_EQ(p.LoadFromFile(path.c_str()), c.expected);
+        if (c.expected == 1 && p.isLoaded()) {
+            EXPECT_STREQ(p.GetText(6), "comments here: ");
+            EXPECT_EQ(p.thicknessDistribution()->GetBin(16), 20.5);
+        }
+    }
+}
+
+TEST(CurvedProfileBase, ShapesWithOffsetsThatAreNoNumberTakeTheSmallest)
+{
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (const double value : bad) {
+        SCOPED_TRACE(value);
+        CustomShape p;
+        p.SetShape(16, value, value, true);
+        EXPECT_EQ(p.offset_mm(), CurvedProfileBase::kMinOffset_mm);
+        EXPECT_EQ(p.extent_mm(), CurvedProfileBase::kMinExtent_mm);
+        EXPECT_EQ(p.SetThickness(20.0), 1);
+        EXPECT_EQ(p.angle_mrad(), 0.0);   // a flat foil
+        p.SetShape(16, 2.0, 4.0, true);
+        EXPECT_TRUE(p.SetRange(value, value));
+        EXPECT_EQ(p.offset_mm(), CurvedProfileBase::kMinOffset_mm);
+        EXPECT_TRUE(std::isfinite(p.thicknessDistribution()->GetXMax()));
+    }
+}
+
+TEST(CurvedProfileBase, SaveWritesOnlyWhatLoadReadsBack)
+{
+    test::TempDir dir;
+    const auto path = dir / "profile.txt";
+
+    // A first line without the blank after ';' keeps its version word through a save and a load.
+    test::WriteFile(path, header(";Version 2") + dataLines(0, 16));
+    CustomShape fromFile;
+    ASSERT_EQ(fromFile.LoadFromFile(path.c_str()), 1);
+    EXPECT_STREQ(fromFile.GetText(0), "Version 2");
+    ASSERT_EQ(fromFile.SaveToFile(path.c_str()), 1);
+    CustomShape again;
+    ASSERT_EQ(again.LoadFromFile(path.c_str()), 1);
+    expectSameTexts(fromFile, again);
+
+    struct Row { const char* what; void (*change)(CurvedProfileBase& p); int saved; };
+    const Row rows[] = {
+        {"every text set", [](CurvedProfileBase&) {}, 1},
+        {"texts 1 to 3 and 6 unset: empty lines keep the places",
+         [](CurvedProfileBase& p) { p = CurvedProfile(); p.SetShape(16, 2, 4, true);
+             p.SetText(0, "Version 1"); p.SetText(4, "N X0 L h E0"); p.SetText(5, "16 2 4 0 20"); }, 1},
+        {"a line break inside text 2", [](CurvedProfileBase& p) { p.SetText(2, "Degrader: Al\nDispersion"); }, 1},
+        {"a comment with CR line breaks", [](CurvedProfileBase& p) { p.SetText(6, "first\rsecond\r\nthird"); }, 1},
+        {"no version text", [](CurvedProfileBase& p) { p.SetText(0, "profile of mine"); }, CurvedProfileBase::kNotSavable},
+        {"a caption that does not begin with N", [](CurvedProfileBase& p) { p.SetText(4, "points"); },
+         CurvedProfileBase::kNotSavable},
+        {"settings for another point count", [](CurvedProfileBase& p) { p.SetText(5, "32 2 4 0 20"); },
+         CurvedProfileBase::kNotSavable},
+        {"settings with a number too large", [](CurvedProfileBase& p) { p.SetText(5, "16 2 4 0 1e999"); },
+         CurvedProfileBase::kNotSavable},
+        {"no points", [](CurvedProfileBase& p) { CurvedProfile empty; setDialogTexts(empty, "16 2 4 0 20"); p = empty; },
+         CurvedProfileBase::kNotSavable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CurvedProfile p;
+        p.SetShape(16, 2.0, 4.0, true);
+        p.SetThickness(20.0);
+        setDialogTexts(p, "16 2 4 0 20");
+        row.change(p);
+        test::WriteFile(path, "old");
+        ASSERT_EQ(p.SaveToFile(path.c_str()), row.saved);
+        if (row.saved != 1) {
+            EXPECT_EQ(test::ReadFile(path), "old");   // nothing was written
+            continue;
+        }
+        CurvedProfile back;
+        ASSERT_EQ(back.LoadFromFile(path.c_str()), 1) << test::ReadFile(path);
+        expectSameBins(p, back);
+        const std::string firstSave = test::ReadFile(path);
+        ASSERT_EQ(back.SaveToFile(path.c_str()), 1);
+        EXPECT_EQ(test::ReadFile(path), firstSave);   // what was read back saves the same file again
+    }
+}
+
+TEST(CurvedProfileBase, CommentLinesSurviveEverySave)
+{
+    test::TempDir dir;
+    const auto path = dir / "comment.txt";
+    const char* comments[] = {"first\n\n", "\nsecond\n\n\nthird", "", "one line"};
+    for (const char* comment : comments) {
+        SCOPED_TRACE(comment);
+        CurvedProfile p = parabolicProfile();
+        const std::string stored = p.SetText(6, comment);
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(p.SaveToFile(path.c_str()), 1);
+            ASSERT_EQ(p.LoadFromFile(path.c_str()), 1);
+            EXPECT_EQ(p.GetText(6), stored);
+        }
+    }
+}
+
+TEST(CurvedProfileBase, TheLargestSlopesAreSavedSoThatTheyReadBack)
+{
+    test::TempDir dir;
+    const auto path = dir / "steep.txt";
+    CurvedProfile p = parabolicProfile();
+    const double largest = std::numeric_limits<double>::max();
+    p.slopeDistribution()->SetBin(3, largest);
+    p.slopeDistribution()->SetBin(4, -largest);
+    ASSERT_EQ(p.SaveToFile(path.c_str()), 1);
+    CurvedProfile back;
+    ASSERT_EQ(back.LoadFromFile(path.c_str()), 1);
+    EXPECT_EQ(back.slopeDistribution()->GetBin(3), largest);
+    EXPECT_EQ(back.slopeDistribution()->GetBin(4), -largest);
 }
 
 TEST(CurvedProfileBase, SaveReportsAFileItCannotWrite)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 
 using namespace zefo;
 
@@ -78,7 +80,6 @@ TEST(CSfile, DataLineRules)
         {"Z beyond the element table", "201 6 1", 0, 0, 0, 0},
         {"N beyond the grids", "6 501 1", 0, 0, 0, 0},
         {"huge Z", "1e300 6 1", 0, 0, 0, 0},
-        {"infinite value", "6 6 1e999", 0, 0, 0, 0},
         {"a word", "six 6 1", 0, 0, 0, 0},
         {"value missing", "6 6", 0, 0, 0, 0},
         {"empty line", "", 0, 0, 0, 0},
@@ -253,10 +254,79 @@ TEST(CSfile, AFullFileRefusesNewItems)
     EXPECT_EQ(file.AddOrUpdate(Celement(1, 5, 0, 0), 2.0, 0.0, 0), 5);   // an update still works
     EXPECT_EQ(file.GetCrossSection(5), 2.0);
 
-    // Reading drops the lines beyond the limit.
+    // Reading keeps every item of the file, also beyond the limit, so that a save loses none.
     ASSERT_EQ(s.read(file, "more.cs", "90 150 1 R0\n1 5 3 R1\n"), 1);
-    EXPECT_EQ(file.Count(), CSfile::kMaxItems);
-    EXPECT_EQ(file.Find(Celement(90, 150, 0, 0), -1), -777);
+    EXPECT_EQ(file.Count(), CSfile::kMaxItems + 2);
+    EXPECT_EQ(file.CrossSectionOf(Celement(90, 150, 0, 0), 0), 1.0);
+    EXPECT_EQ(file.CrossSectionOf(Celement(1, 5, 0, 0), 1), 3.0);
+}
+
+TEST(CSfile, AFileWithMoreItemsThanTheLimitIsReadAndWrittenWhole)
+{
+    CrossSectionState s;
+    std::string text;
+    const int items = CSfile::kMaxItems + 2001;
+    for (int i = 0; i < items; ++i)
+        text += std::to_string(1 + i / 400) + " " + std::to_string(i % 400) + " 1.5 R0\n";
+    CSfile file;
+    ASSERT_EQ(s.read(file, "big.cs", text), 1);
+    EXPECT_EQ(file.Count(), items);
+    ASSERT_EQ(file.Write(nullptr, nullptr), 1);
+    CSfile again;
+    again.SetFileNameAndComment("big.cs", nullptr);
+    ASSERT_EQ(again.Read(1), 1);
+    EXPECT_EQ(again.Count(), items);
+}
+
+TEST(CSfile, TheLargestCrossSectionsAreSavedSoThatTheyReadBack)
+{
+    CrossSectionState s;
+    const double largest = std::numeric_limits<double>::max();
+    CSfile file;
+    file.AddOrUpdate(kCarbon12, largest, largest, 0);
+    file.AddOrUpdate(kOxygen16, 1212.6, 0.0, 1);
+    ASSERT_EQ(file.Write("big.cs", nullptr), 1);
+    CSfile back;
+    back.SetFileNameAndComment("big.cs", nullptr);
+    std::string error;
+    ASSERT_EQ(back.Read(1, &error), 1) << error;
+    EXPECT_EQ(back.CrossSectionOf(kCarbon12, 0), largest);
+    EXPECT_EQ(back.SecondValueOf(kCarbon12, 0), largest);
+    EXPECT_EQ(back.CrossSectionOf(kOxygen16, 1), 1213.0);   // four significant digits, as ever
+}
+
+TEST(CSfile, ReadsEveryLineEndAndRefusesNumbersTooLargeForADouble)
+{
+    CrossSectionState s;
+    struct Row { const char* what; const char* text; int mode; int result; const char* error; };
+    const Row rows[] = {
+        {"LF", "!c\n6 6 12.5 R0\n8 8 3 R1", 1, 1, nullptr},
+        {"CR LF", "!c\r\n6 6 12.5 R0\r\n8 8 3 R1\r\n", 1, 1, nullptr},
+        {"CR alone (old Mac OS)", "!c\r6 6 12.5 R0\r8 8 3 R1\r", 1, 1, nullptr},
+        {"a value too large", "!c\n6 6 12.5 R0\n8 8 1e400 R1\n", 1, CSfile::kMalformed, "line 3"},
+        {"a second value too large", "!c\n6 6 12.5 1e999 R0\n8 8 3 R1\n", 1, CSfile::kMalformed, "line 2"},
+        {"minus infinity", "!c\n6 6 -1e999 R0\n8 8 3 R1\n", 1, CSfile::kMalformed, "line 2"},
+        {"an extra value too large", "!c\n6 6 12.5 R0 1 1e400\n8 8 3 R1 1 2\n", 2, CSfile::kMalformed, "line 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSfile file;
+        file.AddOrUpdate(kOxygen16, 7.0, 0.0, 4);
+        test::WriteFile(s.folder() / "lines.cs", row.text);
+        file.SetFileNameAndComment("lines.cs", "!kept");
+        std::string error;
+        EXPECT_EQ(file.Read(row.mode, &error), row.result);
+        if (row.result == 1) {
+            EXPECT_EQ(file.Count(), 3);
+            EXPECT_EQ(file.CrossSectionOf(kCarbon12, 0), 12.5);
+            EXPECT_EQ(file.CrossSectionOf(kOxygen16, 1), 3.0);
+            EXPECT_EQ(file.GetComment(), "!c  ");
+        } else {
+            EXPECT_NE(error.find(row.error), std::string::npos) << error;
+            EXPECT_EQ(file.Count(), 1);   // nothing changed
+            EXPECT_EQ(file.GetComment(), "!kept");
+        }
+    }
 }
 
 TEST(CSfile, FailuresAreReportedAndChangeNothing)

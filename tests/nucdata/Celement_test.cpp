@@ -101,6 +101,18 @@ TEST(Celement, ParsesNucleusTexts)
         EXPECT_EQ(c.GetN(), row.N);
         EXPECT_EQ(c.GetQ(), row.Q);
     }
+    // Numbers beyond int: no wrap to a small or negative number, no overflow when N = A - Z is formed.
+    struct BigRow { const char* text; int Z, A, Q; } bigRows[] = {
+        {"2147483648", 1, 999999, 1},      {"4294967308C", 6, 999999, 6},   {"99999999999999999999U", 92, 999999, 92},
+        {"12C 4294967301", 6, 12, 6},       {"2147483647Pb", 82, 999999, 82},
+    };
+    for (const auto& row : bigRows) {
+        SCOPED_TRACE(row.text);
+        Celement c(row.text);
+        EXPECT_EQ(c.GetZ(), row.Z);
+        EXPECT_EQ(c.GetA(), row.A);
+        EXPECT_EQ(c.GetQ(), row.Q);
+    }
     char text[] = "12c";
     Celement c;
     c.Parse(text);

@@ -179,6 +179,51 @@ TEST(DifCcross, FilesWithoutPointsOrThatCannotBeReadLeaveNoOrTheOldTable)
     EXPECT_EQ(entry.Integrate(), 0.0);
 }
 
+TEST(DifCcross, ReadsEveryLineEndAndRefusesAFolder)
+{
+    DifferentialState s;
+    struct Row { const char* what; const char* text; };
+    const Row rows[] = {
+        {"LF", "!angles\n0 2\n90 1\n180 2\n"},
+        {"CR LF", "!angles\r\n0 2\r\n90 1\r\n180 2\r\n"},
+        {"CR alone (old Mac OS)", "!angles\r0 2\r90 1\r180 2\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DifCcross entry;
+        Counters c;
+        EXPECT_EQ(readInto(entry, s.write("lines.dcs", row.text), c), 3);
+        EXPECT_EQ(c.lines, 4);
+        EXPECT_EQ(c.comments, 1);
+        EXPECT_EQ(entry.GetDescription(), "angles");
+        EXPECT_NEAR(entry.GetTotal(), exactTotal({{0, 2}, {90, 1}, {180, 2}}), 1e-3);
+    }
+
+    DifCcross entry;
+    Counters c;
+    ASSERT_EQ(readInto(entry, s.write("good.dcs", "!good\n0 1\n180 1\n"), c), 2);
+    std::filesystem::create_directories(s.user / "CrossSections" / "folder.dcs");
+    std::string error;
+    EXPECT_EQ(readInto(entry, (s.user / "CrossSections" / "folder.dcs").string(), c, &error), -2);
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_EQ(entry.GetDescription(), "good");   // the entry was kept
+}
+
+TEST(DifCcross, RefusesValuesWhoseIntegralWouldOverflow)
+{
+    DifferentialState s;
+    DifCcross entry;
+    Counters c;
+    ASSERT_EQ(readInto(entry, s.write("good.dcs", "!good\n0 1\n180 1\n"), c), 2);
+    std::string error;
+    EXPECT_EQ(readInto(entry, s.write("huge.dcs", "0 5\n1 4.4e307\n90 0\n"), c, &error), DifCcross::kMalformed);
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(entry.GetDescription(), "good");   // the entry was kept
+    ASSERT_EQ(readInto(entry, s.write("large.dcs", "0 1e299\n180 1e299\n"), c), 2);
+    EXPECT_TRUE(std::isfinite(entry.GetTotal()));
+    EXPECT_NEAR(entry.GetTotal(), 4.0 * kPi * 1e299, 1e-3 * 4.0 * kPi * 1e299);
+}
+
 TEST(DifCcross, CopiesOwnTheirTableAndRebuildTheThetaDistribution)
 {
     DifferentialState s;

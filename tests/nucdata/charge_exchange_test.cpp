@@ -173,6 +173,14 @@ TEST(ReadChargeExchangeData, ReportsBrokenFiles)
         {"count 0", "0\n" + entry(5.7, 6, 1, 1, 1, 1), kChargeDataBadCount},
         {"count is text", "two\n" + entry(5.7, 6, 1, 1, 1, 1), kChargeDataBadCount},
         {"truncated entry", "2\n" + entry(5.7, 6, 1, 1, 1, 1) + "shell\n1.85\n", kChargeDataTruncated},
+        // Counts and shell numbers are bounded: no overflow, no loop over billions of shells.
+        {"count beyond int", "99999999999\n" + entry(5.7, 6, 1, 1, 1, 1), kChargeDataBadCount},
+        {"count far beyond any atom", "40000\n" + entry(5.7, 6, 1, 1, 1, 1), kChargeDataBadCount},
+        {"last target shell beyond int", "1\nshell\n5.7\n6\n1\n2147483648\n1\n1\n", kChargeDataBadShell},
+        {"last target shell 40000", "1\nshell\n5.7\n6\n1\n40000\n1\n1\n", kChargeDataBadShell},
+        {"first target shell 0", "1\nshell\n5.7\n6\n0\n1\n1\n1\n", kChargeDataBadShell},
+        {"last projectile shell huge", "1\nshell\n5.7\n6\n1\n1\n1\n99999999999\n", kChargeDataBadShell},
+        {"negative projectile shell", "1\nshell\n5.7\n6\n1\n1\n-3\n1\n", kChargeDataBadShell},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -182,6 +190,26 @@ TEST(ReadChargeExchangeData, ReportsBrokenFiles)
         EXPECT_EQ(ReadChargeExchangeData(20, 6, 100.0, bare, one), row.status);
         EXPECT_EQ(bare, 0.0);   // the pass did not finish: its output stays 0
         EXPECT_EQ(one, 0.0);
+    }
+}
+
+TEST(ReadChargeExchangeData, ReadsEveryLineEnd)
+{
+    ChargeDataFolder folder;
+    const std::string lf = "2\n" + entry(28.7, 29, 1, 1, 1, 2) + entry(24.85, 29, 2, 2, 1, 2);
+    folder.write(29, lf);
+    double bareLF = -1.0, oneLF = -1.0;
+    ASSERT_EQ(ReadChargeExchangeData(92, 29, 400.0, bareLF, oneLF), kChargeDataOk);
+    for (const char* lineEnd : {"\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd[1] ? "CR LF" : "CR alone (old Mac OS)");
+        std::string text;
+        for (const char c : lf)
+            text += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+        folder.write(29, text);
+        double bare = -1.0, one = -1.0;
+        ASSERT_EQ(ReadChargeExchangeData(92, 29, 400.0, bare, one), kChargeDataOk);
+        EXPECT_EQ(bare, bareLF);
+        EXPECT_EQ(one, oneLF);
     }
 }
 

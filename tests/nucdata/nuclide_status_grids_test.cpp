@@ -179,6 +179,8 @@ TEST(NuclideStatusGrids, UnreadableFilesLeaveTheGridAsItWas)
         {"a row longer than 501 characters", "0\n" + std::string(502, '1') + "\n", -2, "line 2"},
         {"a character that is no code", "0\n11\n1x1\n", -2, "line 3: character 2 'x'"},
         {"a control character", std::string("0\n1\0" "1\n", 5), -2, "character 2 0x00"},
+        {"CR line ends count as lines", "0\r11\r1x1\r", -2, "line 3: character 2 'x'"},
+        {"CR LF line ends count once", "0\r\n11\r\n1x1\r\n", -2, "line 3: character 2 'x'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +200,22 @@ TEST(NuclideStatusGrids, UnreadableFilesLeaveTheGridAsItWas)
     EXPECT_EQ(ReadDiscoveryFile(), -1);
     EXPECT_EQ(ReadIsotopeStatusFile(s.dir / "none.iso"), -1);
     EXPECT_EQ(IsotopeStatusAt(1, 3), 1);
+}
+
+TEST(NuclideStatusGrids, AFolderNamedAsTheFileIsReportedNotThrown)
+{
+    GridState s;
+    std::filesystem::create_directories(s.statusFile());
+    std::filesystem::create_directories(s.discoveryFile());
+    std::string error;
+    EXPECT_EQ(ReadIsotopeTableFile(&error), -1);
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_NE(error.find("table2016.iso"), std::string::npos) << error;
+    EXPECT_EQ(ReadDiscoveryFile(), -1);
+    EXPECT_EQ(ReadIsotopeStatusFile(s.dir / "bin"), -1);
+    error.clear();
+    EXPECT_EQ(AllocateIsotopeGrids(&error), -1);
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
 }
 
 TEST(NuclideStatusGrids, FailedWriteIsReportedAndKeepsTheOldFile)

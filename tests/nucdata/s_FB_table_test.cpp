@@ -69,3 +69,50 @@ TEST(s_FB_table, ALongLineIsOneEntry)
     EXPECT_EQ(table.Barrier(240, 94, 2), s_FB_table::kAbsentNucleus);
     EXPECT_EQ(table.Barrier(244, 96, 1), 5.1);   // CR LF line ends read as line ends
 }
+
+TEST(s_FB_table, ReadsEveryLineEndAndSkipsNucleiNoKeyCanHold)
+{
+    const std::string lines[] = {
+        "# Z A inner outer", "92 238 6.3 5.5", "94 240 1e400 5.0",   // a barrier too large: no value
+        "2147483647 238 6.0 5.0", "92 2147483648 6.0 5.0",              // beyond int: skipped
+        "92 999 6.0 5.0",                                               // A = 999 would share 93's key
+        "238 92 6.0 5.0",                                               // Z above A: skipped
+        "96 244 5.9 5.1",
+    };
+    test::TempDir dir;
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : lineEnd[1] ? "CR LF" : "CR alone (old Mac OS)");
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + lineEnd;
+        test::WriteFile(dir / "barriers.dat", text);
+        s_FB_table table((dir / "barriers.dat").c_str());
+        EXPECT_EQ(table.count(), 3);
+        EXPECT_EQ(table.Barrier(238, 92, 2), 6.3);
+        EXPECT_EQ(table.Barrier(240, 94, 0), -777.0);
+        EXPECT_EQ(table.Barrier(240, 94, 2), 5.0);
+        EXPECT_EQ(table.Barrier(244, 96, 1), 5.1);
+        EXPECT_EQ(table.Barrier(0, 93, 2), -776.0);
+        EXPECT_FALSE(table.Find(238, 2147483647));   // no overflow in the search either
+        EXPECT_FALSE(table.Find(2147483647, 92));
+    }
+}
+
+TEST(s_FB_table, ALongFileIsReadInLinearTime)
+{
+    // 120,000 nuclei (a search through all earlier entries per line took minutes for such files), then a
+    // second value for each of the first thousand.
+    std::string text;
+    for (int Z = 1; Z <= 200; ++Z)
+        for (int A = Z; A < Z + 600; ++A)
+            text += std::to_string(Z) + " " + std::to_string(A) + " 6.0 5.0\n";
+    for (int A = 1; A <= 600; ++A)
+        text += "1 " + std::to_string(A) + " 7.0 4.0\n";
+    test::TempDir dir;
+    test::WriteFile(dir / "long.dat", text);
+    s_FB_table table((dir / "long.dat").c_str());
+    EXPECT_EQ(table.count(), 120000);
+    EXPECT_EQ(table.Barrier(300, 1, 0), 7.0);
+    EXPECT_EQ(table.Barrier(500, 200, 0), 6.0);
+    EXPECT_EQ(table.Barrier(799, 200, 1), 5.0);
+}

@@ -88,6 +88,33 @@ TEST(s_ionization, MissingFileLeavesEverythingZero)
     EXPECT_EQ(table.GetEntry(92, 92), nullptr);
 }
 
+TEST(s_ionization, ReadsEveryLineEndAndRefusesEnergiesThatAreNoNumber)
+{
+    struct Row { const char* what; const char* text; int stored, rejected; double helium_eV; };
+    const Row rows[] = {
+        {"LF", "2, 2, 24.587, 1, ASD.3\n2, 1, 54.418, 0\n", 2, 0, 24.587 + 54.418},
+        {"CR LF", "2, 2, 24.587, 1, ASD.3\r\n2, 1, 54.418, 0\r\n", 2, 0, 24.587 + 54.418},
+        {"CR alone (old Mac OS)", "2, 2, 24.587, 1, ASD.3\r2, 1, 54.418, 0\r", 2, 0, 24.587 + 54.418},
+        {"an energy too large for a double", "2, 2, 1e400, 0\n2, 1, 54.418, 0\n", 1, 1, 54.418},
+        {"an energy that is no number", "2, 2, -nan, 0\n2, 1, 54.418, 0\n", 1, 1, 54.418},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "ionization.csv", row.text);
+        const s_ionization table((dir / "ionization.csv").string());
+        EXPECT_EQ(table.status(), 0);
+        EXPECT_EQ(table.storedEntries(), row.stored);
+        EXPECT_EQ(table.rejectedLines(), row.rejected);
+        EXPECT_DOUBLE_EQ(table.GetEnergy(2, 0), row.helium_eV);
+        if (row.stored == 2) {
+            EXPECT_STREQ(table.GetEntry(2, 0)->Note(), " ASD.3");
+        }
+    }
+    std::filesystem::create_directory(dir / "folder.csv");
+    EXPECT_EQ(s_ionization((dir / "folder.csv").string()).status(), -1);
+}
+
 TEST(s_ion_local, SetClearAndNoteClass)
 {
     struct Row { const char* note; int noteClass; } rows[] = {

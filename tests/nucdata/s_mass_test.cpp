@@ -174,6 +174,40 @@ TEST(s_mass, ExistingUserFileIsReadNotReplaced)
     EXPECT_GT(s.holder().userTable().maxA(100), 0);   // empty rows were seeded
 }
 
+TEST(s_mass, UserFileThatCannotBeReadIsReportedNotReplaced)
+{
+    struct Row { const char* what; void (*make)(const std::filesystem::path& file); };
+    const Row rows[] = {
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+        {"a link to a missing file",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink(file.string() + ".gone", file); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HolderState s;
+        row.make(s.userFile);
+        const auto before = std::filesystem::symlink_status(s.userFile).type();
+        s.holder().LoadDatabaseTable();
+        EXPECT_FALSE(s.holder().userFileWritten());
+        EXPECT_EQ(std::filesystem::symlink_status(s.userFile).type(), before);   // left as it was
+        ASSERT_EQ(s.hooks.messages.size(), 1u);
+        EXPECT_NE(s.hooks.messages[0].text.find(s.userFile.string()), std::string::npos);
+        EXPECT_NE(s.hooks.messages[0].text.find("could not be read"), std::string::npos)
+            << s.hooks.messages[0].text;
+        // The session goes on with the database's values in the user table.
+        EXPECT_NEAR(value(s.holder().userTable(), 56, 26), -60.607163, 1e-5);
+    }
+}
+
+TEST(s_mass, SkippedLinesOfTheUserFileAreReported)
+{
+    HolderState s;
+    s.loadWithUserFile("26030 -60.5 0.2\n26031\n8008 -4.737 0.01\n");
+    ASSERT_EQ(s.hooks.messages.size(), 1u);
+    EXPECT_NE(s.hooks.messages[0].text.find("line 2"), std::string::npos) << s.hooks.messages[0].text;
+    EXPECT_NEAR(value(s.holder().userTable(), 16, 8), -4.737, 1e-5);
+}
+
 TEST(s_mass, FailureToCreateTheUserFileIsReported)
 {
     HolderState s(false);   // the work folder has no "bin" folder to write into

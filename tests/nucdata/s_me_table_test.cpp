@@ -108,7 +108,7 @@ TEST(s_me_table, ReadsTheTextFormat)
                           "\n"
                           "   \t\n"
                           "8008 -4.737 0.01\n"                 // after blank lines: still read
-                          "26033\n"                            // a key alone ends the table
+                          "26033\n"                            // a key alone: skipped, read on
                           "27000 9.9\n");
     s_me_table& table = m.holder->userTable();
     table.SetEntry(100, 40, -1.0, 0.1);   // replaced by the read
@@ -123,15 +123,69 @@ TEST(s_me_table, ReadsTheTextFormat)
     EXPECT_NEAR(table.MassExcess(16, 8, error), -4.737, 1e-6);
     EXPECT_FALSE(table.IsKnown(58, 26));
     EXPECT_FALSE(table.IsKnown(59, 26));
-    EXPECT_FALSE(table.IsKnown(27, 27));
+    EXPECT_TRUE(table.IsKnown(27, 27));
     EXPECT_FALSE(table.IsKnown(100, 40));
-    EXPECT_EQ(table.count(), 3);
+    EXPECT_EQ(table.count(), 4);
     // The hydrogen isotopes come with every table read.
     EXPECT_NEAR(table.MassExcess(3, 1, error), 14.9498, 1e-5);
     EXPECT_NEAR(error, 2.21e-6, 1e-12);
     EXPECT_EQ(table.FlagOf(7, 1), 1);
     EXPECT_EQ(table.minA(1), 1);
     EXPECT_EQ(table.maxA(1), 7);
+}
+
+TEST(s_me_table, ReadsOnPastLinesItCannotTakeAndNamesThem)
+{
+    // Every row: the file holds 26030 (56Fe) before the line under test and 8008 (16O) after it.
+    struct Row { const char* what; std::string line; const char* reported; };
+    const Row rows[] = {
+        {"a '#' comment", "# masses of my own", nullptr},
+        {"a key without a value", "26031", "line 2"},
+        {"a key without a value, then blanks", "26031 \t ", "line 2"},
+        {"no key", "mass table", "line 2"},
+        {"a value too large for a double", "26031 1e400", "line 2"},
+        {"minus infinity", "26031 -inf 0.1", "line 2"},
+        {"an uncertainty too large for a double", "26031 -20.5 1e999", "line 2"},
+        {"a value too large for the table's floats", "26031 1e300", "line 2"},
+        {"a NUL byte", std::string("26031 -20.5\0 0.1", 17), "line 2"},
+    };
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (lineEnd[0] == '\n' ? ", LF" : lineEnd[1] ? ", CR LF" : ", CR"));
+            MassState m;
+            const auto file = m.dir / "user.zmx";
+            test::WriteFile(file, std::string("26030 -60.6 0.1").append(lineEnd).append(row.line).append(lineEnd)
+                                      .append("8008 -4.737 0.01").append(lineEnd));
+            s_me_table& table = m.holder->userTable();
+            std::string report;
+            ASSERT_TRUE(table.Read(file.string(), &report));
+            EXPECT_TRUE(table.IsKnown(56, 26));
+            EXPECT_TRUE(table.IsKnown(16, 8));
+            EXPECT_FALSE(table.IsKnown(57, 26));
+            EXPECT_EQ(table.count(), 2);
+            if (row.reported)
+                EXPECT_NE(report.find(row.reported), std::string::npos) << report;
+            else
+                EXPECT_EQ(report, "");
+            // What a save then writes holds both entries.
+            ASSERT_TRUE(table.WriteFlagged((m.dir / "saved.zmx").string()));
+            const std::string saved = test::ReadFile(m.dir / "saved.zmx");
+            EXPECT_NE(saved.find("8008 "), std::string::npos) << saved;
+            EXPECT_NE(saved.find("26030 "), std::string::npos) << saved;
+        }
+    }
+}
+
+TEST(s_me_table, AFolderInPlaceOfTheFileIsNoTable)
+{
+    MassState m;
+    std::filesystem::create_directory(m.dir / "folder.zmx");
+    s_me_table& table = m.table();
+    table.SetEntry(56, 26, -60.6, 0.001);
+    std::string report;
+    EXPECT_FALSE(table.Read((m.dir / "folder.zmx").string(), &report));
+    EXPECT_NE(report.find("folder"), std::string::npos) << report;
+    EXPECT_TRUE(table.IsKnown(56, 26));
 }
 
 TEST(s_me_table, MissingFileLeavesTheTableAsItWas)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -247,7 +248,7 @@ TEST(ContourFile, WritesCommentLinesAndVerticesInTheFileFormat)
     const auto file = dir / "gate.contour";
     ASSERT_EQ(c.Write(file.c_str(), "first line\r\n!second\nthird"), 1);
     EXPECT_EQ(test::ReadFile(file),
-              "!first line\r\n!second\n!third\n"
+              "!first line\r\n!!second\n!third\n"
               "1.5        -2        \n"
               "1.2346e+05 2.5e-07   ");
     EXPECT_TRUE(c.IsNamed());
@@ -259,7 +260,7 @@ TEST(ContourFile, WritesCommentLinesAndVerticesInTheFileFormat)
     ASSERT_EQ(back.GetCount(), 2);
     EXPECT_EQ(back.GetPointX(0), 1.5);
     EXPECT_DOUBLE_EQ(back.GetPointX(1), 1.2346e5);
-    EXPECT_EQ(comment, "first line\r\nsecond\r\nthird  ");
+    EXPECT_EQ(comment, "first line\r\n!second\r\nthird  ");
 
     // A failed write leaves the old file as it was.
     ASSERT_EQ(Polygon({{9, 9}}).Write((dir / "gate.contour" / "x").c_str(), nullptr), -2);
@@ -270,4 +271,75 @@ TEST(ContourFile, WritesCommentLinesAndVerticesInTheFileFormat)
     EXPECT_EQ(test::ReadFile(file), "1          2         ");
     ASSERT_EQ(Polygon({{1, 2}}).Write(file.c_str(), ""), 1);
     EXPECT_EQ(test::ReadFile(file), "\n1          2         ");
+}
+
+TEST(ContourFile, ReadsEveryLineEndAndRefusesWhatIsNoContour)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.contour");
+    struct Row { const char* what; std::string bytes; int count; const char* comment; const char* error; };
+    const Row rows[] = {
+        {"LF", "!c\n1 2\n3 4\n5 6", 3, "c  ", nullptr},
+        {"CR LF", "!c\r\n1 2\r\n3 4\r\n5 6\r\n", 3, "c  ", nullptr},
+        {"CR alone (old Mac OS)", "!c\r1 2\r3 4\r5 6\r", 3, "c  ", nullptr},
+        {"a NUL byte", std::string("1 2\n3\0 4\n5 6", 11), Contour::kNotText, "", "Line 2"},
+        {"a number too large for a double", "1 2\n1e400 4\n5 6", Contour::kBadNumber, "", "Line 2"},
+        {"minus infinity", "1 2\n3 4\n5 -inf", Contour::kBadNumber, "", "Line 3"},
+        {"minus not-a-number", "1 2\n-nan 4\n5 6", Contour::kBadNumber, "", "Line 2"},
+    };
+    const auto path = dir / "gate.contour";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(path, row.bytes);
+        std::string comment;
+        std::string error;
+        const Contour c(path.c_str(), &comment, &error);
+        EXPECT_EQ(c.GetCount(), row.count);
+        EXPECT_EQ(comment, row.comment);
+        if (row.error) {
+            EXPECT_NE(error.find(row.error), std::string::npos) << error;
+            EXPECT_EQ(error.find("longer than"), std::string::npos) << error;
+            EXPECT_EQ(c.GetPointX(0), 0.0);
+        }
+    }
+    std::string error;
+    const Contour folder((dir / "folder.contour").c_str(), nullptr, &error);
+    EXPECT_EQ(folder.GetCount(), Contour::kCannotOpen);
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+TEST(ContourFile, TheLargestNumbersAreSavedSoThatTheyReadBack)
+{
+    test::TempDir dir;
+    const auto path = dir / "gate.contour";
+    const double largest = std::numeric_limits<double>::max();
+    Contour c = Polygon({{largest, 1.0}, {-largest, -largest}, {2.0, 3.0}});
+    ASSERT_EQ(c.Write(path.c_str(), nullptr), 1);
+    std::string error;
+    const Contour back(path.c_str(), nullptr, &error);
+    ASSERT_EQ(back.GetCount(), 3) << error;
+    EXPECT_EQ(back.GetPointX(0), largest);
+    EXPECT_EQ(back.GetPointY(1), -largest);
+    EXPECT_EQ(back.GetPointX(2), 2.0);
+}
+
+TEST(ContourFile, SavingAndLoadingKeepsTheComment)
+{
+    test::TempDir dir;
+    const auto path = dir / "gate.contour";
+    Contour c = Polygon({{1, 2}, {3, 4}, {5, 0}});
+    // A line that begins with '!' keeps it, an empty line stays.
+    std::string comment = "!run 12\r\n\r\nsecond line";
+    std::string firstFile;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(c.Write(path.c_str(), comment.c_str()), 1);
+        if (round == 0)
+            firstFile = test::ReadFile(path);
+        EXPECT_EQ(test::ReadFile(path), firstFile);
+        comment.clear();
+        c = Contour(path.c_str(), &comment);
+        ASSERT_EQ(c.GetCount(), 3);
+        EXPECT_EQ(comment, "!run 12\r\n\r\nsecond line  ");
+    }
 }

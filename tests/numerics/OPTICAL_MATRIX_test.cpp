@@ -14,7 +14,7 @@ using namespace zefo;
 
 namespace {
 
-constexpr int X = kCoordX, A = kCoordA, Y = kCoordY, B = kCoordB, L = kCoordL, D = kCoordD;
+constexpr int X = kCoordX, A = kCoordA, Y = kCoordY, B = kCoordB, D = kCoordD;
 
 // A map with every first-order element and every lower-triangle second-order coefficient distinct and
 // non-zero (not a physical element: the algebra of composition must hold for any map).

@@ -94,7 +94,8 @@ TEST(Distribution, CopyAndAssignKeepValuesAndCachesButNotTheSpline)
     EXPECT_EQ(other.CachedMean(), source.CachedMean());
     EXPECT_STREQ(other.GetUnitText(), "a");
     EXPECT_FALSE(other.SplineValid());
-    other = other;   // self-assignment leaves it intact
+    const distribution& same = other;
+    other = same;   // self-assignment leaves it intact
     EXPECT_EQ(ValuesOf(other), ValuesOf(source));
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace zefo;
 
@@ -344,4 +347,89 @@ TEST(DBF, StatListsTheFields)
     EXPECT_LT(d_stat(t.table, (t.dir / "missing" / "x.lst").string()), 0);
     d_close(t.table);
     EXPECT_EQ(d_stat(t.table, list.string()), kDbfOpenError);
+}
+
+namespace {
+
+// The table file with extra bytes between the field list and the first record, as some dBase writers
+// pad the header (Visual FoxPro keeps 263 bytes there); the header length counts them.
+void padHeader(const std::filesystem::path& file, std::size_t extra)
+{
+    std::string bytes = test::ReadFile(file);
+    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    bytes.insert(headerLength, std::string(extra, '\0'));
+    const std::size_t padded = headerLength + extra;
+    bytes[8] = static_cast<char>(padded & 0xff);
+    bytes[9] = static_cast<char>(padded >> 8);
+    test::WriteFile(file, bytes);
+}
+
+// Writes beyond the given size fail while it lives, as they do on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);   // the failed write returns EFBIG instead
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(DBF, HeadersWithExtraBytesAreCopiedSortedAndDeletedFrom)
+{
+    for (const std::size_t extra : {std::size_t{1}, std::size_t{32}, std::size_t{263}}) {
+        SCOPED_TRACE(extra);
+        test::TempDir dir;
+        const auto file = dir / "padded.dbf";
+        ASSERT_TRUE(test::WriteDbfTable(file, kFields, {kRecords[2], kRecords[0], kRecords[1]}));
+        padHeader(file, extra);
+        DBF table(file.string());
+        ASSERT_EQ(d_open(table), kDbfOk);
+        EXPECT_EQ(trimmed(field(table, 1)), "82126");
+
+        const auto copy = dir / "copy.dbf";
+        ASSERT_EQ(d_copy(table, copy.string()), kDbfOk);
+        EXPECT_EQ(keysOnDisk(copy), (std::vector<std::string>{"82126", "6006", "26030"}));
+        ASSERT_EQ(d_sorting(table), kDbfOk);
+        EXPECT_EQ(keysOnDisk(file), (std::vector<std::string>{"6006", "26030", "82126"}));
+        ASSERT_EQ(d_getrec(table, 2), kDbfOk);
+        ASSERT_EQ(d_delrec(table), kDbfOk);
+        EXPECT_EQ(keysOnDisk(file), (std::vector<std::string>{"6006", "82126"}));
+        EXPECT_EQ(trimmed(field(table, 3)), "Pb");
+    }
+}
+
+TEST(DBF, AppendOnAFullDiskIsReportedAndTheTableStaysReadable)
+{
+    OpenTable t;
+    ASSERT_EQ(d_getrec(t.table, 2), kDbfOk);
+    const std::string before = test::ReadFile(t.file);
+    {
+        const FileSizeLimit full(before.size());
+        EXPECT_EQ(d_addrec(t.table), kDbfWriteError);
+    }
+    EXPECT_EQ(t.table.recordCount, 3);
+    EXPECT_NE(t.table.open, 0);
+    EXPECT_EQ(keysOnDisk(t.file), (std::vector<std::string>{"6006", "26030", "82126"}));
+    DBF again(t.file.string());
+    ASSERT_EQ(d_open(again), kDbfOk);
+    EXPECT_EQ(again.recordCount, 3);
+
+    // With room again the append works.
+    ASSERT_EQ(d_addrec(t.table), kDbfOk);
+    EXPECT_EQ(t.table.recordCount, 4);
 }

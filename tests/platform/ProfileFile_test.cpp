@@ -108,6 +108,25 @@ TEST(ProfileFile, KeepsLatin1Bytes)
     EXPECT_EQ(profile.getString("Units", "Thickness", ""), latin1);
 }
 
+TEST(ProfileFile, ReadsEveryLineEndAndNoFolder)
+{
+    test::TempDir dir;
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd[0] == '\n' ? "LF" : lineEnd[1] ? "CR LF" : "CR alone (old Mac OS)");
+        test::WriteFile(dir / "zefopp.ini", std::string("[Display]").append(lineEnd).append("sound=1").append(lineEnd)
+                                                .append("[Version]").append(lineEnd).append("ZEFO=10"));
+        ProfileFile profile;
+        ASSERT_TRUE(profile.load(dir / "zefopp.ini"));
+        EXPECT_EQ(profile.getInt("Display", "sound", 7), 1);
+        EXPECT_EQ(profile.getString("Version", "ZEFO", ""), "10");
+    }
+    std::filesystem::create_directories(dir / "folder.ini" / "inside");
+    ProfileFile profile;
+    EXPECT_FALSE(profile.load(dir / "folder.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Display", "sound", "1", dir / "folder.ini"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini" / "inside"));
+}
+
 TEST(ProfileFile, OneCallFormsReadAndWriteFiles)
 {
     test::TempDir dir;

@@ -32,7 +32,7 @@ public:
     LayerDlg(QWidget* parent, Layer& layer) : Dialog(parent, 1260), m_layer(layer)
     {
         auto* layout = new QVBoxLayout(this);
-        auto add = [this, layout](QWidget* w, int id) {
+        auto add = [layout](QWidget* w, int id) {
             SetControlId(w, id);
             layout->addWidget(w);
             return w;

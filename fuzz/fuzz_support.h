@@ -1,0 +1,30 @@
+#pragma once
+// What the fuzz targets share: a scratch folder per process that is the program and user folder of a
+// program state made once, the input written there as the file a reader opens, and a check that stops
+// the run (a finding, like a crash) when a save does not read back as it should.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zefo::fuzz {
+
+// The scratch folder, with "bin/" and "CrossSections/" in it; the program state in force has it as its
+// program and user folder. Made on first use under $TMPDIR, else /dev/shm when there is one (saves sync
+// their files), and removed when the process ends.
+const std::filesystem::path& Scratch();
+
+// Writes the bytes to path (replacing the file) and returns path.
+std::filesystem::path WriteInput(const std::filesystem::path& path, const std::uint8_t* data,
+                                 std::size_t size);
+// The file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
+// Stops the run with what, when ok is false.
+void Require(bool ok, std::string_view what);
+
+// Equal to a relative 1e-4 (the writers print 5 significant digits).
+bool Close(double a, double b);
+
+} // namespace zefo::fuzz

@@ -1,0 +1,34 @@
+// Profile (INI) files: the settings, option and document files. Read, look every key up, change one,
+// save, read back: the saved text reads as what was saved, and a save of it is the same text.
+#include "fuzz_support.h"
+
+#include "platform/ProfileFile.h"
+
+using namespace zefo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.ini", data, size);
+    ProfileFile profile;
+    if (!profile.load(in))
+        return 0;
+    for (const std::string& section : profile.sectionNames())
+        for (const std::string& key : profile.keyNames(section)) {
+            profile.getString(section, key, "");
+            profile.getInt(section, key, 0);
+            profile.getDouble(section, key, 0.0);
+        }
+    profile.setInt("Display", "sound", 1);
+    profile.setString("Version", "ZEFO", "10.1.71");
+    fuzz::Require(profile.getInt("display", "SOUND", 0) == 1, "profile: a key written is not read");
+
+    const auto a = fuzz::Scratch() / "a.ini";
+    fuzz::Require(profile.save(a), "profile: the save failed");
+    ProfileFile second;
+    fuzz::Require(second.load(a), "profile: its own save was refused");
+    fuzz::Require(second.getInt("Display", "sound", 0) == 1 &&
+                      second.getString("Version", "ZEFO", "") == "10.1.71",
+                  "profile: a key lost by a save");
+    fuzz::Require(second.text() == profile.text(), "profile: a save that reads back otherwise");
+    return 0;
+}

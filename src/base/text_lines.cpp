@@ -1,0 +1,69 @@
+#include "base/text_lines.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace zefo {
+
+FileHandle OpenTextFile(const std::filesystem::path& path, std::string* error)
+{
+    const auto fail = [&](const std::string& why) {
+        if (error)
+            *error = "Cannot read \"" + path.string() + "\": " + why;
+        return FileHandle();
+    };
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return fail("no such file.");
+    if (std::filesystem::is_directory(status))
+        return fail("it is a folder, not a file.");
+    if (!std::filesystem::is_regular_file(status))
+        return fail("it is not a regular file.");
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return fail(std::string(std::strerror(errno)) + ".");
+    return file;
+}
+
+TextLineReader::TextLineReader(std::FILE* in, std::size_t maxLength) : m_in(in), m_maxLength(maxLength) {}
+
+bool TextLineReader::next(std::string& line)
+{
+    line.clear();
+    m_length = 0;
+    m_hasNul = false;
+    m_lineEnd = false;
+    if (!m_in || m_failed)
+        return false;
+    int c = 0;
+    while ((c = std::getc(m_in)) != EOF) {
+        if (c == '\n') {
+            m_lineEnd = true;
+            break;
+        }
+        if (c == '\r') {
+            m_lineEnd = true;
+            const int after = std::getc(m_in);
+            if (after != '\n' && after != EOF)
+                std::ungetc(after, m_in);
+            break;
+        }
+        if (c == '\0')
+            m_hasNul = true;
+        if (m_length < m_maxLength)
+            line.push_back(static_cast<char>(c));
+        ++m_length;
+    }
+    if (c == EOF && std::ferror(m_in)) {
+        m_failed = true;
+        return false;
+    }
+    if (!m_lineEnd && m_length == 0)
+        return false;
+    ++m_lineNumber;
+    return true;
+}
+
+} // namespace zefo

@@ -1,0 +1,60 @@
+#pragma once
+// The one line reader of the text formats: a line ends at LF, at CR LF or at a lone CR (files written on
+// Unix, on Windows and on the old Mac OS), and the last line needs no line end. Files are opened only when
+// the path names a regular file, so that a folder given in place of a file is reported as such instead of
+// reading as an empty file.
+//
+//     FileHandle in = OpenTextFile(path, &error);
+//     if (!in) return report(error);
+//     TextLineReader lines(in.get(), 999);
+//     for (std::string line; lines.next(line);)
+//         if (lines.cut()) ... line lines.lineNumber() is longer than 999 characters
+//     if (lines.failed()) ... the file could not be read to its end
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zefo {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for reading (binary: the line reader handles every line end itself). Null, with the reason in
+// error, when the path names nothing, a folder or another thing that is not a regular file, or when the file
+// cannot be opened.
+[[nodiscard]] FileHandle OpenTextFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Reads the lines of an open file from its current position (the file is not owned and stays open, so that
+// a reader can take a section of a longer file and leave the rest to the next one).
+class TextLineReader {
+public:
+    static constexpr std::size_t kNoLimit = std::string::npos;
+
+    // maxLength: the characters of a line that are kept; the rest of a longer line is skipped and cut()
+    // tells so.
+    explicit TextLineReader(std::FILE* in, std::size_t maxLength = kNoLimit);
+
+    // The next line without its line end; false when the file holds no further line or a read failed.
+    bool next(std::string& line);
+
+    int lineNumber() const { return m_lineNumber; }         // of the last line read, from 1
+    std::size_t length() const { return m_length; }         // its full length, line end not counted
+    bool cut() const { return m_length > m_maxLength; }     // it was longer than maxLength
+    bool hasNul() const { return m_hasNul; }                 // it held a NUL byte (a binary file)
+    bool endedByLineEnd() const { return m_lineEnd; }       // false for a last line without a line end
+    bool failed() const { return m_failed; }                 // a read error, not the end, stopped reading
+
+private:
+    std::FILE* m_in;   // not owned
+    std::size_t m_maxLength;
+    std::size_t m_length = 0;
+    int m_lineNumber = 0;
+    bool m_hasNul = false;
+    bool m_lineEnd = false;
+    bool m_failed = false;
+};
+
+} // namespace zefo

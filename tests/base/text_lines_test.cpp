@@ -1,0 +1,140 @@
+#include "base/text_lines.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+struct ReadLines {
+    std::vector<std::string> lines;
+    std::vector<bool> lineEnds;
+};
+
+ReadLines readAll(const std::filesystem::path& file, std::size_t maxLength = TextLineReader::kNoLimit)
+{
+    ReadLines out;
+    FileHandle in = OpenTextFile(file);
+    EXPECT_TRUE(in);
+    if (!in)
+        return out;
+    TextLineReader reader(in.get(), maxLength);
+    for (std::string line; reader.next(line);) {
+        out.lines.push_back(line);
+        out.lineEnds.push_back(reader.endedByLineEnd());
+    }
+    EXPECT_FALSE(reader.failed());
+    return out;
+}
+
+} // namespace
+
+TEST(TextLineReader, EveryLineEndEndsALine)
+{
+    struct Row { const char* what; std::string bytes; std::vector<std::string> lines; };
+    const Row rows[] = {
+        {"LF (Unix)", "1 2\n3 4\n", {"1 2", "3 4"}},
+        {"CR LF (Windows)", "1 2\r\n3 4\r\n", {"1 2", "3 4"}},
+        {"CR alone (old Mac OS)", "1 2\r3 4\r", {"1 2", "3 4"}},
+        {"mixed in one file", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        {"last line without a line end", "a\nb", {"a", "b"}},
+        {"empty lines are lines", "\n\r\r\n\n", {"", "", "", ""}},
+        {"CR CR is two line ends", "a\r\rb", {"a", "", "b"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"empty file", "", {}},
+        {"Latin-1 and UTF-8 bytes are kept", "\xe9t\xe9\n\xc3\xa9t\xc3\xa9", {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9"}},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::WriteFile(dir / "lines.txt", row.bytes);
+        EXPECT_EQ(readAll(dir / "lines.txt").lines, row.lines);
+    }
+}
+
+TEST(TextLineReader, TellsTheLastLineWithoutALineEnd)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "lines.txt", "a\r\nb\rc");
+    EXPECT_EQ(readAll(dir / "lines.txt").lineEnds, (std::vector<bool>{true, true, false}));
+}
+
+TEST(TextLineReader, CutsLongLinesAndSaysSo)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "lines.txt", "abcdef\nabc\r\nabcd");
+    FileHandle in = OpenTextFile(dir / "lines.txt");
+    ASSERT_TRUE(in);
+    TextLineReader reader(in.get(), 3);
+    std::string line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "abc");
+    EXPECT_TRUE(reader.cut());
+    EXPECT_EQ(reader.length(), 6u);
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "abc");
+    EXPECT_FALSE(reader.cut());
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_TRUE(reader.cut());
+    EXPECT_EQ(reader.lineNumber(), 3);
+    EXPECT_FALSE(reader.next(line));
+}
+
+TEST(TextLineReader, NoticesANulByte)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "lines.txt", std::string("1 2\n3\0 4\n5 6", 11));
+    FileHandle in = OpenTextFile(dir / "lines.txt");
+    ASSERT_TRUE(in);
+    TextLineReader reader(in.get());
+    std::string line;
+    std::vector<bool> nul;
+    while (reader.next(line))
+        nul.push_back(reader.hasNul());
+    EXPECT_EQ(nul, (std::vector<bool>{false, true, false}));
+}
+
+TEST(TextLineReader, LeavesTheRestOfTheFileToTheNextReader)
+{
+    test::TempDir dir;
+    test::WriteFile(dir / "lines.txt", "head\rbody\r\ntail");
+    FileHandle in = OpenTextFile(dir / "lines.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    {
+        TextLineReader first(in.get());
+        ASSERT_TRUE(first.next(line));
+        EXPECT_EQ(line, "head");
+    }
+    TextLineReader second(in.get());
+    ASSERT_TRUE(second.next(line));
+    EXPECT_EQ(line, "body");
+    ASSERT_TRUE(second.next(line));
+    EXPECT_EQ(line, "tail");
+}
+
+TEST(OpenTextFile, RefusesWhatIsNoRegularFile)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.txt");
+    test::WriteFile(dir / "file.txt", "x");
+    struct Row { const char* what; std::filesystem::path path; const char* reason; };
+    const Row rows[] = {
+        {"missing file", dir / "missing.txt", "no such file"},
+        {"folder", dir / "folder.txt", "folder"},
+        {"device", "/dev/null", "not a regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string error;
+        EXPECT_FALSE(OpenTextFile(row.path, &error));
+        EXPECT_NE(error.find(row.path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
+    }
+    EXPECT_TRUE(OpenTextFile(dir / "file.txt"));
+}
