@@ -49,6 +49,7 @@ TListWin::TListWin(QWidget* parent, const char* text, int mode, std::string save
     setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("TListWin"));
     setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);   // the client area reaches the window's edges
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_textColor = toColor(palette().color(QPalette::Text));
