@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace zefo {
 
@@ -113,7 +114,6 @@ void TListWin::SetupWindow()
     m_metrics.maxCharWidth = metrics.maxWidth();
     m_metrics.charHeight = metrics.ascent() + metrics.descent();
     m_metrics.leading = std::max(0, metrics.leading());
-    m_charAdvance = metrics.horizontalAdvance(QLatin1Char('0'));
     UpdateMetrics();
     if (m_fileMode)
         m_saveButton->hide();
@@ -201,6 +201,65 @@ void TListWin::paintEvent(QPaintEvent* event)
     paintLines(dc);
 }
 
+namespace {
+
+// The layout of label text in a fixed-pitch font with whole-pixel advances: every character of a kind
+// takes the same width, so a stretch of characters drawn in one call lands exactly where the label routine
+// draws them one by one.
+struct FixedPitchLayout {
+    Font normal, small;
+    int normalAdvance = 0, smallAdvance = 0;
+    LabelShifts shifts;
+};
+
+int uniformAdvance(Canvas& dc, const Font& font)
+{
+    dc.setFont(font);
+    const int advance = dc.textExtent("0").cx;
+    const bool uniform = advance > 0 && dc.textExtent("W").cx == advance && dc.textExtent("i").cx == advance
+                         && dc.textExtent("0123456789").cx == 10 * advance;
+    return uniform ? advance : 0;
+}
+
+std::optional<FixedPitchLayout> measureFixedPitch(Canvas& dc, const Font& font)
+{
+    FixedPitchLayout layout;
+    layout.normal = font;
+    layout.small = SmallLabelFont(font);
+    layout.normalAdvance = uniformAdvance(dc, layout.normal);
+    layout.smallAdvance = uniformAdvance(dc, layout.small);
+    dc.setFont(font);
+    if (layout.normalAdvance == 0 || layout.smallAdvance == 0)
+        return std::nullopt;
+    layout.shifts = LabelShiftsOf(dc, font);
+    return layout;
+}
+
+// Draws the part of a line inside 0..clientWidth stretch by stretch.
+void drawFixedPitchLine(Canvas& dc, const FixedPitchLayout& layout, int x, int y, std::string_view line,
+                        int clientWidth)
+{
+    int cx = x;
+    ForEachLabelRun(line, [&](std::string_view run, LabelMode mode) {
+        const bool normal = mode == LabelMode::Normal;
+        const int advance = normal ? layout.normalAdvance : layout.smallAdvance;
+        const int width = static_cast<int>(run.size()) * advance;
+        if (cx < clientWidth && cx + width > 0) {
+            const int first = std::max(0, -cx / advance);
+            const int count = (clientWidth - (cx + first * advance)) / advance + 2;
+            const int dy = mode == LabelMode::Raised ? layout.shifts.raised
+                           : mode == LabelMode::Lowered ? layout.shifts.lowered
+                                                         : 0;
+            dc.setFont(normal ? layout.normal : layout.small);
+            dc.drawText({cx + first * advance, y + dy},
+                        run.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+        }
+        cx += width;
+    });
+}
+
+} // namespace
+
 void TListWin::paintLines(Canvas& dc) const
 {
     if (m_lines.count() == 0 || !m_hasFont)
@@ -210,34 +269,20 @@ void TListWin::paintLines(Canvas& dc) const
     dc.setBackgroundColor(m_backgroundColor);
     dc.setBackgroundTransparent(false);
     dc.setTextAlign(HAlign::Left, VAlign::Top);
+    const std::optional<FixedPitchLayout> fixed = measureFixedPitch(dc, m_font);
+    const int clientWidth = viewport()->width();
     const int x = m_scroller.lineLeft(m_metrics);
     const int end = m_scroller.endVisibleLine(m_lines.count());
     for (int i = m_scroller.firstVisibleLine(); i < end; ++i) {
         const std::string& line = m_lines.lines()[static_cast<std::size_t>(i)];
         const int y = m_scroller.lineTop(m_metrics, i);
-        if (line.find_first_of("$~") == std::string::npos)
-            drawPlainLine(dc, x, y, line);
+        // Each line as the label routine draws it ('$' raised, '~' lowered text); in a fixed-pitch font
+        // only its visible part, a stretch at a time.
+        if (fixed && isPlainAscii(line))
+            drawFixedPitchLine(dc, *fixed, x, y, line, clientWidth);
         else
             DrawLabelledBox(dc, x, y, line, m_font, kLabelLeft, kClipNone, nullptr);
     }
-}
-
-// A line without markup in the fixed-pitch font: the characters sit where the label routine would put
-// them, one advance apart, so only the columns inside the client area are drawn, in one call.
-void TListWin::drawPlainLine(Canvas& dc, int x, int y, const std::string& line) const
-{
-    if (line.empty())
-        return;
-    if (m_charAdvance <= 0 || !isPlainAscii(line)) {
-        dc.drawText({x, y}, line);
-        return;
-    }
-    const int first = std::max(0, -x / m_charAdvance);
-    const int shown = viewport()->width() / m_charAdvance + 2;
-    if (first >= static_cast<int>(line.size()))
-        return;
-    dc.drawText({x + first * m_charAdvance, y}, std::string_view(line).substr(static_cast<std::size_t>(first),
-                                                                             static_cast<std::size_t>(shown)));
 }
 
 void TListWin::CmPrint()

@@ -81,7 +81,6 @@ protected:
 
 private:
     void paintLines(Canvas& dc) const;
-    void drawPlainLine(Canvas& dc, int x, int y, const std::string& line) const;
     void scrollTo(int x, int y);
     void syncScrollBars();
 
@@ -91,7 +90,6 @@ private:
     FileDialogData m_saveData;
     Font m_font;
     bool m_hasFont = false;
-    int m_charAdvance = 0;          // of one character of the fixed-pitch display font
     ListTextMetrics m_metrics;
     ListScroller m_scroller;
     Color m_textColor;

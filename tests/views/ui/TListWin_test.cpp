@@ -3,6 +3,7 @@
 #include "views/ui/TListWin.h"
 
 #include "base/file_support.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/printing.h"
@@ -10,11 +11,13 @@
 #include "platform/user_hooks.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
+#include "views/drawing.h"
 #include "views/ui/TMyButton.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -201,6 +204,26 @@ TEST(TListWin, PaintsThePageAtTheScrollPosition)
     EXPECT_EQ(right.copy(QRect(0, band(0).top(), 10 * advance, s.yUnit)),
               shot.copy(QRect(3 * advance, band(0).top(), 10 * advance, s.yUnit)));
     EXPECT_EQ(right.copy(band(0)), right.copy(band(1)));
+
+    // Lines with markup look exactly as the label routine draws them.
+    w.AddLine("$132$Sn~50~ and H~2~O at 1.5e+02 pps, 3$+$");
+    w.UpdateMetrics();
+    w.verticalScrollBar()->setValue(w.lines().count() - 1);
+    w.horizontalScrollBar()->setValue(0);
+    const QImage markup = test::Screenshot(*w.viewport(), "text-window-markup");
+    QImage expected(markup.size(), QImage::Format_RGB32);
+    expected.fill(background);
+    {
+        QPainter painter(&expected);
+        QtCanvas dc(painter);
+        const QColor text = w.palette().color(QPalette::Text);
+        dc.setTextColor({std::uint8_t(text.red()), std::uint8_t(text.green()), std::uint8_t(text.blue())});
+        dc.setBackgroundColor({std::uint8_t(background.red()), std::uint8_t(background.green()),
+                               std::uint8_t(background.blue())});
+        DrawLabelledBox(dc, 0, m.leading, w.lines().lines().back(), w.displayFont(), kLabelLeft, kClipNone, nullptr);
+    }
+    EXPECT_GT(test::InkIn(markup, band(0), background), 100);
+    EXPECT_EQ(markup.copy(band(0)), expected.copy(band(0)));
 
     // An empty window paints nothing.
     ListFixture empty(0);
