@@ -59,6 +59,7 @@ TMyGauge::TMyGauge(QWidget* parent, const std::string& caption, int xOffset, int
     SetControlId(m_bar, kBarId);
     m_bar->setGeometry(5, 65, 285, 30);
     m_bar->setRange(0, 100);
+    m_bar->setValue(0);
     m_bar->setFormat(QStringLiteral("%p%"));
     m_bar->setAlignment(Qt::AlignCenter);
     m_bar->hide();

@@ -280,10 +280,13 @@ TEST(TListWin, PrintsInPortraitThroughThePrintDialog)
     bool asked = false;
     test::WhenModalShows([&](QWidget* modal) {
         asked = true;
-        EXPECT_NE(qobject_cast<QPrintDialog*>(modal), nullptr);
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
         EXPECT_EQ(PrintsInProgress(), 1);
-        static_cast<QDialog*>(modal)->reject();
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_GE(dialog->maxPage(), 1);
+        dialog->reject();
     });
     QTest::mouseClick(FindControl<TMyButton>(f.window.get(), TListWin::CM_PRINT), Qt::LeftButton);
     EXPECT_TRUE(asked);

@@ -72,9 +72,9 @@ TEST(TMyGauge, ThePercentageCountsOnlyOnceStartedAndStaysIn0To100)
     auto* bar = FindControl<QProgressBar>(&gauge, TMyGauge::kBarId);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->geometry(), QRect(5, 65, 285, 30));
-    const int before = bar->value();
+    EXPECT_EQ(bar->value(), 0);
     gauge.SetPercent(50);
-    EXPECT_EQ(bar->value(), before);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(gauge.running());
     EXPECT_FALSE(bar->isVisibleTo(&gauge));
 
