@@ -90,6 +90,9 @@ struct s_option {
     int Plots_Print_Output_for_elements = 1;                // [Plots] "Print Output for elements", option file
     double Velocity_K_Morr = 8.0;                           // [Velocity] "K_Morr", option file
     double Velocity_K_Morr_Half = 8.0;                      // [Velocity] "K_Morr_Half", option file
+    // The beam's horizontal angle to the spectrometer axis, mrad: where the velocity models take the
+    // two-body limit.
+    double OpticsBeam_AngleX = 0.0;                         // [OpticsBeam] "AngleX", document file
     int Fission_FisAngDistShape = 0;                        // [Fission] "FisAngDistShape", option file
     int Fission_FisMomCutForAngDist = 2;                    // [Fission] "FisMomCutForAngDist", option file
     int Fission_FisOddEvenCorrections = 1;                  // [Fission] "FisOddEvenCorrections", option file

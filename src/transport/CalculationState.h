@@ -4,6 +4,8 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
+#include "reactions/kinematics/convolution_momentum.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -66,6 +68,9 @@ struct CalculationState {
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
     std::unique_ptr<distribution> convolutionDistribution;
+    // The characteristic numbers of the distribution the last convolution call left in it
+    // (reactions/kinematics/convolution_momentum.h).
+    ConvolutionResult convolutionResult;
     // The abrasion-fission regions (stage 6 of the start-up).
     std::unique_ptr<AF_FissileRegion> fissileRegion;
     // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the

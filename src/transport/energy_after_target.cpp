@@ -13,10 +13,10 @@
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "nucdata/distribution_conversions.h"
-#include "reactions/kinematics/momentum_width.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/energy_distributions.h"
+#include "transport/fragment_kinematics.h"
 
 #include <algorithm>
 #include <cmath>

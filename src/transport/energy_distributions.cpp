@@ -8,10 +8,10 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "nucdata/distribution_conversions.h"
-#include "reactions/kinematics/fragment_velocity.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"
+#include "transport/fragment_kinematics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "options/Options.h"
 #include "transport/CalculationState.h"
 
 namespace zefo {
@@ -18,7 +19,7 @@ void CompoundEnergyOverTarget()
     const BLOCK_Stripper* stripper = line.StripperBlock();
     FillFusionDepths(CurrentFusionDepths(), *projectile, *fragment, targetBlock->Material(),
                      targetBlock->GetThickness(), stripper ? &stripper->Material() : nullptr,
-                     stripper ? stripper->GetThickness() : 0.0);
+                     stripper ? stripper->GetThickness() : 0.0, CurrentOptions().option.Mechanism_Reaction);
 }
 
 double CompoundAverageOverTarget(int mode) { return CompoundAverageOverTarget(CurrentFusionDepths(), mode); }

@@ -10,10 +10,10 @@
 #include "numerics/distribution.h"
 #include "nucdata/distribution_angular.h"
 #include "numerics/interpolation.h"
-#include "reactions/kinematics/momentum_width.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"
+#include "transport/fragment_kinematics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -204,8 +204,9 @@ TEST(TMyPlotAxes, TicksAndLabelsSitWhereTheScalePutsTheirValues)
                 // Centred on the tick, ending 3 pen widths left of the box.
                 EXPECT_EQ(p.y - extent.cy / 2, expected.at);
                 EXPECT_EQ(p.x + extent.cx, kBox.left - 3 * pen);
-                if (!row.log)   // logarithmic ticks: their own test
+                if (!row.log) {   // logarithmic ticks: their own test
                     EXPECT_TRUE(a.hasLine({kBox.left + pen, expected.at}, {kBox.left + 2 * pen, expected.at}));
+                }
             } else {
                 EXPECT_EQ(p.x + extent.cx / 2, expected.at);
                 const int tickLength = row.log ? 3 * pen : pen;

@@ -10,6 +10,7 @@
 #include "reactions/kinematics/fragment_velocity.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/fragment_kinematics.h"
 
 #include <gtest/gtest.h>
 

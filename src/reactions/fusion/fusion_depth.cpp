@@ -31,7 +31,7 @@ int columnOfMode(int mode)
 } // namespace
 
 void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
-                      double T, const Compound* stripper, double stripperThickness)
+                      double T, const Compound* stripper, double stripperThickness, int mechanism)
 {
     const Cproj* projectile = &beam;
     const Creglage* fragment = &residue;
@@ -41,6 +41,9 @@ void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage
     ReactionNew reaction(target.MainIngredient());
     const double t = std::max(T, kMinDepthThickness);
     const double depths[3] = {0.0, t / 2.0, t};
+    // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
+    // mass; 1 for the mechanisms that do not fuse).
+    const double velocityRatio = FusionResidueVelocityRatio(mechanism, *projectile, &target);
 
     for (int i = 0; i < 3; ++i) {
         double* record = table.records[i];
@@ -53,12 +56,8 @@ void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage
         record[kDepthFormation] = reaction.Pcn;
         record[kDepthCompound] = record[kDepthFusion] * record[kDepthFormation];
 
-        // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
-        // mass; 1 for the mechanisms that do not fuse) through the rest of the target (for a target below
-        // the depth floor that rest is 0 or negative and is passed on as it is).
-        const double velocityRatio =
-            FragmentVelocityRatio(*projectile, *fragment, record[kDepthEnergy], kFusionVelocityModel, false,
-                                  &target, false);
+        // Through the rest of the target: for a target below the depth floor that rest is 0 or negative and
+        // is passed on as it is.
         const double cnEnergy = record[kDepthEnergy] * velocityRatio * velocityRatio;
         const double behindTarget = EnergyAfterMaterial(*fragment, cnEnergy, target, T - depths[i]);
         record[kDepthResidueEnergy] =

@@ -33,10 +33,11 @@ struct FusionDepthTable {
 // Fills the energies, cross sections and formation factors of the three depths (entries 0-6 and 10) and
 // the barrier radius for the beam on the main element of the target material (thickness T, mg/cm2); the
 // compound nucleus is followed as residue through the rest of the target and the stripper (null: none),
-// whose material (the target's when the stripper is absent or 0 thick) gives its mean charge. A target
+// whose material (the target's when the stripper is absent or 0 thick) gives its mean charge. It leaves
+// with the velocity the production mechanism gives a fusion residue (FusionResidueVelocityRatio). A target
 // thinner than 2e-5 mg/cm2 is taken that thick for the depths.
 void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
-                      double T, const Compound* stripper, double stripperThickness);
+                      double T, const Compound* stripper, double stripperThickness, int mechanism);
 
 // mode % 10 selects a column: 0 the compound cross section, 1 the fission and 2 the break-up cross section
 // of the evaporation. mode < 10: the column averaged over the excitation-energy interval of the depths;

@@ -1,10 +1,15 @@
 #include "reactions/kinematics/fragment_velocity.h"
 
-#include "nucdata/ReactionPartners.h"
+#include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/kinematics.h"
 #include "options/Options.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/convolution_momentum.h"
+#include "reactions/kinematics/fragment_models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +18,27 @@ namespace zefo {
 
 namespace {
 
-constexpr int kTwoBodyModel = 4;
+constexpr int kRamiModel = 2;
+constexpr int kConvolutionModel = 3;
+constexpr int kMorrisseyModel = 5;
 constexpr double kLowestEnergy_MeVu = 1e-5;
 constexpr double kNucleonMass_MeV = 931.5;   // as in the pick-up fit
 constexpr double kPickupMomentum_MeVc = 220.0;
+constexpr double kLeastRamiRatio = 0.01;
+// The two-body residue must be a nucleus of the tables.
+constexpr int kMaxResidueZ = 200;
+constexpr int kMaxResidueN = 500;
 
-int mechanism() { return CurrentOptions().option.Mechanism_Reaction; }
+bool isFusion(int mechanism) { return mechanism == 1 || mechanism == 2; }
+// Coulomb fission, abrasion-fission and the two-body mechanisms keep the beam velocity.
+bool keepsBeamVelocity(int mechanism) { return mechanism >= 3 && mechanism <= 7; }
+
+// Mp / (Mt + Mp) with Mt the atomic mass of the material's ingredient.
+double centreOfMassRatio(const Celement& projectile, const Compound& material, int ingredient)
+{
+    const double Mp = projectile.GetBareIonMass();
+    return Mp / (material.GetElementValue(ingredient) + Mp);
+}
 
 } // namespace
 
@@ -29,75 +49,103 @@ double EnergyWithVelocityFactor(double E, double factor)
     return EnergyPerNucleonFromBeta(factor * BetaFromEnergyPerNucleon(E));
 }
 
-double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const Celement& fragment, double E,
-                                             bool bypass)
+double FusionResidueVelocityRatio(int mechanism, const Celement& projectile, const Compound* material)
 {
-    if (bypass)
+    if (keepsBeamVelocity(mechanism) || !material)
         return 1.0;
-    return FragmentVelocityRatio(projectile, fragment, E, CurrentOptions().option.Velocity_Method, true,
-                                 CurrentReactionPartners().target, false);
+    const int ingredient = isFusion(mechanism) ? material->MainIngredientIndex() : 0;
+    return centreOfMassRatio(projectile, *material, ingredient);
 }
 
-double FragmentVelocityRatio(const Celement& projectile, const Celement& fragment, double E, int model,
-                             bool /*twoBodyLimit*/, const Compound* material, bool bypass)
+double TwoBodyLimitRatio(const VelocityModelSettings& settings, const Celement& projectile,
+                         const Celement& fragment, double E, const Compound* material)
+{
+    if (!material)
+        return settings.V0;
+    const int Zt = material->GetElementZ(0);
+    const int Nt = material->IngredientN(0);
+    const int Zr = projectile.GetZ() + Zt - fragment.GetZ();
+    const int Nr = projectile.GetN() + Nt - fragment.GetN();
+    if (Zr < 0 || Zr > kMaxResidueZ || Nr < 0 || Nr > kMaxResidueN)
+        return settings.V0;
+    const Celement target(Zt, Nt, Zt, 1);
+    const Celement residue(Zr, Nr, Zr, 0);
+    const double angle_deg = RadToDeg(settings.beamAngleX_mrad * 0.001);
+    const double ratio = TwoBodyVelocityRatio(E, projectile, target, fragment, residue, angle_deg,
+                                              settings.distributionPoints);
+    // An ejectile that cannot be seen at the beam angle gives no limit: the fallback value.
+    return IsMissing(ratio) ? settings.V0 : ratio;
+}
+
+double FragmentVelocityRatio(const FragmentModels& models, const Celement& projectile,
+                             const Celement& fragment, double E, int model, bool twoBodyLimit,
+                             const Compound* material, bool bypass)
 {
     if (bypass)
         return 1.0;
-    const int m = mechanism();
-    int reference = 0;
-    if (m == 1 || m == 2) {
-        model = kFusionVelocityModel;
-        reference = material ? material->MainIngredientIndex() : 0;
-    } else if (m >= 3 && m <= 7) {
+    const int mechanism = models.settings.mechanism;
+    if (keepsBeamVelocity(mechanism))
         return 1.0;
-    }
+    // Fusion residues move with the centre of mass of the beam and the material's main ingredient.
+    if (isFusion(mechanism) || model == kFusionVelocityModel)
+        return FusionResidueVelocityRatio(isFusion(mechanism) ? mechanism : 0, projectile, material);
 
-    double ratio = model == kTwoBodyModel ? CurrentOptions().values.Velocity_V0
-                                          : VelocityRatioByModel(projectile, fragment, E, model);
-    if (material) {
-        // The products cannot be slower than the centre of mass; fusion residues move with it.
-        const double Mp = projectile.GetBareIonMass();
-        const double centreOfMass = Mp / (material->GetElementValue(reference) + Mp);
-        if (centreOfMass > ratio || model == kFusionVelocityModel)
-            ratio = centreOfMass;
+    const VelocityModelSettings& settings = models.settings.velocity;
+    const bool limit = twoBodyLimit && settings.velocityExceed == 1 && mechanism == 0;
+    double ratio = 0.0;
+    if (model == kTwoBodyVelocityModel) {
+        ratio = TwoBodyLimitRatio(settings, projectile, fragment, E, material);
+    } else {
+        ratio = VelocityRatioByModel(models, projectile, fragment, E, model);
+        if (limit)
+            ratio = std::min(ratio, TwoBodyLimitRatio(settings, projectile, fragment, E, material));
     }
+    // No product is slower than the centre of mass.
+    if (material)
+        ratio = std::max(ratio, centreOfMassRatio(projectile, *material, 0));
     return ratio;
 }
 
-double VelocityRatioByModel(const Celement& projectile, const Celement& fragment, double E, int model)
+double VelocityRatioByModel(const FragmentModels& models, const Celement& projectile,
+                            const Celement& fragment, double E, int model)
 {
-    const s_option& option = CurrentOptions().option;
+    const VelocityModelSettings& settings = models.settings.velocity;
+    const bool fragmentation = models.settings.mechanism == 0;
     const int dN = fragment.GetN() - projectile.GetN();
     const int dZ = fragment.GetZ() - projectile.GetZ();
     const int pickedN = std::max(0, dN);
     const int pickedZ = std::max(0, dZ);
     const bool chargeExchange = (dN == 1 && dZ == -1) || (dN == -1 && dZ == 1);
-    const bool pickup = pickedN + pickedZ >= 1 && option.Velocity_Pfaff != 0 && mechanism() == 0
-                        && !(chargeExchange && option.Velocity_ChargeExchange_Pfaff == 1);
+    const bool pickup = pickedN + pickedZ >= 1 && settings.pickup != 0 && fragmentation
+                        && !(chargeExchange && settings.chargeExchangePickup == 1);
 
     Celement reference(fragment);
     if (pickup)
         reference.SetZNQ(fragment.GetZ() - pickedZ, fragment.GetN() - pickedN, fragment.GetZ() - pickedZ);
-    else if (option.Velocity_Symmetry == 1 && mechanism() == 0)
+    else if (settings.symmetry == 1 && fragmentation)
         SymmetricReferenceFragment(projectile, fragment, reference);
     const double factor = pickup && model != 0 ? PickupVelocityFactor(projectile, pickedN + pickedZ, E) : 1.0;
 
     double ratio = 1.0;
     switch (model) {
-    case 0: ratio = CurrentOptions().values.Velocity_V0; break;
-    case 1: ratio = BorrelVelocityRatio(projectile, reference, E); break;
-    case 5: ratio = MorrisseyVelocityRatio(projectile, reference, E); break;
+    case 0: ratio = settings.V0; break;
+    case 1: ratio = BorrelVelocityRatio(settings, projectile, reference, E); break;
+    case kRamiModel: ratio = RamiVelocityRatio(models, reference, E); break;
+    case kConvolutionModel:
+        ratio = ConvolutionMomentumDistribution(models, reference, E, 0, factor).peakVelocityRatio;
+        break;
+    case kMorrisseyModel: ratio = MorrisseyVelocityRatio(settings, projectile, reference, E); break;
     default: break;
     }
-    return pickup && model != 3 && model != kTwoBodyModel ? ratio * factor : ratio;
+    return pickup && model != kConvolutionModel && model != kTwoBodyVelocityModel ? ratio * factor : ratio;
 }
 
-double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
+                           const Celement& fragment, double E)
 {
     // The projectile itself loses no nucleon: ratio 1, to which the shift is added as to any other.
-    const double shift = CurrentOptions().values.Velocity_ShiftVV0;
     if (fragment.SameNucleus(projectile))
-        return 1.0 + shift;
+        return 1.0 + settings.shift;
     const double Mp = projectile.GetBareIonMass();
     double Mf = fragment.GetBareIonMass();
     if (Mf > Mp) {
@@ -105,29 +153,60 @@ double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment,
         if (Mf == 0.0)
             Mf = Mp / 2.0;
     }
-    const double B = CurrentOptions().values.Velocity_BindingEnergyVV0;   // MeV per removed nucleon
+    const double B = settings.bindingEnergy_MeV;   // MeV per removed nucleon
     // Ref: J. Borrel, J. Galin et al., Z. Phys. A 314 (1983) 191, eq. (1).
     const double r = E > 0.0 ? 1.0 - B * (Mp - Mf) / (E * Mf) : 0.0;
-    return (r > 0.0 ? std::sqrt(r) : 0.0) + shift;
+    return (r > 0.0 ? std::sqrt(r) : 0.0) + settings.shift;
 }
 
-double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+{
+    return BorrelVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment, E);
+}
+
+double RamiVelocityRatio(const FragmentModels& models, const Celement& fragment, double E)
+{
+    const Cproj* beam = models.partners.beam;
+    if (beam && fragment.SameNucleus(*beam))
+        return 1.0;
+    double Af = fragment.GetAValue();
+    if (models.settings.velocity.ramiPrefragment != 0)
+        Af = FindPrefragment(models, models.second, fragment).A;
+    const double Ex = PrefragmentExcitationOf(models, models.first, Af);
+    // Ref: F. Rami et al., Nucl. Phys. A 444 (1985) 325; excitation taken from the relative motion.
+    const double r = E > 0.0 ? 1.0 - 2.0 * Ex / (E * Af) : 1.0;
+    return r < 0.0 ? kLeastRamiRatio : std::sqrt(r);
+}
+
+double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
+                              const Celement& fragment, double E)
 {
     if (fragment.SameNucleus(projectile) || E < kLowestEnergy_MeVu)
         return 1.0;
-    const s_option& option = CurrentOptions().option;
     const double gamma = GammaFromEnergyPerNucleon(E);
     const double beta = BetaFromEnergyPerNucleon(E);
     const double Mp = projectile.GetBareIonMass();
     const double Mf = fragment.GetBareIonMass();
     // Energy lost per removed nucleon, from its value for half the projectile up to the one near it.
-    const double half = option.Velocity_K_Morr_Half, full = option.Velocity_K_Morr;
+    const double half = settings.kMorrHalf_MeV, full = settings.kMorr_MeV;
     const double share = std::max(0.0, std::min(Mp, Mf) - Mp / 2.0) / (Mp / 2.0);
     const double k = std::max(0.1, half + (full - half) * share);
     // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (2): <p> = -8 MeV/c x removed mass.
     const double dp = (gamma + 1.0) * k * std::fabs(Mp - Mf) / (beta * gamma);
     const double p = std::max(MomentumFromEnergyAndMass(Mf, E, 0.0) - dp, kLowestEnergy_MeVu);
     return BetaFromEnergyPerNucleon(EnergyFromMomentumAndMass(Mf, p, 0.0)) / beta;
+}
+
+double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+{
+    return MorrisseyVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment,
+                                  E);
+}
+
+double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E)
+{
+    return VelocityRatioByModel(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
+                                projectile, fragment, E, kMorrisseyModel);
 }
 
 bool SymmetricReferenceFragment(const Celement& projectile, const Celement& fragment, Celement& reference)

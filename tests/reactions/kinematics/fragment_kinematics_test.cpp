@@ -9,6 +9,7 @@
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/fragment_kinematics.h"
 
 #include <gtest/gtest.h>
 

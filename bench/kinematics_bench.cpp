@@ -1,0 +1,95 @@
+// Fragment kinematics: the transport asks for the velocity ratio and the momentum width of every fragment,
+// at every production depth, and the convolution model refills its distribution for each. The explicit
+// forms take one FragmentModels built per calculation; the named forms build it per call.
+#include "bench_session.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Cproj.h"
+#include "session/Session.h"
+#include "transport/fragment_kinematics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+// Fragments of 48Ca from one nucleon removed to half the projectile, and one neutron picked up.
+const std::array<zefo::Celement, 8>& fragments()
+{
+    static const std::array<zefo::Celement, 8> list = {
+        zefo::Celement(20, 27, 20, 1), zefo::Celement(19, 27, 19, 1), zefo::Celement(18, 28, 18, 1),
+        zefo::Celement(18, 24, 18, 1), zefo::Celement(16, 22, 16, 1), zefo::Celement(14, 16, 14, 1),
+        zefo::Celement(12, 12, 12, 1), zefo::Celement(20, 29, 20, 1),
+    };
+    return list;
+}
+
+// 48Ca at 140 MeV/u on the line's beryllium target, the session's model objects.
+struct CalciumModels {
+    zefo::bench::InstalledSession session;
+    zefo::FragmentModels models = zefo::CurrentFragmentModels();
+    const zefo::Cproj& beam = *models.partners.beam;
+};
+
+} // namespace
+
+// range(0): velocity model 0..5; range(1): beam angle of the two-body limit, mrad.
+static void BM_FragmentVelocityRatio(benchmark::State& state)
+{
+    CalciumModels ca;
+    ca.models.settings.velocity.beamAngleX_mrad = static_cast<double>(state.range(1));
+    const int model = static_cast<int>(state.range(0));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const zefo::Celement& f = fragments()[i++ % fragments().size()];
+        benchmark::DoNotOptimize(zefo::FragmentVelocityRatio(ca.models, ca.beam, f, 140.0, model, true,
+                                                             ca.models.partners.target, false));
+    }
+}
+BENCHMARK(BM_FragmentVelocityRatio)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0}})
+    ->Args({1, 20})
+    ->Args({4, 20})
+    ->Unit(benchmark::kMicrosecond);
+
+// range(0): width model 0..3, longitudinal and transverse widths of one fragment.
+static void BM_FragmentMomentumWidth(benchmark::State& state)
+{
+    CalciumModels ca;
+    ca.models.settings.width.method = static_cast<int>(state.range(0));
+    std::size_t i = 0;
+    double longitudinal = 0.0;
+    for (auto _ : state) {
+        const zefo::Celement& f = fragments()[i++ % fragments().size()];
+        benchmark::DoNotOptimize(zefo::FragmentMomentumWidth(ca.models, f, false, longitudinal));
+    }
+}
+BENCHMARK(BM_FragmentMomentumWidth)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// One convolution distribution (prefragment search, fold of 64 bins, statistics), symmetry on.
+static void BM_ConvolutionMomentumDistribution(benchmark::State& state)
+{
+    CalciumModels ca;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const zefo::Celement& f = fragments()[i++ % fragments().size()];
+        benchmark::DoNotOptimize(zefo::ConvolutionMomentumDistribution(ca.models, f, 140.0, 1, 1.0));
+    }
+}
+BENCHMARK(BM_ConvolutionMomentumDistribution)->Unit(benchmark::kMicrosecond);
+
+// The named forms, which read the options, the reaction and the calculation state at each call (Borrel,
+// Goldhaber: the cost of building the models).
+static void BM_NamedForms(benchmark::State& state)
+{
+    CalciumModels ca;
+    ca.session.state().options.option.Velocity_Method = 1;
+    std::size_t i = 0;
+    double longitudinal = 0.0;
+    for (auto _ : state) {
+        const zefo::Celement& f = fragments()[i++ % fragments().size()];
+        benchmark::DoNotOptimize(zefo::FragmentVelocityRatioForCurrentTarget(ca.beam, f, 140.0, false));
+        benchmark::DoNotOptimize(zefo::FragmentMomentumWidth(f, false, longitudinal));
+    }
+}
+BENCHMARK(BM_NamedForms)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,106 @@
+#include "transport/fragment_kinematics.h"
+
+#include "base/made_on_first_use.h"
+#include "nucdata/Cproj.h"
+#include "numerics/distribution.h"
+#include "options/Options.h"
+#include "reactions/fusion/fusion_depth.h"
+#include "reactions/prefragment/Fireball.h"
+#include "transport/CalculationState.h"
+
+#include <memory>
+
+namespace zefo {
+
+FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
+                                const ReactionPartners& partners)
+{
+    if (!state.fireballs[0])
+        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
+    if (!state.fireballs[1])
+        state.fireballs[1] = std::make_unique<Fireball>(kFixedFireballParameters);
+    if (!state.convolutionDistribution)
+        state.convolutionDistribution =
+            std::make_unique<distribution>(0.0, 1.0, options.CurrentDistributionPoints);
+    FragmentModels models;
+    models.settings = FragmentModelSettingsFrom(options);
+    models.partners = partners;
+    models.first = state.fireballs[0].get();
+    models.second = state.fireballs[1].get();
+    models.convolution = state.convolutionDistribution.get();
+    models.convolutionRecord = &state.convolutionResult;
+    models.fusionDepths = &MadeOnFirstUse(state.fusionDepths);
+    return models;
+}
+
+FragmentModels CurrentFragmentModels()
+{
+    return FragmentModelsOf(CurrentCalculationState(), CurrentOptions(), CurrentReactionPartners());
+}
+
+double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const Celement& fragment, double E,
+                                             bool bypass)
+{
+    if (bypass)
+        return 1.0;
+    const FragmentModels models = CurrentFragmentModels();
+    return FragmentVelocityRatio(models, projectile, fragment, E, models.settings.velocity.method, true,
+                                 models.partners.target, false);
+}
+
+double FragmentVelocityRatio(const Celement& projectile, const Celement& fragment, double E, int model,
+                             bool twoBodyLimit, const Compound* material, bool bypass)
+{
+    return FragmentVelocityRatio(CurrentFragmentModels(), projectile, fragment, E, model, twoBodyLimit,
+                                 material, bypass);
+}
+
+double VelocityRatioByModel(const Celement& projectile, const Celement& fragment, double E, int model)
+{
+    return VelocityRatioByModel(CurrentFragmentModels(), projectile, fragment, E, model);
+}
+
+double RamiVelocityRatio(const Celement& fragment, double E)
+{
+    return RamiVelocityRatio(CurrentFragmentModels(), fragment, E);
+}
+
+double VelocityRatioRami(const Celement& fragment, double E)
+{
+    const FragmentModels models = CurrentFragmentModels();
+    return models.partners.beam ? VelocityRatioByModel(models, *models.partners.beam, fragment, E, 2) : 1.0;
+}
+
+double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& longitudinal)
+{
+    return FragmentMomentumWidth(CurrentFragmentModels(), fragment, bypass, longitudinal);
+}
+
+double ReactionMomentumWidth(const Celement& fragment, bool bypass)
+{
+    const FragmentModels models = CurrentFragmentModels();
+    return MomentumWidthByModel(models, fragment, models.settings.width.method, true, bypass);
+}
+
+double MomentumWidthByModel(const Celement& fragment, int model, bool corrections, bool bypass)
+{
+    return MomentumWidthByModel(CurrentFragmentModels(), fragment, model, corrections, bypass);
+}
+
+double EvaporationBroadenedWidth(const Celement& prefragment, const Celement& fragment, double width)
+{
+    return EvaporationBroadenedWidth(CurrentFragmentModels(), prefragment, fragment, width);
+}
+
+distribution& ConvolutionMomentumDistribution(const Celement& fragment, double E, int symmetryMode,
+                                              double factor)
+{
+    CalculationState& state = CurrentCalculationState();
+    const FragmentModels models = FragmentModelsOf(state, CurrentOptions(), CurrentReactionPartners());
+    ConvolutionMomentumDistribution(models, fragment, E, symmetryMode, factor);
+    return *state.convolutionDistribution;
+}
+
+const ConvolutionResult& ConvolutionMomentumResult() { return CurrentCalculationState().convolutionResult; }
+
+} // namespace zefo
