@@ -5,7 +5,7 @@
 //
 //     auto* list = new TListWin(this, nullptr, 0);    // a calculation's listing
 //     list->Create();
-//     list->setWindowTitle("Rates at the final focus");
+//     list->SetCaption("Rates at the final focus");
 //     list->AddLine("Z  N  rate\n");                   // any number of lines...
 //     list->UpdateMetrics();                           // ...then once: the text shows
 //

@@ -13,7 +13,6 @@
 // mouse is released over it while it is still pushed, so pressing, moving out and releasing does nothing.
 #include <QAbstractButton>
 #include <QColor>
-#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 
