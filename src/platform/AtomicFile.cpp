@@ -14,8 +14,10 @@ AtomicFile::~AtomicFile() { discard(); }
 
 void AtomicFile::fail(const std::string& what)
 {
-    if (!m_failed)
-        m_error = what + " \"" + m_target.string() + "\": " + std::strerror(errno);
+    if (!m_failed) {
+        m_reason = std::strerror(errno);
+        m_error = what + " \"" + m_target.string() + "\": " + m_reason;
+    }
     m_failed = true;
 }
 
@@ -24,6 +26,7 @@ bool AtomicFile::open()
     discard();
     m_failed = false;
     m_error.clear();
+    m_reason.clear();
     const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
     std::string name(1, '.');
     name += m_target.filename().string();

@@ -26,6 +26,8 @@ public:
 
     const std::filesystem::path& target() const { return m_target; }
     const std::string& error() const { return m_error; }
+    // The system's reason for the first failure ("Is a directory"), without the file name.
+    const std::string& reason() const { return m_reason; }
 
 private:
     void fail(const std::string& what);
@@ -35,6 +37,7 @@ private:
     std::FILE* m_file = nullptr;
     bool m_failed = false;
     std::string m_error;
+    std::string m_reason;
 };
 
 // The whole text in one call; false and a message naming the file when the write failed.

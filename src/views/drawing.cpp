@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zefo {
 
@@ -37,24 +38,19 @@ int HeightOf(Canvas& dc, const Font& font)
     return dc.textMetrics().height;
 }
 
-enum class TextMode { Normal, Raised, Lowered };
+using TextMode = LabelMode;
 
 // Calls visit(character, mode) for every drawn character of a label, in order.
 template <class Visit>
 void ForEachLabelCharacter(std::string_view text, Visit&& visit)
 {
-    TextMode mode = TextMode::Normal;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = CharacterLength(text, i);
-        const std::string_view c = text.substr(i, n);
-        i += n;
-        if (c == "$")
-            mode = mode == TextMode::Raised ? TextMode::Normal : TextMode::Raised;
-        else if (c == "~")
-            mode = mode == TextMode::Lowered ? TextMode::Normal : TextMode::Lowered;
-        else
-            visit(c, mode);
-    }
+    ForEachLabelRun(text, [&](std::string_view run, LabelMode mode) {
+        for (std::size_t i = 0; i < run.size();) {
+            const std::size_t n = CharacterLength(run, i);
+            visit(run.substr(i, n), mode);
+            i += n;
+        }
+    });
 }
 
 // Whether the cell from (left, top) of the given width and height (height toward the page bottom) lies
@@ -69,6 +65,40 @@ bool CellInside(const Rect& clip, int left, int width, int top, int height, int 
 }
 
 } // namespace
+
+void ForEachLabelRun(std::string_view text, const std::function<void(std::string_view, LabelMode)>& visit)
+{
+    LabelMode mode = LabelMode::Normal;
+    std::size_t start = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end > start)
+            visit(text.substr(start, end - start), mode);
+    };
+    // '$' and '~' are single bytes that never occur inside a UTF-8 sequence.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '$' && c != '~')
+            continue;
+        flush(i);
+        start = i + 1;
+        if (c == '$')
+            mode = mode == LabelMode::Raised ? LabelMode::Normal : LabelMode::Raised;
+        else
+            mode = mode == LabelMode::Lowered ? LabelMode::Normal : LabelMode::Lowered;
+    }
+    flush(text.size());
+}
+
+LabelShifts LabelShiftsOf(Canvas& dc, const Font& font)
+{
+    const Font saved = dc.font();
+    const int towardTop = TowardPageTop(dc);
+    const int bigHeight = HeightOf(dc, font);
+    const int smallHeight = HeightOf(dc, SmallLabelFont(font));
+    dc.setFont(saved);
+    return {towardTop * static_cast<int>(std::lround(0.07 * smallHeight)),
+            -towardTop * static_cast<int>(std::lround(0.3 * bigHeight))};
+}
 
 void FillRectWithColor(Canvas& dc, const Rect& rect, Color color) { dc.fillRect(rect, color); }
 
@@ -174,8 +204,9 @@ int DrawLabelledBox(Canvas& dc, int x, int y, std::string_view text, const Font&
         dc.setState(saved);
         return result;
     }
-    const int raisedY = y + towardTop * static_cast<int>(std::lround(0.07 * smallHeight));
-    const int loweredY = y - towardTop * static_cast<int>(std::lround(0.3 * bigHeight));
+    const LabelShifts shifts = LabelShiftsOf(dc, font);
+    const int raisedY = y + shifts.raised;
+    const int loweredY = y + shifts.lowered;
 
     dc.setTextAlign(HAlign::Left, VAlign::Top);
     int cx = start;

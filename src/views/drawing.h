@@ -10,6 +10,7 @@
 // Every routine leaves the canvas state (font, pen, brush, alignment) as it found it.
 #include "platform/Canvas.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,18 @@ enum LabelClipMode : int {
 // cell: its left and right ends and its top and top plus height toward the page bottom.
 int DrawLabelledBox(Canvas& dc, int x, int y, std::string_view text, const Font& font, int alignment,
                     int clipMode, const Rect* clip);
+
+// The kinds of label text and the stretches of one kind: visit(run, mode) for each stretch of drawn
+// characters in order, without the '$' and '~' that switch between them (empty stretches are skipped).
+enum class LabelMode { Normal, Raised, Lowered };
+void ForEachLabelRun(std::string_view text, const std::function<void(std::string_view, LabelMode)>& visit);
+
+// Where DrawLabelledBox puts raised and lowered text relative to the label's top, in the canvas's units
+// (its mapping decides which way is up).
+struct LabelShifts {
+    int raised = 0, lowered = 0;
+};
+LabelShifts LabelShiftsOf(Canvas& dc, const Font& font);
 
 // A rough width correction of the plot legends: the number of '$' plus a third of the number of blanks.
 int EstimateLabelWidth(std::string_view text);

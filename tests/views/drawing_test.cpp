@@ -247,3 +247,25 @@ TEST(DrawDialogImage, DrawsLabelsFramesAndAnOuterFrame)
     ASSERT_EQ(empty.items().size(), 1u);
     EXPECT_EQ(empty.items()[0].rect, (Rect{0, 0, 2, 2}));
 }
+
+TEST(ForEachLabelRun, SplitsALabelIntoStretchesOfOneKind)
+{
+    using Run = std::pair<std::string, LabelMode>;
+    struct Row { const char* text; std::vector<Run> runs; };
+    const Row rows[] = {
+        {"plain", {{"plain", LabelMode::Normal}}},
+        {"$132$Sn~50~", {{"132", LabelMode::Raised}, {"Sn", LabelMode::Normal}, {"50", LabelMode::Lowered}}},
+        {"a$$b", {{"a", LabelMode::Normal}, {"b", LabelMode::Normal}}},
+        // One kind at a time: '~' in raised text lowers it, the second '~' returns to normal text.
+        {"$x~y~z$w", {{"x", LabelMode::Raised}, {"y", LabelMode::Lowered}, {"z", LabelMode::Normal},
+                      {"w", LabelMode::Raised}}},
+        {"\xc2\xb1$2", {{"\xc2\xb1", LabelMode::Normal}, {"2", LabelMode::Raised}}},
+        {"", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::vector<Run> runs;
+        ForEachLabelRun(row.text, [&](std::string_view run, LabelMode mode) { runs.emplace_back(run, mode); });
+        EXPECT_EQ(runs, row.runs);
+    }
+}

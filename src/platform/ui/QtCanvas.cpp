@@ -73,6 +73,10 @@ QFont QtFontFor(const Font& font, double pixelHeight)
                        : kind == FaceKind::Serif ? QFont::Serif
                                                  : QFont::SansSerif);
     qfont.setFixedPitch(kind == FaceKind::Fixed);
+    // Whole-pixel advances keep the columns of fixed-pitch text where a character-by-character layout
+    // (labels, text windows) puts them.
+    if (kind == FaceKind::Fixed)
+        qfont.setHintingPreference(QFont::PreferFullHinting);
     qfont.setPixelSize(std::max(1, int(std::lround(pixelHeight))));
     qfont.setWeight(QFont::Weight(std::clamp(font.weight > 0 ? font.weight : 400, 100, 900)));
     qfont.setItalic(font.italic);

@@ -26,6 +26,13 @@ void Window::ensureSetup()
     SetupWindow();
 }
 
+void Window::PaintForPrinting(Canvas& dc)
+{
+    m_printing = true;
+    Paint(dc);
+    m_printing = false;
+}
+
 void Window::showEvent(QShowEvent* event)
 {
     ensureSetup();

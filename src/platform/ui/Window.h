@@ -38,6 +38,11 @@ public:
     void ensureSetup();
     bool isSetUp() const { return m_setUp; }
 
+    // Paints the window on a printout's canvas (its mapping already fits the window to the paper);
+    // PrintingWindow() is true meanwhile, so that Paint can draw for paper.
+    void PaintForPrinting(Canvas& dc);
+    bool PrintingWindow() const { return m_printing; }
+
 protected:
     virtual void SetupWindow() {}
     // Asked before the window closes; false keeps it open.
@@ -51,6 +56,7 @@ protected:
 
 private:
     bool m_setUp = false;
+    bool m_printing = false;
 };
 
 } // namespace zefo

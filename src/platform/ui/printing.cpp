@@ -17,6 +17,7 @@ namespace zefo {
 
 namespace {
 QPrinter* g_printer = nullptr;   // the one application printer; freed when the application ends
+int g_printsInProgress = 0;      // Print calls running; GUI thread only
 
 void freeApplicationPrinter()
 {
@@ -40,11 +41,6 @@ namespace {
 bool printPages(QPrinter& printer, Printout& printout, const std::string& where)
 {
     printer.setDocName(ToQString(printout.title()));
-    int first = 1, last = printout.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
-    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         MessageBox("Error!", "Cannot print to\n" + where, MB_ICONSTOP);
@@ -52,6 +48,15 @@ bool printPages(QPrinter& printer, Printout& printout, const std::string& where)
     }
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     const PageInfo info{area.width(), area.height(), printer.logicalDpiX(), printer.logicalDpiY()};
+    {
+        QtCanvas canvas(painter);
+        printout.SetPrintParams(canvas, info);
+    }
+    int first = 1, last = printout.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage());
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
@@ -68,8 +73,14 @@ bool PrintDocument(QPrinter& printer, Printout& printout)
     return printPages(printer, printout, ToStdString(where));
 }
 
+int PrintsInProgress() { return g_printsInProgress; }
+
 bool Print(QWidget* parent, Printout& printout)
 {
+    struct Counted {
+        Counted() { ++g_printsInProgress; }
+        ~Counted() { --g_printsInProgress; }
+    } counted;
     QPrinter& printer = ApplicationPrinter();
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, printout.pageCount()));

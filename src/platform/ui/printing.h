@@ -34,6 +34,9 @@ public:
     explicit Printout(std::string title = "ZEFO++") : m_title(std::move(title)) {}
     virtual ~Printout() = default;
     const std::string& title() const { return m_title; }   // the print job's name
+    // Called once the device is open, before the pages are counted and drawn: a printout that lays its
+    // pages out by the device's page size and font metrics does it here.
+    virtual void SetPrintParams(Canvas& dc, const PageInfo& info) { (void)dc; (void)info; }
     virtual int pageCount() const { return 1; }
     // Draws page 1..pageCount().
     virtual void printPage(int page, Canvas& dc, const PageInfo& info) = 0;
@@ -49,7 +52,10 @@ QPrinter& ApplicationPrinter();
 bool PrintDocument(QPrinter& printer, Printout& printout);
 
 // The print dialog for the application's printer, then PrintDocument; false when cancelled or failed.
+// PrintsInProgress() counts it from the dialog to the last page.
 bool Print(QWidget* parent, Printout& printout);
+// The number of Print calls running (the dialog is modal: events still flow meanwhile).
+int PrintsInProgress();
 
 // Prints to a PDF file through a printer of its own (the application's printer is left alone).
 bool PrintToPdf(Printout& printout, const std::string& path, bool landscape = true);

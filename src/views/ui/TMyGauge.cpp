@@ -1,14 +1,15 @@
 #include "views/ui/TMyGauge.h"
 
 #include "platform/Canvas.h"
+#include "platform/ui/Artwork.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "views/ProgramFonts.h"
 
-#include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,9 @@ private:
 } // namespace
 
 TMyGauge::TMyGauge(QWidget* parent, const std::string& caption, int xOffset, int yOffset)
-    : Window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_bar(new QProgressBar(this))
+    : Window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_bar(new QProgressBar(this)),
+      m_picture(Artwork::bitmap(kPictureId, QSize(224, 32)))
 {
     setObjectName(QStringLiteral("TMyGauge"));
     setWindowTitle(ToQString(caption));
@@ -56,19 +59,25 @@ TMyGauge::TMyGauge(QWidget* parent, const std::string& caption, int xOffset, int
     SetControlId(m_bar, kBarId);
     m_bar->setGeometry(5, 65, 285, 30);
     m_bar->setRange(0, 100);
+    m_bar->setValue(0);
     m_bar->setFormat(QStringLiteral("%p%"));
     m_bar->setAlignment(Qt::AlignCenter);
     m_bar->hide();
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    move(Placement(screen ? screen->geometry().size() : QSize(kWidth, kHeight), xOffset, yOffset));
+    move(Placement(ScreenMetrics::current(), xOffset, yOffset));
 }
 
 TMyGauge::~TMyGauge() = default;
 
-QPoint TMyGauge::Placement(const QSize& screen, int xOffset, int yOffset)
+QPoint TMyGauge::Placement(const ScreenMetrics& screen, int xOffset, int yOffset)
 {
-    return {screen.width() / 2 - 150 + xOffset, screen.height() / 2 - 300 + yOffset};
+    return {screen.screenWidth / 2 - 150 + xOffset, screen.screenHeight / 2 - 300 + yOffset};
+}
+
+QPoint TMyGauge::PicturePlace(const QSize& picture, int textHeight)
+{
+    // Between the bar (bottom at 95) and the second fixed line (top at 180 - its height).
+    return {(kWidth - picture.width()) / 2, ((180 - textHeight) + 95 - picture.height()) / 2};
 }
 
 void TMyGauge::Start()
@@ -86,10 +95,10 @@ void TMyGauge::SetPercent(int percent)
         m_bar->setValue(std::clamp(percent, 0, 100));
 }
 
-void TMyGauge::SetMessage(const std::string& text)
+void TMyGauge::SetMessage(const char* text)
 {
     ClearMessage();
-    if (text.empty())
+    if (!text)
         return;
     m_message = text;
     update();
@@ -119,8 +128,18 @@ void TMyGauge::Paint(Canvas& dc)
     drawCentred(dc, 20, kWorkingText);
     dc.setTextColor(kLightRed);
     drawCentred(dc, 180 - dc.textExtent(kCalmText).cy, kCalmText);
+    m_calmTextHeight = dc.textExtent(kCalmText).cy;
     if (m_message)
         drawCentred(dc, static_cast<int>(std::lround(1.5 * dc.textExtent(*m_message).cy + 20)), *m_message);
+}
+
+void TMyGauge::paintEvent(QPaintEvent* event)
+{
+    Window::paintEvent(event);   // the texts, measured in the window's font
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);      // the picture, unscaled in its own pixels
+    painter.drawPixmap(PicturePlace(m_picture.deviceIndependentSize().toSize(), m_calmTextHeight), m_picture);
 }
 
 } // namespace zefo

@@ -78,3 +78,26 @@ TEST(Printing, ApplicationPrinterStartsInLandscape)
     EXPECT_EQ(&ApplicationPrinter(), &ApplicationPrinter());
     EXPECT_EQ(ApplicationPrinter().pageLayout().orientation(), QPageLayout::Landscape);
 }
+
+TEST(Printing, PrintParamsComeBeforeThePagesAreCounted)
+{
+    // A printout that learns its page count from the device, as a list of lines does.
+    class DevicePages : public Printout {
+    public:
+        void SetPrintParams(Canvas& dc, const PageInfo& info) override
+        {
+            (void)dc;
+            m_pages = info.height_px > info.width_px ? 4 : 2;
+        }
+        int pageCount() const override { return m_pages; }
+        void printPage(int page, Canvas&, const PageInfo&) override { printed.push_back(page); }
+        std::vector<int> printed;
+    private:
+        int m_pages = 1;
+    };
+    test::TempDir dir;
+    DevicePages portrait;
+    ASSERT_TRUE(PrintToPdf(portrait, (dir / "list.pdf").string(), false));
+    EXPECT_EQ(portrait.printed, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(PrintsInProgress(), 0);   // only the print dialog's road counts
+}

@@ -1,16 +1,20 @@
 // The progress window as the user sees it, alone and as the progress window of the program's user hooks.
 #include "views/ui/TMyGauge.h"
 
+#include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
+#include "support/screenshot.h"
+#include "views/ProgramFonts.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -19,38 +23,47 @@ using namespace zefo;
 
 namespace {
 
-// Pixels of a band of rows that are far from the background, counted by colour: (blue-ish, red-ish).
-std::pair<int, int> InkInRows(const QImage& image, int top, int bottom)
-{
-    int blue = 0, red = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c(image.pixel(x, y));
-            blue += c.blue() > 150 && c.red() < 100 && c.green() < 150;
-            red += c.red() > 150 && c.green() < 100 && c.blue() < 150;
-        }
-    return {blue, red};
-}
+const QColor kBackground(176, 216, 224);
+
+bool blueInk(const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 150; }
+bool redInk(const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 150; }
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
 TEST(TMyGauge, PlacedAtTheScreenCentreMovedByTheOffsets)
 {
-    struct Row { QSize screen; int dx, dy; QPoint expected; };
+    struct Row { ScreenMetrics screen; int dx, dy; QPoint expected; };
     const Row rows[] = {
-        {{1024, 768}, 0, 0, {362, 84}},
-        {{800, 600}, 300, 200, {550, 200}},
-        {{1280, 1024}, 0, 280, {490, 492}},
-        {{1023, 767}, 0, 0, {361, 83}},   // halves rounded toward zero
+        {{1024, 768, 23}, 0, 0, {362, 84}},
+        {{800, 600, 23}, 300, 200, {550, 200}},
+        {{1280, 1024, 23}, 0, 280, {490, 492}},
+        {{1023, 767, 23}, 0, 0, {361, 83}},   // halves rounded toward zero
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(TMyGauge::Placement(row.screen, row.dx, row.dy), row.expected);
-
-    TMyGauge gauge(nullptr, "Cross sections", 250, 200);
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(gauge.pos(), TMyGauge::Placement(screen, 250, 200));
-    EXPECT_EQ(gauge.size(), QSize(300, 200));
-    EXPECT_EQ(gauge.windowTitle(), QStringLiteral("Cross sections"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen.screenWidth);
+        ScopedScreenMetrics screen(row.screen);
+        TMyGauge gauge(nullptr, "Cross sections", row.dx, row.dy);
+        EXPECT_EQ(gauge.pos(), row.expected);
+        EXPECT_EQ(gauge.size(), QSize(300, 200));
+        EXPECT_EQ(gauge.windowTitle(), QStringLiteral("Cross sections"));
+    }
+    // Without a replacement the real (offscreen: 800 x 600) screen decides.
+    const ScreenMetrics real = ScreenMetrics::current();
+    TMyGauge gauge(nullptr, "Scan", 250, 200);
+    EXPECT_EQ(gauge.pos(), QPoint(real.screenWidth / 2 - 150 + 250, real.screenHeight / 2 - 300 + 200));
 }
 
 TEST(TMyGauge, ThePercentageCountsOnlyOnceStartedAndStaysIn0To100)
@@ -58,11 +71,12 @@ TEST(TMyGauge, ThePercentageCountsOnlyOnceStartedAndStaysIn0To100)
     TMyGauge gauge(nullptr, "Scan", 0, 0);
     auto* bar = FindControl<QProgressBar>(&gauge, TMyGauge::kBarId);
     ASSERT_NE(bar, nullptr);
-    const int before = bar->value();
+    EXPECT_EQ(bar->geometry(), QRect(5, 65, 285, 30));
+    EXPECT_EQ(bar->value(), 0);
     gauge.SetPercent(50);
-    EXPECT_EQ(bar->value(), before);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(gauge.running());
-    EXPECT_FALSE(gauge.isVisible());
+    EXPECT_FALSE(bar->isVisibleTo(&gauge));
 
     gauge.Start();
     EXPECT_TRUE(gauge.isVisible());
@@ -77,29 +91,59 @@ TEST(TMyGauge, ThePercentageCountsOnlyOnceStartedAndStaysIn0To100)
     EXPECT_FALSE(gauge.isVisible());
 }
 
-TEST(TMyGauge, ShowsItsTextsAndTheMessageLine)
+TEST(TMyGauge, ShowsItsTextsPictureAndMessageLine)
 {
     TMyGauge gauge(nullptr, "Optimal target", 0, 0);
     gauge.Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
-    const QImage plain = gauge.grab().toImage();
-    EXPECT_EQ(QColor(plain.pixel(2, 2)), QColor(176, 216, 224));
+    const QImage plain = test::Screenshot(gauge, "progress-window-started");
+    EXPECT_EQ(plain.pixelColor(2, 2), kBackground);
     // " Be patient, I'm working ...." in blue from y = 20; the calm line in red ending at y = 180.
-    EXPECT_GT(InkInRows(plain, 20, 36).first, 50);
-    EXPECT_GT(InkInRows(plain, 160, 180).second, 50);
+    EXPECT_GT(test::PixelsIn(plain, QRect(0, 20, 300, 16), blueInk), 50);
+    EXPECT_GT(test::PixelsIn(plain, QRect(0, 160, 300, 20), redInk), 50);
     // The message line (between the first text and the bar) stays empty until a message is set.
-    EXPECT_EQ(InkInRows(plain, 38, 60).second, 0);
+    EXPECT_EQ(test::InkIn(plain, QRect(0, 38, 300, 22), kBackground), 0);
+
+    // The picture sits centred between the bar and the calm line, whose height the window measures in
+    // its font: the first nucleus of the picture is blue.
+    ASSERT_TRUE(Artwork::hasBitmap(TMyGauge::kPictureId));
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    QtCanvas dc(painter);
+    dc.setFont(MakeProgramFonts(gauge.logicalDpiY()).font(1));
+    const int calmHeight = dc.textExtent("Restez calme...... Tout va bien!").cy;
+    const QPoint picture = TMyGauge::PicturePlace({224, 32}, calmHeight);
+    EXPECT_EQ(picture, QPoint(38, ((180 - calmHeight) + 95 - 32) / 2));
+    EXPECT_EQ(plain.pixelColor(picture + QPoint(6, 7)), QColor(60, 110, 230));
+    EXPECT_EQ(plain.pixelColor(picture + QPoint(-2, 7)), kBackground);
+
     gauge.SetMessage("Z = 50");
     ASSERT_TRUE(gauge.message().has_value());
-    gauge.repaint();
-    const QImage withMessage = gauge.grab().toImage();
-    EXPECT_TRUE(withMessage.save(QStringLiteral("progress-window.png"), "PNG"));   // kept beside the test
-    EXPECT_GT(InkInRows(withMessage, 38, 60).second, 20);
-    gauge.SetMessage("");
+    const QImage withMessage = test::Screenshot(gauge, "progress-window");
+    EXPECT_GT(test::PixelsIn(withMessage, QRect(0, 38, 300, 22), redInk), 20);
+    gauge.SetMessage(nullptr);   // a null text removes the line
     EXPECT_FALSE(gauge.message().has_value());
-    gauge.SetMessage("Z = 51");
+    EXPECT_EQ(test::InkIn(test::Screenshot(gauge, "progress-window-cleared"), QRect(0, 38, 300, 22), kBackground), 0);
+}
+
+TEST(TMyGauge, ClearingWithoutAMessageDoesNotRepaint)
+{
+    TMyGauge gauge(nullptr, "Scan", 0, 0);
+    gauge.Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+    QCoreApplication::processEvents();
+    PaintCounter counter(&gauge);
     gauge.ClearMessage();
-    EXPECT_FALSE(gauge.message().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    gauge.SetMessage("");
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(gauge.message(), std::optional<std::string>(""));
+    counter.paints = 0;
+    gauge.ClearMessage();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST(TMyGauge, IsTheProgressWindowOfTheUserHooks)

@@ -1,0 +1,34 @@
+#include "platform/ui/ScreenMetrics.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+namespace zefo {
+
+namespace {
+const ScreenMetrics* g_replacement = nullptr;   // set by a test's ScopedScreenMetrics; GUI thread only
+} // namespace
+
+ScreenMetrics ScreenMetrics::current()
+{
+    if (g_replacement)
+        return *g_replacement;
+    ScreenMetrics m;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m.screenWidth = screen->geometry().width();
+        m.screenHeight = screen->geometry().height();
+    }
+    m.captionHeight = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    return m;
+}
+
+ScopedScreenMetrics::ScopedScreenMetrics(const ScreenMetrics& metrics)
+    : m_metrics(metrics), m_previous(g_replacement)
+{
+    g_replacement = &m_metrics;
+}
+
+ScopedScreenMetrics::~ScopedScreenMetrics() { g_replacement = m_previous; }
+
+} // namespace zefo

@@ -1,0 +1,30 @@
+#pragma once
+// The sizes windows are placed by: the screen and the height of a window's caption bar. Windows ask
+// ScreenMetrics::current(); tests replace it for a scope, so that placements can be checked for any screen:
+//
+//     ScopedScreenMetrics screen({1024, 768, 23});
+//     TMyGauge gauge(nullptr, "Scan", 0, 0);         // placed for a 1024 x 768 screen
+namespace zefo {
+
+struct ScreenMetrics {
+    int screenWidth = 0, screenHeight = 0;   // pixels of the primary screen
+    int captionHeight = 0;                   // pixels of a window's caption bar
+
+    // The replacement in force, else the primary screen and the style's title-bar height.
+    static ScreenMetrics current();
+    bool operator==(const ScreenMetrics&) const = default;
+};
+
+// Replaces the screen metrics for the lifetime of a scope.
+class ScopedScreenMetrics {
+public:
+    explicit ScopedScreenMetrics(const ScreenMetrics& metrics);
+    ~ScopedScreenMetrics();
+    ScopedScreenMetrics(const ScopedScreenMetrics&) = delete;
+    ScopedScreenMetrics& operator=(const ScopedScreenMetrics&) = delete;
+private:
+    ScreenMetrics m_metrics;
+    const ScreenMetrics* m_previous;
+};
+
+} // namespace zefo

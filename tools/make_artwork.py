@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Draws the program's own pictures into resources/bmp/ as PNG files (standard library only).
+
+  8903.png  224 x 32  the progress window's decoration: a strip of a nuclide chart, stable nuclei in black
+                      between beta-minus (blue) and beta-plus (red) emitters, alpha emitters (yellow) at the
+                      heavy end, on the progress window's light blue.
+
+Usage: tools/make_artwork.py [resources folder]   (default: resources/ beside tools/)
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+BACKGROUND = (176, 216, 224)
+COLOURS = {"-": (60, 110, 230), "s": (20, 20, 20), "+": (230, 70, 60), "a": (250, 220, 60)}
+
+
+def png(width, height, pixels):
+    """PNG bytes of rows of (r, g, b) tuples."""
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def gauge_picture():
+    width, height, cell, pitch = 224, 32, 12, 14
+    # Rows of 16 and 15 nuclei, the lower one shifted by half a cell: the valley of stability climbs across.
+    rows = ["--ss++--sss++-aa", "---ss++--ss++aa"]
+    pixels = [[BACKGROUND] * width for _ in range(height)]
+    for r, row in enumerate(rows):
+        top = 2 + r * (pitch + 2)
+        for c, mode in enumerate(row):
+            left = 1 + c * pitch + (r * pitch) // 2 % pitch
+            for y in range(top, min(top + cell, height)):
+                for x in range(left, min(left + cell, width)):
+                    edge = y in (top, top + cell - 1) or x in (left, left + cell - 1)
+                    pixels[y][x] = (90, 90, 90) if edge else COLOURS[mode]
+    return width, height, pixels
+
+
+def main():
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "resources"
+    (folder / "bmp").mkdir(parents=True, exist_ok=True)
+    (folder / "bmp" / "8903.png").write_bytes(png(*gauge_picture()))
+
+
+if __name__ == "__main__":
+    main()
