@@ -1,5 +1,6 @@
 #include "app/TFrame.h"
 
+#include "app/MainMenu.h"
 #include "app/TMainWindow.h"
 #include "app/tool_bar.h"
 #include "beamline/BeamLine.h"
@@ -67,6 +68,7 @@ TFrame::TFrame(TMainWindow* client, Session& session)
         setGeometry(s.width() / 20, 0, 19 * (s.width() / 20), static_cast<int>(0.9 * s.height()));
     }
     menuBar()->setObjectName(QStringLiteral("id200"));
+    m_mainMenu = std::make_unique<MainMenu>(menuBar(), this);
     if (m_client) {
         m_client->fonts = m_fonts;
         setCentralWidget(m_client);
@@ -81,6 +83,7 @@ TFrame::TFrame(TMainWindow* client, Session& session)
     for (const int id : kPlotMenuButtons)
         table.on(id, [this, id] { PopupPlotMenu(id); });
     table.on(kCmMonteCarloMenu, this, &TFrame::PopupMonteCarloMenu);
+    table.on(kCmExit, [this] { close(); });   // the application decides whether the program may end
 
     m_toolBarTimer = new QTimer(this);
     connect(m_toolBarTimer, &QTimer::timeout, this, &TFrame::UpdateToolBar);
@@ -121,6 +124,14 @@ void TFrame::EvCommandEnable(CommandEnabler& ce)
         CommandTarget::EvCommandEnable(ce);
     else
         m_client->EvCommandEnable(ce);
+}
+
+bool TFrame::answersCommand(int id) const
+{
+    for (int i = 0; i < kRanges; ++i)
+        if (id >= kFirstRangeStart + kRangeStep * i && id < kRangeEnd + kRangeStep * i)
+            return true;
+    return CommandTarget::answersCommand(id) || (m_client && m_client->answersCommand(id));
 }
 
 void TFrame::popupItem(int menuIndex, int itemIndex)

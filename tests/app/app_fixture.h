@@ -110,7 +110,11 @@ public:
     void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
     void OpenDocumentFile() override { documentsRead.push_back(documentName); }
     void OpenConfigurationFile() override { configurationsRead.push_back(configurationFile); }
-    void OpenRegisteredDialog(int resourceId, int argument) override { dialogs.emplace_back(resourceId, argument); }
+    int OpenRegisteredDialog(int resourceId, int argument, bool) override
+    {
+        dialogs.emplace_back(resourceId, argument);
+        return IDCANCEL;
+    }
     void CmDistributionAfterBlock(int id) override { distributionCommands.push_back(id); }
     void CmMonteCarlo(int id) override { monteCarloCommands.push_back(id); }
 };
