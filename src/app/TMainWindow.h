@@ -168,7 +168,7 @@ public:
     // manual; the ray-tracing results dialog 774: its start mode). A dialog this build does not have gives
     // the not-available message unless announce is false, and IDCANCEL.
     virtual int OpenRegisteredDialog(int resourceId, int argument = 0, bool announce = true);
-    DialogRegistry& dialogs() { return m_dialogs; }
+    DialogRegistry& dialogRegistry() { return m_dialogs; }
     // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards) and the
     // Monte Carlo transmission dialog for a block (41302 and range 10): not in this build yet.
     virtual void CmDistributionAfterBlock(int id);
