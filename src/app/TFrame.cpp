@@ -9,6 +9,7 @@
 #include "platform/ui/qt_text.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "views/dynamic_plot_menu.h"
 #include "views/status_texts.h"
 
 #include <QCheckBox>
@@ -95,16 +96,14 @@ TFrame::~TFrame() = default;
 bool TFrame::EvCommand(int id, int notify)
 {
     if (notify == BN_CLICKED) {
-        for (int i = 0; i < kRanges; ++i) {
-            if (id >= kFirstRangeStart + kRangeStep * i && id < kRangeEnd + kRangeStep * i) {
-                if (m_client) {
-                    if (i < kRanges - 1)
-                        m_client->CmDistributionAfterBlock(id);
-                    else
-                        m_client->CmMonteCarlo(id);
-                }
-                return true;
+        if (const std::optional<int> range = PlotMenuRange(id)) {
+            if (m_client) {
+                if (*range != plotmenu::kMonteCarloRange)
+                    m_client->CmDistributionAfterBlock(id);
+                else
+                    m_client->CmMonteCarlo(id);
             }
+            return true;
         }
         // The check box belongs to the status bar, so its clicks reach the frame; the main window handles
         // them after the click is over.
@@ -128,10 +127,7 @@ void TFrame::EvCommandEnable(CommandEnabler& ce)
 
 bool TFrame::answersCommand(int id) const
 {
-    for (int i = 0; i < kRanges; ++i)
-        if (id >= kFirstRangeStart + kRangeStep * i && id < kRangeEnd + kRangeStep * i)
-            return true;
-    return CommandTarget::answersCommand(id) || (m_client && m_client->answersCommand(id));
+    return PlotMenuRange(id) || CommandTarget::answersCommand(id) || (m_client && m_client->answersCommand(id));
 }
 
 void TFrame::popupItem(int menuIndex, int itemIndex)

@@ -32,12 +32,6 @@ class TFrame : public QMainWindow, public CommandTarget {
 public:
     static constexpr int kCmChargeStateBox = 26233;
     static constexpr int kToolBarId = 32041;
-    // Ten ranges of dynamic distribution-menu commands [36303 + 500 i, 36797 + 500 i), i = 0..9, go to the
-    // main window's CmDistributionAfterBlock; the eleventh (i = 10) to its CmMonteCarlo.
-    static constexpr int kFirstRangeStart = 36303;
-    static constexpr int kRangeEnd = 36797;
-    static constexpr int kRangeStep = 500;
-    static constexpr int kRanges = 11;
     static constexpr int kToolBarRefreshMs = 250;
     static constexpr int kCmExit = 24310;
 
@@ -45,6 +39,8 @@ public:
     TFrame(TMainWindow* client, Session& session);
     ~TFrame() override;
 
+    // The commands of the dynamic plot menus (views/dynamic_plot_menu.h) go to the main window's
+    // CmDistributionAfterBlock, those of the Monte Carlo range to its CmMonteCarlo.
     bool EvCommand(int id, int notify = BN_CLICKED) override;
     void EvCommandEnable(CommandEnabler& ce) override;
     // The frame answers its own commands, the ranges it forwards and whatever the main window answers.

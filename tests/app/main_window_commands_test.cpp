@@ -6,6 +6,9 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
 #include "nucdata/s_ionization.h"
 #include "platform/DBF.h"
 #include "platform/ui/CommandTarget.h"
@@ -40,28 +43,6 @@ using namespace zefo;
 using namespace zefo::test;
 
 namespace {
-
-// The program started on the shipped data, its frame shown.
-struct StartedProgram {
-    AppFixture f;
-    RecordedFiles files;
-    std::unique_ptr<ScriptedApp> app;
-    StartedProgram()
-    {
-        f.installData();
-        app = std::make_unique<ScriptedApp>(f, &files);
-        if (!app->InitInstance())
-            ADD_FAILURE() << "the program did not start";
-        QTest::qWaitForWindowExposed(frame());
-        QCoreApplication::processEvents();   // what the start posted
-        f.hooks.messages.clear();
-    }
-    TFrame* frame() const { return app->Frame(); }
-    ScriptedMainWindow* window() const { return app->window(); }
-    MainMenu& menu() const { return *frame()->mainMenu(); }
-    Session& session() { return f.session; }
-    std::vector<ScriptedUserHooks::Message>& messages() { return f.hooks.messages; }
-};
 
 QToolButton* toolButton(const TFrame& frame, int id)
 {
@@ -170,6 +151,43 @@ TEST(MainWindowCommands, EveryItemAndEntryIsAnsweredAndUnknownIdsDoNothing)
         EXPECT_TRUE(p.messages().empty());
     }
     EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+}
+
+TEST(MainWindowCommands, ExitClosesTheFrameWhenTheApplicationAgrees)
+{
+    StartedProgram p;
+    ASSERT_TRUE(p.frame()->isVisible());
+    p.window()->answer = IDCANCEL;   // the save question cancelled
+    p.menu().action(TFrame::kCmExit)->trigger();
+    EXPECT_TRUE(p.frame()->isVisible());
+    p.window()->answer = IDNO;
+    p.menu().action(TFrame::kCmExit)->trigger();
+    EXPECT_FALSE(p.frame()->isVisible());
+}
+
+TEST(MainWindowCommands, TheFissionBarrierDialogGetsTheFissioningNucleus)
+{
+    StartedProgram p;
+    LineSetup& setup = p.session().lineSetup;
+    int opened = 0;
+    p.window()->dialogRegistry().Register(1744, "TFissionBarrierDlg", DialogRegistry::Mode::Modeless,
+                                          [&opened](const DialogRequest& r) {
+                                              ++opened;
+                                              return new FakeDialog(r.parent, 1744);
+                                          });
+    struct Row { int mechanism; int Z; };
+    const Row rows[] = {{1, setup.fusion->GetZ()}, {2, setup.fusion->GetZ()}, {0, setup.projectile->GetZ()},
+                        {4, setup.projectile->GetZ()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mechanism);
+        p.session().options.option.Mechanism_Reaction = row.mechanism;
+        setup.secondFragment->SetNucleusFullyStripped(1, 1, 1);
+        SendCommand(p.frame(), 18022);
+        EXPECT_EQ(setup.secondFragment->GetZ(), row.Z);
+        EXPECT_EQ(setup.secondFragment->GetChargeState(0), row.Z);   // fully stripped
+    }
+    EXPECT_EQ(opened, 4);
+    p.window()->dialogRegistry().Close(1744);
 }
 
 TEST(MainWindowCommands, TheRegistryOpensDialogsModalModelessOrOnce)

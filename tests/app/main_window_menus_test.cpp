@@ -43,33 +43,12 @@ using namespace zefo::test;
 
 namespace {
 
-struct StartedProgram {
-    AppFixture f;
-    RecordedFiles files;
-    std::unique_ptr<ScriptedApp> app;
-    StartedProgram()
-    {
-        f.installData();
-        app = std::make_unique<ScriptedApp>(f, &files);
-        if (!app->InitInstance())
-            ADD_FAILURE() << "the program did not start";
-        QTest::qWaitForWindowExposed(frame());
-        QCoreApplication::processEvents();
-        f.hooks.messages.clear();
-    }
-    TFrame* frame() const { return app->Frame(); }
-    ScriptedMainWindow* window() const { return app->window(); }
-    MainMenu& menu() const { return *frame()->mainMenu(); }
-    Session& session() { return f.session; }
-    BeamLine& line() { return *f.session.lineSetup.line; }
-    std::vector<ScriptedUserHooks::Message>& messages() { return f.hooks.messages; }
-    // The menu opened as the user opens it (its enablers run), then closed.
-    void openAndClose(QMenu* menu) const
-    {
-        menu->popup(frame()->mapToGlobal(QPoint(20, 20)));
-        menu->close();
-    }
-};
+// The menu opened as the user opens it (its enablers run), then closed.
+void openAndClose(const StartedProgram& p, QMenu* menu)
+{
+    menu->popup(p.frame()->mapToGlobal(QPoint(20, 20)));
+    menu->close();
+}
 
 class ModelessDialog : public Dialog {
 public:
@@ -168,7 +147,7 @@ TEST(MainWindowMenus, IsolGreysTheTargetStripperAndSettingCommands)
     for (const int mechanism : {8, 0}) {
         SCOPED_TRACE(mechanism);
         s.options.option.Mechanism_Reaction = mechanism;
-        p.openAndClose(experiment);
+        openAndClose(p, experiment);
         for (const int id : notIsol)
             EXPECT_EQ(p.menu().action(id)->isEnabled(), mechanism != 8) << id;
         EXPECT_TRUE(p.menu().action(18842)->isEnabled());   // the projectile stays
@@ -204,7 +183,7 @@ TEST(MainWindowMenus, BusyAndDataEnablers)
         EXPECT_FALSE(p.menu().action(id)->isEnabled()) << id;
     EXPECT_TRUE(p.menu().action(24333)->isEnabled());
     w->dialogRegistry().Close(TMainWindow::kMonteCarloDialog);
-    p.openAndClose(file);
+    openAndClose(p, file);
     EXPECT_TRUE(p.menu().action(24332)->isEnabled());
     p.menu().updateAll();
     for (const int id : busy)
@@ -269,7 +248,7 @@ TEST(MainWindowMenus, BlocksBehindTheStripperGetDenseGreyableItems)
         EXPECT_EQ(ids(popup), expectedIds);
         EXPECT_EQ(texts(popup), expectedTexts);
         // The disabled dipole and the material behind the enabled cup are greyed, the cup is not.
-        p.openAndClose(popup);
+        openAndClose(p, popup);
         EXPECT_FALSE(p.menu().action(base)->isEnabled());
         EXPECT_TRUE(p.menu().action(base + 1)->isEnabled());
         EXPECT_FALSE(p.menu().action(base + 2)->isEnabled());
