@@ -1,8 +1,6 @@
 // The main window's command table, its enablers and the commands that open dialogs.
 #include "app/TMainWindow.h"
 
-#include "app/TFrame.h"
-#include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
