@@ -10,6 +10,8 @@
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "views/ui/TIsoTable.h"
+#include "program_folder.h"
+#include "qt_bench_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,26 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder with a program folder holding the installation data.
-struct ProgramFolder {
-    fs::path root;
-    fs::path program;
-    ProgramFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zefo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-        program = root / "program";
-        fs::create_directories(program);
-        fs::copy(fs::path(ZEFO_BUILD_DIR) / "bin", program / "bin", fs::copy_options::recursive);
-    }
-    ~ProgramFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
+using zefo::bench::ProgramFolder;
 
 // Notes the first paint of a widget.
 class PaintWatch : public QObject {
@@ -122,13 +104,4 @@ BENCHMARK(BM_ProcessStartToEventLoopAndEnd)->Unit(benchmark::kMillisecond)->Iter
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zefo::bench::RunQtBenchmarks(argc, argv); }

@@ -1,5 +1,6 @@
 #include "app/TFrame.h"
 
+#include "app/MainMenu.h"
 #include "app/TMainWindow.h"
 #include "app/tool_bar.h"
 #include "beamline/BeamLine.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/qt_text.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "views/dynamic_plot_menu.h"
 #include "views/status_texts.h"
 
 #include <QCheckBox>
@@ -67,6 +69,7 @@ TFrame::TFrame(TMainWindow* client, Session& session)
         setGeometry(s.width() / 20, 0, 19 * (s.width() / 20), static_cast<int>(0.9 * s.height()));
     }
     menuBar()->setObjectName(QStringLiteral("id200"));
+    m_mainMenu = std::make_unique<MainMenu>(menuBar(), this);
     if (m_client) {
         m_client->fonts = m_fonts;
         setCentralWidget(m_client);
@@ -81,6 +84,7 @@ TFrame::TFrame(TMainWindow* client, Session& session)
     for (const int id : kPlotMenuButtons)
         table.on(id, [this, id] { PopupPlotMenu(id); });
     table.on(kCmMonteCarloMenu, this, &TFrame::PopupMonteCarloMenu);
+    table.on(kCmExit, [this] { close(); });   // the application decides whether the program may end
 
     m_toolBarTimer = new QTimer(this);
     connect(m_toolBarTimer, &QTimer::timeout, this, &TFrame::UpdateToolBar);
@@ -92,16 +96,14 @@ TFrame::~TFrame() = default;
 bool TFrame::EvCommand(int id, int notify)
 {
     if (notify == BN_CLICKED) {
-        for (int i = 0; i < kRanges; ++i) {
-            if (id >= kFirstRangeStart + kRangeStep * i && id < kRangeEnd + kRangeStep * i) {
-                if (m_client) {
-                    if (i < kRanges - 1)
-                        m_client->CmDistributionAfterBlock(id);
-                    else
-                        m_client->CmMonteCarlo(id);
-                }
-                return true;
+        if (const std::optional<int> range = PlotMenuRange(id)) {
+            if (m_client) {
+                if (*range != plotmenu::kMonteCarloRange)
+                    m_client->CmDistributionAfterBlock(id);
+                else
+                    m_client->CmMonteCarlo(id);
             }
+            return true;
         }
         // The check box belongs to the status bar, so its clicks reach the frame; the main window handles
         // them after the click is over.
@@ -121,6 +123,11 @@ void TFrame::EvCommandEnable(CommandEnabler& ce)
         CommandTarget::EvCommandEnable(ce);
     else
         m_client->EvCommandEnable(ce);
+}
+
+bool TFrame::answersCommand(int id) const
+{
+    return PlotMenuRange(id) || CommandTarget::answersCommand(id) || (m_client && m_client->answersCommand(id));
 }
 
 void TFrame::popupItem(int menuIndex, int itemIndex)

@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -21,6 +23,7 @@ class QToolBar;
 
 namespace zefo {
 
+class MainMenu;
 class Session;
 class TMainWindow;
 
@@ -29,20 +32,19 @@ class TFrame : public QMainWindow, public CommandTarget {
 public:
     static constexpr int kCmChargeStateBox = 26233;
     static constexpr int kToolBarId = 32041;
-    // Ten ranges of dynamic distribution-menu commands [36303 + 500 i, 36797 + 500 i), i = 0..9, go to the
-    // main window's CmDistributionAfterBlock; the eleventh (i = 10) to its CmMonteCarlo.
-    static constexpr int kFirstRangeStart = 36303;
-    static constexpr int kRangeEnd = 36797;
-    static constexpr int kRangeStep = 500;
-    static constexpr int kRanges = 11;
     static constexpr int kToolBarRefreshMs = 250;
+    static constexpr int kCmExit = 24310;
 
     // client: the main window (becomes the central widget); session: not owned, outlives the frame.
     TFrame(TMainWindow* client, Session& session);
     ~TFrame() override;
 
+    // The commands of the dynamic plot menus (views/dynamic_plot_menu.h) go to the main window's
+    // CmDistributionAfterBlock, those of the Monte Carlo range to its CmMonteCarlo.
     bool EvCommand(int id, int notify = BN_CLICKED) override;
     void EvCommandEnable(CommandEnabler& ce) override;
+    // The frame answers its own commands, the ranges it forwards and whatever the main window answers.
+    bool answersCommand(int id) const override;
 
     // Pops up item (id - 36289) of the menu bar's seventh menu at the mouse position (the tool-bar buttons
     // 36289, 36290, 36291, 36292, 36294, 36297).
@@ -62,6 +64,8 @@ public:
     void UpdateToolBar();
 
     TMainWindow* client() const;
+    // The menu bar's items (menu 200).
+    MainMenu* mainMenu() const { return m_mainMenu.get(); }
     const ProgramFonts& fonts() const { return m_fonts; }
     QToolBar* toolBar() const { return m_toolBar; }
     QLabel* countGadget() const { return m_countGadget; }
@@ -89,6 +93,7 @@ private:
     QCheckBox* m_statusCheckBox = nullptr;
     QTimer* m_toolBarTimer = nullptr;
     QPointer<QMenu> m_lastPopup;
+    std::unique_ptr<MainMenu> m_mainMenu;
 };
 
 } // namespace zefo

@@ -44,6 +44,7 @@ namespace zefo {
 
 namespace {
 
+const std::string kVersionText = std::string("Version ") + kProgramVersion;
 const std::string kRevisionText = std::string("Last revision ") + kLastRevision;
 constexpr const char* kNoIsoAccessText = "Error! No access to iso-files!\nCorrect MyDocuments path, or\n"
                                          "Set \"WorkInROOT=1\" in Version section of \"zefopp.ini\" file";
@@ -81,11 +82,8 @@ TMainWindow::TMainWindow(Session& session, SettingsFileAccess files, QWidget* pa
     paths.recentDocumentFlag = false;
     paths.commentText = "***";
 
-    addCommandTable()
-        .on(kCmToggleAnimation, this, &TMainWindow::CmToggleAnimation)
-        .on(kCmToggleOverview, this, &TMainWindow::CmToggleOverview)
-        .on(kCmToggleScheme, this, &TMainWindow::CmToggleScheme)
-        .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox);
+    buildCommandTable();
+    RegisterProgramDialogs(m_dialogs);
 }
 
 TMainWindow::~TMainWindow()
@@ -113,6 +111,12 @@ TNavigation* TMainWindow::overview() const { return m_overview.data(); }
 TScheme* TMainWindow::scheme() const { return m_scheme.data(); }
 
 TFrame* TMainWindow::frame() const { return qobject_cast<TFrame*>(window()); }
+
+MainMenu* TMainWindow::mainMenu() const
+{
+    const TFrame* f = frame();
+    return f ? f->mainMenu() : nullptr;
+}
 
 int TMainWindow::AskSaveChanges() { return IDNO; }
 
@@ -151,7 +155,7 @@ void TMainWindow::SetupWindow()
         }
     }
     if (aboutAndSound)
-        m_web.ZEFOabout(std::string("Version ") + kProgramVersion, kRevisionText, 1);
+        m_web.ZEFOabout(kVersionText, kRevisionText, 1);
     SetTitle();
 
     if (AllocateIsotopeGrids() < 0) {
@@ -268,8 +272,10 @@ void TMainWindow::checkForNewVersion()
         if (!written)
             MessageBox("Error!", written.error.message, MB_ICONSTOP);
     }
-    OpenRegisteredDialog(kNewVersionDialog, 1);
+    OpenRegisteredDialog(kNewVersionDialog, 1, false);   // nothing is shown while this build has no such dialog
 }
+
+void TMainWindow::CmAbout() { m_web.ZEFOabout(kVersionText, kRevisionText, 0); }
 
 void TMainWindow::SetTitle()
 {
@@ -396,15 +402,6 @@ void TMainWindow::CmChargeStateBox()
     if (points != o.CurrentDistributionPoints)
         RecomputeBlocks(m_session, points);
     SynchroniseState();
-}
-
-void TMainWindow::SynchroniseState()
-{
-    refreshStatusBar();
-    if (m_setupPanel)
-        SendCommand(m_setupPanel, TShowSetup::kCmSetupChanged);
-    if (m_chart)
-        SendCommand(m_chart, TIsoTable::kCmRedraw);
 }
 
 void TMainWindow::refreshStatusBar()

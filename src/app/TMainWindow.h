@@ -5,24 +5,37 @@
 // command-line files. Its end writes the settings file and frees the model objects. It lays out its views
 // when resized and offers a wait that keeps the program alive.
 //
-// Operations of the document, configuration and command-table parts of the program are virtual here:
-// this window calls them where the start calls them, and they do what this build can do (see each).
+// Every command of the program's menus, buttons and windows reaches it through its command table
+// (views/main_window_commands.h): a handler, or a dialog opened through the dialog registry. A command whose
+// handler or dialog this build does not have says so in a message box. After a change of the line, the
+// mechanism or the settings it brings the dependent state, the menu texts, the dynamic plot menus and the
+// views back in line (SynchroniseState, RefreshViews, UpdateMenuTexts).
+//
+// Operations of the document and configuration parts of the program are virtual here: this window calls
+// them where the start calls them, and they do what this build can do (see each).
+#include "app/DialogRegistry.h"
 #include "app/ZEFO_http.h"
 #include "app/settings_files.h"
 #include "base/file_support.h"
 #include "platform/Canvas.h"
 #include "platform/ui/Window.h"
 #include "views/ProgramFonts.h"
+#include "views/TDynamicPlotMenuAttr.h"
+#include "views/dynamic_plot_menu.h"
 
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace zefo {
 
+class BLOCK;
+class MainMenu;
 class Session;
 class TFrame;
+struct MainWindowCommand;
 class TIsoTable;
 class TNavigation;
 class TScheme;
@@ -40,6 +53,8 @@ public:
     static constexpr int kCmChargeStateBox = 26233;
     static constexpr int kNewVersionDialog = 6400;     // resource of the new-version dialog
     static constexpr int kRayTracingDialog = 774;      // resource of the ray-tracing results dialog
+    static constexpr int kMonteCarloDialog = 1055;     // resource of the Monte Carlo transmission dialog
+    static constexpr int kPhysicalCalculator = 1031;   // resource of the physical calculator
 
     // One open/save dialog's record: what the dialog starts with and its flags (0x1806: hide read-only,
     // overwrite prompt, path and file must exist; 0x1804 without the overwrite prompt).
@@ -79,10 +94,64 @@ public:
     virtual int AskSaveChanges();
     // Opens a document chosen from the recent-files list (document commands; nothing yet).
     virtual void OpenRecentDocument(const std::string& fileName);
-    // Brings the state, the status bar and the views up to date after a change.
+    // Command 18877, sent by dialogs after OK (and called at start and by the settings commands): the
+    // status check box, the fusion system from the beam and the target's main element, the setting
+    // fragment's charge states (the fully stripped beam for the ISOL mechanism), the charge-state table and
+    // the result columns; then CmClearRates, the line's optics and UpdateMenuTexts.
     virtual void SynchroniseState();
-    // Rebuilds the dynamic plot menus (command-table part; nothing yet).
-    virtual void RebuildPlotMenu() {}
+    // Command 26277: SynchroniseState, then the set-up panel (26277, 27456), the dynamic plot menus and the
+    // scheme (26210) refreshed.
+    void RefreshViews();
+    // Commands 26202, 26203: the result columns follow the line, the set-up panel lays out again (26202),
+    // and when the mechanism changed since the last call the items 18021, 19976 and 18979 get its texts.
+    void UpdateMenuTexts();
+    // Command 19060: UpdateMenuTexts, then 26277 and 27456 to the set-up panel.
+    void CmRefreshMenusAndPanel();
+    // Command 26209 (posted): 26209 to the set-up panel, then 26210 to the scheme.
+    void CmUpdateSetupPanel();
+    // Command 26204: 26201 to the chart.
+    void RefreshChart();
+    // Commands 221-229: the chart's commands 211-219.
+    void ForwardChartCommand(int id);
+    // Command 26210: 26210 to the scheme when it exists; 26211: the scheme lays itself out again.
+    void RefreshScheme();
+    void ResizeScheme();
+    // Commands 18875, 26208: empties the store of calculated fragments, lays the result columns out again
+    // and redraws the chart; at most three reaction blocks behind the stripper stay counted (a message
+    // says when more were); warns of a drift that cannot hold its element; refreshes the views when the
+    // count of counted blocks changed, else recalculates the line when it waits for it.
+    void CmClearRates();
+    // The message for the first drift whose element does not fit its block (none when all fit).
+    void WarnDriftLengths();
+    // Command 14220: the about box from the Help menu.
+    void CmAbout();
+
+    // The enablers (each sets the item or button enabled or greyed).
+    void EvCommandEnable(CommandEnabler& ce) override;
+    bool answersCommand(int id) const override;
+    void CeNotBusy(CommandEnabler& ce);                // the Monte Carlo transmission dialog is not open
+    void CePrefragmentExcitation(CommandEnabler& ce);  // mechanism 0, 4, 5 or 6
+    void CeUserCrossSections(CommandEnabler& ce);      // [Display] CrossSection_FitFile is 1
+    void CeProductionStatistics(CommandEnabler& ce);   // more than one counted matter block
+    void CeUpdateUserFiles(CommandEnabler& ce);        // the program does not work in its own folder
+    void CeGasPressureScan(CommandEnabler& ce);        // a gas-filled separator behind the stripper
+    void CeIsomerGammaPlot(CommandEnabler& ce);        // the store holds isomeric states
+    void CeIsomerGammaFile(CommandEnabler& ce);
+    void CeOpticalBlocks(CommandEnabler& ce);          // an enabled optical block behind the stripper
+    void CeOpticalBlocksNotIsol(CommandEnabler& ce);   // that, and the mechanism is not ISOL
+    void CeNotIsol(CommandEnabler& ce);                // the mechanism is not ISOL (8)
+
+    // The dynamic plot menus: one item per block behind the stripper (fitting blocks excepted) in each
+    // distribution popup of the 1D-plot menu and in the Monte Carlo popup. Rebuilding frees every slot
+    // first, so the ids are dense from 36303 in line order.
+    void RebuildPlotMenu();
+    // Gives the block a free slot and its items; false (after the message "Number not in range") when
+    // every slot is taken.
+    bool AddPlotMenuItem(BLOCK* block);
+    // Deletes the items of the slot from the menus (the caller frees the slot).
+    void RemovePlotMenuItem(int slot);
+    // The first free slot of the range [start, end), or -1 after the message "Number not in range".
+    int FindFreePlotMenuSlot(int start, int end);
     // At start (loadingDefaultOptions set): reads the default option file when this build reads option
     // files. The command form with its file dialog belongs to the option-file commands.
     virtual void CmLoadOptions();
@@ -94,16 +163,16 @@ public:
     // The question whether to copy the package files again after an update (package maintenance; nothing
     // yet).
     virtual void UpdatePackageFiles() {}
-    // Opens a dialog of the program by its resource id (the dialog registry; nothing yet): the new-version
-    // dialog 6400 (argument 1: automatic) and the ray-tracing results dialog 774 (argument: mode).
-    virtual void OpenRegisteredDialog(int resourceId, int argument)
-    {
-        (void)resourceId;
-        (void)argument;
-    }
-    // The dynamic distribution-menu commands the frame forwards (plot commands; nothing yet).
-    virtual void CmDistributionAfterBlock(int id) { (void)id; }
-    virtual void CmMonteCarlo(int id) { (void)id; }
+    // Opens a dialog of the program by its resource id through the dialog registry: its answer (IDOK,
+    // IDCANCEL, ...). argument: what the dialog is opened for (the new-version dialog 6400: 1 automatic, 0
+    // manual; the ray-tracing results dialog 774: its start mode). A dialog this build does not have gives
+    // the not-available message unless announce is false, and IDCANCEL.
+    virtual int OpenRegisteredDialog(int resourceId, int argument = 0, bool announce = true);
+    DialogRegistry& dialogRegistry() { return m_dialogs; }
+    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards) and the
+    // Monte Carlo transmission dialog for a block (41302 and range 10): not in this build yet.
+    virtual void CmDistributionAfterBlock(int id);
+    virtual void CmMonteCarlo(int id);
 
     TShowSetup* setupPanel() const;
     TIsoTable* chart() const;
@@ -111,6 +180,8 @@ public:
     TNavigation* overview() const;
     TScheme* scheme() const;
     TFrame* frame() const;
+    // The frame's menu bar items; null while the window has no frame.
+    MainMenu* mainMenu() const;
     ZEFO_http& web() { return m_web; }
     Session& session() { return m_session; }
 
@@ -119,6 +190,9 @@ public:
 
     // The last layout rectangles of the views.
     Rect chartRect, setupRect, animationRect, overviewRect, schemeRect;
+    // The dynamic plot-menu items by slot (null where free), and the menu position at which the next
+    // block's items go (after the two fixed items).
+    std::array<std::unique_ptr<TDynamicPlotMenuAttr>, plotmenu::kSlots> plotMenuItems;
     int plotMenuCount = 2;
     std::string documentName, configurationFile, optionFile, resultsFile;
     bool waiting = false;
@@ -134,6 +208,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildCommandTable();
+    // A command whose handler this build does not have.
+    void notAvailable(const MainWindowCommand& command);
+    // A command that opens a dialog: the checks and settings some of them make first, then the registry.
+    void openCommandDialog(const MainWindowCommand& command);
+    // Command 24338: the set-up dialog of the application's printer.
+    void cmPrinterSetup();
+    // Commands 14254-14256: the self-tests of the integrators, written to the standard output.
+    void runIntegratorSelfTests();
+    void runStiffSelfTests(int flag);
     bool openIsoFile() const;
     void endStart(int code);
     void checkForNewVersion();
@@ -147,7 +231,12 @@ private:
     QPointer<TSpeedBallWindow> m_animation;
     QPointer<TNavigation> m_overview;
     QPointer<TScheme> m_scheme;
+    DialogRegistry m_dialogs;
     int m_exitCode = 0;
+    // The mechanism the menu texts were last set for (none at start), and the count of counted matter
+    // blocks at the last clearing of the rates (the target alone at start).
+    int m_menuTextsMechanism = -1;
+    int m_countedMatterBlocks = 1;
 };
 
 } // namespace zefo

@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "base/missing_value.h"
 #include "base/number_text.h"
 #include "base/text_lines.h"
 #include "platform/stored_path.h"
@@ -59,7 +60,7 @@ int ReadIsomerList()
         nucleus.Parse(std::string_view(line));
         IsomerListEntry& entry = list.records[static_cast<std::size_t>(list.count)];
         // The code Z * 1000 + N names another nucleus when N is above 999: such a line lists none.
-        entry.key = nucleus.GetN() <= 999 ? nucleus.GetCode() : kMissingInt;
+        entry.key = nucleus.GetN() <= 999 ? nucleus.GetCode() : kMissingValue;
         const char* pos = line.c_str();
         entry.documentNumber = intAfterComma(pos);
         entry.markBits = intAfterComma(pos);

@@ -168,10 +168,9 @@ TEST(TFrame, TheToolBarHas35DisabledButtonsThatFollowTheEnablers)
     // The enablers: the frame's own pop-up buttons; what the main window handles, unless its enabler says no.
     window->addCommandTable().on(18870, [] {}).on(18871, [] {}).enabler(18871, [](CommandEnabler& ce) { ce.enable(false); });
     frame.UpdateToolBar();
-    for (const int id : {36289, 36290, 36297, 11855, 18870})
+    for (const int id : {36289, 36290, 36297, 11855, 18870, 24332, 14250})
         EXPECT_TRUE(buttonOf(bar, id)->isEnabled()) << id;
-    for (const int id : {24332, 18871, 14250})
-        EXPECT_FALSE(buttonOf(bar, id)->isEnabled()) << id;
+    EXPECT_FALSE(buttonOf(bar, 18871)->isEnabled());
     // A click on a button sends its command through the frame to the main window.
     int clicks = 0;
     window->addCommandTable().on(18870, [&clicks] { ++clicks; });
@@ -184,25 +183,18 @@ TEST(TFrame, PlotButtonsPopUpTheirMenusOfTheMenuBar)
     ScopedSession state;
     auto* window = new BareMainWindow(state.state());
     TFrame frame(window, state.state());
-    // Without menus the buttons do nothing.
-    EXPECT_TRUE(SendCommand(&frame, 36290));
-    EXPECT_EQ(frame.lastPopup(), nullptr);
-
-    std::vector<QMenu*> menus;
-    for (int i = 0; i < 7; ++i)
-        menus.push_back(frame.menuBar()->addMenu(QString("Menu %1").arg(i + 1)));
-    menus[6]->addAction(QStringLiteral("not a sub-menu"));
-    for (int item = 1; item <= 8; ++item)
-        menus[6]->addMenu(QString("Plots %1").arg(item));
-    for (int item = 0; item < 7; ++item)
-        menus[4]->addAction(QString("Calculation %1").arg(item));
-    menus[4]->addMenu(QStringLiteral("Monte Carlo"));
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     struct Row { int button; const char* title; };
-    const Row rows[] = {{36290, "Plots 1"}, {36291, "Plots 2"}, {36294, "Plots 5"}, {36297, "Plots 8"},
-                        {11855, "Monte Carlo"}};
+    const Row rows[] = {
+        {36289, "B&lock selection distributions"},
+        {36290, "&Angular distributions"},
+        {36291, "&Horizontal (X) space  distributions"},
+        {36294, "Ener&gy distribution"},
+        {36297, "Beam and Setting fragment charge state distributions"},
+        {11855, "Monte Carlo tra&nsmission"},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
         EXPECT_TRUE(SendCommand(&frame, row.button));
@@ -211,10 +203,6 @@ TEST(TFrame, PlotButtonsPopUpTheirMenusOfTheMenuBar)
         EXPECT_TRUE(frame.lastPopup()->isVisible());
         frame.lastPopup()->close();
     }
-    QMenu* before = frame.lastPopup();
-    EXPECT_TRUE(SendCommand(&frame, 36289));   // item 0 has no sub-menu
-    EXPECT_EQ(frame.lastPopup(), before);
-    EXPECT_FALSE(before->isVisible());
 }
 
 TEST(TFrame, TheStatusBarShowsCountSumChargeStatesAndLineInformation)

@@ -3,16 +3,25 @@
 // asked) and a documents folder in a fresh temporary folder, scripted user hooks, a recorded exit, a fresh
 // session whose command line names the program folder and the arguments given, and an application whose
 // main window records what the start asks of the document side.
+#include "app/MainMenu.h"
 #include "app/TApp.h"
+#include "app/TFrame.h"
 #include "app/TMainWindow.h"
+#include "beamline/BeamLine.h"
 #include "options/s_paths.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,7 +119,11 @@ public:
     void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
     void OpenDocumentFile() override { documentsRead.push_back(documentName); }
     void OpenConfigurationFile() override { configurationsRead.push_back(configurationFile); }
-    void OpenRegisteredDialog(int resourceId, int argument) override { dialogs.emplace_back(resourceId, argument); }
+    int OpenRegisteredDialog(int resourceId, int argument, bool) override
+    {
+        dialogs.emplace_back(resourceId, argument);
+        return IDCANCEL;
+    }
     void CmDistributionAfterBlock(int id) override { distributionCommands.push_back(id); }
     void CmMonteCarlo(int id) override { monteCarloCommands.push_back(id); }
 };
@@ -132,6 +145,29 @@ protected:
 
 private:
     Session& m_session;
+};
+
+// The program started on the shipped data, its frame shown, what the start posted done and the message
+// boxes of the start forgotten.
+struct StartedProgram {
+    AppFixture f;
+    RecordedFiles files;
+    std::unique_ptr<ScriptedApp> app;
+    StartedProgram()
+    {
+        f.installData();
+        app = std::make_unique<ScriptedApp>(f, &files);
+        if (!app->InitInstance() || !QTest::qWaitForWindowExposed(frame()))
+            ADD_FAILURE() << "the program did not start";
+        QCoreApplication::processEvents();
+        f.hooks.messages.clear();
+    }
+    TFrame* frame() const { return app->Frame(); }
+    ScriptedMainWindow* window() const { return app->window(); }
+    MainMenu& menu() const { return *frame()->mainMenu(); }
+    Session& session() { return f.session; }
+    BeamLine& line() { return *f.session.lineSetup.line; }
+    std::vector<ScriptedUserHooks::Message>& messages() { return f.hooks.messages; }
 };
 
 } // namespace zefo::test

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <vector>
+
 namespace zefo {
 
 namespace {
@@ -19,6 +22,37 @@ QPointer<QObject>& mainWindowPointer()
 {
     static QPointer<QObject> window;
     return window;
+}
+
+// The commands being handled right now, innermost last (one GUI thread). A handler that passes its command
+// on to a window that does not answer it must not get it back through that window's parents.
+std::vector<int>& commandsInProgress()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
+class CommandInProgress {
+public:
+    explicit CommandInProgress(int id) { commandsInProgress().push_back(id); }
+    ~CommandInProgress() { commandsInProgress().pop_back(); }
+    CommandInProgress(const CommandInProgress&) = delete;
+    CommandInProgress& operator=(const CommandInProgress&) = delete;
+};
+
+bool inProgress(int id)
+{
+    const std::vector<int>& ids = commandsInProgress();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// target, or the first command target among its parents, that answers id; null when none does.
+CommandTarget* answererOf(QObject* target, int id)
+{
+    for (QObject* o = target; o; o = o->parent())
+        if (auto* commands = dynamic_cast<CommandTarget*>(o); commands && commands->answersCommand(id))
+            return commands;
+    return nullptr;
 }
 } // namespace
 
@@ -48,6 +82,14 @@ void CommandTarget::EvCommandEnable(CommandEnabler& ce)
         }
     }
     ce.enable(handlesCommand(ce.id()));
+}
+
+bool CommandTarget::answersCommand(int id) const
+{
+    for (const CommandTable& table : m_tables)
+        if (table.findEnabler(id))
+            return true;
+    return handlesCommand(id);
 }
 
 bool CommandTarget::handlesCommand(int id) const
@@ -82,8 +124,16 @@ bool CommandTarget::windowTimerActive(int id) const
 
 bool SendCommand(QObject* target, int id, int notify)
 {
-    auto* commands = dynamic_cast<CommandTarget*>(target);
-    return commands && commands->EvCommand(id, notify);
+    const bool passedOn = notify == BN_CLICKED && inProgress(id);
+    CommandInProgress running(id);
+    if (auto* commands = dynamic_cast<CommandTarget*>(target); commands && commands->EvCommand(id, notify))
+        return true;
+    if (notify != BN_CLICKED || passedOn || !target)
+        return false;
+    for (QObject* o = target->parent(); o; o = o->parent())
+        if (auto* commands = dynamic_cast<CommandTarget*>(o); commands && commands->EvCommand(id, notify))
+            return true;
+    return false;
 }
 
 void PostCommand(QObject* target, int id, int notify)
@@ -123,13 +173,12 @@ int CommandIdOf(const QAction* action)
 
 void UpdateCommandActions(QObject* target, const QList<QAction*>& actions)
 {
-    auto* commands = dynamic_cast<CommandTarget*>(target);
     for (QAction* action : actions) {
         const int id = CommandIdOf(action);
         if (id < 0)
             continue;
         CommandEnabler ce(id);
-        if (commands)
+        if (CommandTarget* commands = answererOf(target, id))
             commands->EvCommandEnable(ce);
         else
             ce.enable(false);

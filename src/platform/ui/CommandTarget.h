@@ -16,6 +16,10 @@
 // Dialog and Window (Dialog.h, Window.h) already do this. Each class level adds its own table in its
 // constructor; the tables are searched most-derived first, so a class answers a command before its base
 // does. Override EvCommand to see every command first, and call the base to go on through the tables.
+//
+// A command (notification BN_CLICKED) that a window does not answer goes on up its chain of parents: a
+// plot window's menu item that only the main window handles reaches the main window, and on through the
+// frame. Enable queries for menu items and buttons follow the same chain.
 #include "platform/ui/CommandTable.h"
 
 #include <QtCore/qcontainerfwd.h>
@@ -49,6 +53,9 @@ public:
     // is enabled exactly when some table handles it.
     virtual void EvCommandEnable(CommandEnabler& ce);
     bool handlesCommand(int id) const;
+    // Whether this target answers the command for itself: one of its tables has an enabler or a handler
+    // for it. A command or enable query that a target does not answer goes on to its parents.
+    virtual bool answersCommand(int id) const;
 
     // Numbered timers: each timeout calls EvTimer(id) until the timer is stopped; starting a running timer
     // restarts it with the new period.
@@ -65,8 +72,9 @@ private:
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 };
 
-// Sends a command to target and returns once it is handled; false when target is not a command target or
-// none of its tables answers.
+// Sends a command to target and returns once it is handled; false when neither target nor, for a command
+// (BN_CLICKED), any command target among its parents answers it. A command that a handler passes on to a
+// window that does not answer it does not come back up: it is dropped instead.
 bool SendCommand(QObject* target, int id, int notify = BN_CLICKED);
 
 // Posts a command: target handles it after the events queued before it, posted commands in posting
@@ -84,7 +92,8 @@ void PostToMainWindow(int id);
 QAction* MakeCommandAction(QObject* target, const QString& text, int id, QObject* parent);
 // The command id of an action made by MakeCommandAction, or -1.
 int CommandIdOf(const QAction* action);
-// Runs target's enablers for the actions that carry a command id: enabled, checked and text.
+// Runs the enablers for the actions that carry a command id (enabled, checked and text): those of target, or
+// of the first of its parents that answers the id; an id nobody answers is greyed.
 void UpdateCommandActions(QObject* target, const QList<QAction*>& actions);
 // Updates the menu's command actions from target's enablers each time the menu is about to show.
 void UpdateCommandActionsOnShow(QMenu* menu, QObject* target);

@@ -105,6 +105,50 @@ TEST(CommandTable, EnablersSetUpTheCommandActions)
     EXPECT_EQ(window.handled, "derived 100");
 }
 
+TEST(CommandTarget, WhatAChildDoesNotAnswerGoesUpItsParents)
+{
+    // frame <- main window <- plot window, as the program nests them; a plain QObject in between.
+    test::RecordingTarget frame;
+    struct Level : QObject, CommandTarget {
+        explicit Level(QObject* parent) : CommandTarget(this) { setParent(parent); }
+    };
+    auto* main = new Level(&frame);
+    auto* between = new QObject(main);
+    auto* plot = new Level(between);
+    std::vector<std::string> log;
+    int forwards = 0;
+    main->addCommandTable()
+        .on(10, [&log] { log.push_back("main 10"); })
+        .on(20, [&log, &forwards, plot] {
+            // The main window passes 20 on to the plot window, which does not answer it: it must not come
+            // back up to the main window.
+            ++forwards;
+            log.push_back("main 20");
+            EXPECT_FALSE(SendCommand(plot, 20));
+        })
+        .enabler(30, [](CommandEnabler& ce) { ce.enable(false); });
+    plot->addCommandTable().on(10, [&log] { log.push_back("plot 10"); }).onNotify(40, EN_CHANGE, [] {});
+
+    EXPECT_TRUE(SendCommand(plot, 10));          // its own handler wins
+    EXPECT_TRUE(SendCommand(plot, 20));          // the main window's
+    EXPECT_TRUE(SendCommand(plot, 77));          // up to the frame
+    EXPECT_EQ(log, (std::vector<std::string>{"plot 10", "main 20"}));
+    EXPECT_EQ(forwards, 1);
+    EXPECT_EQ(frame.log, std::vector<int>{77});
+    // A control's notification stays with its window.
+    EXPECT_FALSE(SendCommand(plot, 41, EN_CHANGE));
+    EXPECT_TRUE(frame.log.size() == 1);
+
+    // Enable queries take the same way: the first that answers decides.
+    QAction* own = MakeCommandAction(plot, "own", 10, plot);
+    QAction* greyed = MakeCommandAction(plot, "greyed above", 30, plot);
+    QAction* framed = MakeCommandAction(plot, "frame's", 77, plot);
+    UpdateCommandActions(plot, {own, greyed, framed});
+    EXPECT_TRUE(own->isEnabled());
+    EXPECT_FALSE(greyed->isEnabled());
+    EXPECT_TRUE(framed->isEnabled());
+}
+
 TEST(CommandTarget, SentCommandsRunAtOncePostedOnesInPostingOrder)
 {
     test::RecordingTarget main;

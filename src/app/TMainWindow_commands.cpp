@@ -1,0 +1,259 @@
+// The main window's command table, its enablers and the commands that open dialogs.
+#include "app/TMainWindow.h"
+
+#include "beamline/BeamLine.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/s_ionization.h"
+#include "numerics/rkf45.h"
+#include "numerics/stiff_integrators.h"
+#include "options/s_paths.h"
+#include "platform/DBF.h"
+#include "platform/ui/printing.h"
+#include "platform/ui/window_commands.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "views/main_window_commands.h"
+#include "views/main_window_rules.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include <cstring>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
+constexpr int kCmResizeScheme = 26211;
+constexpr int kCmDatabase = 18909;
+constexpr int kCmIsomerDatabase = 29910;
+constexpr int kCmIonMassCalculator = 29914;
+constexpr int kCmSpectrometerDesign = 19706;
+constexpr int kCmFissionBarrier = 18022;
+constexpr int kCmPhysicalCalculator = 18876;
+constexpr int kCmAbout = 14220;
+constexpr int kCmUnitsConverter = 21479;
+constexpr int kCmFortranConverter = 22907;
+constexpr int kCmPrinterSetup = 24338;
+constexpr int kCmLayoutOptionalViews = 19056;
+constexpr int kCmIntegratorSelfTests = 14254;
+constexpr int kCmStiffSelfTests = 14255;       // flag 0; 14256 flag 1
+constexpr int kFirstChartForward = 221, kLastChartForward = 229;
+
+bool isDistributionCommand(const MainWindowCommand& c)
+{
+    return std::strcmp(c.handler, "CmDistributionAfterBlock") == 0;
+}
+bool isMonteCarloCommand(const MainWindowCommand& c) { return std::strcmp(c.handler, "CmMonteCarlo") == 0; }
+
+bool tableOpen(const DBF* table) { return table && table->open; }
+
+} // namespace
+
+void TMainWindow::buildCommandTable()
+{
+    // Every command of the table first: a dialog through the registry, otherwise the message that this
+    // build does not have the handler. The table added next holds the handlers this build has and is
+    // searched first.
+    CommandTable& all = addCommandTable();
+    for (const MainWindowCommand& command : MainWindowCommands()) {
+        const MainWindowCommand* c = &command;   // the entries live for the whole program
+        if (c->call == CommandCall::Dialog)
+            all.on(c->id, [this, c] { openCommandDialog(*c); });
+        else if (c->call == CommandCall::Nothing)
+            all.on(c->id, [] {});
+        else
+            all.on(c->id, [this, c] { notAvailable(*c); });
+    }
+
+    CommandTable& built = addCommandTable();
+    built.on(kCmSynchroniseState, this, &TMainWindow::SynchroniseState)
+        .on(kCmRefreshViews, this, &TMainWindow::RefreshViews)
+        .on(kCmLayoutSetupPanel, this, &TMainWindow::UpdateMenuTexts)
+        .on(kCmRefreshMenuTexts, this, &TMainWindow::UpdateMenuTexts)
+        .on(kCmRefreshMenusAndPanel, this, &TMainWindow::CmRefreshMenusAndPanel)
+        .on(kCmRefreshSetupPanel, this, &TMainWindow::CmUpdateSetupPanel)
+        .on(kCmChartAtCurrentFragment, this, &TMainWindow::RefreshChart)
+        .onRange(kFirstChartForward, kLastChartForward, this, &TMainWindow::ForwardChartCommand)
+        .on(kCmFitScheme, this, &TMainWindow::RefreshScheme)
+        .on(kCmResizeScheme, this, &TMainWindow::ResizeScheme)
+        .on(kCmClearAllRates, this, &TMainWindow::CmClearRates)
+        .on(kCmClearRates, this, &TMainWindow::CmClearRates)
+        .on(kCmToggleAnimation, this, &TMainWindow::CmToggleAnimation)
+        .on(kCmToggleOverview, this, &TMainWindow::CmToggleOverview)
+        .on(kCmToggleScheme, this, &TMainWindow::CmToggleScheme)
+        .on(kCmLayoutOptionalViews, this, &TMainWindow::LayoutOptionalViews)
+        .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox)
+        .on(kCmAbout, this, &TMainWindow::CmAbout)
+        .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
+        .on(kCmFortranConverter, [this] { m_web.ConverterFortranC(); })
+        .on(kCmPrinterSetup, this, &TMainWindow::cmPrinterSetup)
+        .on(kCmIntegratorSelfTests, this, &TMainWindow::runIntegratorSelfTests)
+        .on(kCmStiffSelfTests, [this] { runStiffSelfTests(0); })
+        .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); });
+    for (const MainWindowCommand& c : MainWindowCommands()) {
+        if (isDistributionCommand(c))
+            built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });
+        else if (isMonteCarloCommand(c))
+            built.on(c.id, [this, id = c.id] { CmMonteCarlo(id); });
+    }
+
+    for (const int id : {24332, 28332, 19020, 19706})
+        built.enabler(id, this, &TMainWindow::CeNotBusy);
+    built.enabler(19976, this, &TMainWindow::CePrefragmentExcitation)
+        .enabler(18858, this, &TMainWindow::CeUserCrossSections)
+        .enabler(18874, this, &TMainWindow::CeProductionStatistics)
+        .enabler(14243, this, &TMainWindow::CeUpdateUserFiles)
+        .enabler(21482, this, &TMainWindow::CeGasPressureScan)
+        .enabler(18886, this, &TMainWindow::CeIsomerGammaPlot)
+        .enabler(18887, this, &TMainWindow::CeIsomerGammaFile)
+        .enabler(18883, this, &TMainWindow::CeOpticalBlocks)
+        .enabler(18884, this, &TMainWindow::CeOpticalBlocksNotIsol);
+    for (const int id : {18843, 18844, 18847, 28847})
+        built.enabler(id, this, &TMainWindow::CeNotIsol);
+}
+
+void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
+
+void TMainWindow::CmDistributionAfterBlock(int id) { ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id); }
+
+void TMainWindow::CmMonteCarlo(int id) { ShowNotAvailable("CmMonteCarlo(" + std::to_string(id) + ")", id); }
+
+int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
+{
+    return m_dialogs.Open(resourceId, {this, m_session, argument}, DialogCaption(resourceId), announce);
+}
+
+void TMainWindow::openCommandDialog(const MainWindowCommand& command)
+{
+    Session& s = m_session;
+    QWidget* parent = this;
+    switch (command.id) {
+    case kCmDatabase:
+        if (!tableOpen(s.nuclear.isotopeTable.get())) {
+            MessageBox("Error!", "Database is not opened!", MB_ICONSTOP);
+            return;
+        }
+        break;
+    case kCmIsomerDatabase:
+        if (!tableOpen(s.nuclear.isomerTable.get())) {
+            MessageBox("Error!", "Isomer Database is not opened!", MB_ICONSTOP);
+            return;
+        }
+        break;
+    case kCmIonMassCalculator:
+        if (!s.nuclear.ionization || s.nuclear.ionization->storedEntries() == 0) {
+            MessageBox("Error!", "Ionisation Database is not opened!", MB_ICONSTOP);
+            return;
+        }
+        break;
+    case kCmSpectrometerDesign:
+        m_dialogs.Close(kPhysicalCalculator);
+        break;
+    case kCmFissionBarrier: {
+        // The fissioning nucleus: the compound nucleus for fusion residues and fusion-fission, else the beam.
+        LineSetup& setup = s.lineSetup;
+        const int mechanism = s.options.option.Mechanism_Reaction;
+        const Celement* nucleus = (mechanism == 1 || mechanism == 2) && setup.fusion
+            ? static_cast<const Celement*>(setup.fusion.get())
+            : setup.projectile.get();
+        if (nucleus && setup.secondFragment)
+            setup.secondFragment->AssignFullyStripped(*nucleus);
+        break;
+    }
+    case kCmPhysicalCalculator:
+        parent = nullptr;   // a window of its own, not kept in front of the main window
+        break;
+    default: break;
+    }
+    m_dialogs.Open(command.value, {parent, s, 0}, command.handler);
+}
+
+void TMainWindow::EvCommandEnable(CommandEnabler& ce)
+{
+    if (const std::optional<int> range = PlotMenuRange(ce.id())) {
+        const auto& item = plotMenuItems[static_cast<std::size_t>(PlotMenuSlot(ce.id(), *range))];
+        ce.enable(item && item->IsEnabled());
+        return;
+    }
+    Window::EvCommandEnable(ce);
+}
+
+bool TMainWindow::answersCommand(int id) const { return PlotMenuRange(id) || Window::answersCommand(id); }
+
+void TMainWindow::CeNotBusy(CommandEnabler& ce) { ce.enable(!m_dialogs.IsOpen(kMonteCarloDialog)); }
+
+void TMainWindow::CePrefragmentExcitation(CommandEnabler& ce)
+{
+    ce.enable(HasPrefragmentStage(m_session.options.option.Mechanism_Reaction));
+}
+
+void TMainWindow::CeUserCrossSections(CommandEnabler& ce)
+{
+    ce.enable(m_session.options.option.Display_CrossSection_FitFile == 1);
+}
+
+void TMainWindow::CeProductionStatistics(CommandEnabler& ce)
+{
+    const BeamLine* line = m_session.lineSetup.line.get();
+    ce.enable(line && CountedMatterBlocks(*line) > 1);
+}
+
+void TMainWindow::CeUpdateUserFiles(CommandEnabler& ce) { ce.enable(m_session.options.paths.WorkInROOT != 1); }
+
+void TMainWindow::CeGasPressureScan(CommandEnabler& ce)
+{
+    const BeamLine* line = m_session.lineSetup.line.get();
+    ce.enable(line && HasGasFilledSeparatorAfterStripper(*line));
+}
+
+void TMainWindow::CeIsomerGammaPlot(CommandEnabler& ce)
+{
+    const CalculatedFragmentStore* store = m_session.calculation.fragmentStore.get();
+    ce.enable(store && store->IsomerTop() >= 0);
+}
+
+void TMainWindow::CeIsomerGammaFile(CommandEnabler& ce) { CeIsomerGammaPlot(ce); }
+
+void TMainWindow::CeOpticalBlocks(CommandEnabler& ce)
+{
+    const BeamLine* line = m_session.lineSetup.line.get();
+    ce.enable(line && HasOpticalBlockAfterStripper(*line));
+}
+
+void TMainWindow::CeOpticalBlocksNotIsol(CommandEnabler& ce)
+{
+    CeOpticalBlocks(ce);
+    if (IsIsolMechanism(m_session.options.option.Mechanism_Reaction))
+        ce.enable(false);
+}
+
+void TMainWindow::CeNotIsol(CommandEnabler& ce)
+{
+    ce.enable(!IsIsolMechanism(m_session.options.option.Mechanism_Reaction));
+}
+
+void TMainWindow::cmPrinterSetup()
+{
+    QPageSetupDialog setup(&ApplicationPrinter(), this);
+    setup.exec();
+}
+
+void TMainWindow::runIntegratorSelfTests()
+{
+    TEST04();
+    TEST05();
+    TEST06();
+}
+
+void TMainWindow::runStiffSelfTests(int flag)
+{
+    StiffTestOneBased(flag);
+    StiffTestZeroBased(flag);
+}
+
+} // namespace zefo

@@ -1,0 +1,49 @@
+#pragma once
+// The commands of the main window: for every command id that reaches it (menu items, tool-bar buttons,
+// accelerators and the commands other windows send), which handler serves it and what the handler gets.
+// The main window binds each entry; an entry whose handler or dialog this build does not have yet shows
+// NotAvailableText instead of doing nothing.
+//
+// Entries are in menu order, then the commands no menu item carries. The first entry of an id wins.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zefo {
+
+enum class CommandCall : std::uint8_t {
+    Plain,      // handler()
+    WithId,     // handler(command id)
+    WithMode,   // handler(value): one handler serves several commands, each with its mode
+    WithTwo,    // handler(value, value2)
+    Dialog,     // opens dialog `value` (its resource) through the dialog registry
+    Service,    // one call to a service of the platform (an outside program, a web page, a picture)
+    Nothing,    // answered, and does nothing
+};
+
+struct MainWindowCommand {
+    int id = 0;
+    CommandCall call = CommandCall::Plain;
+    const char* handler = "";   // the handler's name, the dialog's class, or what the service opens
+    int value = 0;              // the mode, or the dialog's resource
+    int value2 = 0;
+};
+
+// Every command entry of the main window.
+std::span<const MainWindowCommand> MainWindowCommands();
+// The entry of an id, or null.
+const MainWindowCommand* FindMainWindowCommand(int id);
+
+// The commands whose menu items and buttons an enabler of the main window greys or enables.
+std::span<const int> MainWindowEnablerIds();
+
+// The class of the dialog a command opens with this resource, or "ZEFO++" for a resource no command opens.
+std::string DialogCaption(int resource);
+
+// "This command is not available in this build (resource %d)".
+std::string NotAvailableText(int resource);
+// How a command's handler is named in that message's caption: "CmOpen", "PlotCrossSections(1)",
+// "PlotRateTable(1, 0)", "CmNuclideChartMap(18912)" (the id it receives), or the dialog or service.
+std::string HandlerCaption(const MainWindowCommand& command);
+
+} // namespace zefo

@@ -1,0 +1,112 @@
+// Menu 200 and the command table side by side: what code reaches by position is where it expects it, and
+// every item of the menu has its command.
+#include "views/main_menu_resource.h"
+
+#include "views/main_window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+const MenuNode& at(const std::vector<MenuNode>& menu, int position)
+{
+    return menu.at(static_cast<std::size_t>(position));
+}
+
+} // namespace
+
+TEST(MainMenuResource, TopLevelMenusInTheirOrder)
+{
+    std::vector<std::string> titles;
+    for (const MenuNode& node : MainMenuResource())
+        titles.push_back(node.text);
+    EXPECT_EQ(titles, (std::vector<std::string>{" &File ", " &Options ", " &Experiment Settings ", " Physics &Models ",
+                                                " &Calculations ", " &Utilities ", " 1D-&Plot ", " &2D-Plot ",
+                                                " &Databases ", " &Help "}));
+}
+
+TEST(MainMenuResource, ItemsThatCodeFindsByPosition)
+{
+    const std::vector<MenuNode>& bar = MainMenuResource();
+    const std::vector<MenuNode>& physics = at(bar, menupos::kPhysicsModels).items;
+    EXPECT_EQ(at(physics, menupos::kPrefragmentOptions).id, 18021);
+    EXPECT_EQ(at(physics, menupos::kExcitationEnergy).id, 19976);
+    const std::vector<MenuNode>& plots = at(bar, menupos::kPlot1D).items;
+    EXPECT_EQ(at(plots, menupos::kVelocityPlot).id, 18979);
+
+    // The distribution popups 0-8 hold the fixed items of their range, position 9 is a separator and
+    // the debug popup holds only the stripper's; the Monte Carlo popup likewise.
+    for (int range = 0; range < 9; ++range) {
+        SCOPED_TRACE(range);
+        const MenuNode& popup = at(plots, range);
+        ASSERT_EQ(popup.kind, MenuNode::Kind::Popup);
+        ASSERT_EQ(popup.items.size(), 2u);
+        EXPECT_EQ(popup.items[0].id, 36301 + 500 * range);
+        EXPECT_EQ(popup.items[0].text, "Target");
+        EXPECT_EQ(popup.items[1].id, 36302 + 500 * range);
+        EXPECT_EQ(popup.items[1].text, "Stripper");
+    }
+    EXPECT_EQ(at(plots, 9).kind, MenuNode::Kind::Separator);
+    const MenuNode& debug = at(plots, menupos::kDebugDistributions);
+    ASSERT_EQ(debug.items.size(), 1u);
+    EXPECT_EQ(debug.items[0].id, 40802);
+    const MenuNode& monteCarlo = at(at(bar, menupos::kCalculations).items, menupos::kMonteCarlo);
+    ASSERT_EQ(monteCarlo.items.size(), 1u);
+    EXPECT_EQ(monteCarlo.items[0].id, 41302);
+    EXPECT_EQ(monteCarlo.items[0].text, "Stripper");
+    // The File menu ends with the exit item and its shortcut.
+    const MenuNode& exit = at(bar, menupos::kFile).items.back();
+    EXPECT_EQ(exit.id, 24310);
+    EXPECT_EQ(exit.text, "E&xit\tAlt+F4");
+}
+
+TEST(MainMenuResource, EveryItemHasItsCommandOnce)
+{
+    const std::vector<int> ids = MenuCommandIds(MainMenuResource());
+    const std::set<int> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size()) << "an id carried by two items";
+    // Exit belongs to the frame and the help contents to the application; every other item is the main
+    // window's.
+    for (const int id : ids) {
+        if (id == 24310 || id == 14210)
+            continue;
+        EXPECT_NE(FindMainWindowCommand(id), nullptr) << id;
+    }
+    EXPECT_EQ(FindMenuItem(MainMenuResource(), 18979)->text, "Velocity after reaction / TKE(for fission)");
+    EXPECT_EQ(FindMenuItem(MainMenuResource(), 12345), nullptr);
+}
+
+TEST(MainWindowCommands, OneEntryPerIdAndCaptionsThatNameTheHandler)
+{
+    std::set<int> ids;
+    for (const MainWindowCommand& c : MainWindowCommands())
+        EXPECT_TRUE(ids.insert(c.id).second) << "second entry for " << c.id << " is never reached";
+    EXPECT_EQ(ids.size(), 285u);
+    EXPECT_EQ(MainWindowEnablerIds().size(), 11u);
+
+    struct Row { int id; const char* caption; };
+    const Row rows[] = {
+        {24332, "CmOpen"},
+        {24351, "MakeResultsFile(24351)"},              // the results kind comes from the id
+        {18912, "CmNuclideChartMap(18912)"},
+        {18907, "PlotCrossSectionSystematicsQ(2)"},     // one handler, a mode per command
+        {9488, "PlotCrossSections(1)"},
+        {26226, "PlotRateTable(2, 1)"},
+        {24342, "TCommentsDlg"},
+        {14755, "Outside program \"pace4.exe\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ASSERT_NE(FindMainWindowCommand(row.id), nullptr);
+        EXPECT_EQ(HandlerCaption(*FindMainWindowCommand(row.id)), row.caption);
+    }
+    EXPECT_EQ(NotAvailableText(1011), "This command is not available in this build (resource 1011)");
+    EXPECT_EQ(DialogCaption(6400), "TNewVersionDlg");
+    EXPECT_EQ(DialogCaption(4242), "ZEFO++");
+}
