@@ -36,22 +36,26 @@ bool IsCountedMatterBlock(const BLOCK* block)
     return matter->GetFlag() != 0 && matter->GetThickness() > 0.0;
 }
 
-int CountedBlockOrdinal(const BLOCK* block)
+int CountedBlockOrdinal(const BeamLine& line, const BLOCK* block)
 {
-    if (!block)
-        return 1;
     int count = 1;
     int result = -1;
-    walkBehindStripper(block->Line(), [&](BLOCK* b) {
+    walkBehindStripper(line, [&](BLOCK* b) {
         if (IsCountedMatterBlock(b))
             ++count;
-        if (b == block) {
+        if (block && b == block) {
             result = count - 1;
             return false;
         }
         return true;
     });
     return result >= 0 ? result : count;
+}
+
+int CountedBlockOrdinal(const BLOCK* block)
+{
+    // No block asks for the count over the line in force.
+    return CountedBlockOrdinal(block ? block->Line() : CurrentBeamLine(), block);
 }
 
 int LimitCountedMatterBlocks(BeamLine& line)

@@ -14,8 +14,10 @@ class BeamLine;
 bool IsCountedMatterBlock(const BLOCK* block);
 // 1 for the first reaction block behind the stripper, 2 for the second, ...; for another block of the
 // walk, the number of reaction blocks before it; for a block never reached, the number of reaction blocks
-// plus 1.
-int CountedBlockOrdinal(const BLOCK* block);
+// plus 1. With no block, 1 + the number of reaction blocks of the line (the production targets counting the
+// target itself).
+int CountedBlockOrdinal(const BeamLine& line, const BLOCK* block);
+int CountedBlockOrdinal(const BLOCK* block);   // with no block, the line in force
 // Keeps the reactions flag of the first three reaction blocks behind the stripper and clears it on every
 // further one. Returns 1 + the number kept (1..4).
 int LimitCountedMatterBlocks(BeamLine& line);

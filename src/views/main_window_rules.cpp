@@ -58,14 +58,6 @@ bool HasGasFilledSeparatorAfterStripper(const BeamLine& line)
     return false;
 }
 
-int CountedMatterBlocks(const BeamLine& line)
-{
-    // IsCountedMatterBlock already refuses disabled blocks and those behind an enabled Faraday cup.
-    int count = 1;
-    for (const BLOCK* b = firstBehindStripper(line); b; b = NextEnabledBlock(b))
-        if (IsCountedMatterBlock(b))
-            ++count;
-    return count;
-}
+int CountedMatterBlocks(const BeamLine& line) { return CountedBlockOrdinal(line, nullptr); }
 
 } // namespace zefo

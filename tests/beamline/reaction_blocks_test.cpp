@@ -42,6 +42,7 @@ TEST(ReactionBlocks, AtMostThreeBehindTheStripperKeepTheirFlag)
     EXPECT_EQ(CountedBlockOrdinal(line[2]), 1);
     EXPECT_EQ(CountedBlockOrdinal(line[4]), 2);   // the dipole: two reaction blocks before it
     EXPECT_EQ(CountedBlockOrdinal(line[7]), 5);
+    EXPECT_EQ(CountedBlockOrdinal(nullptr), 6);   // no block: the production targets, the target included
     EXPECT_EQ(NthCountedBlock(3), line[6]);
 
     EXPECT_EQ(LimitCountedMatterBlocks(), 4);
@@ -49,6 +50,7 @@ TEST(ReactionBlocks, AtMostThreeBehindTheStripperKeepTheirFlag)
     EXPECT_EQ(NthCountedBlock(2), line[5]);
     EXPECT_EQ(NthCountedBlock(3), nullptr);
     EXPECT_EQ(CountedBlockOrdinal(line[6]), 3);   // no longer a reaction block: three before it
+    EXPECT_EQ(CountedBlockOrdinal(nullptr), 4);
     EXPECT_EQ(LimitCountedMatterBlocks(), 4);      // nothing more to clear
 }
 
