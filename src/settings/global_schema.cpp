@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace zefo {
 
@@ -319,7 +320,8 @@ void bindEvaporation(SchemaSection* section, DocumentBindings& b)
         .real("DissipationBeta", o.Evaporation_DissipationBeta);
     const char* const channels[] = {"mode_1n", "mode_2n", "mode_1p", "mode_2p", "mode_a", "mode_d",
                                     "mode_t", "mode_3he", "mode_fis", "mode_brk_up", "mode_gamma"};
-    static_assert(std::size(channels) == std::size(ProgramOptionValues{}.EvaporationChannelSwitches));
+    static_assert(std::size(channels) ==
+                  std::extent_v<decltype(ProgramOptionValues::EvaporationChannelSwitches)>);
     for (std::size_t i = 0; i < std::size(channels); ++i)
         binder.integer(channels[i], v.EvaporationChannelSwitches[i]);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace zefo {
 
@@ -25,7 +26,7 @@ constexpr MainWindowCommand svc(int id, const char* what, int value = 0)
 constexpr MainWindowCommand nothing(int id) { return {id, CommandCall::Nothing, "", 0, 0}; }
 
 // In menu order; the matrix calculator has no dialog template of its own and is registered under its command.
-constexpr std::array kCommands = {
+constexpr MainWindowCommand kCommands[] = {
     call(24332, "CmOpen"),
     call(28332, "CmAppendBlocks"),
     call(24333, "CmSave"),
@@ -323,8 +324,8 @@ std::span<const MainWindowCommand> MainWindowCommands() { return kCommands; }
 
 const MainWindowCommand* FindMainWindowCommand(int id)
 {
-    const auto it = std::find_if(kCommands.begin(), kCommands.end(), [id](const auto& c) { return c.id == id; });
-    return it == kCommands.end() ? nullptr : &*it;
+    const auto it = std::find_if(std::begin(kCommands), std::end(kCommands), [id](const auto& c) { return c.id == id; });
+    return it == std::end(kCommands) ? nullptr : &*it;
 }
 
 std::span<const int> MainWindowEnablerIds() { return kEnablerIds; }
