@@ -51,8 +51,7 @@ constexpr int kStartPoints = 64;
 constexpr int kWorkingCompounds = 3;
 constexpr int kLayerCompounds = 100;
 constexpr double kWorkingThickness_um = 100.0;
-constexpr int kMicron = 0;        // Ctarget thickness unit index of micron
-constexpr int kMgCm2 = 1;         // and of mg/cm2
+constexpr int kMicron = 0;        // Ctarget thickness unit index of micron (1 is mg/cm2)
 // The stopping library's eight gases: their gas densities replace the condensed density / 1000.
 constexpr int kLibraryGases[] = {1, 2, 7, 8, 10, 18, 36, 54};
 
