@@ -238,8 +238,9 @@ TEST(ReadDocumentFile, ConvertsSlitsAndDriftsOfOlderFiles)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(static_cast<BLOCK_Drift*>(UserBlock(s, i + 1))->GetDriftMode(), c.kinds[i]) << i;
         // Left slit edges were written with the other sign before 7.6.13.
-        if (c.version < 706013)
+        if (c.version < 706013) {
             EXPECT_DOUBLE_EQ(UserBlock(s, 1)->Plane(0).Slit().GetLeftEdge(), -5.0);
+        }
         auto* converted = static_cast<BLOCK_Drift*>(UserBlock(s, 2));
         if (c.version < 908010) {
             // The old sextupole: its fields were written as the quadrupole's.
