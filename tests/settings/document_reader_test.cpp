@@ -291,9 +291,12 @@ TEST(ReadDocumentFile, ReadsTheHighOrderLinesOfTheLastBlockOfAConfiguration)
     // The file ends inside the block's last section, which comes after its optics3 section.
     ASSERT_LT(text.find("[D1_optics3]"), text.find("[D1_DipoleTransport]"));
     DocumentSession s(false);
+    s.state().options.option.Display_CheckCfgFiles = 1;
     ASSERT_TRUE(s.Read(text, filekind::kConfiguration));
     auto* dipole = static_cast<BLOCK_D*>(UserBlock(s, 1));
     EXPECT_EQ(dipole->HighOrderElements().GetItemsInContainer(), 2);
+    // A configuration names no configuration: "???" lets the open command report that.
+    EXPECT_EQ(s.state().options.currentConfigurationName, "???");
     EXPECT_EQ(s.Text(filekind::kConfiguration), text);
 }
 
@@ -309,12 +312,14 @@ TEST(ReadDocumentFile, ReadsRowsAndValuesAsThePartsSay)
         text = original.Text();
     }
     text = WithLine(text, "                  Energy = ", "Energy=155.5");
+    text = WithLine(text, "               NP simple = ", "               NP simple = 48");
     text = WithLine(text, "                   Title = ", "Title = " + std::string(150, 't'));
     text = WithLine(text, "CorrelatedTo=1", "CorrelatedTo=2");   // the file holds items 0 and 1 only
     text += "Ar46 =1,2,3\r\n38Cl 17+ =2.5,0.5,0\r\n";           // a row must begin with the mass number
     DocumentSession s(false);
     ASSERT_TRUE(s.Read(text));
     EXPECT_DOUBLE_EQ(s.state().lineSetup.projectile->GetEnergy(), 155.5);
+    EXPECT_EQ(s.state().options.CurrentDistributionPoints, 48);
     EXPECT_EQ(s.state().options.paths.commentText, std::string(99, 't'));
     EXPECT_EQ(s.state().options.option.Mechanism_CrossSection, 2);
     EXPECT_EQ(s.state().options.option.Mechanism_Scattering, 0);
