@@ -63,7 +63,7 @@ constexpr const char* kReadingCaption = "Reading ZEFO++ file";
 constexpr int kDefaultMaterialZ = 14;
 // The wedge's thickness unit that a profile takes: micron along the tilted beam path.
 constexpr int kMicronTilted = 2;
-// A wedge whose profile cannot be loaded becomes homogeneous.
+// The profile loaders' result for a wedge that keeps its profile in a file it does not name.
 constexpr int kNoProfileFileName = -1001;
 
 // The efficiency-file messages, by the negative load result.
