@@ -300,7 +300,7 @@ TEST(ReadDocumentFile, ReadsTheHighOrderLinesOfTheLastBlockOfAConfiguration)
     EXPECT_EQ(s.Text(filekind::kConfiguration), text);
 }
 
-TEST(ReadDocumentFile, ReadsRowsAndValuesAsThePartsSay)
+TEST(ReadDocumentFile, ReadsValuesRowsAndTheirLimits)
 {
     std::string text;
     {

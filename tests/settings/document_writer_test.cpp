@@ -56,7 +56,7 @@ void AddCrossSections(CSfile& file)
 
 } // namespace
 
-TEST(WriteDocumentFile, LaysTheFileOutInPartsWithCarriageReturns)
+TEST(WriteDocumentFile, LaysTheFileOutWithSeparatorsAndCarriageReturns)
 {
     DocumentSession s;
     const std::string text = s.Text();
