@@ -17,7 +17,7 @@ public:
     // The read handles no events: the gauge paints what it is told at once.
     void SetMessage(const std::string& text) override
     {
-        m_gauge.SetMessage(text);
+        m_gauge.SetMessage(text.c_str());
         m_gauge.repaint();
     }
     void SetPercent(int percent) override
