@@ -25,7 +25,8 @@ struct Arrival {
     Arrival(int method, int Z, int N, double E)
     {
         session.state().options.secondaryTarget.method = method;
-        block = static_cast<zefo::BLOCK_Compound*>(zefo::CreateBlock(zefo::blockkind::kMaterial, "ST", nullptr));
+        zefo::BLOCK* created = zefo::CreateBlock(zefo::blockkind::kMaterial, "ST", nullptr);
+        block = static_cast<zefo::BLOCK_Compound*>(created);
         block->Material().SetIngredientZ(0, 4, true);
         block->Material().SetThickness(1000.0, 3);
         zefo::P2calc record(zefo::Creglage(Z, N, Z), 0, 0);

@@ -32,7 +32,10 @@ D2calc::D2calc(const Celement& nucleus) : Celement(nucleus), summed(true) {}
 
 D2calc::D2calc(int Z, int N) : Celement(Z, N, 0, 1), summed(true) {}
 
-D2calc::D2calc(const Celement& nucleus, const s_ST_option& options) : Celement(nucleus), summed(options, true) {}
+D2calc::D2calc(const Celement& nucleus, const s_ST_option& options)
+    : Celement(nucleus), summed(options, true)
+{
+}
 
 D2calc& D2calc::Assign(const D2calc& other)
 {
@@ -185,9 +188,11 @@ void addTwoSidedGauss(distribution& d, double N, double E, double sl, double sr)
 void D2calc::summarizeFullSets(const s_ST_option& options, bool rebuild)
 {
     std::vector<P2D*> used;
-    for (P2D& entry : entries)
-        if (entry.rate > 0.0 && entry.transfer.set && entry.transfer.set->Spectrum(distrFour::kIntensity).MaxDefined() > 0.0)
+    for (P2D& entry : entries) {
+        const std::optional<distrFour>& set = entry.transfer.set;
+        if (entry.rate > 0.0 && set && set->Spectrum(distrFour::kIntensity).MaxDefined() > 0.0)
             used.push_back(&entry);
+    }
     if (used.empty() || !summed.set)
         return;
 
@@ -213,9 +218,10 @@ void D2calc::summarizeFullSets(const s_ST_option& options, bool rebuild)
         intensity.ScaleToIntegral(entry->rate, true, false);
         totalRate += entry->rate;
         weights.push_back(entry->rate);
-        for (int plane = 0; plane < 2; ++plane)
-            angles[plane].push_back(entry->transfer.HasDistribution(plane) ? &entry->transfer.Distribution(plane)
-                                                                            : nullptr);
+        for (int plane = 0; plane < 2; ++plane) {
+            Trans2block& t = entry->transfer;
+            angles[plane].push_back(t.HasDistribution(plane) ? &t.Distribution(plane) : nullptr);
+        }
     }
     for (int plane = 0; plane < 2; ++plane)
         if (summed.HasDistribution(plane)
@@ -312,7 +318,8 @@ void D2calc::summarizeFullSets(const s_ST_option& options, bool rebuild)
     S.MomentumFromEnergy(true);
 }
 
-int FitCoordinateLinear(distribution& d, int degree, double* coefficients, double* residuals, const double* weights)
+int FitCoordinateLinear(distribution& d, int degree, double* coefficients, double* residuals,
+                        const double* weights)
 {
     const int n = d.GetNumberOfBins();
     const auto* tabulated = dynamic_cast<const distribution2*>(&d);
@@ -379,7 +386,8 @@ int D2calcArray::CountParents(const P2calc& nucleus, bool exact) const
     int count = 0;
     for (const auto& stored : m_nuclei)
         for (const P2D& entry : stored->entries)
-            if (entry.parent && (exact ? P2calc::Equals(*entry.parent, nucleus) : entry.parent->SameNucleus(nucleus)))
+            if (entry.parent
+                && (exact ? P2calc::Equals(*entry.parent, nucleus) : entry.parent->SameNucleus(nucleus)))
                 ++count;
     return count;
 }

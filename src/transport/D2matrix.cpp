@@ -64,7 +64,8 @@ void D2matrix::Normalize(double total)
         cell *= f;
 }
 
-D2matrix_MC::D2matrix_MC(const D2matrix* matrix, const Trans2block& summed, double sigmaX_mm, double sigmaY_mm)
+D2matrix_MC::D2matrix_MC(const D2matrix* matrix, const Trans2block& summed, double sigmaX_mm,
+                         double sigmaY_mm)
     : m_sigmaX(sigmaX_mm), m_sigmaY(sigmaY_mm)
 {
     if (!matrix || matrix->Sum() <= 0.0)

@@ -67,7 +67,8 @@ Trans2block::Trans2block(const s_ST_option& options, bool withDistributions)
 {
 }
 
-Trans2block::Trans2block(bool withDistributions) : Trans2block(CurrentOptions().secondaryTarget, withDistributions)
+Trans2block::Trans2block(bool withDistributions)
+    : Trans2block(CurrentOptions().secondaryTarget, withDistributions)
 {
 }
 

@@ -55,7 +55,10 @@ public:
     int SetCoordinate(distribution& d, int index);
 
     int Method() const { return m_method; }
-    bool HasDistribution(int index) const { return distributions[static_cast<std::size_t>(index)].has_value(); }
+    bool HasDistribution(int index) const
+    {
+        return distributions[static_cast<std::size_t>(index)].has_value();
+    }
     distribution& Distribution(int index) { return *distributions[static_cast<std::size_t>(index)]; }
     s_distr_stat& Statistics(int index) { return statistics[static_cast<std::size_t>(index)]; }
     const s_distr_stat& Statistics(int index) const { return statistics[static_cast<std::size_t>(index)]; }

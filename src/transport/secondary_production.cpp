@@ -171,7 +171,10 @@ int SecondaryProductionVelocityModel(int model)
     return model == kConvolutionModel || model == kTwoBodyVelocityModel ? kBorrelVelocityModel : model;
 }
 
-int SecondaryProductionWidthModel(int model) { return model == kConvolutionModel ? kGoldhaberWidthModel : model; }
+int SecondaryProductionWidthModel(int model)
+{
+    return model == kConvolutionModel ? kGoldhaberWidthModel : model;
+}
 
 int SecondaryProductionMechanism(int mechanism) { return mechanism >= 1 && mechanism <= 8 ? 0 : mechanism; }
 
@@ -275,8 +278,8 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
                 // from q's energy to c's.
                 distribution* parts[3];
                 int n = 0;
-                const bool hasIncoming =
-                    qt.HasDistribution(Trans2block::kEnergy) && qt.Distribution(Trans2block::kEnergy).MaxDefined() > 0.0;
+                const bool hasIncoming = qt.HasDistribution(Trans2block::kEnergy)
+                                         && qt.Distribution(Trans2block::kEnergy).MaxDefined() > 0.0;
                 if (hasIncoming)
                     parts[n++] = &qt.Distribution(Trans2block::kEnergy);
                 work.eLoss.SetRectangle(std::max(std::fabs(E2 - E1), kNarrowestRectangle_MeVu),
@@ -372,13 +375,15 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M)
     s_option& o = options.option;
     const ScopedRestore<int> velocity(o.Velocity_Method, SecondaryProductionVelocityModel(o.Velocity_Method));
     const ScopedRestore<int> width(o.Momentum_Method, SecondaryProductionWidthModel(o.Momentum_Method));
-    const ScopedRestore<int> mechanism(o.Mechanism_Reaction, SecondaryProductionMechanism(o.Mechanism_Reaction));
+    const ScopedRestore<int> mechanism(o.Mechanism_Reaction,
+                                       SecondaryProductionMechanism(o.Mechanism_Reaction));
     std::optional<ScopedRestore<Cproj>> projectile;
     if (Cproj* beam = CurrentLineSetup().projectile.get()) {
         projectile.emplace(*beam);
         beam->AssignNucleus(q);
     }
-    return ProduceFragmentsInBlock(list, q, M, options.secondaryTarget, CurrentFragmentModels(), IsotopeGrids());
+    return ProduceFragmentsInBlock(list, q, M, options.secondaryTarget, CurrentFragmentModels(),
+                                   IsotopeGrids());
 }
 
 } // namespace zefo

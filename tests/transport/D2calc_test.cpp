@@ -115,17 +115,18 @@ TEST_F(D2calcSummary, DistributionsAreSummedWithTheRates)
 
 namespace {
 
-// A full set over X of -5..5 mm: a flat intensity, energy E0 + 0.5 x with half-widths 1 and Y = 0.2 x.
-void fillSet(distrFour& set, double E0)
+// A full set over X from `from` to `to` (mm): a flat intensity, energy E0 + slope x with half-widths 1 and
+// Y = 0.2 x.
+void fillSet(distrFour& set, double E0, double slope = 0.5, double from = -5.0, double to = 5.0)
 {
     set.SetAxis(distrFour::kX, false);
-    set.Spectrum(distrFour::kX).SetRange(-5.0, 5.0);
+    set.Spectrum(distrFour::kX).SetRange(from, to);
     set.AlignAll();
     set.ClearAll();
     for (int b = 0; b <= set.Bins(); ++b) {
         const double x = set.Spectrum(distrFour::kX).GetGridX(b);
         set.Spectrum(distrFour::kIntensity).SetBin(b, 1.0);
-        set.Spectrum(distrFour::kEnergy).SetBin(b, E0 + 0.5 * x);
+        set.Spectrum(distrFour::kEnergy).SetBin(b, E0 + slope * x);
         set.Spectrum(distrFour::kEnergyDown).SetBin(b, 1.0);
         set.Spectrum(distrFour::kEnergyUp).SetBin(b, 1.0);
         set.Spectrum(distrFour::kY).SetBin(b, 0.2 * x);
@@ -153,7 +154,8 @@ TEST_F(D2calcSummary, FullSetsMakeTheProductionMatrix)
     EXPECT_NEAR(S.Spectrum(distrFour::kX).Low(), -5.0, 0.01);
     EXPECT_NEAR(S.Spectrum(distrFour::kX).High(), 5.0, 0.01);
     const distribution2& energy = S.Spectrum(distrFour::kEnergy);
-    const double slope = (energy.GetBin(S.Bins()) - energy.GetBin(0)) / (energy.GetGridX(S.Bins()) - energy.GetGridX(0));
+    const double slope =
+        (energy.GetBin(S.Bins()) - energy.GetBin(0)) / (energy.GetGridX(S.Bins()) - energy.GetGridX(0));
     EXPECT_NEAR(slope, 0.5, 0.01);
     EXPECT_NEAR(energy.GetBin(S.Bins() / 2), 103.0, 0.1);   // (100 + 3 x 104) / 4
     EXPECT_NEAR(S.Spectrum(distrFour::kY).GetBin(S.Bins()), 0.2 * energy.GetGridX(S.Bins()), 1e-9);
@@ -173,6 +175,30 @@ TEST_F(D2calcSummary, FullSetsMakeTheProductionMatrix)
     d.matrix->Normalize(8.0);
     EXPECT_DOUBLE_EQ(d.Summarize(options, false), 4.0);
     EXPECT_NEAR(d.matrix->Sum(), 8.0, 1e-12);
+}
+
+// Bins where an entry has no nuclei neither widen the energy range of the bin nor pull the straight lines:
+// two entries on either side of a gap of 2 mm, both at 100 MeV/u, sum to 100 MeV/u everywhere with their
+// own widths.
+TEST_F(D2calcSummary, EmptyBinsDoNotSpoilTheSum)
+{
+    options.method = 2;
+    state.state().options.secondaryTarget = options;
+    D2calc d(Celement(12, 12, 12, 1), options);
+    d.entries.push_back(entry(parentA, 1.0, 10.0, kMeanA, kWidthA, options));
+    d.entries.push_back(entry(parentB, 1.0, 10.0, kMeanB, kWidthB, options));
+    fillSet(*d.entries[0].transfer.set, 100.0, 0.0, -5.0, -1.0);
+    fillSet(*d.entries[1].transfer.set, 100.0, 0.0, 1.0, 5.0);
+    d.Summarize(options, true);
+    const distrFour& S = *d.summed.set;
+    for (int i = 0; i <= S.Bins(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(S.Spectrum(distrFour::kEnergy).GetBin(i), 100.0, 0.01);
+        EXPECT_LT(S.Spectrum(distrFour::kEnergyUp).GetBin(i), 1.2);
+    }
+    ASSERT_TRUE(d.matrix.has_value());
+    EXPECT_NEAR(d.matrix->Energy().Low(), 98.0, 1e-9);
+    EXPECT_NEAR(d.matrix->Energy().High(), 102.0, 1e-9);
 }
 
 TEST(D2calcArray, ParentsOfTheEntries)

@@ -98,7 +98,8 @@ TEST_F(D2matrixSampler, CellsAreDrawnWithTheirWeights)
             EXPECT_EQ(counts[static_cast<std::size_t>(cell)], 0);
             continue;
         }
-        EXPECT_NEAR(counts[static_cast<std::size_t>(cell)], kDraws * p, 5.0 * std::sqrt(kDraws * p * (1.0 - p)));
+        const double expected = kDraws * p;
+        EXPECT_NEAR(counts[static_cast<std::size_t>(cell)], expected, 5.0 * std::sqrt(expected * (1.0 - p)));
     }
 }
 
