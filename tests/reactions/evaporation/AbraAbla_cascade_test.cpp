@@ -461,27 +461,39 @@ TEST(ShapeDaughterPopulation, QualityOption)
     EXPECT_NEAR(spectrum.Mean(), 2.0 * T, 0.15 * 2.0 * T);
 }
 
-TEST(ShapeDaughterPopulation, FissionAndSmallChannelsAreEmptied)
+// Fission and break-up are only counted, and channels below the fine threshold of the run's mode
+// (1e-20 mb in an abrasion run, 1e-30 mb otherwise) give their daughter nothing: their outputs are emptied.
+TEST(ShapeDaughterPopulation, FissionBreakupAndSmallChannelsAreEmptied)
 {
     test::InstalledSession state;
-    test::EvaporationRunDouble run(test::RunSettingsOf(state.state().options), EvaporationReaction{}, 1, 0);
-    AbraAbla& uranium = run.Add(92, 146, 0.0, 0.0, 0.0, 0);
-    struct Row { const char* what; int k; double cs, f; };
+    struct Row { const char* what; int mode, k; double cs, f; bool emptied; };
     const Row rows[] = {
-        {"fission is only counted", kChannelFission, 3.0, 0.5},
-        {"a channel below the fine threshold", kChannel1p, 1e-31, 1.0},
+        {"fission", 1, kChannelFission, 3.0, 0.5, true},
+        {"break-up", 1, kChannelBreakup, 3.0, 0.5, true},
+        {"below the fine threshold of a one-nucleus run", 1, kChannel1p, 1e-31, 1.0, true},
+        {"above it", 1, kChannel1p, 5e-21, 1.0, false},
+        {"below the fine threshold of an abrasion run", 0, kChannel1p, 5e-21, 1.0, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        test::EvaporationRunDouble run(test::RunSettingsOf(state.state().options), EvaporationReaction{}, r.mode,
+                                       0);
+        AbraAbla& uranium = run.Add(92, 146, 0.0, 0.0, 0.0, 0);
         ChannelFixture channel(2, 30, [](double) { return 2.0; });
         channel.attach(uranium, r.k, r.cs);
         uranium.ShapeDaughterPopulation(r.k, r.f);
         EXPECT_EQ(uranium.daughterCS[r.k], r.cs * r.f);
-        EXPECT_EQ(channel.output.Low(), -10.0);
-        EXPECT_EQ(channel.output.High(), -5.0);
-        EXPECT_EQ(uranium.channelExcitation[r.k], nullptr);
-        EXPECT_EQ(uranium.channelAvailable[r.k], nullptr);
-        EXPECT_EQ(uranium.daughterCount, 0);
+        if (r.emptied) {
+            EXPECT_EQ(channel.output.Low(), -10.0);
+            EXPECT_EQ(channel.output.High(), -5.0);
+            EXPECT_EQ(uranium.channelExcitation[r.k], nullptr);
+            EXPECT_EQ(uranium.channelAvailable[r.k], nullptr);
+            EXPECT_EQ(uranium.daughterCount, 0);
+        } else {
+            EXPECT_GT(channel.output.Low(), 0.0);
+            EXPECT_NEAR(channel.output.GetIntegral(), r.cs, 1e-9 * r.cs);
+            EXPECT_EQ(uranium.daughterCount, 1);
+        }
         uranium.outputs[r.k] = nullptr;
     }
 }
