@@ -20,8 +20,8 @@
 // names are meaningful: the distributions are released.
 //
 // Cross sections in mb, energies in MeV. Distributions have NP + 1 points (the run's "NPevaporation").
-#include "reactions/evaporation/SCelement.h"
 #include "numerics/distribution2.h"
+#include "reactions/evaporation/SCelement.h"
 
 #include <memory>
 #include <string>

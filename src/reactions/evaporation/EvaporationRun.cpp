@@ -1,7 +1,6 @@
 #include "reactions/evaporation/EvaporationRun.h"
 
 #include "options/Options.h"
-#include "reactions/evaporation/AbraAbla.h"
 
 namespace zefo {
 
