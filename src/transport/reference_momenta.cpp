@@ -156,6 +156,12 @@ EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
     return energy;
 }
 
+EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment)
+{
+    SettingFragmentScope scope(CurrentLineSetup(), fragment);
+    return CalculateSettingFragmentAfterTarget(0);
+}
+
 SettingFragmentScope::SettingFragmentScope(LineSetup& setup, const Creglage& fragment) : m_setup(setup)
 {
     if (m_setup.settingFragment) {

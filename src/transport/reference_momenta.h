@@ -10,6 +10,8 @@
 // beam) also 2 the mean of the lower half and 3 of the upper half.
 //
 // Momenta in MeV/c, energies in MeV/u, rigidities in Tm (MJ/C for electric blocks).
+#include "beamline/BeamLine.h"
+
 #include <memory>
 
 namespace zefo {
@@ -33,16 +35,17 @@ int MomentumPositionCode();
 double ReferenceMomentumAfterStripper();
 // The setting fragment's mean energy per nucleon behind the target and the stripper and its standard
 // deviation (MeV/u).
-struct EnergyBehindStripper {
-    double mean_MeVu = 0.0;
-    double sigma_MeVu = 0.0;
-};
+using EnergyBehindStripper = BeamLine::StripperEnergy;
 // Runs the transport's target and stripper steps for the setting fragment and returns its energy behind
 // them; also writes it into entries 7 and 8 of the current calculated fragment (the one the charge-state
 // transmission works on) when there is one. 0 and 0 when the fragment does not get behind the stripper, when
 // the reaction steps of a product of mechanisms 2..7 fail, or without beam, target, stripper or setting
 // fragment. flag: the target step takes the stored cross sections of the fragment.
 EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag);
+
+// CalculateSettingFragmentAfterTarget for the fragment in the place of the setting fragment, which is given
+// back afterwards (the line's stripper-energy calculation).
+EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment);
 
 // Puts a fragment in the place of the set-up's setting fragment for the scope's life (the record keeps its
 // address; without one a record is made) and gives the original back on every way out.
