@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Kicker.h"
+#include "beamline/BLOCK_Shift.h"
 #include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
@@ -519,4 +520,86 @@ TEST(CalculatePhysLineForFragment, FragmentMadeInASecondaryTarget)
     };
     EXPECT_NEAR(r.tof, (flight(89.5, 70.0 - w) + flight(90.5, 70.0 + w)) / 2.0, 1e-6 * r.tof);
     EXPECT_NEAR(r.AoverQ, fragment.GetIonMass() / fragment.GetQ(), 1e-12);
+}
+
+TEST(CalculatePhysLineForFragment, BeamOffsetsShiftBlocksAndSlitsPlaceTheEnvelope)
+{
+    struct Case {
+        const char* name;
+        double beamOffset;   // mm
+        double axisShift;    // of a shift block in front of the detector, mm
+        double slitLow, slitHigh;
+        double expectedX;
+    };
+    const Case cases[] = {
+        {"on the axis", 0.0, 0.0, -20.0, 20.0, 0.0},
+        {"beam offset", 2.0, 0.0, -20.0, 20.0, 2.0},
+        {"axis shifted", 2.0, 3.0, -20.0, 20.0, -1.0},
+        // The whole envelope below the slit collapses onto its lower jaw: -0.5, -0.2, +0.2, +0.5 about it.
+        {"beyond the slit", 0.0, 0.0, 10.0, 20.0, 10.0},
+        {"beyond a 0.4 mm slit", 0.0, 0.0, 10.0, 10.4, 9.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::InstalledSession state;
+        state.state().lineSetup.beamOffset(kCoordX, 0) = c.beamOffset;
+        BLOCK* cut = drift(1.0);
+        cut->Plane(0).Slit().SetEdges(c.slitLow, c.slitHigh, 0, 1);
+        cut->Plane(0).Slit().SetUsed(true);
+        auto* shift = static_cast<BLOCK_Shift*>(CreateBlock(blockkind::kShift, nullptr, nullptr));
+        shift->SetShift(c.axisShift, 0.0, 0.0, 0.0);
+        BLOCK* detector = drift(1.0);
+        Creglage fragment(20, 28, 20);
+        s_physline_request r = requestFor(fragment, 100.0, 0.0, detector);
+        r.xDetector = detector;
+        CalculatePhysLineForFragment(r);
+        EXPECT_NEAR(r.xMean, c.expectedX, 1e-9);
+        EXPECT_NEAR(r.energy, 100.0, 1e-9);   // without dispersion the cut says nothing of the momenta
+    }
+}
+
+TEST(CalculatePhysLineForFragment, MoreRigidityBlocksThanChargeStatesKeepTheLast)
+{
+    test::InstalledSession state;
+    state.state().options.option.blockChargeOffsets = {0, 1};   // two charge states
+    Creglage fragment(20, 28, 20);
+    fragment.SetChargeState(0, 20);
+    fragment.SetChargeState(1, 19);
+    BLOCK* blocks[3];
+    for (BLOCK*& dipole : blocks) {
+        dipole = CreateBlock(blockkind::kDipole, nullptr, nullptr);
+        openSlits(dipole);
+    }
+    BLOCK* end = drift(1.0);
+    struct Case {
+        BLOCK* energyBlock;
+        int Q;
+    };
+    const Case cases[] = {{blocks[0], 20}, {blocks[1], 19}, {blocks[2], 19}, {end, 19}};
+    for (const Case& c : cases) {
+        s_physline_request r = requestFor(fragment, 100.0, 0.0, c.energyBlock);
+        CalculatePhysLineForFragment(r);
+        EXPECT_NEAR(r.brho, BrhoFromEnergy(100.0, fragment.IonMass(c.Q), c.Q), 1e-12) << c.Q;
+        EXPECT_EQ(fragment.GetQ(), 19);   // the last charge state set
+    }
+}
+
+TEST(CalculatePhysLineForFragment, BlockChoicesOutsideTheWalkLeaveTheirResults)
+{
+    test::InstalledSession state;
+    Creglage fragment(20, 28, 20);
+    drift(2.0);
+    BLOCK* end = drift(1.0);
+    BLOCK* elsewhere = CreateBlock(blockkind::kDrift, nullptr, nullptr);
+    elsewhere->SetEnabled(false);
+    s_physline_request r = requestFor(fragment, 100.0, 0.5, end);
+    r.energyBlock = CurrentBeamLine().head();   // the target, before the stripper
+    r.xDetector = elsewhere;                    // a block the walk passes over
+    r.tkeDetector = CurrentBeamLine().head();
+    r.energy = r.xMean = r.TKE = 4.0;
+    CalculatePhysLineForFragment(r);
+    EXPECT_EQ(r.energy, 4.0);
+    EXPECT_EQ(r.xMean, 4.0);
+    EXPECT_EQ(r.TKE, 4.0);
+    EXPECT_GT(r.tof, 0.0);   // the stop was reached
 }
