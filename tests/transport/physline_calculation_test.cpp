@@ -603,3 +603,50 @@ TEST(CalculatePhysLineForFragment, BlockChoicesOutsideTheWalkLeaveTheirResults)
     EXPECT_EQ(r.TKE, 4.0);
     EXPECT_GT(r.tof, 0.0);   // the stop was reached
 }
+
+TEST(CalculatePhysLineForFragment, EnergyLossInTheDeDetectors)
+{
+    test::InstalledSession state;
+    Creglage fragment(20, 28, 20);
+    BLOCK_Compound* silicon = layer(14, 300.0, 0);   // micron
+    BLOCK_Compound* empty = layer(14, 0.0, 0);
+    BLOCK* end = drift(1.0);
+    const double E = 100.0, M = fragment.GetBareIonMass();
+    const double after = EnergyAfterMaterial(fragment, E, silicon->Material(), silicon->Material().GetThicknessUnit3());
+
+    s_physline_request r = requestFor(fragment, E, 0.0, end);
+    r.dEDetector = silicon;
+    r.dE2Detector = empty;
+    r.energyLoss2 = r.energyLoss2Spread = 5.0;
+    CalculatePhysLineForFragment(r);
+    EXPECT_NEAR(r.energyLoss, M * (E - after), 1e-9 * M * E);
+    // Straggling alone spreads the loss when the envelope has no width; no beam-size term then.
+    EXPECT_GT(r.energyLossSpread, 0.0);
+    EXPECT_NEAR(r.energyLossSpread, r.energyLossSpreadNoBeamSize, 1e-12);
+    // A layer without thickness loses nothing and spreads nothing.
+    EXPECT_EQ(r.energyLoss2, 0.0);
+    EXPECT_EQ(r.energyLoss2Spread, 0.0);
+    EXPECT_NEAR(r.energy, after, 1e-9 * E);
+}
+
+TEST(CalculatePhysLineForFragment, PositionWidthsTakeTheBeamAndTheDetectorResolution)
+{
+    test::InstalledSession state;
+    CurrentBeamLine().Optics().beam(kCoordX, 0) = 1.5;
+    CurrentBeamLine().Optics().beam(kCoordY, 0) = 0.5;
+    Creglage fragment(20, 28, 20);
+    BLOCK* front = drift(1.0);
+    BLOCK_Compound* detector = layer(14, 100.0, 0);
+    detector->Material().SetXResolution(0.8);
+    detector->Material().SetYResolution(1.2);
+    openSlits(front);
+    openSlits(detector);
+
+    s_physline_request r = requestFor(fragment, 100.0, 0.0, detector);
+    r.xDetector = r.x2Detector = r.yDetector = detector;
+    CalculatePhysLineForFragment(r);
+    EXPECT_NEAR(r.xWidth, std::hypot(1.5, 0.8), 1e-9);
+    EXPECT_NEAR(r.x2Width, r.xWidth, 1e-15);
+    EXPECT_NEAR(r.yWidth, std::hypot(0.5, 1.2), 1e-9);
+    EXPECT_NEAR(r.xMean, 0.0, 1e-9);
+}
