@@ -9,7 +9,6 @@
 #include "transport/physline_calculation.h"
 
 #include "base/missing_value.h"
-
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Buncher.h"
 #include "beamline/BLOCK_Compound.h"
