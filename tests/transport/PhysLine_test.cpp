@@ -282,6 +282,23 @@ TEST_F(PhysLineOpticsTest, EdgeTracesMoveByTheirMomentumDeviation)
     EXPECT_NEAR(line.SizeY(), 3.0, 1e-12);
 }
 
+TEST_F(PhysLineOpticsTest, NegativeDispersionKeepsTheOuterTracesOutside)
+{
+    PhysLine line(kFragment, 0.0, 0.0, 100.0, 1.0, 64);
+    const double p0 = MomentumFromEnergyPerNucleon(kFragment, 100.0, 0.0);
+    line.ApplyOptics(matrix(1.0, -2.0, 1.0, -0.5), p0);
+    // The set now falls with momentum: trace 2 (lowest energy) highest, trace 3 lowest; nothing repaired.
+    EXPECT_GT(line.GetX(2), line.GetX(0));
+    EXPECT_GT(line.GetX(0), line.GetX(1));
+    EXPECT_GT(line.GetX(1), line.GetX(3));
+    EXPECT_GT(line.GetY(2), line.GetY(0));
+    EXPECT_LT(line.GetY(3), line.GetY(1));
+    for (int i : {2, 3}) {
+        EXPECT_FALSE(line.XFlag(i)) << i;
+        EXPECT_FALSE(line.YFlag(i)) << i;
+    }
+}
+
 TEST_F(PhysLineOpticsTest, DispersionOfAMatrixInCentimetresIsTakenInMillimetres)
 {
     PhysLine mm(kFragment, 0.0, 0.0, 100.0, 1.0, 64), cm(kFragment, 0.0, 0.0, 100.0, 1.0, 64);
