@@ -2,8 +2,10 @@
 // order, what they ask, what they leave behind, and that every setting they swap comes back.
 #include "views/calculation_commands.h"
 
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound_CS.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/C_fusion_compound.h"
@@ -11,13 +13,20 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
+#include "reactions/epax/EPAX.h"
 #include "session/Session.h"
+#include "session/global_state.h"
+#include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+#include "transport/energy_distributions.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -622,4 +631,92 @@ TEST(ClearNucleusRates, ErasesOnlyTheChosenNucleus)
     f.steps.choices = {{18, 26}};   // nothing left of it: no redraw
     f.commands.ClearNucleusRates();
     EXPECT_EQ(f.steps.refreshes, 1);
+}
+
+namespace {
+
+// The program's own steps, with the user's choices scripted and the status texts kept.
+class HeadlessSteps : public ProgramCalculationSteps {
+public:
+    using ProgramCalculationSteps::ProgramCalculationSteps;
+    std::vector<std::pair<int, int>> choices;
+    std::vector<std::string> statusTexts;
+
+    bool ChooseNucleus(const std::string&) override
+    {
+        if (choices.empty())
+            return false;
+        SelectedFragment(m_session.lineSetup).SetNucleusFullyStripped(choices.front().first, choices.front().second,
+                                                                      choices.front().first);
+        choices.erase(choices.begin());
+        return true;
+    }
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+};
+
+// Lets every fragment through unchanged and stores it, as the line transport stores what it transmits:
+// what reaches the transport is what the store then shows.
+class PassingTransport : public FragmentTransport {
+public:
+    int received = 0;
+    int TransportFragmentWithOwnSettings(Ccalc& fragment, int) override
+    {
+        ++received;
+        StoreCalculatedFragment(fragment);
+        return 1;
+    }
+    TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override
+    {
+        return ProductionStepEnergies(fragment, strip != 0);
+    }
+};
+
+} // namespace
+
+TEST(CalculationCommandsHeadless, OneNucleusOfTheDefaultExperimentThroughTheRealCalculation)
+{
+    // 48Ca at 140 MeV/u on 9Be (the target's default element) in front of the default line.
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped(hooks);
+    BuildDefaultBeamLine(*s.lineSetup.line);
+    s.lineSetup.line->TargetBlock()->Material().SetThickness(100.0, 1);   // mg/cm2
+    s.lineSetup.calcBlock->Recount(*s.lineSetup.line);
+    s.options.option.Mechanism_Reaction = 0;
+    s.options.MechanismMask = 1;
+    ASSERT_GE(IsotopeStatusAt(18, 28), 1);   // 46Ar is on the chart
+
+    // The program's transport as this build installs it carries nothing: no entry.
+    HeadlessSteps steps(s);
+    steps.choices = {{18, 28}};
+    CalculationCommands(s, steps).OneNucleus();
+    EXPECT_EQ(CalculatedFragments().Top(), -1);
+    EXPECT_TRUE(hooks.messages.empty());
+
+    // With a transport that passes it, 46Ar reaches the store from fragmentation with the model's cross
+    // section on the target. Its rate (entry 0) is the line transport's, which this build does not have
+    // yet: check it here against that transport once it is installed.
+    InstallFragmentTransport(std::make_unique<PassingTransport>());
+    steps.choices = {{18, 28}};
+    CalculationCommands(s, steps).OneNucleus();
+    ASSERT_EQ(CalculatedFragments().Top(), 0);
+    const Ccalc& entry = CalculatedFragments().Entry(0);
+    EXPECT_EQ(entry.GetZ(), 18);
+    EXPECT_EQ(entry.GetN(), 28);
+    EXPECT_EQ(entry.GetMechanism(), 0);
+    EXPECT_FALSE(entry.IsBeam());
+    const double model_mb = GlobalCrossSectionModel().CrossSection(18, 46, -1, true);
+    EXPECT_GT(model_mb, 0.0);
+    EXPECT_NEAR(entry.GetValue(Ccalc::kCrossSectionTarget), model_mb, 1e-9 * model_mb);   // the same model call
+
+    // An area of two argon isotopes says which nucleus it calculates and clears the status bar at the end;
+    // the one already stored is not calculated again.
+    steps.choices = {{18, 28}, {18, 27}};
+    CalculationCommands(s, steps).AreaOfNuclei();
+    EXPECT_EQ(steps.statusTexts, (std::vector<std::string>{"Calculating 46Ar .....  ESC - abort",
+                                                           "Calculating 45Ar .....  ESC - abort", ""}));
+    EXPECT_EQ(CalculatedFragments().Top(), 1);
+    EXPECT_EQ(CalculatedFragments().Entry(1).GetN(), 27);
+    InstallFragmentTransport(nullptr);
 }
