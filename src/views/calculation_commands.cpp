@@ -502,6 +502,7 @@ int CalculationCommands::storedEntries() const
 
 int CalculationCommands::EnsureCalculatedFragment()
 {
+    m_session.calculation.StopFlag = false;   // left by an earlier cancelled run
     LineSetup& setup = m_session.lineSetup;
     Creglage& fragment = SelectedFragment(setup);
     if (m_session.options.option.plotScope == 1) {

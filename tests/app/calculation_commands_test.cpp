@@ -14,6 +14,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/window_commands.h"
+#include "reactions/secondary/Base_SR.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -280,12 +281,14 @@ TEST(CalculationCommands, AnAreaRunsUnderItsProgressWindowAndHoldsOffTheUser)
         seen.push_back(d);
         if (call == 2) {
             // The user clicks "Clear all previous calculations" and the area button, a window posts the
-            // set-up panel's refresh twice, and the menu's clear command arrives as another window sends it.
+            // set-up panel's refresh twice, and the clear command arrives as another window sends it and
+            // from the menu.
             QTest::mouseClick(toolButton(frame, 18875), Qt::LeftButton);
             QTest::mouseClick(toolButton(frame, 18870), Qt::LeftButton);
             PostToMainWindow(kCmRefreshSetupPanel);
             PostToMainWindow(kCmRefreshSetupPanel);
             EXPECT_TRUE(SendCommand(&frame, 18875));
+            c.p.menu().action(18875)->trigger();
         }
         if (call == 3)
             QTest::keyClick(&frame, Qt::Key_Escape);   // during the first mechanism of 47Ca
@@ -453,4 +456,31 @@ TEST(CalculationCommands, TheIdentificationPlotNeedsTransmittedFragments)
     EXPECT_TRUE(SendCommand(c.p.frame(), 29013));
     ASSERT_EQ(c.p.messages().size(), 1u);
     EXPECT_EQ(c.p.messages()[0].caption, "TGraph2(3, 2)");
+}
+
+TEST(CalculationCommands, TheClearCommands)
+{
+    CalculationProgram c;
+    StoreCalculatedFragment(Ccalc(18, 26));
+    StoreCalculatedFragment(Ccalc(16, 16));
+    // 28878: the results of a chosen nucleus.
+    c.script.ends = {{DialogEnd::Ok, 18, 26}};
+    EXPECT_TRUE(SendCommand(c.p.frame(), 28878));
+    ASSERT_EQ(c.script.opened.size(), 1u);
+    EXPECT_EQ(c.script.opened[0].caption, "Erase trans.calculations for:");
+    ASSERT_EQ(c.stored(), 1);
+    EXPECT_EQ(CalculatedFragments().Entry(0).GetZ(), 16);
+
+    // 28877: every rate, and fresh secondary-reaction curve stores that keep their shrink checks.
+    CalculationState& calculation = c.s().calculation;
+    const Base_SR* curves = calculation.secondaryReactionCurves.get();
+    ASSERT_NE(curves, nullptr);
+    EXPECT_TRUE(SendCommand(c.p.frame(), 28877));
+    EXPECT_EQ(c.stored(), 0);
+    EXPECT_NE(calculation.secondaryReactionCurves.get(), curves);
+    EXPECT_EQ(calculation.secondaryReactionCurves->GetShrinkCheck(), 1);
+    if (calculation.secondaryReactionCurvesNoShrink) {
+        EXPECT_EQ(calculation.secondaryReactionCurvesNoShrink->GetShrinkCheck(), 0);
+    }
+    EXPECT_TRUE(c.p.messages().empty());
 }

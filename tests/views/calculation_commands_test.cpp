@@ -273,6 +273,29 @@ TEST(CalculateOneNucleus, AStopDuringOneMechanismEndsTheNucleus)
     EXPECT_EQ(f.s.options.option.Mechanism_Reaction, 0);
 }
 
+TEST(CalculateOneNucleus, TheUsersCommandsForgetAStopLeftByAnEarlierRun)
+{
+    // A cancelled previous area leaves the stop flag set for its caller; the next command the user starts
+    // must still calculate (with charge states on, a set flag ends the calculation before it starts).
+    const std::vector<std::pair<const char*, std::function<void(CommandsFixture&)>>> commands = {
+        {"one nucleus", [](CommandsFixture& f) { f.commands.OneNucleus(); }},
+        {"an area", [](CommandsFixture& f) { f.commands.AreaOfNuclei(); }},
+        {"a plot's guard", [](CommandsFixture& f) { f.commands.EnsureCalculatedFragment(); }},
+    };
+    for (const auto& [what, run] : commands) {
+        SCOPED_TRACE(what);
+        CommandsFixture f;
+        f.markKnown(18, 18, 26, 26);
+        f.s.options.option.plotScope = 0;
+        f.steps.choices = {{18, 26}, {18, 26}};
+        f.steps.stores = 1;
+        f.s.calculation.StopFlag = true;
+        run(f);
+        EXPECT_EQ(f.steps.nuclei(), (std::vector<std::pair<int, int>>{{18, 26}}));
+        EXPECT_TRUE(f.hooks.messages.empty());
+    }
+}
+
 TEST(CheckMechanismAvailable, AsksForSecondaryReactionCurvesOnlyWhereTheyAreMissing)
 {
     // Both nuclei of the default 48Ca beam's region; "absent" ones are not in the curve list.
