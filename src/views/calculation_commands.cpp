@@ -133,14 +133,15 @@ bool ProgramCalculationSteps::ComputeSecondaryReactions(const Celement& upper, C
     return false;
 }
 
-// The summed production rate that the last summary of the nucleus in the target's list left.
+// The nucleus's entries in the target's list summed afresh (the production matrix is kept): fragments
+// calculated since the last summary count too.
 double ProgramCalculationSteps::SecondaryTargetProduction(int j, const Celement& nucleus)
 {
     SecondaryTargetLists* lists = m_session.calculation.secondaryTargetLists.get();
     if (!lists || j < 0 || j >= SecondaryTargetLists::kTargets)
         return 0.0;
-    const D2calc* produced = lists->produced[static_cast<std::size_t>(j)].Find(nucleus);
-    return produced ? produced->rate : 0.0;
+    D2calc* produced = lists->produced[static_cast<std::size_t>(j)].Find(nucleus);
+    return produced ? produced->Summarize(m_session.options.secondaryTarget, false) : 0.0;
 }
 
 bool ProgramCalculationSteps::EscapePressed() { return CheckEscapeBreak(); }

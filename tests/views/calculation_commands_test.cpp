@@ -20,7 +20,9 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/D2calc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/SecondaryTargetLists.h"
 #include "transport/energy_distributions.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,26 @@ TEST(CalculateOneNucleus, SecondaryTargetsThatProduceTheNucleusCalculateIt)
     f.commands.CalculateOneNucleus();
     EXPECT_EQ(f.steps.mechanisms(), (std::vector<int>{0, 10}));   // the target, then the second block
     EXPECT_EQ(f.s.options.option.Mechanism_Reaction, 0);
+}
+
+TEST(CalculateOneNucleus, TheProgramReadsWhatEachSecondaryTargetProducesAfresh)
+{
+    // Entries added to a produced nucleus since its last summary count: the production is summed when
+    // asked, not taken from the summary the list happened to keep.
+    ScopedSession state;
+    Session& s = state.state();
+    SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
+    const s_ST_option& options = s.options.secondaryTarget;
+    D2calc& produced = lists.produced[1].Add(D2calc(Celement(18, 26, 18, 0), options));
+    produced.entries.push_back(P2D(nullptr, 2.0, 50.0, 1.0, 3.0, options));
+    produced.entries.push_back(P2D(nullptr, 1.5, 60.0, 1.0, 4.0, options));
+    ASSERT_EQ(produced.rate, 0.0);   // never summarised
+
+    ProgramCalculationSteps steps(s);
+    EXPECT_DOUBLE_EQ(steps.SecondaryTargetProduction(1, Celement(18, 26, 18, 0)), 3.5);
+    EXPECT_EQ(steps.SecondaryTargetProduction(0, Celement(18, 26, 18, 0)), 0.0);   // another target
+    EXPECT_EQ(steps.SecondaryTargetProduction(1, Celement(18, 27, 18, 0)), 0.0);   // not produced there
+    EXPECT_EQ(steps.SecondaryTargetProduction(3, Celement(18, 26, 18, 0)), 0.0);   // no fourth target
 }
 
 TEST(CalculateOneNucleus, AStopDuringOneMechanismEndsTheNucleus)
