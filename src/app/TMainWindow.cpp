@@ -3,6 +3,7 @@
 #include "settings/option_file.h"
 #include "settings/settings_file.h"
 
+#include "app/MainWindowCalculationRun.h"
 #include "app/TFrame.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
