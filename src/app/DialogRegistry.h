@@ -20,15 +20,18 @@ class QWidget;
 
 namespace zefo {
 
+class BLOCK;
 class Dialog;
 class Session;
 
-// What a factory gets: the window to parent the dialog to, the program state, and the caller's argument
-// (a start mode, a manual/automatic flag; 0 when the command has none).
+// What a factory gets: the window to parent the dialog to, the program state, the caller's argument
+// (a start mode, a manual/automatic flag, a block dialog's mode; 0 when the command has none) and, for
+// the dialogs of a block, the block.
 struct DialogRequest {
     QWidget* parent;
     Session& session;
     int argument = 0;
+    BLOCK* block = nullptr;
 };
 
 class DialogRegistry {
