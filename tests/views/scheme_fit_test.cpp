@@ -75,14 +75,16 @@ TEST(SchemePaint, BlocksTakeTheirRoleColourAndTheDisabledColourBehindAFaradayCup
     SetThickness(f.line().StripperAsBlock(), 0.0);        // no stripper foil: nothing drawn for it
     BLOCK* slit = f.add(blockkind::kDrift, 0.0);          // a slit
     BLOCK* cup = f.add(blockkind::kFaradayCup);
-    BLOCK* behind = f.add(blockkind::kDrift, 2.0);        // never reached by the beam
+    BLOCK* behind = f.add(blockkind::kWien);              // never reached by the beam
     BLOCK* disabled = f.add(blockkind::kRotate);
     disabled->SetEnabled(false);
     slit->SetSchemeHighlight(true);
 
     const RecordingCanvas dc = f.draw();
-    const std::vector<Color> expected = {f.colour(kSchemeTarget), f.colour(kSchemeSelected), f.colour(kSchemeFC),
-                                         f.colour(kSchemeDisable)};
+    // Behind the cup the Wien filter's two quadrupoles, its element and its two other quadrupoles are
+    // all disabled.
+    std::vector<Color> expected = {f.colour(kSchemeTarget), f.colour(kSchemeSelected), f.colour(kSchemeFC)};
+    expected.insert(expected.end(), 5, f.colour(kSchemeDisable));
     EXPECT_EQ(SchemeFixture::fills(dc), expected);
     EXPECT_EQ(SchemeRoleColour(*slit, f.settings), f.colour(kSchemeSlits));
 

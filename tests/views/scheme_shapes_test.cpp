@@ -213,20 +213,24 @@ TEST(SchemeShapes, ABendBelowOneDegreeIsDrawnAsOneDegreeOfOneMetreAndKeepsTheDir
 
 TEST(SchemeShapes, ADipoleSharesItsFreeLengthBetweenItsQuadrupoleGroups)
 {
-    // A 30-degree bend of 2 m radius in a block 3 m longer than the arc, at 10 pixels per metre: 30 free
-    // pixels before and after the arc; the entrance edge stands where the first group ends.
-    const double s = 10.0, arc = 30 * kDeg * 2.0, free = 30.0;
+    // A 30-degree bend of 2 m radius at 10 pixels per metre, in a block longer than the arc by the free
+    // length; the entrance edge stands where the first group ends.
+    const double s = 10.0, arc = 30 * kDeg * 2.0;
     struct Row {
         const char* name;
+        double free;   // m
         QuadrupoleGroup before, after;
         double entrance;   // along, pixels
     };
     const Row rows[] = {
-        {"by the counts", {1, false}, {2, false}, free / 3.0},
-        {"no counts: halves", {0, false}, {0, false}, free / 2.0},
-        {"only after: a small gap first", {0, false}, {2, false}, s / 3.0},
-        {"only before: a small gap last", {2, false}, {0, false}, free - s / 3.0},
-        {"hidden groups keep their room", {1, true}, {2, true}, free / 3.0},
+        {"by the counts", 3.0, {1, false}, {2, false}, 10.0},
+        {"no counts: halves", 3.0, {0, false}, {0, false}, 15.0},
+        {"only after: a small gap first", 3.0, {0, false}, {2, false}, s / 3.0},
+        {"only before: a small gap last", 3.0, {2, false}, {0, false}, 30.0 - s / 3.0},
+        {"hidden groups keep their room", 3.0, {1, true}, {2, true}, 10.0},
+        // Without free length the small gap has no room: neither group may run backwards.
+        {"only after, no free length", 0.0, {0, false}, {2, false}, 0.0},
+        {"only before, no free length", 0.0, {2, false}, {0, false}, 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,7 +238,7 @@ TEST(SchemeShapes, ADipoleSharesItsFreeLengthBetweenItsQuadrupoleGroups)
         SchemeSink sink = drawing.sink();
         SchemeTurtle t = TurtleAt(100.0, 100.0);
         drawing.dc.moveTo({100, 100});
-        DrawDipole(sink, t, {30.0, 2.0, arc + 3.0, arc, row.before, row.after});
+        DrawDipole(sink, t, {30.0, 2.0, arc + row.free, arc, row.before, row.after});
         // The first line across the axis is the entrance edge, h = min(0.8 R, s) = 10 px either side.
         const auto& items = drawing.dc.items();
         const auto edge = std::find_if(items.begin(), items.end(), [](const RecordingCanvas::Item& i) {
@@ -243,8 +247,17 @@ TEST(SchemeShapes, ADipoleSharesItsFreeLengthBetweenItsQuadrupoleGroups)
         ASSERT_NE(edge, items.end());
         EXPECT_EQ(edge->points[0].x, static_cast<int>(100.0 + row.entrance));
         EXPECT_EQ(std::abs(edge->points[0].y - edge->points[1].y), 2 * 10);
+        for (const auto& item : items)
+            if (item.op == RecordingCanvas::Op::Line)
+                EXPECT_GE(item.points[1].x, item.points[0].x);   // the line only goes on
         const int quadrupoles = static_cast<int>(drawing.polygons(kQuads).size());
-        EXPECT_EQ(quadrupoles, (row.before.hidden ? 0 : row.before.count) + (row.after.hidden ? 0 : row.after.count));
+        if (row.free > 0.0) {
+            EXPECT_EQ(quadrupoles,
+                      (row.before.hidden ? 0 : row.before.count) + (row.after.hidden ? 0 : row.after.count));
+        }
+        // The block ends at the arc's end plus the free length behind it, along the new direction.
+        const double behind = row.free * s - row.entrance;
+        EXPECT_NEAR(t.pointX, 100.0 + row.entrance + 20.0 * std::sin(30 * kDeg) + behind * std::cos(30 * kDeg), 1e-9);
     }
 }
 
