@@ -1,5 +1,5 @@
-// The beam-line scheme as the user meets it: the default line drawn in its window, the highlight under the
-// mouse, clicks that open the block dialogs through the registry, and the fit after a resize.
+// The beam-line scheme as the user meets it: the sample document's line drawn in its window, the highlight
+// under the mouse, clicks that open the block dialogs through the registry, and the fit after a resize.
 #include "views/ui/TScheme.h"
 
 #include "app/DialogRegistry.h"
@@ -15,6 +15,10 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
+#include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "views/SchemeFit.h"
 #include "views/SchemeSink.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -79,13 +84,26 @@ void PointAt(QWidget& widget, QPoint at)
     QTest::mouseMove(&widget, at);
 }
 
-// The default line (what a new document holds) in a scheme of 464 x 278 pixels, shown offscreen, the line
-// starting upward as after the program's start.
+// The sample document the installation ships: 48Ca on beryllium through the two-dipole separator, the line
+// starting upward.
+void ReadSampleDocument(Session& session)
+{
+    const std::filesystem::path path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
+    Result<DocumentText> file = DocumentText::Load(path);
+    ASSERT_TRUE(file) << file.error.message;
+    DocumentFileContext context = DocumentFileContextOf(session);
+    const Result<int> read = ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false);
+    ASSERT_TRUE(read) << read.error.message;
+}
+
+// The sample document in a scheme of 464 x 278 pixels, shown offscreen.
 struct ShownScheme {
     ShownScheme()
     {
-        BuildDefaultBeamLine(*s().lineSetup.line);
-        s().options.scheme.angle = 270.0;
+        ReadSampleDocument(s());
+        EXPECT_EQ(s().options.scheme.angle, 270.0);
+        EXPECT_NE(block(blockkind::kDipole, 2), nullptr);   // the line came from the file
+        EXPECT_NE(block(blockkind::kWedge), nullptr);
         scheme.resize(464, 278);
         scheme.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&scheme));
@@ -123,7 +141,7 @@ struct ShownScheme {
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    ScopedSession state;
+    test::InstalledSession state;
     FakeMainWindow mainWindow;
     DialogRegistry dialogs;
     TScheme scheme{nullptr, state.state(), dialogs};
@@ -131,7 +149,7 @@ struct ShownScheme {
 
 } // namespace
 
-TEST(TScheme, DrawsTheDefaultLineCentredOnItsBackground)
+TEST(TScheme, DrawsTheSampleLineCentredOnItsBackground)
 {
     ShownScheme shown;
     EXPECT_EQ(shown.scheme.cursor().shape(), Qt::BitmapCursor);   // its own cursor
