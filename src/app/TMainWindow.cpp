@@ -219,7 +219,7 @@ void TMainWindow::SetupWindow()
     if (option.Display_navigation)
         m_overview = new TNavigation(this);
     if (s.options.scheme.Work)
-        m_scheme = new TScheme(this, s);
+        m_scheme = new TScheme(this, s, m_dialogs);
     for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
         if (view)
             view->show();
@@ -381,7 +381,7 @@ void TMainWindow::CmToggleOverview()
 void TMainWindow::CmToggleScheme()
 {
     if (m_session.options.scheme.Work && !m_scheme) {
-        m_scheme = new TScheme(this, m_session);
+        m_scheme = new TScheme(this, m_session, m_dialogs);
         m_scheme->show();
     } else {
         delete m_scheme.data();
