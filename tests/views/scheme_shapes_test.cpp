@@ -247,9 +247,11 @@ TEST(SchemeShapes, ADipoleSharesItsFreeLengthBetweenItsQuadrupoleGroups)
         ASSERT_NE(edge, items.end());
         EXPECT_EQ(edge->points[0].x, static_cast<int>(100.0 + row.entrance));
         EXPECT_EQ(std::abs(edge->points[0].y - edge->points[1].y), 2 * 10);
-        for (const auto& item : items)
-            if (item.op == RecordingCanvas::Op::Line)
+        for (const auto& item : items) {
+            if (item.op == RecordingCanvas::Op::Line) {
                 EXPECT_GE(item.points[1].x, item.points[0].x);   // the line only goes on
+            }
+        }
         const int quadrupoles = static_cast<int>(drawing.polygons(kQuads).size());
         if (row.free > 0.0) {
             EXPECT_EQ(quadrupoles,
