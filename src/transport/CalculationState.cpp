@@ -37,10 +37,7 @@ CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
 
 Base_SR& SecondaryReactionCurves()
 {
-    CalculationState& state = CurrentCalculationState();
-    if (!state.secondaryReactionCurves)
-        state.secondaryReactionCurves = std::make_unique<Base_SR>(1);
-    return *state.secondaryReactionCurves;
+    return SecondaryReactionCurvesFor(CurrentCalculationState().secondaryReactions, false);
 }
 
 FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }
