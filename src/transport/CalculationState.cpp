@@ -40,6 +40,17 @@ Base_SR& SecondaryReactionCurves()
     return SecondaryReactionCurvesFor(CurrentCalculationState().secondaryReactions, false);
 }
 
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
+{
+    const int cache = FissionCacheOfMechanism(mechanism);
+    if (cache < 0)
+        return nullptr;
+    std::unique_ptr<FissionCompare>& key = state.fissionKeys[static_cast<std::size_t>(cache)];
+    if (!key)
+        key = std::make_unique<FissionCompare>();
+    return key.get();
+}
+
 FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }
 
 } // namespace zefo

@@ -4,6 +4,7 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
+#include "reactions/fission/FissionCompare.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 
@@ -63,6 +64,9 @@ struct CalculationState {
     // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
     // first store also on first use).
     SecondaryReactionStores secondaryReactions;
+    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made on
+    // first use (FissionKeyOfMechanism).
+    std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
@@ -98,6 +102,9 @@ EPAX& GlobalCrossSectionModel();
 // short-lived one of a dialog or calculator) that must raise and read the program's.
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves();
+// The key of the fission cache of a production mechanism, made (taken from the session in force) on first
+// use; null for a mechanism without fission.
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
 FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo
