@@ -51,6 +51,12 @@ FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
     return key.get();
 }
 
+void MakeFissionKeys(CalculationState& state)
+{
+    for (int mechanism : {3, 2, 4, 5, 6})
+        FissionKeyOfMechanism(state, mechanism);
+}
+
 FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }
 
 } // namespace zefo

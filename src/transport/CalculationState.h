@@ -64,8 +64,8 @@ struct CalculationState {
     // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
     // first store also on first use).
     SecondaryReactionStores secondaryReactions;
-    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made on
-    // first use (FissionKeyOfMechanism).
+    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made by
+    // the main window's set-up, or on first use (FissionKeyOfMechanism).
     std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
@@ -105,6 +105,9 @@ Base_SR& SecondaryReactionCurves();
 // The key of the fission cache of a production mechanism, made (taken from the session in force) on first
 // use; null for a mechanism without fission.
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
+// Makes the five fission cache keys that do not exist yet (the main window's set-up, with the cross-section
+// model).
+void MakeFissionKeys(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo
