@@ -102,6 +102,8 @@ TMainWindow::~TMainWindow()
     delete m_overview.data();
     delete m_scheme.data();
     m_session.calculation.crossSectionModel.reset();
+    for (auto& key : m_session.calculation.fissionKeys)
+        key.reset();
     m_web.closeZEFOabout();
 }
 
@@ -193,6 +195,7 @@ void TMainWindow::SetupWindow()
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
     s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(s.calculation));
+    MakeFissionKeys(s.calculation);
     ReadIsomerList();
     SeedRandomFromClock();
 
