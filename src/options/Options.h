@@ -37,6 +37,10 @@ struct Options {
     // (nucdata/mechanism_mask.h). Not stored in any file.
     std::uint32_t MechanismMask = 0;
     std::uint32_t SavedMechanismMask = 0;
+    // The text size (window units of 1000 per height) and the line-width factor that new plot windows and
+    // their plots start with; the plot windows' commands change them. Not stored in any file.
+    int DefaultPlotTextSize = 35;
+    int DefaultPlotLineWidthFactor = 2;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).
