@@ -214,7 +214,8 @@ void TMyPlot::PaintDataSets(Canvas& dc, bool printing)
         if (!drawn(set))
             continue;
         const int i = static_cast<int>(k);
-        widest = std::max(widest, dc.textExtent(set.name).cx / e - EstimateLabelWidth(set.name));
+        // Measured as the label is laid out, so that the widest one fits the legend it sizes.
+        widest = std::max(widest, LabelWidth(dc, set.name, textStyles[3]) / e - EstimateLabelWidth(set.name));
         const SetLook look = lookOf(set, i, colored, w, savedText);
         dc.setPen(look.pen);
         dc.setTextColor(look.text);
