@@ -27,7 +27,10 @@
 
 namespace zefo {
 
+class CalcBlock;
 class Calibration;
+class Ccalc;
+class Celement;
 class Contour;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
@@ -66,6 +69,22 @@ struct PlotPaintSettings {
     bool printing = false;          // a printout page is drawn: bodies always, wider pens, black legend texts
     int yTitleEscapement = 2700;    // YTitleEscapement for the screen or the page
 };
+
+// What the fragment data sets take from the program besides the fragments.
+struct FragmentSetContext {
+    int chargeStatesMode = 1;           // [Plots] "ChargeStates": 1 keeps charge states apart, 2 sums them
+    int reactionMode = 1;               // [Plots] "Reaction": 1 keeps reactions apart
+    const Celement* currentFragment = nullptr;   // its isotope's set is the reference set
+    const CalcBlock* columns = nullptr;          // the result columns (percent flags); null: no value column
+    int selectedMechanisms = 1;         // production mechanisms selected (abrasion-fission counted once)
+    bool abrasionFissionSelected = false;
+};
+
+// The fragments of a list grouped for a plot, one group per isotope in the order of first appearance: its
+// charge states together unless chargeStatesMode is 1 (all separately), its reactions together unless
+// reactionMode is 1; the unreacted beam is a group of its own. Each group lists its members' indices.
+std::vector<std::vector<int>> GroupFragmentsForPlot(int n, const Ccalc* const* fragments, int chargeStatesMode,
+                                                    int reactionMode);
 
 // Escapement of the y-axis title (tenths of a degree): 2700 reads downward, 900 upward. 900 on the screen
 // when [Plots] "Turn SCREEN Y-title" is not 0, and on a printout when [Plots] "Turn Y-title" is 0.
@@ -122,6 +141,18 @@ public:
     void SetXErrorDistribution(int index, const distribution* errors);
     // Copies of other's sets (without their error distributions), display settings, kind and count.
     void CopyDataSets(const TMyPlot& other);
+    // Kind 0: one set per isotope of the fragment list (GroupFragmentsForPlot). A group of one fragment
+    // takes a copy of its distribution with its weight; a group of several the weighted sum of theirs with
+    // weight 1. Each set is labelled with its fragment's name and, while block is a result column, the
+    // group's value there (the integral-weighted mean of a sum), in percent for a percent column. When a
+    // sum rises above yMax, yMax is raised to 1.1 times it.
+    void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
+                                     int block, const double* weights, int legendMode, bool colored,
+                                     int curveMode, bool markers, const FragmentSetContext& context);
+    // The same with the options, the selected fragment, the result columns and the mechanisms in force.
+    void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
+                                     int block, const double* weights, int legendMode, bool colored,
+                                     int curveMode, bool markers);
 
     // Writes the peak list (good peaks first, then the others) to peakFileName as comma-separated text
     // without a final line feed, through a temporary file so that a failed write keeps the old list.
