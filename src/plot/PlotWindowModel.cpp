@@ -52,6 +52,8 @@ const char* MechanismDisplayName(int mechanism)
 PlotWindowModel::PlotWindowModel(int kind, int displayMode, int defaultTextSize)
     : kind(kind), displayMode(displayMode), fontSize(defaultTextSize)
 {
+    if (IsSimulationGraphKind(kind))
+        m_disabledToolCommands = {kCmProjection, kCmContour};
 }
 
 PlotWindowModel::~PlotWindowModel() = default;
@@ -154,6 +156,8 @@ void PlotWindowModel::ResizeTexts(int width, int height, bool printing, int defa
     smallFont.height = (small ? 3 : 4) * fontSize / 8;
     titleFont.height = (small ? 8 : 10) * fontSize / 8;
     labelFont.height = (small ? 5 : 6) * fontSize / 8;
+    if (IsSimulationGraphKind(kind) && runBitmapSize.cx > 0 && width > 0)
+        runButtonRect = {width - runBitmapSize.cx - 3, 1, width - 4, runBitmapSize.cy};
 }
 
 int PlotWindowModel::PlotSpaceExtent() const

@@ -39,6 +39,9 @@ bool IsSimulationGraphKind(int kind);
 inline constexpr int kCmSaveAsText = 12046;
 inline constexpr int kCmAxisScales = 12057;
 inline constexpr int kCmStatistics = 12065;
+// Tool commands that simulation windows do without: contour drawing and projection.
+inline constexpr int kCmContour = 12069;
+inline constexpr int kCmProjection = 12070;
 // Select buttons of the plots of a window of several: 12760 + the plot's index.
 inline constexpr int kCmFirstPlotSelect = 12760;
 
@@ -79,7 +82,8 @@ public:
     // Whether a tool command is still enabled by the window's plots.
     bool ToolCommandEnabled(int id) const;
 
-    // The sizes of the texts for a client area of width x height pixels (width 0: the default text size).
+    // The sizes of the texts for a client area of width x height pixels (width 0: the default text size),
+    // and the run button's place in a simulation window.
     void ResizeTexts(int width, int height, bool printing, int defaultTextSize);
 
     // Paints the window into rect (device pixels of dc): the texts unless lightRepaint, then the plots.
@@ -108,6 +112,8 @@ public:
     std::array<std::optional<std::string>, 3> labels;
     std::optional<std::string> blockLabel;
     Rect plotArea{0, 0, 1000, 1000};    // thousandths of the client area (top < bottom)
+    Size runBitmapSize{0, 0};           // the run button's picture of a simulation window; 0 x 0 without
+    Rect runButtonRect{0, 0, 0, 0};     // its place at the top right, pixels (set by ResizeTexts)
     bool chargeTexts = false;           // the charge-state and reaction texts are drawn
     int chargeStateMode = 0;            // 0 listed only, 1 all separately, 2 summed, 3 without
     int reactionMode = 0;               // 0 only one, 1 all separately, 2 summed

@@ -3,6 +3,7 @@
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
 #include "options/Options.h"
+#include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
@@ -90,10 +91,16 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     placeProgressBar();
     m_progress->hide();
 
-    addCommandTable()
-        .enabler(kCmSaveAsText, [this](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(kCmSaveAsText)); })
-        .enabler(kCmAxisScales, [this](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(kCmAxisScales)); })
-        .enabler(kCmStatistics, [this](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(kCmStatistics)); });
+    if (IsSimulationGraphKind(kind)) {
+        const int ids[] = {kRunStartBitmap, kRunPauseBitmap, kRunContinueBitmap};
+        for (std::size_t i = 0; i < runBitmaps.size(); ++i)
+            runBitmaps[i] = Artwork::bitmap(ids[i], QSize(112, 24));
+        runBitmapSize = {runBitmaps[0].width(), runBitmaps[0].height()};
+    }
+
+    auto& table = addCommandTable();
+    for (const int id : {kCmSaveAsText, kCmAxisScales, kCmStatistics, kCmContour, kCmProjection})
+        table.enabler(id, [this, id](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(id)); });
 }
 
 TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag)
@@ -322,6 +329,16 @@ void TGraph::Paint(Canvas& dc)
         return;
     paintWith(dc, {0, 0, width(), height()}, m_state.PrintingActive);
     placeSelectButtons();
+}
+
+void TGraph::paintEvent(QPaintEvent* event)
+{
+    Window::paintEvent(event);
+    if (m_suppressed || !IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)
+        return;
+    const QPixmap& picture = runBitmaps[static_cast<std::size_t>(std::clamp(runBitmap, 0, 2))];
+    QPainter painter(this);
+    painter.drawPixmap(runButtonRect.left, runButtonRect.top, picture);
 }
 
 void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)

@@ -20,6 +20,8 @@
 #include "platform/ui/Window.h"
 #include "plot/PlotWindowModel.h"
 
+#include <QPixmap>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -85,6 +87,11 @@ public:
 
     std::array<std::unique_ptr<Compound>, 2> optimalMaterials;   // kind 2: target, stripper
 
+    // Simulation windows: the run button's pictures (start, pause, continue), 112 x 24, and the one shown.
+    static constexpr int kRunStartBitmap = 12053, kRunPauseBitmap = 12054, kRunContinueBitmap = 12055;
+    std::array<QPixmap, 3> runBitmaps;
+    int runBitmap = 0;
+
 protected:
     void SetupWindow() override;
     // Kind 6 with modified peaks asks whether to save them (Cancel keeps the window open), then tells the
@@ -92,6 +99,7 @@ protected:
     bool CanClose() override;
     void Paint(Canvas& dc) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Writes the first plot's peak table; false (after saying why) keeps the window open.
     virtual bool SavePeaks();

@@ -196,6 +196,36 @@ TEST(TGraph, SelectionButtonsAndToolsByPlotCount)
     }
 }
 
+TEST(TGraph, SimulationWindowsShowTheRunButtonAndDoWithoutContourTools)
+{
+    struct Row { int kind; bool simulation; };
+    for (const Row& row : {Row{kGraphCurves, false}, Row{28, true}}) {
+        SCOPED_TRACE(row.kind);
+        GraphState s;
+        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation);
+        graph.CreatePlots(1, false);
+        graph.Plot(0)->SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
+        graph.resize(1200, 800);
+        graph.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        for (const int id : {kCmContour, kCmProjection}) {
+            CommandEnabler ce(id);
+            graph.EvCommandEnable(ce);
+            EXPECT_EQ(ce.enabled(), !row.simulation) << id;
+        }
+        const QImage shot = Screenshot(graph, "plot-window-kind-" + std::to_string(row.kind));
+        // The start picture, 112 x 24, at the top right corner.
+        const QRect corner(1200 - 112 - 3, 1, 112, 23);
+        if (row.simulation) {
+            EXPECT_EQ(graph.runButtonRect, (Rect{1085, 1, 1196, 24}));
+            EXPECT_GT(InkIn(shot, corner, QColor(255, 255, 255)), 100);
+        } else {
+            EXPECT_EQ(graph.runButtonRect, (Rect{0, 0, 0, 0}));
+            EXPECT_EQ(InkIn(shot, corner, QColor(255, 255, 255)), 0);
+        }
+    }
+}
+
 TEST(TGraph, EscapeClosesOrOnlyStopsTheCalculation)
 {
     struct Row { const char* what; int kind; bool inCalculation; bool byKey; bool closes; bool stops; };
