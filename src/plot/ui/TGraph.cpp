@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace zefo {
 
@@ -245,9 +246,17 @@ void TGraph::EvTimer(int id)
 
 void TGraph::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        EvCommand(kCmEscape);
-        return;
+    // The window's keys send commands numbered by their key codes: ESC 27, Page Up 33 ... Down 40. Only
+    // ESC is the window's own; windows made from it take the others in their command tables.
+    static constexpr std::pair<int, int> kKeyCommands[] = {
+        {Qt::Key_Escape, kCmEscape}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
+        {Qt::Key_Home, 36},          {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},
+    };
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        for (const auto& [key, command] : kKeyCommands)
+            if (event->key() == key && EvCommand(command))
+                return;
     }
     Window::keyPressEvent(event);
 }

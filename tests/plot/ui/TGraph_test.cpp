@@ -267,6 +267,39 @@ TEST(TGraph, EscapeClosesOrOnlyStopsTheCalculation)
     }
 }
 
+TEST(TGraph, KeysSendTheirCodesToTheWindowsMadeFromIt)
+{
+    // A window made from the plot window that pages and moves with the keys, as the identification
+    // window does.
+    class PagingGraph : public TGraph {
+    public:
+        PagingGraph(Options& options, CalculationState& state) : TGraph(nullptr, 20, 2, 0, options, state)
+        {
+            auto& table = addCommandTable();
+            for (int id = 33; id <= 40; ++id)
+                table.on(id, [this, id] { commands.push_back(id); });
+        }
+        std::vector<int> commands;
+    };
+    GraphState s;
+    PagingGraph graph(s.options, s.calculation);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    const Qt::Key keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                            Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down};
+    for (const Qt::Key key : keys)
+        QTest::keyClick(&graph, key);
+    QTest::keyClick(&graph, Qt::Key_Left, Qt::ControlModifier);   // not one of the window's keys
+    EXPECT_EQ(graph.commands, (std::vector<int>{33, 34, 35, 36, 37, 38, 39, 40}));
+
+    // A plain plot window takes the keys without a command of its own.
+    TGraph plain(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    QTest::keyClick(&plain, Qt::Key_PageDown);
+    EXPECT_TRUE(plain.isVisible());
+}
+
 TEST(TGraph, ClosingTellsTheParent)
 {
     GraphState s;
