@@ -32,6 +32,7 @@ inline constexpr int kGraphOptimalTarget = 2;      // holds the optimal material
 inline constexpr int kGraphPeakSearch = 6;         // peaks that the user edits and saves
 inline constexpr int kGraphVariable = 8;           // curves against energy or another variable
 inline constexpr int kGraphIdentification = 20;    // identification simulation with a run button
+inline constexpr int kGraphChart = 25;             // nuclide-chart map: every plot has a colour scale
 // Kinds 20 and 26-30 run a simulation: a run button, and ESC does not close them.
 bool IsSimulationGraphKind(int kind);
 

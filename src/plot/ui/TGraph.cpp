@@ -92,6 +92,8 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     placeProgressBar();
     m_progress->hide();
 
+    for (std::size_t i = 0; i < zScaleBitmaps.size(); ++i)
+        zScaleBitmaps[i] = Artwork::bitmap(kZScaleBitmaps[i], QSize(20, 20));
     if (IsSimulationGraphKind(kind)) {
         const int ids[] = {kRunStartBitmap, kRunPauseBitmap, kRunContinueBitmap};
         for (std::size_t i = 0; i < runBitmaps.size(); ++i)
@@ -168,6 +170,14 @@ int TGraph::CreatePlots(int count, bool withChargeTexts)
 {
     DeletePlots();
     PlotWindowModel::CreatePlots(count, withChargeTexts, m_options);
+    if (!m_suppressed) {
+        for (std::size_t i = 0; i < plots.size(); ++i) {
+            if (i > 0 && kind != kGraphChart)
+                break;
+            plots[i]->zScaleButtonWidth = zScaleBitmaps[0].width();
+            plots[i]->zScaleButtonHeight = zScaleBitmaps[0].height();
+        }
+    }
     if (!m_suppressed && count > 1) {
         for (int i = 0; i < count; ++i) {
             auto* button = new TMyGlyphButton(this, kCmFirstPlotSelect + i, "", 0, 0, kSelectButtonSize,

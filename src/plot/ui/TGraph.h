@@ -87,6 +87,11 @@ public:
 
     std::array<std::unique_ptr<Compound>, 2> optimalMaterials;   // kind 2: target, stripper
 
+    // The pictures lent to the plots with a colour scale (the first plot, every plot of a chart window) as
+    // the buttons beside it: 20 x 20 each. None while suppressed.
+    static constexpr int kZScaleBitmaps[2] = {12049, 12050};
+    std::array<QPixmap, 2> zScaleBitmaps;
+
     // Simulation windows: the run button's pictures (start, pause, continue), 112 x 24, and the one shown.
     static constexpr int kRunStartBitmap = 12053, kRunPauseBitmap = 12054, kRunContinueBitmap = 12055;
     std::array<QPixmap, 3> runBitmaps;

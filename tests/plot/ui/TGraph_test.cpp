@@ -226,6 +226,27 @@ TEST(TGraph, SimulationWindowsShowTheRunButtonAndDoWithoutContourTools)
     }
 }
 
+TEST(TGraph, ColourScaleButtonsAreLentToTheFirstPlotOrToEveryChart)
+{
+    struct Row { int kind; bool suppressed; std::vector<int> sizes; };
+    const Row rows[] = {
+        {kGraphCurves, false, {20, 0, 0}},
+        {kGraphChart, false, {20, 20, 20}},
+        {kGraphChart, true, {0, 0, 0}},    // a suppressed window has no pictures to lend
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + (row.suppressed ? " suppressed" : ""));
+        GraphState s;
+        s.calculation.PlotsSuppressed = row.suppressed;
+        TGraph graph(nullptr, row.kind, 1, 0, s.options, s.calculation);
+        graph.CreatePlots(3, false);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(graph.Plot(i)->zScaleButtonWidth, row.sizes[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(graph.Plot(i)->zScaleButtonHeight, row.sizes[static_cast<std::size_t>(i)]) << i;
+        }
+    }
+}
+
 TEST(TGraph, EscapeClosesOrOnlyStopsTheCalculation)
 {
     struct Row { const char* what; int kind; bool inCalculation; bool byKey; bool closes; bool stops; };
