@@ -286,3 +286,17 @@ TEST(PlotWindowModel, PlotsPaintUnderTheTitleBlock)
     EXPECT_TRUE(window.paintedOnce);
     EXPECT_EQ(window.paintWidth, 1000);
 }
+
+TEST(PlotWindowModel, TextsTallerThanTheWindowLeaveThePlotsTheirPlainSpace)
+{
+    // A text size raised far by the larger-text command: title and labels fill the whole height.
+    PlotWindowModel window(kGraphCurves, 1, 400);
+    window.CreatePlots(1, false, Options{});
+    window.ResizeTexts(0, 0, false, 400);
+    window.plots[0]->SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
+    ASSERT_LE(1000 - 4 * window.lineUnit - window.titleFont.height - 3 * window.labelFont.height, 0);
+    EXPECT_EQ(window.PlotSpaceExtent(), 1000);
+    s_option option;
+    PaintedWindow painted(window, option);
+    EXPECT_TRUE(window.pictureValid);
+}

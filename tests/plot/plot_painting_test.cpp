@@ -120,13 +120,23 @@ TEST(PlotPaint, LayoutFollowsTheFrameAndTheWindowUnits)
     EXPECT_EQ(plot.lineWidth, 20);
 }
 
-TEST(PlotPaint, AnInvisiblePlotDrawsNothing)
+TEST(PlotPaint, AnInvisibleOrFlatPlotDrawsNothing)
 {
-    TMyPlot plot(Options{});
-    plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
-    plot.visible = false;
-    Painted painted(plot);
-    EXPECT_TRUE(painted.dc.items().empty());
+    struct Row { const char* what; bool visible; Rect frame; };
+    const Row rows[] = {
+        {"not visible", false, {0, 1000, 1000, 0}},
+        {"a frame without width", true, {500, 1000, 500, 0}},
+        {"a frame without height", true, {0, 400, 1000, 400}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMyPlot plot(Options{});
+        plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
+        plot.visible = row.visible;
+        plot.frame = row.frame;
+        Painted painted(plot);
+        EXPECT_TRUE(painted.dc.items().empty());
+    }
 }
 
 TEST(PlotPaint, InterpolatedCurvesTakeAtLeastAHundredSteps)
