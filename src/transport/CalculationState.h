@@ -40,6 +40,11 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Set while plots serve a calculation only (a Monte Carlo run, a fit): plot windows made meanwhile stay
+    // hidden and make no widgets of their own.
+    bool PlotsSuppressed = false;
+    // Set while a printout draws a window: plots paint their whole body, with wider pens and black legends.
+    bool PrintingActive = false;
     // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
     // nested call; the set-up panel does not refresh while it is positive.
     int BusyCount = 0;
