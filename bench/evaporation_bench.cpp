@@ -1,11 +1,17 @@
 // Reaction models: the level density and its parameter run per excitation bin and per decay channel of
-// every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus.
+// every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus;
+// the cascade of a whole abrasion-ablation run.
 #include "bench_session.h"
+#include "../tests/reactions/evaporation/evaporation_run_double.h"
 #include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "reactions/prefragment/Fireball.h"
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/level_density.h"
 #include "session/Session.h"
 
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -82,3 +88,68 @@ static void BM_SCelement_Setup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SCelement_Setup)->Unit(benchmark::kMicrosecond);
+
+// 238U at 1 GeV/u on 9Be with the first prefragment model, and the run settings with NP points.
+struct UraniumOnBeryllium {
+    UraniumOnBeryllium(zefo::Session& session, int NP)
+        : settings(zefo::test::RunSettingsOf(session.options, NP)), beam(92, 146, 92, 1000.0, 1.0,
+                                                                          zefo::Cproj::kPnA),
+          target(4, 1000.0, 0), fireball(zefo::FireballParametersFromOptions(session.options.values))
+    {
+        reaction.partners.beam = &beam;
+        reaction.partners.target = &target;
+        reaction.prefragments = &fireball;
+    }
+    // A run of every prefragment from the projectile down to Z = 60, not yet cascaded.
+    std::unique_ptr<zefo::test::EvaporationRunDouble> seededRun() const
+    {
+        auto run = std::make_unique<zefo::test::EvaporationRunDouble>(settings, reaction, 0, 0);
+        run->SeedPrefragments(92, 146, 60);
+        return run;
+    }
+    zefo::EvaporationRunSettings settings;
+    zefo::Cproj beam;
+    zefo::Compound target;
+    zefo::Fireball fireball;
+    zefo::EvaporationReaction reaction;
+};
+
+// A whole abrasion-ablation run of 238U at 1 GeV/u on 9Be: every prefragment from the projectile down to
+// Z = 60 with its initial population, then the cascade of each in order of decreasing key (the daughters
+// that reach below Z = 60 are made but not cascaded). The nuclei are set up outside the timing; the timing
+// is the cascade of the run. range(0): "NPevaporation" (32 the default, 8 the fast abrasion-ablation
+// mode). Counters: the nuclei cascaded and the time per nucleus.
+static void BM_AbrasionAblationCascade(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    UraniumOnBeryllium uranium(session.state(), static_cast<int>(state.range(0)));
+    std::size_t cascaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = uranium.seededRun();
+        state.ResumeTiming();
+        run->Run(60);
+        state.PauseTiming();
+        cascaded = 0;
+        for (const auto& entry : run->nuclei())
+            cascaded += entry.second->done ? 1 : 0;
+        run.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nuclei"] = static_cast<double>(cascaded);
+    state.counters["per_nucleus"] = benchmark::Counter(static_cast<double>(cascaded),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AbrasionAblationCascade)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The initial populations of that run: the prefragments with their abrasion cross sections and
+// excitation-energy distributions.
+static void BM_AbrasionAblationSeed(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    UraniumOnBeryllium uranium(session.state(), static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(uranium.seededRun()->nuclei().size());
+}
+BENCHMARK(BM_AbrasionAblationSeed)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond);

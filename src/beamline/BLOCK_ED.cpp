@@ -386,6 +386,14 @@ void BLOCK_ED::ScaleExtraMatrix()
     toPvDispersion(m_extra, m_direction == kBendInY ? 1 : 0, 2.0 - beta * beta);
 }
 
+void BLOCK_ED::UpdateAfterRead()
+{
+    ComputeErho();
+    UpdateVoltage();
+    GetRigidity();
+    ScaleExtraMatrix();
+}
+
 bool BLOCK_ED::RecalculateMatrix(bool remote)
 {
     if (remote && !IsAutoRecalculated())

@@ -42,6 +42,10 @@ public:
     bool RecalculateMatrix(bool remote) override;
     // The extra matrix from the own one for the setting fragment's present velocity.
     void ScaleExtraMatrix();
+    // After a document gave the block its field, gap, radius and own matrix: E-rho, the voltage, the
+    // dipole's B-rho for the setting fragment and the extra matrix follow from them (the own matrix is kept
+    // as read, not rebuilt).
+    void UpdateAfterRead();
 
     OPTICAL_MATRIX& ExtraMatrix() { return m_extra; }
     const OPTICAL_MATRIX& ExtraMatrix() const { return m_extra; }

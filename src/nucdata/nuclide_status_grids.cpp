@@ -196,7 +196,11 @@ int SetDiscoveryStatus(const Celement& nucleus, int code)
     return setCell(IsotopeGrids().discovery, nucleus, code);
 }
 
-int IsotopeStatusAt(int Z, int N) { return cellStatus(IsotopeGrids().status, Z, N, kStatusBetap_p); }
+int IsotopeStatusAt(int Z, int N) { return IsotopeStatusIn(IsotopeGrids(), Z, N); }
+int IsotopeStatusIn(const NuclideStatusGrids& grids, int Z, int N)
+{
+    return cellStatus(grids.status, Z, N, kStatusBetap_p);
+}
 int DiscoveryStatusAt(int Z, int N) { return cellStatus(IsotopeGrids().discovery, Z, N, kStatusBetap_p); }
 int RateGridStatusAt(int Z, int N) { return cellStatus(IsotopeGrids().comparison, Z, N, kStatusReachable); }
 int IsotopeStatus(const Celement& nucleus) { return IsotopeStatusAt(nucleus.GetZ(), nucleus.GetN()); }

@@ -82,6 +82,8 @@ int SetDiscoveryStatus(const Celement& nucleus, int code);
 // Accessors: 0 for Z outside 0..200 or N outside 0..500, -1 for (0, 0), which is not a nucleus. The status
 // and discovery grids answer 0 for the comparison-only code 19; the comparison grid returns it.
 int IsotopeStatusAt(int Z, int N);
+// The status grid's code of (Z, N) in the given grids (for loops over many nuclei).
+int IsotopeStatusIn(const NuclideStatusGrids& grids, int Z, int N);
 int DiscoveryStatusAt(int Z, int N);
 int RateGridStatusAt(int Z, int N);
 int IsotopeStatus(const Celement& nucleus);

@@ -5,6 +5,7 @@
 #include "numerics/growing_step_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -840,10 +841,19 @@ double distribution2::simpsonOfInterpolation(double a, double b, int bins, bool 
 {
     if (a == b || bins <= 0)
         return 0.0;
-    distribution samples(a, b, bins);
+    // The cell integrals of the evaporation cascade call this per point: small counts use the stack.
+    constexpr int kStackBins = 16;
+    std::array<double, kStackBins + 1> onStack;
+    std::vector<double> onHeap;
+    double* samples = onStack.data();
+    if (bins > kStackBins) {
+        onHeap.resize(static_cast<std::size_t>(bins) + 1);
+        samples = onHeap.data();
+    }
+    const double step = (b - a) / bins;
     for (int k = 0; k <= bins; ++k)
-        samples.GetValues()[k] = InterpolateAt(k == bins ? b : samples.GetX(k), 3, logFlag, true);
-    return samples.IntegralSimpson();
+        samples[k] = InterpolateAt(k == bins ? b : k * step + a, 3, logFlag, true);
+    return SimpsonSum(samples, bins, std::fabs(step));
 }
 
 double distribution2::FineIntegral(bool logFlag)

@@ -13,6 +13,7 @@
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "options/s_switch_caption.h"
+#include "settings/DocumentBindings.h"
 #include "transport/CalculationState.h"
 
 #include <array>
@@ -55,6 +56,9 @@ public:
     // acquisition start; and the four Monte Carlo gates.
     std::array<s_switch_caption, 3> setupSwitches{};
     std::array<o_gate, 4> monteCarloGates{};
+    // The [general] texts of the current document: its path as last written, the date and time of that
+    // write and the kind letters of its blocks (settings/DocumentBindings.h).
+    DocumentTexts documentTexts;
 
     // Last member: the line's blocks go first when the session ends.
     LineSetup lineSetup;

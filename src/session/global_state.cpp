@@ -34,6 +34,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/secondary_production.h"
 #include "transport/FragmentTransport.h"
 #include "transport/physline_calculation.h"
 #include "transport/reference_momenta.h"
@@ -51,8 +52,7 @@ constexpr int kStartPoints = 64;
 constexpr int kWorkingCompounds = 3;
 constexpr int kLayerCompounds = 100;
 constexpr double kWorkingThickness_um = 100.0;
-constexpr int kMicron = 0;        // Ctarget thickness unit index of micron
-constexpr int kMgCm2 = 1;         // and of mg/cm2
+constexpr int kMicron = 0;        // Ctarget thickness unit index of micron (1 is mg/cm2)
 // The stopping library's eight gases: their gas densities replace the condensed density / 1000.
 constexpr int kLibraryGases[] = {1, 2, 7, 8, 10, 18, 36, 54};
 
@@ -95,6 +95,8 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     LineSetup& setup = s.lineSetup;
     BeamLine& line = CurrentBeamLine(setup);
     setup.projectile = std::make_unique<Cproj>(20, 28, 20, 140.0, 1.0, 1);   // 48Ca, 140 MeV/u, 1 pnA
+    // Secondary targets produce every nucleus lighter than the beam until the user narrows the filter.
+    ResetSecondaryTargetFilter(s.options.secondaryTarget, *setup.projectile);
     setup.settingFragment = std::make_unique<Creglage>(setting);
     const BLOCK_Cible* target = line.TargetBlock();
     setup.fusion = std::make_unique<C_fusion_compound>(*setup.projectile,

@@ -51,7 +51,7 @@ PackageTable SetDefaultFolderNames()
         {kDefaultFolderNames[kOptions], {}},
         {kDefaultFolderNames[kSpectra], {}},
         {kDefaultFolderNames[kResults], {}},
-        {"files/examples", {}},
+        {"files/examples", {"48Ca_Be_two_dipoles.zpp", "48Ca_Be_two_dipoles.zcn"}},
     };
     return table;
 }

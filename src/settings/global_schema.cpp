@@ -64,16 +64,25 @@ IntTarget massPart(s_mass& mass, int part)
             [&mass, part](int v) { mass.SetCode(part == 0 ? v : -1, part == 1 ? v : -1, part == 2 ? v : -1); }};
 }
 
+// The room each [general] text and [plot] block id has in a file: a longer value read is cut.
+constexpr std::size_t kFileTextLength = 199;
+constexpr std::size_t kDateTextLength = 11;
+constexpr std::size_t kTimeTextLength = 9;
+constexpr std::size_t kFileNameLength = 259;
+constexpr std::size_t kTitleLength = 99;
+constexpr std::size_t kBlockStructureLength = 299;
+constexpr std::size_t kBlockIdLength = 4;
+
 void bindGeneral(SchemaSection* section, DocumentBindings& b)
 {
     SectionBinder(section)
-        .text("File", b.texts.File)
-        .text("Date", b.texts.Date)
-        .text("Time", b.texts.Time)
-        .text("Configuration", b.options.currentConfigurationName)
-        .text("Optionsfile", b.options.currentOptionFileName)
-        .text("Title", b.options.paths.commentText)
-        .text("BlockStructure", b.texts.BlockStructure);
+        .text("File", b.texts.File, kFileTextLength)
+        .text("Date", b.texts.Date, kDateTextLength)
+        .text("Time", b.texts.Time, kTimeTextLength)
+        .text("Configuration", b.options.currentConfigurationName, kFileNameLength)
+        .text("Optionsfile", b.options.currentOptionFileName, kFileNameLength)
+        .text("Title", b.options.paths.commentText, kTitleLength)
+        .text("BlockStructure", b.texts.BlockStructure, kBlockStructureLength);
 }
 
 void bindSettings(SchemaSection* section, DocumentBindings& b)
@@ -379,19 +388,19 @@ void bindPlot(SchemaSection* section, DocumentBindings& b)
     s_plot_detectors& d = b.options.plotDetectors;
     SectionBinder binder(section);
     binder.bind("Start target", s_switch_caption{&d.AcquisitionStart, {"Detector", "RF      "}})
-        .text("Start of TOF", d.tofStart)
-        .text("Stop  of TOF", d.tofStop)
-        .text("dE-detector-1st", d.dE)
-        .text("dE-detector-2nd", d.dE2)
-        .text("TKE-detector", d.tke)
-        .text("PlotBrho", d.brhoPlot)
-        .text("PlotWedge", d.wedgePlot)
-        .text("X-detector", d.x)
-        .text("Y-detector", d.y)
-        .text("Tilting", d.roTilting)
-        .text("Stopper", d.roStopper)
-        .text("RO_Wedge", d.roWedge)
-        .text("ConditionBlock", d.conditionBlock)
+        .text("Start of TOF", d.tofStart, kBlockIdLength)
+        .text("Stop  of TOF", d.tofStop, kBlockIdLength)
+        .text("dE-detector-1st", d.dE, kBlockIdLength)
+        .text("dE-detector-2nd", d.dE2, kBlockIdLength)
+        .text("TKE-detector", d.tke, kBlockIdLength)
+        .text("PlotBrho", d.brhoPlot, kBlockIdLength)
+        .text("PlotWedge", d.wedgePlot, kBlockIdLength)
+        .text("X-detector", d.x, kBlockIdLength)
+        .text("Y-detector", d.y, kBlockIdLength)
+        .text("Tilting", d.roTilting, kBlockIdLength)
+        .text("Stopper", d.roStopper, kBlockIdLength)
+        .text("RO_Wedge", d.roWedge, kBlockIdLength)
+        .text("ConditionBlock", d.conditionBlock, kBlockIdLength)
         .real("Plot threshold", d.threshold)
         .real("Shift of TOF for RF", b.options.option.tofOffset_ns)
         .integer("Fraction of RF trigger", d.HFdiviser)

@@ -30,6 +30,10 @@ public:
     SectionBinder& integer(std::string_view key, short& value) { return bind(key, IntTarget::Of(value)); }
     SectionBinder& real(std::string_view key, double& value) { return bind(key, RealTarget::Of(value)); }
     SectionBinder& text(std::string_view key, std::string& value) { return bind(key, TextTarget::Of(value)); }
+    SectionBinder& text(std::string_view key, std::string& value, std::size_t maxLength)
+    {
+        return bind(key, TextTarget::Of(value, maxLength));
+    }
     // An entry left without a target on purpose (its object does not exist in this state).
     SectionBinder& unbound(std::string_view key)
     {

@@ -1,6 +1,7 @@
 #include "settings/schema_targets.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace zefo {
 
@@ -41,6 +42,12 @@ RealTarget RealTarget::Of(double& value)
 TextTarget TextTarget::Of(std::string& text)
 {
     return {[&text] { return text.c_str(); }, [&text](const char* v) { text = v ? v : ""; }};
+}
+
+TextTarget TextTarget::Of(std::string& text, std::size_t maxLength)
+{
+    return {[&text] { return text.c_str(); },
+            [&text, maxLength](const char* v) { text.assign(v ? std::string_view(v).substr(0, maxLength) : ""); }};
 }
 
 bool TargetFitsKind(int kind, const SchemaTarget& target)

@@ -51,6 +51,8 @@ struct TextTarget {
     std::function<void(const char*)> set;
 
     static TextTarget Of(std::string& text);
+    // A text of at most maxLength characters (the room a file gives it): a longer value is cut.
+    static TextTarget Of(std::string& text, std::size_t maxLength);
 };
 
 // A nucleus (kind 3). The projectile itself is written with its charge state; any other nucleus with or

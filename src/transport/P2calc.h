@@ -4,16 +4,25 @@
 // into the block. P2calcArray holds the records of one such block in the order of recording.
 // Units: energies MeV/u, rates pps, spreads mm.
 #include "nucdata/Creglage.h"
+#include "transport/Trans2block.h"
 
 #include <memory>
 #include <vector>
 
 namespace zefo {
 
+struct s_ST_option;
+
 class P2calc : public Creglage {
 public:
-    P2calc();   // placeholder: 28Si fully stripped, mechanism -777
+    // Placeholder: 28Si fully stripped, mechanism -777; the Trans2block of the options in force.
+    P2calc();
     P2calc(const Creglage& fragment, int mechanism, int n);
+    // The same with the Trans2block layout of these secondary-target options.
+    P2calc(const Creglage& fragment, int mechanism, int n, const s_ST_option& options);
+
+    // Deep copy, the Trans2block included.
+    P2calc& Assign(const P2calc& other);
 
     // Same nucleus and mechanism, and the charge states agree over the first n of a's.
     static bool Equals(const P2calc& a, const P2calc& b);
@@ -28,6 +37,8 @@ public:
     double sigma_x = 0.0;     // position spreads of the block
     double sigma_y = 0.0;
     int produced = 0;         // nuclei produced from this record
+    // What the fragment brings into the block (without the with-distributions flag).
+    Trans2block transfer;
     double E_after = 0.0;     // the fragment's energy after the production stage (value entry 7)
     double sigma_after = 0.0; // and its spread (entry 8)
 };

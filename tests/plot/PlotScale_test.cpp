@@ -16,7 +16,7 @@ struct RangeRow {
 };
 
 // Logarithmic tops: 1.1 log10(max) - 0.1 log10(min).
-constexpr RangeRow kRangeRows[] = {
+const RangeRow kRangeRows[] = {
     {"linear, ascending", 0, 10, 10, 100, 0, 0, 0, 10, 10, 100},
     {"linear x descending stays mirrored, y sorted", 8, 2, 50, -5, 0, 0, 8, 2, -5, 50},
     {"equal limits separated by 1", 3, 3, 7, 7, 0, 0, 3, 4, 7, 8},

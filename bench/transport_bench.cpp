@@ -1,0 +1,96 @@
+// Production in a secondary-target block: one fragment recorded at a 1 g/cm2 beryllium block makes every
+// lighter nucleus that exists and passes the filter (all of them here), each with its cross section,
+// energies, spreads and angles, with the distributions, Gaussian statistics or full sets of the method.
+#include "bench_session.h"
+#include "beamline/BLOCK_Compound.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
+#include "nucdata/distrFour.h"
+#include "numerics/distribution.h"
+#include "options/s_ST_option.h"
+#include "session/Session.h"
+#include "transport/D2calc.h"
+#include "transport/P2calc.h"
+#include "transport/secondary_production.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// The block, and the fragment (Z, N) arriving at it with 1e6 pps at E MeV/u: angles of 5 mrad, positions of
+// 2 mm, an energy spread of 1 MeV/u and, for full sets, a Gaussian profile over X of -6..6 mm.
+struct Arrival {
+    Arrival(int method, int Z, int N, double E)
+    {
+        session.state().options.secondaryTarget.method = method;
+        zefo::BLOCK* created = zefo::CreateBlock(zefo::blockkind::kMaterial, "ST", nullptr);
+        block = static_cast<zefo::BLOCK_Compound*>(created);
+        block->Material().SetIngredientZ(0, 4, true);
+        block->Material().SetThickness(1000.0, 3);
+        zefo::P2calc record(zefo::Creglage(Z, N, Z), 0, 0);
+        record.rate = 1e6;
+        record.E_in = E;
+        record.dE_in = 1.0;
+        zefo::distribution d(0.0, 1.0, 32);
+        const double means[] = {0.0, 0.0, 0.0, 0.0, E};
+        const double sigmas[] = {5.0, 5.0, 2.0, 2.0, 1.0};
+        for (int c = 0; c < zefo::Trans2block::kCoordinates; ++c) {
+            d.SetGauss(-3.0 * sigmas[c], 3.0 * sigmas[c], means[c], sigmas[c]);
+            record.transfer.SetCoordinate(d, c);
+        }
+        if (zefo::distrFour* set = record.transfer.set ? &*record.transfer.set : nullptr) {
+            set->SetAxis(zefo::distrFour::kX, false);
+            set->Spectrum(zefo::distrFour::kX).SetRange(-6.0, 6.0);
+            set->AlignAll();
+            set->ClearAll();
+            for (int b = 0; b <= set->Bins(); ++b) {
+                const double x = set->Spectrum(zefo::distrFour::kX).GetGridX(b);
+                set->Spectrum(zefo::distrFour::kIntensity).SetBin(b, std::exp(-x * x / 8.0));
+                set->Spectrum(zefo::distrFour::kEnergy).SetBin(b, E);
+                set->Spectrum(zefo::distrFour::kEnergyDown).SetBin(b, 0.5);
+                set->Spectrum(zefo::distrFour::kEnergyUp).SetBin(b, 0.5);
+            }
+            set->Fragment().Assign(record);
+        }
+        q = &arrivals.Add(record);
+    }
+    zefo::bench::InstalledSession session;
+    zefo::BLOCK_Compound* block = nullptr;
+    zefo::P2calcArray arrivals;
+    zefo::P2calc* q = nullptr;
+    zefo::D2calcArray produced;
+};
+
+} // namespace
+
+// range(0): the secondary-target method (0 distributions, 1 Gaussian, 2 full sets); range(1): the arriving
+// fragment, 0 for 36S at 120 MeV/u (from the 48Ca beam), 1 for 132Sn at 200 MeV/u.
+static void BM_ProduceFragmentsInBlock(benchmark::State& state)
+{
+    const bool tin = state.range(1) == 1;
+    Arrival a(static_cast<int>(state.range(0)), tin ? 50 : 16, tin ? 82 : 20, tin ? 200.0 : 120.0);
+    zefo::ResetSecondaryTargetFilter(a.session.state().options.secondaryTarget, *a.q);
+    int made = 0;
+    for (auto _ : state) {
+        a.produced.Flush();
+        made = zefo::ProduceFragmentsInBlock(a.produced, *a.q, *a.block);
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["nuclei"] = made;
+}
+BENCHMARK(BM_ProduceFragmentsInBlock)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The summary of every nucleus made from one 36S arrival, range(0) the method (2 with the matrix).
+static void BM_SummarizeProduction(benchmark::State& state)
+{
+    const int method = static_cast<int>(state.range(0));
+    Arrival a(method, 16, 20, 120.0);
+    zefo::ProduceFragmentsInBlock(a.produced, *a.q, *a.block);
+    for (auto _ : state)
+        for (int i = 0; i < a.produced.GetCount(); ++i)
+            benchmark::DoNotOptimize(a.produced[i].Summarize(method == 2));
+    state.counters["nuclei"] = a.produced.GetCount();
+}
+BENCHMARK(BM_SummarizeProduction)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

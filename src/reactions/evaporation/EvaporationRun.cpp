@@ -1,0 +1,43 @@
+#include "reactions/evaporation/EvaporationRun.h"
+
+#include "options/Options.h"
+
+namespace zefo {
+
+EvaporationRunSettings EvaporationRunSettingsFrom(const Options& options)
+{
+    const ProgramOptionValues& values = options.values;
+    EvaporationRunSettings settings;
+    settings.decay = DecayWidthSettingsFrom(options);
+    settings.evaporationVelocity = values.Evaporation_EvaporationVelocity;
+    settings.avoidUnboundCS = values.Evaporation_AvoidUnboundCS;
+    settings.excitationMethod = values.Excitation_Method;
+    settings.thermalization = values.Excitation_Thermalization;
+    settings.holeDepth_MeV = values.Excitation_Hole_Depth;
+    settings.meanTemperature_MeV = values.Excitation_MeanTemperature;
+    settings.excitationCoefficients = ExcitationCoefficientsFromOptions(values);
+    return settings;
+}
+
+CascadeWorkspace::CascadeWorkspace(int NP)
+    : grid(static_cast<std::size_t>(NP) + 1), cells(grid.size()), mapping(grid.size()),
+      remaining(0.0, 1.0, 2 * NP), brokenUp(0.0, 1.0, 2 * NP), availableMap(0.0, 1.0, NP), spread(0.0, 1.0, NP),
+      mirrored(0.0, 1.0, NP)
+{
+    for (int k = 0; k < kDecayChannelCount; ++k) {
+        excitation[k].resize(grid.size());
+        available[k].resize(grid.size());
+    }
+}
+
+EvaporationRun::EvaporationRun(const EvaporationRunSettings& runSettings, const EvaporationReaction& runReaction,
+                               int runMode, int shape)
+    : settings(runSettings), reaction(runReaction), mode(runMode), defaultShape(shape),
+      m_decayWithoutBreakup(runSettings.decay), m_workspace(runSettings.NP())
+{
+    m_decayWithoutBreakup.channelSwitches[kChannelBreakup] = 0;
+}
+
+EvaporationRun::~EvaporationRun() = default;
+
+} // namespace zefo

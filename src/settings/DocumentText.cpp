@@ -1,0 +1,120 @@
+#include "settings/DocumentText.h"
+
+#include "settings/s_version.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zefo {
+
+namespace {
+
+constexpr std::string_view kVersionPrefix = "Version ";
+
+// CR LF becomes LF, as a text-mode stream of the files' home platform reads it; a lone CR stays.
+std::string withLineFeeds(std::string bytes)
+{
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < bytes.size(); ++in) {
+        if (bytes[in] == '\r' && in + 1 < bytes.size() && bytes[in + 1] == '\n')
+            continue;
+        bytes[out++] = bytes[in];
+    }
+    bytes.resize(out);
+    return bytes;
+}
+
+} // namespace
+
+DocumentText::DocumentText(std::string name, std::string bytes)
+    : m_name(std::move(name)), m_bytes(withLineFeeds(std::move(bytes)))
+{
+    int number = 1;
+    for (std::size_t at = 0; at < m_bytes.size();) {
+        const std::size_t limit = std::min(m_bytes.size(), at + kMaxLineLength);
+        const std::size_t feed = m_bytes.find('\n', at);
+        const std::size_t end = feed != std::string::npos && feed < limit ? feed + 1 : limit;
+        const int piece = static_cast<int>(m_lines.size());
+        m_lines.push_back({at, end - at, number});
+        // The reader sees every piece as a line, continuations of a long line included.
+        const std::string_view line(m_bytes.data() + at, end - at);
+        if (!line.empty() && line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos) {
+                if (m_firstBrokenHeader < 0)
+                    m_firstBrokenHeader = piece;
+            } else {
+                m_sections.try_emplace(std::string(line.substr(1, close - 1)), piece + 1);
+            }
+        }
+        if (m_bytes[end - 1] == '\n')
+            ++number;
+        at = end;
+    }
+}
+
+Result<DocumentText> DocumentText::Load(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Result<DocumentText>::failure(-1, "Cannot open \"" + path.string() + "\" for reading.");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return Result<DocumentText>::failure(seeksection::kReadError, "Cannot read \"" + path.string() + "\".");
+    return Result<DocumentText>::success(DocumentText(path.string(), std::move(bytes).str()));
+}
+
+std::optional<int> DocumentText::VersionNumber() const
+{
+    if (m_lines.empty())
+        return std::nullopt;
+    std::string_view first = Line(0);
+    if (!first.starts_with(kVersionPrefix))
+        return std::nullopt;
+    first.remove_prefix(kVersionPrefix.size());
+    return s_version(first).Number();
+}
+
+std::string_view DocumentText::Line(int i) const
+{
+    const Piece& piece = m_lines[static_cast<std::size_t>(i)];
+    return std::string_view(m_bytes.data() + piece.offset, piece.length);
+}
+
+int DocumentText::SectionStart(std::string_view name) const
+{
+    const auto it = m_sections.find(std::string(name));
+    return it == m_sections.end() ? -1 : it->second;
+}
+
+int DocumentText::SeekSection(std::string_view name)
+{
+    const int start = SectionStart(name);
+    // The search from the start of the file stops at the first broken header it meets.
+    if (m_firstBrokenHeader >= 0 && (start < 0 || m_firstBrokenHeader < start - 1))
+        return seeksection::kNoBracket;
+    if (start < 0)
+        return seeksection::kNotFound;
+    m_position = start;
+    return seeksection::kFound;
+}
+
+bool DocumentText::NextLine(std::string_view& line)
+{
+    if (m_position >= LineCount())
+        return false;
+    line = Line(m_position++);
+    return true;
+}
+
+std::FILE* DocumentText::OpenStreamAtPosition() const
+{
+    if (m_position >= LineCount())
+        return nullptr;
+    const std::size_t offset = m_lines[static_cast<std::size_t>(m_position)].offset;
+    // Read mode: the buffer is never written through the stream.
+    return ::fmemopen(const_cast<char*>(m_bytes.data() + offset), m_bytes.size() - offset, "r");
+}
+
+} // namespace zefo

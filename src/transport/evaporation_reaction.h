@@ -1,0 +1,21 @@
+#pragma once
+// The reaction an evaporation run starts from, taken from the calculation state: the beam and target of
+// the reaction in force, the state's abrasion prefragment model and the target block's thickness; for a
+// fusion run also the fusion quantities over the target depth, refilled for the line.
+#include "reactions/evaporation/EvaporationRun.h"
+
+namespace zefo {
+
+struct CalculationState;
+struct Options;
+
+// The reaction with the given partners and target thickness (mg/cm2) and the first prefragment model of the
+// state, made with the options' parameters when missing (as the start-up would).
+EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options& options,
+                                          const ReactionPartners& partners, double targetThickness_mgcm2);
+
+// The same for the session in force. With fusion the depth table of the state is refilled for the line
+// (CompoundEnergyOverTarget) and handed on, when the line has a target block, a beam and a setting fragment.
+EvaporationReaction CurrentEvaporationReaction(bool fusion);
+
+} // namespace zefo

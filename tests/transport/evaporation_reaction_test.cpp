@@ -1,0 +1,68 @@
+#include "transport/evaporation_reaction.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/fusion/fusion_depth.h"
+#include "reactions/prefragment/Fireball.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "transport/CalculationState.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+
+namespace {
+
+constexpr int kMgCm2 = 1;
+
+// 48Ca at 5 MeV/u on 2 mg/cm2 of 208Pb, the line set for 256No.
+void HotFusion()
+{
+    Global().lineSetup.projectile->SetZNQ(20, 28, 20);
+    Global().lineSetup.projectile->SetEnergy(5.0);
+    BLOCK_Cible& target = *CurrentBeamLine().TargetBlock();
+    target.Material().SetIngredientName(0, "208Pb", true);
+    target.SetThickness(2.0, kMgCm2);
+    Global().lineSetup.settingFragment->SetNucleusFullyStripped(102, 154, 102);
+}
+
+} // namespace
+
+TEST(EvaporationReaction, TakesTheStateAndTheLine)
+{
+    test::InstalledSession state;
+    HotFusion();
+    CalculationState& calculation = CurrentCalculationState();
+    calculation.fireballs[0].reset();
+    const EvaporationReaction plain = CurrentEvaporationReaction(false);
+    ASSERT_TRUE(calculation.fireballs[0]);   // made as the start-up would
+    EXPECT_EQ(plain.prefragments, calculation.fireballs[0].get());
+    EXPECT_EQ(plain.partners.beam, CurrentReactionPartners().beam);
+    EXPECT_EQ(plain.partners.target, CurrentReactionPartners().target);
+    EXPECT_NEAR(plain.targetThickness_mgcm2, CurrentBeamLine().TargetBlock()->GetThickness(), 1e-12);
+    EXPECT_EQ(plain.fusionDepths, nullptr);
+
+    // A fusion run refills the depth table for the line and hands it on.
+    FusionDepthTable& depths = CurrentFusionDepths();
+    depths.records[0][kDepthEstar] = -1.0;
+    const EvaporationReaction fusion = CurrentEvaporationReaction(true);
+    ASSERT_EQ(fusion.fusionDepths, &depths);
+    EXPECT_GT(depths.records[0][kDepthEstar], depths.records[2][kDepthEstar]);
+    EXPECT_GT(depths.records[2][kDepthEstar], 0.0);
+
+    // The compound nucleus takes its window from the table.
+    EvaporationRunSettings settings = EvaporationRunSettingsFrom(state.state().options);
+    struct OneNucleus : EvaporationRun {
+        using EvaporationRun::EvaporationRun;
+        AbraAbla* FindOrAdd(int, int, bool) override { return nullptr; }
+    } run(settings, fusion, 1, 0);
+    const AbraAbla compound(&run, 102, 154, 0, nullptr, 0.0, 0.0, AbraAbla::kFusionCompoundCS, 0);
+    EXPECT_EQ(compound.excitationHigh, depths.records[0][kDepthEstar]);
+    EXPECT_EQ(compound.excitationLow, depths.records[2][kDepthEstar]);
+    EXPECT_GT(compound.initialCS, 0.0);
+}
