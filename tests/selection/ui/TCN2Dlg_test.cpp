@@ -1,10 +1,13 @@
 // The nucleus-with-charge-states dialog and its reaction-list variant as the user meets them, and a
-// screenshot of the dialog on the program's default line.
+// screenshot of the dialog on the shipped sample document.
 #include "selection/ui/TCN2Dlg.h"
 
 #include "nucleus_dialog_fixture.h"
 #include "platform/ui/controls.h"
 #include "selection/ui/TCN2reactDlg.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 #include "../../platform/ui/ui_test_support.h"
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,21 +186,26 @@ TEST_F(NucleusDialogTest, ReactionListAndTheKeptChoice)
     }
 }
 
-TEST_F(NucleusDialogTest, ScreenshotOnTheDefaultLine)
+TEST_F(NucleusDialogTest, ScreenshotOnTheSampleDocument)
 {
-    // The program's default line (two dipoles and a Wien filter behind the stripper), charge states on,
-    // two electrons stripped off at the first dipole; the current fragment is 42S.
-    BuildDefaultBeamLine(line());
-    state().options.option.Display_ChargeState = 1;
-    ResizeChargeStateArrays();
-    state().options.option.blockChargeOffsets[0] = 2;
+    // The shipped sample (48Ca on Be, two dipoles and a Wien filter behind the stripper, fully stripped
+    // fragments), opened as the user opens it; the user then asks for its setting fragment, 42S.
+    const std::filesystem::path sample = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
+    Result<DocumentText> loaded = DocumentText::Load(sample);
+    ASSERT_TRUE(loaded) << loaded.error.message;
+    DocumentFileContext context = DocumentFileContextOf(state());
+    const Result<int> read = ReadDocumentFile(context, *loaded.value, filekind::kDocument,
+                                              loaded.value->VersionNumber().value_or(0), false);
+    ASSERT_TRUE(read) << read.error.message;
+    ASSERT_TRUE(state().lineSetup.settingFragment->HasZA(42, 16));
     Creglage& fragment = current();
-    fragment.SetChargeStatesFromOptions();
+    fragment.Assign(*state().lineSetup.settingFragment);
     TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
     dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
     dlg.show();
-    EXPECT_EQ(chargeLines(dlg), (Lines{"14+   Dipole 1", "16+   Dipole 2", "16+   Wien"}));
+    EXPECT_EQ(chargeLines(dlg), (Lines{"16+   Dipole 1", "16+   Dipole 2", "16+   Wien"}));
     EXPECT_EQ(CellText(&dlg, 536), "Beta- decay");
+    EXPECT_FALSE(dlg.control(TCN2Dlg::kSetButton)->isEnabled());   // the sample keeps charge states off
 
     const QImage shot = test::Screenshot(dlg, "choose-nucleus-with-charge-states");
     ASSERT_FALSE(shot.isNull());
