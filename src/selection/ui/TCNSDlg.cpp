@@ -248,7 +248,8 @@ void TCNSDlg::ShowEntryCells(bool show)
                          kZArrowLabel, kNArrowLabel, kFrame, entrycell::kStatus, kZDown, kZUp, kNDown, kNUp})
         if (QWidget* w = control(id))
             w->setVisible(show);
-    m_chartButton->setVisible(show);
+    // A dialog without the chart button (mode above 9) keeps it hidden: its caller runs no pick.
+    m_chartButton->setVisible(show && m_mode <= 9);
 }
 
 void TCNSDlg::CheckEntry(int force)

@@ -54,7 +54,8 @@ public:
     // Writes A, symbol and Z of the dialog's nucleus into the cells without reacting to the edits, then
     // checks the entry.
     void ShowNucleus();
-    // Shows or hides together the cells, their labels, the status text, the chart and the arrow buttons.
+    // Shows or hides together the cells, their labels, the status text, the chart and the arrow buttons;
+    // in a mode above 9 the chart button stays hidden.
     void ShowEntryCells(bool show);
     // Command 9665: the dialog hides, the nucleus becomes the current fragment (fully stripped), the main
     // window runs the pick on the chart (command 26205), and the dialog shows again with the current

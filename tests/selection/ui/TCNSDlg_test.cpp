@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "selection/ui/TCN1Dlg.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "views/main_window_commands.h"
 #include "../../platform/ui/ui_test_support.h"
 
 #include <QLabel>
@@ -215,15 +216,20 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
 
 TEST_F(NucleusDialogTest, ShowEntryCellsHidesAndShowsThemTogether)
 {
-    Celement nucleus(6, 6, 0, 1);
-    TCNSDlg dlg(nullptr, nucleus, nullptr, 0, nullptr);
-    dlg.show();
-    const int together[] = {530, 531, 532, 536, 538, 539, 540, 541, 542, 543, 535, 9660, 9661, 9662, 9663};
-    for (const bool show : {false, true}) {
-        dlg.ShowEntryCells(show);
-        for (const int id : together)
-            EXPECT_EQ(dlg.control(id)->isVisible(), show) << id;
-        EXPECT_TRUE(dlg.control(IDOK)->isVisible());
+    const int together[] = {530, 531, 532, 536, 538, 539, 540, 541, 542, 543, 9660, 9661, 9662, 9663};
+    for (const int mode : {0, 10}) {
+        SCOPED_TRACE(mode);
+        Celement nucleus(6, 6, 0, 1);
+        TCNSDlg dlg(nullptr, nucleus, nullptr, mode, nullptr);
+        dlg.show();
+        for (const bool show : {false, true}) {
+            dlg.ShowEntryCells(show);
+            for (const int id : together)
+                EXPECT_EQ(dlg.control(id)->isVisible(), show) << id;
+            // The chart button goes with them, but a dialog of mode 10 never shows it.
+            EXPECT_EQ(dlg.control(TCNSDlg::kChartButtonClose)->isVisible(), show && mode == 0);
+            EXPECT_TRUE(dlg.control(IDOK)->isVisible());
+        }
     }
 }
 
@@ -308,4 +314,16 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
     });
     EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 1}, "TCN2Dlg"), IDOK);
     EXPECT_TRUE(current().HasZA(78, 28));
+
+    // "Set" asks the registry for the per-block charge-state editor, which this build does not have yet.
+    addDipole(2);
+    hooks.messages.clear();
+    test::WhenModalShows([](QWidget* modal) {
+        click(*modal, TCN2Dlg::kSetButton);
+        click(*modal, IDCANCEL);
+    });
+    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}, "TCN2Dlg"), IDCANCEL);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, "TSetupQDlg");
+    EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
 }
