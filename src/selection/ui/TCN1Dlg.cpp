@@ -26,7 +26,7 @@ TCN1Dlg::TCN1Dlg(QWidget* parent, Celement& nucleus, const char* caption, int mo
         .onNotify(entrycell::kSymbol, EN_CHANGE, wrap(&TCN1Dlg::SymbolChanged))
         .onNotify(entrycell::kZ, EN_CHANGE, wrap(&TCN1Dlg::ZChanged))
         .onNotify(entrycell::kQ, EN_CHANGE, this, &TCN1Dlg::ChargeChanged)
-        .on(kChartButtonApply, wrap(&TCN1Dlg::ApplyAsFragment))
+        .on(kChartButtonApply, this, &TCN1Dlg::CmTakeFragment)
         .on(kZUp, wrap(&TCN1Dlg::ZUp))
         .on(kZDown, wrap(&TCN1Dlg::ZDown))
         .on(kNUp, wrap(&TCN1Dlg::NUp))
@@ -66,6 +66,8 @@ void TCN1Dlg::fullyStrippedAfter(void (TCNSDlg::*handler)())
         entry().EnableCheck(checking);
     SetChargeState(entry().Nucleus().GetZ());
 }
+
+void TCN1Dlg::CmTakeFragment() { fullyStrippedAfter(&TCN1Dlg::ApplyAsFragment); }
 
 void TCN1Dlg::ChargeChanged()
 {

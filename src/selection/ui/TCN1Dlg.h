@@ -21,6 +21,8 @@ public:
 
 protected:
     void SetupWindow() override;
+    // The chart button of mode 1 (9665): the pick of ApplyAsFragment, and the picked ion fully stripped.
+    void CmTakeFragment();
 
 private:
     // Runs a handler of the base with checking off (unless arming is delayed), then makes the ion fully
