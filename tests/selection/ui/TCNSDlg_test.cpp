@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "selection/ui/TCN1Dlg.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "support/screenshot.h"
 #include "views/main_window_commands.h"
 #include "../../platform/ui/ui_test_support.h"
 
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace zefo;
 using test::NucleusDialogTest;
@@ -326,4 +329,39 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "TSetupQDlg");
     EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
+}
+
+TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
+{
+    // 40Ar, and the ion 40Ar10+: each cell shows its part of the nucleus, the status text is drawn, and the
+    // controls are laid out side by side within the dialog.
+    struct Row { const char* name; bool ion; std::vector<int> drawn; } rows[] = {
+        {"choose-nucleus", false, {530, 531, 532, 536, 535, 9660, 9661, 9662, 9663, IDOK, IDCANCEL}},
+        {"choose-ion", true, {530, 531, 532, 533, 536, 535, 9660, 9661, 9662, 9663, IDOK, IDCANCEL}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Celement nucleus(18, 22, 10, 1);
+        std::unique_ptr<TCNSDlg> dlg;
+        if (row.ion)
+            dlg = std::make_unique<TCN1Dlg>(nullptr, nucleus, nullptr, 0, nullptr, false, 0);
+        else
+            dlg = std::make_unique<TCNSDlg>(nullptr, nucleus, nullptr, 0, nullptr);
+        dlg->show();
+        EXPECT_EQ(cellText(*dlg, 536), "Stable");
+        const QImage shot = test::Screenshot(*dlg, row.name);
+        ASSERT_EQ(shot.size(), dlg->size());
+        const QColor background = dlg->palette().color(QPalette::Window);
+        std::vector<QRect> areas;
+        for (const int id : row.drawn) {
+            QWidget* w = dlg->control(id);
+            ASSERT_NE(w, nullptr) << id;
+            const QRect area(w->mapTo(dlg.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(dlg->rect().contains(area)) << id;
+            EXPECT_GT(test::InkIn(shot, area.adjusted(2, 2, -2, -2), background), 20) << id;
+            for (const QRect& other : areas)
+                EXPECT_FALSE(area.intersects(other)) << id;
+            areas.push_back(area);
+        }
+    }
 }
