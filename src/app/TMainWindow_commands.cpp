@@ -15,6 +15,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/main_window_rules.h"
 
@@ -43,6 +44,20 @@ constexpr int kCmLayoutOptionalViews = 19056;
 constexpr int kCmIntegratorSelfTests = 14254;
 constexpr int kCmStiffSelfTests = 14255;       // flag 0; 14256 flag 1
 constexpr int kFirstChartForward = 221, kLastChartForward = 229;
+constexpr int kCmOneNucleus = 18869;
+constexpr int kCmCalculateOneNucleus = 7778;
+constexpr int kCmAreaOfNuclei = 18870;
+constexpr int kCmAllNuclei = 18871;
+constexpr int kCmPreviousArea = 18872;
+constexpr int kCmClearNucleusRates = 28878;
+constexpr int kCmClearCachedResults = 28877;
+constexpr int kCmResetSecondaryReactions = 19057;
+constexpr int kFirstIdentificationPlot = 29010, kLastIdentificationPlot = 29025;
+constexpr int kCmChooseNucleus = 209;
+constexpr int kCmChooseNucleusWithChargeStates = 210;
+constexpr int kCmOptimumChargeStates = 29708;
+constexpr int kCmPrefragmentOptions = 18021;
+constexpr int kCmPrefragmentExcitation = 19976;
 
 bool isDistributionCommand(const MainWindowCommand& c)
 {
@@ -94,7 +109,22 @@ void TMainWindow::buildCommandTable()
         .on(kCmPrinterSetup, this, &TMainWindow::cmPrinterSetup)
         .on(kCmIntegratorSelfTests, this, &TMainWindow::runIntegratorSelfTests)
         .on(kCmStiffSelfTests, [this] { runStiffSelfTests(0); })
-        .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); });
+        .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); })
+        .on(kCmOneNucleus, this, &TMainWindow::CmOneNucleus)
+        .on(kCmCalculateOneNucleus, this, &TMainWindow::CalculateOneNucleus)
+        .on(kCmAreaOfNuclei, this, &TMainWindow::CmAreaOfNuclei)
+        .on(kCmAllNuclei, this, &TMainWindow::CmAllNuclei)
+        .on(kCmPreviousArea, this, &TMainWindow::CmPreviousArea)
+        .on(kCmClearNucleusRates, this, &TMainWindow::CmClearNucleusRates)
+        .on(kCmClearCachedResults, this, &TMainWindow::CmClearCachedResults)
+        .on(kCmResetSecondaryReactions, this, &TMainWindow::ResetSecondaryReactions)
+        .onRange(kFirstIdentificationPlot, kLastIdentificationPlot, this, &TMainWindow::CmIdentificationPlot)
+        .on(kCmChooseNucleus, this, &TMainWindow::CmChooseNucleus)
+        .on(kCmChooseNucleusWithChargeStates, this, &TMainWindow::CmChooseNucleusWithChargeStates)
+        .on(kCmOptimumChargeStates, this, &TMainWindow::CmOptimumChargeStates)
+        .on(kCmPrefragmentOptions, this, &TMainWindow::CmPrefragmentOptions)
+        .on(kCmPrefragmentExcitation, this, &TMainWindow::CmPrefragmentExcitation)
+        .on(kCmPickOnChart, this, &TMainWindow::CmFragmentChanged);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });
@@ -119,9 +149,12 @@ void TMainWindow::buildCommandTable()
 
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
 
-void TMainWindow::CmDistributionAfterBlock(int id) { ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id); }
-
-void TMainWindow::CmMonteCarlo(int id) { ShowNotAvailable("CmMonteCarlo(" + std::to_string(id) + ")", id); }
+void TMainWindow::CmDistributionAfterBlock(int id)
+{
+    if (calculationRunning())
+        return;
+    ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id);
+}
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {
@@ -175,6 +208,10 @@ void TMainWindow::openCommandDialog(const MainWindowCommand& command)
 
 void TMainWindow::EvCommandEnable(CommandEnabler& ce)
 {
+    if (calculationRunning() && (PlotMenuRange(ce.id()) || answersCommand(ce.id())) && !AllowedDuringCalculation(ce.id())) {
+        ce.enable(false);
+        return;
+    }
     if (const std::optional<int> range = PlotMenuRange(ce.id())) {
         const auto& item = plotMenuItems[static_cast<std::size_t>(PlotMenuSlot(ce.id(), *range))];
         ce.enable(item && item->IsEnabled());
