@@ -6,6 +6,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
 #include "reactions/secondary/Base_SR.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
@@ -108,15 +109,14 @@ void TMainWindow::CmClearCachedResults()
     ResetSecondaryReactions();
 }
 
-// Fresh, empty curve stores take the place of the old ones: every nucleus is looked up again.
+// Both curve stores drop their curves and take the settings anew at their next check: every nucleus is
+// looked up again.
 void TMainWindow::ResetSecondaryReactions()
 {
-    CalculationState& calculation = m_session.calculation;
-    if (calculation.secondaryReactionCurves)
-        calculation.secondaryReactionCurves = std::make_unique<Base_SR>(calculation.secondaryReactionCurves->GetShrinkCheck());
-    if (calculation.secondaryReactionCurvesNoShrink)
-        calculation.secondaryReactionCurvesNoShrink =
-            std::make_unique<Base_SR>(calculation.secondaryReactionCurvesNoShrink->GetShrinkCheck());
+    SecondaryReactionStores& stores = m_session.calculation.secondaryReactions;
+    for (Base_SR* store : {stores.curves.get(), stores.curvesNoShrink.get()})
+        if (store)
+            store->Invalidate();
     UpdateMenuTexts();
 }
 

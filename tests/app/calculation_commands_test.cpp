@@ -14,7 +14,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/window_commands.h"
+#include "numerics/distribution.h"
 #include "reactions/secondary/Base_SR.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -471,16 +473,18 @@ TEST(CalculationCommands, TheClearCommands)
     ASSERT_EQ(c.stored(), 1);
     EXPECT_EQ(CalculatedFragments().Entry(0).GetZ(), 16);
 
-    // 28877: every rate, and fresh secondary-reaction curve stores that keep their shrink checks.
-    CalculationState& calculation = c.s().calculation;
-    const Base_SR* curves = calculation.secondaryReactionCurves.get();
-    ASSERT_NE(curves, nullptr);
+    // 28877: every rate, and the secondary-reaction curves of both stores.
+    SecondaryReactionStores& stores = c.s().calculation.secondaryReactions;
+    for (auto* store : {&stores.curves, &stores.curvesNoShrink}) {
+        if (!*store)
+            *store = std::make_unique<Base_SR>(store == &stores.curves ? 1 : 0);
+        const distribution curve(0.0, 100.0, 8, "trans");
+        ASSERT_GE((*store)->Add(Ccalc(16, 16), curve), 0);
+    }
     EXPECT_TRUE(SendCommand(c.p.frame(), 28877));
     EXPECT_EQ(c.stored(), 0);
-    EXPECT_NE(calculation.secondaryReactionCurves.get(), curves);
-    EXPECT_EQ(calculation.secondaryReactionCurves->GetShrinkCheck(), 1);
-    if (calculation.secondaryReactionCurvesNoShrink) {
-        EXPECT_EQ(calculation.secondaryReactionCurvesNoShrink->GetShrinkCheck(), 0);
-    }
+    EXPECT_EQ(stores.curves->GetCount(), 0);
+    EXPECT_EQ(stores.curvesNoShrink->GetCount(), 0);
+    EXPECT_EQ(stores.curves->GetShrinkCheck(), 1);
     EXPECT_TRUE(c.p.messages().empty());
 }
