@@ -1,13 +1,10 @@
 #include "selection/current_fragment.h"
 
 #include "beamline/LineSetup.h"
-#include "nucdata/Creglage.h"
+#include "views/calculation_commands.h"
 
 namespace zefo {
 
-// The set-up keeps it as its second fragment (the first is the setting fragment).
-Creglage* CurrentFragment(LineSetup& setup) { return setup.secondFragment.get(); }
-
-Creglage* CurrentFragment() { return CurrentFragment(CurrentLineSetup()); }
+Creglage& CurrentFragment() { return SelectedFragment(CurrentLineSetup()); }
 
 } // namespace zefo

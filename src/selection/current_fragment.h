@@ -1,15 +1,12 @@
 #pragma once
 // The current fragment: the nucleus the user chose last, in a choose-nucleus dialog or on the chart of
-// nuclides. The nucleus calculations start from it; the dialogs copy it when they open and write the
-// choice back on OK.
+// nuclides (the set-up's selected fragment, views/calculation_commands.h). The nucleus calculations start
+// from it; the dialogs copy it when they open and write the choice back on OK.
 namespace zefo {
 
 class Creglage;
-struct LineSetup;
 
-// Null until the start-up has made it.
-Creglage* CurrentFragment(LineSetup& setup);
-// The one of the set-up in force.
-Creglage* CurrentFragment();
+// The one of the set-up in force (made from the setting fragment when there is none yet).
+Creglage& CurrentFragment();
 
 } // namespace zefo

@@ -77,8 +77,7 @@ void TCN2Dlg::CheckEntry(int force)
 void TCN2Dlg::StoreNucleus()
 {
     m_callerFragment.Assign(m_fragment);
-    if (Creglage* current = CurrentFragment())
-        current->Assign(m_callerFragment);
+    CurrentFragment().Assign(m_callerFragment);
 }
 
 void TCN2Dlg::CmSetChargeStates()

@@ -285,12 +285,9 @@ void TCNSDlg::ApplyAsFragment()
 
 void TCNSDlg::pickOnChart()
 {
-    Creglage* current = CurrentFragment();
-    if (current)
-        current->AssignFullyStripped(m_entry.Nucleus());
+    CurrentFragment().AssignFullyStripped(m_entry.Nucleus());
     SendToMainWindow(kCmPickOnChart);   // returns once the pick is over
-    if (current)
-        m_entry.SetNucleus(*current);
+    m_entry.SetNucleus(CurrentFragment());
     ShowNucleus();
 }
 
@@ -331,8 +328,7 @@ void TCNSDlg::CmOk()
 void TCNSDlg::StoreNucleus()
 {
     m_callerNucleus.Assign(m_entry.Nucleus());
-    if (Creglage* current = CurrentFragment())
-        current->AssignFullyStripped(m_callerNucleus);
+    CurrentFragment().AssignFullyStripped(m_callerNucleus);
 }
 
 void TCNSDlg::keyPressEvent(QKeyEvent* event)

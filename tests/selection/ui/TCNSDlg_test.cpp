@@ -10,6 +10,7 @@
 #include "selection/ui/TCN2Dlg.h"
 #include "support/screenshot.h"
 #include "views/main_window_commands.h"
+#include "views/nucleus_choice.h"
 #include "../../platform/ui/ui_test_support.h"
 
 #include <QLabel>
@@ -363,5 +364,51 @@ TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
                 EXPECT_FALSE(area.intersects(other)) << id;
             areas.push_back(area);
         }
+    }
+}
+
+TEST_F(NucleusDialogTest, ACallersQuestionRunsThroughTheRegisteredDialogs)
+{
+    // A caller's question (its own nucleus, caption and mode) in the caller's choose loop: the chart button
+    // answers the pick, the loop picks and opens the dialog again on the picked nucleus, and OK ends it.
+    DialogRegistry registry;
+    RegisterProgramDialogs(registry);
+    for (const int resource : {int(TCNSDlg::kResource), int(TCN2Dlg::kResource)}) {
+        SCOPED_TRACE(resource);
+        Creglage asked(6, 6, 6);
+        const Creglage currentBefore = current();
+        NucleusChoice choice;
+        choice.nucleus = &asked;
+        choice.caption = "Fragment";
+        int opened = 0, picks = 0;
+        std::string reopenedOn;
+        test::WhenModalShows([&](QWidget* modal) {
+            EXPECT_EQ(modal->windowTitle(), "Fragment");
+            test::WhenModalShows([&](QWidget* again) {
+                reopenedOn = CellText(again, 530) + CellText(again, 531);
+                click(*again, IDOK);
+            });
+            click(*modal, TCNSDlg::kChartButtonClose);
+        });
+        const int result = RunChooseLoop(
+            choice, ChooseRules{}, false,
+            [&](NucleusChoice& c) {
+                ++opened;
+                return registry.Open(resource, {nullptr, state(), c.mode, &c}, "choose");
+            },
+            [&] {
+                ++picks;
+                EXPECT_EQ(choice.answer, NucleusChoice::kPickOnChart);
+                EXPECT_TRUE(current().SameChargeStates(currentBefore));   // the pick answer changed nothing
+                asked.SetNucleusFullyStripped(50, 82, 50);
+                return 1;
+            });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(opened, 2);
+        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(reopenedOn, "132Sn");
+        EXPECT_TRUE(asked.HasZA(132, 50));
+        EXPECT_TRUE(current().HasZA(132, 50));
+        EXPECT_EQ(choice.answer, TCNSDlg::kResultOk);
     }
 }

@@ -16,6 +16,7 @@
 #include "selection/current_fragment.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "views/calculation_commands.h"
 #include "support/installed_session.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ public:
             if (id == kCmPickOnChart) {
                 watchedHiddenDuringPick = watched && !watched->isVisible();
                 if (pick)
-                    CurrentFragment()->AssignFullyStripped(*pick);
+                    CurrentFragment().AssignFullyStripped(*pick);
             }
         });
     }
@@ -85,7 +86,7 @@ protected:
     ~NucleusDialogTest() override { SetMainCommandWindow(nullptr); }
 
     Session& state() { return session.state(); }
-    Creglage& current() { return *CurrentFragment(state().lineSetup); }
+    Creglage& current() { return SelectedFragment(state().lineSetup); }
     BeamLine& line() { return CurrentBeamLine(state().lineSetup); }
 
     // Appends a rigidity block (a dipole, named by its id: "D1") with electrons electrons stripped off the
