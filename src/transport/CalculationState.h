@@ -53,6 +53,10 @@ struct CalculationState {
     bool CrossSectionSuppressed = false;
     // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
     bool DocumentModifiedFlag = false;
+    // The production mechanism from which the Monte Carlo run of a chosen nucleus takes its reaction
+    // (mechanism index 0..11), as last chosen in the nucleus dialog's reaction list; -1 until the dialog
+    // first opens, which starts it at the current mechanism. Kept for the whole run of the program.
+    int ReactionChoice = -1;
     // The corners of the last area of nuclei calculated (upper, then lower), which the previous-area command
     // calculates again; kept for the program's life.
     struct AreaCorner {
