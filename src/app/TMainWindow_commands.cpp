@@ -19,6 +19,7 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/main_window_rules.h"
+#include "views/nucleus_choice.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -158,7 +159,19 @@ namespace {
 
 RangePlotEditors matterPlotEditors(TMainWindow& window)
 {
-    return {[&window](Celement&) { return window.OpenRegisteredDialog(kChooseNucleusDialog, 10); },
+    // The projectile is the plot dialog's working copy: the choose-nucleus dialog edits a copy of it,
+    // which goes back only on OK, and the session's fragment stays as it is.
+    return {[&window](Celement& projectile) {
+                Creglage working(projectile);
+                NucleusChoice choice;
+                choice.nucleus = &working;
+                choice.caption = "Projectile";
+                choice.mode = 10;
+                const int result = window.RunChooseDialog(kChooseNucleusDialog, choice);
+                if (result == IDOK)
+                    projectile = working;
+                return result;
+            },
             [&window](Compound&) { return window.OpenRegisteredDialog(kThicknessDialog, 1); }};
 }
 

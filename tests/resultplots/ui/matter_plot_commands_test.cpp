@@ -2,6 +2,8 @@
 // item, the set-up dialog accepted, and the plot window of the setting fragment in the default line's
 // beryllium target, grabbed and checked by where its ink lies. Cancel makes no window; the range plot
 // keeps the user's models.
+#include "app/DialogRegistry.h"
+#include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "beamline/BLOCK_Cible.h"
 #include "nucdata/Creglage.h"
@@ -11,7 +13,10 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/ui/TURangePlotDlg.h"
+#include "session/Session.h"
 #include "support/screenshot.h"
+#include "views/calculation_commands.h"
+#include "views/nucleus_choice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +70,27 @@ QStringList MenuPath(const StartedProgram& p, const QAction* item)
     }
     return {};
 }
+
+// A choose-nucleus dialog that makes its nucleus 132Sn and ends with OK as soon as it shows.
+class Choose132Sn : public Dialog {
+public:
+    Choose132Sn(QWidget* parent, NucleusChoice& choice) : Dialog(parent, 1020), m_choice(choice) {}
+
+protected:
+    void SetupWindow() override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_choice.nucleus->SetNucleusFullyStripped(50, 82, 50);
+                accept();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    NucleusChoice& m_choice;
+};
 
 bool IsCurveColour(const QColor& c)
 {
@@ -182,4 +208,47 @@ TEST(MatterPlotCommands, CancelMakesNoWindowAndTheRangePlotKeepsTheModels)
     EXPECT_EQ(option.Mechanism_EnergyStraggling, 0);
     Screenshot(graph, "range-plot");
     graph.close();
+}
+
+// The Projectile button edits the set-up dialog's own copy through the choose-nucleus dialog: the plot
+// shows the chosen ion, and the session's fragments stay as they were.
+TEST(MatterPlotCommands, TheProjectileButtonChoosesTheIonOfThePlotOnly)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    Session& s = p.session();
+    const std::string setting = s.lineSetup.settingFragment->Name();
+    const std::string selected = SelectedFragment(s.lineSetup).Name();
+    ASSERT_EQ(setting.find("Sn"), std::string::npos);
+    std::vector<std::pair<std::string, int>> opened;   // caption and mode of each choose dialog
+    p.window()->dialogRegistry().Register(1020, "Choose132Sn", DialogRegistry::Mode::Modal,
+                                          [&opened](const DialogRequest& r) -> Dialog* {
+                                              opened.emplace_back(r.choice ? r.choice->caption : "", r.choice ? r.choice->mode : -1);
+                                              return r.choice ? new Choose132Sn(r.parent, *r.choice) : nullptr;
+                                          });
+    std::string shownName;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &shownName] {
+        auto* dialog = qobject_cast<TURangePlotDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(dialog->control<QPushButton>(TURangePlotDlg::kProjectile), Qt::LeftButton);
+        shownName = CellText(dialog, TURangePlotDlg::kProjectileName);
+        QTest::mouseClick(dialog->control<QPushButton>(IDOK), Qt::LeftButton);
+    });
+    poll->start(10);
+    p.menu().action(kCmRangePlot)->trigger();
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, "Projectile");
+    EXPECT_EQ(opened[0].second, 10);
+    EXPECT_NE(shownName.find("Sn"), std::string::npos) << shownName;
+    EXPECT_EQ(s.lineSetup.settingFragment->Name(), setting);
+    EXPECT_EQ(SelectedFragment(s.lineSetup).Name(), selected);
+    const std::vector<TGraph*> windows = PlotWindows(p);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_NE(windows.front()->plotTitle.find("$132$Sn"), std::string::npos) << windows.front()->plotTitle;
+    windows.front()->close();
 }
