@@ -129,6 +129,11 @@ public:
     void WarnDriftLengths();
     // Command 14220: the about box from the Help menu.
     void CmAbout();
+    // Commands 19029, 19030: the range and the stopping-power plot of the setting fragment in a material
+    // (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
+    // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
+    void CmRangePlot();
+    void CmStoppingPowerPlot();
 
     // The calculation commands (views/calculation_commands.h). While one runs, the commands that would
     // change the experiment or start another calculation are greyed and do nothing, and the refresh

@@ -13,11 +13,13 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/matter_plot_commands.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/main_window_rules.h"
+#include "views/nucleus_choice.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -58,6 +60,10 @@ constexpr int kCmChooseNucleusWithChargeStates = 210;
 constexpr int kCmOptimumChargeStates = 29708;
 constexpr int kCmPrefragmentOptions = 18021;
 constexpr int kCmPrefragmentExcitation = 19976;
+constexpr int kCmRangePlot = 19029;
+constexpr int kCmStoppingPowerPlot = 19030;
+constexpr int kChooseNucleusDialog = 1020;   // opened with mode 10 for the plots' projectile
+constexpr int kThicknessDialog = 11030;      // opened with mode 1 for the plots' material
 
 bool isDistributionCommand(const MainWindowCommand& c)
 {
@@ -104,6 +110,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmLayoutOptionalViews, this, &TMainWindow::LayoutOptionalViews)
         .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox)
         .on(kCmAbout, this, &TMainWindow::CmAbout)
+        .on(kCmRangePlot, this, &TMainWindow::CmRangePlot)
+        .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
         .on(kCmFortranConverter, [this] { m_web.ConverterFortranC(); })
         .on(kCmPrinterSetup, this, &TMainWindow::cmPrinterSetup)
@@ -145,6 +153,35 @@ void TMainWindow::buildCommandTable()
         .enabler(18884, this, &TMainWindow::CeOpticalBlocksNotIsol);
     for (const int id : {18843, 18844, 18847, 28847})
         built.enabler(id, this, &TMainWindow::CeNotIsol);
+}
+
+namespace {
+
+RangePlotEditors matterPlotEditors(TMainWindow& window)
+{
+    // The projectile is the plot dialog's working copy: the choose-nucleus dialog edits a copy of it,
+    // which goes back only on OK, and the session's fragment stays as it is.
+    return {[&window](Celement& projectile) {
+                Creglage working(projectile);
+                NucleusChoice choice;
+                choice.nucleus = &working;
+                choice.caption = "Projectile";
+                choice.mode = 10;
+                const int result = window.RunChooseDialog(kChooseNucleusDialog, choice);
+                if (result == IDOK)
+                    projectile = working;
+                return result;
+            },
+            [&window](Compound&) { return window.OpenRegisteredDialog(kThicknessDialog, 1); }};
+}
+
+} // namespace
+
+void TMainWindow::CmRangePlot() { RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this)); }
+
+void TMainWindow::CmStoppingPowerPlot()
+{
+    RunMatterPlot(MatterPlotKind::StoppingPower, this, m_session, matterPlotEditors(*this));
 }
 
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }

@@ -41,6 +41,10 @@ struct Options {
     // The range the calculations of many nuclei ask for and set (options/s_abrasion_range.h). Not stored
     // in any file.
     s_abrasion_range abrasionRange;
+    // The text size (window units of 1000 per height) and the line-width factor that new plot windows and
+    // their plots start with; the plot windows' commands change them. Not stored in any file.
+    int DefaultPlotTextSize = 35;
+    int DefaultPlotLineWidthFactor = 2;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).

@@ -40,6 +40,11 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Set while plots serve a calculation only (a Monte Carlo run, a fit): plot windows made meanwhile stay
+    // hidden and make no widgets of their own.
+    bool PlotsSuppressed = false;
+    // Set while a printout draws a window: plots paint their whole body, with wider pens and black legends.
+    bool PrintingActive = false;
     // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
     // nested call; the set-up panel does not refresh while it is positive.
     int BusyCount = 0;
@@ -48,6 +53,10 @@ struct CalculationState {
     bool CrossSectionSuppressed = false;
     // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
     bool DocumentModifiedFlag = false;
+    // The production mechanism from which the Monte Carlo run of a chosen nucleus takes its reaction
+    // (mechanism index 0..11), as last chosen in the nucleus dialog's reaction list; -1 until the dialog
+    // first opens, which starts it at the current mechanism. Kept for the whole run of the program.
+    int ReactionChoice = -1;
     // The corners of the last area of nuclei calculated (upper, then lower), which the previous-area command
     // calculates again; kept for the program's life.
     struct AreaCorner {

@@ -53,6 +53,9 @@ public:
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
 
+    // Whether a LongCalculationScope of these hooks is open (or a poll for ESC is running).
+    bool longCalculationActive() const;
+
 private:
     friend class LongCalculationScope;
     std::string m_programFolder;
@@ -71,5 +74,9 @@ public:
 private:
     QtUserHooks& m_hooks;
 };
+
+// Whether a long calculation runs: the hooks in force are the Qt hooks and one of their
+// LongCalculationScopes is open. Windows ask it to tell ESC as "stop the calculation" from "close".
+bool LongCalculationActive();
 
 } // namespace zefo
