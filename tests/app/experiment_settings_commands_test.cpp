@@ -2,6 +2,7 @@
 // stripper dialogs are stand-ins registered in the main window's registry (they act as the user would and
 // close), the setting fragment is chosen in the program's own dialog, message boxes and sounds are scripted.
 #include "app/DialogRegistry.h"
+#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -20,8 +21,10 @@
 #include "session/Session.h"
 #include "views/calculation_commands.h"
 #include "views/nucleus_choice.h"
+#include "views/ui/TScheme.h"
 #include "views/ui/TShowSetup.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -328,5 +331,33 @@ TEST(ExperimentSettingsCommands, ATuneSetsTheRigiditiesOrSaysWhyNot)
     EXPECT_EQ(p.f.hooks.progressCaptions, std::vector<std::string>{"Tuning at middle of slits"});
     EXPECT_EQ(p.f.hooks.progressStops, 1);
     EXPECT_GT(line.FirstBlockRigidity(), 0.0);
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(ExperimentSettingsCommands, ThePreferencesOpenTheSchemeOptionsAndTheirOkReachesTheMainWindow)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.paths.userFolder = p.f.documents.string() + "/";
+    const int background = s.options.scheme.bckgrnd;
+    std::string preferences, scheme;
+    WhenModalShows([&](QWidget* modal) {
+        preferences = modal->windowTitle().toStdString();
+        WhenModalShows([&](QWidget* inner) {
+            scheme = inner->windowTitle().toStdString();
+            QWidget* grey = FindControl(inner, background == 1 ? 5671 : 5672);
+            QTest::mouseClick(grey, Qt::LeftButton, {}, QPoint(6, grey->height() / 2));
+            QTest::mouseClick(FindControl(inner, IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(FindControl(modal, 3674), Qt::LeftButton);
+        QTest::mouseClick(FindControl(modal, IDCANCEL), Qt::LeftButton);
+    });
+    ASSERT_NE(p.menu().action(18018), nullptr);
+    p.menu().action(18018)->trigger();
+    EXPECT_EQ(preferences, "Preferences");
+    EXPECT_EQ(scheme, "Spectrometer Scheme Options");
+    EXPECT_EQ(s.options.scheme.bckgrnd, 1 - background);
+    // The scheme was closed and opened again on the new background.
+    EXPECT_EQ(p.window()->scheme() != nullptr, s.options.scheme.Work == 1);
     EXPECT_TRUE(p.messages().empty());
 }
