@@ -206,7 +206,6 @@ void TMainWindow::TuneAtSlitMiddle()
     Ccalc working(*setup.settingFragment);
     const int blocks = line->CountRigidityBlocks(true);
     Hooks().progressStart(kSlitTuneCaption);
-    Hooks().progressSetPercent(0);
     int k = 0;
     for (BLOCK* block = NextRigidityBlock(line->StripperAsBlock(), true); block && blocks > 0;
          block = NextRigidityBlock(NextEnabledBlock(block), true), ++k) {

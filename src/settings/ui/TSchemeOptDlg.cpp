@@ -161,6 +161,8 @@ void TSchemeOptDlg::showKind()
 void TSchemeOptDlg::chooseColour()
 {
     // A fresh colour dialog that starts from black, not from the swatch; no custom colours are kept.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
     QColorDialog dialog(QColor(Qt::black), this);
     dialog.setWindowTitle(QStringLiteral("Color"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -312,4 +313,53 @@ TEST_F(PreferencesTest, ShowsTheLineTheFilesAndMarksTheDefaultOnRequest)
     EXPECT_FALSE(IsGroupMarked(options(), {GroupMask::Option, 0}));
     click(dlg, IDOK);
     EXPECT_TRUE(IsGroupMarked(options(), {GroupMask::Option, 0}));
+}
+
+TEST_F(PreferencesTest, BrowsedStartUpFilesAreKeptRelativeToTheirFolders)
+{
+    const std::filesystem::path config = dir / "config";
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    WriteFile(config / "VOTL" / "new.zcn", "Version 10.1.71\n");
+    WriteFile(elsewhere / "mine.zopt", "[Display]\n");
+    options().paths.folderConfig = config.string() + "/";
+    options().paths.folderOptions = (dir / "options").string() + "/";
+    options().paths.defaultConfiguration = "VOTL/R2200_2016.zcn";
+    options().paths.defaultOptionFile = "R2200_2016.zopt";
+    auto choose = [](const std::filesystem::path& file) {
+        WhenModalShows([file](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            if (file.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
+        });
+    };
+    run([&](TOptDlg& dlg) {
+        choose(config / "VOTL" / "new.zcn");
+        click(dlg, TOptDlg::kBrowseConfiguration);
+        EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultConfigurationName), "new.zcn");
+        choose(elsewhere / "mine.zopt");
+        click(dlg, TOptDlg::kBrowseOptions);
+        EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultOptionName), "mine.zopt");
+        choose({});   // a cancelled choice changes nothing
+        click(dlg, TOptDlg::kBrowseOptions);
+        EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultOptionName), "mine.zopt");
+    });
+    EXPECT_EQ(options().paths.defaultConfiguration, "VOTL/new.zcn");
+    EXPECT_EQ(std::filesystem::canonical(options().paths.defaultOptionFile),
+              std::filesystem::canonical(elsewhere / "mine.zopt"));
+
+    // Cancel forgets what was browsed.
+    WriteFile(config / "other.zcn", "Version 10.1.71\n");
+    run(
+        [&](TOptDlg& dlg) {
+            choose(config / "other.zcn");
+            click(dlg, TOptDlg::kBrowseConfiguration);
+            EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultConfigurationName), "other.zcn");
+        },
+        IDCANCEL);
+    EXPECT_EQ(options().paths.defaultConfiguration, "VOTL/new.zcn");
 }

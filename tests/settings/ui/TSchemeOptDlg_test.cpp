@@ -64,6 +64,10 @@ protected:
             auto* dialog = qobject_cast<QColorDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             *startedWith = dialog->currentColor();
+            // No custom colours from an earlier opening.
+            for (int i = 0; i < QColorDialog::customCount(); ++i) {
+                EXPECT_EQ(QColorDialog::customColor(i), QColor(Qt::white)) << i;
+            }
             if (!colour.isValid()) {
                 dialog->reject();
                 return;
@@ -150,6 +154,7 @@ TEST_F(SchemeOptionsTest, AColourAloneLaysTheViewsOutOnceAndCancelKeepsTheRecord
         chooseKind(dlg, kSchemeWedge);
         auto* swatch = dlg.findChild<TColorControl*>();
         EXPECT_EQ(swatch->Color(), before.colours[kSchemeWedge]);
+        QColorDialog::setCustomColor(0, QColor(1, 2, 3));
         answerColourDialog(QColor(200, 10, 20), &startedWith);
         click(swatch);
         EXPECT_EQ(startedWith, QColor(Qt::black));   // not the swatch's yellow
