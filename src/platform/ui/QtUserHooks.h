@@ -12,7 +12,10 @@
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
 //   list, never through a shell. A missing file, handler or program gives a clear message box and false;
 //   nothing waits for the program.
-// - sounds: silent (no sound library is built in); playSound answers false.
+// - sounds through Qt Multimedia when the build found it (SoundPlaybackAvailable), else silent: playSound
+//   answers false. A sound that is waited for ends the wait when it has played, fails, or after 5 s at
+//   the latest; meanwhile events go on (repaints, timers). Without waiting, the sound plays on its own
+//   and is freed when it ends.
 #include "platform/user_hooks.h"
 
 #include <functional>
@@ -74,6 +77,9 @@ public:
 private:
     QtUserHooks& m_hooks;
 };
+
+// Whether this build plays sounds (Qt Multimedia was found when it was configured).
+bool SoundPlaybackAvailable();
 
 // Whether a long calculation runs: the hooks in force are the Qt hooks and one of their
 // LongCalculationScopes is open. Windows ask it to tell ESC as "stop the calculation" from "close".

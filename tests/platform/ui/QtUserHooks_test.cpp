@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
@@ -306,4 +307,39 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Error!");
     EXPECT_NE(hooks.messages[0].text.find("moter.exe"), std::string::npos);
+}
+
+TEST(QtUserHooks, ShippedSoundsPlayAndReturnOrTheBuildIsSilent)
+{
+    const std::filesystem::path sound = test::SourceDataDir() / "brho1.wav";
+    ASSERT_TRUE(std::filesystem::is_regular_file(sound));
+    QtUserHooks hooks;
+    if (!SoundPlaybackAvailable()) {
+        // Silent: nothing plays and nothing waits.
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(hooks.playSound(sound.string(), true));
+        EXPECT_FALSE(hooks.playSound(sound.string(), false));
+        EXPECT_LT(clock.elapsed(), 100);
+        GTEST_SKIP() << "Qt Multimedia was not found when this build was configured: sounds are silent";
+    }
+    // Waiting ends when the tone has played (or the device failed) and never after more than 5 s; events
+    // go on meanwhile.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    hooks.playSound(sound.string(), true);
+    EXPECT_LT(clock.elapsed(), 5500);
+    if (clock.elapsed() > 50) {
+        EXPECT_GT(ticks, 0);
+    }
+    // Without waiting it returns at once; a missing file plays nothing.
+    clock.restart();
+    EXPECT_TRUE(hooks.playSound(sound.string(), false));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(hooks.playSound((test::SourceDataDir() / "no-such-sound.wav").string(), true));
+    QTest::qWait(400);   // the tone not waited for ends and frees itself
 }
