@@ -4,6 +4,7 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
+#include "reactions/ReactionCaches.h"
 #include "reactions/kinematics/convolution_momentum.h"
 
 #include <array>
@@ -35,6 +36,8 @@ struct CalculationState {
     CalculationState& operator=(const CalculationState&) = delete;
 
     bool StopFlag = false;                 // the user pressed ESC during a calculation
+    // Set by an evaporation run the user stopped with ESC; read and cleared by the code that started it.
+    bool EvaporationAbortFlag = false;
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
@@ -84,6 +87,8 @@ struct CalculationState {
     // The fusion reaction at the entrance, middle and exit of the target (reactions/fusion_depth.h); made
     // on first use.
     std::unique_ptr<FusionDepthTable> fusionDepths;
+    // The evaporation runs kept between calculations with their settings snapshots and the last-Z setting.
+    ReactionCaches reactionCaches;
     // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
     std::unique_ptr<s_gamma_detector> gammaDetector;
 };

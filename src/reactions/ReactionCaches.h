@@ -1,0 +1,28 @@
+#pragma once
+// The expensive reaction results the program keeps between calculations, with the snapshots of what they
+// were made from: per kind of on-demand evaporation run (0 abrasion-ablation of the projectile, 1 the
+// fusion-residue compound) the run and its settings snapshot. A run is reused while its snapshot still
+// matches the state and rebuilt otherwise. Slots are empty until a run fills them.
+#include "reactions/evaporation/AAcompare.h"
+
+#include <array>
+#include <memory>
+
+namespace zefo {
+
+class ManagementAbrationAblation;
+
+struct ReactionCaches {
+    ReactionCaches();
+    ~ReactionCaches();
+    ReactionCaches(const ReactionCaches&) = delete;
+    ReactionCaches& operator=(const ReactionCaches&) = delete;
+
+    std::array<AAcompare, 2> evaporationSnapshots;
+    std::array<std::unique_ptr<ManagementAbrationAblation>, 2> evaporationManagers;
+    // The last-Z setting: the lowest Z an on-demand evaporation run calculates down to (and, after one,
+    // the lowest Z it reached).
+    int evaporationLastZ = 1;
+};
+
+} // namespace zefo
