@@ -124,6 +124,7 @@ ManagementAbrationAblation::ManagementAbrationAblation(const EvaporationDriverCo
         break;
     case 3:
         readInputList(nucleus);
+        reportInputList();
         break;
     default:
         append(Z, N, 0.0, 0.0, 0.0, -1);
@@ -279,13 +280,14 @@ AbraAbla* ManagementAbrationAblation::Next()
 void ManagementAbrationAblation::readInputList(Celement& nucleus)
 {
     const std::filesystem::path path = ResolveStoredPath(m_driver.inputFileName, m_driver.crossSectionsFolder);
+    nucleus = Celement(0, 0, 0, 0);   // the heaviest nucleus of the list; (0, 0) while it has none
+    int highestZ = 0, highestN = 0;
     std::string error;
     FileHandle in = OpenTextFile(path, &error);
     if (!in) {
         inputListProblems.push_back(path.string() + ": " + error);
         return;
     }
-    int highestZ = 0, highestN = 0;
     TextLineReader lines(in.get(), kInputLineLength);
     for (std::string line; lines.next(line);) {
         if (line.empty() || line[0] == '!')
@@ -327,6 +329,20 @@ void ManagementAbrationAblation::readInputList(Celement& nucleus)
     if (lines.failed())
         inputListProblems.push_back(path.string() + ": could not be read to its end");
     nucleus = Celement(highestZ, highestN, highestZ, 0);
+}
+
+void ManagementAbrationAblation::reportInputList() const
+{
+    if (inputListProblems.empty() || !m_window)
+        return;
+    constexpr std::size_t kShown = 10;
+    std::string text = "The evaporation input list " + m_driver.inputFileName + ":";
+    for (std::size_t i = 0; i < inputListProblems.size() && i < kShown; ++i)
+        text += "\n" + inputListProblems[i];
+    if (inputListProblems.size() > kShown)
+        text += "\n... and " + std::to_string(inputListProblems.size() - kShown) + " more lines";
+    text += "\nThese lines are left out of the calculation.";
+    MessageBox("ZEFO++ attention", text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ManagementAbrationAblation::openTables(const EvaporationRunRequest& request, const Celement& nucleus)

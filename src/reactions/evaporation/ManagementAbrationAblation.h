@@ -118,7 +118,8 @@ public:
     int startKey = 0;
     int targetKey = 0;
     AbraAbla* current = nullptr;     // the nucleus being cascaded
-    // Problems of the input list (mode 3), one line each, with the line number.
+    // Problems of the input list (mode 3), one line each, with the line number; a run with a window also
+    // shows them in a message box before it starts.
     std::vector<std::string> inputListProblems;
 
     AbraAbla* head() const { return m_head; }
@@ -127,6 +128,7 @@ private:
     struct Table;
     AbraAbla* append(int Z, int N, double excitationLow, double excitationHigh, double initialCS, int shape);
     void readInputList(Celement& nucleus);
+    void reportInputList() const;   // to the user of a run with a window
     void openTables(const EvaporationRunRequest& request, const Celement& nucleus);
     void writeRows(const AbraAbla& nucleus);
     void closeTables();

@@ -254,17 +254,29 @@ TEST(ManagementAbrationAblation, InputListOfPrefragments)
                     "19\t26\t3\t0\tR0\t5.000\n"
                     "0\t4\t3\t0\tR0\t5.000\t7.000\n"
                     "garbage\n"
-                    "18\t26\t1.5\t0\tr0\t5.000\t8.000");
+                    "18\t26\t1.5\t0\tr0\t5.000\t8.000\n"
+                        + std::string("17\t25\t2\t0\tR0\t5.000\t9.000") + std::string(1000, ' ') + "x\n");
     f.context.driver.inputFileName = "list.txt";
     EvaporationRunRequest request = f.request(3, 1);
     request.writeResidueTable = true;
+    EvaporationRunControl window;
+    f.context.window = &window;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed(hooks);
     ManagementAbrationAblation run(f.context, request);
 
-    ASSERT_EQ(run.inputListProblems.size(), 3u);
+    ASSERT_EQ(run.inputListProblems.size(), 4u);
     EXPECT_EQ(run.inputListProblems[0].rfind("line 5: ", 0), 0u) << run.inputListProblems[0];
     EXPECT_EQ(run.inputListProblems[1].rfind("line 6: ", 0), 0u) << run.inputListProblems[1];
     EXPECT_EQ(run.inputListProblems[2].rfind("line 7: ", 0), 0u) << run.inputListProblems[2];
-    EXPECT_NEAR(run.sumInitialCS, 55.2 + 12.5 + 1.5, 1e-9);
+    // A line beyond 1000 characters is read up to there.
+    EXPECT_EQ(run.inputListProblems[3].rfind("line 9: ", 0), 0u) << run.inputListProblems[3];
+    EXPECT_NE(run.FindOrAdd(17, 25, false), nullptr);
+    ASSERT_EQ(hooks.messages.size(), 1u);   // the user of the window learns it before the run
+    EXPECT_EQ(hooks.messages[0].caption, "ZEFO++ attention");
+    EXPECT_NE(hooks.messages[0].text.find("line 6: "), std::string::npos);
+    EXPECT_EQ(hooks.progressCaptions, (std::vector<std::string>{"File with initial settings"}));
+    EXPECT_NEAR(run.sumInitialCS, 55.2 + 12.5 + 1.5 + 2.0, 1e-9);
     const AbraAbla* listed = run.FindOrAdd(19, 27, false);
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->shape, 1);
@@ -273,14 +285,13 @@ TEST(ManagementAbrationAblation, InputListOfPrefragments)
     // The tables are named after the highest Z and N of the list: (20, 27) -> A 47.
     EXPECT_TRUE(std::filesystem::exists(f.folder / "s_04720_file.zcs"));
 
-    // A missing list gives an empty run with empty tables (named after the start nucleus); the reason is
-    // kept.
+    // A missing list gives an empty run with empty tables (named after no nucleus); the reason is kept.
     f.context.driver.inputFileName = "nothing.txt";
     ManagementAbrationAblation empty(f.context, request);
     EXPECT_EQ(empty.head(), nullptr);
     ASSERT_EQ(empty.inputListProblems.size(), 1u);
     EXPECT_NE(empty.inputListProblems[0].find("nothing.txt"), std::string::npos);
-    const std::vector<std::string> table = f.lines("s_04820_file.zcs");
+    const std::vector<std::string> table = f.lines("s_00000_file.zcs");
     ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table.back(), "  sum  |0.000e+00|         |0.000e+00");
 }
