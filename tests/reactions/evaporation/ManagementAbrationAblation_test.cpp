@@ -239,6 +239,17 @@ TEST(ManagementAbrationAblation, TableNamesAndUnwritableTables)
     EXPECT_NE(hooks.messages[0].text.find("f48Ca.zcr"), std::string::npos);
     EXPECT_GT(run.sumResidueCS, 9.0);    // the calculation went on
     EXPECT_GT(run.MeanLosses(), 0.5);
+
+    // A table that opens but cannot take the place of its target (a folder of that name) is reported at
+    // the end, and the results stay as well.
+    std::filesystem::create_directories(f.folder / "taken.zcr");
+    request.residueTableName = (f.folder / "taken.zcr").string();
+    ManagementAbrationAblation replaced(f.context, request);
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    EXPECT_EQ(hooks.messages[1].caption, "Error");
+    EXPECT_NE(hooks.messages[1].text.find("taken.zcr could not be written"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(f.folder / "taken.zcr"));
+    EXPECT_EQ(replaced.sumResidueCS, run.sumResidueCS);
 }
 
 // The input list of prefragments in the format the pick-up dialog writes; bad lines are skipped and
