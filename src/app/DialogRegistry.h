@@ -20,15 +20,22 @@ class QWidget;
 
 namespace zefo {
 
+class BLOCK;
 class Dialog;
 class Session;
+struct NucleusChoice;
 
-// What a factory gets: the window to parent the dialog to, the program state, and the caller's argument
-// (a start mode, a manual/automatic flag; 0 when the command has none).
+// What a factory gets: the window to parent the dialog to, the program state, the caller's argument (a
+// start mode, a manual/automatic flag, a block dialog's mode; 0 when the command has none), for a dialog
+// that edits a nucleus (the choose-nucleus dialogs) the nucleus with the caption and mode to open it with
+// and room for its answer (views/nucleus_choice.h), and for the dialogs of a block, the block (null for
+// the others).
 struct DialogRequest {
     QWidget* parent;
     Session& session;
     int argument = 0;
+    NucleusChoice* choice = nullptr;
+    BLOCK* block = nullptr;
 };
 
 class DialogRegistry {

@@ -3,6 +3,7 @@
 #include "settings/option_file.h"
 #include "settings/settings_file.h"
 
+#include "app/MainWindowCalculationRun.h"
 #include "app/TFrame.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
@@ -101,6 +102,8 @@ TMainWindow::~TMainWindow()
     delete m_overview.data();
     delete m_scheme.data();
     m_session.calculation.crossSectionModel.reset();
+    for (auto& key : m_session.calculation.fissionKeys)
+        key.reset();
     m_web.closeZEFOabout();
 }
 
@@ -192,6 +195,7 @@ void TMainWindow::SetupWindow()
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
     s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(s.calculation));
+    MakeFissionKeys(s.calculation);
     ReadIsomerList();
     SeedRandomFromClock();
 
@@ -218,7 +222,7 @@ void TMainWindow::SetupWindow()
     if (option.Display_navigation)
         m_overview = new TNavigation(this);
     if (s.options.scheme.Work)
-        m_scheme = new TScheme(this, s);
+        m_scheme = new TScheme(this, s, m_dialogs);
     for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
         if (view)
             view->show();
@@ -380,7 +384,7 @@ void TMainWindow::CmToggleOverview()
 void TMainWindow::CmToggleScheme()
 {
     if (m_session.options.scheme.Work && !m_scheme) {
-        m_scheme = new TScheme(this, m_session);
+        m_scheme = new TScheme(this, m_session, m_dialogs);
         m_scheme->show();
     } else {
         delete m_scheme.data();

@@ -25,6 +25,7 @@
 
 #include <QPointer>
 
+#include <any>
 #include <array>
 #include <memory>
 #include <string>
@@ -32,10 +33,13 @@
 namespace zefo {
 
 class BLOCK;
+class Celement;
 class MainMenu;
+class MainWindowCalculationRun;
 class Session;
 class TFrame;
 struct MainWindowCommand;
+struct NucleusChoice;
 class TIsoTable;
 class TNavigation;
 class TScheme;
@@ -125,7 +129,74 @@ public:
     void WarnDriftLengths();
     // Command 14220: the about box from the Help menu.
     void CmAbout();
+    // Commands 19029, 19030: the range and the stopping-power plot of the setting fragment in a material
+    // (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
+    // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
+    void CmRangePlot();
+    void CmStoppingPowerPlot();
 
+    // The calculation commands (views/calculation_commands.h). While one runs, the commands that would
+    // change the experiment or start another calculation are greyed and do nothing, and the refresh
+    // commands that arrive (18877, 26208, 26209, 26277, 26202, 26203, 19060) wait and run once at its end.
+    // Command 18869: choose a nucleus and calculate it.
+    void CmOneNucleus();
+    // Command 7778: the selected fragment with every selected mechanism and in the secondary targets.
+    void CalculateOneNucleus();
+    void CalculatePrimaryBeam();
+    // True to go on: the secondary-reaction curves cover the nuclei from upper down to lower (asked for
+    // and computed when not).
+    bool CheckMechanismAvailable(const Celement& upper, const Celement& lower);
+    // Commands 18870, 18872, 18871: a rectangle of two chosen corners, the last one again, all nuclei.
+    void CmAreaOfNuclei();
+    void CmPreviousArea();
+    void CmAllNuclei();
+    // The count of stored entries a plot is to show, after calculating what it needs; -1, -2, -3 when
+    // there is nothing to show.
+    int EnsureCalculatedFragment();
+    // Commands 29010-29025: the identification plot of kind (id - 29010).
+    void CmIdentificationPlot(int id);
+    // Command 28878: the stored results of a chosen nucleus are erased.
+    void CmClearNucleusRates();
+    // Command 28877: the cached reaction results and the rates are cleared.
+    void CmClearCachedResults();
+    // Command 19057: the secondary-reaction curves are forgotten.
+    void ResetSecondaryReactions();
+    // Whether a calculation command is running.
+    bool calculationRunning() const;
+
+    // Asking for a nucleus (views/nucleus_choice.h): the dialog edits the selected fragment; its answer 2
+    // lets the user pick the nucleus on the chart, after which the dialog opens again. 1 on OK, else 0.
+    // ChooseNucleus: the simple dialog (1020), opened again only when the chart gave a nucleus.
+    int ChooseNucleus(const std::string& caption);
+    // The dialog with charge states (1007): a picked nucleus gets the options' charge states while charge
+    // states are calculated.
+    int ChooseNucleusWithChargeStates(const std::string& caption);
+    // The optimal-target question (1042) with its three switches (in and out).
+    int ChooseOptimalTargetNucleus(const std::string& caption, std::array<int, 3>& switches);
+    // The scan question (1048) on a copy of the setting fragment; record: the scan's settings (a pointer).
+    int ChooseScanNucleus(std::any record);
+    // Command 209: the simple dialog, one pick on the chart without reopening.
+    void CmChooseNucleus();
+    // Command 210: the dialog with charge states in mode 1; a cancelled one leaves hydrogen-1 selected.
+    void CmChooseNucleusWithChargeStates();
+    // Command 29708: the optimum charge-state combination of a nucleus (1052).
+    void CmOptimumChargeStates();
+    // Commands 18021, 19976: the prefragment and evaporation settings (1044, or 22001 for a mechanism other
+    // than fragmentation) and the prefragment excitation (11600), on a copy of the setting fragment; OK
+    // clears the rates.
+    void CmPrefragmentOptions();
+    void CmPrefragmentExcitation();
+    // Command 26205 (sent by the choose-nucleus dialogs): the same as PickOnChart.
+    void CmFragmentChanged();
+    // Activates the chart and lets the user pick a nucleus into the selected fragment: 1 when one was
+    // picked, 0 when the pick was cancelled.
+    virtual int PickOnChart();
+    // Opens a dialog that edits a nucleus through the dialog registry: its modal result (IDCANCEL after
+    // the not-available box when this build does not have it).
+    virtual int RunChooseDialog(int resource, NucleusChoice& choice);
+
+    // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
+    bool EvCommand(int id, int notify = BN_CLICKED) override;
     // The enablers (each sets the item or button enabled or greyed).
     void EvCommandEnable(CommandEnabler& ce) override;
     bool answersCommand(int id) const override;
@@ -169,8 +240,9 @@ public:
     // the not-available message unless announce is false, and IDCANCEL.
     virtual int OpenRegisteredDialog(int resourceId, int argument = 0, bool announce = true);
     DialogRegistry& dialogRegistry() { return m_dialogs; }
-    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards) and the
-    // Monte Carlo transmission dialog for a block (41302 and range 10): not in this build yet.
+    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards): not in
+    // this build yet. The Monte Carlo transmission dialog (1055, modeless) for the setting fragment from
+    // block (id - 36301) mod 500 (41302 and range 10); nothing while one is open or a calculation runs.
     virtual void CmDistributionAfterBlock(int id);
     virtual void CmMonteCarlo(int id);
 
@@ -209,6 +281,8 @@ protected:
 
 private:
     void buildCommandTable();
+    // The steps of the calculation commands, made on first use.
+    MainWindowCalculationRun& calculationRun();
     // A command whose handler this build does not have.
     void notAvailable(const MainWindowCommand& command);
     // A command that opens a dialog: the checks and settings some of them make first, then the registry.
@@ -237,6 +311,8 @@ private:
     // blocks at the last clearing of the rates (the target alone at start).
     int m_menuTextsMechanism = -1;
     int m_countedMatterBlocks = 1;
+    // The calculation commands' steps and what a running calculation holds; made on first use.
+    std::unique_ptr<MainWindowCalculationRun> m_run;
 };
 
 } // namespace zefo

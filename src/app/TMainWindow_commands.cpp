@@ -13,8 +13,10 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/matter_plot_commands.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/main_window_rules.h"
 
@@ -43,6 +45,24 @@ constexpr int kCmLayoutOptionalViews = 19056;
 constexpr int kCmIntegratorSelfTests = 14254;
 constexpr int kCmStiffSelfTests = 14255;       // flag 0; 14256 flag 1
 constexpr int kFirstChartForward = 221, kLastChartForward = 229;
+constexpr int kCmOneNucleus = 18869;
+constexpr int kCmCalculateOneNucleus = 7778;
+constexpr int kCmAreaOfNuclei = 18870;
+constexpr int kCmAllNuclei = 18871;
+constexpr int kCmPreviousArea = 18872;
+constexpr int kCmClearNucleusRates = 28878;
+constexpr int kCmClearCachedResults = 28877;
+constexpr int kCmResetSecondaryReactions = 19057;
+constexpr int kFirstIdentificationPlot = 29010, kLastIdentificationPlot = 29025;
+constexpr int kCmChooseNucleus = 209;
+constexpr int kCmChooseNucleusWithChargeStates = 210;
+constexpr int kCmOptimumChargeStates = 29708;
+constexpr int kCmPrefragmentOptions = 18021;
+constexpr int kCmPrefragmentExcitation = 19976;
+constexpr int kCmRangePlot = 19029;
+constexpr int kCmStoppingPowerPlot = 19030;
+constexpr int kChooseNucleusDialog = 1020;   // opened with mode 10 for the plots' projectile
+constexpr int kThicknessDialog = 11030;      // opened with mode 1 for the plots' material
 
 bool isDistributionCommand(const MainWindowCommand& c)
 {
@@ -89,12 +109,29 @@ void TMainWindow::buildCommandTable()
         .on(kCmLayoutOptionalViews, this, &TMainWindow::LayoutOptionalViews)
         .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox)
         .on(kCmAbout, this, &TMainWindow::CmAbout)
+        .on(kCmRangePlot, this, &TMainWindow::CmRangePlot)
+        .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
         .on(kCmFortranConverter, [this] { m_web.ConverterFortranC(); })
         .on(kCmPrinterSetup, this, &TMainWindow::cmPrinterSetup)
         .on(kCmIntegratorSelfTests, this, &TMainWindow::runIntegratorSelfTests)
         .on(kCmStiffSelfTests, [this] { runStiffSelfTests(0); })
-        .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); });
+        .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); })
+        .on(kCmOneNucleus, this, &TMainWindow::CmOneNucleus)
+        .on(kCmCalculateOneNucleus, this, &TMainWindow::CalculateOneNucleus)
+        .on(kCmAreaOfNuclei, this, &TMainWindow::CmAreaOfNuclei)
+        .on(kCmAllNuclei, this, &TMainWindow::CmAllNuclei)
+        .on(kCmPreviousArea, this, &TMainWindow::CmPreviousArea)
+        .on(kCmClearNucleusRates, this, &TMainWindow::CmClearNucleusRates)
+        .on(kCmClearCachedResults, this, &TMainWindow::CmClearCachedResults)
+        .on(kCmResetSecondaryReactions, this, &TMainWindow::ResetSecondaryReactions)
+        .onRange(kFirstIdentificationPlot, kLastIdentificationPlot, this, &TMainWindow::CmIdentificationPlot)
+        .on(kCmChooseNucleus, this, &TMainWindow::CmChooseNucleus)
+        .on(kCmChooseNucleusWithChargeStates, this, &TMainWindow::CmChooseNucleusWithChargeStates)
+        .on(kCmOptimumChargeStates, this, &TMainWindow::CmOptimumChargeStates)
+        .on(kCmPrefragmentOptions, this, &TMainWindow::CmPrefragmentOptions)
+        .on(kCmPrefragmentExcitation, this, &TMainWindow::CmPrefragmentExcitation)
+        .on(kCmPickOnChart, this, &TMainWindow::CmFragmentChanged);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });
@@ -117,11 +154,31 @@ void TMainWindow::buildCommandTable()
         built.enabler(id, this, &TMainWindow::CeNotIsol);
 }
 
+namespace {
+
+RangePlotEditors matterPlotEditors(TMainWindow& window)
+{
+    return {[&window](Celement&) { return window.OpenRegisteredDialog(kChooseNucleusDialog, 10); },
+            [&window](Compound&) { return window.OpenRegisteredDialog(kThicknessDialog, 1); }};
+}
+
+} // namespace
+
+void TMainWindow::CmRangePlot() { RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this)); }
+
+void TMainWindow::CmStoppingPowerPlot()
+{
+    RunMatterPlot(MatterPlotKind::StoppingPower, this, m_session, matterPlotEditors(*this));
+}
+
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
 
-void TMainWindow::CmDistributionAfterBlock(int id) { ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id); }
-
-void TMainWindow::CmMonteCarlo(int id) { ShowNotAvailable("CmMonteCarlo(" + std::to_string(id) + ")", id); }
+void TMainWindow::CmDistributionAfterBlock(int id)
+{
+    if (calculationRunning())
+        return;
+    ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id);
+}
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {
@@ -175,6 +232,10 @@ void TMainWindow::openCommandDialog(const MainWindowCommand& command)
 
 void TMainWindow::EvCommandEnable(CommandEnabler& ce)
 {
+    if (calculationRunning() && (PlotMenuRange(ce.id()) || answersCommand(ce.id())) && !AllowedDuringCalculation(ce.id())) {
+        ce.enable(false);
+        return;
+    }
     if (const std::optional<int> range = PlotMenuRange(ce.id())) {
         const auto& item = plotMenuItems[static_cast<std::size_t>(PlotMenuSlot(ce.id(), *range))];
         ce.enable(item && item->IsEnabled());

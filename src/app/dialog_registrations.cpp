@@ -1,13 +1,66 @@
 #include "app/DialogRegistry.h"
 
+#include "selection/ui/TCN2Dlg.h"
+#include "selection/ui/TCNSDlg.h"
+#include "session/Session.h"
+#include "views/calculation_commands.h"
+#include "views/nucleus_choice.h"
+
 namespace zefo {
+
+namespace {
+
+// The per-block charge-state editor of the nucleus-with-charge-states dialogs, opened through the registry
+// with the dialog as parent: its factory edits the parent's Fragment().
+TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
+{
+    return [&registry, &session](TCN2Dlg& dialog) {
+        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0}, "TSetupQDlg");
+    };
+}
+
+// What a choose-nucleus dialog is opened on: the caller's question (its nucleus, caption and mode, and
+// its answer, which the chart button of mode 0 sets to NucleusChoice::kPickOnChart), or, without one, the
+// current fragment with the request's argument as the mode.
+struct ChooseNucleusRequest {
+    Creglage* nucleus;
+    const char* caption;   // null: the resource's
+    int mode;
+    int* answer;           // null: the dialog keeps its own
+};
+
+ChooseNucleusRequest chooseNucleusRequest(const DialogRequest& r)
+{
+    if (NucleusChoice* choice = r.choice; choice && choice->nucleus)
+        return {choice->nucleus, choice->caption.empty() ? nullptr : choice->caption.c_str(), choice->mode,
+                &choice->answer};
+    return {&SelectedFragment(r.session.lineSetup), "Choose nucleus", r.argument, nullptr};
+}
+
+static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
+
+} // namespace
 
 // The dialogs of this build, one registration each (see DialogRegistry.h). The main window's commands,
 // its start and the other windows open them by resource; a resource without a registration tells the user
 // that this build does not have it.
 void RegisterProgramDialogs(DialogRegistry& registry)
 {
-    (void)registry;
+    // The choose-nucleus dialogs: after IDOK the nucleus they were opened on, and the current fragment,
+    // hold the choice. In mode 0 the chart button ends them with the pick answer (the caller's loop picks
+    // and opens them again); in mode 1 the pick runs with the dialog waiting.
+    registry.Register(TCNSDlg::kResource, "TCNSDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          return new TCNSDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                      });
+    registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
 }
 
 } // namespace zefo

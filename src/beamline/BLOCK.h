@@ -10,7 +10,9 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_records.h"
 #include "beamline/s_slit_pair.h"
+#include "platform/Canvas.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -131,6 +133,14 @@ public:
     double ValueAtPosition(double s_m, int plane);
     double AngleAtPosition(double s_m, int plane);
 
+    // What the beam-line scheme knows of the block: the window pixels its shape covered in the last
+    // drawing (empty until it is drawn) and whether it is highlighted under the mouse. Only the scheme
+    // writes them.
+    Rect& SchemeRect() { return m_schemeRect; }
+    const Rect& SchemeRect() const { return m_schemeRect; }
+    bool IsSchemeHighlighted() const { return m_schemeHighlight != 0; }
+    void SetSchemeHighlight(bool on) { m_schemeHighlight = on ? 1 : 0; }
+
 protected:
     void SetCategory(int category) { m_category = category; }   // concrete constructors only
     // Writes value into column offset of the block's group of a result row, only once the column layout
@@ -159,6 +169,8 @@ private:
     ReferenceRay m_referenceRay;
     TrajectoryPlane m_trajectory[2];
     LossCounters m_lossCounters;
+    Rect m_schemeRect;
+    std::uint8_t m_schemeHighlight = 0;
     char m_letter = '?';
     std::string m_name;
     const char* m_shortName = "";

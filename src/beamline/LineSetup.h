@@ -39,6 +39,10 @@ struct LineSetup {
     OPTICAL_MATRIX globalMatrix;
     Calibration energyCalibration{"MeV"};
 
+    // Cleared when a target, stripper or material dialog opens and set by its OK: the windows that ask the
+    // main window for the target or stripper dialog read it afterwards to know whether the line changed.
+    bool MaterialDialogConfirmedFlag = false;
+
     // The result-column layout of the line.
     std::unique_ptr<CalcBlock> calcBlock;
 

@@ -31,7 +31,9 @@ std::uint32_t ClearMechanismBit(int index)
     return inverted;
 }
 
-bool IsMechanismSelected(int index) { return (CurrentOptions().MechanismMask & bitOf(index)) != 0; }
+bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
+
+bool IsMechanismSelected(std::uint32_t mask, int index) { return (mask & bitOf(index)) != 0; }
 
 void EnsureCurrentMechanismSelected()
 {
@@ -41,12 +43,14 @@ void EnsureCurrentMechanismSelected()
 
 bool IsAbrasionFissionSelected() { return (CurrentOptions().MechanismMask & kAbrasionFissionBits) != 0; }
 
-int CountSelectedMechanisms()
+int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
+
+int CountSelectedMechanisms(std::uint32_t mask)
 {
     int count = 0;
     for (const int index : {0, 1, 2, 3, 7, 8})
-        count += IsMechanismSelected(index) ? 1 : 0;
-    return count + (IsAbrasionFissionSelected() ? 1 : 0);
+        count += IsMechanismSelected(mask, index) ? 1 : 0;
+    return count + ((mask & kAbrasionFissionBits) != 0 ? 1 : 0);
 }
 
 void SaveMechanismMask()

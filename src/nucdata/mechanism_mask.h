@@ -11,11 +11,13 @@ void SelectOnlyCurrentMechanism();                // mask = the current mechanis
 std::uint32_t SetMechanismBit(int index);         // returns the bit
 std::uint32_t ClearMechanismBit(int index);       // returns the inverted bit
 bool IsMechanismSelected(int index);
+bool IsMechanismSelected(std::uint32_t mask, int index);
 // The current mechanism alone when its bit is not set (the other bits are then dropped, never added to).
 void EnsureCurrentMechanismSelected();
 bool IsAbrasionFissionSelected();                 // bit 4, 5 or 6
 // Set bits among 0..3 and 7..8, plus 1 when any abrasion-fission bit is set; 9..11 are not counted.
 int CountSelectedMechanisms();
+int CountSelectedMechanisms(std::uint32_t mask);
 void SaveMechanismMask();
 void RestoreMechanismMask();
 

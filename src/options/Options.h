@@ -7,6 +7,7 @@
 #include "options/ProgramOptionValues.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
+#include "options/s_abrasion_range.h"
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
 #include "options/s_ident_options.h"
@@ -37,6 +38,13 @@ struct Options {
     // (nucdata/mechanism_mask.h). Not stored in any file.
     std::uint32_t MechanismMask = 0;
     std::uint32_t SavedMechanismMask = 0;
+    // The range the calculations of many nuclei ask for and set (options/s_abrasion_range.h). Not stored
+    // in any file.
+    s_abrasion_range abrasionRange;
+    // The text size (window units of 1000 per height) and the line-width factor that new plot windows and
+    // their plots start with; the plot windows' commands change them. Not stored in any file.
+    int DefaultPlotTextSize = 35;
+    int DefaultPlotLineWidthFactor = 2;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).

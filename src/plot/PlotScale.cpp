@@ -79,6 +79,36 @@ double PlotScale::YFraction(double value) const
     return (value - y0) / (y1 - y0);
 }
 
+double PlotScale::XFractionUnclamped(double value) const
+{
+    const double low = std::min(x0, x1), high = std::max(x0, x1);
+    if (xLog)
+        value = value > 0.0 ? std::log10(value) : -HUGE_VAL;
+    const double f = (value - low) / (high - low);
+    return x1 < x0 ? 1.0 - f : f;
+}
+
+double PlotScale::YFractionUnclamped(double value) const
+{
+    if (yLog)
+        value = value > 0.0 ? std::log10(value) : -HUGE_VAL;
+    return (value - y0) / (y1 - y0);
+}
+
+double PlotScale::XLow() const
+{
+    const double low = std::min(x0, x1);
+    return xLog ? std::pow(10.0, low) : low;
+}
+
+double PlotScale::XHigh() const
+{
+    const double high = std::max(x0, x1);
+    return xLog ? std::pow(10.0, high) : high;
+}
+
+double PlotScale::XSpan() const { return std::fabs(x1 - x0); }
+
 double PlotScale::XFromFractionUnclamped(double f) const
 {
     return std::min(x0, x1) + std::fabs(x1 - x0) * (x1 < x0 ? 1.0 - f : f);

@@ -39,6 +39,15 @@ struct PlotScale {
     double YFromFraction(double f) const;
     double XFromFractionUnclamped(double f) const;
     double YFromFractionUnclamped(double f) const;
+    // The fraction of a value without clamping: below 0 or above 1 outside the axis. On a logarithmic
+    // axis a value <= 0 gives -infinity.
+    double XFractionUnclamped(double value) const;
+    double YFractionUnclamped(double value) const;
+    // The smaller and the larger x limit as values (10 to the stored limit on a logarithmic axis), and the
+    // span of the stored x limits.
+    double XLow() const;
+    double XHigh() const;
+    double XSpan() const;
 
     // Linear <-> logarithmic; the other axis keeps its limits and mode.
     void ToggleXLog();

@@ -27,12 +27,16 @@
 
 namespace zefo {
 
+class CalcBlock;
 class Calibration;
+class Ccalc;
+class Celement;
 class Contour;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
 class MonteCarloPlot;
 class distribution;
+class distribution2;
 class distribution2P;
 struct Options;
 struct s_option;
@@ -60,6 +64,28 @@ struct AxisTicks {
     double firstY = 0.0, lastY = 0.0;
 };
 
+// What a paint takes from the program besides the window's units.
+struct PlotPaintSettings {
+    bool printing = false;          // a printout page is drawn: bodies always, wider pens, black legend texts
+    int yTitleEscapement = 2700;    // YTitleEscapement for the screen or the page
+};
+
+// What the fragment data sets take from the program besides the fragments.
+struct FragmentSetContext {
+    int chargeStatesMode = 1;           // [Plots] "ChargeStates": 1 keeps charge states apart, 2 sums them
+    int reactionMode = 1;               // [Plots] "Reaction": 1 keeps reactions apart
+    const Celement* currentFragment = nullptr;   // its isotope's set is the reference set
+    const CalcBlock* columns = nullptr;          // the result columns (percent flags); null: no value column
+    int selectedMechanisms = 1;         // production mechanisms selected (abrasion-fission counted once)
+    bool abrasionFissionSelected = false;
+};
+
+// The fragments of a list grouped for a plot, one group per isotope in the order of first appearance: its
+// charge states together unless chargeStatesMode is 1 (all separately), its reactions together unless
+// reactionMode is 1; the unreacted beam is a group of its own. Each group lists its members' indices.
+std::vector<std::vector<int>> GroupFragmentsForPlot(int n, const Ccalc* const* fragments, int chargeStatesMode,
+                                                    int reactionMode);
+
 // Escapement of the y-axis title (tenths of a degree): 2700 reads downward, 900 upward. 900 on the screen
 // when [Plots] "Turn SCREEN Y-title" is not 0, and on a printout when [Plots] "Turn Y-title" is 0.
 int YTitleEscapement(const s_option& option, bool printing);
@@ -73,6 +99,65 @@ public:
     ~TMyPlot();
     TMyPlot(const TMyPlot&) = delete;
     TMyPlot& operator=(const TMyPlot&) = delete;
+
+    // Painting. The canvas's mapping holds the window's units (the space of the frame) on entry and again
+    // on return. heightUnit and lineUnit are the window's text size and line unit; skipBody repaints only
+    // the overlay (ignored while printing); smallText is set when three or more plots are visible.
+    // A plot that is not visible, or whose frame has no width or height, draws nothing.
+    void Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText,
+               const PlotPaintSettings& settings);
+    // The same with the options and printing flag in force.
+    void Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText);
+    // The one-dimensional painter: every shown data set of a weight other than 0 and -777 by curveMode,
+    // markers and error bars, then the legend and the fit-quality box. Needs the layout of a paint.
+    void PaintDataSets(Canvas& dc, bool printing);
+    // The mapping of plot units to device units that the last paint used (for mouse hits and checks).
+    const Mapping& plotMapping() const { return m_plotMapping; }
+
+    // Data sets. Every set holds a distribution2 copy of its input, renamed "%02d plot1" (the reference
+    // flag is taken before: a copy named "Reglage" is the setting fragment's curve), with the caller's
+    // weight and name, no error distributions, shown.
+    // The display settings are stored, valueBlock becomes -1, the old content is cleared and the kind set
+    // to 1; the inputs of positive weight and a distribution make the sets, in order. A null names array
+    // or name gives the name " ".
+    void AttachDistributions(int n, const distribution* const* sets, const char* const* names,
+                             const double* weights, int legendMode, bool colored, int curveMode, bool markers);
+    // The same for tabulated inputs, kind 2; the copies are named "02 plot1". Returns n.
+    int AttachDistributions2(int n, const distribution2* const* sets, const char* const* names,
+                             const double* weights, int legendMode, bool colored, int curveMode, bool markers);
+    // One tabulated set of weight 1, the reference set; kind 2.
+    void SetSingleDistribution2(const distribution2& set, const char* name, int legendMode, bool colored,
+                                int curveMode, bool markers);
+    // Adds the inputs of positive weight and a distribution behind the present sets; the kind and the
+    // display settings stay. Nothing changes when no input counts.
+    void AppendDistributions(int n, const distribution* const* sets, const char* const* names,
+                             const double* weights);
+    void AppendDistributions2(int n, const distribution2* const* sets, const char* const* names,
+                              const double* weights);
+    // The vertical (SetReferenceDistribution) or horizontal error distribution of set index: a copy of
+    // errors, or its values taken into the present one. Nothing happens for an index outside the sets, a
+    // null distribution or one without a positive value.
+    void SetReferenceDistribution(int index, const distribution* errors);
+    void SetXErrorDistribution(int index, const distribution* errors);
+    // Copies of other's sets (without their error distributions), display settings, kind and count.
+    void CopyDataSets(const TMyPlot& other);
+    // Kind 0: one set per isotope of the fragment list (GroupFragmentsForPlot). A group of one fragment
+    // takes a copy of its distribution with its weight; a group of several the weighted sum of theirs with
+    // weight 1. Each set is labelled with its fragment's name and, while block is a result column, the
+    // group's value there (the integral-weighted mean of a sum), in percent for a percent column. When a
+    // sum rises above yMax, yMax is raised to 1.1 times it.
+    void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
+                                     int block, const double* weights, int legendMode, bool colored,
+                                     int curveMode, bool markers, const FragmentSetContext& context);
+    // The same with the options, the selected fragment, the result columns and the mechanisms in force.
+    void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
+                                     int block, const double* weights, int legendMode, bool colored,
+                                     int curveMode, bool markers);
+
+    // Writes the peak list (good peaks first, then the others) to peakFileName as comma-separated text
+    // without a final line feed, through a temporary file so that a failed write keeps the old list.
+    // Clears peaksModified once written; false, with a message naming the file, when the write failed.
+    bool WritePeakTable(std::string* error = nullptr);
 
     // Content of the current kind.
     int count() const;                          // data sets, peaks or cells of the current kind
@@ -227,9 +312,22 @@ public:
     std::vector<BlockPlotPosition> blockPositions;   // block markers along the line
 
 private:
+    struct MappedPoint;
+    MappedPoint mapPoint(double x, double y) const;
+    void beginDataSets(int legendMode, bool colored, int curveMode, bool markers, int newKind);
+    void paintInterpolatedCurve(Canvas& dc, PlotDataSet& set);
+    void paintPoints(Canvas& dc, PlotDataSet& set, int index, bool verticalErrors, bool horizontalErrors);
+    void paintHorizontalHistogram(Canvas& dc, const PlotDataSet& set);
+    void paintVerticalHistogram(Canvas& dc, const PlotDataSet& set);
+    void paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidth, bool printing);
+    void paintChi2Box(Canvas& dc, int e, int f);
+    void flushPolyline(Canvas& dc);
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
     void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
     void paintBands(Canvas& dc);
+
+    Mapping m_plotMapping;              // plot units to device units of the last paint
+    std::vector<Point> m_polyline;      // the run of connected points being drawn; kept for reuse
 };
 
 } // namespace zefo

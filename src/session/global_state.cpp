@@ -305,29 +305,14 @@ void DestroyFireballObjects(Session& s)
 
 void CreateBaseSR(Session& s, bool withCurveStores)
 {
-    CalculationState& c = s.calculation;
-    if (withCurveStores) {
-        c.secondaryReactionCurves = std::make_unique<Base_SR>(1);
-        c.secondaryReactionCurvesNoShrink = std::make_unique<Base_SR>(0);
-    }
-    const int bins = s.options.values.SecReactions_NPsecondary_reactions / 2;
-    for (auto& set : c.secondaryReactionDistributions) {
-        set.clear();
-        for (int i = 0; i < 5; ++i)
-            set.emplace_back(0.0, 1.0, bins, "trans", "***");
-    }
+    CreateBaseSR(s.calculation.secondaryReactions, s.options.values.SecReactions_NPsecondary_reactions,
+                 withCurveStores);
     RaiseSetupStage(s, 8);
 }
 
 void DestroyBaseSR(Session& s, bool withCurveStores)
 {
-    CalculationState& c = s.calculation;
-    if (withCurveStores) {
-        c.secondaryReactionCurves.reset();
-        c.secondaryReactionCurvesNoShrink.reset();
-    }
-    for (auto& set : c.secondaryReactionDistributions)
-        set.clear();
+    DestroyBaseSR(s.calculation.secondaryReactions, withCurveStores);
 }
 
 void CreateSwitchObjects(Session& s)

@@ -37,10 +37,24 @@ CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
 
 Base_SR& SecondaryReactionCurves()
 {
-    CalculationState& state = CurrentCalculationState();
-    if (!state.secondaryReactionCurves)
-        state.secondaryReactionCurves = std::make_unique<Base_SR>(1);
-    return *state.secondaryReactionCurves;
+    return SecondaryReactionCurvesFor(CurrentCalculationState().secondaryReactions, false);
+}
+
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
+{
+    const int cache = FissionCacheOfMechanism(mechanism);
+    if (cache < 0)
+        return nullptr;
+    std::unique_ptr<FissionCompare>& key = state.fissionKeys[static_cast<std::size_t>(cache)];
+    if (!key)
+        key = std::make_unique<FissionCompare>();
+    return key.get();
+}
+
+void MakeFissionKeys(CalculationState& state)
+{
+    for (int mechanism : {3, 2, 4, 5, 6})
+        FissionKeyOfMechanism(state, mechanism);
 }
 
 FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }

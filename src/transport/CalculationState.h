@@ -5,7 +5,9 @@
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
 #include "reactions/ReactionCaches.h"
+#include "reactions/fission/FissionCompare.h"
 #include "reactions/kinematics/convolution_momentum.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
 
 #include <array>
 #include <memory>
@@ -41,6 +43,11 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Set while plots serve a calculation only (a Monte Carlo run, a fit): plot windows made meanwhile stay
+    // hidden and make no widgets of their own.
+    bool PlotsSuppressed = false;
+    // Set while a printout draws a window: plots paint their whole body, with wider pens and black legends.
+    bool PrintingActive = false;
     // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
     // nested call; the set-up panel does not refresh while it is positive.
     int BusyCount = 0;
@@ -49,6 +56,17 @@ struct CalculationState {
     bool CrossSectionSuppressed = false;
     // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
     bool DocumentModifiedFlag = false;
+    // The production mechanism from which the Monte Carlo run of a chosen nucleus takes its reaction
+    // (mechanism index 0..11), as last chosen in the nucleus dialog's reaction list; -1 until the dialog
+    // first opens, which starts it at the current mechanism. Kept for the whole run of the program.
+    int ReactionChoice = -1;
+    // The corners of the last area of nuclei calculated (upper, then lower), which the previous-area command
+    // calculates again; kept for the program's life.
+    struct AreaCorner {
+        int Z = 0;
+        int N = 0;
+    };
+    std::array<AreaCorner, 2> previousArea{};
 
     // The store of calculated fragments with the Monte Carlo list and the isomer states
     // (transport/CalculatedFragmentStore.h); made on first use.
@@ -59,14 +77,15 @@ struct CalculationState {
     // The program's cross-section model (reactions/epax/EPAX.h), bound to the busy count and the
     // suppression flag above; made on first use.
     std::unique_ptr<EPAX> crossSectionModel;
-    // The transport of fragments through the line (transport/FragmentTransport.h), the secondary-reaction
-    // curves of the one-nucleus command (reactions/Base_SR.h); made on first use.
+    // The transport of fragments through the line (transport/FragmentTransport.h); made on first use.
     std::unique_ptr<FragmentTransport> transport;
-    std::unique_ptr<Base_SR> secondaryReactionCurves;
-    // The second store of secondary-reaction curves (shrink check off) and the two sets of five working
-    // distributions of the secondary reactions (stage 8 of the start-up).
-    std::unique_ptr<Base_SR> secondaryReactionCurvesNoShrink;
-    std::array<std::vector<distribution>, 2> secondaryReactionDistributions;
+    // The two stores of secondary-reaction curves and the two sets of five depth profiles of the thick-
+    // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
+    // first store also on first use).
+    SecondaryReactionStores secondaryReactions;
+    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made by
+    // the main window's set-up, or on first use (FissionKeyOfMechanism).
+    std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
@@ -104,6 +123,12 @@ EPAX& GlobalCrossSectionModel();
 // short-lived one of a dialog or calculator) that must raise and read the program's.
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves();
+// The key of the fission cache of a production mechanism, made (taken from the session in force) on first
+// use; null for a mechanism without fission.
+FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
+// Makes the five fission cache keys that do not exist yet (the main window's set-up, with the cross-section
+// model).
+void MakeFissionKeys(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo

@@ -461,11 +461,10 @@ void sumRatesOfNucleus(const Creglage& nucleus)
     AddFragmentIsomers(store.Entry(strongest));
 }
 
-ChargeStatesOutcome calculate(int mode, int flag, bool inGroup)
+ChargeStatesOutcome calculate(const Creglage& current, int mode, int flag, bool inGroup)
 {
     if (mode == 2)
         return ChargeStatesOutcome::kNotRun;
-    const Creglage& current = *CurrentLineSetup().settingFragment;
     const int status = IsotopeStatus(current);
     if (status < 1 || (status == kStatusUnbound && CurrentOptions().option.Display_ShowUnbound == 0)
         || (status == kStatusUnknown && CurrentOptions().option.Display_ShowUnknown == 0))
@@ -545,7 +544,7 @@ ChargeStatesOutcome calculate(int mode, int flag, bool inGroup)
             if (CurrentCalculationState().StopFlag)
                 break;
             CurrentOptions().option.Mechanism_Reaction = variant;
-            calculate(mode, 1, true);
+            calculate(current, mode, 1, true);
         }
         if (work.GetValue(Ccalc::kProductionRate) <= 0.0)
             work.Assign(saved);
@@ -557,9 +556,14 @@ ChargeStatesOutcome calculate(int mode, int flag, bool inGroup)
 
 } // namespace
 
+ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag)
+{
+    return calculate(fragment, mode, flag, false);
+}
+
 ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag)
 {
-    return calculate(mode, flag, false);
+    return CalculateChargeStatesTransmission(*CurrentLineSetup().settingFragment, mode, flag);
 }
 
 } // namespace zefo

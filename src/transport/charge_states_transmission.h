@@ -18,6 +18,7 @@ namespace zefo {
 
 class BLOCK;
 class Ccalc;
+class Creglage;
 
 // What a call of CalculateChargeStatesTransmission did.
 enum class ChargeStatesOutcome {
@@ -66,13 +67,16 @@ struct ChargeStatesRun {
 double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
                                     ChargeStatesRun& run, bool progress);
 
-// Calculates the setting fragment for the current production mechanism, over all combinations of charge
-// states when [Display] "ChargeState" is 1, else with one transport. flag set: a forced recalculation (also
-// each further variant of an abrasion-fission group). Without flag (and outside an envelope calculation) a
-// fragment already stored for the mechanism is not calculated again, and an abrasion-fission mechanism
-// (4, 5, 6) starts a group that calculates every enabled variant in turn ([AbrasionFission] "HML"): the
-// state's mechanism status says which were calculated, and the production mechanism and the
-// secondary-reaction switch are put back when the group ends, however it ends.
+// Calculates the fragment (a nucleus with its charge states and beam flag) for the current production
+// mechanism, over all combinations of charge states when [Display] "ChargeState" is 1, else with one
+// transport. flag set: a forced recalculation (also each further variant of an abrasion-fission group).
+// Without flag (and outside an envelope calculation) a fragment already stored for the mechanism is not
+// calculated again, and an abrasion-fission mechanism (4, 5, 6) starts a group that calculates every
+// enabled variant in turn ([AbrasionFission] "HML"): the state's mechanism status says which were
+// calculated, and the production mechanism and the secondary-reaction switch are put back when the group
+// ends, however it ends.
+ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag);
+// The same for the setting fragment.
 ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag);
 
 } // namespace zefo

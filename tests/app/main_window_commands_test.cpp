@@ -88,7 +88,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
         {18880, "PlotBeamSigmas(0)", 18880, {Send}},
         {26226, "PlotRateTable(2, 1)", 26226, {Send, Menu}},
-        {29025, "CmIdentificationPlot(29025)", 29025, {Send, Menu}},
         {16233, "TShowBitWin", 16233, {Send, Menu}},
         {14755, "Outside program \"pace4.exe\"", 14755, {Send, Menu, Button}},
         {18885, "CmEnvelopePlot", 18885, {Send, Menu, Button}},

@@ -133,16 +133,16 @@ TEST(GlobalState, StagesAndTheirRebuilds)
     // An option file's "NPsimple" of 32: the blocks' momentum distributions, the working distribution and
     // the samplers follow; "NPsecondary_reactions" 17 gives the secondary-reaction distributions 8 bins.
     s.options.values.SecReactions_NPsecondary_reactions = 17;
-    const Base_SR* oldStore = s.calculation.secondaryReactionCurves.get();
+    const Base_SR* oldStore = s.calculation.secondaryReactions.curves.get();
     RecomputeBlocks(s, 32);
     EXPECT_EQ(s.nuclear.SetupStage, 9);
     EXPECT_EQ(s.options.CurrentDistributionPoints, 32);
     EXPECT_EQ(s.calculation.convolutionDistribution->GetNumberOfBins(), 32);
     EXPECT_EQ(s.nuclear.stragglingSamplers->moyal.GetNumberOfBins(), 64);
     EXPECT_EQ(s.nuclear.stragglingSamplers->polynomial.GetNumberOfBins(), 32);
-    EXPECT_EQ(s.calculation.secondaryReactionDistributions[1][4].GetNumberOfBins(), 8);
-    ASSERT_TRUE(s.calculation.secondaryReactionCurves);
-    EXPECT_NE(s.calculation.secondaryReactionCurves.get(), oldStore);   // rebuilt
+    EXPECT_EQ(s.calculation.secondaryReactions.profiles[1][4].GetNumberOfBins(), 8);
+    ASSERT_TRUE(s.calculation.secondaryReactions.curves);
+    EXPECT_NE(s.calculation.secondaryReactions.curves.get(), oldStore);   // rebuilt
     for (BLOCK* b = s.lineSetup.line->TargetBlock(); b; b = b->GetNext())
         if (distribution* momentum = b->MomentumDistribution(0)) {
             EXPECT_EQ(momentum->GetNumberOfBins(), 32) << b->GetName();

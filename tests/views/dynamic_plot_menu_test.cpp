@@ -34,8 +34,9 @@ TEST(DynamicPlotMenu, IdsFallIntoElevenRangesAboveTheFixedItems)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(PlotMenuRange(row.id), row.range);
-        if (row.range)
+        if (row.range) {
             EXPECT_EQ(PlotMenuSlot(row.id, *row.range), row.slot);
+        }
     }
 }
 

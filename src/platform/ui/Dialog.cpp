@@ -20,7 +20,14 @@ Dialog::Dialog(QWidget* parent, int resourceId) : QDialog(parent), CommandTarget
     addCommandTable().on(IDOK, this, &Dialog::CmOk).on(IDCANCEL, this, &Dialog::CmCancel);
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog()
+{
+    // QDialog's destructor hides a dialog still shown, and a cell that loses the focus then still notifies;
+    // by that time the command tables and the derived dialog are gone.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->property(kConnectedProperty).toBool())
+            disconnect(child, nullptr, this, nullptr);
+}
 
 int Dialog::Execute()
 {
@@ -57,7 +64,8 @@ void Dialog::connectControl(QWidget* control)
     control->setProperty(kConnectedProperty, true);
     auto notify = [this, id](int code) { return [this, id, code] { EvCommand(id, code); }; };
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        connect(button, &QAbstractButton::clicked, this, notify(BN_CLICKED));
+        if (!SendsOwnCommands(button))   // else its click arrives once already
+            connect(button, &QAbstractButton::clicked, this, notify(BN_CLICKED));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, this, notify(EN_CHANGE));
         connect(edit, &QLineEdit::editingFinished, this, notify(EN_KILLFOCUS));

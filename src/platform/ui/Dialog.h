@@ -5,6 +5,7 @@
 //   a click as (id, BN_CLICKED), an edit as (id, EN_CHANGE), leaving a cell as (id, EN_KILLFOCUS), a
 //   choice in a combo box or list as (id, CBN_SELCHANGE / LBN_SELCHANGE), a double click in a list as
 //   (id, LBN_DBLCLK). Buttons with ids 1 (IDOK) and 2 (IDCANCEL) end the dialog through CmOk and CmCancel.
+//   The program's own buttons (TMyButton, TMyGlyphButton) send their clicks themselves (SendsOwnCommands).
 //   Controls made after set-up are connected with connectControl.
 // - numeric edit cells with a character filter; the cells marked for checking must each hold one number
 //   when OK is pressed, else the box "Check cells!" / "Error!" appears and the dialog stays open;

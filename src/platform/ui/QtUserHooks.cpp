@@ -190,6 +190,14 @@ bool QtUserHooks::checkEscapeBreak()
     return pressed;
 }
 
+bool QtUserHooks::longCalculationActive() const { return m_filter->depth > 0; }
+
+bool LongCalculationActive()
+{
+    const auto* hooks = dynamic_cast<const QtUserHooks*>(&Hooks());
+    return hooks && hooks->longCalculationActive();
+}
+
 void QtUserHooks::progressStart(const std::string& caption)
 {
     m_progress.reset();   // a calculation that did not stop its progress loses its window

@@ -60,6 +60,9 @@ public:
     // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.
     std::function<void(const std::string& text)> statusBarText;
 
+    // Whether a LongCalculationScope of these hooks is open (or a poll for ESC is running).
+    bool longCalculationActive() const;
+
 private:
     friend class LongCalculationScope;
     std::string m_programFolder;
@@ -78,5 +81,9 @@ public:
 private:
     QtUserHooks& m_hooks;
 };
+
+// Whether a long calculation runs: the hooks in force are the Qt hooks and one of their
+// LongCalculationScopes is open. Windows ask it to tell ESC as "stop the calculation" from "close".
+bool LongCalculationActive();
 
 } // namespace zefo

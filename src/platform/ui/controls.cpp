@@ -29,6 +29,14 @@ int ControlIdOf(const QObject* control)
 
 void SetControlId(QWidget* control, int id) { control->setObjectName(ControlName(id)); }
 
+namespace {
+constexpr const char* kSendsOwnCommands = "zefoSendsOwnCommands";
+}
+
+void SetSendsOwnCommands(QWidget* control) { control->setProperty(kSendsOwnCommands, true); }
+
+bool SendsOwnCommands(const QObject* control) { return control && control->property(kSendsOwnCommands).toBool(); }
+
 QWidget* FindControl(const QWidget* parent, int id)
 {
     return parent ? parent->findChild<QWidget*>(ControlName(id)) : nullptr;

@@ -21,6 +21,10 @@ QString ControlName(int id);
 // The id in a control's object name, or -1 when it carries none.
 int ControlIdOf(const QObject* control);
 void SetControlId(QWidget* control, int id);
+// A button that sends its clicks to its window as commands itself (the program's own buttons): a dialog
+// does not deliver its clicked signal a second time.
+void SetSendsOwnCommands(QWidget* control);
+bool SendsOwnCommands(const QObject* control);
 
 // The control of parent (searched through all descendants) with this id, or null.
 QWidget* FindControl(const QWidget* parent, int id);

@@ -1,24 +1,92 @@
 #pragma once
-// The abrasion-fission region object: the beam and target its fissile prefragments were made for (the
-// current beam state) and the copy kept while a settings file or the region dialog may still be cancelled
-// (the previous beam state), with the regions in use and the abrasion-fission variant of the mechanism.
+// The abrasion-fission regions: abrasion-fission of a heavy projectile is described through three
+// excitation-energy regions (low, middle, high), each one representative fissioning prefragment with the
+// cross section of reaching the region, its mean excitation energy and the width of that energy (the
+// region value of the record). Production mechanisms 4, 5 and 6 use the low, middle and high region.
+//
+// The object also keeps the beam and target the regions were made for (the current beam state), and falls
+// back to the built-in defaults when the beam energy moved by more than 10 %, the projectile or the target
+// element changed; a copy of the regions and of their beam state for a dialog's Cancel (the saved copies);
+// and the results of the last region calculation (abrasion low, middle, high and the projectile's
+// electromagnetic fission) with their excitation-energy distributions until the user accepts them.
+#include "numerics/distribution2.h"
+#include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/BeamState.h"
+
+#include <array>
+#include <optional>
 
 namespace zefo {
 
+struct FragmentModels;
+struct ReactionPartners;
 struct s_option;
 
 class AF_FissileRegion {
 public:
-    AF_FissileRegion();   // the current beam state captured; regions 7 (all three), variant 0
+    static constexpr int kRegions = 3;
+    // Entries of a region calculation: abrasion at low, middle and high excitation, then the
+    // electromagnetic fission of the projectile.
+    static constexpr int kCalculated = 4;
+    static constexpr int kElectromagneticEntry = 3;
 
-    // Before a file is read: the current beam state becomes the previous one. With an option record, the
-    // regions in use are its [AbrasionFission] HML mask and the variant is the production mechanism - 4,
-    // limited to 0..2.
+    // The current beam state captured from partners; the regions at their defaults for that beam; all
+    // three regions in use; nothing calculated or saved.
+    explicit AF_FissileRegion(const ReactionPartners& partners);
+    AF_FissileRegion();   // with the partners of the session in force
+
+    // A deep copy of other: beam states, regions, saved copies, calculated entries and distributions, the
+    // regions in use and the mechanism variant. (The abrasion-fission dialog edits a copy and writes it
+    // back on OK.)
+    void Assign(const AF_FissileRegion& other) { *this = other; }
+
+    // True while the current beam state still fits the partners (IsCurrent). When it does not and mode is
+    // 1, the regions are rebuilt at their defaults (Rebuild).
+    bool Update(int mode, const ReactionPartners& partners);
+    bool Update(int mode);
+    // Load without settings, the current beam state captured anew, the three regions at their defaults,
+    // the calculated entries dropped.
+    void Rebuild(const ReactionPartners& partners);
+    void Rebuild();
+
+    // Before a file is read or the dialog opens: the current beam state becomes the saved one and the
+    // regions are copied into the saved copies. With an option record, the regions in use become its
+    // [AbrasionFission] HML mask and the variant its production mechanism - 4, limited to 0..2.
     void Load(const s_option* options);
+    // Cancel: only when saved copies exist, the calculated entries are dropped, the saved beam state and
+    // regions come back (their defaults flags cleared) and, with an option record, its HML mask and
+    // production mechanism are put back.
+    void Restore(s_option* options);
     // After a document, a configuration or the abrasion-fission settings have been read: the current beam
-    // state takes the current projectile and target.
+    // state takes the partners' beam and target.
+    void CaptureBeamState(const ReactionPartners& partners);
     void CaptureBeamState();
+
+    // Takes a calculated entry into a region: index 1 or 2 copies that entry. Any other index makes the
+    // low region the sum of the low abrasion entry and the electromagnetic one: summed cross section,
+    // cross-section weighted mean excitation energy, nucleus and width of the larger contribution (the
+    // abrasion one on a tie); only when both exist and add up to at least 1e-10 mb.
+    void Accept(int index);
+    bool AnyDefault() const;   // a region still holds its built-in defaults
+    void ClearDefaults();
+
+    // The energy per nucleon (MeV/u) of region index's prefragment in a beam of energy_MeVu: the energy at
+    // the prefragment's velocity from the Morrissey (DJM) velocity ratio between the projectile of the
+    // current beam state and the prefragment. An index outside 0..2 returns energy_MeVu.
+    double PrefragmentEnergy(const FragmentModels& models, int index, double energy_MeVu) const;
+    double PrefragmentEnergy(int index, double energy_MeVu) const;   // the settings in force
+
+    // The regions (null outside 0..2); the document reader sets their values through Region.
+    const AF_FissileNucleus* GetRegion(int index) const;
+    AF_FissileNucleus* Region(int index);
+    // The saved copies and the calculated entries with their distributions; null when absent.
+    const AF_FissileNucleus* GetSaved(int index) const;
+    const AF_FissileNucleus* GetCalculated(int index) const;
+    const distribution2* GetDistribution(int index) const;
+    // Stores one entry of a region calculation (index 0..3) with its excitation-energy distribution (null:
+    // none).
+    void SetCalculated(int index, const AF_FissileNucleus& entry, const distribution2* excitation);
+    void ClearCalculated();
 
     const BeamState& CurrentBeam() const { return m_currentBeam; }
     const BeamState& SavedBeam() const { return m_savedBeam; }
@@ -26,10 +94,17 @@ public:
     int GetSubMechanism() const { return m_subMechanism; }   // 0..2: mechanisms 4, 5, 6
 
 private:
+    std::array<AF_FissileNucleus, kRegions> m_regions;
+    std::array<std::optional<AF_FissileNucleus>, kCalculated> m_calculated;
+    std::array<std::optional<distribution2>, kCalculated> m_distributions;
+    std::array<std::optional<AF_FissileNucleus>, kRegions> m_saved;
     BeamState m_currentBeam;
     BeamState m_savedBeam;
     int m_regionMask = 7;
     int m_subMechanism = 0;
+    // The production mechanism Load found in the option record (-1: none seen), so that Cancel can put
+    // back a mechanism other than abrasion-fission.
+    int m_loadedMechanism = -1;
 };
 
 } // namespace zefo

@@ -205,8 +205,14 @@ double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragme
 
 double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E)
 {
-    return VelocityRatioByModel(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
-                                projectile, fragment, E, kMorrisseyModel);
+    return VelocityRatioDJM(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
+                            projectile, fragment, E);
+}
+
+double VelocityRatioDJM(const FragmentModels& models, const Celement& projectile, const Celement& fragment,
+                        double E)
+{
+    return VelocityRatioByModel(models, projectile, fragment, E, kMorrisseyModel);
 }
 
 bool SymmetricReferenceFragment(const Celement& projectile, const Celement& fragment, Celement& reference)

@@ -65,6 +65,8 @@ double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragme
 // Model 5 with the pick-up and mirror rules, the options and the reaction in force: needs no prefragment
 // model, so the reaction models below the transport (abrasion-fission regions) call it.
 double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E);
+double VelocityRatioDJM(const FragmentModels& models, const Celement& projectile, const Celement& fragment,
+                        double E);
 // The nucleus of mass Ap - Af on the line from the projectile through the fragment, for fragments lighter
 // than half the projectile; false (reference unchanged) otherwise.
 bool SymmetricReferenceFragment(const Celement& projectile, const Celement& fragment, Celement& reference);

@@ -26,6 +26,12 @@ TIsoTable::~TIsoTable() = default;
 
 void TIsoTable::redraw() { update(); }
 
+int TIsoTable::PickNucleus(Creglage& fragment)
+{
+    (void)fragment;
+    return 0;
+}
+
 void TIsoTable::Paint(Canvas& dc)
 {
     const int w = width(), h = height();

@@ -8,6 +8,7 @@
 
 namespace zefo {
 
+class Creglage;
 struct ProgramFonts;
 
 class TIsoTable : public Window {
@@ -23,6 +24,9 @@ public:
     int CellHeight() const { return 24; }
     // A double click waits to be taken by the main window (none yet).
     bool pendingDoubleClick = false;
+    // Lets the user pick a nucleus with the left button into fragment (1), or cancel with the right button
+    // (0). The chart does not draw its nuclei yet, so nothing can be picked: 0.
+    int PickNucleus(Creglage& fragment);
 
     // The overview map whose frame the chart keeps up to date; null when there is none.
     void SetOverview(QWidget* overview) { m_overview = overview; }

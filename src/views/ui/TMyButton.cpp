@@ -27,6 +27,7 @@ TMyButton::TMyButton(QWidget* parent, int id, const std::string& text, int x, in
     : QPushButton(ToQString(text), parent), m_id(id)
 {
     SetControlId(this, id);
+    SetSendsOwnCommands(this);   // a click goes to the window through SendClickToParent
     setGeometry(x, y, width, height);
     setAutoDefault(false);
     setDefault(defaultButton);
@@ -58,6 +59,7 @@ TMyGlyphButton::TMyGlyphButton(QWidget* parent, int id, const std::string& text,
     : QAbstractButton(parent), m_id(id)
 {
     SetControlId(this, id);
+    SetSendsOwnCommands(this);   // a click goes to the window through SendClickToParent
     setText(ToQString(text));
     setGeometry(x, y, width, height);
     setFocusPolicy(Qt::StrongFocus);

@@ -219,3 +219,17 @@ TEST_F(DialogTest, CreateShowsModelessAndTheDialogGoesWhenClosed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(single);
 }
+
+TEST_F(DialogTest, ADialogDestroyedWhileShownWithTheFocusInACell)
+{
+    // Deleting a dialog that is still shown (its parent window closes) hides it in QDialog's destructor:
+    // the focused cell's notification must not reach the handlers, which are gone by then.
+    auto* parent = new QWidget;
+    auto* dlg = new LayerDlg(parent, layer);
+    dlg->show();
+    QApplication::setActiveWindow(dlg);
+    dlg->control<QLineEdit>(3470)->setFocus();
+    ASSERT_TRUE(dlg->control<QLineEdit>(3470)->hasFocus());
+    delete parent;   // must not crash
+    EXPECT_EQ(layer, (Layer{12.5, false, 0}));
+}

@@ -2,6 +2,7 @@
 #include "views/ui/TMyButton.h"
 
 #include "platform/ui/Artwork.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Window.h"
 #include "support/screenshot.h"
 
@@ -187,4 +188,21 @@ TEST_F(GlyphButtonTest, StateAndStyleAnswers)
     button->LoadGlyphBitmap(4711, TMyGlyphButton::kGlyphUp);   // no such picture: a placeholder
     EXPECT_TRUE(button->state() & TMyGlyphButton::kHasGlyph);
     EXPECT_EQ(button->glyph(TMyGlyphButton::kGlyphUp).size(), QSize(32, 32));
+}
+
+TEST(TMyButton, InADialogAClickArrivesOnce)
+{
+    // A dialog delivers the clicked signal of its buttons as commands; the program's own buttons send
+    // their clicks themselves, so the dialog must not deliver them a second time.
+    struct CountingDialog : Dialog {
+        CountingDialog() : Dialog(nullptr) { addCommandTable().onRange(100, 200, [this](int id) { commands.push_back(id); }); }
+        std::vector<int> commands;
+    } dialog;
+    auto* push = new TMyButton(&dialog, 101, "Print", 5, 5, 80, 25, false);
+    auto* glyph = new TMyGlyphButton(&dialog, 102, "Ok", 5, 40, 80, 30, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(push, Qt::LeftButton);
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    EXPECT_EQ(dialog.commands, (std::vector<int>{101, 102}));
 }

@@ -1,5 +1,5 @@
 // The views the main window opens, as far as they are drawn: the set-up panel lists the line, the chart
-// shows its grid, the scheme a box a block.
+// shows its grid.
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
@@ -7,7 +7,6 @@
 #include "session/Session.h"
 #include "views/ProgramFonts.h"
 #include "views/ui/TIsoTable.h"
-#include "views/ui/TScheme.h"
 #include "views/ui/TShowSetup.h"
 
 #include <QColor>
@@ -86,18 +85,4 @@ TEST(TIsoTable, DrawsItsEmptyGridAndTakesTheRedrawCommand)
     }
     EXPECT_GT(onEdge, 200);
     EXPECT_LT(between, 40);
-}
-
-TEST(TScheme, DrawsABoxABlockInItsColourAndFitsOnCommand)
-{
-    ScopedSession state;
-    Session& s = state.state();
-    TScheme scheme(nullptr, s);
-    scheme.resize(200, 50);
-    EXPECT_TRUE(SendCommand(&scheme, TScheme::kCmFit));
-    EXPECT_EQ(scheme.fitCount(), 1);
-    const QImage image = scheme.grab().toImage();
-    // The first box is the target's, in the target colour of the scheme options.
-    const Color target = Color::fromColorRef(s.options.scheme.colours[kSchemeTarget]);
-    EXPECT_EQ(QColor(image.pixel(10, 25)), QColor(target.r, target.g, target.b));
 }

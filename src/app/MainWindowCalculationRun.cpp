@@ -1,0 +1,135 @@
+#include "app/MainWindowCalculationRun.h"
+
+#include "app/DialogRegistry.h"
+#include "app/TFrame.h"
+#include "app/TMainWindow.h"
+#include "nucdata/Creglage.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/QtUserHooks.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "views/nucleus_choice.h"
+#include "views/ui/TIsoTable.h"
+#include "views/ui/TMyGauge.h"
+#include "views/ui/TShowSetup.h"
+
+#include <algorithm>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kSecondaryReactionRangeDialog = 21460;   // TLastZ_SR_Dlg
+constexpr int kElapsedTimeDialog = 8753;               // TExpTimeDlg
+
+} // namespace
+
+MainWindowCalculationRun::MainWindowCalculationRun(TMainWindow& window)
+    : ProgramCalculationSteps(window.session()), m_window(window)
+{
+}
+
+MainWindowCalculationRun::~MainWindowCalculationRun() = default;
+
+void MainWindowCalculationRun::hold(int id)
+{
+    if (std::find(m_held.begin(), m_held.end(), id) == m_held.end())
+        m_held.push_back(id);
+}
+
+bool MainWindowCalculationRun::ChooseNucleus(const std::string& caption)
+{
+    return m_window.ChooseNucleus(caption) == 1;
+}
+
+void MainWindowCalculationRun::BeginCalculation(bool loop)
+{
+    if (m_depth++ == 0) {
+        // The hooks of the running program: the user's input waits until the calculation ends. Tests that
+        // install other hooks drive the calculation themselves.
+        if (auto* hooks = dynamic_cast<QtUserHooks*>(&Hooks()))
+            m_inputHeld = std::make_unique<LongCalculationScope>(*hooks);
+        updateToolBar();
+    }
+    if (loop && !m_gauge) {
+        // One progress window for the whole loop instead of one per nucleus.
+        CalculationState& calculation = m_session.calculation;
+        m_quietBefore = calculation.QuietFlag;
+        calculation.QuietFlag = true;
+        m_gauge = std::make_unique<TMyGauge>(&m_window, kGaugeCaption, 0, 0);
+        m_gauge->Start();
+        m_gaugeDepth = m_depth;
+    }
+}
+
+void MainWindowCalculationRun::EndCalculation()
+{
+    if (m_gauge && m_depth == m_gaugeDepth) {
+        m_gauge->Close();
+        m_gauge.reset();
+        m_session.calculation.QuietFlag = m_quietBefore;
+    }
+    if (--m_depth > 0)
+        return;
+    m_inputHeld.reset();
+    // What arrived during the calculation, now that it cannot disturb it.
+    const std::vector<int> held = std::move(m_held);
+    m_held.clear();
+    for (const int id : held)
+        SendCommand(&m_window, id);
+    updateToolBar();
+}
+
+bool MainWindowCalculationRun::ComputeSecondaryReactions(const Celement& upper, Celement& lower)
+{
+    (void)upper;
+    Creglage limit(lower);
+    NucleusChoice choice;
+    choice.nucleus = &limit;
+    if (m_window.RunChooseDialog(kSecondaryReactionRangeDialog, choice) != IDOK)
+        return false;
+    lower = limit;
+    // The computation of the curves comes with the secondary-reaction model; without it the range cannot
+    // be calculated, which ends the command as a refusal does.
+    ShowNotAvailable("SecondaryReactionProduction", kSecondaryReactionRangeDialog);
+    return false;
+}
+
+void MainWindowCalculationRun::SetStatusText(const std::string& text)
+{
+    if (TFrame* frame = m_window.frame())
+        frame->SetStatusText(text.empty() ? nullptr : text.c_str());
+}
+
+void MainWindowCalculationRun::SetProgress(int percent, const std::string& nucleus)
+{
+    if (!m_gauge)
+        return;
+    m_gauge->SetPercent(percent);
+    m_gauge->SetMessage(nucleus.c_str());
+}
+
+void MainWindowCalculationRun::RefreshChart()
+{
+    m_window.RefreshChart();
+    if (TFrame* frame = m_window.frame())
+        frame->ShowCalculationCount();
+}
+
+void MainWindowCalculationRun::UpdateMenuTexts() { m_window.UpdateMenuTexts(); }
+
+void MainWindowCalculationRun::ShowElapsedTime(int seconds) { m_window.OpenRegisteredDialog(kElapsedTimeDialog, seconds); }
+
+void MainWindowCalculationRun::ForgetPendingChartClick()
+{
+    if (TIsoTable* chart = m_window.chart())
+        chart->pendingDoubleClick = false;
+}
+
+void MainWindowCalculationRun::updateToolBar()
+{
+    if (TFrame* frame = m_window.frame())
+        frame->UpdateToolBar();
+}
+
+} // namespace zefo

@@ -1,0 +1,60 @@
+#pragma once
+// The main window's side of its calculation commands (views/calculation_commands.h): the choose-nucleus
+// dialogs, the range dialog of the secondary reactions, the status bar, the chart, the elapsed-time dialog
+// and, for a loop over many nuclei, one progress window with the nucleus being calculated.
+//
+// While a calculation runs the user's input is held off (LongCalculationScope: only ESC counts, and the
+// windows the calculation opens itself take input); the main window greys and drops the commands that
+// would change the experiment or start another calculation, and the refresh commands that arrive meanwhile
+// wait here and run once, in the order they came, when the outermost calculation ends. Nothing rebuilds
+// the line or empties the store under a running loop.
+#include "views/calculation_commands.h"
+
+#include <memory>
+#include <vector>
+
+namespace zefo {
+
+class LongCalculationScope;
+class TMainWindow;
+class TMyGauge;
+
+class MainWindowCalculationRun : public ProgramCalculationSteps {
+public:
+    static constexpr const char* kGaugeCaption = "Calculation of nuclei";
+
+    explicit MainWindowCalculationRun(TMainWindow& window);   // window: not owned, outlives this
+    ~MainWindowCalculationRun() override;
+    MainWindowCalculationRun(const MainWindowCalculationRun&) = delete;
+    MainWindowCalculationRun& operator=(const MainWindowCalculationRun&) = delete;
+
+    bool running() const { return m_depth > 0; }
+    // Keeps a refresh command for the end of the calculation (once, however often it arrives).
+    void hold(int id);
+    // The progress window of the running loop; null outside loops.
+    TMyGauge* gauge() const { return m_gauge.get(); }
+
+    bool ChooseNucleus(const std::string& caption) override;
+    void BeginCalculation(bool loop) override;
+    void EndCalculation() override;
+    bool ComputeSecondaryReactions(const Celement& upper, Celement& lower) override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgress(int percent, const std::string& nucleus) override;
+    void RefreshChart() override;
+    void UpdateMenuTexts() override;
+    void ShowElapsedTime(int seconds) override;
+    void ForgetPendingChartClick() override;
+
+private:
+    void updateToolBar();
+
+    TMainWindow& m_window;
+    int m_depth = 0;
+    std::vector<int> m_held;
+    std::unique_ptr<LongCalculationScope> m_inputHeld;
+    std::unique_ptr<TMyGauge> m_gauge;
+    int m_gaugeDepth = 0;        // the depth of the loop that made the gauge
+    bool m_quietBefore = false;  // the quiet flag before that loop
+};
+
+} // namespace zefo

@@ -1,0 +1,305 @@
+#include "plot/PlotWindowModel.h"
+
+#include "options/Options.h"
+#include "plot/TMyPlot.h"
+#include "views/drawing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace zefo {
+
+namespace {
+
+constexpr Color kLightRed{255, 0, 0};
+constexpr Color kLightBlue{0, 0, 255};
+constexpr Color kLightMagenta{255, 0, 255};
+constexpr Color kGrey{128, 128, 128};
+constexpr Color kGreen{32, 136, 32};
+
+constexpr int kLeftStrip = 25;   // device pixels left of the window space
+constexpr const char* kContourHint = "Left mouse button - add new point;  Right mouse button - close contour";
+constexpr const char* kBusyText = " Be patient, I'm working ....";
+
+// Draws texts in a colour and puts the canvas's text colour back afterwards.
+class TextColorScope {
+public:
+    TextColorScope(Canvas& dc, Color color) : m_dc(dc), m_saved(dc.state().textColor) { dc.setTextColor(color); }
+    ~TextColorScope() { m_dc.setTextColor(m_saved); }
+    TextColorScope(const TextColorScope&) = delete;
+    TextColorScope& operator=(const TextColorScope&) = delete;
+private:
+    Canvas& m_dc;
+    Color m_saved;
+};
+
+} // namespace
+
+bool IsSimulationGraphKind(int kind) { return kind == kGraphIdentification || (kind >= 26 && kind <= 30); }
+
+const char* MechanismDisplayName(int mechanism)
+{
+    static constexpr const char* kNames[] = {
+        "Projectile Fragmentation",  "Fusion -> Residual",         "Fusion -> Fission",
+        "Coulomb fission",           "Abrasion-Fission (Low Ex)",  "Abrasion-Fission (Mid Ex)",
+        "Abrasion-Fission (High Ex)", "Two body reaction",         "ISOL method",
+        "Secondary Target ~1",       "Secondary Target ~2",        "Secondary Target ~3",
+    };
+    return mechanism >= 0 && mechanism < 12 ? kNames[mechanism] : "";
+}
+
+PlotWindowModel::PlotWindowModel(int kind, int displayMode, int defaultTextSize)
+    : kind(kind), displayMode(displayMode), fontSize(defaultTextSize)
+{
+    if (IsSimulationGraphKind(kind))
+        m_disabledToolCommands = {kCmProjection, kCmContour};
+}
+
+PlotWindowModel::~PlotWindowModel() = default;
+
+void PlotWindowModel::SetPlotTitle(const char* text)
+{
+    if (text)
+        plotTitle = text;
+}
+
+const std::string* PlotWindowModel::SetLabel(const char* text, int index)
+{
+    if (index < 0 || index > 2)
+        return nullptr;
+    auto& label = labels[static_cast<std::size_t>(index)];
+    if (text)
+        label = text;
+    else
+        label.reset();
+    return label ? &*label : nullptr;
+}
+
+const std::string* PlotWindowModel::GetLabel(int index) const
+{
+    if (index < 0 || index > 2)
+        return nullptr;
+    const auto& label = labels[static_cast<std::size_t>(index)];
+    return label ? &*label : nullptr;
+}
+
+void PlotWindowModel::SetBlockLabelName(const char* name)
+{
+    if (!name) {
+        blockLabel.reset();
+        return;
+    }
+    // The label was built in a buffer of 200 characters: the quotes and at most 197 of the name.
+    std::string label(1, '"');
+    label.append(name, strnlen(name, 197));
+    label += '"';
+    blockLabel = std::move(label);
+}
+
+int PlotWindowModel::CreatePlots(int count, bool withChargeTexts, const Options& options)
+{
+    DeletePlots();
+    count = std::max(count, 0);
+    if (count > 6) {
+        for (const int id : {kCmSaveAsText, kCmAxisScales, kCmStatistics})
+            if (std::find(m_disabledToolCommands.begin(), m_disabledToolCommands.end(), id) ==
+                m_disabledToolCommands.end())
+                m_disabledToolCommands.push_back(id);
+    }
+    chargeTexts = withChargeTexts;
+    const s_option& option = options.option;
+    chargeStateMode = option.Plots_ChargeStates;
+    if (chargeStateMode == 2 && chargeTexts && displayMode == 2)
+        chargeStateMode = 1;
+    if (option.Display_ChargeState == 0)
+        chargeStateMode = 3;
+    reactionMode = option.Plots_Reaction;
+    if (reactionMode == 2 && chargeTexts && displayMode == 2)
+        reactionMode = 1;
+
+    for (int i = 0; i < count; ++i) {
+        auto plot = std::make_unique<TMyPlot>(options);
+        plot->lineWidthFactor = options.DefaultPlotLineWidthFactor;
+        plot->fragmentSelection = displayMode == 2 && chargeStateMode != 0 ? false : chargeTexts;
+        plots.push_back(std::move(plot));
+    }
+    return plotCount();
+}
+
+void PlotWindowModel::DeletePlots() { plots.clear(); }
+
+int PlotWindowModel::VisiblePlotCount() const
+{
+    return static_cast<int>(std::count_if(plots.begin(), plots.end(), [](const auto& p) { return p->visible; }));
+}
+
+bool PlotWindowModel::ToolCommandEnabled(int id) const
+{
+    return std::find(m_disabledToolCommands.begin(), m_disabledToolCommands.end(), id) ==
+           m_disabledToolCommands.end();
+}
+
+void PlotWindowModel::ResizeTexts(int width, int height, bool printing, int defaultTextSize)
+{
+    if (width > 0) {
+        paintWidth = width;
+        paintHeight = height;
+        const int a = printing ? width / 25 : width / 20;
+        const int b = printing ? height / 20 : height / 15;
+        lineUnit = std::min(height / 250 + 1, 2);
+        fontSize = std::min(defaultTextSize, std::max(a, b));
+    } else {
+        fontSize = defaultTextSize;
+    }
+    const bool small = VisiblePlotCount() >= 3;
+    smallFont.height = (small ? 3 : 4) * fontSize / 8;
+    titleFont.height = (small ? 8 : 10) * fontSize / 8;
+    labelFont.height = (small ? 5 : 6) * fontSize / 8;
+    if (IsSimulationGraphKind(kind) && runBitmapSize.cx > 0 && width > 0)
+        runButtonRect = {width - runBitmapSize.cx - 3, 1, width - 4, runBitmapSize.cy};
+}
+
+int PlotWindowModel::PlotSpaceExtent() const
+{
+    const int below = 1000 - 4 * lineUnit - titleFont.height - 3 * labelFont.height;
+    return below > 0 ? 1000000 / below : 1000;
+}
+
+void PlotWindowModel::PaintWindow(Canvas& dc, const Rect& rect, const PlotWindowPaint& paint)
+{
+    if (!paintedOnce)
+        lightRepaint = false;
+    paintWidth = rect.right - rect.left - kLeftStrip;
+    paintHeight = rect.bottom - rect.top;
+    if (paintWidth <= 0 || paintHeight <= 0)
+        return;
+
+    dc.save();
+    dc.setBackgroundTransparent(true);
+    const double sx = paintWidth * 0.001, sy = paintHeight * 0.001;
+    Mapping window;
+    window.windowExt = {1000, 1000};
+    window.viewportExt = {static_cast<int>((plotArea.right - plotArea.left) * sx),
+                          -static_cast<int>((plotArea.bottom - plotArea.top) * sy)};
+    window.viewportOrg = {rect.left + static_cast<int>(plotArea.left * sx) + kLeftStrip,
+                          rect.top + static_cast<int>(plotArea.bottom * sy)};
+    dc.setMapping(window);
+
+    if (!lightRepaint) {
+        DrawTitleAndLabels(dc);
+        DrawDateLine(dc, paint.mainCaption, paint.now);
+        DrawBlockLabel(dc);
+        if (chargeTexts && paint.option)
+            DrawChargeStateTexts(dc, *paint.option);
+        if (busy)
+            DrawBusyText(dc);
+    }
+
+    Mapping plotsSpace = window;
+    plotsSpace.windowExt.cy = PlotSpaceExtent();
+    dc.setMapping(plotsSpace);
+    PlotPaintSettings settings;
+    settings.printing = paint.printing;
+    if (paint.option)
+        settings.yTitleEscapement = YTitleEscapement(*paint.option, paint.printing);
+    const bool smallText = VisiblePlotCount() >= 3;
+    for (const auto& plot : plots)
+        plot->Paint(dc, fontSize, lineUnit, lightRepaint, smallText, settings);
+
+    dc.restore();
+    lightRepaint = false;
+    pictureValid = true;
+    paintedOnce = true;
+}
+
+void PlotWindowModel::DrawTitleAndLabels(Canvas& dc)
+{
+    int y = 1000 - lineUnit;
+    {
+        TextColorScope color(dc, kLightMagenta);
+        DrawLabelledBox(dc, 550, y, plotTitle, titleFont, kLabelCentre, kClipNone, nullptr);
+    }
+    y -= titleFont.height + lineUnit;
+    for (int i = 0; i < 3; ++i) {
+        const bool hint = i == 2 && contourEditing;
+        const auto& label = labels[static_cast<std::size_t>(i)];
+        if (hint || label) {
+            TextColorScope color(dc, hint ? kLightRed : kLightBlue);
+            DrawLabelledBox(dc, 550, y, hint ? kContourHint : *label, labelFont, kLabelCentre, kClipNone, nullptr);
+        }
+        y -= labelFont.height + lineUnit;
+    }
+}
+
+void PlotWindowModel::DrawDateLine(Canvas& dc, const std::string& mainCaption, const std::tm& now)
+{
+    char date[64];
+    std::snprintf(date, sizeof date, "%02d-%02d-%4d  %02d:%02d:%02d", now.tm_mday, now.tm_mon + 1,
+                  now.tm_year + 1900, now.tm_hour, now.tm_min, now.tm_sec);
+    TextColorScope color(dc, kGrey);
+    // The bottom line is the date; the caption stands on the line above it, so that both lie inside the
+    // window.
+    const int dateTop = smallFont.height + lineUnit;
+    DrawLabelledBox(dc, lineUnit, dateTop + smallFont.height, mainCaption, smallFont, kLabelLeft, kClipNone,
+                    nullptr);
+    DrawLabelledBox(dc, lineUnit, dateTop, date, smallFont, kLabelLeft, kClipNone, nullptr);
+}
+
+void PlotWindowModel::DrawChargeStateTexts(Canvas& dc, const s_option& option)
+{
+    int y = 1000 - lineUnit - (titleFont.height + lineUnit) - 2 * lineUnit - 2 * labelFont.height -
+            labelFont.height / 3 + 3;
+    if (displayMode == 2)
+        y += 2;
+    std::string first;
+    switch (chargeStateMode) {
+    case 1: first = "all charge states separ."; break;
+    case 2: first = "sum of charge states"; break;
+    case 3: first = "without charge states"; break;
+    default: {
+        first = "only Z-Q=";
+        const int blocks = option.rigidityBlockCount();
+        for (int i = 0; i < blocks; ++i) {
+            const int offset =
+                i < static_cast<int>(option.blockChargeOffsets.size()) ? option.blockChargeOffsets[i] : 0;
+            if (i > 0)
+                first += ',';
+            first += std::to_string(offset);
+        }
+        break;
+    }
+    }
+    std::string second;
+    switch (reactionMode) {
+    case 1: second = "all reactions separ."; break;
+    case 2: second = "sum of reactions"; break;
+    default: second = MechanismDisplayName(option.Mechanism_Reaction); break;
+    }
+    TextColorScope color(dc, kGreen);
+    const int x = 1000 - lineUnit;
+    DrawLabelledBox(dc, x, y, first, smallFont, kLabelRight, kClipNone, nullptr);
+    DrawLabelledBox(dc, x, y - 4 * smallFont.height / 5, second, smallFont, kLabelRight, kClipNone, nullptr);
+}
+
+void PlotWindowModel::DrawBusyText(Canvas& dc)
+{
+    TextColorScope color(dc, kLightBlue);
+    const int width = LabelWidth(dc, kBusyText, titleFont);
+    DrawLabelledBox(dc, 500 - width / 2, 500, kBusyText, titleFont, kLabelLeft, kClipNone, nullptr);
+}
+
+void PlotWindowModel::DrawBlockLabel(Canvas& dc)
+{
+    if (!blockLabel || (kind == kGraphIdentification && runState < 0))
+        return;
+    TextColorScope color(dc, kGreen);
+    int y = 1000 - 2 * lineUnit;
+    for (const std::string& line : {std::string("Yield values"), std::string("correspond to"), *blockLabel,
+                                    std::string("block!")}) {
+        DrawLabelledBox(dc, 7, y, line, labelFont, kLabelLeft, kClipNone, nullptr);
+        y -= labelFont.height;
+    }
+}
+
+} // namespace zefo

@@ -1,0 +1,525 @@
+// Painting of one plot: its own 10000 x 10000 space over the frame, line width and text heights from the
+// window's units, the axes, the content of its kind and the frame of the axis box; and the painter of
+// one-dimensional data sets with their legend and the fit-quality box.
+#include "plot/TMyPlot.h"
+
+#include "base/missing_value.h"
+#include "numerics/distribution2.h"
+#include "options/Options.h"
+#include "transport/CalculationState.h"
+#include "views/drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kPlotUnits = 10000;
+constexpr Color kBlack{0, 0, 0};
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kLightRed{255, 0, 0};
+constexpr Color kLightBlue{0, 0, 255};
+constexpr Color kUncolouredPen{0, 0, 113};
+
+// Curve colours by data-set index modulo 10.
+constexpr std::array<Color, 10> kSetColors{{
+    {255, 0, 0}, {0, 0, 255}, {0, 0, 0}, {32, 136, 32}, {128, 128, 128},
+    {255, 167, 0}, {255, 0, 255}, {193, 7, 119}, {32, 168, 0}, {0, 0, 8},
+}};
+// Pen styles by data-set index modulo 5.
+constexpr std::array<PenStyle, 5> kSetStyles{PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                                             PenStyle::DashDotDot};
+
+// Values below this do not exist on a logarithmic axis.
+constexpr double kLogFloor = 1e-90;
+
+int truncated(double v) { return static_cast<int>(v); }
+
+// Plot units are far from the int limits; a coordinate computed from an unbounded fraction is kept inside
+// them before it is truncated.
+int toUnits(double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); }
+
+std::string formatted(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string formatted(const char* format, int value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The pen and text colour of set i.
+struct SetLook {
+    Pen pen;
+    Color text;
+};
+
+SetLook lookOf(const PlotDataSet& set, int i, bool colored, int w, Color savedText)
+{
+    if (set.reference)
+        return {{kLightRed, 2 * w, PenStyle::Solid}, kLightRed};
+    if (colored) {
+        const Color c = kSetColors[static_cast<std::size_t>(i % 10)];
+        return {{c, truncated(1.2 * w), kSetStyles[static_cast<std::size_t>(i % 5)]}, c};
+    }
+    return {{kUncolouredPen, w, PenStyle::Solid}, savedText};
+}
+
+bool drawn(const PlotDataSet& set)
+{
+    return set.shown && set.data && set.weight != kMissingValue && set.weight != 0.0;
+}
+
+} // namespace
+
+// A data point in plot units, clamped to the axis box.
+struct TMyPlot::MappedPoint {
+    Point p;
+    bool cut = false;       // below the floor of a logarithmic axis, or not a number
+    bool clamped = false;   // lay outside the box and was moved onto its edge
+    bool onEdge = false;    // lies on an edge of the box (after clamping)
+    bool inside() const { return !cut && !clamped && !onEdge; }
+};
+
+TMyPlot::MappedPoint TMyPlot::mapPoint(double x, double y) const
+{
+    MappedPoint m;
+    m.cut = (scale.xLog && !(x >= kLogFloor)) || (scale.yLog && !(y >= kLogFloor)) || std::isnan(x) ||
+            std::isnan(y);
+    const double fx = scale.XFractionUnclamped(x);
+    const double fy = scale.YFractionUnclamped(y);
+    const int xLow = std::min(axisBox.left, axisBox.right), xHigh = std::max(axisBox.left, axisBox.right);
+    const int yLow = std::min(axisBox.bottom, axisBox.top), yHigh = std::max(axisBox.bottom, axisBox.top);
+    int lx = std::isnan(fx) ? xLow : toUnits(axisBox.left + (axisBox.right - axisBox.left) * fx);
+    int ly = std::isnan(fy) ? yLow : toUnits(axisBox.bottom + std::abs(axisBox.top - axisBox.bottom) * fy);
+    if (lx < xLow || lx > xHigh || ly < yLow || ly > yHigh)
+        m.clamped = true;
+    lx = std::clamp(lx, xLow, xHigh);
+    ly = std::clamp(ly, yLow, yHigh);
+    m.onEdge = lx == xLow || lx == xHigh || ly == yLow || ly == yHigh;
+    m.p = {lx, ly};
+    return m;
+}
+
+void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText)
+{
+    const Options& options = CurrentOptions();
+    PlotPaintSettings settings;
+    settings.printing = CurrentCalculationState().PrintingActive;
+    settings.yTitleEscapement = YTitleEscapement(options.option, settings.printing);
+    Paint(dc, heightUnit, lineUnit, skipBody, smallText, settings);
+}
+
+void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText,
+                    const PlotPaintSettings& settings)
+{
+    const int frameWidth = frame.right - frame.left;
+    const int frameHeight = frame.top - frame.bottom;
+    if (!visible || frameWidth <= 0 || frameHeight <= 0)
+        return;
+    if (settings.printing)
+        skipBody = false;
+
+    // The frame's space (window units) becomes 10000 x 10000 plot units, origin at the frame's bottom left.
+    dc.save();
+    const Mapping window = dc.mapping();
+    Mapping plotSpace;
+    plotSpace.windowExt = {kPlotUnits * window.windowExt.cx, kPlotUnits * window.windowExt.cy};
+    plotSpace.viewportExt = {frameWidth * window.viewportExt.cx, frameHeight * window.viewportExt.cy};
+    plotSpace.viewportOrg = window.toDevice({frame.left, frame.bottom});
+    dc.setMapping(plotSpace);
+    m_plotMapping = plotSpace;
+
+    const int sx = kPlotUnits / frameWidth;
+    const int sy = kPlotUnits / frameHeight;
+    lineWidth = truncated(lineUnit * sx * (smallText ? 6 : 10) * 0.1);
+    fontUnit = truncated(static_cast<double>(heightUnit) * sy);
+    // Axis titles, tick labels, labels, legend: tenths of the font unit.
+    const std::array<int, 4> tenths = smallText ? std::array<int, 4>{6, 5, 5, 4} : std::array<int, 4>{9, 8, 7, 6};
+    for (std::size_t i = 0; i < textStyles.size(); ++i)
+        textStyles[i].height = tenths[i] * fontUnit / 10;
+    dc.setFont(textStyles[1]);
+    const int acw = dc.textMetrics().averageCharWidth;
+    const int h0 = textStyles[0].height, h1 = textStyles[1].height;
+    axisBox = {truncated(3 * lineWidth + h0 + 5.0 * acw * sx / sy), kPlotUnits - 4 * lineWidth,
+               kPlotUnits - 3 * lineWidth, 6 * lineWidth + h0 + h1};
+
+    if (displayMode != 0 && displayMode != 2 && zoomPending)
+        ZoomToRubber(dc);
+
+    if (!skipBody) {
+        const Point a = plotSpace.toDevice({axisBox.left, axisBox.top});
+        const Point b = plotSpace.toDevice({axisBox.right, axisBox.bottom});
+        boxOnDevice = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        PaintAxes(dc, settings.yTitleEscapement);
+        // The painters of peaks, spectra, charts and Monte Carlo views belong to their own kinds; every
+        // other kind holds data sets.
+        switch (kind) {
+        case kPlotPeakSearch:
+        case kPlotSpectrum2D:
+        case kPlotIdentification:
+        case 26:
+        case 27:
+        case 28:
+        case kPlotMcLegend:
+        case 30:
+        case kPlotChart:
+        case kPlotCategoryChart:
+            break;
+        default:
+            PaintDataSets(dc, settings.printing);
+            break;
+        }
+        dc.setPen({kBlack, lineWidth, PenStyle::Solid});
+        const Point corners[] = {{axisBox.left, axisBox.bottom}, {axisBox.right, axisBox.bottom},
+                                 {axisBox.right, axisBox.top}, {axisBox.left, axisBox.top},
+                                 {axisBox.left, axisBox.bottom}};
+        dc.drawPolyline(corners);
+    }
+    dc.restore();
+}
+
+void TMyPlot::flushPolyline(Canvas& dc)
+{
+    if (m_polyline.size() >= 2)
+        dc.drawPolyline(m_polyline);
+    if (!m_polyline.empty())
+        m_polyline.erase(m_polyline.begin(), m_polyline.end() - 1);   // the last point starts the next run
+}
+
+void TMyPlot::PaintDataSets(Canvas& dc, bool printing)
+{
+    dc.save();
+    const Color savedText = dc.state().textColor;
+    int w = lineWidth / 4 + 1;
+    if (printing)
+        w = truncated(1.2 * w);
+    w *= lineWidthFactor;
+    dc.setFont(textStyles[3]);
+    const int e = std::max(1, dc.textExtent("XXXXXXXXXX").cx / 10);
+    const int f = std::abs(textStyles[3].height);
+
+    int widest = 0;
+    for (std::size_t k = 0; k < dataSets.size(); ++k) {
+        PlotDataSet& set = dataSets[k];
+        if (!drawn(set))
+            continue;
+        const int i = static_cast<int>(k);
+        // Measured as the label is laid out, so that the widest one fits the legend it sizes.
+        widest = std::max(widest, LabelWidth(dc, set.name, textStyles[3]) / e - EstimateLabelWidth(set.name));
+        const SetLook look = lookOf(set, i, colored, w, savedText);
+        dc.setPen(look.pen);
+        dc.setTextColor(look.text);
+        const bool verticalErrors = set.yError && errorBars;
+        const bool horizontalErrors = set.xError && errorBars;
+
+        if (curveMode >= 1 && curveMode <= 3)
+            paintInterpolatedCurve(dc, set);
+        if (markers || curveMode == 0 || verticalErrors || horizontalErrors)
+            paintPoints(dc, set, i, verticalErrors, horizontalErrors);
+        if (curveMode == 4)
+            paintHorizontalHistogram(dc, set);
+        else if (curveMode == 5)
+            paintVerticalHistogram(dc, set);
+    }
+    paintLegend(dc, widest, e, f, w, printing);
+    if (chi2.nearBestPoints != 0)
+        paintChi2Box(dc, e, f);
+    dc.restore();
+}
+
+void TMyPlot::paintInterpolatedCurve(Canvas& dc, PlotDataSet& set)
+{
+    distribution2& data = *set.data;
+    const double start = std::max(scale.XLow(), data.Low());
+    const double end = std::min(scale.XHigh(), data.High());
+    const int steps = std::max(100, 2 * data.GetNumberOfBins());
+    double step = (end - start) / steps;
+    if (step == 0.0)
+        step = 0.1;
+    const int order = curveMode + 1;
+    const bool logFlag = yLog && curveMode != 3;
+    const auto valueAt = [&](double x) {
+        return kind == kPlotDistributions2 ? data.InterpolateAt(x, order, logFlag, false)
+                                           : data.Interpolate(x, order, logFlag);
+    };
+
+    m_polyline.clear();
+    for (int k = 0; k <= steps; ++k) {
+        const double x = start + k * step;
+        if (x > end)
+            break;
+        const MappedPoint m = mapPoint(x, valueAt(x) * set.weight);
+        if (k > 0 && m.inside()) {
+            m_polyline.push_back(m.p);
+        } else {
+            flushPolyline(dc);
+            m_polyline.assign(1, m.p);
+        }
+    }
+    flushPolyline(dc);
+    m_polyline.clear();
+}
+
+void TMyPlot::paintPoints(Canvas& dc, PlotDataSet& set, int index, bool verticalErrors, bool horizontalErrors)
+{
+    const distribution2& data = *set.data;
+    const int n = data.GetNumberOfBins();
+    const Pen pen = dc.pen();
+    const Brush fill{verticalErrors ? kWhite : kSetColors[static_cast<std::size_t>(index % 10)], BrushStyle::Solid};
+    const int half = (verticalErrors ? 3 : 2) * lineWidth;
+    const auto errorAt = [](const std::unique_ptr<distribution>& errors, int j) {
+        return errors && j <= errors->GetNumberOfBins() ? errors->GetBin(j) : 0.0;
+    };
+
+    m_polyline.clear();
+    bool previousInside = false;
+    for (int j = 0; j <= n; ++j) {
+        const double y = data.GetBin(j);
+        if (y == kMissingValue) {
+            flushPolyline(dc);
+            m_polyline.clear();
+            previousInside = false;
+            continue;
+        }
+        const double x = data.GetGridX(j);
+        const double value = y * set.weight;
+        const MappedPoint m = mapPoint(x, value);
+        const bool inside = m.inside();
+        if (curveMode == 0) {
+            if (previousInside && !m.cut && (inside || m.onEdge)) {
+                m_polyline.push_back(m.p);
+            } else {
+                flushPolyline(dc);
+                m_polyline.assign(1, m.p);
+            }
+        }
+        previousInside = inside;
+        if (!inside || !(markers || verticalErrors || horizontalErrors))
+            continue;
+
+        flushPolyline(dc);   // keeps the order of the drawing: the line to this point, then its marks
+        if (markers || verticalErrors) {
+            dc.setBrush(fill);
+            dc.drawRectangle({m.p.x - half, m.p.y + half, m.p.x + half, m.p.y - half});
+        }
+        if (const double ex = errorAt(set.xError, j); horizontalErrors && ex > 0.0) {
+            const int left = mapPoint(x - ex, value).p.x, right = mapPoint(x + ex, value).p.x;
+            dc.setPen(pen);
+            dc.drawLine({left, m.p.y}, {right, m.p.y});
+            dc.drawLine({left, m.p.y - 3}, {left, m.p.y + 3});
+            dc.drawLine({right, m.p.y - 3}, {right, m.p.y + 3});
+        }
+        if (const double ey = errorAt(set.yError, j); verticalErrors && ey > 0.0) {
+            const int top = mapPoint(x, value + ey).p.y, bottom = mapPoint(x, value - ey).p.y;
+            dc.setPen(pen);
+            dc.drawLine({m.p.x, top}, {m.p.x, bottom});
+            dc.drawLine({m.p.x - 3, top}, {m.p.x + 3, top});
+            dc.drawLine({m.p.x - 3, bottom}, {m.p.x + 3, bottom});
+        }
+    }
+    flushPolyline(dc);
+    m_polyline.clear();
+}
+
+namespace {
+
+// The unclamped plot-unit coordinate of a fraction of the axis from origin over extent; a value without a
+// place (log of 0) lies far below the axis.
+double unitsOf(double fraction, int origin, int extent)
+{
+    if (std::isnan(fraction) || fraction < -1e4)
+        return origin - 1e8 * (extent < 0 ? -1 : 1);
+    return origin + extent * std::min(fraction, 1e4);
+}
+
+// Draws the part of a segment inside [low, high] along its running coordinate; nothing when that part has
+// no length.
+template <class MakePoint>
+void clippedSegment(Canvas& dc, double from, double to, int low, int high, MakePoint point)
+{
+    const int a = toUnits(std::clamp(from, double(low), double(high)));
+    const int b = toUnits(std::clamp(to, double(low), double(high)));
+    if (a != b)
+        dc.drawLine(point(a), point(b));
+}
+
+} // namespace
+
+void TMyPlot::paintHorizontalHistogram(Canvas& dc, const PlotDataSet& set)
+{
+    const distribution2& data = *set.data;
+    const int n = data.GetNumberOfBins();
+    const int left = std::min(axisBox.left, axisBox.right), right = std::max(axisBox.left, axisBox.right);
+    const int bottom = std::min(axisBox.bottom, axisBox.top), top = std::max(axisBox.bottom, axisBox.top);
+    const auto xUnits = [&](double x) {
+        return unitsOf(scale.XFractionUnclamped(x), axisBox.left, axisBox.right - axisBox.left);
+    };
+    const auto yUnits = [&](double y) { return unitsOf(scale.YFractionUnclamped(y), bottom, top - bottom); };
+    // A missing value stands one plot unit above the box's bottom edge.
+    double missing = LogicalToYUnclamped(bottom + 1);
+    if (scale.yLog)
+        missing = std::pow(10.0, missing);
+    missing /= set.weight;
+    const auto valueOf = [&](int j) {
+        const double v = data.GetBin(j);
+        return v == kMissingValue ? missing : v;
+    };
+
+    for (int j = 0; j <= n; ++j) {
+        const double x = data.GetGridX(j);
+        const double v = valueOf(j);
+        double leftHalf = j > 0 ? (x - data.GetGridX(j - 1)) / 2 : 0.0;
+        double rightHalf = j < n ? (data.GetGridX(j + 1) - x) / 2 : 0.0;
+        if (j == 0)
+            leftHalf = rightHalf;
+        if (j == n)
+            rightHalf = leftHalf;
+        const double previous = j > 0 ? valueOf(j - 1) : v;
+
+        const double edge = xUnits(x - leftHalf);
+        if (edge >= left && edge <= right) {
+            const int lx = toUnits(edge);
+            clippedSegment(dc, yUnits(previous * set.weight), yUnits(v * set.weight), bottom, top,
+                           [lx](int ly) { return Point{lx, ly}; });
+        }
+        const double height = yUnits(v * set.weight);
+        if (height >= bottom && height <= top) {
+            const int ly = toUnits(height);
+            clippedSegment(dc, xUnits(x - leftHalf), xUnits(x + rightHalf), left, right,
+                           [ly](int lx) { return Point{lx, ly}; });
+        }
+    }
+}
+
+void TMyPlot::paintVerticalHistogram(Canvas& dc, const PlotDataSet& set)
+{
+    const distribution2& data = *set.data;
+    const int n = data.GetNumberOfBins();
+    const int left = std::min(axisBox.left, axisBox.right), right = std::max(axisBox.left, axisBox.right);
+    const int bottom = std::min(axisBox.bottom, axisBox.top), top = std::max(axisBox.bottom, axisBox.top);
+    const auto xUnits = [&](double x) {
+        return unitsOf(scale.XFractionUnclamped(x), axisBox.left, axisBox.right - axisBox.left);
+    };
+    const auto yUnits = [&](double y) { return unitsOf(scale.YFractionUnclamped(y), bottom, top - bottom); };
+    // A missing x stands one plot unit right of the box's left edge.
+    double missing = LogicalToXUnclamped(left + 1);
+    if (scale.xLog)
+        missing = std::pow(10.0, missing);
+    const auto xOf = [&](int j) {
+        const double x = data.GetGridX(j);
+        return x == kMissingValue ? missing : x;
+    };
+
+    for (int j = 0; j <= n; ++j) {
+        const double x = xOf(j);
+        const double v = data.GetBin(j);
+        double lowerHalf = j > 0 ? (v - data.GetBin(j - 1)) / 2 : 0.0;
+        double upperHalf = j < n ? (data.GetBin(j + 1) - v) / 2 : 0.0;
+        if (j == 0)
+            lowerHalf = upperHalf;
+        if (j == n)
+            upperHalf = lowerHalf;
+        const double bandLow = (v - lowerHalf) * set.weight, bandHigh = (v + upperHalf) * set.weight;
+        const double previousX = j > 0 ? xOf(j - 1) : x;
+
+        const double low = yUnits(bandLow);
+        if (low >= bottom && low <= top) {
+            const int ly = toUnits(low);
+            clippedSegment(dc, xUnits(previousX), xUnits(x), left, right, [ly](int lx) { return Point{lx, ly}; });
+        }
+        const double position = xUnits(x);
+        if (position >= left && position <= right) {
+            const int lx = toUnits(position);
+            clippedSegment(dc, low, yUnits(bandHigh), bottom, top, [lx](int ly) { return Point{lx, ly}; });
+        }
+    }
+}
+
+void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidth, bool printing)
+{
+    if (legendMode != 0 && legendMode != 1)
+        return;
+    const Rect& box = axisBox;
+    const int boxWidth = std::abs(box.right - box.left);
+    const int W = std::min(truncated((widestLabel + 3 + 5.2) * e), boxWidth - 4);
+    int shown = 0;
+    for (const PlotDataSet& set : dataSets)
+        shown += set.shown ? 1 : 0;
+    const Rect legend{box.right - W, box.top - 15, box.right - 10, box.top - shown * f - 40};
+    const Color savedText = dc.state().textColor;
+    if (legendMode == 1) {
+        dc.setPen({kLightBlue, 1, PenStyle::Solid});
+        dc.setBrush({kWhite, BrushStyle::Solid});
+        dc.drawRectangle(legend);
+    }
+
+    int entry = 0;
+    for (std::size_t k = 0; k < dataSets.size(); ++k) {
+        PlotDataSet& set = dataSets[k];
+        if (!set.shown || !set.data || set.weight == kMissingValue)
+            continue;
+        const SetLook look = lookOf(set, static_cast<int>(k), colored, penWidth, savedText);
+        dc.setPen(look.pen);
+        dc.setTextColor(printing ? kBlack : look.text);
+        if (legendMode == 1) {
+            const int y = legend.top - entry * f - 30;
+            const int lineY = y - f / 2;
+            dc.drawLine({legend.left + e / 2, lineY}, {legend.left + e / 2 + 3 * e, lineY});
+            DrawLabelledBox(dc, legend.left + 4 * e, y, set.name, textStyles[3], kLabelLeft, kClipWholeLabel, &box);
+            ++entry;
+            continue;
+        }
+        // A label centred above the curve's maximum.
+        distribution2& data = *set.data;
+        const int peak = data.ArgMax();
+        const double maximum = data.GetBin(peak) * set.weight;
+        const MappedPoint m = mapPoint(data.GetGridX(peak), maximum);
+        const int y = m.p.y + std::abs(textStyles[3].height) + 2;
+        if (m.cut || m.p.y <= std::min(box.bottom, box.top) + 2 || y > std::max(box.bottom, box.top))
+            continue;
+        DrawLabelledBox(dc, m.p.x, y, set.name, textStyles[3], kLabelCentre, kClipWholeLabel, &box);
+    }
+}
+
+void TMyPlot::paintChi2Box(Canvas& dc, int e, int f)
+{
+    const int right = axisBox.right, top = axisBox.top;
+    const int t = 30 * e + 8;
+    const int u = (2 * right - t - 1) / 2;
+    dc.setPen({kBlack, 1, PenStyle::Solid});
+    dc.setBrush({kWhite, BrushStyle::Null});
+    dc.drawRectangle({right - t, top + 5 * f + 2, right - 1, top + 2});
+    dc.drawRectangle({right - t, top + 4 * f + 2, right - 1, top + 3 * f + 2});
+    dc.drawLine({u, top + 2}, {u, top + 4 * f + 2});
+
+    const Font& font = textStyles[3];
+    const auto text = [&](int x, int y, const std::string& s, int alignment) {
+        DrawLabelledBox(dc, x, y, s, font, alignment, kClipNone, nullptr);
+    };
+    dc.setTextColor(kBlack);
+    text(u, top + 5 * f + 2, chi2.title.empty() ? " " : chi2.title, kLabelCentre);
+
+    dc.setTextColor(kLightBlue);
+    text((right - t + u) / 2, top + 4 * f + 2, "this plot", kLabelCentre);
+    text(right - t + 3, top + 3 * f + 2, formatted("N = %d", chi2.points), kLabelLeft);
+    text(right - t + 3, top + 2 * f + 1, formatted("Chi2 = %7.2e", chi2.chi2), kLabelLeft);
+    text(right - t + 3, top + f + 4, formatted("LoD = %8.3e", chi2.detectionLimit), kLabelLeft);
+
+    dc.setTextColor(kLightRed);
+    text((u + right - 1) / 2, top + 4 * f + 2, "almost", kLabelCentre);
+    text(u + 3, top + 3 * f + 3, formatted("N = %d", chi2.nearBestPoints), kLabelLeft);
+    text(u + 3, top + 2 * f + 2, formatted("Chi2 = %7.2e", chi2.nearBestChi2), kLabelLeft);
+    text(u + 3, top + f + 4, formatted("LoD = %8.3e", chi2.nearBestDetectionLimit), kLabelLeft);
+}
+
+} // namespace zefo

@@ -1,0 +1,388 @@
+#include "plot/ui/TGraph.h"
+
+#include "beamline/BLOCK.h"
+#include "nucdata/Compound.h"
+#include "options/Options.h"
+#include "platform/ui/Artwork.h"
+#include "platform/ui/QtUserHooks.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_text.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "transport/CalculationState.h"
+#include "views/ui/TMyButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kSelectButtonSize = 15;
+constexpr int kProgressBarHeight = 30;
+
+// The glyphs of a selection button: a small window with a plot in it, pushed in one pixel when down.
+QPixmap selectGlyph(bool down, bool highlighted)
+{
+    QPixmap glyph(11, 11);
+    glyph.fill(Qt::white);
+    QPainter p(&glyph);
+    const int o = down ? 1 : 0;
+    p.setPen(highlighted ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    p.drawRect(o, o, 9, 9);
+    p.fillRect(o + 1, o + 1, 9, 2, highlighted ? QColor(0, 0, 255) : QColor(0, 0, 128));
+    p.setPen(QColor(255, 0, 0));
+    p.drawLine(o + 2, o + 8, o + 5, o + 5);
+    p.drawLine(o + 5, o + 5, o + 8, o + 7);
+    return glyph;
+}
+
+std::tm localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+} // namespace
+
+TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state)
+    : Window(parent, state.PlotsSuppressed ? Qt::Widget : Qt::Window),
+      PlotWindowModel(kind, displayMode, options.DefaultPlotTextSize),
+      m_options(options),
+      m_state(state),
+      m_suppressed(state.PlotsSuppressed)
+{
+    setWindowTitle(QStringLiteral("Plot"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFocusPolicy(Qt::StrongFocus);
+
+    // An eighth of the screen in from the top left, six eighths in size; or as wide as the screen.
+    const ScreenMetrics screen = ScreenMetrics::current();
+    const int eighthX = screen.screenWidth / 8, eighthY = screen.screenHeight / 8;
+    if (sizeFlag == 1)
+        setGeometry(0, eighthY, screen.screenWidth, 6 * eighthY);
+    else
+        setGeometry(eighthX, eighthY, 6 * eighthX, 6 * eighthY);
+
+    if (m_suppressed) {
+        hide();
+        return;
+    }
+    m_progress = new QProgressBar(this);
+    SetControlId(m_progress, kProgressBarId);
+    m_progress->setRange(0, 100);
+    m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress->setTextVisible(true);
+    m_progress->setOrientation(Qt::Horizontal);
+    m_progress->setContentsMargins(1, 1, 1, 1);
+    placeProgressBar();
+    m_progress->hide();
+
+    for (std::size_t i = 0; i < zScaleBitmaps.size(); ++i)
+        zScaleBitmaps[i] = Artwork::bitmap(kZScaleBitmaps[i], QSize(20, 20));
+    if (IsSimulationGraphKind(kind)) {
+        const int ids[] = {kRunStartBitmap, kRunPauseBitmap, kRunContinueBitmap};
+        for (std::size_t i = 0; i < runBitmaps.size(); ++i)
+            runBitmaps[i] = Artwork::bitmap(ids[i], QSize(112, 24));
+        runBitmapSize = {runBitmaps[0].width(), runBitmaps[0].height()};
+    }
+
+    auto& table = addCommandTable();
+    for (const int id : {kCmSaveAsText, kCmAxisScales, kCmStatistics, kCmContour, kCmProjection})
+        table.enabler(id, [this, id](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(id)); });
+}
+
+TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag)
+    : TGraph(parent, kind, displayMode, sizeFlag, CurrentOptions(), CurrentCalculationState())
+{
+}
+
+TGraph::~TGraph() = default;
+
+void TGraph::Create()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ensureSetup();
+    if (!m_suppressed)
+        show();
+}
+
+void TGraph::SetupWindow()
+{
+    if (m_progress)
+        m_progress->hide();
+    if (!m_suppressed && parentWidget())
+        setWindowIcon(parentWidget()->window()->windowIcon());
+}
+
+void TGraph::SetTitle(const char* text)
+{
+    if (!text)
+        return;
+    SetPlotTitle(text);
+    setWindowTitle(ToQString(text));
+}
+
+void TGraph::StartProgress()
+{
+    if (!m_progress)
+        return;
+    busy = true;
+    m_progress->setValue(0);
+    m_progress->show();
+    Invalidate();
+}
+
+void TGraph::SetProgress(int percent)
+{
+    if (!busy || !m_progress)
+        return;
+    m_progress->setValue(std::clamp(percent, 0, 100));
+    // The computation runs on the GUI thread: the bar shows its value now, not when events flow again.
+    if (m_progress->isVisible())
+        m_progress->repaint();
+}
+
+void TGraph::StopProgress()
+{
+    if (!m_progress)
+        return;
+    busy = false;
+    m_progress->hide();
+    Invalidate();
+}
+
+int TGraph::CreatePlots(int count, bool withChargeTexts)
+{
+    DeletePlots();
+    PlotWindowModel::CreatePlots(count, withChargeTexts, m_options);
+    if (!m_suppressed) {
+        for (std::size_t i = 0; i < plots.size(); ++i) {
+            if (i > 0 && kind != kGraphChart)
+                break;
+            plots[i]->zScaleButtonWidth = zScaleBitmaps[0].width();
+            plots[i]->zScaleButtonHeight = zScaleBitmaps[0].height();
+        }
+    }
+    if (!m_suppressed && count > 1) {
+        for (int i = 0; i < count; ++i) {
+            auto* button = new TMyGlyphButton(this, kCmFirstPlotSelect + i, "", 0, 0, kSelectButtonSize,
+                                              kSelectButtonSize, false);
+            button->SetGlyph(selectGlyph(false, false), TMyGlyphButton::kGlyphUp);
+            button->SetGlyph(selectGlyph(true, false), TMyGlyphButton::kGlyphDown);
+            button->SetGlyph(selectGlyph(false, true), TMyGlyphButton::kGlyphFocus);
+            button->SetShowText(false);
+            button->hide();   // placed and shown by the paint, at the plot's top-right corner
+            m_selectButtons.push_back(button);
+        }
+    }
+    Invalidate();
+    return plotCount();
+}
+
+void TGraph::DeletePlots()
+{
+    for (TMyGlyphButton* button : m_selectButtons)
+        delete button;
+    m_selectButtons.clear();
+    PlotWindowModel::DeletePlots();
+}
+
+TMyPlot* TGraph::Plot(int index) const
+{
+    return index >= 0 && index < plotCount() ? plots[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+TMyGlyphButton* TGraph::selectButton(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_selectButtons.size())
+               ? m_selectButtons[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void TGraph::SetBlockLabel(const BLOCK* block) { SetBlockLabelName(block ? block->GetName() : nullptr); }
+
+void TGraph::SetMaterials(const Compound& target, const Compound& stripper)
+{
+    if (kind != kGraphOptimalTarget)
+        return;
+    const Compound* from[] = {&target, &stripper};
+    for (std::size_t i = 0; i < optimalMaterials.size(); ++i) {
+        if (optimalMaterials[i])
+            *optimalMaterials[i] = *from[i];
+        else
+            optimalMaterials[i] = std::make_unique<Compound>(*from[i]);
+    }
+}
+
+void TGraph::Invalidate()
+{
+    pictureValid = false;
+    if (!m_suppressed)
+        update();
+}
+
+bool TGraph::EvCommand(int id, int notify)
+{
+    if (id == kCmEscape && !IsSimulationGraphKind(kind)) {
+        if (LongCalculationActive())
+            m_state.StopFlag = true;
+        else
+            close();
+        return true;
+    }
+    return Window::EvCommand(id, notify);
+}
+
+void TGraph::EvTimer(int id)
+{
+    (void)id;
+    activateWindow();
+}
+
+void TGraph::keyPressEvent(QKeyEvent* event)
+{
+    // The window's keys send commands numbered by their key codes: ESC 27, Page Up 33 ... Down 40. Only
+    // ESC is the window's own; windows made from it take the others in their command tables.
+    static constexpr std::pair<int, int> kKeyCommands[] = {
+        {Qt::Key_Escape, kCmEscape}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
+        {Qt::Key_Home, 36},          {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},
+    };
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        for (const auto& [key, command] : kKeyCommands)
+            if (event->key() == key && EvCommand(command))
+                return;
+    }
+    Window::keyPressEvent(event);
+}
+
+bool TGraph::CanClose()
+{
+    if (m_suppressed)
+        return true;
+    // The question comes first: a window that stays open must not have told its parent that it closes.
+    if (kind == kGraphPeakSearch && !plots.empty() && plots.front()->peaksModified) {
+        const int answer = MessageBox("\"ZEFO++\" -  Attention!", "Save changes in file?",
+                                      MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES && !SavePeaks())
+            return false;
+    }
+    if (QWidget* parent = parentWidget()) {
+        parent->window()->activateWindow();
+        closing = true;
+        SendCommand(parent, kPlotWindowClosing);
+    } else {
+        SendToMainWindow(26203);   // menu texts
+        SendToMainWindow(26204);   // the chart
+        if (auto* main = qobject_cast<QWidget*>(MainCommandWindow()))
+            main->window()->activateWindow();
+    }
+    return true;
+}
+
+bool TGraph::SavePeaks()
+{
+    std::string error;
+    if (plots.front()->WritePeakTable(&error))
+        return true;
+    MessageBox("Error!", error, MB_ICONSTOP);
+    return false;
+}
+
+void TGraph::resizeEvent(QResizeEvent* event)
+{
+    Window::resizeEvent(event);
+    if (m_suppressed)
+        return;
+    ResizeTexts(width(), height(), false, m_options.DefaultPlotTextSize);
+    for (TMyGlyphButton* button : m_selectButtons)
+        button->hide();
+    placeProgressBar();
+    lightRepaint = false;
+    Invalidate();
+}
+
+void TGraph::placeProgressBar()
+{
+    if (m_progress)
+        m_progress->setGeometry(width() / 4, height() * 3 / 4, width() / 2, kProgressBarHeight);
+}
+
+std::string TGraph::mainCaption() const
+{
+    if (const auto* main = qobject_cast<const QWidget*>(MainCommandWindow()))
+        return main->window()->windowTitle().toStdString();
+    return parentWidget() ? parentWidget()->window()->windowTitle().toStdString() : std::string();
+}
+
+void TGraph::paintWith(Canvas& dc, const Rect& rect, bool printing)
+{
+    PlotWindowPaint paint;
+    paint.printing = printing;
+    paint.mainCaption = mainCaption();
+    paint.now = localNow();
+    paint.option = &m_options.option;
+    PaintWindow(dc, rect, paint);
+}
+
+void TGraph::Paint(Canvas& dc)
+{
+    if (m_suppressed)
+        return;
+    paintWith(dc, {0, 0, width(), height()}, m_state.PrintingActive);
+    placeSelectButtons();
+}
+
+void TGraph::paintEvent(QPaintEvent* event)
+{
+    Window::paintEvent(event);
+    if (m_suppressed || !IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)
+        return;
+    const QPixmap& picture = runBitmaps[static_cast<std::size_t>(std::clamp(runBitmap, 0, 2))];
+    QPainter painter(this);
+    painter.drawPixmap(runButtonRect.left, runButtonRect.top, picture);
+}
+
+void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)
+{
+    const bool wasPrinting = m_state.PrintingActive;
+    m_state.PrintingActive = true;
+    paintWith(dc, rect, true);
+    m_state.PrintingActive = wasPrinting;
+}
+
+void TGraph::placeSelectButtons()
+{
+    for (std::size_t i = 0; i < m_selectButtons.size() && i < plots.size(); ++i) {
+        TMyGlyphButton* button = m_selectButtons[i];
+        const TMyPlot& plot = *plots[i];
+        if (!plot.visible) {
+            button->hide();
+            continue;
+        }
+        const QPoint place(plot.boxOnDevice.right - 17, plot.boxOnDevice.top + 2);
+        if (button->pos() != place)
+            button->move(place);
+        if (!button->isVisible())
+            button->show();
+    }
+}
+
+} // namespace zefo

@@ -1,0 +1,125 @@
+#pragma once
+// The plot window: every result of the program is plotted in one. A command makes it, gives it a title,
+// runs its progress bar while it computes, then creates the plots and fills them:
+//
+//     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0);
+//     graph->Create();
+//     graph->SetTitle("Plot 12C range in Be");
+//     graph->StartProgress();
+//     ...  graph->SetProgress(percent);  ...
+//     graph->StopProgress();
+//     graph->CreatePlots(1, false);
+//     graph->Plot(0)->SetFrame(0, 1000, 1000, 0, 1, 0.001, 50000, yMin, yMax, false, true, false);
+//     graph->Plot(0)->AttachDistributions2(n, curves, legends, weights, 1, true, 1, false);
+//     graph->SetLabel("apply ZOOM for details", 1);
+//
+// The window owns its plots (PlotWindowModel) and paints them with its texts; a window of several plots
+// gives each a selection button (command 12760 + index). ESC closes the window, or, while a long
+// calculation runs, only asks it to stop. While plots are suppressed (they serve a calculation only) a
+// window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
+#include "platform/ui/Window.h"
+#include "plot/PlotWindowModel.h"
+
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QProgressBar;
+
+namespace zefo {
+
+class BLOCK;
+class Compound;
+struct CalculationState;
+struct Options;
+class TMyGlyphButton;
+
+class TGraph : public Window, public PlotWindowModel {
+    Q_OBJECT
+public:
+    static constexpr int kProgressBarId = 7040;
+    static constexpr int kPlotWindowClosing = 15623;   // told to the parent when the window closes
+    static constexpr int kCmEscape = 27;
+
+    // parent: the window that made it (the main window, a dialog); kind: the graph kind; displayMode 0..2;
+    // sizeFlag 1: as wide as the screen. The options give the text size and the plots' settings, the
+    // state the suppression, printing and stop flags; both must outlive the window.
+    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state);
+    // The same with the options and calculation state in force.
+    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag);
+    ~TGraph() override;
+
+    // Shows the window modelessly (a suppressed one stays hidden); it deletes itself once closed.
+    void Create();
+    // The caption and the title drawn in the window; null changes nothing.
+    void SetTitle(const char* text);
+    // The progress bar: shown at 0 % with the wait text (Start), 0..100 % (Set, only between Start and
+    // Stop), hidden again (Stop). Nothing in a window without a progress bar.
+    void StartProgress();
+    void SetProgress(int percent);
+    void StopProgress();
+    // Makes count plots (see PlotWindowModel::CreatePlots) and, for more than one, their selection
+    // buttons. Returns the plot count.
+    int CreatePlots(int count, bool chargeTexts);
+    void DeletePlots();
+    TMyPlot* Plot(int index) const;
+    // The label "\"<name>\"" of a block, drawn at the top left; null clears it.
+    void SetBlockLabel(const BLOCK* block);
+    // Kind 2 only: copies of the target and stripper materials of the optimal-target calculation.
+    void SetMaterials(const Compound& target, const Compound& stripper);
+    // Marks the picture stale and repaints the whole window.
+    void Invalidate();
+
+    bool suppressed() const { return m_suppressed; }
+    QProgressBar* progressBar() const { return m_progress; }
+    // The selection button of plot index, or null.
+    TMyGlyphButton* selectButton(int index) const;
+    // The window painted for a printout into rect (device units of dc), with PrintingActive set meanwhile.
+    void PaintForPrintout(Canvas& dc, const Rect& rect);
+
+    // ESC (27) closes the window, or only raises the calculation's stop flag while a long calculation runs;
+    // simulation windows ignore it. Every command then goes through the command tables.
+    bool EvCommand(int id, int notify = BN_CLICKED) override;
+    // A window timer makes the window the active one.
+    void EvTimer(int id) override;
+
+    std::array<std::unique_ptr<Compound>, 2> optimalMaterials;   // kind 2: target, stripper
+
+    // The pictures lent to the plots with a colour scale (the first plot, every plot of a chart window) as
+    // the buttons beside it: 20 x 20 each. None while suppressed.
+    static constexpr int kZScaleBitmaps[2] = {12049, 12050};
+    std::array<QPixmap, 2> zScaleBitmaps;
+
+    // Simulation windows: the run button's pictures (start, pause, continue), 112 x 24, and the one shown.
+    static constexpr int kRunStartBitmap = 12053, kRunPauseBitmap = 12054, kRunContinueBitmap = 12055;
+    std::array<QPixmap, 3> runBitmaps;
+    int runBitmap = 0;
+
+protected:
+    void SetupWindow() override;
+    // Kind 6 with modified peaks asks whether to save them (Cancel keeps the window open), then tells the
+    // parent (or, without one, the main window) that the window closes.
+    bool CanClose() override;
+    void Paint(Canvas& dc) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Writes the first plot's peak table; false (after saying why) keeps the window open.
+    virtual bool SavePeaks();
+
+private:
+    void paintWith(Canvas& dc, const Rect& rect, bool printing);
+    void placeProgressBar();
+    void placeSelectButtons();
+    std::string mainCaption() const;
+
+    Options& m_options;
+    CalculationState& m_state;
+    const bool m_suppressed;
+    QProgressBar* m_progress = nullptr;               // a child; none while suppressed
+    std::vector<TMyGlyphButton*> m_selectButtons;     // children, one per plot of a window of several
+};
+
+} // namespace zefo

@@ -1,0 +1,12 @@
+#pragma once
+// The current fragment: the nucleus the user chose last, in a choose-nucleus dialog or on the chart of
+// nuclides (the set-up's selected fragment, views/calculation_commands.h). The nucleus calculations start
+// from it; the dialogs copy it when they open and write the choice back on OK.
+namespace zefo {
+
+class Creglage;
+
+// The one of the set-up in force (made from the setting fragment when there is none yet).
+Creglage& CurrentFragment();
+
+} // namespace zefo

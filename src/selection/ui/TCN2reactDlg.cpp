@@ -1,0 +1,66 @@
+#include "selection/ui/TCN2reactDlg.h"
+
+#include "beamline/BeamLine.h"
+#include "beamline/reaction_blocks.h"
+#include "options/Options.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/qt_text.h"
+#include "selection/reaction_list.h"
+#include "transport/CalculationState.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zefo {
+
+TCN2reactDlg::TCN2reactDlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
+                           int resourceId)
+    : TCN2Dlg(parent, fragment, caption, mode, resultCode, resourceId)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Reaction"), this));
+    m_reactionList = new QComboBox(this);
+    SetControlId(m_reactionList, kReactionList);
+    m_reactionList->setMinimumContentsLength(24);
+    row->addWidget(m_reactionList, 1);
+    extensionLayout()->addLayout(row);
+
+    addCommandTable().onNotify(kReactionList, CBN_SELCHANGE, this, &TCN2reactDlg::StoreReactionChoice);
+}
+
+TCN2reactDlg::~TCN2reactDlg() = default;
+
+void TCN2reactDlg::SetupWindow()
+{
+    TCN2Dlg::SetupWindow();
+    int& choice = CurrentCalculationState().ReactionChoice;
+    if (choice == -1)
+        choice = CurrentOptions().option.Mechanism_Reaction;
+    const std::vector<ReactionListEntry> entries = ReactionListEntries(CountedBlockOrdinal(CurrentBeamLine(), nullptr));
+    m_reactionList->clear();
+    for (const ReactionListEntry& e : entries)
+        m_reactionList->addItem(ToQString(e.text));
+    const ReactionSelection selection = SelectReactionEntry(choice, static_cast<int>(entries.size()));
+    choice = selection.choice;
+    m_reactionList->setCurrentIndex(selection.entry);
+    entry().Arm(true);
+    StoreReactionChoice();
+    CheckEntry(0);
+}
+
+void TCN2reactDlg::CheckEntry(int force)
+{
+    if (entry().CheckEnabled())
+        TCN2Dlg::CheckEntry(force);
+}
+
+void TCN2reactDlg::StoreReactionChoice()
+{
+    if (!entry().CheckEnabled())
+        return;
+    CurrentCalculationState().ReactionChoice = ReactionChoiceOfEntry(m_reactionList->currentIndex());
+}
+
+} // namespace zefo

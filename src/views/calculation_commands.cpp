@@ -1,0 +1,542 @@
+#include "views/calculation_commands.h"
+
+#include "base/file_support.h"
+#include "base/number_text.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/mechanism_mask.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "nucdata/reaction_mechanism.h"
+#include "numerics/scoped_restore.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/D2calc.h"
+#include "transport/SecondaryTargetLists.h"
+#include "transport/charge_states_transmission.h"
+#include "views/main_window_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace zefo {
+
+namespace {
+
+constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
+constexpr int kPrimaryBeamCrossSection = 2;   // the cross-section choice of a primary-beam calculation
+constexpr int kMaxSecondaryTargets = SecondaryTargetLists::kTargets;
+
+bool isAbrasionFission(int mechanism)
+{
+    return mechanism >= kMechanismFirstAbrasionFission
+           && mechanism < kMechanismFirstAbrasionFission + kAbrasionFissionMechanisms;
+}
+
+// The mechanisms whose products secondary reactions in the target change: fragmentation and the fissions.
+bool secondaryReactionsApply(int mechanism) { return mechanism == 0 || (mechanism >= 2 && mechanism <= 6); }
+
+// Starts a calculation for the steps and ends it on every way out.
+class CalculationScope {
+public:
+    CalculationScope(CalculationSteps& steps, bool loop) : m_steps(steps) { m_steps.BeginCalculation(loop); }
+    ~CalculationScope() { m_steps.EndCalculation(); }
+    CalculationScope(const CalculationScope&) = delete;
+    CalculationScope& operator=(const CalculationScope&) = delete;
+
+private:
+    CalculationSteps& m_steps;
+};
+
+// Puts a fragment's beam flag back on every way out.
+class BeamFlagRestore {
+public:
+    explicit BeamFlagRestore(Creglage& fragment) : m_fragment(fragment), m_beam(fragment.IsBeam()) {}
+    ~BeamFlagRestore() { m_fragment.SetBeamFlag(m_beam); }
+    BeamFlagRestore(const BeamFlagRestore&) = delete;
+    BeamFlagRestore& operator=(const BeamFlagRestore&) = delete;
+
+private:
+    Creglage& m_fragment;
+    bool m_beam;
+};
+
+// The nucleus (Z, N), fully stripped.
+Celement nucleusAt(int Z, int N) { return Celement(Z, N, Z, 0); }
+
+// Raises the busy count (the set-up panel then does not repaint) for a scope.
+class BusyScope {
+public:
+    explicit BusyScope(int& count) : m_count(count) { ++m_count; }
+    ~BusyScope() { --m_count; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int& m_count;
+};
+
+// The refresh commands other windows send: the state, the rates, the set-up panel, the views, the menus.
+constexpr std::array kHeldDuringCalculation = {18877, 26208, 26209, 26277, 26202, 26203, 19060};
+// The chart at the current fragment, the scheme's fit and size, the views' layout, the about box.
+constexpr std::array kAllowedDuringCalculation = {26204, 26210, 26211, 19056, 14220};
+constexpr int kFirstChartForward = 221, kLastChartForward = 229;   // the chart's own view commands
+
+} // namespace
+
+bool AllowedDuringCalculation(int id)
+{
+    return (id >= kFirstChartForward && id <= kLastChartForward)
+           || std::find(kAllowedDuringCalculation.begin(), kAllowedDuringCalculation.end(), id)
+                  != kAllowedDuringCalculation.end();
+}
+
+bool HeldDuringCalculation(int id)
+{
+    return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
+}
+
+Creglage& SelectedFragment(LineSetup& setup)
+{
+    if (!setup.secondFragment)
+        setup.secondFragment = setup.settingFragment ? std::make_unique<Creglage>(*setup.settingFragment)
+                                                     : std::make_unique<Creglage>(1, 0, 1);
+    return *setup.secondFragment;
+}
+
+bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
+{
+    (void)caption;
+    return false;
+}
+
+void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int flag)
+{
+    zefo::CalculateChargeStatesTransmission(SelectedFragment(m_session.lineSetup), mode, flag);
+}
+
+// The secondary-reaction curve store keeps no list of nuclei yet: the list is empty.
+int ProgramCalculationSteps::FindSecondaryReactionNucleus(const Celement& nucleus)
+{
+    (void)nucleus;
+    return -1;
+}
+
+// Without windows nobody can accept a range, so no curves are computed.
+bool ProgramCalculationSteps::ComputeSecondaryReactions(const Celement& upper, Celement& lower)
+{
+    (void)upper;
+    (void)lower;
+    return false;
+}
+
+// The nucleus's entries in the target's list summed afresh (the production matrix is kept): fragments
+// calculated since the last summary count too.
+double ProgramCalculationSteps::SecondaryTargetProduction(int j, const Celement& nucleus)
+{
+    SecondaryTargetLists* lists = m_session.calculation.secondaryTargetLists.get();
+    if (!lists || j < 0 || j >= SecondaryTargetLists::kTargets)
+        return 0.0;
+    D2calc* produced = lists->produced[static_cast<std::size_t>(j)].Find(nucleus);
+    return produced ? produced->Summarize(m_session.options.secondaryTarget, false) : 0.0;
+}
+
+bool ProgramCalculationSteps::EscapePressed() { return CheckEscapeBreak(); }
+
+double ProgramCalculationSteps::ClockSeconds()
+{
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void CalculationCommands::OneNucleus()
+{
+    // A stop flag left by an earlier cancelled run would end this calculation before it starts.
+    m_session.calculation.StopFlag = false;
+    if (m_steps.ChooseNucleus("Choose nucleus")) {
+        CalculationScope scope(m_steps, false);
+        calculateOneNucleus();
+    }
+    m_steps.RefreshChart();
+    m_steps.UpdateMenuTexts();
+}
+
+void CalculationCommands::CalculateOneNucleus()
+{
+    CalculationScope scope(m_steps, false);
+    calculateOneNucleus();
+}
+
+void CalculationCommands::calculateOneNucleus()
+{
+    Options& o = m_session.options;
+    LineSetup& setup = m_session.lineSetup;
+    CalculationState& calculation = m_session.calculation;
+    Creglage& fragment = SelectedFragment(setup);
+    const int current = o.option.Mechanism_Reaction;
+    ScopedRestore<int> keepMechanism(o.option.Mechanism_Reaction);
+
+    if (fragment.IsProjectile(setup.projectile.get())) {
+        calculatePrimaryBeam();
+        if (current == 0)
+            return;
+    }
+    for (int i = 0; i <= kMechanismIsol; ++i) {
+        if (!IsMechanismSelected(o.MechanismMask, i))
+            continue;
+        // Of the abrasion-fission mechanisms only the current one runs when it is one of them (its run
+        // calculates the other enabled variants itself).
+        if (isAbrasionFission(current) && isAbrasionFission(i) && i != current)
+            continue;
+        // ESC during one mechanism stops the nucleus, not only that mechanism.
+        if (calculation.StopFlag)
+            return;
+        o.option.Mechanism_Reaction = i;
+        const Celement bare = nucleusAt(fragment.GetZ(), fragment.GetN());
+        if (i == current && !checkMechanismAvailable(fragment, bare))
+            return;
+        o.abrasionRange.lastZ = bare.GetZ();
+        m_steps.CalculateChargeStatesTransmission(0, 0);
+    }
+
+    // The nucleus as a product of each secondary target behind the stripper.
+    const BeamLine* line = setup.line.get();
+    const int targets = line ? std::clamp(CountedMatterBlocks(*line) - 1, 0, kMaxSecondaryTargets) : 0;
+    for (int j = 0; j < targets; ++j) {
+        if (calculation.StopFlag)
+            return;
+        o.option.Mechanism_Reaction = kMechanismFirstSecondaryTarget + j;
+        if (m_steps.SecondaryTargetProduction(j, fragment) != 0.0) {
+            fragment.SetBeamFlag(false);
+            m_steps.CalculateChargeStatesTransmission(0, 0);
+        }
+    }
+}
+
+void CalculationCommands::CalculatePrimaryBeam()
+{
+    CalculationScope scope(m_steps, false);
+    calculatePrimaryBeam();
+}
+
+void CalculationCommands::calculatePrimaryBeam()
+{
+    s_option& o = m_session.options.option;
+    if (o.Mechanism_Reaction == kMechanismIsol)
+        return;
+    Creglage& fragment = SelectedFragment(m_session.lineSetup);
+    ScopedRestore<int> mechanism(o.Mechanism_Reaction, 0);
+    ScopedRestore<int> crossSection(o.Mechanism_CrossSection, kPrimaryBeamCrossSection);
+    BeamFlagRestore beam(fragment);
+    fragment.SetBeamFlag(true);
+    m_steps.CalculateChargeStatesTransmission(1, 0);
+}
+
+bool CalculationCommands::CheckMechanismAvailable(const Celement& upper, const Celement& lower)
+{
+    CalculationScope scope(m_steps, false);
+    return checkMechanismAvailable(upper, lower);
+}
+
+bool CalculationCommands::checkMechanismAvailable(const Celement& upper, const Celement& lower)
+{
+    const Options& o = m_session.options;
+    CalculationState& calculation = m_session.calculation;
+    if (!secondaryReactionsApply(o.option.Mechanism_Reaction) || o.values.SecReactions_SecondaryReactions != 1)
+        return true;
+    BusyScope busy(calculation.BusyCount);
+
+    int iu = m_steps.FindSecondaryReactionNucleus(upper);
+    int il = m_steps.FindSecondaryReactionNucleus(lower);
+    // Nothing heavier than the projectile is produced: such a nucleus needs no curve.
+    const Cproj* projectile = m_session.lineSetup.projectile.get();
+    const auto beyondProjectile = [projectile](const Celement& n) {
+        return projectile && (n.GetZ() > projectile->GetZ() || n.GetN() > projectile->GetN());
+    };
+    if (iu < 0 && beyondProjectile(upper))
+        iu = 0;
+    if (il < 0 && beyondProjectile(lower))
+        il = 0;
+    // With one corner covered, an unknown nucleus at the other needs no curve either.
+    if ((iu < 0) != (il < 0)) {
+        if (iu < 0 && IsotopeStatus(upper) < 1)
+            iu = 0;
+        if (il < 0 && IsotopeStatus(lower) < 1)
+            il = 0;
+    }
+    if (iu >= 0 && il >= 0)
+        return true;
+
+    Celement lowest = lower;
+    if (!m_steps.ComputeSecondaryReactions(upper, lowest)) {
+        calculation.StopFlag = false;
+        m_steps.ForgetPendingChartClick();
+        return false;
+    }
+    if (calculation.StopFlag) {
+        calculation.StopFlag = false;
+        return false;
+    }
+    return true;
+}
+
+void CalculationCommands::AreaOfNuclei()
+{
+    m_session.calculation.StopFlag = false;   // left by an earlier cancelled run
+    if (!m_steps.ChooseNucleus("Choose First corner of rectangle"))
+        return;
+    const Creglage& selected = SelectedFragment(m_session.lineSetup);
+    const Corner first{selected.GetZ(), selected.GetN()};
+    if (!m_steps.ChooseNucleus("Choose Opposite corner of rectangle"))
+        return;
+    const Corner second{selected.GetZ(), selected.GetN()};
+    const Corner upper{std::max(first.Z, second.Z), std::max(first.N, second.N)};
+    const Corner lower{std::max(1, std::min(first.Z, second.Z)), std::max(0, std::min(first.N, second.N))};
+    CalculationScope scope(m_steps, true);
+    calculateArea(upper, lower, true, LoopRules{true, false});
+}
+
+void CalculationCommands::PreviousArea()
+{
+    CalculationState& calculation = m_session.calculation;
+    calculation.StopFlag = false;
+    const auto& [upper, stored] = calculation.previousArea;
+    const Corner lower{std::max(1, stored.Z), stored.N};
+    CalculationScope scope(m_steps, true);
+    calculateArea(Corner{upper.Z, upper.N}, lower, false, LoopRules{true, true});
+}
+
+void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remember, const LoopRules& rules)
+{
+    Options& o = m_session.options;
+    LineSetup& setup = m_session.lineSetup;
+    CalculationState& calculation = m_session.calculation;
+    const double start = m_steps.ClockSeconds();
+    if (remember)
+        calculation.previousArea = {CalculationState::AreaCorner{upper.Z, upper.N},
+                                    CalculationState::AreaCorner{upper.Z, upper.N}};
+    o.abrasionRange.callerMode = 1;
+    o.abrasionRange.lastZ = lower.Z;
+
+    Creglage& fragment = SelectedFragment(setup);
+    const Cproj* projectile = setup.projectile.get();
+    if (o.option.Mechanism_Reaction != 0 && projectile && projectile->GetZ() >= lower.Z
+        && projectile->GetZ() <= upper.Z && projectile->GetN() >= lower.N && projectile->GetN() <= upper.N) {
+        fragment.AssignFullyStripped(*projectile);
+        calculatePrimaryBeam();
+    }
+    if (!checkMechanismAvailable(nucleusAt(upper.Z, upper.N), nucleusAt(lower.Z, lower.N))) {
+        if (rules.cancelSetsStop)
+            calculation.StopFlag = true;
+        return;
+    }
+
+    const LoopResult result = loop(upper, lower, rules);
+    if (result.completed)
+        showElapsedTime(start);
+
+    if (remember)
+        calculation.previousArea[1] = CalculationState::AreaCorner{result.smallest.Z, result.smallest.N};
+    const int centreZ = (upper.Z + lower.Z) / 2;
+    fragment.SetNucleusFullyStripped(centreZ, (upper.N + lower.N) / 2, centreZ);
+    m_steps.RefreshChart();
+    m_steps.SetStatusText({});
+    o.abrasionRange.callerMode = 1;
+    if (!rules.cancelSetsStop)
+        calculation.StopFlag = false;
+    m_steps.UpdateMenuTexts();
+}
+
+void CalculationCommands::AllNuclei()
+{
+    Options& o = m_session.options;
+    LineSetup& setup = m_session.lineSetup;
+    CalculationState& calculation = m_session.calculation;
+    calculation.StopFlag = false;   // left by an earlier cancelled run
+    const int mechanism = o.option.Mechanism_Reaction;
+    if (mechanism == 1
+        && MessageBox("Fusion-Residual mode", "Are You sure to perform calclutions for all nuclei?",
+                      MB_YESNO | MB_ICONQUESTION)
+               != IDYES)
+        return;
+    const Cproj* projectile = setup.projectile.get();
+    if (!projectile)
+        return;
+
+    CalculationScope scope(m_steps, true);
+    const double start = m_steps.ClockSeconds();
+    o.abrasionRange.callerMode = 1;
+    o.abrasionRange.lastZ = 1;
+    const Corner lower{1, 0};
+    Corner upper{projectile->GetZ(), projectile->GetN()};
+    auto& corners = calculation.previousArea;
+    Creglage& fragment = SelectedFragment(setup);
+    if ((mechanism == 1 || mechanism == 2 || mechanism == kMechanismTwoBody) && setup.fusion) {
+        // Fusion and two-body products reach up to the compound nucleus.
+        upper = Corner{setup.fusion->GetZ(), setup.fusion->GetN()};
+        corners = {CalculationState::AreaCorner{upper.Z, upper.N}, CalculationState::AreaCorner{upper.Z, upper.N}};
+        fragment.AssignFullyStripped(*projectile);
+        calculatePrimaryBeam();
+    } else {
+        // Fragmentation reaches one proton and two neutrons beyond the projectile (charge exchange).
+        if (mechanism == 0)
+            upper = Corner{projectile->GetZ() + 1, projectile->GetN() + 2};
+        corners = {CalculationState::AreaCorner{upper.Z, upper.N},
+                   CalculationState::AreaCorner{projectile->GetZ(), projectile->GetN()}};
+    }
+    if (!checkMechanismAvailable(nucleusAt(corners[0].Z, corners[0].N), nucleusAt(lower.Z, lower.N)))
+        return;
+
+    const LoopResult result = loop(upper, lower, LoopRules{false, false});
+    if (result.completed)
+        showElapsedTime(start);
+    corners[1] = CalculationState::AreaCorner{result.smallest.Z, result.smallest.N};
+    if (setup.settingFragment)
+        fragment.Assign(*setup.settingFragment);
+    m_steps.RefreshChart();
+    m_steps.SetStatusText({});
+    o.abrasionRange.callerMode = 1;
+    calculation.StopFlag = false;
+    m_steps.UpdateMenuTexts();
+}
+
+CalculationCommands::LoopResult CalculationCommands::loop(Corner upper, Corner lower, const LoopRules& rules)
+{
+    LoopResult result;
+    result.smallest = upper;
+    const long rows = upper.Z - lower.Z + 1;
+    const long columns = upper.N - lower.N + 1;
+    const long total = rows > 0 && columns > 0 ? rows * columns : 0;
+    long visited = 0;
+    int sinceRefresh = 0;
+    Creglage& fragment = SelectedFragment(m_session.lineSetup);
+    CalculationState& calculation = m_session.calculation;
+
+    for (int Z = upper.Z; Z >= lower.Z; --Z) {
+        for (int N = upper.N; N >= lower.N; --N) {
+            result.smallest.Z = std::min(result.smallest.Z, Z);
+            result.smallest.N = std::min(result.smallest.N, N);
+            fragment.SetNucleusFullyStripped(Z, N, Z);
+            if (cancelRequested(rules))
+                return result;
+            ++visited;
+            const std::string name = fragment.Name();
+            m_steps.SetProgress(static_cast<int>(100 * visited / total), name);
+            if (IsotopeStatusAt(Z, N) < 1) {
+                ++sinceRefresh;
+                continue;
+            }
+            m_steps.SetStatusText(StringPrintf(kCalculatingFormat, name.c_str()));
+            sinceRefresh += calculateInLoop() + 1;
+            if (sinceRefresh >= kChartRefreshCount) {
+                m_steps.RefreshChart();
+                if (rules.stopAtRefresh && calculation.StopFlag) {
+                    result.completed = visited == total;
+                    return result;
+                }
+                sinceRefresh = 0;
+            }
+        }
+        if (cancelRequested(rules)) {
+            result.completed = visited == total;
+            return result;
+        }
+    }
+    result.completed = true;
+    return result;
+}
+
+int CalculationCommands::calculateInLoop()
+{
+    const Options& o = m_session.options;
+    LineSetup& setup = m_session.lineSetup;
+    const int before = storedEntries();
+    const BeamLine* line = setup.line.get();
+    if (CountSelectedMechanisms(o.MechanismMask) > 1 || (line && CountedMatterBlocks(*line) > 1)) {
+        calculateOneNucleus();
+    } else {
+        // One mechanism and no secondary target: the nucleus directly, the projectile as the beam.
+        Creglage& fragment = SelectedFragment(setup);
+        if (fragment.IsProjectile(setup.projectile.get())) {
+            fragment.SetBeamFlag(true);
+            if (o.option.Mechanism_Reaction != 0) {
+                m_steps.CalculateChargeStatesTransmission(1, 0);
+                fragment.SetBeamFlag(false);
+            }
+        }
+        m_steps.CalculateChargeStatesTransmission(1, 0);
+    }
+    return std::max(0, storedEntries() - before);
+}
+
+bool CalculationCommands::cancelRequested(const LoopRules& rules)
+{
+    CalculationState& calculation = m_session.calculation;
+    const bool escape = m_steps.EscapePressed();   // polled first: it also takes the waiting events
+    if (!escape && !calculation.StopFlag)
+        return false;
+    if (MessageBox("Cancel?", "Do you really want to cancel calculations?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (rules.cancelSetsStop)
+            calculation.StopFlag = true;
+        return true;
+    }
+    calculation.StopFlag = false;
+    return false;
+}
+
+void CalculationCommands::showElapsedTime(double start)
+{
+    if (m_session.options.option.Display_ShowTime != 1)
+        return;
+    PlaySoundFile("optimum.wav", 1);
+    m_steps.ShowElapsedTime(static_cast<int>(m_steps.ClockSeconds() - start));
+}
+
+int CalculationCommands::storedEntries() const
+{
+    const CalculatedFragmentStore* store = m_session.calculation.fragmentStore.get();
+    return store ? store->Top() + 1 : 0;
+}
+
+int CalculationCommands::EnsureCalculatedFragment()
+{
+    m_session.calculation.StopFlag = false;   // left by an earlier cancelled run
+    LineSetup& setup = m_session.lineSetup;
+    Creglage& fragment = SelectedFragment(setup);
+    if (m_session.options.option.plotScope == 1) {
+        if (storedEntries() == 0) {
+            if (setup.settingFragment)
+                fragment.Assign(*setup.settingFragment);
+            CalculateOneNucleus();
+            if (storedEntries() == 0) {
+                PlaySoundFile("trans0.wav", 1);
+                MessageBox(kAttentionCaption, "Number of transmitted \n\r fragments is equal to 0", MB_ICONINFORMATION);
+                return -1;
+            }
+            m_steps.RefreshChart();
+        }
+        return storedEntries();
+    }
+    if (!m_steps.ChooseNucleus("Choose an isotope to plot"))
+        return -2;
+    CalculateOneNucleus();
+    const int count = CountCalculatedFragments(fragment, 0, 0);
+    if (count <= 0) {
+        MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);
+        return -3;
+    }
+    return count;
+}
+
+void CalculationCommands::ClearNucleusRates()
+{
+    if (!m_steps.ChooseNucleus("Erase trans.calculations for:"))
+        return;
+    if (RemoveCalculatedNucleus(SelectedFragment(m_session.lineSetup)) > 0)
+        m_steps.RefreshChart();
+}
+
+} // namespace zefo

@@ -1,0 +1,172 @@
+#pragma once
+// The calculation commands of the main window, without their windows: one nucleus with every selected
+// production mechanism, a rectangle of the chart of nuclides, the previous rectangle again, and all nuclei
+// from the projectile (or the compound nucleus) down to hydrogen; the guard that makes sure a fragment is
+// calculated before a plot needs it, and the erasing of one nucleus's results. Every calculated fragment
+// goes into the store of calculated fragments.
+//
+// The commands work on the selected fragment (LineSetup::secondFragment): the nucleus the choose-nucleus
+// dialogs and the chart edit. What they need of the program around them (the charge-state calculation,
+// dialogs, the break key, the status bar, the chart, the clock) they ask of a CalculationSteps: the main
+// window answers with its windows, a headless run with ProgramCalculationSteps, tests with a fake.
+//
+// Loops over many nuclei poll ESC before each nucleus and after each row, and ask "Do you really want to
+// cancel calculations?"; the chart is redrawn after every ten nuclei (skipped ones and new store entries
+// counted). Whatever a command swaps for its duration (the current mechanism, the cross-section choice, a
+// fragment's beam flag) is put back on every way out.
+#include <string>
+
+namespace zefo {
+
+class Celement;
+class Creglage;
+struct LineSetup;
+class Session;
+
+class CalculationSteps {
+public:
+    virtual ~CalculationSteps() = default;
+
+    // Asks the user for a nucleus with this caption; the answer is in the selected fragment. False when
+    // the user cancelled.
+    virtual bool ChooseNucleus(const std::string& caption) = 0;
+    // A calculation starts and ends (loop: over many nuclei); calls nest. The program holds off, in
+    // between, what must not happen under a running calculation.
+    virtual void BeginCalculation(bool loop) = 0;
+    virtual void EndCalculation() = 0;
+    // The transmission of the selected fragment over all charge-state combinations for the current
+    // mechanism, into the store (mode and flag as CalculateChargeStatesTransmission takes them).
+    virtual void CalculateChargeStatesTransmission(int mode, int flag) = 0;
+    // The index of the nucleus in the secondary-reaction list in use; negative when it is not there (-1:
+    // the list is empty).
+    virtual int FindSecondaryReactionNucleus(const Celement& nucleus) = 0;
+    // Asks for the range of secondary-reaction curves to compute, from upper down to lower (the user may
+    // move lower), and computes them. False when the user refused the range or stopped the computation.
+    virtual bool ComputeSecondaryReactions(const Celement& upper, Celement& lower) = 0;
+    // What secondary target j (0..2) produces of the nucleus (its summed production rate, pps); 0 when it
+    // does not produce it.
+    virtual double SecondaryTargetProduction(int j, const Celement& nucleus) = 0;
+    // True when the user pressed ESC since the last poll.
+    virtual bool EscapePressed() = 0;
+    // The message area of the status bar; an empty text clears it.
+    virtual void SetStatusText(const std::string& text) = 0;
+    // How far a loop got (0..100 %) and the nucleus it is at.
+    virtual void SetProgress(int percent, const std::string& nucleus) = 0;
+    virtual void RefreshChart() = 0;
+    virtual void UpdateMenuTexts() = 0;
+    // A whole area was calculated: show how long it took (whole seconds).
+    virtual void ShowElapsedTime(int seconds) = 0;
+    // The chart forgets a double click that waits to be taken.
+    virtual void ForgetPendingChartClick() = 0;
+    // A clock in seconds, for the elapsed time.
+    virtual double ClockSeconds() = 0;
+};
+
+// The steps of a run without windows: the real charge-state calculation of the selected fragment, ESC
+// through the user hooks, the secondary-target lists of the calculation state; nobody to choose a nucleus
+// (ChooseNucleus answers false) and nothing to show.
+class ProgramCalculationSteps : public CalculationSteps {
+public:
+    explicit ProgramCalculationSteps(Session& session) : m_session(session) {}
+
+    bool ChooseNucleus(const std::string& caption) override;
+    void BeginCalculation(bool loop) override { (void)loop; }
+    void EndCalculation() override {}
+    void CalculateChargeStatesTransmission(int mode, int flag) override;
+    int FindSecondaryReactionNucleus(const Celement& nucleus) override;
+    bool ComputeSecondaryReactions(const Celement& upper, Celement& lower) override;
+    double SecondaryTargetProduction(int j, const Celement& nucleus) override;
+    bool EscapePressed() override;
+    void SetStatusText(const std::string& text) override { (void)text; }
+    void SetProgress(int percent, const std::string& nucleus) override { (void)percent; (void)nucleus; }
+    void RefreshChart() override {}
+    void UpdateMenuTexts() override {}
+    void ShowElapsedTime(int seconds) override { (void)seconds; }
+    void ForgetPendingChartClick() override {}
+    double ClockSeconds() override;
+
+protected:
+    Session& m_session;
+};
+
+// While a calculation runs, the main window lets through only the commands that cannot disturb it (the
+// views' own redraws and layouts, the about box); the refresh commands that other windows send wait for
+// its end; every other command is greyed and does nothing.
+bool AllowedDuringCalculation(int id);
+bool HeldDuringCalculation(int id);
+
+// The selected fragment of the set-up: the nucleus the choose-nucleus dialogs edit and the calculation
+// commands compute (made as a copy of the setting fragment when the set-up has none yet).
+Creglage& SelectedFragment(LineSetup& setup);
+
+class CalculationCommands {
+public:
+    // Status text of a loop, with the nucleus's name.
+    static constexpr const char* kCalculatingFormat = "Calculating %s .....  ESC - abort";
+    static constexpr int kChartRefreshCount = 10;   // nuclei (and new store entries) between chart redraws
+
+    // session, steps: not owned; they outlive the commands.
+    CalculationCommands(Session& session, CalculationSteps& steps) : m_session(session), m_steps(steps) {}
+
+    // "One nucleus": choose the nucleus ("Choose nucleus"), calculate it, redraw the chart, menu texts.
+    void OneNucleus();
+    // The selected fragment with every selected mechanism (of the abrasion-fission mechanisms only the
+    // current one when it is one of them), then in each secondary target that produces it. The projectile
+    // gets its primary beam first, and only that with projectile fragmentation.
+    void CalculateOneNucleus();
+    // The selected fragment as the primary beam (nothing for ISOL).
+    void CalculatePrimaryBeam();
+    // With secondary reactions on and a mechanism they apply to, whether the secondary-reaction list covers
+    // the nuclei from upper down to lower; if not, asks for the range and computes it. True to go on.
+    bool CheckMechanismAvailable(const Celement& upper, const Celement& lower);
+    // The rectangle between two chosen corners, from the upper corner down in Z and within each Z in N.
+    void AreaOfNuclei();
+    // The last rectangle again (its corners stay); a refusal or a cancel leaves the stop flag set for the
+    // caller.
+    void PreviousArea();
+    // Every known nucleus from the projectile (Z + 1, N + 2 with projectile fragmentation) or the compound
+    // nucleus (fusion, two-body) down to hydrogen.
+    void AllNuclei();
+    // For a plot: with plots of all fragments, the number of stored entries (the setting fragment is
+    // calculated when the store is empty; -1 when nothing got through); with plots of one isotope, the
+    // chosen nucleus's entries after calculating it (-2 when the choice was cancelled, -3 when none got
+    // through).
+    int EnsureCalculatedFragment();
+    // Erases the stored results of a chosen nucleus ("Erase trans.calculations for:").
+    void ClearNucleusRates();
+
+private:
+    struct Corner {
+        int Z = 0;
+        int N = 0;
+    };
+    // How a loop treats the stop flag: a set flag met at a chart redraw ends the loop (areas) or not (all
+    // nuclei); a Yes to the cancel question sets the flag for the caller (previous area) or not.
+    struct LoopRules {
+        bool stopAtRefresh = true;
+        bool cancelSetsStop = false;
+    };
+    struct LoopResult {
+        bool completed = false;
+        Corner smallest;   // the smallest Z and N visited
+    };
+
+    void calculateOneNucleus();
+    void calculatePrimaryBeam();
+    bool checkMechanismAvailable(const Celement& upper, const Celement& lower);
+    // Steps 2 to 7 of an area: the primary beam when the projectile lies inside, the mechanism check, the
+    // loop, the elapsed time and the end. remember: the area becomes the previous area.
+    void calculateArea(Corner upper, Corner lower, bool remember, const LoopRules& rules);
+    LoopResult loop(Corner upper, Corner lower, const LoopRules& rules);
+    // Calculates the selected fragment inside a loop; returns the number of new store entries.
+    int calculateInLoop();
+    // ESC or a set stop flag: asks whether to cancel. True when the user wants to stop.
+    bool cancelRequested(const LoopRules& rules);
+    void showElapsedTime(double start);
+    int storedEntries() const;
+
+    Session& m_session;
+    CalculationSteps& m_steps;
+};
+
+} // namespace zefo
