@@ -20,9 +20,6 @@ struct ReactionCaches {
 
     std::array<AAcompare, 2> evaporationSnapshots;
     std::array<std::unique_ptr<ManagementAbrationAblation>, 2> evaporationManagers;
-    // The last-Z setting: the lowest Z an on-demand evaporation run calculates down to (and, after one,
-    // the lowest Z it reached).
-    int evaporationLastZ = 1;
 };
 
 } // namespace zefo

@@ -69,7 +69,7 @@ void AAcompare::Take(AAcompare& snapshot)
     snapshot = Of(CurrentOptions(),
                   SnapshotReactionOf(line.Beam(), target ? &target->Material() : nullptr,
                                      target ? target->GetThickness() : 0.0),
-                  masses ? s_mass::Value(*masses) : 0, CurrentCalculationState().reactionCaches.evaporationLastZ);
+                  masses ? s_mass::Value(*masses) : 0);
 }
 
 bool AAcompare::Matches(AAcompare& snapshot, bool refresh)

@@ -78,7 +78,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     Options& options = state.state().options;
     options.option.Mechanism_Reaction = 1;
     CalculationState& calculation = CurrentCalculationState();
-    calculation.reactionCaches.evaporationLastZ = 90;
+    options.abrasionRange.lastZ = 90;
 
     AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
     AAcompare::Take(snapshot);
@@ -96,7 +96,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     EXPECT_FALSE(AAcompare::Matches(snapshot, true));
     EXPECT_EQ(snapshot.points, 8);
     EXPECT_TRUE(AAcompare::Matches(snapshot, false));
-    calculation.reactionCaches.evaporationLastZ = 80;     // a lower Z needs a new run
+    options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
     EXPECT_FALSE(AAcompare::Matches(snapshot, false));
 
     calculation.QuietFlag = true;

@@ -26,12 +26,11 @@ EvaporationSnapshotReaction SnapshotReactionOf(const Cproj* beam, Compound* targ
     return reaction;
 }
 
-AAcompare AAcompare::Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode,
-                        int lastZ)
+AAcompare AAcompare::Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode)
 {
     const ProgramOptionValues& v = options.values;
     AAcompare s;
-    s.lowestZ = lastZ;
+    s.lowestZ = options.abrasionRange.lastZ;
     s.projectileA = reaction.projectileA;
     s.projectileZ = reaction.projectileZ;
     s.targetA = reaction.targetA;

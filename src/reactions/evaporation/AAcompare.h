@@ -31,7 +31,7 @@ struct EvaporationSnapshotReaction {
 EvaporationSnapshotReaction SnapshotReactionOf(const Cproj* beam, Compound* target, double thickness);
 
 struct AAcompare {
-    int lowestZ = 0;                 // the last-Z setting when the snapshot was taken
+    int lowestZ = 0;                 // the last-Z setting (the options' abrasion range) when taken
     int projectileA = 0;
     int projectileZ = 0;
     int targetA = 0;
@@ -68,15 +68,13 @@ struct AAcompare {
 
     bool operator==(const AAcompare&) const = default;
 
-    // The snapshot of the given options, reaction, mass table (its code) and last-Z setting.
-    static AAcompare Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode,
-                        int lastZ);
+    // The snapshot of the given options (the last-Z setting among them), reaction and mass table (its code).
+    static AAcompare Of(const Options& options, const EvaporationSnapshotReaction& reaction, int massTableCode);
     // Whether the state now (a snapshot of it) still agrees with the snapshot. A refreshable mismatch
     // copies now into the snapshot when refresh is set; either way the answer is false.
     static bool Matches(AAcompare& snapshot, const AAcompare& now, bool refresh);
 
-    // The same with the state in force (the options, the line's beam and target block, the mass table
-    // and the last-Z setting of the reaction caches).
+    // The same with the state in force (the options, the line's beam and target block, the mass table).
     static void Take(AAcompare& snapshot);
     static bool Matches(AAcompare& snapshot, bool refresh);
 };
