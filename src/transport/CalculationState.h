@@ -5,7 +5,6 @@
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
 #include "reactions/ReactionCaches.h"
-#include "reactions/fission/FissionCompare.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 
@@ -83,9 +82,6 @@ struct CalculationState {
     // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
     // first store also on first use).
     SecondaryReactionStores secondaryReactions;
-    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made by
-    // the main window's set-up, or on first use (FissionKeyOfMechanism).
-    std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
@@ -106,7 +102,8 @@ struct CalculationState {
     // The fusion reaction at the entrance, middle and exit of the target (reactions/fusion_depth.h); made
     // on first use.
     std::unique_ptr<FusionDepthTable> fusionDepths;
-    // The evaporation runs kept between calculations with their settings snapshots and the last-Z setting.
+    // The evaporation runs kept between calculations with their settings snapshots, and the keys of the
+    // fission caches (reactions/ReactionCaches.h).
     ReactionCaches reactionCaches;
     // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
     std::unique_ptr<s_gamma_detector> gammaDetector;
