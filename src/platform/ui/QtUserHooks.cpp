@@ -151,7 +151,7 @@ std::filesystem::path findProgram(const std::string& program, const std::string&
 // The default progress window: a plain progress dialog without a cancel button (ESC stops a calculation).
 class DialogProgress : public ProgressWindow {
 public:
-    explicit DialogProgress(const std::string& caption)
+    explicit DialogProgress(const std::string& caption) : m_caption(caption)
     {
         m_dialog.setCancelButton(nullptr);
         m_dialog.setRange(0, 100);
@@ -164,7 +164,12 @@ public:
         m_dialog.show();
     }
     void setPercent(int percent) override { m_dialog.setValue(percent); }
+    void setMessage(const std::string& text) override
+    {
+        m_dialog.setLabelText(ToQString(text.empty() ? m_caption : m_caption + "\n" + text));
+    }
 private:
+    std::string m_caption;
     QProgressDialog m_dialog;
 };
 
@@ -213,6 +218,18 @@ void QtUserHooks::progressSetPercent(int percent)
 }
 
 void QtUserHooks::progressStop() { m_progress.reset(); }
+
+void QtUserHooks::progressMessage(const std::string& text)
+{
+    if (m_progress)
+        m_progress->setMessage(text);
+}
+
+void QtUserHooks::statusText(const std::string& text)
+{
+    if (statusBarText)
+        statusBarText(text);
+}
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {

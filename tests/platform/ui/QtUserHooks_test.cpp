@@ -211,6 +211,10 @@ TEST(QtUserHooks, ProgressWindowShowsCaptionAndPercent)
     EXPECT_EQ(progress->value(), 40);
     hooks.progressSetPercent(140);
     EXPECT_EQ(progress->value(), 100);
+    hooks.progressMessage("Initialization");             // the message line goes under the caption
+    EXPECT_EQ(progress->labelText(), "Brho scanning\nInitialization");
+    hooks.progressMessage("");
+    EXPECT_EQ(progress->labelText(), "Brho scanning");
     hooks.progressStop();
     EXPECT_TRUE(progress.isNull());                      // closed for good
     hooks.progressSetPercent(50);                        // after stop: nothing shows up again
@@ -227,6 +231,7 @@ public:
     RecordingProgress(ProgressLog& log, const std::string& caption) : m_log(log) { m_log.events.push_back("start " + caption); }
     ~RecordingProgress() override { m_log.events.push_back("closed"); }
     void setPercent(int percent) override { m_log.events.push_back(std::to_string(percent)); }
+    void setMessage(const std::string& text) override { m_log.events.push_back("message " + text); }
 private:
     ProgressLog& m_log;
 };
@@ -239,7 +244,9 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
         return std::make_unique<RecordingProgress>(log, caption);
     };
     hooks.progressSetPercent(10);          // before any start: nothing
+    hooks.progressMessage("early");
     hooks.progressStart("Area");
+    hooks.progressMessage("Initialization");
     hooks.progressSetPercent(-5);
     hooks.progressSetPercent(60);
     hooks.progressStart("Scan");           // a start without a stop replaces the window
@@ -247,7 +254,20 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
     hooks.progressStop();
     hooks.progressStop();
     hooks.progressSetPercent(70);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "0", "60", "closed", "start Scan", "100", "closed"}));
+    hooks.progressMessage("late");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "message Initialization", "0", "60", "closed",
+                                                    "start Scan", "100", "closed"}));
+}
+
+TEST(QtUserHooks, StatusTextGoesToTheApplicationsStatusBar)
+{
+    QtUserHooks hooks;
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");   // no application bar yet: nothing happens
+    std::vector<std::string> shown;
+    hooks.statusBarText = [&shown](const std::string& text) { shown.push_back(text); };
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");
+    hooks.statusText("");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Calculating 48Ca .....  ESC - abort", ""}));
 }
 
 TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
