@@ -5,13 +5,18 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/reaction_blocks.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
 #include "options/Options.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zefo {
 
@@ -61,6 +67,13 @@ constexpr PlotFrame kThreeSlit[3] = {{0, 1000, 500, 500}, {100, 500, 900, 0}, {5
 constexpr PlotFrame kThreeNoSlit[3] = {{0, 1000, 500, 0}, {100, 500, 900, 0}, {500, 1000, 1000, 0}};
 constexpr PlotFrame kTwo[2] = {{0, 1000, 500, 0}, {500, 1000, 1000, 0}};
 constexpr PlotFrame kOne[1] = {{0, 1000, 1000, 0}};
+
+CalculatedFragmentStore& storeOf(CalculationState& state)
+{
+    if (!state.fragmentStore)
+        state.fragmentStore = std::make_unique<CalculatedFragmentStore>();
+    return *state.fragmentStore;
+}
 
 bool isThreePlotKind(int kind) { return kind == 2 || kind == 3 || kind == 15 || kind == 16 || kind == 17; }
 
@@ -560,6 +573,84 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
         std::tie(p.xTitle, p.yTitle) = DistributionAxisTitles(kind, j, model.plane);
     }
     return model;
+}
+
+ChargeStatePlotScope::ChargeStatePlotScope(CalculationState& state, Options& options, LineSetup& setup,
+                                           BLOCK& block, DistributionCommandSteps& steps)
+    : m_state(state), m_options(options), m_setup(setup), m_steps(steps)
+{
+    CalculatedFragmentStore& store = storeOf(state);
+    m_chargeState = options.option.Display_ChargeState;
+    m_rateSum = store.rateSum;
+    m_keepLists = state.KeepListsFlag;
+    m_lineChanged = block.Line().Optics().changed;
+    state.KeepListsFlag = true;
+    m_kept.swap(store.fragments);
+    store.rateSum = 0.0;
+    if (options.option.Display_ChargeState == 0)
+        options.option.Display_ChargeState = 1;
+    m_cup = CreateBlock(blockkind::kFaradayCup, nullptr, &block);
+    relayOut();
+    steps.RefreshViews();
+}
+
+ChargeStatePlotScope::~ChargeStatePlotScope()
+{
+    CalculatedFragmentStore& store = storeOf(m_state);
+    BeamLine* line = m_cup ? &m_cup->Line() : nullptr;
+    store.fragments.clear();
+    store.rateSum = 0.0;
+    m_options.option.Display_ChargeState = m_chargeState;
+    delete m_cup;
+    relayOut();
+    m_steps.RefreshViews();
+    store.fragments = std::move(m_kept);
+    store.rateSum = m_rateSum;
+    m_state.KeepListsFlag = m_keepLists;
+    if (line)
+        line->Optics().changed = m_lineChanged;
+}
+
+void ChargeStatePlotScope::relayOut()
+{
+    if (m_setup.calcBlock && m_setup.line)
+        m_setup.calcBlock->Recount(*m_setup.line);
+}
+
+int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,
+                           DistributionCommandSteps& steps, std::unique_ptr<ChargeStatePlotScope>& scope)
+{
+    if (kind == kChargeStateKind) {
+        scope = std::make_unique<ChargeStatePlotScope>(state, options, setup, block, steps);
+        if (setup.settingFragment && setup.projectile) {
+            if (!setup.secondFragment)
+                setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
+            Creglage& current = *setup.secondFragment;
+            current.Assign(*setup.settingFragment);
+            current.SetChargeStatesFromOptions();
+            steps.CalculateOneNucleus();
+            current.AssignFullyStripped(*setup.projectile);
+            steps.CalculateOneNucleus();
+        }
+    }
+    const int n = steps.EnsureCalculatedFragment();
+    if (n < 0) {
+        scope.reset();
+        return n;
+    }
+    return std::min(n, static_cast<int>(options.option.Plots_N_distributions));
+}
+
+std::optional<int> SelectionPlotPosition(const BeamLine& line, const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    const int number = std::atoi(name.c_str() + 1);
+    int position = 1;
+    for (const BLOCK* b = line.StripperAsBlock(); b; b = NextNonFitBlock(b), ++position)
+        if (b->IsEnabled() && b->GetLetter() == name[0] && b->IndexAmongKind(nullptr) == number)
+            return position;
+    return std::nullopt;
 }
 
 } // namespace zefo

@@ -10,6 +10,8 @@
 #include "numerics/distribution.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ class BLOCK;
 class BeamLine;
 class Ccalc;
 class FragmentTransport;
+struct CalculationState;
 struct BlockRateContext;
 struct LineSetup;
 struct Options;
@@ -116,5 +119,58 @@ public:
 DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates, FragmentTransport& transport,
                                                      Options& options, LineSetup& setup, BLOCK& block, int kind, int count,
                                                      DistributionRunMonitor& monitor);
+
+// What a distribution command needs of the main window around the computation.
+class DistributionCommandSteps {
+public:
+    virtual ~DistributionCommandSteps() = default;
+    // What TMainWindow::EnsureCalculatedFragment answers: the entries to plot, or -1, -2, -3 (nothing to
+    // plot; the message was shown).
+    virtual int EnsureCalculatedFragment() = 0;
+    // Calculates the current fragment for the selected mechanisms into the store.
+    virtual void CalculateOneNucleus() = 0;
+    virtual void RefreshViews() = 0;
+};
+
+// The charge-state plot (kind 8) of the beam and the setting fragment works on a store of their own and
+// a line that ends right behind the block. While the scope lives: the store's entries are kept aside
+// (the store is empty), [Display] "ChargeState" is at least 1, the keep-lists flag is set and a
+// temporary Faraday cup stands behind the block. Its end, on every way out (ESC, nothing to plot, a
+// failure), empties the store, deletes the cup, and puts back the entries in their order, the running
+// sum, "ChargeState", the keep-lists flag and the line's pending-recalculation flag.
+class ChargeStatePlotScope {
+public:
+    ChargeStatePlotScope(CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,
+                         DistributionCommandSteps& steps);
+    ~ChargeStatePlotScope();
+    ChargeStatePlotScope(const ChargeStatePlotScope&) = delete;
+    ChargeStatePlotScope& operator=(const ChargeStatePlotScope&) = delete;
+
+private:
+    void relayOut();
+
+    CalculationState& m_state;
+    Options& m_options;
+    LineSetup& m_setup;
+    DistributionCommandSteps& m_steps;
+    std::vector<std::unique_ptr<Ccalc>> m_kept;
+    double m_rateSum = 0.0;
+    int m_chargeState = 0;
+    bool m_keepLists = false;
+    bool m_lineChanged = false;
+    BLOCK* m_cup = nullptr;   // owned through the line until the scope deletes it
+};
+
+// Steps 3 to 5 of the command: for kind 8 opens the scope (held by the caller for the whole plot) and
+// calculates the setting fragment with the options' charge states and the fully stripped beam; then
+// asks EnsureCalculatedFragment. Returns the number of entries to plot (at most "N_distributions"), or
+// the negative answer (the scope is then already closed).
+int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,
+                           DistributionCommandSteps& steps, std::unique_ptr<ChargeStatePlotScope>& scope);
+
+// The position (for 41801 + p or 42301 + p) of the block a "Brho plot" / "Wedge plot" option names
+// ("D1": letter and number within the kind), walking from the stripper (position 1) over the non-fitting
+// blocks; the first enabled match. None when the line has no such block.
+std::optional<int> SelectionPlotPosition(const BeamLine& line, const std::string& name);
 
 } // namespace zefo

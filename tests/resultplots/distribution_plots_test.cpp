@@ -248,3 +248,99 @@ TEST(DistributionsAfterBlock, RigidityWindowOfFiveTeslaMetresOrMoreHasNoBand)
         }
     }
 }
+
+namespace {
+
+// Stores the current fragment on each calculation and answers a set value for the plot's question.
+class FakeSteps : public DistributionCommandSteps {
+public:
+    int EnsureCalculatedFragment() override { return ensure < -3 ? CalculatedFragments().Top() + 1 : ensure; }
+    void CalculateOneNucleus() override
+    {
+        Ccalc f(*CurrentLineSetup().secondFragment);
+        CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
+        CalculatedFragments().rateSum += 1.0;
+        calculated.push_back(f.GetZ());
+    }
+    void RefreshViews() override { ++refreshes; }
+    int ensure = -99;   // below -3: the store's count
+    std::vector<int> calculated;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST(ChargeStatePlot, LeavesStoreOrderSumAndLineAsTheyWere)
+{
+    for (int answer : {-99, -1, -2, -3}) {
+        SCOPED_TRACE(answer);
+        PlotLine l;
+        for (int i = 0; i < 4; ++i)
+            l.add(10 + i, 12, 1.0);
+        CalculatedFragmentStore& store = CalculatedFragments();
+        store.rateSum = 123.0;
+        std::vector<const Ccalc*> before;
+        for (const auto& e : store.fragments)
+            before.push_back(e.get());
+        const int blocks = l.line.CountBlocks();
+        const int columns = l.g.lineSetup.calcBlock->GetCount();
+        l.g.options.option.Display_ChargeState = 0;
+        l.line.Optics().changed = false;
+        FakeSteps steps;
+        steps.ensure = answer;
+        {
+            std::unique_ptr<ChargeStatePlotScope> scope;
+            const int n = PrepareDistributionRun(kChargeStateKind, l.g.calculation, l.g.options, l.g.lineSetup,
+                                                 *l.material, steps, scope);
+            if (answer < -3) {
+                // The setting fragment, then the bare beam, alone in the store behind a cup after M.
+                EXPECT_EQ(n, 2);
+                ASSERT_NE(scope, nullptr);
+                EXPECT_EQ(steps.calculated,
+                          (std::vector<int>{l.g.lineSetup.settingFragment->GetZ(), l.g.lineSetup.projectile->GetZ()}));
+                EXPECT_EQ(store.Top(), 1);
+                EXPECT_TRUE(l.material->GetNext()->IsFaradayCup());
+                EXPECT_EQ(l.g.options.option.Display_ChargeState, 1);
+                EXPECT_TRUE(l.g.calculation.KeepListsFlag);
+            } else {
+                EXPECT_EQ(n, answer);
+                EXPECT_EQ(scope, nullptr);
+            }
+        }
+        ASSERT_EQ(store.Top(), 3);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(&store.Entry(i), before[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(store.rateSum, 123.0);
+        EXPECT_EQ(l.line.CountBlocks(), blocks);
+        EXPECT_EQ(l.g.lineSetup.calcBlock->GetCount(), columns);
+        EXPECT_EQ(l.g.options.option.Display_ChargeState, 0);
+        EXPECT_FALSE(l.g.calculation.KeepListsFlag);
+        EXPECT_FALSE(l.line.Optics().changed);
+        EXPECT_EQ(steps.refreshes, 2);
+    }
+}
+
+TEST(ChargeStatePlot, OtherKindsOnlyAskAndCapAtNDistributions)
+{
+    PlotLine l;
+    l.g.options.option.Plots_N_distributions = 30.0;
+    FakeSteps steps;
+    steps.ensure = 50;
+    std::unique_ptr<ChargeStatePlotScope> scope;
+    EXPECT_EQ(PrepareDistributionRun(0, l.g.calculation, l.g.options, l.g.lineSetup, *l.dipole, steps, scope), 30);
+    EXPECT_EQ(scope, nullptr);
+    EXPECT_TRUE(steps.calculated.empty());
+}
+
+TEST(SelectionPlot, OptionNamesABlockByLetterAndNumber)
+{
+    PlotLine l;   // target 0, stripper 1, M 2, D 3
+    BLOCK* secondDipole = CreateBlock(blockkind::kDipole, "D2", nullptr);
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D1"), std::optional<int>(3));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D2"), std::optional<int>(4));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "M1"), std::optional<int>(2));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "S4"), std::nullopt);
+    secondDipole->SetEnabled(false);
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D2"), std::nullopt);
+    EXPECT_EQ(ResolveDistributionCommand(l.line, kBrhoSelectionFirstId + 3)->kind, 11);
+}
