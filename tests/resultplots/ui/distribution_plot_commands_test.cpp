@@ -1,0 +1,173 @@
+// Distributions after a block as the user opens them in the started program on the sample document with
+// one calculated nucleus: the momentum popup's "Target" item, and the block-selection plot at a dipole
+// with slits, grabbed and checked where its bands and curves lie. The transport is a stand-in that leaves
+// Gaussian distributions in every block (the line transport comes with its own work).
+#include "app/TFrame.h"
+#include "app/TMainWindow.h"
+#include "app/app_fixture.h"
+#include "beamline/BLOCK.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/block_kinds.h"
+#include "beamline/block_walkers.h"
+#include "nucdata/Creglage.h"
+#include "numerics/distribution.h"
+#include "platform/ui/ScreenMetrics.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "session/Session.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
+#include "support/screenshot.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+constexpr int kMomentumTarget = 38301;
+constexpr int kBlockSelection = 36301;
+
+class GaussTransport : public FragmentTransport {
+public:
+    explicit GaussTransport(BeamLine& line) : m_line(line) {}
+    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
+    double TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) override
+    {
+        for (BLOCK* b = m_line.head(); b; b = b->GetNext()) {
+            for (int i = 0; i < 2; ++i)
+                if (distribution* m = b->MomentumDistribution(i))
+                    m->SetGauss(-300.0, 300.0, 12000.0, 100.0);
+            for (int plane = 0; plane < 2; ++plane) {
+                BLOCK_Component& c = b->Plane(plane);
+                c.PositionBeforeSlits()->SetGauss(-40.0, 40.0, 2.0, 12.0);
+                c.PositionAfterSlits()->SetGauss(-15.0, 15.0, 2.0, 8.0);
+                c.AngleDistribution()->SetGauss(-30.0, 30.0, 0.0, 8.0);
+            }
+        }
+        return 0.5;
+    }
+
+private:
+    BeamLine& m_line;
+};
+
+// The sample document read into the started program, one calculated fragment (the setting fragment,
+// 10 mb, every transmission 1) in the store and the stand-in transport installed.
+struct SampleWithOneNucleus {
+    StartedProgram p;
+    Session& s = p.session();
+
+    SampleWithOneNucleus()
+    {
+        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
+        Result<DocumentText> file = DocumentText::Load(path);
+        EXPECT_TRUE(file) << file.error.message;
+        DocumentFileContext context = DocumentFileContextOf(s);
+        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
+        s.lineSetup.calcBlock->LineChanged();
+        for (BLOCK* b = p.line().head(); b; b = b->GetNext())
+            b->CreateDistributions();
+        CalculatedFragments().fragments.clear();
+        Ccalc f(*s.lineSetup.settingFragment);
+        f.SetValuesToOne();
+        f.SetMechanism(s.options.option.Mechanism_Reaction);
+        f.SetValue(Ccalc::kCrossSectionTarget, 10.0);
+        f.SetValue(Ccalc::kCrossSectionStripper, 0.0);
+        CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
+        s.options.option.plotScope = 1;
+        previous = InstallFragmentTransport(std::make_unique<GaussTransport>(p.line()));
+        p.window()->runDistributions = true;
+    }
+    ~SampleWithOneNucleus() { InstallFragmentTransport(std::move(previous)); }
+
+    std::vector<TGraph*> windows() const
+    {
+        const QList<TGraph*> found = p.window()->findChildren<TGraph*>();
+        return {found.begin(), found.end()};
+    }
+    std::unique_ptr<FragmentTransport> previous;
+};
+
+bool IsBandGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
+bool IsCurveInk(const QColor& c) { return c.saturation() > 120 && c.value() > 60 && !IsBandGreen(c); }
+
+} // namespace
+
+TEST(DistributionPlotCommands, MomentumPopupTargetPlotsAtTheStripper)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    QAction* item = sample.p.menu().action(kMomentumTarget);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    const auto windows = sample.windows();
+    EXPECT_EQ(sample.p.window()->distributionCommands, std::vector<int>{kMomentumTarget});
+    ASSERT_EQ(windows.size(), 1u);
+    TGraph& graph = *windows.front();
+    EXPECT_EQ(graph.plotCount(), 2);
+    EXPECT_EQ(graph.plotTitle, std::string(sample.p.line().StripperAsBlock()->GetName()) + " => Moment");
+    EXPECT_EQ(graph.Plot(0)->title, "input");
+    EXPECT_EQ(graph.Plot(1)->xTitle, "P (MeV/c)");
+    EXPECT_EQ(graph.Plot(1)->count(), 1);
+    EXPECT_FALSE(graph.busy);
+    EXPECT_EQ(CalculatedFragments().Top(), 0);
+    graph.close();
+}
+
+TEST(DistributionPlotCommands, BlockSelectionAtADipoleDrawsSixFramesWithSlitBands)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    BeamLine& line = sample.p.line();
+    int position = 0;
+    BLOCK* dipole = line.head();
+    while (dipole && dipole->GetKind() != blockkind::kDipole) {
+        dipole = NextNonFitBlock(dipole);
+        ++position;
+    }
+    ASSERT_NE(dipole, nullptr);
+    s_slit_one& slit = dipole->Plane(0).Slit();
+    slit.SetUsed(true);
+    slit.SetEdges(-10.0, 15.0, 0, 1);
+    sample.p.window()->CmDistributionAfterBlock(kBlockSelection + position);
+
+    const auto windows = sample.windows();
+    ASSERT_EQ(windows.size(), 1u);
+    TGraph& graph = *windows.front();
+    ASSERT_EQ(graph.plotCount(), 6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    const QImage shot = Screenshot(graph, "distributions-at-dipole");
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const Rect& box = graph.Plot(i)->boxOnDevice;
+        ASSERT_GT(box.right - box.left, 100);
+        ASSERT_GT(box.bottom - box.top, 100);
+        const QRect inside(box.left + 4, box.top + 4, box.right - box.left - 8, box.bottom - box.top - 8);
+        EXPECT_GT(PixelsIn(shot, inside, IsCurveInk), 20);
+    }
+    // The X plot's band lines stand on the pixels the plot's mapping gives for the slit edges.
+    const TMyPlot& x = *graph.Plot(2);
+    EXPECT_EQ(x.xTitle, "X (mm)");
+    const Rect& box = x.boxOnDevice;
+    for (const double edge : {-10.0, 15.0}) {
+        SCOPED_TRACE(edge);
+        const double f = (edge - x.scale.x0) / (x.scale.x1 - x.scale.x0);
+        const int px = box.left + static_cast<int>(std::lround(f * (box.right - box.left)));
+        EXPECT_GT(PixelsIn(shot, QRect(px - 2, box.top + 2, 5, box.bottom - box.top - 4), IsBandGreen), 20);
+        EXPECT_EQ(PixelsIn(shot, QRect(px + 12, box.top + 2, 5, box.bottom - box.top - 4), IsBandGreen), 0);
+    }
+    graph.close();
+}
