@@ -129,8 +129,9 @@ TGraph* RunSelectionPlot(QWidget* parent, Session& session, bool wedge, Distribu
             return nullptr;
         const int answer = MessageBox(wedge ? "Wrong default Wedge-plot name!" : "Wrong default Brho-plot name!",
                                       "Do You want to correct it?", MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer != IDYES || openDialog(kPlotOptionsDialog) != IDOK)
+        if (answer != IDYES)
             return nullptr;
+        openDialog(kPlotOptionsDialog);   // then look again: the user may have named another block
     }
 }
 

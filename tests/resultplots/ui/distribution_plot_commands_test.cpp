@@ -15,6 +15,8 @@
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "resultplots/distribution_plots.h"
+#include "resultplots/ui/distribution_plot_commands.h"
 #include "session/Session.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
@@ -25,6 +27,7 @@
 #include "transport/FragmentTransport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,94 @@ TEST(DistributionPlotCommands, BlockSelectionAtADipoleDrawsSixFramesWithSlitBand
         EXPECT_EQ(PixelsIn(shot, QRect(px + 12, box.top + 2, 5, box.bottom - box.top - 4), IsBandGreen), 0);
     }
     graph.close();
+}
+
+namespace {
+
+// What the commands ask of the main window, for calls of the commands without its command table.
+class WindowSteps : public DistributionCommandSteps {
+public:
+    explicit WindowSteps(TMainWindow& window) : m_window(window) {}
+    int EnsureCalculatedFragment() override { return m_window.EnsureCalculatedFragment(); }
+    void CalculateOneNucleus() override { m_window.CalculateOneNucleus(); }
+    void RefreshViews() override { m_window.RefreshViews(); }
+
+private:
+    TMainWindow& m_window;
+};
+
+} // namespace
+
+TEST(DistributionPlotCommands, EscapeDuringTheRunLeavesNoWindow)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    sample.p.f.hooks.escapeAtPoll = 1;
+    sample.p.window()->CmDistributionAfterBlock(kMomentumTarget);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sample.windows().empty());
+    EXPECT_FALSE(sample.s.calculation.StopFlag);
+    EXPECT_EQ(CalculatedFragments().Top(), 0);
+}
+
+TEST(DistributionPlotCommands, DebugViewsAskTheirModeFirst)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    sample.p.window()->dialogs.clear();
+    sample.p.window()->CmDistributionAfterBlock(40802);   // "Debug distributions", Stripper
+    EXPECT_EQ(sample.p.window()->dialogs, (std::vector<std::pair<int, int>>{{18760, 0}}));
+    EXPECT_TRUE(sample.windows().empty());
+}
+
+TEST(DistributionPlotCommands, WrongBrhoPlotNameAsksToCorrectItAndRetries)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    Session& s = sample.s;
+    s.options.option.blockChargeOffsets.assign(2, 0);
+    s.options.plotDetectors.brhoPlot = "D9";
+    WindowSteps steps(*sample.p.window());
+    struct Row {
+        const char* what;
+        std::vector<int> answers;
+        const char* corrected;   // what the options dialog sets
+        int questions;
+        bool plotted;
+    };
+    const Row rows[] = {
+        {"No ends the command", {IDNO}, nullptr, 1, false},
+        {"Cancel ends it too", {IDCANCEL}, nullptr, 1, false},
+        {"Yes, the options name D1: plotted there", {IDYES}, "D1", 1, true},
+        {"Yes, still wrong, then No", {IDYES, IDNO}, "D7", 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s.options.plotDetectors.brhoPlot = "D9";
+        auto& answers = sample.p.f.hooks.answers;   // taken in turn over the whole run
+        answers.insert(answers.end(), row.answers.begin(), row.answers.end());
+        sample.p.messages().clear();
+        int opened = 0;
+        TGraph* graph = RunSelectionPlot(sample.p.window(), s, false, steps, [&](int resource) {
+            EXPECT_EQ(resource, 1025);
+            ++opened;
+            if (row.corrected)
+                s.options.plotDetectors.brhoPlot = row.corrected;
+            return IDOK;
+        });
+        ASSERT_EQ(static_cast<int>(sample.p.messages().size()), row.questions);
+        EXPECT_EQ(sample.p.messages()[0].caption, "Wrong default Brho-plot name!");
+        EXPECT_EQ(sample.p.messages()[0].text, "Do You want to correct it?");
+        EXPECT_EQ(graph != nullptr, row.plotted);
+        if (graph) {
+            EXPECT_EQ(graph->plotTitle, "Dipole 1 => BrhoPlot");
+            EXPECT_EQ(graph->Plot(0)->xTitle, "Brho (Tm)");
+            graph->close();
+        }
+    }
+    s.options.option.blockChargeOffsets.clear();   // no charge-state slots: nothing asked
+    s.options.plotDetectors.wedgePlot = "W9";
+    sample.p.messages().clear();
+    EXPECT_EQ(RunSelectionPlot(sample.p.window(), s, true, steps, [](int) { return IDOK; }), nullptr);
+    EXPECT_TRUE(sample.p.messages().empty());
 }
