@@ -344,3 +344,36 @@ TEST(SelectionPlot, OptionNamesABlockByLetterAndNumber)
     EXPECT_EQ(SelectionPlotPosition(l.line, "D2"), std::nullopt);
     EXPECT_EQ(ResolveDistributionCommand(l.line, kBrhoSelectionFirstId + 3)->kind, 11);
 }
+
+TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    CalculatedFragments().Entry(0).SetValue(l.material->GetFirstColumn(), 0.5);   // M passes half
+    const BlockRateContext rates = CurrentBlockRateContext(l.material);
+    const double atMaterial = FragmentRateAtBlock(rates, l.material, 0, false);
+    struct Row {
+        const char* what;
+        int use;
+        const BLOCK* reference;
+        double input_pps, output_pps;
+    };
+    const Row rows[] = {
+        {"no reference: the rate at M, output times its transmission", 0, nullptr, atMaterial, 0.5 * atMaterial},
+        {"A1 names D: the rate arriving there in every plot", 1, l.dipole, 0.5 * atMaterial, 0.5 * atMaterial},
+    };
+    l.g.options.plotDetectors.conditionBlock = "A1";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        l.g.options.plotDetectors.UseCondition = row.use;
+        NoStop monitor;
+        const DistributionPlotModel model = l.run(*l.material, 15, 1, monitor);
+        EXPECT_EQ(model.reference, row.reference);
+        const auto yield = [&model](int plot) {
+            const DistributionPanel& p = model.plots[static_cast<std::size_t>(plot)];
+            return p.curves[0].IntegralSimpson() * p.weights[0];
+        };
+        EXPECT_NEAR(yield(1), row.input_pps, row.input_pps * 1e-3);    // "input after slits", f2 = 1 here
+        EXPECT_NEAR(yield(2), row.output_pps, row.output_pps * 1e-3);  // "output", f3 = v[c]
+    }
+}
