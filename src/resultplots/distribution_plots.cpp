@@ -32,13 +32,15 @@ namespace {
 
 using F = YieldFactor;
 
-const DistributionKindSpec kKinds[19] = {
+const DistributionKindInfo kKinds[19] = {
     {"", 6, {{{"x'angular I", 3, F::F0}, {"y'angular I", 4, F::F0}, {"x space OU", 1, F::F0},
               {"y space OU", 2, F::F0}, {"Momentum OC", -1, F::F3}, {"Energy OC", -1, F::F3}}}},
     {" => Angle", 4, {{{"x'input", 3, F::F0}, {"y'input", 4, F::F0}, {"x'output", -1, F::F3},
                        {"y'output", -1, F::F3}}}},
-    {" => Xspace", 3, {{{"input", -1, F::F0}, {"output before slits", 1, F::F1}, {"output after slits", -1, F::F3}}}},
-    {" => Yspace", 3, {{{"input", -1, F::F0}, {"output before slits", 2, F::F1}, {"output after slits", -1, F::F3}}}},
+    {" => Xspace", 3, {{{"input", -1, F::F0}, {"output before slits", 1, F::F1},
+                        {"output after slits", -1, F::F3}}}},
+    {" => Yspace", 3, {{{"input", -1, F::F0}, {"output before slits", 2, F::F1},
+                        {"output after slits", -1, F::F3}}}},
     {" => Moment", 2, {{{"input", -1, F::F0}, {"output", -1, F::F3}}}},
     {" => Energy", 2, {{{"input", -1, F::F0}, {"output", -1, F::F3}}}},
     {" => TKE", 2, {{{"input", -1, F::F0}, {"output", -1, F::F3}}}},
@@ -58,11 +60,12 @@ const DistributionKindSpec kKinds[19] = {
     {" => DebugDelta", 6, {{{"-dP", -1, F::None}, {"+dP", -1, F::None}, {"-dX", -1, F::None},
                             {"+dX", -1, F::None}, {"-dY", -1, F::None}, {"+dY", -1, F::None}}}},
 };
-const DistributionKindSpec kNoKind{};
+const DistributionKindInfo kNoKind{};
 
 constexpr PlotFrame kSix[6] = {{0, 1000, 333, 500},   {0, 500, 333, 0},   {334, 1000, 666, 500},
                                {334, 500, 666, 0},    {667, 1000, 1000, 500}, {667, 500, 1000, 0}};
-constexpr PlotFrame kFour[4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+constexpr PlotFrame kFour[4] = {{0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500},
+                                {500, 500, 1000, 0}};
 constexpr PlotFrame kThreeSlit[3] = {{0, 1000, 500, 500}, {100, 500, 900, 0}, {500, 1000, 1000, 500}};
 constexpr PlotFrame kThreeNoSlit[3] = {{0, 1000, 500, 0}, {100, 500, 900, 0}, {500, 1000, 1000, 0}};
 constexpr PlotFrame kTwo[2] = {{0, 1000, 500, 0}, {500, 1000, 1000, 0}};
@@ -362,7 +365,7 @@ DistributionCommand DecodeDistributionCommand(int id)
     return {offset / kDistributionIdsPerKind, offset % kDistributionIdsPerKind};
 }
 
-const DistributionKindSpec& DistributionKindTable(int kind)
+const DistributionKindInfo& DistributionKindTable(int kind)
 {
     return kind >= 0 && kind <= 18 ? kKinds[kind] : kNoKind;
 }
@@ -455,17 +458,18 @@ std::pair<std::string, std::string> DistributionAxisTitles(int kind, int plot, i
     }
 }
 
-DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates, FragmentTransport& transport,
-                                                     Options& options, LineSetup& setup, BLOCK& block, int kind,
-                                                     int count, DistributionRunMonitor& monitor)
+DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
+                                                     FragmentTransport& transport, Options& options,
+                                                     LineSetup& setup, BLOCK& block, int kind, int count,
+                                                     DistributionRunMonitor& monitor)
 {
     DistributionPlotModel model;
     model.kind = kind;
     model.block = &block;
     model.frameFlag = kind == kChargeStateKind;
-    const DistributionKindSpec& spec = DistributionKindTable(kind);
-    model.title = std::string(block.GetName()) + spec.suffix;
-    if (IsDebugDistributionKind(kind) || spec.plotCount == 0)
+    const DistributionKindInfo& info = DistributionKindTable(kind);
+    model.title = std::string(block.GetName()) + info.suffix;
+    if (IsDebugDistributionKind(kind) || info.plotCount == 0)
         return model;
     BeamLine& line = rates.line;
     CalculatedFragmentStore& store = rates.store;
@@ -476,8 +480,9 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
                                setup.settingFragment.get());
     model.plane = dispersivePlane(kind, block);
     const int slot = chargeStateSlot(line, block);
-    const int n = std::clamp(std::min(count, static_cast<int>(option.Plots_N_distributions)), 0, store.Top() + 1);
-    const int plotCount = spec.plotCount;
+    const int wanted = std::min(count, static_cast<int>(option.Plots_N_distributions));
+    const int n = std::clamp(wanted, 0, store.Top() + 1);
+    const int plotCount = info.plotCount;
     model.plots.resize(static_cast<std::size_t>(plotCount));
     for (DistributionPanel& p : model.plots) {
         p.curves.assign(static_cast<std::size_t>(n), distribution(-1.0, 1.0, -1, " ", " "));
@@ -540,7 +545,8 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
             double& weight = p.weights[static_cast<std::size_t>(h)];
             if (IsMissing(weight))
                 continue;
-            const double factor = model.reference ? 1.0 : yieldFactor(spec.plots[static_cast<std::size_t>(j)].factor, fragment, c);
+            const YieldFactor kindFactor = info.plots[static_cast<std::size_t>(j)].factor;
+            const double factor = model.reference ? 1.0 : yieldFactor(kindFactor, fragment, c);
             distribution& d = p.curves[static_cast<std::size_t>(h)];
             d.NormalizeTo(std::fabs(rate * factor));
             weight = d.NormalizeToMax(false);
@@ -567,8 +573,8 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
             p.frame = frames[static_cast<std::size_t>(j)];
         p.visible = j != hidden;
         if (plotCount > 1)
-            p.title = spec.plots[static_cast<std::size_t>(j)].title;
-        const int offset = spec.plots[static_cast<std::size_t>(j)].legendOffset;
+            p.title = info.plots[static_cast<std::size_t>(j)].title;
+        const int offset = info.plots[static_cast<std::size_t>(j)].legendOffset;
         p.legendColumn = offset >= 0 && c >= 0 ? c + offset : -1;
         std::tie(p.xTitle, p.yTitle) = DistributionAxisTitles(kind, j, model.plane);
     }
@@ -617,8 +623,9 @@ void ChargeStatePlotScope::relayOut()
         m_setup.calcBlock->Recount(*m_setup.line);
 }
 
-int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,
-                           DistributionCommandSteps& steps, std::unique_ptr<ChargeStatePlotScope>& scope)
+int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup,
+                           BLOCK& block, DistributionCommandSteps& steps,
+                           std::unique_ptr<ChargeStatePlotScope>& scope)
 {
     if (kind == kChargeStateKind) {
         scope = std::make_unique<ChargeStatePlotScope>(state, options, setup, block, steps);

@@ -43,18 +43,18 @@ DistributionCommand DecodeDistributionCommand(int id);
 // result values, c the block's first column); none for the kinds without yields.
 enum class YieldFactor { F0, F1, F2, F3, None };
 
-struct DistributionPlotSpec {
+struct DistributionPlotInfo {
     const char* title = "";
     int legendOffset = -1;      // result column c + offset shown in the legend; -1 none
     YieldFactor factor = YieldFactor::F0;
 };
-struct DistributionKindSpec {
+struct DistributionKindInfo {
     const char* suffix = "";
     int plotCount = 0;
-    std::array<DistributionPlotSpec, 6> plots{};
+    std::array<DistributionPlotInfo, 6> plots{};
 };
-// Internal kinds 0..18; an unknown kind gives an empty spec (no plots).
-const DistributionKindSpec& DistributionKindTable(int kind);
+// Internal kinds 0..18; an unknown kind gives an empty entry (no plots).
+const DistributionKindInfo& DistributionKindTable(int kind);
 bool IsDebugDistributionKind(int kind);   // 9, 10, 18: no yields
 
 // The block at the position (NextNonFitBlock from the head, disabled blocks counted); null past the end.
@@ -113,11 +113,12 @@ public:
 };
 
 // The run: reorders the store (the option record's plot scope as copy flag), transports the first
-// min(count, "N_distributions") of its fragments (count: what EnsureCalculatedFragment answered) with transport, copies and scales their curves, and sets limits,
-// bands and titles. The current production mechanism is set per fragment and put back. Yield kinds only
-// (not 9, 10, 18).
-DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates, FragmentTransport& transport,
-                                                     Options& options, LineSetup& setup, BLOCK& block, int kind, int count,
+// min(count, "N_distributions") of its fragments (count: what EnsureCalculatedFragment answered) with
+// transport, copies and scales their curves, and sets limits, bands and titles. The current production
+// mechanism is set per fragment and put back. Yield kinds only (not 9, 10, 18).
+DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
+                                                     FragmentTransport& transport, Options& options,
+                                                     LineSetup& setup, BLOCK& block, int kind, int count,
                                                      DistributionRunMonitor& monitor);
 
 // What a distribution command needs of the main window around the computation.
@@ -165,8 +166,9 @@ private:
 // calculates the setting fragment with the options' charge states and the fully stripped beam; then
 // asks EnsureCalculatedFragment. Returns the number of entries to plot (at most "N_distributions"), or
 // the negative answer (the scope is then already closed).
-int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup, BLOCK& block,
-                           DistributionCommandSteps& steps, std::unique_ptr<ChargeStatePlotScope>& scope);
+int PrepareDistributionRun(int kind, CalculationState& state, Options& options, LineSetup& setup,
+                           BLOCK& block, DistributionCommandSteps& steps,
+                           std::unique_ptr<ChargeStatePlotScope>& scope);
 
 // The position (for 41801 + p or 42301 + p) of the block a "Brho plot" / "Wedge plot" option names
 // ("D1": letter and number within the kind), walking from the stripper (position 1) over the non-fitting

@@ -88,7 +88,8 @@ double ProductionFactor(const BlockRateContext& context, Ccalc& fragment)
         factor = valueOf(fragment, Ccalc::kCrossSectionTarget);
     } else {
         factor = atomsPerMillibarn(context.line.head()) * valueOf(fragment, Ccalc::kCrossSectionTarget)
-            + atomsPerMillibarn(context.line.StripperAsBlock()) * valueOf(fragment, Ccalc::kCrossSectionStripper);
+            + atomsPerMillibarn(context.line.StripperAsBlock())
+                * valueOf(fragment, Ccalc::kCrossSectionStripper);
     }
     const Cproj* beam = context.line.Beam();
     if (beam && mechanism == 0 && fragment.SameNucleus(*beam)) {
@@ -121,7 +122,8 @@ double FragmentRateInBlock(const BlockRateContext& context, const BLOCK* block, 
     const int c = block->GetFirstColumn();
     if (c < 0 || block->GetColumnCount() <= kLeavingColumn || c + kLeavingColumn >= fragment->GetValueCount())
         return 0.0;
-    return arriving * (1.0 - fragment->GetValue(c + kLeavingColumn)) * fragment->GetValue(c + kSurvivalColumn);
+    const double stopping = 1.0 - fragment->GetValue(c + kLeavingColumn);
+    return arriving * stopping * fragment->GetValue(c + kSurvivalColumn);
 }
 
 void BuildBlockResultArrays(const BlockRateContext& context, const BLOCK* block, bool copy,

@@ -96,8 +96,8 @@ struct PlotLine {
     }
     DistributionPlotModel run(BLOCK& block, int kind, int count, NoStop& monitor)
     {
-        return ComputeDistributionsAfterBlock(CurrentBlockRateContext(&block), transport, g.options, g.lineSetup,
-                                              block, kind, count, monitor);
+        return ComputeDistributionsAfterBlock(CurrentBlockRateContext(&block), transport, g.options,
+                                              g.lineSetup, block, kind, count, monitor);
     }
 };
 
@@ -147,7 +147,8 @@ TEST(DistributionPlotPlan, FramesHideTheMiddlePlotWithoutSlits)
     DistributionFrames(2, true, &hidden);
     EXPECT_EQ(hidden, -1);
     EXPECT_EQ(DistributionFrames(11, true, &hidden)[0], (PlotFrame{0, 1000, 1000, 0}));
-    EXPECT_EQ(DistributionAxisTitles(0, 4, 0), (std::pair<std::string, std::string>{"Brho (Tm)", "Yield (pps/Tm)"}));
+    using Titles = std::pair<std::string, std::string>;
+    EXPECT_EQ(DistributionAxisTitles(0, 4, 0), (Titles{"Brho (Tm)", "Yield (pps/Tm)"}));
     EXPECT_EQ(DistributionAxisTitles(12, 0, 1).first, "Y (mm)");
 }
 
@@ -290,14 +291,15 @@ TEST(ChargeStatePlot, LeavesStoreOrderSumAndLineAsTheyWere)
         steps.ensure = answer;
         {
             std::unique_ptr<ChargeStatePlotScope> scope;
-            const int n = PrepareDistributionRun(kChargeStateKind, l.g.calculation, l.g.options, l.g.lineSetup,
-                                                 *l.material, steps, scope);
+            const int n = PrepareDistributionRun(kChargeStateKind, l.g.calculation, l.g.options,
+                                                 l.g.lineSetup, *l.material, steps, scope);
             if (answer < -3) {
                 // The setting fragment, then the bare beam, alone in the store behind a cup after M.
                 EXPECT_EQ(n, 2);
                 ASSERT_NE(scope, nullptr);
                 EXPECT_EQ(steps.calculated,
-                          (std::vector<int>{l.g.lineSetup.settingFragment->GetZ(), l.g.lineSetup.projectile->GetZ()}));
+                          (std::vector<int>{l.g.lineSetup.settingFragment->GetZ(),
+                                            l.g.lineSetup.projectile->GetZ()}));
                 EXPECT_EQ(store.Top(), 1);
                 EXPECT_TRUE(l.material->GetNext()->IsFaradayCup());
                 EXPECT_EQ(l.g.options.option.Display_ChargeState, 1);
@@ -327,7 +329,8 @@ TEST(ChargeStatePlot, OtherKindsOnlyAskAndCapAtNDistributions)
     FakeSteps steps;
     steps.ensure = 50;
     std::unique_ptr<ChargeStatePlotScope> scope;
-    EXPECT_EQ(PrepareDistributionRun(0, l.g.calculation, l.g.options, l.g.lineSetup, *l.dipole, steps, scope), 30);
+    EXPECT_EQ(PrepareDistributionRun(0, l.g.calculation, l.g.options, l.g.lineSetup, *l.dipole, steps, scope),
+              30);
     EXPECT_EQ(scope, nullptr);
     EXPECT_TRUE(steps.calculated.empty());
 }
@@ -359,8 +362,10 @@ TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne
         double input_pps, output_pps;
     };
     const Row rows[] = {
-        {"no reference: the rate at M, output times its transmission", 0, nullptr, atMaterial, 0.5 * atMaterial},
-        {"A1 names D: the rate arriving there in every plot", 1, l.dipole, 0.5 * atMaterial, 0.5 * atMaterial},
+        {"no reference: the rate at M, output times its transmission", 0, nullptr, atMaterial,
+         0.5 * atMaterial},
+        {"A1 names D: the rate arriving there in every plot", 1, l.dipole, 0.5 * atMaterial,
+         0.5 * atMaterial},
     };
     l.g.options.plotDetectors.conditionBlock = "A1";
     for (const Row& row : rows) {

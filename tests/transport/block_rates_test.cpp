@@ -119,7 +119,8 @@ TEST(FragmentRateAtBlock, ProductionFactorByMechanism)
         CalculatedFragments().fragments.clear();
         l.g.options.option.Mechanism_Reaction = row.current;
         const int e = l.add(l.fragment(row.Z, row.N, row.mechanism));
-        EXPECT_NEAR(FragmentRateAtBlock(l.material, e, 0), arriving * row.factor, arriving * row.factor * kRelative);
+        const double expected = arriving * row.factor;
+        EXPECT_NEAR(FragmentRateAtBlock(l.material, e, 0), expected, expected * kRelative);
     }
 }
 

@@ -55,13 +55,13 @@ void showPlots(TGraph& graph, const DistributionPlotModel& model)
         if (!p.title.empty())
             plot.SetTitle(p.title);
         const PlotFrame& f = p.frame;
-        plot.SetFrame(f.left, f.top, f.right, f.bottom, 0, p.xLow, p.xHigh, p.yLow, p.yHigh, model.frameFlag, true,
-                      false);
+        plot.SetFrame(f.left, f.top, f.right, f.bottom, 0, p.xLow, p.xHigh, p.yLow, p.yHigh, model.frameFlag,
+                      true, false);
         std::vector<const distribution*> sets;
         for (int h = 0; h < n; ++h)
             sets.push_back(&p.curves[static_cast<std::size_t>(h)]);
-        plot.AttachFragmentDistributions(n, sets.data(), model.fragments.data(), p.legendColumn, p.weights.data(), 1,
-                                         true, 1, false);
+        plot.AttachFragmentDistributions(n, sets.data(), model.fragments.data(), p.legendColumn,
+                                         p.weights.data(), 1, true, 1, false);
         plot.SetAxisTitles(p.xTitle.c_str(), p.yTitle.c_str());
         plot.SetXBand(p.bandHalfWidth, p.bandCentre);
         if (!p.visible)
@@ -84,8 +84,8 @@ TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, Dis
         return nullptr;
     }
     std::unique_ptr<ChargeStatePlotScope> scope;   // kind 8: puts the store and line back on every way out
-    const int count = PrepareDistributionRun(target->kind, session.calculation, session.options, session.lineSetup,
-                                             *target->block, steps, scope);
+    const int count = PrepareDistributionRun(target->kind, session.calculation, session.options,
+                                             session.lineSetup, *target->block, steps, scope);
     if (count < 0)
         return nullptr;
 
@@ -93,15 +93,18 @@ TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, Dis
     state.StopFlag = false;
     auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
     graph->Create();
-    graph->SetTitle((std::string(target->block->GetName()) + DistributionKindTable(target->kind).suffix).c_str());
+    const std::string title =
+        std::string(target->block->GetName()) + DistributionKindTable(target->kind).suffix;
+    graph->SetTitle(title.c_str());
     graph->StartProgress();
     graph->repaint();
     GraphMonitor monitor(*graph, state);
     if (!state.transport)
         Transport();   // the transport in force, made on first use
     const DistributionPlotModel model =
-        ComputeDistributionsAfterBlock(CurrentBlockRateContext(target->block), *state.transport, session.options,
-                                       session.lineSetup, *target->block, target->kind, count, monitor);
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(target->block), *state.transport,
+                                       session.options, session.lineSetup, *target->block, target->kind,
+                                       count, monitor);
     if (model.stopped) {
         state.StopFlag = false;
         delete graph;
@@ -121,14 +124,15 @@ TGraph* RunSelectionPlot(QWidget* parent, Session& session, bool wedge, Distribu
     for (;;) {
         const s_plot_detectors& names = session.options.plotDetectors;
         const BeamLine& line = CurrentBeamLine(session.lineSetup);
-        if (const auto p = SelectionPlotPosition(line, wedge ? names.wedgePlot : names.brhoPlot))
-            return RunDistributionAfterBlock(parent, session,
-                                             (wedge ? kWedgeSelectionFirstId : kBrhoSelectionFirstId) + *p, steps,
-                                             openDialog);
+        if (const auto p = SelectionPlotPosition(line, wedge ? names.wedgePlot : names.brhoPlot)) {
+            const int first = wedge ? kWedgeSelectionFirstId : kBrhoSelectionFirstId;
+            return RunDistributionAfterBlock(parent, session, first + *p, steps, openDialog);
+        }
         if (session.options.option.blockChargeOffsets.empty())   // no charge-state slots yet
             return nullptr;
-        const int answer = MessageBox(wedge ? "Wrong default Wedge-plot name!" : "Wrong default Brho-plot name!",
-                                      "Do You want to correct it?", MB_YESNOCANCEL | MB_ICONQUESTION);
+        const char* caption = wedge ? "Wrong default Wedge-plot name!" : "Wrong default Brho-plot name!";
+        const int answer =
+            MessageBox(caption, "Do You want to correct it?", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer != IDYES)
             return nullptr;
         openDialog(kPlotOptionsDialog);   // then look again: the user may have named another block

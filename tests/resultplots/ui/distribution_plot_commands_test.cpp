@@ -79,7 +79,8 @@ struct SampleWithOneNucleus {
         Result<DocumentText> file = DocumentText::Load(path);
         EXPECT_TRUE(file) << file.error.message;
         DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
+        const int version = *file.value->VersionNumber();
+        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, version, false));
         s.lineSetup.calcBlock->LineChanged();
         for (BLOCK* b = p.line().head(); b; b = b->GetNext())
             b->CreateDistributions();
