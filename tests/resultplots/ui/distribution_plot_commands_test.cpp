@@ -265,3 +265,33 @@ TEST(DistributionPlotCommands, WrongBrhoPlotNameAsksToCorrectItAndRetries)
     EXPECT_EQ(RunSelectionPlot(sample.p.window(), s, true, steps, [](int) { return IDOK; }), nullptr);
     EXPECT_TRUE(sample.p.messages().empty());
 }
+
+// The charge-state plot calculates the setting fragment and the beam in a store of their own; when nothing
+// gets through (this build's transport stores nothing), the user is told and the document's store and line
+// are as they were.
+TEST(DistributionPlotCommands, ChargeStatePlotWithNothingTransmittedPutsTheStoreBack)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    SampleWithOneNucleus sample;
+    BeamLine& line = sample.p.line();
+    BLOCK* dipole = line.head();
+    int position = 0;
+    while (dipole && dipole->GetKind() != blockkind::kDipole) {
+        dipole = NextNonFitBlock(dipole);
+        ++position;
+    }
+    ASSERT_NE(dipole, nullptr);
+    const Ccalc* entry = &CalculatedFragments().Entry(0);
+    CalculatedFragments().rateSum = 7.0;
+    const int blocks = line.CountBlocks();
+    sample.p.window()->CmDistributionAfterBlock(40301 + position);
+
+    EXPECT_TRUE(sample.windows().empty());
+    ASSERT_FALSE(sample.p.messages().empty());
+    EXPECT_EQ(sample.p.messages().back().text, "Number of transmitted \n\r fragments is equal to 0");
+    ASSERT_EQ(CalculatedFragments().Top(), 0);
+    EXPECT_EQ(&CalculatedFragments().Entry(0), entry);
+    EXPECT_EQ(CalculatedFragments().rateSum, 7.0);
+    EXPECT_EQ(line.CountBlocks(), blocks);
+    EXPECT_FALSE(sample.s.calculation.KeepListsFlag);
+}
