@@ -264,10 +264,13 @@ public:
     // the not-available message unless announce is false, and IDCANCEL.
     virtual int OpenRegisteredDialog(int resourceId, int argument = 0, bool announce = true);
     DialogRegistry& dialogRegistry() { return m_dialogs; }
-    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards): not in
-    // this build yet. The Monte Carlo transmission dialog (1055, modeless) for the setting fragment from
+    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards), and
+    // the Brho (18883) and wedge (18884) selection plots at the blocks the plot options name; nothing
+    // while a calculation runs. The Monte Carlo transmission dialog (1055, modeless) for the setting fragment from
     // block (id - 36301) mod 500 (41302 and range 10); nothing while one is open or a calculation runs.
     virtual void CmDistributionAfterBlock(int id);
+    void CmBrhoSelectionPlot();
+    void CmWedgeSelectionPlot();
     virtual void CmMonteCarlo(int id);
 
     TShowSetup* setupPanel() const;
