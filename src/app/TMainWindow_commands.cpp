@@ -133,6 +133,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmPrefragmentOptions, this, &TMainWindow::CmPrefragmentOptions)
         .on(kCmPrefragmentExcitation, this, &TMainWindow::CmPrefragmentExcitation)
         .on(kCmPickOnChart, this, &TMainWindow::CmFragmentChanged);
+    addOutsideWorldCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

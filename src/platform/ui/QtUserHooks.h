@@ -10,11 +10,16 @@
 // - progress in a progress window made afresh for each calculation by progressWindow (the program makes
 //   its own; by default a plain progress dialog);
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
-//   list, never through a shell. A missing file, handler or program gives a clear message box and false;
-//   nothing waits for the program.
+//   list, never through a shell, in the program folder. An outside program is found only in the program
+//   folder (never on the search path), or opened by the runner its name is given in the [OutsidePrograms]
+//   section of the settings file ("pace4.exe=/usr/bin/wine": the runner gets the program's file first).
+//   A missing file, handler or program gives a clear message box and false; nothing waits for the program.
 // - sounds: silent (no sound library is built in); playSound answers false.
 #include "platform/user_hooks.h"
 
+#include <QStringList>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +55,11 @@ public:
 
     // What opens a URL; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl&)> urlOpener;
+    // Where the [OutsidePrograms] runners are read; the program folder's "zefopp.ini" while empty.
+    std::filesystem::path runnerSettingsFile;
+    // Starts a program detached in a working folder: QProcess::startDetached unless replaced (tests).
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
+        processStarter;
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
 
