@@ -246,6 +246,10 @@ public:
     void StartOutsideProgram(int command);
     // The spectrometer pictures of the Help menu (picture index).
     void ShowSpectrometerPicture(int command, int index);
+    // Commands 19903, 19904: the linked-matrix and the recalculation report (views/optics_reports.h) in a
+    // list window; then the rates are cleared, the line recalculated and the menu texts refreshed.
+    void CmUpdateLinkedMatrices();
+    void CmRecalculateElementMatrices();
     // Opens a dialog of the program by its resource id through the dialog registry: its answer (IDOK,
     // IDCANCEL, ...). argument: what the dialog is opened for (the new-version dialog 6400: 1 automatic, 0
     // manual; the ray-tracing results dialog 774: its start mode). A dialog this build does not have gives
@@ -295,6 +299,7 @@ private:
     void buildCommandTable();
     // Adds the handlers of the outside-world commands (TMainWindow_outside.cpp).
     void addOutsideWorldCommands(CommandTable& table);
+    void afterOpticsMaintenance();
     // The steps of the calculation commands, made on first use.
     MainWindowCalculationRun& calculationRun();
     // A command whose handler this build does not have.

@@ -2,20 +2,27 @@
 // pages and mail, the outside programs, the spectrometer pictures and the package files.
 #include "app/TMainWindow.h"
 
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/line_sweeps.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
+#include "platform/stored_path.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "session/startup_folders.h"
 #include "views/main_window_commands.h"
+#include "views/optics_reports.h"
 #include "views/outside_world.h"
 #include "views/rate_tables.h"
+#include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
 #include "views/web_addresses.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 namespace zefo {
 
@@ -32,7 +39,62 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
         else if (!WebLinkAddress(c.id, ProgramWebAddresses()).empty())
             table.on(c.id, [this, id = c.id] { OpenWebLink(id); });
     }
-    table.on(14243, this, &TMainWindow::UpdatePackageFiles);
+    table.on(14243, this, &TMainWindow::UpdatePackageFiles)
+        .on(19903, this, &TMainWindow::CmUpdateLinkedMatrices)
+        .on(19904, this, &TMainWindow::CmRecalculateElementMatrices);
+}
+
+namespace {
+
+std::tm localNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    return now;
+}
+
+void showReport(QWidget* parent, const char* caption, const std::vector<std::string>& lines)
+{
+    auto* list = new TListWin(parent, nullptr, 0);
+    list->Create();
+    list->SetCaption(caption);
+    for (const std::string& line : lines)
+        list->AddLine(line.empty() ? std::string(" ") : line);
+    list->UpdateMetrics();
+}
+
+} // namespace
+
+void TMainWindow::CmUpdateLinkedMatrices()
+{
+    const std::string userFolder = m_session.options.paths.userFolder;
+    // The outside code's map files cannot be read by this build yet: a missing file is still told apart.
+    const LinkedMapReader reader = [&userFolder](BLOCK_Optic& block) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(ResolveStoredPath(block.GetLinkedMapName(), userFolder), ec) ? 0 : -1;
+    };
+    const LinkedMatrixReport report =
+        MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);
+    showReport(this, " Upload linked COSY matrices", report.lines);
+    afterOpticsMaintenance();
+}
+
+void TMainWindow::CmRecalculateElementMatrices()
+{
+    const RecalculationReport report =
+        MakeRecalculationReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow());
+    showReport(this,
+               " Manual recalculation of optical matrices of e-blocks (approved blocks for extended configurations)",
+               report.lines);
+    afterOpticsMaintenance();
+}
+
+void TMainWindow::afterOpticsMaintenance()
+{
+    CmClearRates();
+    RecalculateBeamLine(*m_session.lineSetup.line);
+    UpdateMenuTexts();
 }
 
 void TMainWindow::PlotRateTable(int index, int beams)

@@ -9,6 +9,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "support/screenshot.h"
+#include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
 #include "views/web_addresses.h"
 
@@ -196,4 +197,31 @@ TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)
     EXPECT_EQ(p.messages()[1].caption, "Request has been completed");
     EXPECT_NE(p.messages()[1].text.find("files have been copied to the directory\n" + paths.userFolder),
               std::string::npos);
+}
+
+TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
+{
+    StartedProgram p;
+    const int recalculationsBefore = p.line().Optics().recalculations;
+    p.menu().action(19903)->trigger();
+    auto lists = openWindows<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& lines = lists[0]->lines().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lists[0]->windowTitle().toStdString().find("Upload linked COSY matrices") != std::string::npos, true);
+    EXPECT_EQ(lines[1], p.frame()->windowTitle().toStdString());
+    EXPECT_EQ(lines.back(), "Number of links: 0      Number of good links: 0");
+    EXPECT_EQ(lines[lines.size() - 2], " ");
+    EXPECT_GT(p.line().Optics().recalculations, recalculationsBefore);
+    lists[0]->close();
+    QCoreApplication::processEvents();
+
+    p.menu().action(19904)->trigger();
+    lists = openWindows<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& report = lists[0]->lines().lines();
+    EXPECT_EQ(report[5], "  N   Block       Name                   Option         Status           delta");
+    EXPECT_EQ(report.back().rfind("Number of modified blocks: ", 0), 0u);
+    lists[0]->close();
+    EXPECT_TRUE(p.messages().empty());
 }
