@@ -1,6 +1,7 @@
 #include "app/ZEFO_http.h"
 
 #include "app/AboutBoxDlg.h"
+#include "app/UnitsConverterDlg.h"
 #include "platform/user_hooks.h"
 
 namespace zefo {
@@ -34,9 +35,10 @@ void ZEFO_http::closeZEFOabout()
 
 void ZEFO_http::CallConverter()
 {
-    MessageBox("Units converter", "The units converter is not available in this build of the program.",
-               MB_ICONINFORMATION);
+    m_converter.show([&] { return new UnitsConverterDlg(m_parent); });
 }
+
+UnitsConverterDlg* ZEFO_http::converter() const { return m_converter.get(); }
 
 void ZEFO_http::ConverterFortranC()
 {

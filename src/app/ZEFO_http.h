@@ -15,6 +15,7 @@ class QWidget;
 namespace zefo {
 
 class AboutBoxDlg;
+class UnitsConverterDlg;
 
 class ZEFO_http {
 public:
@@ -29,7 +30,8 @@ public:
     void ZEFOabout(const std::string& version, const std::string& revision, int flag);
     // Closes the about box when it is open.
     void closeZEFOabout();
-    // The units converter and the source-conversion assistant: not part of this build, which says so.
+    // The units converter (modeless, one at a time); the source-conversion assistant is not part of this
+    // build, which says so.
     void CallConverter();
     void ConverterFortranC();
     // The text of the web document at the address with *success 1, or the reason of the failure with
@@ -39,6 +41,7 @@ public:
     void CloseDllfunction();
 
     AboutBoxDlg* aboutBox() const;
+    UnitsConverterDlg* converter() const;
 
     // Fetches a web document. By default there is no network access: every address fails at once.
     std::function<Result<std::string>(const std::string& address)> fetch;
@@ -46,6 +49,7 @@ public:
 private:
     QWidget* m_parent;
     SingleInstance<AboutBoxDlg> m_about;
+    SingleInstance<UnitsConverterDlg> m_converter;
 };
 
 } // namespace zefo
