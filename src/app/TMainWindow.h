@@ -242,6 +242,8 @@ public:
     void PlotRateTable(int index, int beams);
     // The web-link commands: the page (or the mail) in the desktop's handler.
     void OpenWebLink(int command);
+    // Command 19061: the abstract of the selected fragment's discovery on the web.
+    void CmDiscoveryAbstract();
     // The outside-program commands: the program of the installation, started in the program folder.
     void StartOutsideProgram(int command);
     // The spectrometer pictures of the Help menu (picture index).

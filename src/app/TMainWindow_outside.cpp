@@ -13,6 +13,8 @@
 #include "session/Session.h"
 #include "session/startup_folders.h"
 #include "views/main_window_commands.h"
+#include "nucdata/Creglage.h"
+#include "views/calculation_commands.h"
 #include "views/optics_reports.h"
 #include "views/outside_world.h"
 #include "views/rate_tables.h"
@@ -39,7 +41,8 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
         else if (!WebLinkAddress(c.id, ProgramWebAddresses()).empty())
             table.on(c.id, [this, id = c.id] { OpenWebLink(id); });
     }
-    table.on(14243, this, &TMainWindow::UpdatePackageFiles)
+    table.on(19061, this, &TMainWindow::CmDiscoveryAbstract)
+        .on(14243, this, &TMainWindow::UpdatePackageFiles)
         .on(19903, this, &TMainWindow::CmUpdateLinkedMatrices)
         .on(19904, this, &TMainWindow::CmRecalculateElementMatrices);
 }
@@ -139,6 +142,13 @@ void TMainWindow::PlotRateTable(int index, int beams)
 void TMainWindow::OpenWebLink(int command)
 {
     const std::string address = WebLinkAddress(command, ProgramWebAddresses());
+    if (!address.empty())
+        Hooks().openDocument(address);
+}
+
+void TMainWindow::CmDiscoveryAbstract()
+{
+    const std::string address = DiscoveryAbstractAddress(SelectedFragment(m_session.lineSetup), ProgramWebAddresses());
     if (!address.empty())
         Hooks().openDocument(address);
 }

@@ -1,9 +1,13 @@
 #include "views/outside_world.h"
 
+#include "nucdata/Celement.h"
+#include "nucdata/element_table.h"
 #include "views/web_addresses.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
 
 namespace zefo {
 
@@ -72,6 +76,20 @@ std::string WebLinkAddress(int command, const WebAddresses& web)
     case 14241: return "mailto:" + web.mailAddress + "?subject=ZEFO%2B%2B%20-%20Version%2010.1.71";
     default: return {};
     }
+}
+
+std::string DiscoveryAbstractAddress(const Celement& nucleus, const WebAddresses& web)
+{
+    const int Z = nucleus.GetZ();
+    if (Z < 1 || Z > kMaxZ)
+        return {};
+    std::string name = ElementOf(Z).name;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char folder[96], file[64];
+    std::snprintf(folder, sizeof folder, "%02d-%s", Z, name.c_str());
+    std::snprintf(file, sizeof file, "/%d-%s-%d.pdf", Z, nucleus.Name(7).c_str(), nucleus.GetA());
+    return web.discoveryBase + folder + file;
 }
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 
 namespace zefo {
 
+class Celement;
 struct WebAddresses;
 
 // The picture of a spectrometer view, relative to the program folder ("bin/frs.bmp"); an index not
@@ -25,5 +26,9 @@ const OutsideProgram* FindOutsideProgram(int command);
 // The address a web-link command opens (the rate pages, the beam lists, the program's sites, the mail to
 // the makers); empty for another command.
 std::string WebLinkAddress(int command, const WebAddresses& web);
+
+// The abstract of the discovery of a nucleus: "<base><Z>-<element name>/<Z>-<symbol>-<A>.pdf", Z with two
+// digits and the name in lower case in the folder ("50-tin/50-Sn-132.pdf").
+std::string DiscoveryAbstractAddress(const Celement& nucleus, const WebAddresses& web);
 
 } // namespace zefo

@@ -88,7 +88,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
         {18880, "PlotBeamSigmas(0)", 18880, {Send}},
         {26228, "CmFacilityIsotopeLocation", 26228, {Send, Menu}},
-        {19061, "Web page: discovery of the nucleus", 19061, {Send}},
+        {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {18885, "CmEnvelopePlot", 18885, {Send, Menu, Button}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog and its resource.

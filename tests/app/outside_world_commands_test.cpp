@@ -118,6 +118,12 @@ TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesAndProgramsComeFromTheInstallat
         EXPECT_EQ(address.substr(address.size() - std::string(row.tail).size()), row.tail);
     }
     p.f.hooks.openedDocuments.clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 19061));   // the selected fragment's discovery
+    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind(ProgramWebAddresses().discoveryBase, 0), 0u);
+    EXPECT_EQ(p.f.hooks.openedDocuments[0].substr(p.f.hooks.openedDocuments[0].size() - 4), ".pdf");
+
+    p.f.hooks.openedDocuments.clear();
     EXPECT_TRUE(SendCommand(p.frame(), 14241));
     ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
     EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind("mailto:", 0), 0u);
