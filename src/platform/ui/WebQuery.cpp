@@ -27,18 +27,32 @@ bool WebQuery::IsAllowedAddress(const QString& address)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    const QString host = url.host().toLower();
-    return scheme == QLatin1String("http") && (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost"));
+    return scheme == QLatin1String("http") && IsLocalAddress(address);
+}
+
+bool WebQuery::NetworkTurnedOff()
+{
+    const QByteArray value = qgetenv("ZEFO_OFFLINE");
+    return !value.isEmpty() && value != "0";
+}
+
+bool WebQuery::IsLocalAddress(const QString& address)
+{
+    const QString host = QUrl(address).host().toLower();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost");
 }
 
 void WebQuery::start(const QString& address, int timeoutMs)
 {
     abort();
     m_received.clear();
-    if (!IsAllowedAddress(address)) {
-        QTimer::singleShot(0, this, [this, address] {
-            emit finished(false, QStringLiteral("\"%1\" is not an https address").arg(address));
-        });
+    QString refusal;
+    if (!IsAllowedAddress(address))
+        refusal = QStringLiteral("\"%1\" is not an https address").arg(address);
+    else if (NetworkTurnedOff() && !IsLocalAddress(address))
+        refusal = QStringLiteral("network access is turned off (ZEFO_OFFLINE is set)");
+    if (!refusal.isEmpty()) {
+        QTimer::singleShot(0, this, [this, refusal] { emit finished(false, refusal); });
         return;
     }
     QNetworkRequest request{QUrl(address)};

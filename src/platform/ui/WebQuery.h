@@ -3,6 +3,8 @@
 // arrives through finished() while the program goes on. Only https is asked (certificates checked, no
 // redirect to a less safe address), and plain http only on this computer (127.0.0.1, localhost). The
 // answer is text: at most kMaxReplyBytes are taken, and nothing received is ever run or saved.
+// With the environment variable ZEFO_OFFLINE set (not "0") nothing but this computer is asked: for
+// machines that must not reach the network, and for the tests of the whole program.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,6 +33,10 @@ public:
 
     // Whether this class asks an address at all: https, or http on this computer.
     static bool IsAllowedAddress(const QString& address);
+    // 127.0.0.1 or localhost.
+    static bool IsLocalAddress(const QString& address);
+    // ZEFO_OFFLINE is set.
+    static bool NetworkTurnedOff();
 
 signals:
     // ok: text is the document (decoded as UTF-8). Otherwise text is the reason, e.g. "Connection refused".

@@ -320,3 +320,32 @@ TEST(TNewVersionDlg, TheAutomaticCheckThroughTheRegistryShowsNothingModal)
     EXPECT_TRUE(hooks.messages.empty());
     d->reject();   // before its timer asks anything
 }
+
+TEST(WebQuery, OfflineAsksOnlyThisComputerAndLongAnswersAreRefused)
+{
+    struct Result { bool done = false, ok = false; QString text; };
+    const auto ask = [](const QString& address) {
+        WebQuery query;
+        Result r;
+        QObject::connect(&query, &WebQuery::finished, [&r](bool ok, const QString& text) { r = {true, ok, text}; });
+        query.start(address, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&r] { return r.done; }, 5000));
+        return r;
+    };
+    qputenv("ZEFO_OFFLINE", "1");
+    const Result outside = ask("https://zefopp.example.org/version");
+    EXPECT_TRUE(outside.done);
+    EXPECT_FALSE(outside.ok);
+    EXPECT_NE(outside.text.indexOf("ZEFO_OFFLINE"), -1);
+    StubServer server("10.2.0\r\nnote");
+    const Result local = ask(QString::fromStdString(server.base() + "version"));
+    EXPECT_TRUE(local.ok) << local.text.toStdString();
+    EXPECT_EQ(local.text, "10.2.0\r\nnote");
+    qunsetenv("ZEFO_OFFLINE");
+
+    // An answer above 64 KB is not taken: it is no version document, and nothing of it is kept.
+    StubServer flood(QByteArray(WebQuery::kMaxReplyBytes + 10, 'x'));
+    const Result big = ask(QString::fromStdString(flood.base() + "version"));
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.text, "the answer is longer than 64 KB");
+}
