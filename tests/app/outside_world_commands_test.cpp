@@ -1,5 +1,6 @@
 // The commands that reach outside the program, as the user meets them in the started program: the rate
 // tables of the installation, web pages, outside programs, pictures and the package files.
+#include "app/DialogRegistry.h"
 #include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "settings/ui/TNewVersionDlg.h"
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
@@ -230,4 +232,60 @@ TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
     EXPECT_EQ(report.back().rfind("Number of modified blocks: ", 0), 0u);
     lists[0]->close();
     EXPECT_TRUE(p.messages().empty());
+}
+
+namespace {
+
+// A main window that opens the new-version dialog through the program's own registry.
+class RegistryMainWindow : public ScriptedMainWindow {
+public:
+    using ScriptedMainWindow::ScriptedMainWindow;
+    int OpenRegisteredDialog(int resourceId, int argument, bool announce) override
+    {
+        if (resourceId == 6400)
+            return TMainWindow::OpenRegisteredDialog(resourceId, argument, announce);
+        return ScriptedMainWindow::OpenRegisteredDialog(resourceId, argument, announce);
+    }
+};
+
+class RegistryApp : public ScriptedApp {
+public:
+    RegistryApp(AppFixture& f, RecordedFiles& files) : ScriptedApp(f, &files), m_session(f.session) {}
+protected:
+    TMainWindow* MakeMainWindow() override { return new RegistryMainWindow(m_session, settingsFiles); }
+private:
+    Session& m_session;
+};
+
+} // namespace
+
+TEST(OutsideWorldCommands, TheVersionCheckAtStartWithNoNetworkShowsNothingModalAndTheStartGoesOn)
+{
+    qputenv("ZEFO_OFFLINE", "1");   // as unreachable as a host can be, without asking anyone
+    AppFixture f;
+    f.installData();
+    f.session.options.values.Internet_periodicity = 6;
+    f.session.options.values.Internet_CheckingDate = "01-01-2001";
+    RecordedFiles files;
+    RegistryApp app(f, files);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Frame()));
+    DialogRegistry& registry = app.window()->dialogRegistry();
+    QPointer<Dialog> dialog = registry.OpenDialog(6400);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The start went on: the frame answers commands while the dialog waits for its timer.
+    f.hooks.messages.clear();
+    EXPECT_TRUE(SendCommand(app.Frame(), 19904));
+    auto* check = qobject_cast<TNewVersionDlg*>(dialog.data());
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->statusText().startsWith("No answer from"); }, 5000));
+    EXPECT_NE(check->statusText().indexOf("ZEFO_OFFLINE"), -1);
+    EXPECT_TRUE(check->isVisible());                 // the failure stays to be read
+    EXPECT_TRUE(f.hooks.messages.empty());           // and no box was shown for it
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    qunsetenv("ZEFO_OFFLINE");
+    check->reject();
+    for (TListWin* list : openWindows<TListWin>())
+        list->close();
 }
