@@ -99,6 +99,22 @@ TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartO
     EXPECT_GT(InkIn(shot, QRect(0, 0, shot.width(), shot.height() / 8), paper), 50);
     EXPECT_GT(InkIn(shot, QRect(0, shot.height() / 4, shot.width(), shot.height() / 2), paper), 200);
     closeAll(graphs);
+
+    // The beams map with its status grid: a chart of categories in display mode 2, the grid read into the
+    // comparison grid for the rest of the run.
+    {
+        std::ofstream grid(rates / "VOTL_rate.iso");
+        for (int z = 0; z <= 200; ++z)
+            grid << (z == 50 ? std::string(82, '0') + "3" + std::string(418, '0') : std::string(501, '0')) << "\n";
+    }
+    p.messages().clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 26221));
+    EXPECT_TRUE(p.messages().empty());
+    const auto beams = openWindows<TGraph>();
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams[0]->kind, 35);
+    EXPECT_EQ(beams[0]->Plot(0)->kind, 35);
+    closeAll(beams);
 }
 
 TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesAndProgramsComeFromTheInstallation)
