@@ -6,17 +6,7 @@
 
 namespace zefo {
 
-namespace {
-
-Result<std::string> noNetwork(const std::string& address)
-{
-    return Result<std::string>::failure(
-        -1, "This build of the program has no network access: \"" + address + "\" could not be reached.");
-}
-
-} // namespace
-
-ZEFO_http::ZEFO_http(QWidget* parent) : fetch(noNetwork), m_parent(parent) {}
+ZEFO_http::ZEFO_http(QWidget* parent) : m_parent(parent) {}
 
 ZEFO_http::~ZEFO_http() { closeZEFOabout(); }
 
@@ -45,15 +35,5 @@ void ZEFO_http::ConverterFortranC()
     MessageBox("Source conversion", "The source-conversion assistant is not available in this build of the program.",
                MB_ICONINFORMATION);
 }
-
-std::string ZEFO_http::InvokeHTTPdialog(unsigned char* success, const std::string& address)
-{
-    Result<std::string> reply = fetch ? fetch(address) : noNetwork(address);
-    if (success)
-        *success = reply ? 1 : 0;
-    return reply ? std::move(*reply.value) : reply.error.message;
-}
-
-void ZEFO_http::CloseDllfunction() {}
 
 } // namespace zefo

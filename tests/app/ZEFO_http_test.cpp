@@ -44,26 +44,6 @@ TEST(ZEFO_http, TheAboutBoxShowsTheVersionAndClosesItselfOnlyAtStart)
     EXPECT_FALSE(web.aboutBox()->closesItself());   // from the Help menu it stays
 }
 
-TEST(ZEFO_http, AQueryWithoutNetworkFailsAtOnceAndSaysWhy)
-{
-    QWidget owner;
-    ZEFO_http web(&owner);
-    unsigned char success = 7;
-    QElapsedTimer clock;
-    clock.start();
-    const std::string reply = web.InvokeHTTPdialog(&success, "https://example.org/zefo/version");
-    EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_EQ(success, 0);
-    EXPECT_NE(reply.find("https://example.org/zefo/version"), std::string::npos) << reply;
-
-    web.fetch = [](const std::string& address) {
-        return Result<std::string>::success(address == "v" ? "10.1.71\r\n04-JAN-2018" : "");
-    };
-    EXPECT_EQ(web.InvokeHTTPdialog(&success, "v"), "10.1.71\r\n04-JAN-2018");
-    EXPECT_EQ(success, 1);
-    web.CloseDllfunction();
-}
-
 TEST(ZEFO_http, TheUnitsConverterConvertsAsTheUserTypesAndTheAssistantIsNotInThisBuild)
 {
     ScriptedUserHooks hooks;
