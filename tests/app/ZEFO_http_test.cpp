@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 

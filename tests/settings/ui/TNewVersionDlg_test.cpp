@@ -144,6 +144,8 @@ TEST(TNewVersionDlg, ShowsTheProgramsVersionAndEachAnswer)
         {"10.2.0\r\nnew fission model", "10.2.0", "new fission model", true},
         {"10.1.8\r\n01-FEB-2017", "10.1.8", "01-FEB-2017", false},     // build 8 < 71, though later as text
         {"11\r\n", "11", "", true},                                     // major only: minor and build 0
+        {"<html>no such page</html>", "", "", false},                   // no CR: not a version document
+        {"10.3.1\r\n<img src=\"x.png\">", "10.3.1", "<img src=\"x.png\">", true},   // shown, never rendered
     };
     for (const Row& row : rows) {
         for (const bool automatic : {false, true}) {
@@ -166,6 +168,7 @@ TEST(TNewVersionDlg, ShowsTheProgramsVersionAndEachAnswer)
             ASSERT_FALSE(f.dialog.isNull());
             EXPECT_EQ(CellText(&d, TNewVersionDlg::kLatestVersion), row.latest);
             EXPECT_EQ(CellText(&d, TNewVersionDlg::kNote), row.note);
+            EXPECT_EQ(label(d, TNewVersionDlg::kNote)->textFormat(), Qt::PlainText);
             EXPECT_EQ(d.newerVersion(), row.newer);
             EXPECT_EQ(label(d, TNewVersionDlg::kNewPicture)->isVisible(), row.newer);
             if (row.newer && automatic) {
