@@ -151,6 +151,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneOnBeamAxis, this, &TMainWindow::TuneOnBeamAxis)
         .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
+    addOutsideWorldCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

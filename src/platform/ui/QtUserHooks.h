@@ -11,14 +11,19 @@
 //   its own; by default a plain progress dialog), with its message line;
 // - the status-bar text through statusBarText, which the application sets (nothing without it);
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
-//   list, never through a shell. A missing file, handler or program gives a clear message box and false;
-//   nothing waits for the program.
+//   list, never through a shell, in the program folder. An outside program is found only in the program
+//   folder (never on the search path), or opened by the runner its name is given in the [OutsidePrograms]
+//   section of the settings file ("pace4.exe=/usr/bin/wine": the runner gets the program's file first).
+//   A missing file, handler or program gives a clear message box and false; nothing waits for the program.
 // - sounds through Qt Multimedia when the build found it (SoundPlaybackAvailable), else silent: playSound
 //   answers false. A sound that is waited for ends the wait when it has played, fails, or after 5 s at
 //   the latest; meanwhile events go on (repaints, timers). Without waiting, the sound plays on its own
 //   and is freed when it ends.
 #include "platform/user_hooks.h"
 
+#include <QStringList>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +63,11 @@ public:
 
     // What opens a URL; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl&)> urlOpener;
+    // Where the [OutsidePrograms] runners are read; the program folder's "zefopp.ini" while empty.
+    std::filesystem::path runnerSettingsFile;
+    // Starts a program detached in a working folder: QProcess::startDetached unless replaced (tests).
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
+        processStarter;
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
     // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.
