@@ -17,13 +17,15 @@
 // gives each a selection button (command 12760 + index). ESC closes the window, or, while a long
 // calculation runs, only asks it to stop. While plots are suppressed (they serve a calculation only) a
 // window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
-#include "platform/ui/Window.h"
 #include "plot/PlotWindowModel.h"
+#include "plot/ui/TRubber.h"
 
 #include <QPixmap>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QProgressBar;
@@ -34,9 +36,11 @@ class BLOCK;
 class Compound;
 struct CalculationState;
 struct Options;
+class TGraphTool;
 class TMyGlyphButton;
+class Printout;
 
-class TGraph : public Window, public PlotWindowModel {
+class TGraph : public TRubber, public PlotWindowModel {
     Q_OBJECT
 public:
     static constexpr int kProgressBarId = 7040;
@@ -97,6 +101,56 @@ public:
     std::array<QPixmap, 3> runBitmaps;
     int runBitmap = 0;
 
+    // Mouse (TGraph_mouse.cpp). The window takes clicks once it is armed: activation sets mouseArm to 4,
+    // each move lowers it to 1, and a click while it is above 1 only arms it. A left drag inside a plot's
+    // box (rubberPlot) zooms that plot to the rectangle, clamped to the box; a right click unzooms, or
+    // closes a contour being drawn. Moves ask for a light repaint: the last picture with the overlays.
+    static constexpr int kCmRun = 12053, kCmRunPaused = 12054, kCmRunContinue = 12055;
+    static constexpr int kCmPauseRun = 7451;
+    static constexpr int kCmUnzoom = 12755;
+    static constexpr int kEditPeakDialog = 11300;
+    int mouseArm = 0;
+    int rubberPlot = -1;
+    void EvActivate(bool active);
+    void EvMouseMove(unsigned flags, Point point);
+    void EvLButtonDown(unsigned flags, Point point);
+    void EvRButtonDown(unsigned flags, Point point);
+    void EvLButtonDblClk(unsigned flags, Point point);
+    void CmPauseRun();
+    void CmUnzoom();
+
+    // The tool box (none while suppressed) and the window's commands (TGraph_commands.cpp): display
+    // switches of every plot, text sizes, statistics, text export, projections, one plot in a window of
+    // its own, help. Commands whose dialogs this build does not have say so.
+    TGraphTool* toolBox = nullptr;
+    void CmLinLog();
+    void CmInvertX();
+    void CmSwapAxes();
+    void CmFillCircles();
+    void CmIdentification();
+    void CmColors();
+    void CmLegend();
+    void CmRealisticPicture();
+    void ToggleSizedCells();
+    void CmFontLarger();
+    void CmFontSmaller();
+    void CmDistributionStatistics();
+    void CmSaveText();
+    void CmSavePeaks();
+    void CmProjection();
+    void CmShowContribution();
+    void CmShowPlotFromList(int index);
+    void CmHelp();
+    void EnableChartTool();
+
+    // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
+    // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
+    static constexpr int kCmPrintPortrait = 12030, kCmPrintLandscape = 12037;
+    int printLayout = 1;
+    void CmPrintPortrait();
+    void CmPrintLandscape();
+    void CmPrint();
+
 protected:
     void SetupWindow() override;
     // Kind 6 with modified peaks asks whether to save them (Cancel keeps the window open), then tells the
@@ -109,7 +163,26 @@ protected:
     // Writes the first plot's peak table; false (after saying why) keeps the window open.
     virtual bool SavePeaks();
 
+    void RubberDone(Rect rect, unsigned flags) override;
+    void RequestOverlay() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Kind 6: edits peak index of plot after a double click; true after OK.
+    virtual bool EditPeak(TMyPlot& plot, int index);
+    // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
+    // the first.
+    virtual std::optional<int> ChoosePlot();
+    // The print dialog, then the printout's page; false when cancelled or failed.
+    virtual bool RunPrint(Printout& printout);
+    // A command whose dialog is not in this build: says so.
+    void NotAvailable(const char* dialogClass, int resource);
+
 private:
+    void addWindowCommands();
+    void forEveryPlot(void (*change)(TMyPlot&));
     void paintWith(Canvas& dc, const Rect& rect, bool printing);
     void placeProgressBar();
     void placeSelectButtons();
@@ -120,6 +193,7 @@ private:
     const bool m_suppressed;
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed
     std::vector<TMyGlyphButton*> m_selectButtons;     // children, one per plot of a window of several
+    QPixmap m_picture;                                // the last full paint, under the light repaints
 };
 
 } // namespace zefo

@@ -1,0 +1,233 @@
+// The plot window's commands: the tool box's buttons and the window's own keys and menus end here.
+#include "options/Options.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/user_hooks.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "plot/graph_tool_buttons.h"
+#include "plot/plot_window_commands.h"
+#include "plot/ui/TGraph.h"
+#include "plot/ui/TGraphTool.h"
+#include "views/main_window_commands.h"
+#include "views/ui/TListWin.h"
+
+#include <QInputDialog>
+#include <QWidget>
+
+#include <filesystem>
+
+namespace zefo {
+
+void TGraph::addWindowCommands()
+{
+    auto& table = addCommandTable();
+    table.on(kCmPrintPortrait, this, &TGraph::CmPrintPortrait)
+        .on(kCmPrintLandscape, this, &TGraph::CmPrintLandscape)
+        .on(12031, this, &TGraph::CmLinLog)
+        .on(12034, this, &TGraph::CmInvertX)
+        .on(12035, this, &TGraph::CmFillCircles)
+        .on(12036, this, &TGraph::CmIdentification)
+        .on(12041, this, &TGraph::CmColors)
+        .on(12042, this, &TGraph::CmLegend)
+        .on(12045, this, &TGraph::CmRealisticPicture)
+        .on(12046, this, &TGraph::CmSaveText)
+        .on(12047, this, &TGraph::CmSwapAxes)
+        .on(12048, this, &TGraph::CmHelp)
+        .on(12059, this, &TGraph::ToggleSizedCells)
+        .on(12065, this, &TGraph::CmDistributionStatistics)
+        .on(12068, this, &TGraph::CmSavePeaks)
+        .on(12070, this, &TGraph::CmProjection)
+        .on(12075, this, &TGraph::CmFontLarger)
+        .on(12076, this, &TGraph::CmFontSmaller)
+        .on(12587, this, &TGraph::CmShowContribution)
+        .on(kCmUnzoom, this, &TGraph::CmUnzoom)
+        .on(kCmPauseRun, this, &TGraph::CmPauseRun);
+    // The commands of the plot-option dialogs.
+    struct DialogCommand {
+        int id;
+        const char* dialogClass;
+        int resource;
+    };
+    static constexpr DialogCommand kDialogCommands[] = {
+        {12039, "CmPutOptimalMaterials", 12039}, {12056, "TMethodsDlg", 1038},
+        {12057, "TSetAxisDlg", 1043},            {12058, "TPlotCalibrationChoiceDlg", 7900},
+        {12061, "TZscaleDlg", 12062},            {12067, "TSigmaDlg", 5800},
+        {12069, "TPlotContourDlg", 11304},       {12071, "CmExport", 12071},
+        {12072, "TTableOfNuclidesOptDlg", 11303}, {12073, "TGammaPlotDlg", 5801},
+        {12074, "TShowMCtrans", 12074},
+    };
+    for (const DialogCommand& command : kDialogCommands)
+        table.on(command.id, [this, command] { NotAvailable(command.dialogClass, command.resource); });
+    for (int i = 0; i < 12; ++i)
+        table.on(kCmFirstPlotSelect + i, [this, i] { CmShowPlotFromList(i); });
+}
+
+void TGraph::NotAvailable(const char* dialogClass, int resource)
+{
+    MessageBox(dialogClass, NotAvailableText(resource), MB_ICONINFORMATION);
+}
+
+void TGraph::forEveryPlot(void (*change)(TMyPlot&))
+{
+    for (auto& plot : plots)
+        change(*plot);
+    Invalidate();
+}
+
+void TGraph::CmLinLog()
+{
+    if (kind == kGraphVariable) {
+        NotAvailable("TPlotLinLogDlg", 11308);
+        return;
+    }
+    forEveryPlot([](TMyPlot& p) { p.ToggleLogScale(); });
+}
+
+void TGraph::CmInvertX()
+{
+    forEveryPlot([](TMyPlot& p) { p.InvertXAxis(); });
+}
+
+void TGraph::CmSwapAxes()
+{
+    forEveryPlot([](TMyPlot& p) { p.SwapAxes(); });
+}
+
+void TGraph::CmFillCircles()
+{
+    forEveryPlot([](TMyPlot& p) { p.filledEllipses = !p.filledEllipses; });
+}
+
+void TGraph::CmIdentification()
+{
+    if (kind == kGraphChart || kind == 35) {
+        NotAvailable("TIdentDlg", 11305);
+        return;
+    }
+    forEveryPlot([](TMyPlot& p) { p.peakLabels = !p.peakLabels; });
+}
+
+void TGraph::CmColors()
+{
+    forEveryPlot([](TMyPlot& p) { p.colored = !p.colored; });
+}
+
+void TGraph::CmLegend()
+{
+    forEveryPlot([](TMyPlot& p) { p.legendMode = NextLegendMode(p.legendMode); });
+}
+
+void TGraph::CmRealisticPicture()
+{
+    forEveryPlot([](TMyPlot& p) { p.pixelMap = !p.pixelMap; });
+}
+
+void TGraph::ToggleSizedCells()
+{
+    forEveryPlot([](TMyPlot& p) { p.sizedCells = !p.sizedCells; });
+}
+
+void TGraph::CmFontLarger()
+{
+    m_options.DefaultPlotTextSize = LargerTextSize(m_options.DefaultPlotTextSize);
+    ResizeTexts(0, 0, false, m_options.DefaultPlotTextSize);
+    Invalidate();
+}
+
+void TGraph::CmFontSmaller()
+{
+    m_options.DefaultPlotTextSize = SmallerTextSize(m_options.DefaultPlotTextSize);
+    ResizeTexts(0, 0, false, m_options.DefaultPlotTextSize);
+    Invalidate();
+}
+
+std::optional<int> TGraph::ChoosePlot()
+{
+    if (plotCount() <= 1)
+        return plotCount() == 1 ? std::optional<int>(0) : std::nullopt;
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(this, QStringLiteral("Choose a number of plot"), QStringLiteral("Plot"),
+                                            1, 1, std::min(plotCount(), 6), 1, &ok);
+    return ok ? std::optional<int>(chosen - 1) : std::nullopt;
+}
+
+void TGraph::CmDistributionStatistics()
+{
+    const std::optional<int> chosen = ChoosePlot();
+    if (!chosen)
+        return;
+    auto* list = new TListWin(parentWidget() ? parentWidget() : this, "Statistics", 0);
+    for (const std::string& line : DistributionStatisticsLines(windowTitle().toStdString(), *this, *chosen))
+        list->AddLine(line);
+    list->UpdateMetrics();
+    list->Create();
+}
+
+void TGraph::CmSaveText() { NotAvailable("TMyPlot::WriteDataSets", kCmSaveAsText); }
+
+void TGraph::CmSavePeaks()
+{
+    if (kind == kGraphPeakSearch && !plots.empty())
+        SavePeaks();
+}
+
+void TGraph::CmProjection() { NotAvailable("TProjectionDlg", 11301); }
+
+void TGraph::CmShowContribution()
+{
+    (new TListWin(parentWidget() ? parentWidget() : this, "contribution.txt", 1))->Create();
+}
+
+void TGraph::CmShowPlotFromList(int index)
+{
+    const TMyPlot* source = Plot(index);
+    if (!source)
+        return;
+    auto* window = new TGraph(parentWidget(), kind, displayMode, 0, m_options, m_state);
+    window->Create();
+    std::string title = windowTitle().toStdString();
+    if (!source->title.empty())
+        title += ":  " + source->title;
+    window->SetTitle(title.c_str());
+    for (int i = 0; i < 3; ++i)
+        if (const std::string* label = GetLabel(i))
+            window->SetLabel(label->c_str(), i);
+    window->blockLabel = blockLabel;
+    window->CreatePlots(1, chargeTexts);
+    TMyPlot& plot = *window->Plot(0);
+    const bool cells = kind == kGraphChart || kind == 35;
+    plot.SetFrame(0, 1000, cells ? 900 : 1000, 0, source->yRangeMode, source->xMin, source->xMax, source->yMin,
+                  source->yMax, source->yLog, false, source->xLog);
+    plot.SetXBand(source->xBandHalfWidth, source->xBandCentre);
+    plot.SetYBand(source->yBandHalfWidth, source->yBandCentre);
+    if (kind < 10)
+        plot.CopyDataSets(*source);
+    plot.SetAxisTitles(source->xTitle.c_str(), source->yTitle.c_str());
+    plot.SetBlockPositions(source->blockPositions);
+    if (source->xCalibration)
+        plot.SetXCalibration(source->xCalibration);
+    if (source->yCalibration)
+        plot.SetYCalibration(source->yCalibration);
+    if (cells && !source->units.empty())
+        plot.SetUnits(source->units);
+    window->Invalidate();
+}
+
+void TGraph::CmHelp()
+{
+    const std::string page = m_options.paths.programFolder + "help/12048.html";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        MessageBox("Help", "The help page\n" + page + "\nis not installed.", MB_ICONINFORMATION);
+        return;
+    }
+    Hooks().openDocument(page);
+}
+
+void TGraph::EnableChartTool()
+{
+    if ((kind == kGraphChart || kind == 35) && toolBox)
+        toolBox->EnableButton(12072, true);
+}
+
+} // namespace zefo
