@@ -156,7 +156,8 @@ void TGraph::CmDistributionStatistics()
     const std::optional<int> chosen = ChoosePlot();
     if (!chosen)
         return;
-    auto* list = new TListWin(parentWidget() ? parentWidget() : this, "Statistics", 0);
+    auto* list = new TListWin(parentWidget() ? parentWidget() : this, "Statistics", 0, m_options.paths.folderFiles);
+    list->SetCaption("Statistics");
     for (const std::string& line : DistributionStatisticsLines(windowTitle().toStdString(), *this, *chosen))
         list->AddLine(line);
     list->UpdateMetrics();
@@ -175,7 +176,7 @@ void TGraph::CmProjection() { NotAvailable("TProjectionDlg", 11301); }
 
 void TGraph::CmShowContribution()
 {
-    (new TListWin(parentWidget() ? parentWidget() : this, "contribution.txt", 1))->Create();
+    (new TListWin(parentWidget() ? parentWidget() : this, "contribution.txt", 1, m_options.paths.folderFiles))->Create();
 }
 
 void TGraph::CmShowPlotFromList(int index)

@@ -1,0 +1,261 @@
+// The plot window's tool box and commands as the user meets them, offscreen: the buttons of a window by
+// its kind, a click on a button doing the window's command, the display switches of every plot, text
+// sizes, statistics in a text window, one plot in a window of its own, help, and the commands whose
+// dialogs this build lacks saying so.
+#include "plot/ui/TGraph.h"
+
+#include "numerics/distribution2.h"
+#include "options/Options.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraphTool.h"
+#include "support/screenshot.h"
+#include "support/test_support.h"
+#include "transport/CalculationState.h"
+#include "views/ui/TListWin.h"
+
+#include <QApplication>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+struct GraphState {
+    Options options;
+    CalculationState calculation;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+};
+
+distribution2 Gauss(double mean, double sigma)
+{
+    distribution2 d(0, 10, 100, "u", nullptr);
+    for (int i = 0; i <= 100; ++i) {
+        const double x = d.GetGridX(i);
+        d.SetBin(i, 100.0 * std::exp(-0.5 * (x - mean) * (x - mean) / (sigma * sigma)));
+    }
+    return d;
+}
+
+void Fill(TGraph& graph, int plots)
+{
+    graph.CreatePlots(plots, false);
+    static const distribution2 curve = Gauss(5.0, 1.0);
+    for (int i = 0; i < plots; ++i) {
+        TMyPlot& plot = *graph.Plot(i);
+        plot.SetFrame(0, 1000 - 1000 * i / plots, 1000, 1000 - 1000 * (i + 1) / plots, 2, 0, 10, 0, 120, false,
+                      false, false);
+        const distribution2* sets[] = {&curve};
+        const char* names[] = {"gauss"};
+        const double weights[] = {1.0};
+        plot.AttachDistributions2(1, sets, names, weights, 1, true, 0, false);
+    }
+}
+
+template <class T>
+std::vector<T*> TopLevels()
+{
+    std::vector<T*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = dynamic_cast<T*>(w))
+            found.push_back(t);
+    return found;
+}
+
+} // namespace
+
+TEST(TGraphTool, ACurveWindowsButtonsAndWhatTheyDo)
+{
+    GraphState s;
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    graph.resize(900, 700);
+    Fill(graph, 1);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    ASSERT_NE(graph.toolBox, nullptr);
+    EXPECT_EQ(graph.toolBox->ButtonCommands(),
+              (std::vector<int>{12030, 12037, 12034, 12057, 12041, 12031, 12056, 12042, 12046, 12065, 12755, 12075,
+                                12076, 12048}));
+    // One column at the window's top left, above the plots.
+    EXPECT_EQ(graph.toolBox->pos(), QPoint(0, 0));
+    EXPECT_TRUE(graph.toolBox->isVisible());
+    EXPECT_EQ(graph.toolBox->ButtonOf(12030)->toolTip(), "Print whole page, landscape");
+    EXPECT_EQ(graph.toolBox->ButtonOf(12037)->toolTip(), "Print half page, portrait");
+    EXPECT_LT(graph.toolBox->ButtonOf(12030)->y(), graph.toolBox->ButtonOf(12037)->y());
+    EXPECT_EQ(graph.toolBox->ButtonOf(12030)->x(), graph.toolBox->ButtonOf(12048)->x());
+
+    // A click on the legend button steps the legend of the plot; on log/lin switches its y axis.
+    QTest::mouseClick(graph.toolBox->ButtonOf(12042), Qt::LeftButton);
+    EXPECT_EQ(graph.Plot(0)->legendMode, 2);
+    QTest::mouseClick(graph.toolBox->ButtonOf(12031), Qt::LeftButton);
+    EXPECT_TRUE(graph.Plot(0)->yLog);
+    const QImage shot = Screenshot(graph, "plot-window-tool-box");
+    // The tool box's column of buttons is drawn at the left, the plot beside it.
+    EXPECT_GT(InkIn(shot, QRect(0, 0, 26, 14 * 24), Qt::white), 500);
+}
+
+TEST(TGraphTool, ButtonsTheWindowGreysOrRemoves)
+{
+    GraphState s;
+    {
+        TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+        Fill(graph, 7);
+        for (const int id : {12046, 12057, 12065})
+            EXPECT_FALSE(graph.toolBox->ButtonOf(id)->isEnabled()) << id;
+        EXPECT_TRUE(graph.toolBox->ButtonOf(12042)->isEnabled());
+    }
+    {
+        TGraph chart(nullptr, kGraphChart, 1, 0, s.options, s.calculation);
+        EXPECT_FALSE(chart.toolBox->ButtonOf(12072)->isEnabled());
+        chart.EnableChartTool();
+        EXPECT_TRUE(chart.toolBox->ButtonOf(12072)->isEnabled());
+    }
+    {
+        TGraph mc(nullptr, 28, 1, 0, s.options, s.calculation);
+        EXPECT_FALSE(mc.toolBox->ButtonOf(12069)->isEnabled());
+        EXPECT_FALSE(mc.toolBox->ButtonOf(12070)->isEnabled());
+        ASSERT_NE(mc.toolBox->ButtonOf(12036), nullptr);
+        const std::size_t before = mc.toolBox->ButtonCommands().size();
+        mc.toolBox->RemoveIdentButton();
+        EXPECT_EQ(mc.toolBox->ButtonOf(12036), nullptr);
+        EXPECT_EQ(mc.toolBox->ButtonCommands().size(), before - 1);
+        mc.toolBox->RemoveIdentButton();   // once gone, nothing
+    }
+    s.calculation.PlotsSuppressed = true;
+    TGraph hidden(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    EXPECT_EQ(hidden.toolBox, nullptr);
+}
+
+TEST(TGraphCommands, DisplaySwitchesOfEveryPlot)
+{
+    GraphState s;
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    Fill(graph, 2);
+    // The legend goes 1 -> 2 -> 0 -> 1 in every plot.
+    for (const int expected : {2, 0, 1}) {
+        SendCommand(&graph, 12042);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(graph.Plot(i)->legendMode, expected);
+    }
+    struct Row { int command; bool TMyPlot::*flag; };
+    for (const Row row : {Row{12041, &TMyPlot::colored}, Row{12035, &TMyPlot::filledEllipses},
+                          Row{12036, &TMyPlot::peakLabels}, Row{12045, &TMyPlot::pixelMap},
+                          Row{12059, &TMyPlot::sizedCells}}) {
+        SCOPED_TRACE(row.command);
+        const bool before = graph.Plot(1)->*row.flag;
+        graph.pictureValid = true;
+        SendCommand(&graph, row.command);
+        EXPECT_EQ(graph.Plot(0)->*row.flag, !before);
+        EXPECT_EQ(graph.Plot(1)->*row.flag, !before);
+        EXPECT_FALSE(graph.pictureValid);   // repainted
+    }
+    const double x0 = graph.Plot(0)->scale.x0, x1 = graph.Plot(0)->scale.x1;
+    SendCommand(&graph, 12034);   // invert X
+    EXPECT_EQ(graph.Plot(0)->scale.x0, x1);
+    EXPECT_EQ(graph.Plot(1)->scale.x1, x0);
+    SendCommand(&graph, 12047);   // interchange the axes
+    EXPECT_EQ(graph.Plot(0)->xTitle, "Y-Axis");
+}
+
+TEST(TGraphCommands, TextSizesOfNewWindows)
+{
+    GraphState s;
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    Fill(graph, 1);
+    struct Row { int from, command, after, again; };
+    for (const Row row : {Row{65, 12075, 70, 70}, Row{12, 12076, 10, 10}, Row{35, 12075, 40, 45}}) {
+        SCOPED_TRACE(row.from);
+        s.options.DefaultPlotTextSize = row.from;
+        SendCommand(&graph, row.command);
+        EXPECT_EQ(s.options.DefaultPlotTextSize, row.after);
+        EXPECT_EQ(graph.fontSize, row.after);   // the window takes the default at once
+        SendCommand(&graph, row.command);
+        EXPECT_EQ(s.options.DefaultPlotTextSize, row.again);
+    }
+}
+
+TEST(TGraphCommands, StatisticsInATextWindow)
+{
+    GraphState s;
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    graph->Create();
+    graph->SetTitle("Gauss");
+    Fill(*graph, 1);
+    SendCommand(graph, 12065);
+    const auto lists = TopLevels<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    TListWin* list = lists.front();
+    EXPECT_EQ(list->windowTitle(), "Statistics");
+    const auto& lines = list->lines().lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Gauss");
+    EXPECT_EQ(lines[1], "Plot 1");
+    EXPECT_EQ(lines[5].substr(0, 11), "01|  gauss ");
+    list->close();
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TGraphCommands, APlotInAWindowOfItsOwn)
+{
+    GraphState s;
+    auto* graph = new TGraph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    graph->Create();
+    graph->SetTitle("Two");
+    graph->SetLabel("first label", 0);
+    Fill(*graph, 2);
+    graph->Plot(1)->SetTitle("lower");
+    graph->Plot(1)->SetAxisTitles("E (MeV/u)", "counts");
+    graph->Plot(1)->SetXBand(1.0, 5.0);
+    SendCommand(graph, kCmFirstPlotSelect + 1);
+    std::vector<TGraph*> windows = TopLevels<TGraph>();
+    std::erase(windows, graph);
+    ASSERT_EQ(windows.size(), 1u);
+    TGraph* own = windows.front();
+    EXPECT_EQ(own->windowTitle(), "Two:  lower");
+    ASSERT_EQ(own->plotCount(), 1);
+    ASSERT_NE(own->GetLabel(0), nullptr);
+    EXPECT_EQ(*own->GetLabel(0), "first label");
+    const TMyPlot& copy = *own->Plot(0);
+    EXPECT_EQ(copy.frame, (Rect{0, 1000, 1000, 0}));
+    EXPECT_EQ(copy.xTitle, "E (MeV/u)");
+    EXPECT_EQ(copy.dataSets.size(), 1u);
+    EXPECT_EQ(copy.xBandHalfWidth, 1.0);
+    EXPECT_EQ(copy.xMax, 10.0);
+    own->close();
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
+{
+    GraphState s;
+    TempDir folder;
+    s.options.paths.programFolder = folder.path().string() + "/";
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    Fill(graph, 1);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    QTest::keyClick(&graph, Qt::Key_F1);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);   // no help page installed: said so
+    EXPECT_NE(s.hooks.messages[0].text.find("12048.html"), std::string::npos);
+    WriteFile(folder / "help/12048.html", "<html></html>");
+    SendCommand(&graph, 12048);
+    ASSERT_EQ(s.hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(s.hooks.openedDocuments[0], (folder / "help/12048.html").string());
+
+    const PlotScale before = graph.Plot(0)->scale;
+    SendCommand(&graph, 12057);   // axis scales: its dialog is not in this build
+    ASSERT_EQ(s.hooks.messages.size(), 2u);
+    EXPECT_EQ(s.hooks.messages[1].caption, "TSetAxisDlg");
+    EXPECT_NE(s.hooks.messages[1].text.find("not available"), std::string::npos);
+    EXPECT_EQ(graph.Plot(0)->scale, before);
+}
