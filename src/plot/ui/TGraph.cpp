@@ -407,10 +407,24 @@ void TGraph::paintEvent(QPaintEvent* event)
 
 void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)
 {
+    // The page gets the whole picture, never a light repaint; what the paint leaves for the mouse (the
+    // boxes on the device, the painted size) stays that of the screen.
     const bool wasPrinting = m_state.PrintingActive;
+    const bool wasLight = lightRepaint, wasValid = pictureValid;
+    const int screenWidth = paintWidth, screenHeight = paintHeight;
+    std::vector<Rect> boxes;
+    for (const auto& plot : plots)
+        boxes.push_back(plot->boxOnDevice);
     m_state.PrintingActive = true;
+    lightRepaint = false;
     paintWith(dc, rect, true);
     m_state.PrintingActive = wasPrinting;
+    lightRepaint = wasLight;
+    pictureValid = wasValid;
+    paintWidth = screenWidth;
+    paintHeight = screenHeight;
+    for (std::size_t i = 0; i < plots.size() && i < boxes.size(); ++i)
+        plots[i]->boxOnDevice = boxes[i];
 }
 
 void TGraph::placeSelectButtons()
