@@ -33,6 +33,7 @@ class QProgressBar;
 namespace zefo {
 
 class BLOCK;
+class BeamLine;
 class Compound;
 struct CalculationState;
 struct Options;
@@ -140,6 +141,10 @@ public:
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);
+    // Kind 2: the line's target and stripper take the optimal materials (false without them); the
+    // command then has the rates cleared and the set-up panel refreshed.
+    bool PutOptimalMaterials(BeamLine& line) const;
+    void CmPutOptimalMaterials();
     void CmHelp();
     void EnableChartTool();
 

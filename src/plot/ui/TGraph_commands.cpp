@@ -1,5 +1,10 @@
 // The plot window's commands: the tool box's buttons and the window's own keys and menus end here.
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "platform/ui/window_commands.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 #include "platform/user_hooks.h"
@@ -27,6 +32,7 @@ void TGraph::addWindowCommands()
         .on(12034, this, &TGraph::CmInvertX)
         .on(12035, this, &TGraph::CmFillCircles)
         .on(12036, this, &TGraph::CmIdentification)
+        .on(12039, this, &TGraph::CmPutOptimalMaterials)
         .on(12041, this, &TGraph::CmColors)
         .on(12042, this, &TGraph::CmLegend)
         .on(12045, this, &TGraph::CmRealisticPicture)
@@ -49,7 +55,7 @@ void TGraph::addWindowCommands()
         int resource;
     };
     static constexpr DialogCommand kDialogCommands[] = {
-        {12039, "CmPutOptimalMaterials", 12039}, {12056, "TMethodsDlg", 1038},
+        {12056, "TMethodsDlg", 1038},
         {12057, "TSetAxisDlg", 1043},            {12058, "TPlotCalibrationChoiceDlg", 7900},
         {12061, "TZscaleDlg", 12062},            {12067, "TSigmaDlg", 5800},
         {12069, "TPlotContourDlg", 11304},       {12071, "CmExport", 12071},
@@ -60,6 +66,24 @@ void TGraph::addWindowCommands()
         table.on(command.id, [this, command] { NotAvailable(command.dialogClass, command.resource); });
     for (int i = 0; i < 12; ++i)
         table.on(kCmFirstPlotSelect + i, [this, i] { CmShowPlotFromList(i); });
+}
+
+bool TGraph::PutOptimalMaterials(BeamLine& line) const
+{
+    if (!optimalMaterials[0] || !optimalMaterials[1] || !line.TargetBlock() || !line.StripperBlock())
+        return false;
+    line.TargetBlock()->Material() = *optimalMaterials[0];
+    line.StripperBlock()->Material() = *optimalMaterials[1];
+    return true;
+}
+
+void TGraph::CmPutOptimalMaterials()
+{
+    LineSetup& setup = CurrentLineSetup();
+    if (!setup.line || !PutOptimalMaterials(*setup.line))
+        return;
+    PostToMainWindow(18875);                 // the rates were computed with the old materials
+    PostToMainWindow(kCmRefreshSetupPanel);
 }
 
 void TGraph::NotAvailable(const char* dialogClass, int resource)

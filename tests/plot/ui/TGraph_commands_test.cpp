@@ -4,7 +4,12 @@
 // dialogs this build lacks saying so.
 #include "plot/ui/TGraph.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Compound.h"
 #include "numerics/distribution2.h"
+#include "session/Session.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
@@ -258,4 +263,24 @@ TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
     EXPECT_EQ(s.hooks.messages[1].caption, "TSetAxisDlg");
     EXPECT_NE(s.hooks.messages[1].text.find("not available"), std::string::npos);
     EXPECT_EQ(graph.Plot(0)->scale, before);
+}
+
+TEST(TGraphCommands, OptimalMaterialsGoToTheLinesTargetAndStripper)
+{
+    ScopedSession state;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    Session& session = state.state();
+    ASSERT_TRUE(session.lineSetup.line);
+    BeamLine& line = *session.lineSetup.line;
+    line.CreatePermanentBlocks();
+    ASSERT_NE(line.TargetBlock(), nullptr);
+    ASSERT_NE(line.StripperBlock(), nullptr);
+    TGraph curves(nullptr, kGraphCurves, 1, 0, session.options, session.calculation);
+    EXPECT_FALSE(curves.PutOptimalMaterials(line));   // no materials: nothing
+    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation);
+    optimal.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
+    SendCommand(&optimal, 12039);
+    EXPECT_EQ(line.TargetBlock()->Material().GetElementZ(0), 4);
+    EXPECT_EQ(line.StripperBlock()->Material().GetElementZ(0), 79);
 }
