@@ -147,6 +147,7 @@ public:
     void CmPutOptimalMaterials();
     void CmHelp();
     void EnableChartTool();
+    std::string saveFileName;   // the last text export written
 
     // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
     // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
@@ -180,6 +181,8 @@ protected:
     // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
     // the first.
     virtual std::optional<int> ChoosePlot();
+    // The file a text export goes to (the save dialog), none when cancelled.
+    virtual std::optional<std::string> ChooseTextFile();
     // The print dialog, then the printout's page; false when cancelled or failed.
     virtual bool RunPrint(Printout& printout);
     // A command whose dialog is not in this build: says so.

@@ -5,7 +5,10 @@
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "platform/ui/window_commands.h"
+#include "base/file_support.h"
+#include "platform/AtomicFile.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -188,7 +191,46 @@ void TGraph::CmDistributionStatistics()
     list->Create();
 }
 
-void TGraph::CmSaveText() { NotAvailable("TMyPlot::WriteDataSets", kCmSaveAsText); }
+std::optional<std::string> TGraph::ChooseTextFile()
+{
+    FileDialogData data;
+    SplitFileNameAndFolder(m_options.paths.folderFiles, "", data);
+    data.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*|";
+    data.defaultExt = "txt";
+    if (auto chosen = SaveFileDialog(this, "Save X-axis and plots to TXT-file", data))
+        return chosen->path;
+    return std::nullopt;
+}
+
+void TGraph::CmSaveText()
+{
+    const std::optional<int> chosen = ChoosePlot();
+    if (!chosen)
+        return;
+    const std::optional<std::string> path = ChooseTextFile();
+    if (!path)
+        return;
+    StoreFolderOfPath(*path, m_options.paths.folderFiles);
+    TMyPlot& plot = *plots[static_cast<std::size_t>(*chosen)];
+    const std::string caption = windowTitle().toStdString();
+    const char* comments[3];
+    for (int i = 0; i < 3; ++i)
+        comments[i] = GetLabel(i) ? GetLabel(i)->c_str() : nullptr;
+    std::string text;
+    if (kind == kGraphChart || kind == 35)
+        plot.WriteCells(text, caption.c_str(), comments);
+    else if (kind == kGraphIdentification)
+        plot.WritePeaks(text, caption.c_str(), comments);
+    else
+        plot.WriteDataSets(text);
+    // Written whole or not at all: a failed write leaves an existing file as it was.
+    std::string error;
+    if (!WriteFileAtomically(*path, text, &error)) {
+        MessageBox("Can't open file!", *path + "\n" + error, MB_ICONSTOP);
+        return;
+    }
+    saveFileName = *path;
+}
 
 void TGraph::CmSavePeaks()
 {

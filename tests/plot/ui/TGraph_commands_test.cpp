@@ -284,3 +284,54 @@ TEST(TGraphCommands, OptimalMaterialsGoToTheLinesTargetAndStripper)
     EXPECT_EQ(line.TargetBlock()->Material().GetElementZ(0), 4);
     EXPECT_EQ(line.StripperBlock()->Material().GetElementZ(0), 79);
 }
+
+namespace {
+
+// A window whose save dialog answers with a path of the test's.
+class SavingGraph : public TGraph {
+public:
+    SavingGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation) {}
+    std::optional<std::string> answer;
+
+protected:
+    std::optional<std::string> ChooseTextFile() override { return answer; }
+};
+
+} // namespace
+
+TEST(TGraphCommands, SaveAsTextWritesTheChosenFileOrSaysWhyNot)
+{
+    GraphState s;
+    TempDir folder;
+    SavingGraph graph(s, kGraphCurves);
+    Fill(graph, 1);
+    graph.Plot(0)->SetAxisTitles("E", nullptr);
+    graph.Plot(0)->curveMode = 0;
+
+    SendCommand(&graph, 12046);   // cancelled: nothing written, nothing said
+    EXPECT_TRUE(s.hooks.messages.empty());
+
+    graph.answer = (folder / "curves.txt").string();
+    SendCommand(&graph, 12046);
+    const std::string text = ReadFile(folder / "curves.txt");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "E\tgauss\t");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 102);
+    EXPECT_EQ(graph.saveFileName, *graph.answer);
+    EXPECT_EQ(s.options.paths.folderFiles, folder.path().string());
+
+    graph.answer = (folder / "no such folder" / "curves.txt").string();
+    SendCommand(&graph, 12046);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);
+    EXPECT_EQ(s.hooks.messages[0].caption, "Can't open file!");
+    EXPECT_EQ(s.hooks.messages[0].text.substr(0, graph.answer->size()), *graph.answer);
+
+    // A chart window writes its cells.
+    SavingGraph chart(s, kGraphChart);
+    chart.SetTitle("Chart");
+    chart.CreatePlots(1, false);
+    chart.Plot(0)->cells.push_back(PlotCell{.xCentre = 8, .xHalfSize = 0.5, .yCentre = 6, .yHalfSize = 0.5,
+                                            .value = 2.0, .percentage = 0, .label = {}});
+    chart.answer = (folder / "chart.txt").string();
+    SendCommand(&chart, 12046);
+    EXPECT_EQ(ReadFile(folder / "chart.txt").substr(0, 8), "! Chart\n");
+}
