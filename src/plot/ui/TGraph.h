@@ -35,6 +35,7 @@ namespace zefo {
 class BLOCK;
 class BeamLine;
 class Compound;
+class distribution2;
 struct CalculationState;
 struct Options;
 class TGraphTool;
@@ -141,6 +142,9 @@ public:
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);
+    // The projection of mode (0 window on X, 1 window on Y, 2 contour on X, 3 contour on Y) of the first
+    // plot, filled, shown in a new window of one plot; the window.
+    TGraph* OpenProjection(int mode, const distribution2& projection);
     // Kind 2: the line's target and stripper take the optimal materials (false without them); the
     // command then has the rates cleared and the set-up panel refreshed.
     bool PutOptimalMaterials(BeamLine& line) const;
@@ -181,6 +185,10 @@ protected:
     // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
     // the first.
     virtual std::optional<int> ChoosePlot();
+    // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
+    virtual std::optional<int> ChooseProjection(bool hasContour);
+    // Fills target (prepared over the projection's range) from the first plot; false: nothing to show.
+    virtual bool FillProjection(int mode, distribution2& target);
     // The file a text export goes to (the save dialog), none when cancelled.
     virtual std::optional<std::string> ChooseTextFile();
     // The print dialog, then the printout's page; false when cancelled or failed.

@@ -11,6 +11,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "platform/user_hooks.h"
+#include "numerics/distribution2.h"
 #include "plot/TMyPlot.h"
 #include "plot/graph_tool_buttons.h"
 #include "plot/plot_window_commands.h"
@@ -238,7 +239,69 @@ void TGraph::CmSavePeaks()
         SavePeaks();
 }
 
-void TGraph::CmProjection() { NotAvailable("TProjectionDlg", 11301); }
+std::optional<int> TGraph::ChooseProjection(bool hasContour)
+{
+    (void)hasContour;
+    NotAvailable("TProjectionDlg", 11301);
+    return std::nullopt;
+}
+
+bool TGraph::FillProjection(int mode, distribution2& target)
+{
+    (void)mode;
+    (void)target;
+    NotAvailable("TMyPlot::ProjectToDistribution", kCmProjection);
+    return false;
+}
+
+void TGraph::CmProjection()
+{
+    if (plots.empty())
+        return;
+    TMyPlot& first = *plots.front();
+    const std::optional<int> mode = ChooseProjection(first.contour != nullptr);
+    if (!mode)
+        return;
+    // The range of chart cells; the spectra and Monte Carlo views give theirs with their channel counts.
+    const std::optional<ProjectionRange> range = CellProjectionRange(first, *mode % 2 == 1);
+    if (!range || range->channels < 2)
+        return;
+    distribution2 projection(range->low, range->high, range->channels - 1);
+    if (!FillProjection(*mode, projection))
+        return;
+    OpenProjection(*mode, projection);
+}
+
+TGraph* TGraph::OpenProjection(int mode, const distribution2& projection)
+{
+    const TMyPlot& first = *plots.front();
+    auto* window = new TGraph(this, kGraphCurves, 1, 0, m_options, m_state);
+    window->Create();
+    window->CreatePlots(1, false);
+    window->SetTitle(windowTitle().toStdString().c_str());
+    std::string title = (mode % 2 == 1 ? first.yTitle : first.xTitle) + (mode > 1 ? ":  contour" : ":  window") +
+                        " projection";
+    TMyPlot& plot = *window->Plot(0);
+    plot.SetAxisTitles(title.c_str(), " ");
+    if (const std::string* label = GetLabel(0))
+        title += " --- " + *label;
+    window->SetLabel(title.c_str(), 0);
+    for (int i = 1; i < 3; ++i)
+        if (const std::string* label = GetLabel(i))
+            window->SetLabel(label->c_str(), i);
+    if (first.legend29) {
+        plot.legend29 = std::make_unique<ClassLegendMode29>(*first.legend29);
+        plot.legend29->mode = std::clamp(mode % 2, 0, 2);
+        plot.TitleFromLegend();
+    }
+    const double low = projection.MinDefined(), high = projection.MaxDefined();
+    const bool logY = (kind == kGraphChart || kind == 35) && first.zLog;
+    plot.SetFrame(0, 1000, 1000, 0, 0, projection.Low(), projection.High(), low > 0 ? low * 0.8 : low * 1.2,
+                  std::max(high * 1.2, 1e-40), logY, false, false);
+    plot.SetSingleDistribution2(projection, " ", plot.legendMode, plot.colored, plot.curveMode, false);
+    window->Invalidate();
+    return window;
+}
 
 void TGraph::CmShowContribution()
 {

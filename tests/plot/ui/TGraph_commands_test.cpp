@@ -335,3 +335,76 @@ TEST(TGraphCommands, SaveAsTextWritesTheChosenFileOrSaysWhyNot)
     SendCommand(&chart, 12046);
     EXPECT_EQ(ReadFile(folder / "chart.txt").substr(0, 8), "! Chart\n");
 }
+
+namespace {
+
+// A chart window whose projection dialog answers with a mode and whose projection fills bin i with i + 1.
+class ProjectingGraph : public TGraph {
+public:
+    explicit ProjectingGraph(GraphState& s) : TGraph(nullptr, kGraphChart, 1, 0, s.options, s.calculation) {}
+    std::optional<int> mode;
+    bool fills = true;
+
+protected:
+    std::optional<int> ChooseProjection(bool) override { return mode; }
+    bool FillProjection(int, distribution2& target) override
+    {
+        for (int i = 0; i <= target.GetNumberOfBins(); ++i)
+            target.SetBin(i, i + 1.0);
+        return fills;
+    }
+};
+
+} // namespace
+
+TEST(TGraphCommands, AProjectionOpensInAWindowOfItsOwn)
+{
+    GraphState s;
+    auto* graph = new ProjectingGraph(s);
+    graph->Create();
+    graph->SetTitle("Chart");
+    graph->SetLabel("rates at the end", 0);
+    graph->CreatePlots(1, false);
+    TMyPlot& chart = *graph->Plot(0);
+    chart.SetKind(kPlotChart, 1.0);
+    chart.SetAxisTitles("N", "Z");
+    for (int z = 10; z <= 20; ++z)
+        chart.cells.push_back(PlotCell{.xCentre = 30.0 + z, .xHalfSize = 0.5, .yCentre = double(z), .yHalfSize = 0.5,
+                                       .value = 1.0, .percentage = 0.0, .label = {}});
+    chart.SetFrame(0, 1000, 900, 0, 2, 40, 50, 10, 20, false, false, false);
+
+    SendCommand(graph, kCmProjection);   // cancelled
+    graph->fills = false;
+    graph->mode = 1;
+    SendCommand(graph, kCmProjection);   // nothing to project
+    const auto others = [&] {
+        std::vector<TGraph*> windows = TopLevels<TGraph>();
+        std::erase(windows, graph);
+        return windows;
+    };
+    EXPECT_TRUE(others().empty());
+
+    graph->fills = true;
+    SendCommand(graph, kCmProjection);   // window projection on Y
+    const std::vector<TGraph*> opened = others();
+    ASSERT_EQ(opened.size(), 1u);
+    TGraph& projection = *opened.front();
+    EXPECT_EQ(projection.windowTitle(), "Chart");
+    ASSERT_NE(projection.GetLabel(0), nullptr);
+    EXPECT_EQ(*projection.GetLabel(0), "Z:  window projection --- rates at the end");
+    const TMyPlot& plot = *projection.Plot(0);
+    EXPECT_EQ(plot.xTitle, "Z:  window projection");
+    ASSERT_EQ(plot.dataSets.size(), 1u);
+    const distribution2& data = *plot.dataSets[0].data;
+    EXPECT_EQ(data.GetNumberOfBins(), 10);
+    EXPECT_DOUBLE_EQ(data.Low(), 9.5);
+    EXPECT_DOUBLE_EQ(data.High(), 20.5);
+    EXPECT_DOUBLE_EQ(plot.xMin, 9.5);
+    EXPECT_DOUBLE_EQ(plot.xMax, 20.5);
+    EXPECT_DOUBLE_EQ(plot.yMin, 0.8);             // smallest value 1 times 0.8
+    EXPECT_DOUBLE_EQ(plot.yMax, 11.0 * 1.2);
+    EXPECT_TRUE(plot.yLog);                      // the chart's colour scale is logarithmic
+    projection.close();
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
