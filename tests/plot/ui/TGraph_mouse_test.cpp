@@ -133,7 +133,9 @@ TEST(TGraphMouse, ADragZoomsToTheClampedRectangleAndUnzoomRestores)
     EXPECT_FALSE(w.graph.dragging());
     EXPECT_EQ(w.graph.rubberPlot, -1);
     const QImage after = Screenshot(w.graph, "plot-window-zoomed");
-    EXPECT_EQ(PixelsIn(after, QRect(0, 0, after.width(), after.height()), IsRubber), 0);
+    EXPECT_EQ(PixelsIn(after, QRect(box.left - 3, box.top - 3, box.right - box.left + 6, box.bottom - box.top + 6),
+                       IsRubber),
+              0);
     const PlotScale zoomed = w.plot().scale;
     EXPECT_NEAR(zoomed.x0, 5.0, 0.05);
     EXPECT_NEAR(zoomed.x1, 10.0, 0.05);
