@@ -42,6 +42,13 @@ class TGraphTool;
 class TMyGlyphButton;
 class Printout;
 
+// What the drawing-methods dialog shows and returns.
+struct DrawingMethodChoice {
+    int curveMode = 3;
+    bool markers = false, errorBars = true, showBands = true, showGrid = true;
+    int lineWidthFactor = 2;
+};
+
 class TGraph : public TRubber, public PlotWindowModel {
     Q_OBJECT
 public:
@@ -126,6 +133,12 @@ public:
     // its own, help. Commands whose dialogs this build does not have say so.
     TGraphTool* toolBox = nullptr;
     void CmLinLog();
+    void CmDrawingMethod();
+    void CmAxisScales();
+    void CmCalibrations();
+    void CmZScale();
+    void CmEllipseSigmas();
+    void CmContour();
     void CmInvertX();
     void CmSwapAxes();
     void CmFillCircles();
@@ -185,6 +198,11 @@ protected:
     // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
     // the first.
     virtual std::optional<int> ChoosePlot();
+    // The plot-option dialog of resource on this window (it edits the first plot or the window in place);
+    // IDOK or IDCANCEL. Says "not available" while this build lacks the dialog.
+    virtual int ExecutePlotDialog(int resource, const char* dialogClass);
+    // The drawing-methods dialog on choice; true after OK.
+    virtual bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice);
     // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
     virtual std::optional<int> ChooseProjection(bool hasContour);
     // Fills target (prepared over the projection's range) from the first plot; false: nothing to show.

@@ -11,6 +11,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "platform/user_hooks.h"
+#include "numerics/Contour.h"
 #include "numerics/distribution2.h"
 #include "plot/TMyPlot.h"
 #include "plot/graph_tool_buttons.h"
@@ -21,6 +22,8 @@
 #include "views/ui/TListWin.h"
 
 #include <QInputDialog>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
@@ -52,21 +55,25 @@ void TGraph::addWindowCommands()
         .on(12587, this, &TGraph::CmShowContribution)
         .on(kCmUnzoom, this, &TGraph::CmUnzoom)
         .on(kCmPauseRun, this, &TGraph::CmPauseRun);
-    // The commands of the plot-option dialogs.
-    struct DialogCommand {
+    table.on(12056, this, &TGraph::CmDrawingMethod)
+        .on(12057, this, &TGraph::CmAxisScales)
+        .on(12058, this, &TGraph::CmCalibrations)
+        .on(12061, this, &TGraph::CmZScale)
+        .on(12067, this, &TGraph::CmEllipseSigmas)
+        .on(12069, this, &TGraph::CmContour);
+    // Commands of dialogs and windows this build does not have.
+    struct Missing {
         int id;
         const char* dialogClass;
         int resource;
     };
-    static constexpr DialogCommand kDialogCommands[] = {
-        {12056, "TMethodsDlg", 1038},
-        {12057, "TSetAxisDlg", 1043},            {12058, "TPlotCalibrationChoiceDlg", 7900},
-        {12061, "TZscaleDlg", 12062},            {12067, "TSigmaDlg", 5800},
-        {12069, "TPlotContourDlg", 11304},       {12071, "CmExport", 12071},
-        {12072, "TTableOfNuclidesOptDlg", 11303}, {12073, "TGammaPlotDlg", 5801},
+    static constexpr Missing kMissing[] = {
+        {12071, "CmExport", 12071},
+        {12072, "TTableOfNuclidesOptDlg", 11303},
+        {12073, "TGammaPlotDlg", 5801},
         {12074, "TShowMCtrans", 12074},
     };
-    for (const DialogCommand& command : kDialogCommands)
+    for (const Missing& command : kMissing)
         table.on(command.id, [this, command] { NotAvailable(command.dialogClass, command.resource); });
     for (int i = 0; i < 12; ++i)
         table.on(kCmFirstPlotSelect + i, [this, i] { CmShowPlotFromList(i); });
@@ -102,13 +109,124 @@ void TGraph::forEveryPlot(void (*change)(TMyPlot&))
     Invalidate();
 }
 
+int TGraph::ExecutePlotDialog(int resource, const char* dialogClass)
+{
+    NotAvailable(dialogClass, resource);
+    return IDCANCEL;
+}
+
+bool TGraph::ExecuteDrawingMethodDialog(DrawingMethodChoice& choice)
+{
+    (void)choice;
+    NotAvailable("TMethodsDlg", 1038);
+    return false;
+}
+
 void TGraph::CmLinLog()
 {
-    if (kind == kGraphVariable) {
-        NotAvailable("TPlotLinLogDlg", 11308);
+    if (kind == kGraphVariable && !plots.empty()) {
+        // The dialog edits the first plot's flags; the others follow, and each scale switches its axes.
+        TMyPlot& first = *plots.front();
+        const bool xLog = first.xLog, yLog = first.yLog;
+        if (ExecutePlotDialog(11308, "TPlotLinLogDlg") != IDOK)
+            return;
+        for (auto& plot : plots) {
+            plot->xLog = first.xLog;
+            plot->yLog = first.yLog;
+            if (first.xLog != xLog)
+                plot->scale.ToggleXLog();
+            if (first.yLog != yLog)
+                plot->scale.ToggleYLog();
+        }
+        CmUnzoom();
         return;
     }
     forEveryPlot([](TMyPlot& p) { p.ToggleLogScale(); });
+}
+
+void TGraph::CmDrawingMethod()
+{
+    if (plots.empty())
+        return;
+    const TMyPlot& first = *plots.front();
+    DrawingMethodChoice choice{first.curveMode, first.markers,  first.errorBars,
+                               first.showBands, first.showGrid, first.lineWidthFactor};
+    const bool ok = ExecuteDrawingMethodDialog(choice);
+    // New plots take the line width of the dialog, or the first plot's when it was cancelled.
+    m_options.DefaultPlotLineWidthFactor = ok ? choice.lineWidthFactor : first.lineWidthFactor;
+    if (!ok)
+        return;
+    for (auto& plot : plots) {
+        if (!plot->curveModeLocked)
+            plot->curveMode = choice.curveMode;
+        plot->markers = choice.markers;
+        plot->errorBars = choice.errorBars;
+        plot->showBands = choice.showBands;
+        plot->showGrid = choice.showGrid;
+        plot->lineWidthFactor = choice.lineWidthFactor;
+    }
+    Invalidate();
+}
+
+void TGraph::CmAxisScales()
+{
+    if (ExecutePlotDialog(1043, "TSetAxisDlg") != IDOK)
+        return;
+    CmUnzoom();
+    // As a right click: unzooms once more unless a contour is being drawn.
+    QPointer<TGraph> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+            if (self)
+                self->EvRButtonDown(0, {0, 0});
+        },
+        Qt::QueuedConnection);
+}
+
+void TGraph::CmCalibrations()
+{
+    ExecutePlotDialog(7900, "TPlotCalibrationChoiceDlg");
+    Invalidate();
+}
+
+void TGraph::CmZScale()
+{
+    if (plots.empty())
+        return;
+    TMyPlot& first = *plots.front();
+    const bool ok = first.zLog ? ExecutePlotDialog(12062, "TZscaleDlg") == IDOK
+                               : ExecutePlotDialog(12765, "TZscaleLinDlg") == IDOK;
+    if (!ok)
+        return;
+    first.BuildColorScale();
+    for (std::size_t i = 1; i < plots.size(); ++i) {
+        TMyPlot& plot = *plots[i];
+        plot.zMinimumLog = first.zMinimumLog;
+        plot.zLogStep = first.zLogStep;
+        plot.zMinimumLin = first.zMinimumLin;
+        plot.zLinStep = first.zLinStep;
+        plot.BuildColorScale();
+    }
+    Invalidate();
+}
+
+void TGraph::CmEllipseSigmas()
+{
+    if (plots.empty() || ExecutePlotDialog(5800, "TSigmaDlg") != IDOK)
+        return;
+    const int levels = plots.front()->ellipseLevels;
+    for (auto& plot : plots)
+        plot->ellipseLevels = levels;
+    Invalidate();
+}
+
+void TGraph::CmContour()
+{
+    if (plots.empty() || ExecutePlotDialog(11304, "TPlotContourDlg") != IDOK)
+        return;
+    plots.front()->contour = std::make_unique<Contour>();
+    contourEditing = true;
+    Invalidate();
 }
 
 void TGraph::CmInvertX()
@@ -129,7 +247,8 @@ void TGraph::CmFillCircles()
 void TGraph::CmIdentification()
 {
     if (kind == kGraphChart || kind == 35) {
-        NotAvailable("TIdentDlg", 11305);
+        if (ExecutePlotDialog(11305, "TIdentDlg") == IDOK)
+            Invalidate();
         return;
     }
     forEveryPlot([](TMyPlot& p) { p.peakLabels = !p.peakLabels; });

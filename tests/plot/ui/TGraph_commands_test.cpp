@@ -8,6 +8,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Compound.h"
+#include "numerics/Contour.h"
 #include "numerics/distribution2.h"
 #include "session/Session.h"
 #include "options/Options.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -407,4 +409,103 @@ TEST(TGraphCommands, AProjectionOpensInAWindowOfItsOwn)
     projection.close();
     graph->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// A window whose plot-option dialogs edit the first plot as the test says and answer OK, or Cancel when
+// the test gives no edit.
+class DialogGraph : public TGraph {
+public:
+    DialogGraph(GraphState& s, int kind) : TGraph(nullptr, kind, 1, 0, s.options, s.calculation) {}
+    std::function<void(TMyPlot&)> edit;
+    std::optional<DrawingMethodChoice> method;
+    std::vector<int> opened;
+
+protected:
+    int ExecutePlotDialog(int resource, const char*) override
+    {
+        opened.push_back(resource);
+        if (!edit)
+            return IDCANCEL;
+        edit(*Plot(0));
+        return IDOK;
+    }
+    bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice) override
+    {
+        if (!method)
+            return false;
+        choice = *method;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(TGraphCommands, WhatTheFirstPlotsDialogChangesReachesEveryPlot)
+{
+    struct Row {
+        const char* what;
+        int kind, command, resource;
+        std::function<void(TMyPlot&)> edit;
+        std::function<bool(const TMyPlot&)> applied;
+    };
+    const Row rows[] = {
+        {"lin/log of a variable plot", kGraphVariable, 12031, 11308, [](TMyPlot& p) { p.yLog = true; },
+         [](const TMyPlot& p) { return p.yLog && p.scale.yLog == 1 && !p.xLog; }},
+        {"z scale, logarithmic", kGraphCurves, 12061, 12062, [](TMyPlot& p) { p.zMinimumLog = 5.0; p.zLogStep = 0.5; },
+         [](const TMyPlot& p) { return p.zMinimumLog == 5.0 && p.zLogStep == 0.5; }},
+        {"ellipse sigmas", kGraphCurves, 12067, 5800, [](TMyPlot& p) { p.ellipseLevels = 3; },
+         [](const TMyPlot& p) { return p.ellipseLevels == 3; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GraphState s;
+        DialogGraph graph(s, row.kind);
+        Fill(graph, 3);
+        SendCommand(&graph, row.command);   // cancelled: nothing changes
+        ASSERT_EQ(graph.opened, std::vector<int>{row.resource});
+        EXPECT_FALSE(row.applied(*graph.Plot(2)));
+        graph.edit = row.edit;
+        SendCommand(&graph, row.command);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(row.applied(*graph.Plot(i))) << i;
+    }
+}
+
+TEST(TGraphCommands, DrawingMethodsContourAndAxisScales)
+{
+    GraphState s;
+    DialogGraph graph(s, kGraphCurves);
+    Fill(graph, 2);
+    graph.Plot(1)->curveModeLocked = true;
+    graph.Plot(0)->lineWidthFactor = 3;
+    SendCommand(&graph, 12056);   // cancelled: only the default line width follows the first plot
+    EXPECT_EQ(s.options.DefaultPlotLineWidthFactor, 3);
+    EXPECT_EQ(graph.Plot(0)->curveMode, 0);
+    graph.method = DrawingMethodChoice{5, true, false, false, false, 4};
+    SendCommand(&graph, 12056);
+    EXPECT_EQ(graph.Plot(0)->curveMode, 5);
+    EXPECT_EQ(graph.Plot(1)->curveMode, 0);   // locked
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(graph.Plot(i)->markers);
+        EXPECT_FALSE(graph.Plot(i)->showGrid);
+        EXPECT_EQ(graph.Plot(i)->lineWidthFactor, 4);
+    }
+    EXPECT_EQ(s.options.DefaultPlotLineWidthFactor, 4);
+
+    // A new contour: drawing starts with an empty one.
+    graph.edit = [](TMyPlot&) {};
+    SendCommand(&graph, 12069);
+    ASSERT_NE(graph.Plot(0)->contour, nullptr);
+    EXPECT_EQ(graph.Plot(0)->contour->GetCount(), 0);
+    EXPECT_TRUE(graph.contourEditing);
+
+    // New axis scales unzoom, and the right click that follows closes the contour being drawn.
+    graph.Plot(0)->rangeFrozen = true;
+    SendCommand(&graph, 12057);
+    EXPECT_FALSE(graph.Plot(0)->rangeFrozen);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(graph.contourEditing);
+    EXPECT_TRUE(graph.Plot(0)->contour->IsClosed());
 }
