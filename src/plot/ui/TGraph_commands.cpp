@@ -457,6 +457,8 @@ void TGraph::CmShowPlotFromList(int index)
         plot.SetXCalibration(source->xCalibration);
     if (source->yCalibration)
         plot.SetYCalibration(source->yCalibration);
+    if (source->contour)
+        plot.contour = std::make_unique<Contour>(*source->contour);
     if (cells && !source->units.empty())
         plot.SetUnits(source->units);
     window->Invalidate();

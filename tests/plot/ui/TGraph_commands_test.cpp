@@ -222,6 +222,8 @@ TEST(TGraphCommands, APlotInAWindowOfItsOwn)
     graph->Plot(1)->SetTitle("lower");
     graph->Plot(1)->SetAxisTitles("E (MeV/u)", "counts");
     graph->Plot(1)->SetXBand(1.0, 5.0);
+    graph->Plot(1)->contour = std::make_unique<Contour>();
+    graph->Plot(1)->contour->AddPoint(1, 2, 1);
     SendCommand(graph, kCmFirstPlotSelect + 1);
     std::vector<TGraph*> windows = TopLevels<TGraph>();
     std::erase(windows, graph);
@@ -237,6 +239,9 @@ TEST(TGraphCommands, APlotInAWindowOfItsOwn)
     EXPECT_EQ(copy.dataSets.size(), 1u);
     EXPECT_EQ(copy.xBandHalfWidth, 1.0);
     EXPECT_EQ(copy.xMax, 10.0);
+    ASSERT_NE(copy.contour, nullptr);
+    EXPECT_NE(copy.contour.get(), graph->Plot(1)->contour.get());
+    EXPECT_EQ(copy.contour->GetCount(), 1);
     own->close();
     graph->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
