@@ -95,6 +95,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmIntegratorSelfTests, this, &TMainWindow::runIntegratorSelfTests)
         .on(kCmStiffSelfTests, [this] { runStiffSelfTests(0); })
         .on(kCmStiffSelfTests + 1, [this] { runStiffSelfTests(1); });
+    buildDocumentCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

@@ -46,6 +46,13 @@ struct CalculationState {
     bool CrossSectionSuppressed = false;
     // Set when a calculation or a command changed what the document keeps; cleared when it is saved.
     bool DocumentModifiedFlag = false;
+    // The corners of the last area of nuclei calculated (upper, then lower), which the previous-area command
+    // calculates again; kept for the program's life.
+    struct AreaCorner {
+        int Z = 0;
+        int N = 0;
+    };
+    std::array<AreaCorner, 2> previousArea{};
 
     // The store of calculated fragments with the Monte Carlo list and the isomer states
     // (transport/CalculatedFragmentStore.h); made on first use.
