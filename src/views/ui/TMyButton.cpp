@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "views/glyph_layout.h"
@@ -178,7 +179,14 @@ void TMyGlyphButton::releasePush()
 void TMyGlyphButton::click()
 {
     emit clicked(false);
-    SendClickToParent(this, m_id);
+    // In a dialog the button is one of its controls: the dialog runs the command on clicked, and sending
+    // it up as well would run it twice (an OK would end the dialog twice).
+    for (QObject* up = parent(); up; up = up->parent())
+        if (dynamic_cast<CommandTarget*>(up)) {
+            if (!dynamic_cast<Dialog*>(up))
+                SendCommand(up, m_id);
+            return;
+        }
 }
 
 void TMyGlyphButton::focusInEvent(QFocusEvent* event)
