@@ -714,3 +714,40 @@ TEST(DocumentCommands, ANewUsersFirstRoad)
         EXPECT_EQ(p.messages()[0].caption, "CmStoppingPowerPlot");
     }
 }
+
+// With the checks switched on, a document that names a configuration or option file that is not there
+// says so after it is read; a named file that is there passes quietly.
+TEST(DocumentCommands, TheChecksOfTheFilesADocumentNames)
+{
+    struct Row {
+        bool configurations, options;
+        bool optionFileThere;
+        std::vector<std::string> captions;
+    };
+    const std::string options = "options/R2200_2016.zopt";
+    const Row rows[] = {
+        {true, false, false, {"<config>", "Load a configuration file now and save afte the ZUV-file"}},
+        {false, true, false, {"<options>", "Load an option file now and save after ZUV-file"}},
+        {false, true, true, {}},
+        {false, false, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.configurations << row.options << row.optionFileThere);
+        DocumentProgram p;
+        s_option& option = p.session().options.option;
+        option.Display_CheckCfgFiles = row.configurations ? 1 : 0;
+        option.Display_CheckOptFiles = row.options ? 1 : 0;
+        if (row.optionFileThere)
+            WriteFile(p.userFolder() + "options/R2200_2016.zopt", "[Display]\r\n");
+        p.run(kOpen, {p.sample().string()});
+        std::vector<std::string> expected = row.captions;
+        for (std::string& c : expected) {
+            if (c == "<config>")
+                c = p.userFolder() + "config/*";   // the sample names the configuration "*"
+            if (c == "<options>")
+                c = p.userFolder() + options;
+        }
+        EXPECT_EQ(p.captions(), expected);
+        EXPECT_EQ(p.window()->documentName, p.sample().string());
+    }
+}
