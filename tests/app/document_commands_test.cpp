@@ -5,6 +5,8 @@
 #include "app/TMyRecentFiles.h"
 #include "app/app_fixture.h"
 #include "app/document_names.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/ui_test_support.h"
 #include "settings/DocumentText.h"
@@ -750,4 +752,25 @@ TEST(DocumentCommands, TheChecksOfTheFilesADocumentNames)
         EXPECT_EQ(p.captions(), expected);
         EXPECT_EQ(p.window()->documentName, p.sample().string());
     }
+}
+
+// A configuration that cannot be written (a line longer than a file can hold) is reported; the
+// configuration keeps the name of the file it came from, and no file is made.
+TEST(DocumentCommands, AFailedConfigurationSaveKeepsTheOldName)
+{
+    DocumentProgram p;
+    DocumentWindow* w = p.window();
+    const s_paths& paths = p.session().options.paths;
+    const std::string before = w->configurationFile;
+    BeamLine& line = *p.session().lineSetup.line;
+    for (int i = 0; i < 300; ++i)
+        CreateBlock(BlockKindFromLetter('M'), nullptr, line.tail());
+    p.run(19021, {paths.folderConfig + "/long"});
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, paths.folderConfig + "/long.zcn");
+    EXPECT_EQ(p.messages()[0].text.substr(0, 14), "Writing Error!");
+    EXPECT_EQ(p.messages()[0].style, MB_ICONSTOP);
+    EXPECT_FALSE(fs::exists(paths.folderConfig + "/long.zcn"));
+    EXPECT_EQ(w->configurationFile, before);
+    EXPECT_EQ(paths.configurationName, kSample);
 }
