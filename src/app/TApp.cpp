@@ -1,5 +1,6 @@
 #include "app/TApp.h"
 
+#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "base/file_support.h"
@@ -116,13 +117,23 @@ bool TApp::InitMainWindow()
         ExitProgram(kExitNoUserFolder);
         return false;
     }
+    m_recentFiles.SetProfile(paths.userFolder + kSettingsFileName);
+    m_mainWindow->recentFiles = &m_recentFiles;
     // The help commands reach the application through the main window, after the window's own commands.
     m_mainWindow->addCommandTable()
         .on(kCmHelpContents, this, &TApp::CmHelpContents)
-        .on(kCmHelpOnHelp, this, &TApp::CmHelpOnHelp);
+        .on(kCmHelpOnHelp, this, &TApp::CmHelpOnHelp)
+        .onRange(TMyRecentFiles::kFirstCommand, TMyRecentFiles::kLastCommand, [this](int id) { EvRecentFile(id); });
     SetMainCommandWindow(m_mainWindow);
 
     m_frame = std::make_unique<TFrame>(m_mainWindow, m_session);
+    // The File menu shows the list as it is in the settings file whenever it opens: another running
+    // program may have changed it.
+    if (MainMenu* menu = m_frame->mainMenu()) {
+        m_recentFiles.RebuildMenu(*menu);
+        if (QMenu* popup = TMyRecentFiles::ListMenu(*menu))
+            connect(popup, &QMenu::aboutToShow, this, [this, menu] { m_recentFiles.RebuildMenu(*menu); });
+    }
     return true;
 }
 
@@ -153,11 +164,7 @@ TMainWindow* TApp::MainWindow() const { return m_mainWindow.data(); }
 
 TMainWindow* TApp::MakeMainWindow() { return new TMainWindow(m_session, settingsFiles); }
 
-std::string TApp::RecentFileMenuText(int itemId) const
-{
-    (void)itemId;
-    return {};
-}
+std::string TApp::RecentFileMenuText(int itemId) const { return m_recentFiles.GetMenuText(itemId); }
 
 bool TApp::CanClose()
 {

@@ -10,6 +10,7 @@
 // running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
 // are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
 // command id for a command); a page that is not installed gives one message.
+#include "app/TMyRecentFiles.h"
 #include "app/settings_files.h"
 
 #include <QObject>
@@ -77,6 +78,8 @@ public:
 
     TMainWindow* MainWindow() const;
     TFrame* Frame() const { return m_frame.get(); }
+    // The recent-files list in the user's settings file (set up once the folders are known).
+    TMyRecentFiles& RecentFiles() { return m_recentFiles; }
     bool HelpUsed() const { return m_helpUsed; }
     bool ContextHelpMode() const { return m_contextHelpMode; }
 
@@ -107,6 +110,7 @@ private:
     bool m_contextHelpMode = false;
     int m_exitCode = 0;
     std::unique_ptr<QCursor> m_helpCursor;   // the question-mark cursor while context help is armed
+    TMyRecentFiles m_recentFiles{TMyRecentFiles::kMaxEntries};
 };
 
 } // namespace zefo

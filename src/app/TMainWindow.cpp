@@ -121,10 +121,6 @@ MainMenu* TMainWindow::mainMenu() const
     return f ? f->mainMenu() : nullptr;
 }
 
-int TMainWindow::AskSaveChanges() { return IDNO; }
-
-void TMainWindow::OpenRecentDocument(const std::string& fileName) { (void)fileName; }
-
 bool TMainWindow::openIsoFile() const
 {
     const std::ifstream iso(ResolveStoredPath("bin\\table2016.iso", m_session.options.paths.userFolder),
@@ -418,28 +414,6 @@ void TMainWindow::refreshStatusBar()
     f->ShowDegraderInfo();
     f->statusCheckBox()->setChecked(m_session.options.option.Display_ChargeState == 1);
     f->UpdateToolBar();
-}
-
-void TMainWindow::CmLoadOptions()
-{
-    if (!loadingDefaultOptions)
-        return;
-    loadingDefaultOptions = false;
-    s_paths& paths = m_session.options.paths;
-    optionFile = paths.defaultOptionFile;
-    if (!m_files.readOptionFile)
-        return;
-    if (m_files.readOptionFile(m_session, optionFile))
-        paths.optionName = StripPathAndExtension(optionFile, 0);
-}
-
-void TMainWindow::CmLoadConfiguration()
-{
-    if (!loadingDefaultConfiguration || AskSaveChanges() == IDCANCEL)
-        return;
-    loadingDefaultConfiguration = false;
-    configurationFile = m_session.options.paths.defaultConfiguration;
-    OpenConfigurationFile();
 }
 
 } // namespace zefo

@@ -11,8 +11,10 @@
 // mechanism or the settings it brings the dependent state, the menu texts, the dynamic plot menus and the
 // views back in line (SynchroniseState, RefreshViews, UpdateMenuTexts).
 //
-// Operations of the document and configuration parts of the program are virtual here: this window calls
-// them where the start calls them, and they do what this build can do (see each).
+// The File menu's commands work on documents (.zpp), configurations (.zcn) and option files (.zopt): open,
+// save, view, append blocks, results files, and the recent-files list. Every load asks first whether the
+// modified document is to be saved; a file that is refused leaves the program as it was, and a save that
+// fails keeps the old file and says why.
 #include "app/DialogRegistry.h"
 #include "app/ZEFO_http.h"
 #include "app/settings_files.h"
@@ -27,13 +29,19 @@
 
 #include <any>
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zefo {
 
 class BLOCK;
 class Celement;
+struct ChosenFile;
+class DocumentText;
+struct DocumentFileContext;
 class MainMenu;
 class MainWindowCalculationRun;
 class Session;
@@ -43,6 +51,7 @@ struct NucleusChoice;
 class TIsoTable;
 class TNavigation;
 class TScheme;
+class TMyRecentFiles;
 class TShowSetup;
 class TSpeedBallWindow;
 
@@ -98,10 +107,61 @@ public:
     // function returns: tests).
     int exitCode() const { return m_exitCode; }
 
-    // Asked before the document is left: IDYES, IDNO or IDCANCEL. No document can be changed yet: No.
+    // Document commands (TMainWindow_documents.cpp).
+    // While the document is modified asks "Save changes in file?" (Yes/No/Cancel); Yes saves under a chosen
+    // name and asks again until the save went through. IDNO without asking for an unmodified document.
     virtual int AskSaveChanges();
-    // Opens a document chosen from the recent-files list (document commands; nothing yet).
+    // Opens a document chosen from the recent-files list; it keeps its place in the list.
     virtual void OpenRecentDocument(const std::string& fileName);
+    // Command 24332: the save question, then a document chosen in the open dialog.
+    void CmOpen();
+    // Commands 24333, 24334: saves the document (an unnamed one under a name asked for first).
+    void CmSave();
+    void CmSaveAs();
+    // The save dialog for the document's name: true when a name was chosen (it is then the document's).
+    bool AskDocumentFileName();
+    // "noname" while the document has no name, else its path.
+    std::string GetDocumentName() const;
+    // Command 24335: the saved document in a text window.
+    void CmViewDocument();
+    // Commands 24350-24352 (mode 0-2): the results file "<document>.res" beside the document;
+    // 24355-24357 show it, 24358-24360 print it.
+    void MakeResultsFile(int mode);
+    void CmViewResults(int id);
+    void CmPrintResults(int id);
+    // Command 28332: the blocks of another document or configuration inserted behind a chosen block.
+    void CmAppendBlocks();
+    // The check that a file a document names exists (kind 0 configuration, 1 option file): a box when it
+    // does not or when the document names none ("???").
+    void CheckReferencedFile(const std::string& folder, const std::string& name, int kind);
+    // Files of the program's versions 4 and 5: their converter's result (>= 0 read). It checks the file
+    // before it changes anything, as the document reader does. This build has no converter: it says so
+    // and answers kNoConverter.
+    static constexpr int kNoConverter = -2000;
+    virtual int ReadOldFormatFile(DocumentText& file, int fileKind, int major);
+    // Writes the results report of the calculated fragments (mode 0-2) for the document into file: false
+    // when it was not written. This build has no report: it says so and answers false.
+    virtual bool WriteCalculationResultsReport(std::FILE* file, const std::string& documentName, int mode);
+    // The application's recent-files list (not owned; null without one).
+    TMyRecentFiles* recentFiles = nullptr;
+    // The date and time written files carry; the system's local time when empty (tests pin it).
+    std::function<TimeStamp()> documentClock;
+
+    // Configuration and option-file commands (TMainWindow_configuration.cpp).
+    // Commands 19021, 19022: saves the line and beam as a configuration; shows a configuration file.
+    void CmSaveConfiguration();
+    void CmViewConfiguration();
+    // Commands 14261, 14262: saves every option group in a chosen option file; shows an option file.
+    void CmSaveOptions();
+    void CmViewOptions();
+    // Commands 19025, 19026, 19037, 19038: a degrader profile or custom shape chosen for the degrader
+    // dialogs (the path record's name and answer flag).
+    void CmOpenProfileName();
+    void CmSaveProfileName();
+    void CmOpenCustomShapeName();
+    void CmSaveCustomShapeName();
+    // Command 19058: the RF-optimisation log "<document>_RFopt.fit" for a named document.
+    void CmSetRfOptimizationLogName();
     // Command 18877, sent by dialogs after OK (and called at start and by the settings commands): the
     // status check box, the fusion system from the beam and the target's main element, the setting
     // fragment's charge states (the fully stripped beam for the ISOL mechanism), the charge-state table and
@@ -247,14 +307,15 @@ public:
     void RemovePlotMenuItem(int slot);
     // The first free slot of the range [start, end), or -1 after the message "Number not in range".
     int FindFreePlotMenuSlot(int start, int end);
-    // At start (loadingDefaultOptions set): reads the default option file when this build reads option
-    // files. The command form with its file dialog belongs to the option-file commands.
+    // Command 14260: reads an option file chosen in the open dialog; at start (loadingDefaultOptions set)
+    // the default one, which is made (default.zopt, every option group) when it cannot be opened.
     virtual void CmLoadOptions();
-    // At start (loadingDefaultConfiguration set): opens the default configuration.
+    // Command 19020: the save question, then a configuration chosen in the open dialog; at start
+    // (loadingDefaultConfiguration set) the default one.
     virtual void CmLoadConfiguration();
-    // Reads configurationFile / documentName (document commands; nothing yet: no document reader).
-    virtual void OpenConfigurationFile() {}
-    virtual void OpenDocumentFile() {}
+    // Reads configurationFile / documentName into the program; a file that is refused changes nothing.
+    virtual void OpenConfigurationFile();
+    virtual void OpenDocumentFile();
     // Command 14243, and the start after a new version was installed: asks whether to copy the package
     // files into the user folder again (Yes overwrites, No only adds what is missing, Cancel copies nothing)
     // and tells how many were copied.
@@ -344,6 +405,19 @@ private:
     void endStart(int code);
     void checkForNewVersion();
     void refreshStatusBar();
+    // Document and configuration helpers (TMainWindow_documents.cpp, TMainWindow_configuration.cpp).
+    void buildDocumentCommands(CommandTable& table);
+    void rememberRecentDocument(const std::string& fileName);
+    // The refresh of the views inside a read: RefreshViews, and at once the refresh it posts when the line
+    // got another number of matter blocks, so that it cannot clear the calculated fragments the read
+    // brings afterwards.
+    void refreshAfterRead();
+    // The session's document context with this window's progress windows, refresh and clock.
+    DocumentFileContext documentContext();
+    bool askConvertToCurrentFormat();
+    std::optional<ChosenFile> runFileDialog(int record, const std::string& caption, const std::string& filter,
+                                            bool save);
+    void chooseDegraderFile(int record, bool save, std::string& name, bool& chosenFlag);
 
     Session& m_session;
     SettingsFileAccess m_files;
@@ -361,6 +435,10 @@ private:
     int m_countedMatterBlocks = 1;
     // The calculation commands' steps and what a running calculation holds; made on first use.
     std::unique_ptr<MainWindowCalculationRun> m_run;
+    // The name the document in memory carries (set by a successful open or a chosen save name): a failed
+    // open gives it back, so that a later Save never writes over the file that could not be read.
+    std::string m_loadedDocumentName;
+    bool m_loadedDocumentUnnamed = true;
 };
 
 } // namespace zefo

@@ -152,6 +152,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
     addOutsideWorldCommands(built);
+    buildDocumentCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

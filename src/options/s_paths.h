@@ -24,6 +24,10 @@ struct s_paths {
     int WorkInROOT = 0;
     std::string degraderProfileFile = "no attached file!";
     std::string customShapeFile = "no attached file!";
+    // Set when the main window's last file dialog for the degrader dialogs chose a file (commands 19025,
+    // 19026 for the profile, 19037, 19038 for the custom shape); cleared when it was cancelled.
+    bool degraderProfileChosen = false;
+    bool customShapeChosen = false;
     std::string helpFile;
     std::string peakSearchHelpFile;
     std::array<std::string, 11> pictureFiles;
@@ -41,7 +45,9 @@ struct s_paths {
     std::string folderBatch;
     std::string folderOptimisation;
     std::string folderMoter;
-    std::string defaultConfiguration = "VOTL\\R2200_2016.zcn";
+    // The sample configuration the installation ships in its "config" folder, so that a new user's first
+    // start reads a line instead of a file that is not there.
+    std::string defaultConfiguration = "48Ca_Be_two_dipoles.zcn";
     std::string defaultOptionFile = "R2200_2016.zopt";
     std::string massExcessFile = "AME2016.zmx";
     std::string isomerDatabaseFile = "isomer.dbf";

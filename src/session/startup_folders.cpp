@@ -43,7 +43,8 @@ PackageTable SetDefaultFolderNames()
         {kDefaultFolderNames[kDurmMass], {}},
         {kDefaultFolderNames[kRmfMass], {}},
         {kDefaultFolderNames[kCalibrations], {}},
-        {kDefaultFolderNames[kConfig], {}},
+        // The sample configuration is the default one of a new user (s_paths::defaultConfiguration).
+        {kDefaultFolderNames[kConfig], {"48Ca_Be_two_dipoles.zcn"}},
         {kDefaultFolderNames[kCrossSections], {}},
         {kDefaultFolderNames[kDegrader], {}},
         {kDefaultFolderNames[kFiles], {}},
@@ -113,6 +114,9 @@ int InitStartupFolders(s_paths& paths, const std::string& documentsFolder)
 
     const fs::path programSettings = fs::path(program) / kSettingsFileName;
     paths.settingsAbsent = !canRead(programSettings);
+    // The writability probe below makes an empty settings file where there was none: a program folder
+    // that is also the user folder is still on its first start then.
+    const bool programSettingsAbsent = paths.settingsAbsent;
     paths.programFolderWritable = canAppend(programSettings);
     if (paths.programFolderWritable)
         paths.WorkInROOT = GetPrivateProfileInt("Version", "WorkInROOT", 1, programSettings);
@@ -135,7 +139,8 @@ int InitStartupFolders(s_paths& paths, const std::string& documentsFolder)
     paths.settingsAbsent = false;
     bool firstRun = false;
     const fs::path userSettings = fs::path(user) / kSettingsFileName;
-    if (canRead(userSettings)) {
+    const bool userIsProgram = user == program;
+    if (userIsProgram ? !programSettingsAbsent : canRead(userSettings)) {
         std::string stored = GetPrivateProfileString("Version", "ZEFO", kProgramVersion, userSettings);
         stored.resize(std::min<std::size_t>(stored.size(), 49));
         // The build number does not count: only a new major or minor version brings new package files.

@@ -75,11 +75,16 @@ TEST(TMainWindow, TheSetUpLoadsTheShippedDataAndOpensTheViews)
     for (const auto& key : s.calculation.reactionCaches.fissionKeys)
         EXPECT_TRUE(key);
     EXPECT_TRUE(s.calculation.fireballs[0] && s.calculation.secondaryReactions.curves);
-    // The default option file is read by the start-up tables and once more by the default load; the default
-    // configuration is opened.
-    EXPECT_EQ(files.optionReads, (std::vector<std::string>{paths.defaultOptionFile, paths.defaultOptionFile}));
+    // The start-up tables read the default option file; at this first start there is none, so the default
+    // load makes "default.zopt" with every group, without a word, and the settings file names it. The
+    // default configuration is opened.
+    EXPECT_EQ(files.optionReads, std::vector<std::string>{s_paths{}.defaultOptionFile});
     ScriptedMainWindow* w = app.window();
-    EXPECT_EQ(w->optionFile, paths.defaultOptionFile);
+    EXPECT_EQ(files.optionWrites.at(0), std::make_pair(true, true));
+    EXPECT_EQ(files.settingsWrites, 1);
+    EXPECT_EQ(paths.defaultOptionFile, f.programFolder() + "options/default.zopt");
+    EXPECT_EQ(w->optionFile, "default.zopt");
+    EXPECT_EQ(paths.optionName, "default");
     EXPECT_EQ(w->configurationsRead, std::vector<std::string>{paths.defaultConfiguration});
     EXPECT_TRUE(w->documentsRead.empty());
     EXPECT_FALSE(w->loadingDefaultOptions || w->loadingDefaultConfiguration);
@@ -129,6 +134,7 @@ TEST(TMainWindow, TheStartModeDecidesWhatIsOpened)
         SCOPED_TRACE(row.arguments.empty() ? "no argument" : row.arguments[0]);
         AppFixture f(row.arguments);
         f.installData();
+        f.installDefaultOptionFile();
         f.session.options.values.Internet_periodicity = 0;   // no version check here
         RecordedFiles files;
         ScriptedApp app(f, &files);
@@ -174,6 +180,7 @@ TEST(TMainWindow, TheVersionCheckMovesTheDateWritesTheOptionsAndOpensItsDialog)
         SCOPED_TRACE(row.what);
         AppFixture f;
         f.installData();
+        f.installDefaultOptionFile();
         f.session.options.values.Internet_periodicity = row.periodicity;
         f.session.options.values.Internet_CheckingDate = row.storedDate;
         RecordedFiles files;
@@ -299,6 +306,7 @@ TEST(TMainWindow, EndsByWritingTheSettingsFirstThenTheChangedOptions)
 {
     AppFixture f;
     f.installData();
+    f.installDefaultOptionFile();
     RecordedFiles files;
     bool panelAtSettingsWrite = false;
     int optionWritesAtSettingsWrite = -1;

@@ -101,6 +101,8 @@ struct AppFixture {
     {
         fs::copy(SourceDataDir(), program / "bin", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+    // An (empty) option file under the default name, so that the start's option load finds one.
+    void installDefaultOptionFile() const { WriteFile(program / "options" / s_paths{}.defaultOptionFile, ""); }
 };
 
 // A main window that records the document-side operations the start calls, and answers the save question

@@ -80,9 +80,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {24332, "CmOpen", 24332, {Send, Menu, Button}},
-        {24351, "MakeResultsFile(24351)", 24351, {Send, Menu}},           // the id tells the results kind
-        {18912, "CmNuclideChartMap(18912)", 18912, {Send, Menu}},
+        {18912, "CmNuclideChartMap(18912)", 18912, {Send, Menu}},         // the id tells the map kind
         {18907, "PlotCrossSectionSystematicsQ(2)", 18907, {Send, Menu}},   // one handler, a mode each
         {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
         {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
@@ -296,10 +294,10 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 24333));
+    EXPECT_TRUE(SendCommand(child, 18885));
     EXPECT_TRUE(SendCommand(dialog, 10703));
     ASSERT_EQ(p.messages().size(), 2u);
-    EXPECT_EQ(p.messages()[0].caption, "CmSave");
+    EXPECT_EQ(p.messages()[0].caption, "CmEnvelopePlot");
     EXPECT_EQ(p.messages()[1].caption, "TRadiationCalculatorDlg");
     EXPECT_TRUE(SendCommand(child, 36304));
     EXPECT_EQ(p.window()->distributionCommands, std::vector<int>{36304});
@@ -354,15 +352,15 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
     auto* child = new Window(w);
-    PostCommand(child, 24333);
+    PostCommand(child, 18885);
     delete child;
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.messages().empty());
     auto* kept = new Window(w);
-    PostCommand(kept, 24333);
+    PostCommand(kept, 18885);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "CmSave");
+    EXPECT_EQ(p.messages()[0].caption, "CmEnvelopePlot");
     delete kept;
 }
 

@@ -1,5 +1,6 @@
-// The built program as a process: started in a fresh program folder that holds the shipped installation
-// data, with a fresh home folder, offscreen.
+// The built program as a process: started in a fresh program folder laid out as an installation (the
+// data in "bin", the sample configuration in "config", the folders of the user's files), with a fresh home
+// folder, offscreen.
 #include "support/test_support.h"
 
 #include <QProcess>
@@ -22,6 +23,7 @@ struct ProgramRun {
     fs::path program = dir / "program";
     fs::path home = dir / "home";
     QProcess process;
+    const fs::path examples = ZEFO_EXAMPLES_DIR;
 
     ProgramRun()
     {
@@ -30,6 +32,9 @@ struct ProgramRun {
         // A copy, not a link: the program finds its folder through its own file.
         fs::copy_file(ZEFO_EXECUTABLE, program / "zefo");
         fs::copy(zefo::test::SourceDataDir(), program / "bin", fs::copy_options::recursive);
+        for (const char* folder : {"config", "files", "options"})
+            fs::create_directories(program / folder);
+        fs::copy_file(examples / "48Ca_Be_two_dipoles.zcn", program / "config" / "48Ca_Be_two_dipoles.zcn");
     }
     ~ProgramRun()
     {
@@ -76,7 +81,7 @@ struct ProgramRun {
 TEST(ZefoProgram, ComesUpInItsFolderAndEndsWithZeroWhenItsWindowCloses)
 {
     ProgramRun run;
-    run.start({"beam.zpp"});
+    run.start({QString::fromStdString((run.examples / "48Ca_Be_two_dipoles.zpp").string())});
     // The settings file made at start: the program folder is the user folder.
     ASSERT_TRUE(run.waitFor(run.program / "zefopp.ini", 30000)) << run.process.readAllStandardError().toStdString();
     EXPECT_FALSE(run.process.waitForFinished(500));   // still up

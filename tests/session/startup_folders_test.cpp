@@ -49,6 +49,13 @@ TEST(StartupFolders, AWritableProgramFolderIsTheUserFolderByDefault)
     EXPECT_EQ(inst.paths.programFolder, inst.programFolder());
     EXPECT_EQ(inst.paths.userFolder, inst.programFolder());
     EXPECT_FALSE(inst.paths.packageUpdateDue);
+    // The empty file made by the probe is no settings file of the user's: this is the first start (the
+    // option load then makes its default file without a word). The next start is not.
+    EXPECT_TRUE(inst.paths.settingsAbsent);
+    s_paths next;
+    next.programFolder = (inst.program / "zefo").string();
+    EXPECT_EQ(InitStartupFolders(next, inst.documents.string()), 0);
+    EXPECT_FALSE(next.settingsAbsent);
     // The record is filled from the two folders.
     EXPECT_EQ(inst.paths.helpFile, inst.programFolder() + "Zefo.hlp");
     EXPECT_EQ(inst.paths.folderConfig, inst.programFolder() + "config");

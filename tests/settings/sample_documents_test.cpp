@@ -1,5 +1,6 @@
 #include "settings/sample_documents.h"
 
+#include "options/s_paths.h"
 #include "session/startup_folders.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
@@ -58,4 +59,20 @@ TEST(SampleDocuments, ShipInTheExamplesFolder)
     for (const SampleDocument& sample : SampleDocuments())
         EXPECT_NE(std::find(folder->files.begin(), folder->files.end(), sample.fileName), folder->files.end())
             << sample.fileName;
+}
+
+// A new user has no configuration of his own: the default one must be a sample that the package copies
+// into the user's "config" folder, or every start would begin with "Can't open file!".
+TEST(SampleDocuments, TheDefaultConfigurationIsTheSampleThatShipsInConfig)
+{
+    const std::string name = s_paths{}.defaultConfiguration;
+    const auto sample = std::find_if(SampleDocuments().begin(), SampleDocuments().end(),
+                                     [&](const SampleDocument& d) { return d.fileName == name; });
+    ASSERT_NE(sample, SampleDocuments().end()) << name;
+    EXPECT_EQ(sample->fileKind, filekind::kConfiguration);
+    const PackageTable& table = PackageFiles();
+    const auto config = std::find_if(table.folders.begin(), table.folders.end(),
+                                     [](const PackageFolder& f) { return f.folder == "config"; });
+    ASSERT_NE(config, table.folders.end());
+    EXPECT_NE(std::find(config->files.begin(), config->files.end(), name), config->files.end());
 }

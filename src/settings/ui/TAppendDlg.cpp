@@ -6,11 +6,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
+#include "views/ui/TMyButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zefo {
@@ -26,11 +26,11 @@ TAppendDlg::TAppendDlg(QWidget* parent, BLOCK*& result, BeamLine& line, int reso
     m_blocks->setMinimumContentsLength(24);
     layout->addWidget(m_blocks);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("Quit"), this);
-    SetControlId(quit, IDCANCEL);
+    // The program's own buttons, as in its other dialogs; the layout places them at their own size.
+    auto* ok = new TMyGlyphButton(this, IDOK, "OK", 0, 0, kButtonWidth, kButtonHeight, true);
+    auto* quit = new TMyGlyphButton(this, IDCANCEL, "Quit", 0, 0, kButtonWidth, kButtonHeight, false);
+    for (TMyGlyphButton* button : {ok, quit})
+        button->setFixedSize(kButtonWidth, kButtonHeight);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(quit);

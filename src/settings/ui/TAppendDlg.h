@@ -17,6 +17,7 @@ public:
     static constexpr int kResourceId = 8750;
     static constexpr int kBlockList = 8751;
     static constexpr int kTextLimit = 100;   // characters of a block name in the list
+    static constexpr int kButtonWidth = 80, kButtonHeight = 25;
 
     // result: receives the block to append behind (null when the list ran past the end of the line); not
     // owned, like the line.

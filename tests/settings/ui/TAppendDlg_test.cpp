@@ -6,9 +6,11 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "support/screenshot.h"
+#include "views/ui/TMyButton.h"
 
 #include <QComboBox>
-#include <QPushButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,8 +56,11 @@ TEST_F(AppendDialogFixture, OffersTheStripperAndTheEnabledBlocksChoosingTheLast)
     EXPECT_EQ(names, (QStringList{"Stripper", "Dipole 1", "Dipole 2", "Wien", "Material 1", "Material 2", "Material 3",
                                   "Material 4", "Material 5", "Material 6", "Material 7"}));
     EXPECT_EQ(list->currentIndex(), list->count() - 1);
-    EXPECT_EQ(dlg.control<QPushButton>(IDOK)->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dlg.control<QPushButton>(IDCANCEL)->text(), QStringLiteral("Quit"));
+    // The program's own buttons, laid out at their size.
+    ASSERT_NE(dlg.control<TMyGlyphButton>(IDOK), nullptr);
+    EXPECT_EQ(dlg.control<TMyGlyphButton>(IDOK)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dlg.control<TMyGlyphButton>(IDCANCEL)->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(dlg.control<TMyGlyphButton>(IDOK)->size(), QSize(TAppendDlg::kButtonWidth, TAppendDlg::kButtonHeight));
 }
 
 TEST_F(AppendDialogFixture, OkStoresTheChosenBlockAndQuitNothing)
@@ -82,4 +87,32 @@ TEST_F(AppendDialogFixture, OkStoresTheChosenBlockAndQuitNothing)
     dlg.reject();
     EXPECT_EQ(dlg.result(), IDCANCEL);
     EXPECT_EQ(kept, wedge());
+}
+
+// The buttons as a user meets them: a click on OK ends the dialog once with the chosen block, a click on
+// Quit with nothing; the dialog is drawn with its list and both buttons.
+TEST_F(AppendDialogFixture, ItsButtonsEndItWhenClicked)
+{
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        BLOCK* result = nullptr;
+        TAppendDlg dlg(nullptr, result, line);
+        int finished = 0;
+        QObject::connect(&dlg, &QDialog::finished, [&finished] { ++finished; });
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.control<QComboBox>(TAppendDlg::kBlockList)->setCurrentIndex(1);
+        if (button == IDOK) {
+            const QImage shot = test::Screenshot(dlg, "append-dialog");
+            auto* ok = dlg.control<TMyGlyphButton>(IDOK);
+            const QRect okArea = ok->geometry();
+            const QRect listArea = dlg.control<QComboBox>(TAppendDlg::kBlockList)->geometry();
+            EXPECT_GT(test::InkIn(shot, listArea, shot.pixelColor(1, 1)), 50);
+            EXPECT_GT(test::InkIn(shot, okArea, shot.pixelColor(1, 1)), 20);
+        }
+        QTest::mouseClick(dlg.control<TMyGlyphButton>(button), Qt::LeftButton);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(dlg.result(), button);
+        EXPECT_EQ(result, button == IDOK ? userBlock(1) : nullptr);
+    }
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The small decisions of the file commands about names and versions: the version a document,
+// configuration or appended file declares on its first line, and the names of the files made beside a
+// document.
+#include "settings/s_version.h"
+
+#include <string>
+#include <string_view>
+
+namespace zefo {
+
+class DocumentText;
+
+// The version of the file's first line "Version <major>.<minor>.<build>"; major -1 when the file does not
+// begin with "Version ".
+s_version FileVersionOf(const DocumentText& file);
+
+// The results file of a document: its extension replaced by "res" ("run.zpp" -> "run.res"), ".res" added to a
+// name without one ("run" -> "run.res"). Only a '.' in the file's own name counts, so a document in a
+// folder "a.b" keeps its results beside it.
+std::string ResultsFileName(std::string_view document);
+
+// The RF-optimisation log of a document: its name without folder and extension, then "_RFopt.fit".
+std::string RfOptimizationLogName(std::string_view document);
+
+} // namespace zefo

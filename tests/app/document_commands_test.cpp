@@ -1,0 +1,787 @@
+// The File menu's document, configuration and option-file commands as a user meets them: the program
+// started in a fresh installation (the shipped data, the sample configuration in "config", the samples
+// in "files/examples"), menus triggered through their actions, the real file dialogs answered as they
+// show, message boxes answered by script.
+#include "app/TMyRecentFiles.h"
+#include "app/app_fixture.h"
+#include "app/document_names.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
+#include "platform/ProfileFile.h"
+#include "platform/ui/ui_test_support.h"
+#include "resultplots/ui/TURangePlotDlg.h"
+#include "settings/DocumentText.h"
+#include "settings/option_keys.h"
+#include "settings/ui/TAppendDlg.h"
+#include "support/screenshot.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "views/setup_panel_lines.h"
+#include "views/ui/TListWin.h"
+#include "views/ui/TMyButton.h"
+#include "views/ui/TShowSetup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+constexpr const char* kSample = "48Ca_Be_two_dipoles";
+const fs::path kExamples = ZEFO_EXAMPLES_DIR;
+
+enum Menu { kOpen = 24332, kAppend = 28332, kSave = 24333, kSaveAs = 24334, kViewDocument = 24335 };
+
+// A main window whose old-format converter the test decides: empty, the build's own.
+class DocumentWindow : public TMainWindow {
+public:
+    using TMainWindow::TMainWindow;
+    std::function<int(int major)> converter;
+    std::vector<int> convertedMajors;
+    int ReadOldFormatFile(DocumentText& file, int fileKind, int major) override
+    {
+        convertedMajors.push_back(major);
+        return converter ? converter(major) : TMainWindow::ReadOldFormatFile(file, fileKind, major);
+    }
+};
+
+class DocumentApp : public TApp {
+public:
+    explicit DocumentApp(AppFixture& f) : TApp(f.session), m_session(f.session)
+    {
+        documentsFolder = [&f] { return f.documents.string(); };
+    }
+    DocumentWindow* window() const { return static_cast<DocumentWindow*>(MainWindow()); }
+
+protected:
+    TMainWindow* MakeMainWindow() override
+    {
+        auto* w = new DocumentWindow(m_session, settingsFiles);
+        w->documentClock = [] { return TimeStamp{2026, 1, 15, 12, 0, 0, 0, 0.0}; };
+        return w;
+    }
+
+private:
+    Session& m_session;
+};
+
+struct SeenDialog {
+    std::string title;
+    QStringList filters;
+    std::string folder;
+    bool save = false;
+};
+
+// Answers the next file dialogs in turn: a path chooses that file, an empty text cancels. then: what to do
+// with the modal window that follows the last of them.
+void AnswerFileDialogs(std::shared_ptr<std::deque<std::string>> answers, std::shared_ptr<std::vector<SeenDialog>> seen,
+                       std::function<void(QWidget*)> then = {})
+{
+    if (answers->empty()) {
+        if (then)
+            WhenModalShows(then);
+        return;
+    }
+    WhenModalShows([answers, seen, then](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "a " << modal->metaObject()->className() << " instead of a file dialog";
+            modal->close();
+            return;
+        }
+        seen->push_back({dialog->windowTitle().toStdString(), dialog->nameFilters(),
+                         dialog->directory().absolutePath().toStdString(),
+                         dialog->acceptMode() == QFileDialog::AcceptSave});
+        const std::string answer = answers->front();
+        answers->pop_front();
+        AnswerFileDialogs(answers, seen, then);
+        if (answer.empty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(QString::fromStdString(answer));
+            static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
+        }
+    });
+}
+
+// The program on a fresh installation. workInRoot 0 sends the user's files to the documents folder.
+struct DocumentProgram {
+    AppFixture f;
+    std::unique_ptr<DocumentApp> app;
+    std::shared_ptr<std::vector<SeenDialog>> dialogs = std::make_shared<std::vector<SeenDialog>>();
+    std::vector<ScriptedUserHooks::Message> startMessages;
+
+    explicit DocumentProgram(const std::string& programSettings = {}, bool start = true)
+    {
+        f.installData();
+        fs::create_directories(f.program / "options");
+        fs::create_directories(f.program / "config");
+        fs::copy_file(kExamples / (std::string(kSample) + ".zcn"), f.program / "config" / (std::string(kSample) + ".zcn"));
+        fs::create_directories(f.program / "files" / "examples");
+        for (const char* ext : {".zpp", ".zcn"})
+            fs::copy_file(kExamples / (kSample + std::string(ext)), f.program / "files" / "examples" / (kSample + std::string(ext)));
+        if (!programSettings.empty())
+            WriteFile(f.program / "zefopp.ini", programSettings);
+        if (start)
+            this->start();
+    }
+    void start()
+    {
+        // The end of an earlier run emptied the path record: the command line is given again.
+        const char* argv[] = {"zefo"};
+        RecordCommandLine(f.session.options.paths, f.programFolder(), 1, argv);
+        app = std::make_unique<DocumentApp>(f);
+        if (!app->InitInstance() || !QTest::qWaitForWindowExposed(frame()))
+            ADD_FAILURE() << "the program did not start";
+        QCoreApplication::processEvents();
+        startMessages = f.hooks.messages;
+        f.hooks.messages.clear();
+    }
+    TFrame* frame() const { return app->Frame(); }
+    DocumentWindow* window() const { return app->window(); }
+    Session& session() { return f.session; }
+    std::vector<ScriptedUserHooks::Message>& messages() { return f.hooks.messages; }
+    std::string userFolder() const { return f.session.options.paths.userFolder; }
+    fs::path sample(const char* ext = ".zpp") const
+    {
+        return fs::path(userFolder()) / "files" / "examples" / (kSample + std::string(ext));
+    }
+    // Runs a menu command whose file dialogs get these answers.
+    void run(int id, std::vector<std::string> answers = {})
+    {
+        AnswerFileDialogs(std::make_shared<std::deque<std::string>>(answers.begin(), answers.end()), dialogs);
+        QAction* action = frame()->mainMenu()->action(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+    void send(int id, std::vector<std::string> answers = {})
+    {
+        AnswerFileDialogs(std::make_shared<std::deque<std::string>>(answers.begin(), answers.end()), dialogs);
+        SendCommand(window(), id);
+    }
+    std::vector<std::string> captions() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : f.hooks.messages)
+            out.push_back(m.caption);
+        return out;
+    }
+    CalculatedFragmentStore& store() { return *f.session.calculation.fragmentStore; }
+    std::string title() const { return frame()->windowTitle().toStdString(); }
+    // The answers of the next message boxes (after those still scripted).
+    void answer(std::initializer_list<int> answers)
+    {
+        f.hooks.answers.insert(f.hooks.answers.end(), answers.begin(), answers.end());
+    }
+};
+
+void AddFragment(CalculatedFragmentStore& store, int Z, int N, int mechanism)
+{
+    auto entry = std::make_unique<Ccalc>(Z, N);
+    entry->SetValue(Ccalc::kProductionRate, 1.0);
+    entry->SetValue(Ccalc::kMechanism, mechanism);
+    entry->SetValue(Ccalc::kTotalTransmission, 1.0);
+    store.fragments.push_back(std::move(entry));
+}
+
+std::string WithFirstLine(const std::string& text, const std::string& first)
+{
+    return first + text.substr(text.find('\n'));
+}
+
+} // namespace
+
+TEST(DocumentCommands, TheFirstStartMakesTheDefaultOptionFileWithoutABox)
+{
+    DocumentProgram p;
+    const s_paths& paths = p.session().options.paths;
+    // No box at all: the default configuration is the shipped sample, the option file is made.
+    EXPECT_TRUE(p.startMessages.empty()) << p.startMessages.front().caption << ": " << p.startMessages.front().text;
+    const fs::path made = p.f.program / "options" / "default.zopt";
+    ProfileFile options;
+    ASSERT_TRUE(options.load(made));
+    for (const OptionKeySection& section : OptionFileKeySections())
+        EXPECT_TRUE(options.hasSection(section.section)) << section.section;
+    EXPECT_EQ(p.window()->optionFile, "default.zopt");
+    EXPECT_EQ(GetPrivateProfileString("DefaultFiles", "OptionFile", "", p.f.program / "zefopp.ini"), "default.zopt");
+    EXPECT_EQ(paths.configurationName, kSample);
+    const std::vector<SetupPanelLine> lines = SetupPanelLines(p.session().lineSetup);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0].kind, "Beam");
+
+    // A later start that misses its option file says so, then makes it again.
+    p.app.reset();
+    fs::remove(made);
+    p.start();
+    ASSERT_EQ(p.startMessages.size(), 2u);
+    EXPECT_EQ(p.startMessages[0].caption, "Can't open file!");
+    EXPECT_EQ(p.startMessages[0].text, paths.folderOptions + "/default.zopt");
+    EXPECT_EQ(p.startMessages[1].caption, "The file has been created");
+    EXPECT_TRUE(fs::exists(made));
+    // The load command asks for a file now.
+    p.run(14260, {""});
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_EQ(p.dialogs->back().filters, (QStringList{"ZEFO++ Options (*.zopt)", "ZEFO Options (*.opt)", "All files (*)"}));
+    EXPECT_EQ(p.window()->optionFile, "default.zopt");
+}
+
+TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    ASSERT_TRUE(p.messages().empty()) << p.messages().front().caption << ": " << p.messages().front().text;
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_EQ(p.dialogs->at(0).filters,
+              (QStringList{"ZEFO++ files (*.zpp)", "ZEFO files (*.zuv)", "All files (*)"}));
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+    EXPECT_EQ(p.window()->GetDocumentName(), p.sample().string());
+    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_EQ(p.session().options.paths.commentText, "48Ca on Be, two-dipole separator");
+
+    // The set-up panel lists the sample's blocks, and shows them.
+    const std::vector<SetupPanelLine> lines = SetupPanelLines(p.session().lineSetup);
+    ASSERT_EQ(lines.size(), 1u + p.session().lineSetup.line->CountBlocks());
+    EXPECT_NE(lines[0].text.find("48Ca"), std::string::npos);
+    TShowSetup* panel = p.window()->setupPanel();
+    const QImage shot = Screenshot(*panel, "document-open-setup-panel");
+    const int rowHeight = 16;
+    int inkedRows = 0;
+    for (int y = 6; y + rowHeight < shot.height(); y += rowHeight)
+        inkedRows += InkIn(shot, QRect(6, y, shot.width() - 12, rowHeight), QColor(255, 255, 240)) > 10 ? 1 : 0;
+    EXPECT_GE(inkedRows, static_cast<int>(lines.size()) * 2 / 3);
+
+    // Save As into another folder, open that, save again: the same bytes.
+    const fs::path copy = p.f.root / "mine.zpp";
+    p.run(kSaveAs, {(p.f.root / "mine").string()});
+    EXPECT_TRUE(p.dialogs->back().save);
+    EXPECT_EQ(p.dialogs->back().filters, QStringList{"ZEFO++ files (*.zpp)"});
+    ASSERT_TRUE(fs::exists(copy));
+    const std::string first = ReadFile(copy);
+    p.run(kOpen, {copy.string()});
+    p.run(kSave);
+    EXPECT_EQ(ReadFile(copy), first);
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + copy.string() + "]");
+
+    // Both are in the recent-files list, newest first, above the exit item.
+    QMenu* file = TMyRecentFiles::ListMenu(*p.frame()->mainMenu());
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QStringList texts;
+    for (QAction* a : file->actions())
+        texts << a->text();
+    const int exit = static_cast<int>(texts.indexOf("E&xit\tAlt+F4"));
+    ASSERT_GE(exit, 3);
+    EXPECT_EQ(texts[exit - 3], QString::fromStdString("&1 " + copy.string()));
+    EXPECT_EQ(texts[exit - 2], QString::fromStdString("&2 " + p.sample().string()));
+    EXPECT_TRUE(file->actions()[exit - 1]->isSeparator());
+
+    // The recent entry opens again (the save question first: nothing to save).
+    p.run(TMyRecentFiles::kFirstCommand + 1);
+    EXPECT_EQ(p.window()->documentName, p.sample().string());
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(DocumentCommands, TheSaveQuestionOnOpenAndOnExit)
+{
+    struct Row {
+        int answer;
+        bool saved;        // the document went to the Save As file
+        bool opened;       // the open dialog came and the other file was read
+    };
+    const Row rows[] = {{IDYES, true, true}, {IDNO, false, true}, {IDCANCEL, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        DocumentProgram p;
+        p.run(kOpen, {p.sample().string()});
+        p.session().calculation.DocumentModifiedFlag = true;
+        const fs::path saved = p.f.root / "kept.zpp";
+        p.dialogs->clear();
+        p.answer({row.answer});
+        std::vector<std::string> answers;
+        if (row.saved)
+            answers.push_back(saved.string());
+        const fs::path notes = p.f.root / "notes.txt";
+        WriteFile(notes, "some notes\n");
+        if (row.opened)
+            answers.push_back(notes.string());   // not a document: refused, nothing changes
+        p.run(kOpen, answers);
+        ASSERT_GE(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].caption, "\"ZEFO++\" -  Attention!");
+        EXPECT_EQ(p.messages()[0].text, "Save changes in file?");
+        EXPECT_EQ(p.messages()[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
+        EXPECT_EQ(fs::exists(saved), row.saved);
+        EXPECT_EQ(p.dialogs->size(), answers.size());
+        EXPECT_EQ(p.session().calculation.DocumentModifiedFlag, row.answer != IDYES);
+
+        // On exit: Cancel keeps the program; Yes (Save As cancelled) asks again.
+        p.session().calculation.DocumentModifiedFlag = true;
+        p.messages().clear();
+        p.answer({IDCANCEL});
+        EXPECT_FALSE(p.frame()->close());
+        EXPECT_TRUE(p.frame()->isVisible());
+        p.messages().clear();
+        p.answer({IDYES, IDNO});
+        AnswerFileDialogs(std::make_shared<std::deque<std::string>>(std::deque<std::string>{""}), p.dialogs);
+        EXPECT_TRUE(p.frame()->close());
+        EXPECT_EQ(p.captions(), (std::vector<std::string>{"\"ZEFO++\" -  Attention!", "\"ZEFO++\" -  Attention!"}));
+    }
+}
+
+TEST(DocumentCommands, TheVersionLineDecidesWhoReadsTheFile)
+{
+    struct Row {
+        const char* what;
+        std::string firstLine;
+        bool converter;                    // the scripted converter reads it
+        std::vector<std::string> captions; // "<file>" for the file's path
+        bool read;                         // the name and store changed
+    };
+    const Row rows[] = {
+        {"older generation, converted", "Version 5.2.1", true, {"This is \"classic\" ZEFO file"}, true},
+        {"older generation, no converter in this build", "Version 5.2.1", false, {"<file>"}, false},
+        {"too old", "Version 3.0", false, {"<file>", "This is not Zefo's file!"}, false},
+        {"no version line", "Title of some text", false, {"This is not Zefo's file!"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentProgram p;
+        p.run(kOpen, {p.sample().string()});
+        AddFragment(p.store(), 20, 28, 0);
+        const int blocks = p.session().lineSetup.line->CountBlocks();
+        const fs::path file = p.f.root / "other.zpp";
+        WriteFile(file, WithFirstLine(ReadFile(p.sample()), row.firstLine));
+        // A converter replaces the whole calculation state, as the reader does.
+        p.window()->converter = [&p](int) {
+            p.store().fragments.clear();
+            return 1;
+        };
+        if (!row.converter)
+            p.window()->converter = nullptr;
+        p.answer({IDNO});
+        p.run(kOpen, {file.string()});
+        std::vector<std::string> expected = row.captions;
+        for (std::string& c : expected)
+            if (c == "<file>")
+                c = file.string();
+        EXPECT_EQ(p.captions(), expected);
+        EXPECT_EQ(p.window()->convertedMajors, (row.firstLine == "Version 5.2.1" ? std::vector<int>{5} : std::vector<int>{}));
+        if (row.firstLine == "Version 3.0") {
+            EXPECT_EQ(p.messages()[0].text, "ZEFO++ doesn't support old\nZEFO version (2&&3) files!\nSorry.. Try to use "
+                                            "the ZEFO \"classic\" code");
+        }
+        if (!row.read) {
+            // The document, its name and the calculated fragments stay.
+            EXPECT_EQ(p.window()->documentName, p.sample().string());
+            EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+            EXPECT_EQ(p.store().Top(), 0);
+            EXPECT_EQ(p.session().lineSetup.line->CountBlocks(), blocks);
+        } else {
+            EXPECT_EQ(p.window()->documentName, file.string());
+        }
+    }
+
+    // The convert question's Yes runs Save As.
+    DocumentProgram p;
+    const fs::path file = p.f.root / "classic.zpp";
+    WriteFile(file, WithFirstLine(ReadFile(p.sample()), "Version 4.1"));
+    p.window()->converter = [](int) { return 1; };
+    p.answer({IDYES});
+    p.run(kOpen, {file.string(), (p.f.root / "converted").string()});
+    EXPECT_TRUE(fs::exists(p.f.root / "converted.zpp"));
+    EXPECT_EQ(p.window()->documentName, (p.f.root / "converted.zpp").string());
+}
+
+TEST(DocumentCommands, ADamagedDocumentChangesNothing)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 20, 28, 0);
+    const int blocks = p.session().lineSetup.line->CountBlocks();
+    std::string text = ReadFile(p.sample());
+    text.replace(text.find("[OpticsBeam]"), 12, "[OpticsBeam");   // a header without its bracket
+    const fs::path damaged = p.f.root / "damaged.zpp";
+    WriteFile(damaged, text);
+    p.run(kOpen, {damaged.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"This is not Zefo's file!"});
+    EXPECT_NE(p.messages()[0].text.find(damaged.string()), std::string::npos);
+    EXPECT_GT(p.messages()[0].text.size(), damaged.string().size());   // with the reader's reason
+    EXPECT_EQ(p.window()->documentName, p.sample().string());
+    EXPECT_EQ(p.session().lineSetup.line->CountBlocks(), blocks);
+    EXPECT_EQ(p.store().Top(), 0);
+
+    // Save now writes the document it has, under its own name, not over the damaged file.
+    p.run(kSave);
+    EXPECT_EQ(ReadFile(damaged), text);
+}
+
+TEST(DocumentCommands, AnOldDocumentWithFragmentsOffersTheRecalculation)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 16, 26, 0);
+    AddFragment(p.store(), 18, 30, 0);
+    const fs::path current = p.f.root / "calc.zpp";
+    p.run(kSaveAs, {current.string()});
+    const fs::path old = p.f.root / "old.zpp";
+    WriteFile(old, WithFirstLine(ReadFile(current), "Version 9.3.9"));
+
+    // The current version asks nothing.
+    p.run(kOpen, {current.string()});
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(p.store().Top(), 1);
+
+    p.answer({IDNO});
+    p.run(kOpen, {old.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"Repeat calculations???"});
+    EXPECT_EQ(p.messages()[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(p.store().Top(), 1);
+
+    // Yes: the rectangle of the stored nuclei is calculated again.
+    p.messages().clear();
+    p.answer({IDYES});
+    p.run(kOpen, {old.string()});
+    const auto& area = p.session().calculation.previousArea;
+    EXPECT_EQ(area[0].Z, 18);
+    EXPECT_EQ(area[0].N, 30);
+    EXPECT_EQ(area[1].Z, 16);
+    EXPECT_EQ(area[1].N, 26);
+    EXPECT_EQ(p.store().Top(), -1);
+
+    // Fragments made in materials: the question to clear them.
+    p.answer({IDNO});   // the cleared rates are not to be saved
+    p.run(kOpen, {current.string()});
+    p.messages().clear();
+    AddFragment(p.store(), 16, 26, 9);
+    p.run(kSave);
+    p.answer({IDNO});
+    p.run(kOpen, {current.string()});
+    EXPECT_EQ(p.captions(), std::vector<std::string>{"Clear all calculations???"});
+}
+
+TEST(DocumentCommands, ResultsFilesNeedANamedDocument)
+{
+    DocumentProgram p;
+    p.run(24350, {""});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"Can't open transmission result file!"});
+    EXPECT_EQ(p.messages()[0].text, "It's necessary to Save the File before!");
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_TRUE(p.dialogs->at(0).save);
+    EXPECT_TRUE(p.window()->resultsFile.empty());
+    EXPECT_TRUE(p.window()->documentUnnamed);
+    // The saved text cannot be viewed either.
+    p.messages().clear();
+    p.run(kViewDocument);
+    EXPECT_EQ(p.captions(), std::vector<std::string>{"It's necessary to Save a Config-File before!"});
+
+    // Named: the results go beside it; until the report is built the command says so and leaves no file.
+    p.messages().clear();
+    p.run(kSaveAs, {(p.f.root / "run").string()});
+    p.run(24351);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(p.f.root / "run.res"));
+    EXPECT_TRUE(p.window()->resultsFile.empty());
+    // View opens the document's text.
+    p.run(kViewDocument);
+    auto* list = p.window()->findChild<TListWin*>();
+    ASSERT_NE(list, nullptr);
+    const std::string text = ReadFile(p.f.root / "run.zpp");
+    EXPECT_EQ(list->lines().count(), static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+}
+
+TEST(DocumentNames, ResultsAndLogFilesBesideTheDocument)
+{
+    const std::pair<const char*, const char*> results[] = {
+        {"run", "run.res"},
+        {"/data/run.zpp", "/data/run.res"},
+        {"/data/v1.2/run", "/data/v1.2/run.res"},   // a '.' of the folder does not count
+        {"C:\\runs\\x.y.zpp", "C:\\runs\\x.y.res"},
+    };
+    for (const auto& [document, expected] : results)
+        EXPECT_EQ(ResultsFileName(document), expected) << document;
+    EXPECT_EQ(RfOptimizationLogName("C:\\runs\\x.zpp"), "x_RFopt.fit");
+    EXPECT_EQ(RfOptimizationLogName("/home/ann/x.zpp"), "x_RFopt.fit");
+}
+
+TEST(DocumentCommands, FileNamesForOtherDialogs)
+{
+    DocumentProgram p;
+    s_paths& paths = p.session().options.paths;
+    // 19058: an unnamed document leaves the log's name.
+    p.send(19058);
+    EXPECT_EQ(paths.rfOptimisationLog, "RF_optimization.fit");
+    p.run(kSaveAs, {(p.f.root / "x").string()});
+    p.send(19058);
+    EXPECT_EQ(paths.rfOptimisationLog, "x_RFopt.fit");
+
+    // The degrader files: a cancelled dialog clears the answer flag and keeps the name.
+    fs::create_directories(p.userFolder() + "degrader");
+    const fs::path profile = fs::path(p.userFolder()) / "degrader" / "wedge.degra";
+    WriteFile(profile, "0 1\n");
+    p.dialogs->clear();
+    p.send(19025, {profile.string()});
+    EXPECT_TRUE(paths.degraderProfileChosen);
+    EXPECT_EQ(paths.degraderProfileFile, profile.string());
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_EQ(p.dialogs->at(0).filters,
+              (QStringList{"Degrader profiles (*.degra)", "Custom shape degrader (*.custom)"}));
+    p.send(19026, {""});
+    EXPECT_FALSE(paths.degraderProfileChosen);
+    EXPECT_EQ(paths.degraderProfileFile, profile.string());
+    p.send(19038, {(fs::path(p.userFolder()) / "degrader" / "shape").string()});
+    EXPECT_TRUE(paths.customShapeChosen);
+    EXPECT_EQ(paths.customShapeFile, (fs::path(p.userFolder()) / "degrader" / "shape.custom").string());
+    EXPECT_EQ(p.dialogs->back().filters.front(), "Custom shape degrader (*.custom)");
+}
+
+TEST(DocumentCommands, ConfigurationsLoadSaveAndView)
+{
+    DocumentProgram p;
+    DocumentWindow* w = p.window();
+    const s_paths& paths = p.session().options.paths;
+    p.session().options.option.Display_sound = 1;
+    // Saved in the config folder: kept as a short name; elsewhere: the full path.
+    p.run(19021, {paths.folderConfig + "/mine"});
+    EXPECT_EQ(w->configurationFile, "mine.zcn");
+    EXPECT_EQ(p.session().options.currentConfigurationName, "mine.zcn");
+    EXPECT_EQ(paths.configurationName, "mine");
+    ASSERT_TRUE(fs::exists(paths.folderConfig + "/mine.zcn"));
+    const fs::path outside = p.f.root / "line.zcn";
+    p.run(19021, {outside.string()});
+    EXPECT_EQ(w->configurationFile, outside.string());
+
+    // Load: the save question first, then the line of the file; the fragments go.
+    AddFragment(p.store(), 16, 26, 0);
+    p.session().calculation.DocumentModifiedFlag = true;
+    p.answer({IDNO});
+    p.run(19020, {paths.folderConfig + "/mine.zcn"});
+    EXPECT_EQ(p.captions(), std::vector<std::string>{"\"ZEFO++\" -  Attention!"});
+    EXPECT_EQ(w->configurationFile, "mine.zcn");
+    EXPECT_EQ(p.store().Top(), -1);
+
+    // A file that is no configuration: the box and the sound; nothing changes.
+    p.messages().clear();
+    const fs::path text = p.f.root / "notes.zcn";
+    WriteFile(text, "some notes\n");
+    p.answer({IDNO});   // the loaded line counts as a change
+    p.run(19020, {text.string()});
+    EXPECT_EQ(p.captions(), (std::vector<std::string>{"\"ZEFO++\" -  Attention!", "This is not ZEFO's file!"}));
+    ASSERT_FALSE(p.f.hooks.sounds.empty());
+    EXPECT_EQ(fs::path(p.f.hooks.sounds.back().path).filename(), "blin.wav");
+    EXPECT_EQ(w->configurationFile, text.string());   // the name tried, as the next save proposes it
+    EXPECT_EQ(paths.configurationName, "mine");
+
+    // View shows the file and only changes the name the next save proposes.
+    p.run(19022, {outside.string()});
+    auto* list = w->findChild<TListWin*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->name(), outside.string());
+    EXPECT_EQ(w->configurationFile, outside.string());
+    EXPECT_EQ(paths.configurationName, "mine");
+}
+
+TEST(DocumentCommands, AFailedOptionSaveKeepsTheOldName)
+{
+    DocumentProgram p({}, false);
+    bool failWrites = false;
+    p.app = std::make_unique<DocumentApp>(p.f);
+    const auto write = p.app->settingsFiles.writeOptionFile;
+    p.app->settingsFiles.writeOptionFile = [&failWrites, write](Session& s, const char* name, bool all) {
+        if (failWrites)
+            return Result<int>::failure(-1, "Could not write the file: no space left");
+        return write(s, name, all);
+    };
+    ASSERT_TRUE(p.app->InitInstance());
+    p.f.hooks.messages.clear();
+    DocumentWindow* w = p.window();
+    const s_paths& paths = p.session().options.paths;
+    p.run(14261, {paths.folderOptions + "/set1"});
+    EXPECT_EQ(w->optionFile, "set1.zopt");
+    EXPECT_EQ(paths.optionName, "set1");
+    failWrites = true;
+    p.run(14261, {paths.folderOptions + "/set2"});
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_NE(p.messages()[0].text.find("no space left"), std::string::npos);
+    EXPECT_EQ(w->optionFile, "set1.zopt");
+    EXPECT_EQ(paths.optionName, "set1");
+    failWrites = false;
+    p.app.reset();   // the end writes the changed groups into set1.zopt
+}
+
+TEST(DocumentCommands, AppendingBlocksAsksWhereAndMarksTheDocument)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    BeamLine& line = *p.session().lineSetup.line;
+    const int before = line.CountBlocks();
+    const int added = static_cast<int>(std::string("DWDNMMMMMMM").size());
+    // The file dialog, then the append dialog: its glyph buttons, its list, a screenshot, OK.
+    QImage shot;
+    int listed = 0;
+    std::vector<std::string> buttons;
+    auto appendShows = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<TAppendDlg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "no append dialog";
+            modal->close();
+            return;
+        }
+        for (auto* b : dialog->findChildren<TMyGlyphButton*>())
+            buttons.push_back(b->text().toStdString());
+        listed = dialog->findChild<QComboBox*>()->count();
+        shot = Screenshot(*dialog, "document-append-dialog");
+        QTest::mouseClick(dialog->control<TMyGlyphButton>(IDOK), Qt::LeftButton);
+    };
+    AnswerFileDialogs(std::make_shared<std::deque<std::string>>(std::deque<std::string>{p.sample(".zcn").string()}),
+                      p.dialogs, appendShows);
+    p.frame()->mainMenu()->action(kAppend)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.CountBlocks(), before + added);
+    EXPECT_TRUE(p.session().calculation.DocumentModifiedFlag);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Quit"}));
+    EXPECT_GT(listed, 1);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(InkIn(shot, shot.rect(), shot.pixelColor(1, 1)), 200);
+
+    // A file without a version line, and one of an old version, append nothing.
+    p.messages().clear();
+    const fs::path old = p.f.root / "old.zcn";
+    WriteFile(old, WithFirstLine(ReadFile(p.sample(".zcn")), "Version 5.0.1"));
+    p.run(kAppend, {old.string()});
+    EXPECT_EQ(p.captions(), std::vector<std::string>{old.string()});
+    EXPECT_EQ(p.messages()[0].text, "ZEFO++ cannot append blocks\nfrom old versions of the code!\nSorry.. ");
+    EXPECT_EQ(line.CountBlocks(), before + added);
+}
+
+TEST(RecentFiles, TheListKeepsTenNamesNewestFirst)
+{
+    TempDir dir;
+    const fs::path settings = dir / "zefopp.ini";
+    TMyRecentFiles recent(12);   // at most ten
+    EXPECT_EQ(recent.capacity(), 10);
+    recent.SetProfile(settings);
+    EXPECT_FALSE(fs::exists(settings));   // nothing written before a file is added
+    for (int i = 1; i <= 11; ++i)
+        recent.SaveMenuChoice("/runs/r" + std::to_string(i) + ".zpp");
+    std::vector<std::string> entries = recent.Entries();
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front(), "/runs/r11.zpp");
+    EXPECT_EQ(entries.back(), "/runs/r2.zpp");   // the oldest dropped off
+    // The same file in another letter case moves up instead of coming twice.
+    recent.SaveMenuChoice("/RUNS/R5.zpp");
+    entries = recent.Entries();
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front(), "/RUNS/R5.zpp");
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e == "/runs/r5.zpp"; }), 0);
+    EXPECT_EQ(recent.GetMenuText(TMyRecentFiles::kFirstCommand), "/RUNS/R5.zpp");
+    EXPECT_EQ(recent.GetMenuText(TMyRecentFiles::kFirstCommand + 10), "");
+    EXPECT_EQ(GetPrivateProfileInt("MRU", "Count", 0, settings), 10);
+}
+
+// The road of a new user: the program keeps the user's files in the documents folder, the first start
+// copies the installation's files there; the user opens the sample, saves it, opens the dE/dx plot.
+TEST(DocumentCommands, ANewUsersFirstRoad)
+{
+    DocumentProgram p("[Version]\r\nWorkInROOT=0\r\n");
+    EXPECT_TRUE(p.startMessages.empty()) << p.startMessages.front().caption << ": " << p.startMessages.front().text;
+    EXPECT_EQ(p.userFolder(), (p.f.documents / "ZEFO").string() + "/");
+    ASSERT_TRUE(fs::exists(p.sample()));
+    p.run(kOpen, {p.sample().string()});
+    EXPECT_EQ(p.dialogs->at(0).folder, fs::canonical(p.userFolder() + "files").string());
+    const fs::path mine = fs::path(p.userFolder()) / "files" / "my_first.zpp";
+    p.run(kSaveAs, {mine.string()});
+    ASSERT_TRUE(fs::exists(mine));
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + mine.string() + "]");
+
+    // Utilities > Materials > dE/dx: the set-up dialog is accepted as it shows, and the plot window opens.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto* dialog = qobject_cast<TURangePlotDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(dialog->control<QPushButton>(IDOK), Qt::LeftButton);
+    });
+    poll->start(10);
+    p.run(19030);
+    QWidget* plot = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->isVisible())
+            plot = w;
+    for (QWidget* w : p.window()->findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible() && !before.contains(w))
+            plot = w;
+    EXPECT_NE(plot, nullptr);
+    EXPECT_TRUE(p.messages().empty());
+}
+
+// With the checks switched on, a document that names a configuration or option file that is not there
+// says so after it is read; a named file that is there passes quietly.
+TEST(DocumentCommands, TheChecksOfTheFilesADocumentNames)
+{
+    struct Row {
+        bool configurations, options;
+        bool optionFileThere;
+        std::vector<std::string> captions;
+    };
+    const std::string options = "options/R2200_2016.zopt";
+    const Row rows[] = {
+        {true, false, false, {"<config>", "Load a configuration file now and save afte the ZUV-file"}},
+        {false, true, false, {"<options>", "Load an option file now and save after ZUV-file"}},
+        {false, true, true, {}},
+        {false, false, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.configurations << row.options << row.optionFileThere);
+        DocumentProgram p;
+        s_option& option = p.session().options.option;
+        option.Display_CheckCfgFiles = row.configurations ? 1 : 0;
+        option.Display_CheckOptFiles = row.options ? 1 : 0;
+        if (row.optionFileThere)
+            WriteFile(p.userFolder() + "options/R2200_2016.zopt", "[Display]\r\n");
+        p.run(kOpen, {p.sample().string()});
+        std::vector<std::string> expected = row.captions;
+        for (std::string& c : expected) {
+            if (c == "<config>")
+                c = p.userFolder() + "config/*";   // the sample names the configuration "*"
+            if (c == "<options>")
+                c = p.userFolder() + options;
+        }
+        EXPECT_EQ(p.captions(), expected);
+        EXPECT_EQ(p.window()->documentName, p.sample().string());
+    }
+}
+
+// A configuration that cannot be written (a line longer than a file can hold) is reported; the
+// configuration keeps the name of the file it came from, and no file is made.
+TEST(DocumentCommands, AFailedConfigurationSaveKeepsTheOldName)
+{
+    DocumentProgram p;
+    DocumentWindow* w = p.window();
+    const s_paths& paths = p.session().options.paths;
+    const std::string before = w->configurationFile;
+    BeamLine& line = *p.session().lineSetup.line;
+    for (int i = 0; i < 300; ++i)
+        CreateBlock(BlockKindFromLetter('M'), nullptr, line.tail());
+    p.run(19021, {paths.folderConfig + "/long"});
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, paths.folderConfig + "/long.zcn");
+    EXPECT_EQ(p.messages()[0].text.substr(0, 14), "Writing Error!");
+    EXPECT_EQ(p.messages()[0].style, MB_ICONSTOP);
+    EXPECT_FALSE(fs::exists(paths.folderConfig + "/long.zcn"));
+    EXPECT_EQ(w->configurationFile, before);
+    EXPECT_EQ(paths.configurationName, kSample);
+}
