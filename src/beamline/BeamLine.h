@@ -94,6 +94,11 @@ public:
     const Cproj* Beam() const;
     Creglage* SettingFragment() const;
 
+    // A number that changes whenever a block joins or leaves the line, two blocks change places, or the
+    // line itself goes: a window that keeps blocks notes it and knows its blocks may be gone once it
+    // differs. With a set-up the count lives there, so a line that replaces another goes on counting.
+    unsigned long long Generation() const;
+
     // The line's matrix, beam and recalculation bookkeeping (line_sweeps.h keeps them up to date).
     LineOptics& Optics() { return m_optics; }
     const LineOptics& Optics() const { return m_optics; }
@@ -104,6 +109,7 @@ private:
     void link(BLOCK* block, BLOCK* after);
     void unlink(BLOCK* block);
     void forget(const BLOCK* block);   // a permanent block is being destroyed
+    void bumpGeneration();
 
     BLOCK* m_head = nullptr;
     BLOCK* m_tail = nullptr;
@@ -114,6 +120,7 @@ private:
     PhysLineCalculation m_physLine = nullptr;
     FragmentTransportCalculation m_transport = nullptr;
     bool m_destroying = false;
+    unsigned long long m_generation = 0;     // without a set-up
     LineOptics m_optics;
 };
 
