@@ -17,6 +17,7 @@
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowBlock.h"
 #include "views/ui/TShowSetup2.h"
+#include "views/ui/window_moves.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -177,9 +178,9 @@ void TShowSetup::Relayout()
                                      m_blockPanels[1] ? m_blockPanels[1]->preferredHeight() : 0};
     m_boxes = SetupPanelLayout(m_geometry.W, height(), mechanism, m_session.options.option.AbrasionFission_HML & 7,
                                heights, m_metrics, m_containerExtra, m_geometry.X);
-    m_projectileButton->move(3, m_boxes.projectileButtonY);
-    m_compoundButton->move(3, m_boxes.compoundButtonY);
-    m_fragmentButton->move(3, m_boxes.fragmentButtonY);
+    MoveWindowToY(m_projectileButton, m_boxes.projectileButtonY);
+    MoveWindowToY(m_compoundButton, m_boxes.compoundButtonY);
+    MoveWindowToY(m_fragmentButton, m_boxes.fragmentButtonY);
     m_compoundButton->setVisible(m_boxes.compoundButtonShown);
     m_fragmentButton->setVisible(m_boxes.fragmentButtonShown);
     m_fragmentButton->setText(QString::fromStdString(m_controller.texts().fragmentCaption.empty()

@@ -21,6 +21,7 @@
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowBlock.h"
 #include "views/ui/TShowSetup2.h"
+#include "views/ui/window_moves.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
@@ -258,4 +259,33 @@ TEST(TShowSetup, ScreenshotShowsTheBoxesAndAGreyPanelAfterAFaradayCup)
     EXPECT_FALSE(cup->IsEnabled());
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.mainWindow.got(26277));
+}
+
+TEST(WindowMoves, OneCoordinateOrAStepKeepingTheSize)
+{
+    QWidget parent;
+    parent.resize(400, 400);
+    auto* window = new QWidget(&parent);
+    window->setGeometry(10, 20, 50, 60);
+    struct Row {
+        const char* what;
+        void (*move)(QWidget*, int);
+        int value;
+        QPoint expected;
+    };
+    const Row rows[] = {
+        {"to y", MoveWindowToY, 35, {10, 35}},       {"to x", MoveWindowToX, 7, {7, 35}},
+        {"down", MoveWindowDown, -5, {7, 30}},       {"right", MoveWindowRight, 13, {20, 30}},
+        {"down by nothing", MoveWindowDown, 0, {20, 30}}, {"to where it is", MoveWindowToX, 20, {20, 30}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.move(window, row.value);
+        EXPECT_EQ(window->pos(), row.expected);
+        EXPECT_EQ(window->size(), QSize(50, 60));
+    }
+    MoveWindowDown(nullptr, 3);   // no window: nothing
+    int stored = 0;
+    EXPECT_EQ(StoreInt(&stored, 42), &stored);
+    EXPECT_EQ(stored, 42);
 }
