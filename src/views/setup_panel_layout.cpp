@@ -172,6 +172,21 @@ SetupPanelText SetupPanelTexts(const SetupPanelInputs& in)
     return t;
 }
 
+std::optional<double> LogoScale(int boxWidth, int boxHeight, int logoWidth, int logoHeight)
+{
+    constexpr double kSmallest = 0.15;
+    if (boxHeight <= 0 || logoWidth <= 0 || logoHeight <= 0)
+        return std::nullopt;
+    double scale = 1.0;
+    while (scale > kSmallest && boxWidth < logoWidth * scale)
+        scale *= 2.0 / 3.0;
+    while (scale > kSmallest && boxHeight < logoHeight * scale)
+        scale *= 2.0 / 3.0;
+    if (scale <= kSmallest)
+        return std::nullopt;
+    return scale;
+}
+
 SetupPanelInputs SetupPanelInputsOf(Session& session, int shownMechanism)
 {
     SetupPanelInputs in;

@@ -133,4 +133,8 @@ SetupPanelInputs SetupPanelInputsOf(Session& session, int shownMechanism);
 
 constexpr std::size_t kPanelFileNameLength = 24;
 
+// The scale of a logo in the file box: 1, then 2/3 of it while the box is narrower than the logo, then
+// while it is lower; none (the logo is left out) at 0.15 or below, or for a box without height.
+std::optional<double> LogoScale(int boxWidth, int boxHeight, int logoWidth, int logoHeight);
+
 } // namespace zefo

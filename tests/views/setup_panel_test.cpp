@@ -154,6 +154,30 @@ TEST(SetupPanelTexts, EnergyFilesMechanismAndCaches)
     EXPECT_TRUE(SetupPanelTexts(in).regions.empty());
 }
 
+TEST(SetupPanelLayout, LogoScaleShrinksByTwoThirdsUntilItFits)
+{
+    struct Row {
+        const char* what;
+        int boxWidth, boxHeight;
+        std::optional<double> scale;
+    };
+    const Row rows[] = {
+        {"fits", 300, 200, 1.0},
+        {"too wide once", 120, 200, 2.0 / 3.0},
+        {"too wide, then too low", 120, 40, 4.0 / 9.0},
+        {"too small for 0.15", 20, 10, std::nullopt},
+        {"box without height", 300, 0, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<double> scale = LogoScale(row.boxWidth, row.boxHeight, 150, 72);
+        ASSERT_EQ(scale.has_value(), row.scale.has_value());
+        if (scale) {
+            EXPECT_NEAR(*scale, *row.scale, 1e-12);
+        }
+    }
+}
+
 namespace {
 
 // A session with recording actions and a scripted user.

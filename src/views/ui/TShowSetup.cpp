@@ -49,7 +49,6 @@ constexpr Color kGreyPen{128, 128, 128};
 constexpr Color kRed{255, 0, 0};
 constexpr Color kLightRed{255, 90, 90};
 constexpr Color kLightBlue{0, 160, 255};
-constexpr double kSmallestLogoScale = 0.15;
 
 // The logos, drawn here: a plate with a colour band and the laboratory's short name.
 QPixmap drawnLogo(int index)
@@ -441,13 +440,10 @@ void TShowSetup::drawFileBox(Canvas& dc)
     if (logo < 0 || boxHeight <= 0)
         return;
     const QPixmap& picture = m_logos[static_cast<std::size_t>(logo)];
-    double scale = 1.0;
-    while (boxWidth < picture.width() * scale)
-        scale *= 2.0 / 3.0;
-    while (boxHeight < picture.height() * scale)
-        scale *= 2.0 / 3.0;
-    if (scale <= kSmallestLogoScale)
+    const std::optional<double> fitted = LogoScale(boxWidth, boxHeight, picture.width(), picture.height());
+    if (!fitted)
         return;
+    const double scale = *fitted;
     const int w = static_cast<int>(picture.width() * scale), h = static_cast<int>(picture.height() * scale);
     const int shift = (L - 4) * (csShown ? 2 : 1);
     const int cy = (box.top + box.bottom) / 2 + shift;

@@ -289,3 +289,36 @@ TEST(WindowMoves, OneCoordinateOrAStepKeepingTheSize)
     EXPECT_EQ(StoreInt(&stored, 42), &stored);
     EXPECT_EQ(stored, 42);
 }
+
+TEST(TShowSetup, TheAbrasionFissionBoxAndTheLogoTakeClicksWithEitherButton)
+{
+    Shown shown;
+    shown.s().options.option.Mechanism_Reaction = 5;
+    int afDialogs = 0;
+    shown.dialogs.Register(TShowSetup::kAbrasionFissionDialog, "TAbrasionFissionDlg", DialogRegistry::Mode::Modal,
+                           [&afDialogs](const DialogRequest& r) {
+                               ++afDialogs;
+                               return new FakeDialog(r.parent, TShowSetup::kAbrasionFissionDialog);
+                           });
+    const auto panel = shown.show();
+    const Rect& af = panel->boxes().abrasionFission;
+    ASSERT_GT(af.bottom - af.top, 0);
+    EXPECT_TRUE(panel->compoundButton()->isHidden());
+    const QImage shot = test::Screenshot(*panel, "setup-panel-abrasion-fission");
+    EXPECT_GT(test::InkIn(shot, QRect(af.left + 2, af.top + 2, af.right - af.left - 4, af.bottom - af.top - 4),
+                          QColor(230, 255, 10)),
+              50);   // the three region rows
+
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        QTest::mouseClick(panel.get(), button, {}, QPoint((af.left + af.right) / 2, (af.top + af.bottom) / 2));
+    }
+    EXPECT_EQ(afDialogs, 2);
+
+    ASSERT_FALSE(panel->logoRect().isEmpty());
+    QTest::mouseClick(panel.get(), Qt::RightButton, {}, panel->logoRect().center());
+    ASSERT_EQ(shown.hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(shown.hooks.openedDocuments[0], kSetupPanelLogoLinks[static_cast<std::size_t>(
+                                                  panel->controller().logoIndex())]);
+    EXPECT_EQ(shown.hooks.openedDocuments[0].rfind("https://", 0), 0u);
+}
