@@ -192,6 +192,17 @@ TEST(TShowSetup, ADeletedBlockIsNeverTouchedAndThePanelsAreRebuilt)
     for (const TShowBlock* p : container.panels())
         EXPECT_EQ(p->block()->GetKind(), blockkind::kDipole);
     EXPECT_TRUE(shown.mainWindow.got(26277));   // the stale panel asked for the views to be rebuilt
+
+    // A new line (a configuration read): the target's and the next block's panels are made again on it.
+    shown.setup().line = std::make_unique<BeamLine>(&shown.setup());
+    shown.setup().line->CreatePermanentBlocks();
+    EXPECT_EQ(panel->blockPanel(0)->block(), nullptr);
+    (void)test::Screenshot(*panel, "setup-panel-new-line");
+    SendCommand(panel.get(), 26277);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->blockPanel(0)->block(), static_cast<BLOCK*>(shown.setup().line->TargetBlock()));
+    EXPECT_EQ(panel->blockPanel(1)->block(), shown.setup().line->StripperAsBlock());
+    EXPECT_TRUE(container.panels().empty());
 }
 
 TEST(TShowSetup, ContainerOfAnEmptyLineAndOfUnusedFits)
