@@ -210,6 +210,7 @@ void TMainWindow::SetupWindow()
             f->SetStatusText(text.c_str());
     };
     m_setupPanel = new TShowSetup(this, s, fonts, m_dialogs, std::move(panelActions));
+    m_setupPanel->controller().startingUp = true;   // the mass-file notice of the start shows no box
     m_chart = new TIsoTable(this, fonts);
     connect(m_setupPanel, &TShowSetup::refreshed, this, [this] {
         if (TFrame* f = frame())
@@ -268,6 +269,8 @@ void TMainWindow::SetupWindow()
     }
     ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
     EvSize();
+    if (m_setupPanel)
+        m_setupPanel->controller().startingUp = false;
 }
 
 void TMainWindow::checkForNewVersion()
