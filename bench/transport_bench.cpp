@@ -1,8 +1,10 @@
 // Production in a secondary-target block: one fragment recorded at a 1 g/cm2 beryllium block makes every
 // lighter nucleus that exists and passes the filter (all of them here), each with its cross section,
 // energies, spreads and angles, with the distributions, Gaussian statistics or full sets of the method.
+// The fast line calculation of one fragment through a fifteen-block separator.
 #include "bench_session.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/distrFour.h"
@@ -11,6 +13,7 @@
 #include "session/Session.h"
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
+#include "transport/physline_calculation.h"
 #include "transport/secondary_production.h"
 
 #include <benchmark/benchmark.h>
@@ -94,3 +97,66 @@ static void BM_SummarizeProduction(benchmark::State& state)
     state.counters["nuclei"] = a.produced.GetCount();
 }
 BENCHMARK(BM_SummarizeProduction)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A fifteen-block fragment separator: target and stripper, three dipole stages with drifts, an achromatic
+// wedge after the first, and a silicon telescope (dE, dE2, TKE) at the end; every detector of the request
+// placed, times of flight from the target to the last layer.
+struct SeparatorLine {
+    SeparatorLine()
+    {
+        using namespace zefo;
+        const auto add = [](int kind) { return CreateBlock(kind, nullptr, nullptr); };
+        const auto silicon = [&](double micron) {
+            auto* layer = static_cast<BLOCK_Compound*>(add(blockkind::kMaterial));
+            layer->Material().SetThickness(micron, 0);
+            return layer;
+        };
+        add(blockkind::kDrift);
+        add(blockkind::kDipole);
+        add(blockkind::kDrift);
+        auto* wedge = static_cast<BLOCK_Compound*>(add(blockkind::kWedge));
+        wedge->Material().SetThickness(500.0, 1);
+        add(blockkind::kDrift);
+        add(blockkind::kDipole);
+        BLOCK* focus = add(blockkind::kDrift);
+        BLOCK* dE = silicon(300.0);
+        add(blockkind::kDipole);
+        add(blockkind::kDrift);
+        BLOCK* dE2 = silicon(300.0);
+        BLOCK* tke = silicon(5000.0);
+        ClearPhysLineRequest(request);
+        request.fragment = &fragment;
+        request.E = 120.0;
+        request.dE = 1.5;
+        request.rfPeriods = 1;
+        request.dEDetector = dE;
+        request.dE2Detector = dE2;
+        request.tkeDetector = tke;
+        request.xDetector = focus;
+        request.x2Detector = dE2;
+        request.yDetector = focus;
+        request.tofStart = CurrentBeamLine().head();
+        request.tofStop = tke;
+        request.energyBlock = tke;
+    }
+    zefo::bench::InstalledSession session;
+    zefo::Creglage fragment{16, 20, 16};   // 36S from the 48Ca beam
+    zefo::s_physline_request request;
+};
+
+} // namespace
+
+// The line calculation of one fragment, as the identification plots run it per fragment and per point.
+static void BM_CalculatePhysLineForFragment(benchmark::State& state)
+{
+    SeparatorLine line;
+    for (auto _ : state) {
+        zefo::CalculatePhysLineForFragment(line.request);
+        benchmark::DoNotOptimize(line.request.TKE);
+    }
+    state.counters["TOF_ns"] = line.request.tof;
+    state.counters["E_MeVu"] = line.request.energy;
+}
+BENCHMARK(BM_CalculatePhysLineForFragment)->Unit(benchmark::kMicrosecond);

@@ -102,7 +102,7 @@ TMainWindow::~TMainWindow()
     delete m_overview.data();
     delete m_scheme.data();
     m_session.calculation.crossSectionModel.reset();
-    for (auto& key : m_session.calculation.fissionKeys)
+    for (auto& key : m_session.calculation.reactionCaches.fissionKeys)
         key.reset();
     m_web.closeZEFOabout();
 }

@@ -59,6 +59,10 @@ public:
     static constexpr int kRayTracingDialog = 774;      // resource of the ray-tracing results dialog
     static constexpr int kMonteCarloDialog = 1055;     // resource of the Monte Carlo transmission dialog
     static constexpr int kPhysicalCalculator = 1031;   // resource of the physical calculator
+    static constexpr int kBeamDialog = 1003;           // the projectile, its energy, intensity and emittance
+    static constexpr int kTargetDialog = 11031;        // the target block's material
+    static constexpr int kTargetFusionDialog = 11037;  // ... with the main element for the reaction
+    static constexpr int kStripperDialog = 11038;      // the stripper block's material
 
     // One open/save dialog's record: what the dialog starts with and its flags (0x1806: hide read-only,
     // overwrite prompt, path and file must exist; 0x1804 without the overwrite prompt).
@@ -134,6 +138,26 @@ public:
     // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
     void CmRangePlot();
     void CmStoppingPowerPlot();
+
+    // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
+    // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the
+    // dialog again); the selected fragment becomes the projectile. 18843, 18844: the target (11037 for the
+    // reactions that use the target's main element, else 11031) and stripper (11038) dialogs on their
+    // blocks; with [Display] AngleTargetStripper at 1 the other layer's tilt follows. 18847: the setting
+    // fragment is chosen with its charge states ("Setting residual" for fusion residues).
+    void CmProjectile();
+    void CmTarget();
+    void CmStripper();
+    void CmSettingFragment();
+    // Command 19901: every rigidity block is set for the setting fragment on the beam axis; a first or
+    // second rigidity block left at 0 Tm says why. tuneSucceeded tells whether the tune ran to its end.
+    void TuneOnBeamAxis();
+    // Command 19902: the tune on the axis, then each rigidity block behind the stripper is retuned so
+    // that the fragment meets the middle of the slits behind it (with a progress window; ESC stops).
+    void TuneAtSlitMiddle();
+    // Command 28847: the setting fragment becomes the fully stripped beam, then the tune on the axis.
+    void TuneForPrimaryBeam();
+    bool tuneSucceeded = false;
 
     // The calculation commands (views/calculation_commands.h). While one runs, the commands that would
     // change the experiment or start another calculation are greyed and do nothing, and the refresh

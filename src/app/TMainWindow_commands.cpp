@@ -62,6 +62,13 @@ constexpr int kCmPrefragmentOptions = 18021;
 constexpr int kCmPrefragmentExcitation = 19976;
 constexpr int kCmRangePlot = 19029;
 constexpr int kCmStoppingPowerPlot = 19030;
+constexpr int kCmProjectile = 18842;
+constexpr int kCmTarget = 18843;
+constexpr int kCmStripper = 18844;
+constexpr int kCmSettingFragment = 18847;
+constexpr int kCmTuneOnBeamAxis = 19901;
+constexpr int kCmTuneAtSlitMiddle = 19902;
+constexpr int kCmTuneForPrimaryBeam = 28847;
 constexpr int kChooseNucleusDialog = 1020;   // opened with mode 10 for the plots' projectile
 constexpr int kThicknessDialog = 11030;      // opened with mode 1 for the plots' material
 
@@ -132,7 +139,14 @@ void TMainWindow::buildCommandTable()
         .on(kCmOptimumChargeStates, this, &TMainWindow::CmOptimumChargeStates)
         .on(kCmPrefragmentOptions, this, &TMainWindow::CmPrefragmentOptions)
         .on(kCmPrefragmentExcitation, this, &TMainWindow::CmPrefragmentExcitation)
-        .on(kCmPickOnChart, this, &TMainWindow::CmFragmentChanged);
+        .on(kCmPickOnChart, this, &TMainWindow::CmFragmentChanged)
+        .on(kCmProjectile, this, &TMainWindow::CmProjectile)
+        .on(kCmTarget, this, &TMainWindow::CmTarget)
+        .on(kCmStripper, this, &TMainWindow::CmStripper)
+        .on(kCmSettingFragment, this, &TMainWindow::CmSettingFragment)
+        .on(kCmTuneOnBeamAxis, this, &TMainWindow::TuneOnBeamAxis)
+        .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
+        .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

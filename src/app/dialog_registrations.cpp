@@ -3,7 +3,10 @@
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCNSDlg.h"
 #include "session/Session.h"
+#include "settings/ui/TOptDlg.h"
+#include "settings/ui/TSchemeOptDlg.h"
 #include "views/calculation_commands.h"
+#include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
 
 namespace zefo {
@@ -61,6 +64,19 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
+
+    // The preferences, with the option dialogs they open (modally, parented to them).
+    registry.Register(TOptDlg::kResource, "TOptDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* dialog = new TOptDlg(r.parent, r.session);
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                          });
+                          return dialog;
+                      });
+    registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
 }
 
 } // namespace zefo

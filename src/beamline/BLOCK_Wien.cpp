@@ -236,14 +236,25 @@ double BLOCK_Wien::IonDispersion(double A, double Q, bool apply)
         return 0.0;
     const double D = m_DiC * m_E / f;
     if (apply) {
+        // The elements in force are kept for RestoreDispersion: the setting stays the setting fragment's.
+        OPTICAL_MATRIX& M = OwnMatrix();
+        MATRIX::ConvertUnits(M, kUnitsMillimetre, kFirstOrderKind);
+        m_keptDispersion = {M(kCoordX, kCoordD), M(kCoordY, kCoordD)};
         writeDispersion(D, m_selectionPlane);
-        recordApplied(D);
     }
     return D;
 }
 
 void BLOCK_Wien::RestoreDispersion()
 {
+    if (m_keptDispersion) {
+        OPTICAL_MATRIX& M = OwnMatrix();
+        MATRIX::ConvertUnits(M, kUnitsMillimetre, kFirstOrderKind);
+        M(kCoordX, kCoordD) = (*m_keptDispersion)[0];
+        M(kCoordY, kCoordD) = (*m_keptDispersion)[1];
+        m_keptDispersion.reset();
+        return;
+    }
     if (m_appliedDispersion != kMissingValue)
         writeDispersion(m_appliedDispersion, m_appliedPlane);
 }

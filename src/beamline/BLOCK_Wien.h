@@ -10,6 +10,9 @@
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Optic.h"
 
+#include <array>
+#include <optional>
+
 namespace zefo {
 
 class BLOCK_Wien : public BLOCK_Optic {
@@ -48,10 +51,11 @@ public:
     // plane or the bending changed, and carries it into the cumulative maps of the line from here on.
     // Returns the dispersion (mm/%).
     double ApplyDispersion();
-    // The dispersion (mm/%) of an ion of mass A (u) and charge Q; with apply it is written as by
-    // ApplyDispersion, without touching the line.
+    // The dispersion (mm/%) of an ion of mass A (u) and charge Q; with apply it is written into the
+    // matrix as by ApplyDispersion, without touching the line, and the elements it replaces are kept.
     double IonDispersion(double A, double Q, bool apply);
-    // Writes the applied dispersion back into the matrix (after an ion's own was written).
+    // Puts back the elements an applied ion's dispersion replaced; without one, writes the applied
+    // dispersion back into the matrix.
     void RestoreDispersion();
     // The dispersion coefficient from the matrix's dispersion element; 0 without field or velocity, else 1.
     int UpdateDispersionCoefficient();
@@ -102,6 +106,7 @@ private:
     double m_appliedDispersion = kMissingValue;   // mm/%
     int m_appliedPlane = kMissingValue;
     int m_appliedBending = kMissingValue;
+    std::optional<std::array<double, 2>> m_keptDispersion;   // (x|d), (y|d) before an ion's own, mm/%
 };
 
 } // namespace zefo

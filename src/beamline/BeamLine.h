@@ -29,6 +29,13 @@ public:
     using PhysLineCalculation = void (*)(s_physline_request& request);
     // The transport of a fragment through the line, which leaves its distributions in the blocks' planes.
     using FragmentTransportCalculation = void (*)(const Creglage& fragment);
+    // The energy per nucleon behind the stripper (mean and standard deviation, MeV/u) of a fragment put in
+    // the place of the setting fragment: where the fast line calculation starts a request that gives none.
+    struct StripperEnergy {
+        double mean_MeVu = 0.0;
+        double sigma_MeVu = 0.0;
+    };
+    using StripperEnergyCalculation = StripperEnergy (*)(const Creglage& fragment);
 
     // setup: the set-up the line belongs to (not owned; null for a line on its own).
     explicit BeamLine(LineSetup* setup = nullptr) : m_setup(setup) {}
@@ -84,6 +91,8 @@ public:
     ReferenceMomentumCalculation GetReferenceMomentumCalculation() const { return m_reference; }
     void SetPhysLineCalculation(PhysLineCalculation calculation) { m_physLine = calculation; }
     void SetFragmentTransportCalculation(FragmentTransportCalculation calculation) { m_transport = calculation; }
+    void SetStripperEnergyCalculation(StripperEnergyCalculation calculation) { m_stripperEnergy = calculation; }
+    StripperEnergyCalculation GetStripperEnergyCalculation() const { return m_stripperEnergy; }
     // Run the calculations installed above; false (request untouched) when none is installed.
     bool CalculatePhysLine(s_physline_request& request) const;
     bool TransportFragment(const Creglage& fragment) const;
@@ -119,6 +128,7 @@ private:
     ReferenceMomentumCalculation m_reference = nullptr;
     PhysLineCalculation m_physLine = nullptr;
     FragmentTransportCalculation m_transport = nullptr;
+    StripperEnergyCalculation m_stripperEnergy = nullptr;
     bool m_destroying = false;
     unsigned long long m_generation = 0;     // without a set-up
     LineOptics m_optics;

@@ -58,7 +58,7 @@ bool fly(BLOCK* block, Flyer& flyer, bool forward, double& time_ns)
 }
 
 // Forward: flyers[0] from first through change, flyers[1] after it. Backward: flyers[1] from last back to
-// the change block (excluded), flyers[0] from it back to first.
+// the change block (excluded), flyers[0] from its entrance back to first.
 Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forward)
 {
     Flight flight;
@@ -82,12 +82,15 @@ Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forw
     const BeamLine& line = first ? first->Line() : CurrentBeamLine();
     BLOCK* start = last ? PreviousEnabledBlock(last) : line.LastEnabledBlock();
     for (BLOCK* b = start; b; b = PreviousEnabledBlock(b)) {
+        bool flies = true;
         if (b == change && !flight.changed) {
             flight.changed = true;
             flight.beforeChange_ns = flight.total_ns;
             flyer = &flyers[0];
+            // The first ion's energy is the one it brings into the change layer: the layer is not undone.
+            flies = !b->IsMatter();
         }
-        if (!fly(b, *flyer, false, flight.total_ns)) {
+        if (flies && !fly(b, *flyer, false, flight.total_ns)) {
             flight.stopped = true;
             return flight;
         }

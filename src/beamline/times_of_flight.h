@@ -27,10 +27,10 @@ double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, dou
 // The same for a fragment that changes at the change block (made in a secondary target): the first ion
 // flies up to and through the change block, the second from there on; each starts from its own energy
 // (forward: the first ion's at first, the second's behind the change block; backward: the second ion's at
-// last, the first's behind the change block). parts_ns receives the first ion's time, the second ion's
-// time and their total; the result is the total, RF-folded as above. When the change block is not in the
-// span, the whole flight belongs to the ion that starts it. -777 everywhere when a block is reached at no
-// velocity.
+// last, the first's at the entrance of the change block, the energy it brings into a production layer).
+// parts_ns receives the first ion's time, the second ion's time and their total; the result is the total,
+// RF-folded as above. When the change block is not in the span, the whole flight belongs to the ion that
+// starts it. -777 everywhere when a block is reached at no velocity.
 double TimeOfFlightWithChange(const Celement& first_ion, const Celement& second_ion, int bunch,
                               std::array<double, 3>& parts_ns, double first_energy_MeVu,
                               double second_energy_MeVu, BLOCK* first, BLOCK* change, BLOCK* last,

@@ -114,6 +114,7 @@ void installLineCalculations(Session& s)
     BeamLine& line = CurrentBeamLine(setup);
     line.SetReferenceMomentumCalculation(ReferenceMomentumAfterStripper);
     line.SetPhysLineCalculation(CalculatePhysLineForFragment);
+    line.SetStripperEnergyCalculation(SettingFragmentEnergyBehindStripper);
     line.SetFragmentTransportCalculation([](const Creglage& fragment) {
         Ccalc calculated(fragment);
         TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);

@@ -1,17 +1,27 @@
 // The fast line calculation of one fragment: its envelope (PhysLine) is carried from the stripper block to
-// the end of the line, slowed down by the materials and changed by the RF bunchers, and what a detector
-// would measure is reported at the blocks the request names. Transverse positions are not followed here
-// (the envelope keeps the beam axis), so the position and TKE detectors, the RF separators' shifts and
-// the survival against nuclear reactions are not formed: their results keep the values they had.
+// the end of the line in one pass. The optical blocks move its traces with their first-order matrices (a
+// Wien filter with the ion's own dispersion), the slits cut them, the RF separators deflect and the
+// bunchers re-accelerate them, and the materials slow them down with straggling and nuclear losses. What a
+// detector would measure is reported at the blocks the request names: times of flight and A/Q, energy and
+// its spread, energy losses, total kinetic energy and range, positions and widths, magnetic rigidity,
+// straggling sums and the survival against nuclear reactions. A fragment made in a secondary target is
+// followed as its strongest parent up to that block and as itself behind it.
 #include "transport/physline_calculation.h"
-#include "base/missing_value.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Buncher.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_Kicker.h"
+#include "beamline/BLOCK_Shift.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_sweeps.h"
+#include "beamline/reaction_blocks.h"
 #include "beamline/times_of_flight.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/energy_straggling.h"
@@ -19,9 +29,15 @@
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/interpolation.h"
+#include "options/Options.h"
+#include "reactions/fusion/reaction_cross_sections.h"
+#include "transport/D2calc.h"
+#include "transport/P2calc.h"
 #include "transport/PhysLine.h"
+#include "transport/SecondaryTargetLists.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zefo {
@@ -32,6 +48,7 @@ constexpr double kSmallestRelativeSpread = 1e-8;       // of a time spread again
 constexpr double kSmallestEnergySpread = 1e-6;         // of the energy spread against the energy
 constexpr double kSmallestTofResolution_ns = 0.001;
 constexpr double kInverseSqrt2 = 0.7071067811865476;
+constexpr double kFwhmPerSigma = 2.36;                 // the RF time resolution is a full width
 
 // The material of a matter block (category 1 is given only by the matter base).
 BLOCK_Compound& matterOf(BLOCK* block) { return *static_cast<BLOCK_Compound*>(block); }
@@ -49,15 +66,6 @@ double energyResolution(const Ctarget& layer, double L_MeV)
                                                 : layer.GetEnergyResolution(1);
 }
 
-// Arrival times at block T for an ion of energy e at T, from first: RF-folded and plain (ns). False when
-// the ion stands still on the way.
-bool arrivalTimes(const Creglage& ion, int periods, double e, BLOCK* first, BLOCK* T, double& folded,
-                  double& plain)
-{
-    folded = TimeOfFlightBetween(ion, periods, plain, e, first, T, false);
-    return folded != kNA && plain != kNA;
-}
-
 // What one matter block does to the envelope: energy losses, straggling and the spreads of the loss.
 struct MatterResult {
     double loss = 0.0;               // MeV
@@ -65,6 +73,7 @@ struct MatterResult {
     double lossSpreadNoBeamSize = 0.0;
     double energyStraggling = 0.0;   // MeV/u
     double angularStraggling = 0.0;
+    double survival = 1.0;           // against nuclear reactions in the layer
 };
 
 MatterResult matterStep(BLOCK* block, Creglage& ion, PhysLine& line)
@@ -107,23 +116,102 @@ MatterResult matterStep(BLOCK* block, Creglage& ion, PhysLine& line)
     line.SetEnergy(4, Hypot4(eT, result.energyStraggling, std::fabs(oPlus - oMinus) / 2.0, 0.0));
     result.lossSpreadNoBeamSize = Hypot4(M * eT, M * result.energyStraggling, M * std::fabs(gPlus - gMinus) / 2.0, R);
     result.lossSpread = Hypot4(beamSizeTerm, result.lossSpreadNoBeamSize, 0.0, 0.0);
+
+    // Survival against nuclear reactions, exp(-sigma N), with the reaction cross section at the mean energy
+    // in the layer; an ion that stops in the layer does not get out of it.
+    if (line.MeanEnergy() > 0.0)
+        result.survival =
+            std::exp(-FusionCrossSectionOnCompound(ion, K, (E + Eout) / 2.0) * K.AtomsPerMillibarn());
+    else
+        result.survival = 0.0;
     return result;
 }
 
-// The buncher changes the energies of the envelope by the RF phase at the arrival of its edges.
-void buncherStep(BLOCK_Buncher& buncher, Creglage& ion, PhysLine& line, int periods, BLOCK* target)
+// The ions followed and the times of flight of the envelope's edges. A fragment made in a secondary
+// target flies as its parent up to and through the production block and as itself behind it.
+struct Flight {
+    Creglage* ion = nullptr;           // the ion followed at the moment
+    Creglage* fragment = nullptr;      // the request's fragment
+    P2calc* parent = nullptr;          // for a fragment made on the way: its strongest parent
+    BLOCK* production = nullptr;       // and the block it is made in
+    bool produced = false;             // behind the production block
+    int periods = 0;
+
+    // Arrival times at block T of an edge of energy e at T, from first: RF-folded and plain (ns). high: the
+    // upper edge (the parent then brings its upper energy into the production block). False when the ion
+    // stands still on the way.
+    bool times(double e, bool high, BLOCK* first, BLOCK* T, double& folded, double& plain) const
+    {
+        if (!produced) {
+            folded = TimeOfFlightBetween(*ion, periods, plain, e, first, T, false);
+        } else {
+            const double parentEnergy =
+                high ? parent->E_in + parent->dE_in : std::max(parent->E_in - parent->dE_in, 0.01);
+            std::array<double, 3> parts{};
+            folded = TimeOfFlightWithChange(*parent, *fragment, periods, parts, parentEnergy, e, first,
+                                            production, T, false);
+            plain = parts[2];
+        }
+        return folded != kNA && plain != kNA;
+    }
+    // The times of both edges of the envelope: low (El) and high (Eh).
+    bool edgeTimes(const PhysLine& line, BLOCK* first, BLOCK* T, double& tl, double& pl, double& th,
+                   double& ph) const
+    {
+        return times(line.LowEnergy(), false, first, T, tl, pl) &&
+               times(line.HighEnergy(), true, first, T, th, ph);
+    }
+};
+
+// Mean arrival time of the envelope at an RF block and its half spread (ns), not below 1e-8 of the time.
+bool rfArrival(const Flight& flight, const PhysLine& line, BLOCK* target, BLOCK* rf, double& tm, double& dt)
 {
-    const double El = line.LowEnergy(), Eh = line.HighEnergy(), Em = line.MeanEnergy();
     double tl = 0.0, pl = 0.0, th = 0.0, ph = 0.0;
-    if (!arrivalTimes(ion, periods, El, target, &buncher, tl, pl) ||
-        !arrivalTimes(ion, periods, Eh, target, &buncher, th, ph))
+    if (!flight.edgeTimes(line, target, rf, tl, pl, th, ph))
+        return false;
+    tm = std::fabs(tl + th) / 2.0;
+    dt = std::max(std::fabs(ph - pl) / 2.0, kSmallestRelativeSpread * tm);
+    return true;
+}
+
+// The RF separator deflects the envelope by the phase at the arrival of its centre and edges: the
+// mean deflection moves the edge traces, its spread widens the half size in the deflection plane.
+void separatorStep(BLOCK_Kicker& kicker, const Flight& flight, PhysLine& line, BLOCK* target)
+{
+    double tm = 0.0, dt = 0.0;
+    if (!rfArrival(flight, line, target, &kicker, tm, dt))
         return;
-    const double tm = std::fabs(tl + th) / 2.0;
-    const double dt = std::max(std::fabs(ph - pl) / 2.0, kSmallestRelativeSpread * tm);
-    const double e0 = buncher.TrackIon(ion, Em, tm);
-    const double eh = buncher.TrackIon(ion, Eh, std::max(tm - dt, 0.0));
-    const double el = buncher.TrackIon(ion, El, tm + dt);
-    // An ion that is too slow for the gap or stops in it stands still behind the buncher.
+    Creglage& ion = *flight.ion;
+    const int Q = ion.GetQ();
+    const double k0 = kicker.Deflection(ion, line.MeanEnergy(), tm, 0.0);
+    const double kh = kicker.Deflection(ion, line.HighEnergy(), std::max(tm - dt, 0.0), 0.0);
+    const double kl = kicker.Deflection(ion, line.LowEnergy(), tm + dt, 0.0);
+    ion.SetQ(Q);
+    const double km = (2.0 * k0 + kh + kl) / 4.0;
+    const double dk = Hypot4(k0 - kh, kl - k0, 0.0, 0.0) * kInverseSqrt2;
+    if (kicker.GetDeflectionPlane() == 0) {
+        line.SetX(4, Hypot4(line.SizeX(), dk, 0.0, 0.0));
+        line.ShiftX(km);
+    } else {
+        line.SetY(4, Hypot4(line.SizeY(), dk, 0.0, 0.0));
+        line.ShiftY(km);
+    }
+}
+
+// The buncher changes the energies of the envelope by the RF phase at the arrival of its centre and edges.
+void buncherStep(BLOCK_Buncher& buncher, const Flight& flight, PhysLine& line, BLOCK* target)
+{
+    double tm = 0.0, dt = 0.0;
+    if (!rfArrival(flight, line, target, &buncher, tm, dt))
+        return;
+    Creglage& ion = *flight.ion;
+    const int Q = ion.GetQ();
+    const double e0 = buncher.TrackIon(ion, line.MeanEnergy(), tm);
+    const double eh = buncher.TrackIon(ion, line.HighEnergy(), std::max(tm - dt, 0.0));
+    const double el = buncher.TrackIon(ion, line.LowEnergy(), tm + dt);
+    ion.SetQ(Q);
+    // The tracking reports an ion too slow for the gap or stopped in it instead of an energy: it stands
+    // still behind the buncher.
     if (e0 < 0.0 || eh < 0.0 || el < 0.0) {
         line.SetEnergies(0.0, 0.0);
         return;
@@ -131,25 +219,33 @@ void buncherStep(BLOCK_Buncher& buncher, Creglage& ion, PhysLine& line, int peri
     line.SetEnergies((2.0 * e0 + eh + el) / 4.0, Hypot4(e0 - eh, el - e0, 0.0, 0.0) * kInverseSqrt2);
 }
 
-void timeOfFlightStep(s_physline_request& r, BLOCK* stop, Creglage& ion, const PhysLine& line)
+void timeOfFlightStep(s_physline_request& r, const PhysLineEnvironment& env, BLOCK* stop, const Flight& flight,
+                      const PhysLine& line)
 {
     const double Em = line.MeanEnergy();
-    if (Em > 0.0) {
-        double t1 = 0.0, p1 = 0.0, t2 = 0.0, p2 = 0.0;
-        if (arrivalTimes(ion, r.rfPeriods, line.LowEnergy(), r.tofStart, stop, t1, p1) &&
-            arrivalTimes(ion, r.rfPeriods, line.HighEnergy(), r.tofStart, stop, t2, p2)) {
-            r.tofHF = std::fabs(t1 + t2) / 2.0;
-            r.tof = std::fabs(p1 + p2) / 2.0;
-            r.dTOFKinematic = std::max(std::fabs(p2 - p1) / 2.0, kSmallestRelativeSpread * r.tof);
-            r.tofResolution = std::max(Hypot4(tofResolutionOf(stop), tofResolutionOf(r.tofStart), 0.0, 0.0),
-                                       kSmallestTofResolution_ns);
-            r.dTOF = Hypot4(r.dTOFKinematic, r.tofResolution, 0.0, 0.0);
+    double t1 = 0.0, p1 = 0.0, t2 = 0.0, p2 = 0.0;
+    if (Em > 0.0 && flight.edgeTimes(line, r.tofStart, stop, t1, p1, t2, p2)) {
+        r.tofHF = std::fabs(t1 + t2) / 2.0;
+        r.tof = std::fabs(p1 + p2) / 2.0;
+        r.dTOFKinematic = std::max(std::fabs(p2 - p1) / 2.0, kSmallestRelativeSpread * r.tof);
+        r.dTOF = r.dTOFKinematic;
+        // Times taken from the RF: when the two edges fold into different periods, the earlier folded time.
+        if (env.tofReference == 1 && (p1 - p2) * (t1 - t2) < 0.0)
+            r.tofHF = std::max(std::min(t1, t2), r.dTOF);
+        double startResolution = tofResolutionOf(r.tofStart);
+        if (env.tofReference != 0) {
+            const Cproj* beam = env.line->Beam();
+            startResolution = beam ? beam->GetBunchSpread() / kFwhmPerSigma : 0.0;
         }
+        r.tofResolution = std::max(Hypot4(tofResolutionOf(stop), startResolution, 0.0, 0.0),
+                                   kSmallestTofResolution_ns);
+        r.dTOF = Hypot4(r.dTOF, r.tofResolution, 0.0, 0.0);
     }
     if (r.dTOF == kNA) {
         r.AoverQ = r.betaAtTofStop = r.betaKinematicSpread = r.AoverQSpread = kNA;
         return;
     }
+    const Creglage& ion = *flight.ion;
     const double m = ion.GetIonMass();
     const double Q = ion.GetQ();
     r.AoverQ = m / Q;
@@ -163,6 +259,85 @@ void timeOfFlightStep(s_physline_request& r, BLOCK* stop, Creglage& ion, const P
                                               : 0.0;
 }
 
+// Thickness of the layer in the tilted variant of its display unit per mg/cm2 along the beam: ranges come
+// in mg/cm2 and are shown in the layer's unit.
+double displayUnitsPerMgCm2(const Compound& K)
+{
+    const int tilted = K.UnitIndex() | 2;
+    if (K.ThicknessInUnit(tilted) >= 1e-8)
+        return K.ThicknessInUnit(tilted) / K.GetThicknessUnit3();
+    // A layer without thickness has the same ratio at any thickness.
+    Ctarget unit(K);
+    unit.SetThicknessInCurrentUnit(1.0);
+    return unit.ThicknessInUnit(tilted) / unit.GetThicknessUnit3();
+}
+
+// Total kinetic energy deposited in the detector and the range of the ion in its material.
+void tkeStep(s_physline_request& r, const Creglage& ion, const PhysLine& line, const BLOCK* detectorMatter)
+{
+    const double M = ion.GetBareIonMass();
+    const double E1 = M * line.LowEnergy(), E2 = M * line.HighEnergy();
+    r.TKE = (E1 + E2) / 2.0;
+    const double h = std::fabs(E1 - E2) / 2.0;
+    // Without a matter block up to the detector there is no material: no resolution and no range.
+    if (!detectorMatter) {
+        r.dTKE = h;
+        return;
+    }
+    const Compound& K = static_cast<const BLOCK_Compound*>(detectorMatter)->Material();
+    r.dTKE = Hypot4(h, energyResolution(K, r.TKE), 0.0, 0.0);
+    const double c = displayUnitsPerMgCm2(K);
+    const double e = r.TKE / M, de = h / M;
+    r.range = RangeInMaterial(ion, e, K) * c;
+    const double rangeOfSpread =
+        std::fabs(RangeInMaterial(ion, e + de, K) - RangeInMaterial(ion, std::max(e - de, 0.0), K)) / 2.0;
+    r.rangeSpread = Hypot4(rangeOfSpread * c, RangeStragglingInMaterial(ion, e, K) * c, 0.0, 0.0);
+}
+
+// The X (or Y) position and width a detector at the block sees: the envelope's, at least the beam carried
+// to the block, with the resolution of a material block's layer.
+void positionStep(const PhysLine& line, BLOCK* B, bool vertical, double& mean, double& width)
+{
+    const bool layer = B->GetKind() == blockkind::kMaterial;
+    if (vertical) {
+        mean = line.MeanY();
+        const double resolution = layer ? matterOf(B).Material().GetYResolution() : 0.0;
+        width = Hypot4(std::max(line.YWidth(), BeamElementBeforeBlock(B, kCoordY)), resolution, 0.0, 0.0);
+    } else {
+        mean = line.MeanX();
+        const double resolution = layer ? matterOf(B).Material().GetXResolution() : 0.0;
+        width = Hypot4(std::max(line.XWidth(), BeamElementBeforeBlock(B, kCoordX)), resolution, 0.0, 0.0);
+    }
+}
+
+// (x|d) and (y|d) of the line up to the block (mm/%); 0 without an optical block up to it.
+void dispersionAt(BLOCK* B, double& dX, double& dY)
+{
+    dX = dY = 0.0;
+    if (const OPTICAL_MATRIX* M = CumulativeMatrixBefore(B)) {
+        const double toMm = M->GetUnits() == kUnitsCentimetre ? 10.0 : 1.0;
+        dX = (*M)(kCoordX, kCoordD) * toMm;
+        dY = (*M)(kCoordY, kCoordD) * toMm;
+    }
+}
+
+// The optics of a block; a Wien filter selects by velocity, so its dispersion is the ion's own for the
+// step and the setting's again afterwards.
+void opticsStep(BLOCK* B, const Creglage& ion, PhysLine& line, double p0)
+{
+    auto& optic = static_cast<BLOCK_Optic&>(*B);
+    if (B->GetKind() != blockkind::kWien) {
+        line.ApplyOptics(optic.OwnMatrix(), p0);
+        return;
+    }
+    auto& wien = static_cast<BLOCK_Wien&>(*B);
+    const int index = std::clamp(optic.GetChargeStateIndex(), 0, std::max(ion.GetChargeStateCount() - 1, 0));
+    const int q = ion.GetChargeStateCount() > 0 ? ion.GetChargeState(index) : ion.GetQ();
+    wien.IonDispersion(ion.IonMass(q), q, true);
+    line.ApplyOptics(wien.OwnMatrix(), p0);
+    wien.RestoreDispersion();
+}
+
 void reportEnergy(s_physline_request& r, const Creglage& ion, double E, double spread)
 {
     r.energy = E;
@@ -170,56 +345,127 @@ void reportEnergy(s_physline_request& r, const Creglage& ion, double E, double s
     r.brho = BrhoFromEnergy(E, ion.GetIonMass(), ion.GetQ());
     r.betaAtEnergyBlock = BetaFromEnergyPerNucleon(E);
 }
+
+// The ion takes charge-state entry n, or its last entry when it has fewer; returns the entry taken.
+int setChargeState(Creglage& ion, int n)
+{
+    const int count = ion.GetChargeStateCount();
+    if (count <= 0)
+        return n;
+    n = std::min(n, count - 1);
+    ion.SetQ(ion.GetChargeState(n));
+    return n;
+}
+
+// The secondary fragment's start: the strongest parent of the produced nucleus in the production list.
+bool secondaryStart(const s_physline_request& r, const PhysLineEnvironment& env, Flight& flight,
+                    const D2calc*& produced)
+{
+    const int k = r.mechanism - kMechanismFirstSecondaryTarget;
+    flight.production = NthCountedBlock(*env.line, k);
+    if (!flight.production || !env.lists)
+        return false;
+    produced = env.lists->produced[static_cast<std::size_t>(k)].Find(*r.fragment);
+    const P2D* best = produced ? produced->Best() : nullptr;
+    if (!best || !best->parent)
+        return false;
+    flight.parent = best->parent;
+    flight.ion = flight.parent;
+    return true;
+}
 } // namespace
 
-void CalculatePhysLineForFragment(s_physline_request& r)
+void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironment& env)
 {
-    // Fragments made in the secondary targets start from the production lists, which this calculation
-    // does not read: such a request is left as it is.
-    if (!r.fragment || (r.mechanism >= kMechanismFirstSecondaryTarget && r.mechanism < kMechanismCount))
+    if (!r.fragment || !env.line)
         return;
-    BeamLine& beamLine = CurrentBeamLine();
+    BeamLine& beamLine = *env.line;
     BLOCK* stripper = beamLine.StripperAsBlock();
     BLOCK* target = beamLine.head();
     if (!stripper || !target)
         return;
-    Creglage& ion = *r.fragment;
 
-    // Start values: the request's, or the fragment's energy behind the stripper as the line is set (the
-    // reference calculation gives no width).
+    Flight flight;
+    flight.fragment = r.fragment;
+    flight.ion = r.fragment;
+    flight.periods = r.rfPeriods;
+    const D2calc* produced = nullptr;
     double E0 = r.E, W0 = r.dE;
-    if (E0 < 0.0 || W0 < 0.0) {
-        E0 = EnergyPerNucleonFromMomentum(ion, stripper->CentralMomentum(ion, -1.0, false), 0.0);
-        W0 = 0.0;
+    const bool secondary = r.mechanism >= kMechanismFirstSecondaryTarget && r.mechanism < kMechanismCount;
+    if (secondary) {
+        // Made in a secondary target: without its production entry there is nothing to follow.
+        if (!secondaryStart(r, env, flight, produced))
+            return;
+        E0 = flight.parent->E_after;
+        W0 = flight.parent->sigma_after;
+    } else if (E0 < 0.0 || W0 < 0.0) {
+        const BeamLine::StripperEnergy start =
+            env.energyBehindStripper ? env.energyBehindStripper(*r.fragment) : BeamLine::StripperEnergy{};
+        E0 = start.mean_MeVu;
+        W0 = start.sigma_MeVu;
     }
-    PhysLine line(ion, 0.0, 0.0, E0, W0);
 
-    ion.SizeChargeStates();
-    const int count = ion.GetChargeStateCount();
-    int n = 0;
-    ion.SetQ(ion.GetChargeState(n));
+    const BEAM& beam = beamLine.Optics().beam;
+    PhysLine line(*flight.ion, beam(kCoordX, 0), beam(kCoordY, 0), E0, W0, env.binCount);
+    if (env.beamOffset) {
+        line.ShiftX((*env.beamOffset)(kCoordX, 0));
+        line.ShiftY((*env.beamOffset)(kCoordY, 0));
+    }
+    line.ApplySlits(*target, 0.0, 0.0);
+
+    flight.ion->SizeChargeStates();
+    int n = setChargeState(*flight.ion, 0);
     r.tofHF = r.dTOF = r.tof = r.dTOFKinematic = kNA;
 
     if (r.energyBlock == stripper) {
-        reportEnergy(r, ion, E0, W0);
+        reportEnergy(r, *flight.ion, E0, W0);
         r.energyStragglingRoot = r.angularStragglingRoot = 0.0;
         r.blockEnergyStraggling = r.blockAngularStraggling = 0.0;
         r.survivalProduct = 1.0;
         r.blockSurvival = 0.0;
     }
 
-    double energySum2 = 0.0, angularSum2 = 0.0;
+    double energySum2 = 0.0, angularSum2 = 0.0, survival = 1.0;
+    BLOCK* currentMatter = nullptr;
     for (BLOCK* B = NextEnabledBlockSkipFit(stripper); B; B = NextEnabledBlockSkipFit(B)) {
-        if (B->GetKind() == blockkind::kRFbuncher)
-            buncherStep(*static_cast<BLOCK_Buncher*>(B), ion, line, r.rfPeriods, target);
+        Creglage& ion = *flight.ion;
+        const double p0 = B->ReferenceMomentum(ion, E0, false);
+        if (B->IsMatter())
+            currentMatter = B;
+        if (B->IsOptic())
+            opticsStep(B, ion, line, p0);
+        const int kind = B->GetKind();
+        if (kind == blockkind::kShift) {
+            // The optical axis moves: positions are taken from the new axis on.
+            const auto& shift = static_cast<const BLOCK_Shift&>(*B);
+            line.ShiftX(-shift.GetShiftX());
+            line.ShiftY(-shift.GetShiftY());
+        }
+        if (kind == blockkind::kRFsepar)
+            separatorStep(static_cast<BLOCK_Kicker&>(*B), flight, line, target);
+        if (kind == blockkind::kRFbuncher)
+            buncherStep(static_cast<BLOCK_Buncher&>(*B), flight, line, target);
+        double dX = 0.0, dY = 0.0;
+        dispersionAt(B, dX, dY);
+        line.ApplySlits(*B, dX, dY);
+
         if (B == r.tofStop && r.tofStart)
-            timeOfFlightStep(r, B, ion, line);
+            timeOfFlightStep(r, env, B, flight, line);
+        if (B == r.tkeDetector)
+            tkeStep(r, ion, line, currentMatter);
+        if (B == r.xDetector)
+            positionStep(line, B, false, r.xMean, r.xWidth);
+        if (B == r.x2Detector)
+            positionStep(line, B, false, r.x2Mean, r.x2Width);
+        if (B == r.yDetector)
+            positionStep(line, B, true, r.yMean, r.yWidth);
 
         MatterResult matter;
         if (B->IsMatter()) {
             matter = matterStep(B, ion, line);
             energySum2 += matter.energyStraggling * matter.energyStraggling;
             angularSum2 += matter.angularStraggling * matter.angularStraggling;
+            survival *= matter.survival;
             if (B == r.dEDetector) {
                 r.energyLoss = matter.loss;
                 r.energyLossSpread = matter.lossSpread;
@@ -237,12 +483,31 @@ void CalculatePhysLineForFragment(s_physline_request& r)
             r.angularStragglingRoot = std::sqrt(angularSum2);
             r.blockEnergyStraggling = matter.energyStraggling;
             r.blockAngularStraggling = matter.angularStraggling;
+            r.survivalProduct = survival;
+            r.blockSurvival = matter.survival;
         }
-        if (B->IsOpticalElement()) {
-            n = std::min(n + 1, count - 1);
-            ion.SetQ(ion.GetChargeState(n));
+        if (B->IsOpticalElement())
+            n = setChargeState(ion, n + 1);
+        if (secondary && B == flight.production && !flight.produced) {
+            // The fragment is made here: it goes on with the production list's energy and width.
+            flight.produced = true;
+            flight.ion = flight.fragment;
+            flight.fragment->SizeChargeStates();
+            setChargeState(*flight.fragment, n);
+            line.ResetTraces(*flight.fragment, produced->E_mean, produced->E_sigma);
         }
     }
 }
 
+void CalculatePhysLineForFragment(s_physline_request& request)
+{
+    PhysLineEnvironment env;
+    env.line = &CurrentBeamLine();
+    env.beamOffset = &CurrentLineSetup().beamOffset;
+    env.tofReference = CurrentOptions().option.tofReference;
+    env.lists = &CurrentSecondaryTargetLists();
+    env.binCount = CurrentOptions().CurrentDistributionPoints;
+    env.energyBehindStripper = env.line->GetStripperEnergyCalculation();
+    CalculatePhysLineForFragment(request, env);
+}
 } // namespace zefo

@@ -1,11 +1,30 @@
 #pragma once
 // The fast line calculation of one fragment: its energy, spreads, positions and times at chosen blocks.
 #include "beamline/s_physline_request.h"
+#include "beamline/BeamLine.h"
 
 namespace zefo {
 
+class BEAM;
+class Creglage;
+struct SecondaryTargetLists;
+
+// What the calculation reads besides the request.
+struct PhysLineEnvironment {
+    BeamLine* line = nullptr;                  // with its beam (half sizes) and, through it, the projectile
+    const BEAM* beamOffset = nullptr;          // the beam's offset from the axis, x (0) and y (2) in mm
+    int tofReference = 0;                      // "Acquisition start": 1 when times are taken from the RF
+    SecondaryTargetLists* lists = nullptr;     // the production lists, for fragments made on the way
+    int binCount = 64;                         // the sampling of the slit cuts
+    // The fragment's energy behind the stripper as the line calculates it for its setting fragment (the
+    // start when the request gives none); without one such a request starts at rest.
+    BeamLine::StripperEnergyCalculation energyBehindStripper = nullptr;
+};
+
 // Carries the request's fragment from the stripper to the end of the line and fills the results at the
 // chosen blocks.
+void CalculatePhysLineForFragment(s_physline_request& request, const PhysLineEnvironment& environment);
+// The same on the line, options and lists in force.
 void CalculatePhysLineForFragment(s_physline_request& request);
 
 } // namespace zefo

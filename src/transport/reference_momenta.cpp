@@ -81,7 +81,14 @@ int MomentumPositionCode()
                                                                       : CurrentOptions().option.Display_BrhoMaxMean;
 }
 
-double ReferenceMomentumAfterStripper()
+namespace {
+
+// The transport's target and stripper steps for the setting fragment, on work (a copy of it): 1 when the
+// fragment gets behind the stripper, 0 when it does not (or without beam, target, stripper or setting
+// fragment), the reaction steps' code (-777 or below) when a reaction product of mechanisms 2..7 has no
+// cross section or kinematics yet. The steps leave the momentum distributions in the target and stripper
+// and the energy statistics behind them in work's entries 7 and 8.
+double passTargetAndStripper(Ccalc& work, int takeStored)
 {
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* target = line.TargetBlock();
@@ -93,7 +100,6 @@ double ReferenceMomentumAfterStripper()
         return 0.0;
 
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
-    Ccalc work(setting);
     work.SetValuesToOne();
     if (setting.IsBeam())
         work.SetBeamFlag(true);
@@ -113,11 +119,65 @@ double ReferenceMomentumAfterStripper()
         if (angular < -776.0)
             return angular;
     }
-    TransportEnergyAfterTarget(work, 0);
-    if (TransportEnergyAfterStripper(work) <= 0.0)
+    TransportEnergyAfterTarget(work, takeStored);
+    return TransportEnergyAfterStripper(work) > 0.0 ? 1.0 : 0.0;
+}
+
+} // namespace
+
+double ReferenceMomentumAfterStripper()
+{
+    if (!CurrentLineSetup().settingFragment)
         return 0.0;
+    Ccalc work(*CurrentLineSetup().settingFragment);
+    const double passed = passTargetAndStripper(work, 0);
+    if (passed <= 0.0)
+        return passed;
+    BLOCK_Stripper* stripper = CurrentBeamLine().StripperBlock();
     return DistributionPosition(*stripper->MomentumDistribution(BLOCK::kOutgoingMomentum),
                                 CurrentOptions().option.Display_BrhoMaxMean);
+}
+
+EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
+{
+    if (!CurrentLineSetup().settingFragment)
+        return {};
+    EnergyBehindStripper energy;
+    Ccalc work(*CurrentLineSetup().settingFragment);
+    if (passTargetAndStripper(work, flag) > 0.0 && work.GetValueCount() > Ccalc::kEnergyDeviation) {
+        energy.mean_MeVu = std::max(work.GetValue(Ccalc::kEnergyAfterTarget), 0.0);
+        energy.sigma_MeVu = std::max(work.GetValue(Ccalc::kEnergyDeviation), 0.0);
+    }
+    Ccalc* current = CurrentCalculationState().workFragment.get();
+    if (current && current->GetValueCount() > Ccalc::kEnergyDeviation) {
+        current->SetValue(Ccalc::kEnergyAfterTarget, energy.mean_MeVu);
+        current->SetValue(Ccalc::kEnergyDeviation, energy.sigma_MeVu);
+    }
+    return energy;
+}
+
+EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment)
+{
+    SettingFragmentScope scope(CurrentLineSetup(), fragment);
+    return CalculateSettingFragmentAfterTarget(0);
+}
+
+SettingFragmentScope::SettingFragmentScope(LineSetup& setup, const Creglage& fragment) : m_setup(setup)
+{
+    if (m_setup.settingFragment) {
+        m_saved = std::make_unique<Creglage>(*m_setup.settingFragment);
+        m_setup.settingFragment->Assign(fragment);
+    } else {
+        m_setup.settingFragment = std::make_unique<Creglage>(fragment);
+    }
+}
+
+SettingFragmentScope::~SettingFragmentScope()
+{
+    if (m_saved)
+        m_setup.settingFragment->Assign(*m_saved);
+    else
+        m_setup.settingFragment.reset();
 }
 
 int UpdateReferenceMomenta()

@@ -10,11 +10,17 @@
 // beam) also 2 the mean of the lower half and 3 of the upper half.
 //
 // Momenta in MeV/c, energies in MeV/u, rigidities in Tm (MJ/C for electric blocks).
+#include "beamline/BeamLine.h"
+
+#include <memory>
+
 namespace zefo {
 
 class BLOCK;
 class Celement;
+class Creglage;
 class distribution;
+struct LineSetup;
 
 // The position of the distribution for a code above: 0 peak, 1 mean, 2 lower-half mean, 3 upper-half mean
 // (any other code: the mean).
@@ -27,6 +33,34 @@ int MomentumPositionCode();
 // the reaction steps fail for a reaction product of mechanisms 2..7. The line's reference calculation
 // (BeamLine::SetReferenceMomentumCalculation).
 double ReferenceMomentumAfterStripper();
+// The setting fragment's mean energy per nucleon behind the target and the stripper and its standard
+// deviation (MeV/u).
+using EnergyBehindStripper = BeamLine::StripperEnergy;
+// Runs the transport's target and stripper steps for the setting fragment and returns its energy behind
+// them; also writes it into entries 7 and 8 of the current calculated fragment (the one the charge-state
+// transmission works on) when there is one. 0 and 0 when the fragment does not get behind the stripper, when
+// the reaction steps of a product of mechanisms 2..7 fail, or without beam, target, stripper or setting
+// fragment. flag: the target step takes the stored cross sections of the fragment.
+EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag);
+
+// CalculateSettingFragmentAfterTarget for the fragment in the place of the setting fragment, which is given
+// back afterwards (the line's stripper-energy calculation).
+EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment);
+
+// Puts a fragment in the place of the set-up's setting fragment for the scope's life (the record keeps its
+// address; without one a record is made) and gives the original back on every way out.
+class SettingFragmentScope {
+public:
+    SettingFragmentScope(LineSetup& setup, const Creglage& fragment);
+    ~SettingFragmentScope();
+    SettingFragmentScope(const SettingFragmentScope&) = delete;
+    SettingFragmentScope& operator=(const SettingFragmentScope&) = delete;
+
+private:
+    LineSetup& m_setup;
+    std::unique_ptr<Creglage> m_saved;   // null: there was no setting fragment
+};
+
 // Tunes every rigidity block of the enabled line (up to the first Faraday cup) to the setting fragment's
 // momentum at its entrance. 1 on success; -1 without beam or setting fragment; -2 when the fragment does
 // not get behind the stripper (the first rigidity block is then set to 0); the reaction steps' code for

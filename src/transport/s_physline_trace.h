@@ -1,7 +1,8 @@
 #pragma once
 // One trace of a fragment's envelope along the line: its horizontal and vertical position, the ion whose
 // momentum it carries and its kinetic energy per nucleon. The flags mark a position that was replaced by
-// extrapolation.
+// extrapolation (the outer trace had crossed an inner one); a slit then extrapolates that trace's other
+// coordinate and momentum instead of holding them at the edge of what the inner traces say.
 namespace zefo {
 
 class Creglage;
@@ -28,6 +29,8 @@ struct s_physline_trace {
     double Energy() const { return energy; }
     // A fragment that was slowed below zero has stopped: its energy is 0.
     void SetEnergy(double energy_MeVu) { energy = energy_MeVu < 0.0 ? 0.0 : energy_MeVu; }
+    // Momentum (MeV/c) of the trace's ion at the trace's energy, without excitation.
+    double Momentum() const;
 };
 
 } // namespace zefo

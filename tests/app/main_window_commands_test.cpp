@@ -298,10 +298,10 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
     EXPECT_TRUE(SendCommand(child, 24333));
-    EXPECT_TRUE(SendCommand(dialog, 18018));
+    EXPECT_TRUE(SendCommand(dialog, 10703));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, "CmSave");
-    EXPECT_EQ(p.messages()[1].caption, "TOptDlg");
+    EXPECT_EQ(p.messages()[1].caption, "TRadiationCalculatorDlg");
     EXPECT_TRUE(SendCommand(child, 36304));
     EXPECT_EQ(p.window()->distributionCommands, std::vector<int>{36304});
     EXPECT_FALSE(SendCommand(child, 12345));

@@ -49,6 +49,11 @@ double integratedDeflection(double beta, double q, double m_u, double E_kVm, dou
 
 double g_momentum_MeVc = 0.0;
 double referenceMomentum() { return g_momentum_MeVc; }
+// The same momentum behind the stripper without spread, where the line calculation starts.
+BeamLine::StripperEnergy stripperEnergy(const Creglage& fragment)
+{
+    return {EnergyPerNucleonFromMomentum(fragment, g_momentum_MeVc, 0.0), 0.0};
+}
 } // namespace
 
 TEST(BLOCK_Kicker, NewSeparatorIsItsThreeLengths)
@@ -202,6 +207,7 @@ protected:
     void SetUp() override
     {
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
+        CurrentBeamLine().SetStripperEnergyCalculation(&stripperEnergy);
         Creglage& fragment = *Global().lineSetup.settingFragment;
         m_E = 15.0;
         g_momentum_MeVc = MomentumFromEnergyPerNucleon(fragment, m_E, 0.0);

@@ -43,6 +43,11 @@ constexpr double kStandardTolerance = 1e-6;
 constexpr double kMomentum_MeVc = 3000.0;
 double g_momentum_MeVc = kMomentum_MeVc;
 double referenceMomentum() { return g_momentum_MeVc; }
+// The same momentum behind the stripper without spread, where the line calculation starts.
+BeamLine::StripperEnergy stripperEnergy(const Creglage& fragment)
+{
+    return {EnergyPerNucleonFromMomentum(fragment, g_momentum_MeVc, 0.0), 0.0};
+}
 
 BLOCK_Drift* appendDrift(double length_m)
 {
@@ -73,6 +78,7 @@ protected:
     {
         g_momentum_MeVc = kMomentum_MeVc;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
+        CurrentBeamLine().SetStripperEnergyCalculation(&stripperEnergy);
     }
     Creglage& fragment() { return *Global().lineSetup.settingFragment; }
     double rigidity(int q) const { return kMomentum_MeVc / (kMeVcPerTm * q); }
@@ -122,6 +128,7 @@ TEST_F(SolenoidBlock, MatrixFollowsTheSettingFragment)
         SCOPED_TRACE(row.what);
         test::InstalledSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
+        CurrentBeamLine().SetStripperEnergyCalculation(&stripperEnergy);
         appendDrift(1.0);
         BLOCK_Sol* sol = appendSolenoid();
         makeHardEdge(*sol, 0.6, 0.8);
@@ -252,6 +259,7 @@ TEST_F(SolenoidBlock, TuningFindsThePointToParallelField)
         SCOPED_TRACE(state);
         test::InstalledSession local;
         CurrentBeamLine().SetReferenceMomentumCalculation(&referenceMomentum);
+        CurrentBeamLine().SetStripperEnergyCalculation(&stripperEnergy);
         BLOCK_Sol* sol = appendSolenoid();
         BLOCK_Drift* drift = appendDrift(1.5);
         drift->RecalculateMatrix(false);
@@ -432,10 +440,11 @@ TEST_F(SolenoidInputBeam, FromTheLineCalculationWhenNothingArrives)
     EXPECT_NEAR(momentum, kMomentum_MeVc, 1e-6);
     const double dp = MomentumFromEnergyPerNucleon(fragment(), E + energySpread, 0.0) - momentum;
     EXPECT_NEAR(spread, dp / momentum * 100.0, 1e-9);
-    // The beam centred, its size the line's beam behind the 1 m drift; the angles the line's.
-    const double size = std::hypot(1.5, 1.0 * 3.3);
-    EXPECT_NEAR(sol->InputSigmas()(x, 0), size, 1e-12);
-    EXPECT_NEAR(sol->InputSigmas()(y, 0), size, 1e-12);
+    // The beam centred, its size what the line calculation's detectors see at the drift: the envelope
+    // follows no angles, so the larger of its half size and the line's beam in front of the drift, 1.5 mm
+    // both; the angles the line's.
+    EXPECT_NEAR(sol->InputSigmas()(x, 0), 1.5, 1e-12);
+    EXPECT_NEAR(sol->InputSigmas()(y, 0), 1.5, 1e-12);
     EXPECT_DOUBLE_EQ(sol->InputSigmas()(a, 0), 3.3);
     EXPECT_DOUBLE_EQ(sol->InputSigmas()(b, 0), 3.3);
     for (int i = 0; i < kOpticCoordinates; ++i)

@@ -238,12 +238,21 @@ TEST(BLOCK_Wien, EachIonHasItsOwnDispersion)
     EXPECT_NEAR(D48 / D96, brho(beta, 96.0, 20) / brho(beta, 48.0, 20), 1e-12);
     EXPECT_EQ(wien->OwnMatrix()(y, d), D);   // only asked
 
-    // The line calculation writes an ion's own and gives the applied one back afterwards.
+    // The line calculation writes an ion's own and gives the setting back afterwards, also when the matrix
+    // held something else than the applied dispersion; the applied record is not the ion's.
+    const OPTICAL_MATRIX before = wien->OwnMatrix();
     wien->IonDispersion(96.0, 20.0, true);
     EXPECT_EQ(wien->OwnMatrix()(y, d), D96);
-    wien->OwnMatrix()(y, d) = 123.0;
+    EXPECT_EQ(wien->GetAppliedDispersion(), D);
     wien->RestoreDispersion();
-    EXPECT_EQ(wien->OwnMatrix()(y, d), D96);
+    EXPECT_EQ(wien->OwnMatrix(), before);
+    wien->OwnMatrix()(y, d) = 123.0;
+    wien->IonDispersion(48.0, 20.0, true);
+    wien->RestoreDispersion();
+    EXPECT_EQ(wien->OwnMatrix()(y, d), 123.0);
+    // Without an ion's own written, the applied dispersion goes back.
+    wien->RestoreDispersion();
+    EXPECT_EQ(wien->OwnMatrix()(y, d), D);
 
     // The position quantities of the selection plane use the ion's dispersion.
     Creglage ion(20, 28, 20);

@@ -204,13 +204,11 @@ TEST(TimeOfFlightWithChange, SplitsTheFlightAtTheChangeBlock)
     EXPECT_NEAR(parts[1], second, 1e-9);
     EXPECT_NEAR(parts[2], first + second, 1e-9);
 
-    // Backward: carbon from the end back to the foil, oxygen (its energy behind the foil) through it.
-    const double E1behind = EnergyAfterCompound(kOxygen16, E1, secondary->Material());
-    EXPECT_NEAR(
-        TimeOfFlightWithChange(kOxygen16, carbon12, 0, parts, E1behind, E2, d1, secondary, nullptr, false),
-        first + second, first * 1e-4);
+    // Backward: carbon from the end back to the foil, oxygen from the energy it brings into the foil.
+    EXPECT_NEAR(TimeOfFlightWithChange(kOxygen16, carbon12, 0, parts, E1, E2, d1, secondary, nullptr, false),
+                first + second, 1e-9);
     EXPECT_NEAR(parts[1], second, 1e-9);
-    EXPECT_NEAR(parts[0], first, first * 1e-4);
+    EXPECT_NEAR(parts[0], first, 1e-9);
 
     // A change block outside the span: the ion that starts the flight flies all of it.
     EXPECT_NEAR(TimeOfFlightWithChange(kOxygen16, carbon12, 0, parts, E2, E2, d2, d1, nullptr, true), second,

@@ -1,53 +1,15 @@
 // The optics multiply and compose 6x6 matrices for every block and every fragment: none of these operations
 // may reach the heap. Counting global allocation functions (own executable, so that they replace nothing in
-// the other tests) watch a scope, and the blocks still live after it.
+// the other tests, support/counting_allocator) watch a scope, and the blocks still live after it.
 #include "numerics/BEAM.h"
 #include "numerics/MATRIX.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "numerics/Vector3.h"
 #include "numerics/ideal_magnet.h"
 #include "numerics/linear_algebra.h"
+#include "support/counting_allocator.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<long> g_live{0};   // blocks allocated and not yet freed
-
-void* allocate(std::size_t size) noexcept
-{
-    ++g_allocations;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p)
-        ++g_live;
-    return p;
-}
-
-void release(void* p) noexcept
-{
-    if (p)
-        --g_live;
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 using namespace zefo;
 
@@ -62,7 +24,7 @@ TEST(MatrixAllocation, OpticsOperationsStayOffTheHeap)
     VECTOR ray(6), out(6);
     ray(0, 0) = 1.0;
 
-    const long before = g_allocations.load();
+    const long before = test::AllocationCount();
     {
         MATRIX::MultiplyInto(cumulative, R, cumulative);
         OPTICAL_MATRIX product = MATRIX::Multiply(Rq, R);
@@ -80,16 +42,16 @@ TEST(MatrixAllocation, OpticsOperationsStayOffTheHeap)
         const Vector3 v = Vector3::Cross(Vector3(1, 0, 0), Vector3(0, 1, 0));
         EXPECT_NE(det + v.GetZ() + copy(0, 0), 0.0);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(test::AllocationCount() - before, 0);
 
     // A fit's 21 x 21 design matrix does use the heap, and the counter sees it.
-    const long beforeBig = g_allocations.load();
+    const long beforeBig = test::AllocationCount();
     {
         MATRIX big(21, 21);
         big.SetUnit();
         EXPECT_EQ(MATRIX::Inverse(big), big);
     }
-    EXPECT_GT(g_allocations.load() - beforeBig, 0);
+    EXPECT_GT(test::AllocationCount() - beforeBig, 0);
 }
 
 TEST(MatrixAllocation, OffsetArraysOfEmptyShapesGiveEverythingBack)
@@ -103,13 +65,13 @@ TEST(MatrixAllocation, OffsetArraysOfEmptyShapesGiveEverythingBack)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        const long before = g_live.load();
+        const long before = test::LiveAllocations();
         double** m = matrix(r.rl, r.rh, r.cl, r.ch);
         ReleaseOffsetMatrix(m, r.rl, r.rh, r.cl, r.ch);
         int** im = imatrix(r.rl, r.rh, r.cl, r.ch);
         ReleaseOffsetMatrix(im, r.rl, r.rh, r.cl, r.ch);
         double*** t = f3tensor(r.rl, r.rh, r.cl, r.ch, r.dl, r.dh);
         ReleaseOffsetTensor(t, r.rl, r.rh, r.cl, r.ch, r.dl, r.dh);
-        EXPECT_EQ(g_live.load() - before, 0);
+        EXPECT_EQ(test::LiveAllocations() - before, 0);
     }
 }

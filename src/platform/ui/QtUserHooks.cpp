@@ -6,6 +6,8 @@
 #include "platform/ui/qt_text.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
@@ -16,6 +18,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
+
+#ifdef ZEFO_HAVE_QT_MULTIMEDIA
+#include <QSoundEffect>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -145,7 +151,7 @@ std::filesystem::path findProgram(const std::string& program, const std::string&
 // The default progress window: a plain progress dialog without a cancel button (ESC stops a calculation).
 class DialogProgress : public ProgressWindow {
 public:
-    explicit DialogProgress(const std::string& caption)
+    explicit DialogProgress(const std::string& caption) : m_caption(caption)
     {
         m_dialog.setCancelButton(nullptr);
         m_dialog.setRange(0, 100);
@@ -158,7 +164,12 @@ public:
         m_dialog.show();
     }
     void setPercent(int percent) override { m_dialog.setValue(percent); }
+    void setMessage(const std::string& text) override
+    {
+        m_dialog.setLabelText(ToQString(text.empty() ? m_caption : m_caption + "\n" + text));
+    }
 private:
+    std::string m_caption;
     QProgressDialog m_dialog;
 };
 
@@ -208,16 +219,69 @@ void QtUserHooks::progressSetPercent(int percent)
 
 void QtUserHooks::progressStop() { m_progress.reset(); }
 
+void QtUserHooks::progressMessage(const std::string& text)
+{
+    if (m_progress)
+        m_progress->setMessage(text);
+}
+
+void QtUserHooks::statusText(const std::string& text)
+{
+    if (statusBarText)
+        statusBarText(text);
+}
+
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {
     return ShowMessageBox(QApplication::activeWindow(), caption, text, style);
 }
 
+bool SoundPlaybackAvailable()
+{
+#ifdef ZEFO_HAVE_QT_MULTIMEDIA
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool QtUserHooks::playSound(const std::string& path, bool wait)
 {
+#ifdef ZEFO_HAVE_QT_MULTIMEDIA
+    constexpr int kLongestWait_ms = 5000;
+    const QString file = QString::fromStdString(path);
+    if (!QFileInfo(file).isFile())
+        return false;
+    // Owned by the application until it has played (or failed): a sound not waited for outlives this call.
+    auto* sound = new QSoundEffect(QCoreApplication::instance());
+    auto failed = std::make_shared<bool>(false);
+    QObject::connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
+        if (!sound->isPlaying())
+            sound->deleteLater();
+    });
+    QObject::connect(sound, &QSoundEffect::statusChanged, sound, [sound, failed] {
+        if (sound->status() == QSoundEffect::Error) {
+            *failed = true;
+            sound->deleteLater();
+        }
+    });
+    sound->setSource(QUrl::fromLocalFile(file));
+    sound->play();
+    if (!wait)
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(sound, &QObject::destroyed, &loop, &QEventLoop::quit);
+    limit.start(kLongestWait_ms);
+    loop.exec();
+    return !*failed;
+#else
     (void)path;
     (void)wait;
     return false;
+#endif
 }
 
 bool QtUserHooks::openDocument(const std::string& pathOrUrl)

@@ -8,11 +8,15 @@
 //   that lets events through in other ways (progress windows, waits).
 // - message boxes through ShowMessageBox (message_box.h), parented to the active window;
 // - progress in a progress window made afresh for each calculation by progressWindow (the program makes
-//   its own; by default a plain progress dialog);
+//   its own; by default a plain progress dialog), with its message line;
+// - the status-bar text through statusBarText, which the application sets (nothing without it);
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
 //   list, never through a shell. A missing file, handler or program gives a clear message box and false;
 //   nothing waits for the program.
-// - sounds: silent (no sound library is built in); playSound answers false.
+// - sounds through Qt Multimedia when the build found it (SoundPlaybackAvailable), else silent: playSound
+//   answers false. A sound that is waited for ends the wait when it has played, fails, or after 5 s at
+//   the latest; meanwhile events go on (repaints, timers). Without waiting, the sound plays on its own
+//   and is freed when it ends.
 #include "platform/user_hooks.h"
 
 #include <functional>
@@ -31,6 +35,8 @@ class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
     virtual void setPercent(int percent) = 0;   // 0..100
+    // The message line under the gauge; an empty text removes it. Windows without one ignore it.
+    virtual void setMessage(const std::string& text) { (void)text; }
 };
 
 class QtUserHooks : public UserHooks {
@@ -43,6 +49,8 @@ public:
     void progressStart(const std::string& caption) override;
     void progressSetPercent(int percent) override;
     void progressStop() override;
+    void progressMessage(const std::string& text) override;
+    void statusText(const std::string& text) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;
@@ -52,6 +60,8 @@ public:
     std::function<bool(const QUrl&)> urlOpener;
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
+    // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.
+    std::function<void(const std::string& text)> statusBarText;
 
     // Whether a LongCalculationScope of these hooks is open (or a poll for ESC is running).
     bool longCalculationActive() const;
@@ -74,6 +84,9 @@ public:
 private:
     QtUserHooks& m_hooks;
 };
+
+// Whether this build plays sounds (Qt Multimedia was found when it was configured).
+bool SoundPlaybackAvailable();
 
 // Whether a long calculation runs: the hooks in force are the Qt hooks and one of their
 // LongCalculationScopes is open. Windows ask it to tell ESC as "stop the calculation" from "close".

@@ -45,12 +45,30 @@ QMessageBox::Icon iconOfStyle(unsigned style)
 
 } // namespace
 
+std::string MessageBoxText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            out += c;
+            continue;
+        }
+        out += '\n';
+        // The pair of the other character belongs to the same break.
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+            ++i;
+    }
+    return out;
+}
+
 int ShowMessageBox(QWidget* parent, const std::string& caption, const std::string& text, unsigned style)
 {
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(text));
+    box.setText(ToQString(MessageBoxText(text)));
     box.setIcon(iconOfStyle(style));
 
     const std::vector<ButtonOfSet> set = buttonsOfStyle(style);

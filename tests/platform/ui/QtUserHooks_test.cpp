@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,10 @@ TEST(QtUserHooks, ProgressWindowShowsCaptionAndPercent)
     EXPECT_EQ(progress->value(), 40);
     hooks.progressSetPercent(140);
     EXPECT_EQ(progress->value(), 100);
+    hooks.progressMessage("Initialization");             // the message line goes under the caption
+    EXPECT_EQ(progress->labelText(), "Brho scanning\nInitialization");
+    hooks.progressMessage("");
+    EXPECT_EQ(progress->labelText(), "Brho scanning");
     hooks.progressStop();
     EXPECT_TRUE(progress.isNull());                      // closed for good
     hooks.progressSetPercent(50);                        // after stop: nothing shows up again
@@ -226,6 +231,7 @@ public:
     RecordingProgress(ProgressLog& log, const std::string& caption) : m_log(log) { m_log.events.push_back("start " + caption); }
     ~RecordingProgress() override { m_log.events.push_back("closed"); }
     void setPercent(int percent) override { m_log.events.push_back(std::to_string(percent)); }
+    void setMessage(const std::string& text) override { m_log.events.push_back("message " + text); }
 private:
     ProgressLog& m_log;
 };
@@ -238,7 +244,9 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
         return std::make_unique<RecordingProgress>(log, caption);
     };
     hooks.progressSetPercent(10);          // before any start: nothing
+    hooks.progressMessage("early");
     hooks.progressStart("Area");
+    hooks.progressMessage("Initialization");
     hooks.progressSetPercent(-5);
     hooks.progressSetPercent(60);
     hooks.progressStart("Scan");           // a start without a stop replaces the window
@@ -246,7 +254,20 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
     hooks.progressStop();
     hooks.progressStop();
     hooks.progressSetPercent(70);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "0", "60", "closed", "start Scan", "100", "closed"}));
+    hooks.progressMessage("late");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "message Initialization", "0", "60", "closed",
+                                                    "start Scan", "100", "closed"}));
+}
+
+TEST(QtUserHooks, StatusTextGoesToTheApplicationsStatusBar)
+{
+    QtUserHooks hooks;
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");   // no application bar yet: nothing happens
+    std::vector<std::string> shown;
+    hooks.statusBarText = [&shown](const std::string& text) { shown.push_back(text); };
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");
+    hooks.statusText("");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Calculating 48Ca .....  ESC - abort", ""}));
 }
 
 TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
@@ -306,4 +327,39 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Error!");
     EXPECT_NE(hooks.messages[0].text.find("moter.exe"), std::string::npos);
+}
+
+TEST(QtUserHooks, ShippedSoundsPlayAndReturnOrTheBuildIsSilent)
+{
+    const std::filesystem::path sound = test::SourceDataDir() / "brho1.wav";
+    ASSERT_TRUE(std::filesystem::is_regular_file(sound));
+    QtUserHooks hooks;
+    if (!SoundPlaybackAvailable()) {
+        // Silent: nothing plays and nothing waits.
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(hooks.playSound(sound.string(), true));
+        EXPECT_FALSE(hooks.playSound(sound.string(), false));
+        EXPECT_LT(clock.elapsed(), 100);
+        GTEST_SKIP() << "Qt Multimedia was not found when this build was configured: sounds are silent";
+    }
+    // Waiting ends when the tone has played (or the device failed) and never after more than 5 s; events
+    // go on meanwhile.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    hooks.playSound(sound.string(), true);
+    EXPECT_LT(clock.elapsed(), 5500);
+    if (clock.elapsed() > 50) {
+        EXPECT_GT(ticks, 0);
+    }
+    // Without waiting it returns at once; a missing file plays nothing.
+    clock.restart();
+    EXPECT_TRUE(hooks.playSound(sound.string(), false));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(hooks.playSound((test::SourceDataDir() / "no-such-sound.wav").string(), true));
+    QTest::qWait(400);   // the tone not waited for ends and frees itself
 }

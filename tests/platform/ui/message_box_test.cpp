@@ -79,3 +79,32 @@ TEST(QtUserHooks, MessageBoxOfTheCoreReachesAQtBox)
     });
     EXPECT_EQ(MessageBox("Check cells!", "Error!", MB_ICONSTOP), IDOK);
 }
+
+TEST(ShowMessageBox, EachLineBreakOfTheProgramsTextsIsOneBreakInTheBox)
+{
+    const struct {
+        const char* given;
+        const char* shown;
+    } rows[] = {
+        {"1st Optical Block Brho=0Tm\n\rProbably the target is too thick",
+         "1st Optical Block Brho=0Tm\nProbably the target is too thick"},
+        {"a\r\nb", "a\nb"},
+        {"a\rb", "a\nb"},
+        {"a\n\nb", "a\n\nb"},           // an empty line stays
+        {"a\n\r\n\rb", "a\n\nb"},       // two breaks of the pair
+        {"a\r\rb\n", "a\n\nb\n"},
+        {"\n\r", "\n"},
+        {"no break", "no break"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given);
+        EXPECT_EQ(MessageBoxText(row.given), row.shown);
+    }
+    test::WhenModalShows([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "No set charge state\nafter the target!");
+        box->button(SB::Ok)->click();
+    });
+    ShowMessageBox(nullptr, "Error!", "No set charge state\n\rafter the target!", MB_ICONSTOP);
+}

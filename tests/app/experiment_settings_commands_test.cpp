@@ -1,0 +1,363 @@
+// The experiment settings commands through the started program with the shipped data: the beam, target and
+// stripper dialogs are stand-ins registered in the main window's registry (they act as the user would and
+// close), the setting fragment is chosen in the program's own dialog, message boxes and sounds are scripted.
+#include "app/DialogRegistry.h"
+#include "app/MainMenu.h"
+#include "app/TFrame.h"
+#include "app/TMainWindow.h"
+#include "app/app_fixture.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/CIngradient.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_test_support.h"
+#include "session/Session.h"
+#include "views/calculation_commands.h"
+#include "views/nucleus_choice.h"
+#include "views/ui/TScheme.h"
+#include "views/ui/TShowSetup.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+constexpr int kCmProjectile = 18842;
+constexpr int kCmTarget = 18843;
+constexpr int kCmStripper = 18844;
+constexpr int kCmSettingFragment = 18847;
+constexpr int kCmTuneOnBeamAxis = 19901;
+constexpr int kCmTuneAtSlitMiddle = 19902;
+constexpr int kCmTuneForPrimaryBeam = 28847;
+
+// A dialog of a part of the program that this build does not have: once shown it does what the user
+// would (act) and closes with act's answer.
+class StandInDialog : public Dialog {
+public:
+    StandInDialog(QWidget* parent, int resource, std::function<int(const DialogRequest&)> act, DialogRequest request)
+        : Dialog(parent, resource), m_act(std::move(act)), m_request(request)
+    {
+    }
+
+protected:
+    void SetupWindow() override
+    {
+        QTimer::singleShot(0, this, [this] { CloseWindow(m_act(m_request)); });
+    }
+
+private:
+    std::function<int(const DialogRequest&)> m_act;
+    DialogRequest m_request;
+};
+
+// Registers a stand-in for the resource; opened counts how often it was shown.
+void registerStandIn(StartedProgram& p, int resource, std::function<int(const DialogRequest&)> act, int* opened)
+{
+    p.window()->dialogRegistry().Register(
+        resource, "stand-in", DialogRegistry::Mode::Modal, [act, opened, resource](const DialogRequest& r) -> Dialog* {
+            if (opened)
+                ++*opened;
+            return new StandInDialog(r.parent, resource, act, r);
+        });
+}
+
+void typeOver(QWidget* dlg, int id, const char* text)
+{
+    auto* cell = FindControl<QLineEdit>(dlg, id);
+    ASSERT_NE(cell, nullptr) << id;
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+}
+
+std::vector<std::string> texts(const std::vector<ScriptedUserHooks::Message>& messages)
+{
+    std::vector<std::string> out;
+    for (const auto& m : messages)
+        out.push_back(m.text);
+    return out;
+}
+
+} // namespace
+
+TEST(ExperimentSettingsCommands, ANewProjectileGoesIntoTheFusionSystemOnlyOnOk)
+{
+    StartedProgram p;
+    LineSetup& setup = p.session().lineSetup;
+    ASSERT_TRUE(setup.projectile && setup.fusion);
+    const int targetZ = p.line().TargetBlock()->Material().MainIngredientZ();
+    const Cproj before(*setup.projectile);
+
+    // Cancel: the edited copy is dropped.
+    int opened = 0;
+    registerStandIn(
+        p, TMainWindow::kBeamDialog,
+        [](const DialogRequest& r) {
+            std::any_cast<Cproj*>(r.choice->record)->SetZNQ(18, 22, 18);
+            return IDCANCEL;
+        },
+        &opened);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmProjectile));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(setup.projectile->SameIon(before));
+    EXPECT_EQ(setup.fusion->GetZ(), before.GetZ() + targetZ);
+
+    // The chart button asks for a pick; the dialog comes back, and its OK makes 40Ar the beam.
+    opened = 0;
+    registerStandIn(
+        p, TMainWindow::kBeamDialog,
+        [&opened](const DialogRequest& r) {
+            if (opened == 1) {
+                r.choice->answer = NucleusChoice::kPickOnChart;
+                return IDCANCEL;
+            }
+            auto* beam = std::any_cast<Cproj*>(r.choice->record);
+            beam->SetZNQ(18, 22, 18);
+            beam->SetEnergy(95.0);
+            return IDOK;
+        },
+        &opened);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmProjectile));
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(setup.projectile->HasZA(40, 18));
+    EXPECT_DOUBLE_EQ(setup.projectile->GetEnergy(), 95.0);
+    EXPECT_EQ(setup.fusion->GetZ(), 18 + targetZ);
+    EXPECT_EQ(setup.fusion->GetN(), 22 + p.line().TargetBlock()->Material().CurrentIngredient().GetN());
+    const Creglage& selected = SelectedFragment(setup);
+    EXPECT_TRUE(selected.HasZA(40, 18));
+    EXPECT_EQ(selected.GetQ(), 18);
+}
+
+TEST(ExperimentSettingsCommands, TheTargetDialogFollowsTheMechanismAndItsMaterialReachesTheFusionSystem)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    BLOCK_Cible& target = *p.line().TargetBlock();
+    struct Row {
+        const char* what;
+        int mechanism, crossSection, dialog;
+    };
+    const Row rows[] = {
+        {"fragmentation with the fit", 0, 2, TMainWindow::kTargetDialog},
+        {"fragmentation with abrasion-ablation", 0, 0, TMainWindow::kTargetFusionDialog},
+        {"fusion residues", 1, 2, TMainWindow::kTargetFusionDialog},
+        {"abrasion-fission", 6, 2, TMainWindow::kTargetFusionDialog},
+        {"two-body", 7, 2, TMainWindow::kTargetDialog},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s.options.option.Mechanism_Reaction = row.mechanism;
+        s.options.option.Mechanism_CrossSection = row.crossSection;
+        std::vector<int> shown;
+        for (const int resource : {TMainWindow::kTargetDialog, TMainWindow::kTargetFusionDialog})
+            registerStandIn(
+                p, resource,
+                [&shown, resource](const DialogRequest& r) {
+                    shown.push_back(resource);
+                    EXPECT_EQ(r.block, r.session.lineSetup.line->TargetBlock());
+                    return IDCANCEL;
+                },
+                nullptr);
+        EXPECT_TRUE(SendCommand(p.frame(), kCmTarget));
+        EXPECT_EQ(shown, std::vector<int>{row.dialog});
+    }
+
+    // OK on a uranium target: the compound nucleus of the 48Ca beam follows, the set-up panel is marked.
+    s.options.option.Mechanism_Reaction = 1;
+    p.window()->setupPanel()->targetChanged = false;
+    registerStandIn(
+        p, TMainWindow::kTargetFusionDialog,
+        [](const DialogRequest& r) {
+            auto& material = static_cast<BLOCK_Cible*>(r.block)->Material();
+            material.SetIngredientZ(0, 92, true);
+            return IDOK;
+        },
+        nullptr);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmTarget));
+    EXPECT_EQ(s.lineSetup.fusion->GetZ(), s.lineSetup.projectile->GetZ() + 92);
+    EXPECT_TRUE(p.window()->setupPanel()->targetChanged);
+    EXPECT_TRUE(s.lineSetup.MaterialDialogConfirmedFlag);
+    EXPECT_EQ(target.Material().MainIngredientIndex(), 0);
+}
+
+TEST(ExperimentSettingsCommands, CoupledTiltsFollowTheEditedLayerWithOneMessage)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    BLOCK_Cible& target = *p.line().TargetBlock();
+    BLOCK_Stripper& stripper = *p.line().StripperBlock();
+    struct Row {
+        const char* what;
+        int command, coupled;
+        bool stripperEnabled;
+        double targetAngle, stripperAngle;   // after the command
+        std::vector<std::string> messages;
+    };
+    const std::vector<Row> rows = {
+        {"target, coupled", kCmTarget, 1, true, 30.0, 30.0, {"Angle of stripper has been changed!"}},
+        {"target, not coupled", kCmTarget, 0, true, 30.0, 0.0, {}},
+        {"target, coupled, stripper out of use", kCmTarget, 1, false, 30.0, 30.0, {}},
+        {"stripper, coupled", kCmStripper, 1, true, 30.0, 30.0, {"Angle of target has been changed!"}},
+        {"stripper, not coupled", kCmStripper, 0, true, 0.0, 30.0, {}},
+    };
+    for (const int resource : {TMainWindow::kTargetDialog, TMainWindow::kStripperDialog})
+        registerStandIn(
+            p, resource,
+            [](const DialogRequest& r) {
+                static_cast<BLOCK_Compound*>(r.block)->Material().SetAngle(30.0);
+                return IDOK;
+            },
+            nullptr);
+    s.options.option.Mechanism_Reaction = 0;
+    s.options.option.Mechanism_CrossSection = 2;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        target.Material().SetAngle(0.0);
+        stripper.Material().SetAngle(0.0);
+        stripper.SetEnabled(row.stripperEnabled);
+        s.options.option.Display_AngleTargetStripper = row.coupled;
+        p.messages().clear();
+        EXPECT_TRUE(SendCommand(p.frame(), row.command));
+        EXPECT_DOUBLE_EQ(target.Material().GetAngle(), row.targetAngle);
+        EXPECT_DOUBLE_EQ(stripper.Material().GetAngle(), row.stripperAngle);
+        EXPECT_EQ(texts(p.messages()), row.messages);
+        for (const auto& m : p.messages()) {
+            EXPECT_EQ(m.caption, "See menu 'Options->Preferences'");
+            EXPECT_EQ(m.style, MB_ICONINFORMATION);
+        }
+    }
+    stripper.SetEnabled(true);
+}
+
+TEST(ExperimentSettingsCommands, TheSettingFragmentIsChosenWithItsChargeStates)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    Creglage& setting = *s.lineSetup.settingFragment;
+    Creglage& selected = SelectedFragment(s.lineSetup);
+    const Creglage settingBefore(setting);
+
+    // Fusion residues: the question's caption says so; a cancel keeps the setting fragment and gives the
+    // selected fragment back.
+    s.options.option.Mechanism_Reaction = 1;
+    selected.SetNucleusFullyStripped(8, 8, 8);
+    std::string caption;
+    WhenModalShows([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        typeOver(modal, 531, "Ni");
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    EXPECT_TRUE(SendCommand(p.frame(), kCmSettingFragment));
+    EXPECT_EQ(caption, "Setting residual");
+    EXPECT_TRUE(setting.SameIon(settingBefore));
+    EXPECT_TRUE(selected.HasZA(16, 8));
+
+    // Fragmentation: "Setting Fragment"; OK makes 46Ar the setting fragment (not the beam).
+    s.options.option.Mechanism_Reaction = 0;
+    WhenModalShows([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        typeOver(modal, 531, "Ar");
+        typeOver(modal, 532, "18");
+        typeOver(modal, 530, "46");
+        QTest::mouseClick(FindControl(modal, IDOK), Qt::LeftButton);
+    });
+    EXPECT_TRUE(SendCommand(p.frame(), kCmSettingFragment));
+    EXPECT_EQ(caption, "Setting Fragment");
+    EXPECT_TRUE(setting.HasZA(46, 18));
+    EXPECT_FALSE(setting.IsBeam());
+}
+
+TEST(ExperimentSettingsCommands, ATuneSetsTheRigiditiesOrSaysWhyNot)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    BeamLine& line = p.line();
+    s.options.option.Display_sound = 1;
+    s.options.option.Display_ChargeState = 0;
+    s.options.option.Mechanism_Reaction = 0;
+
+    // The primary beam through the default target: every rigidity block gets a positive rigidity.
+    EXPECT_TRUE(SendCommand(p.frame(), kCmTuneForPrimaryBeam));
+    EXPECT_TRUE(s.lineSetup.settingFragment->SameNucleus(*s.lineSetup.projectile));
+    EXPECT_TRUE(s.lineSetup.settingFragment->IsBeam());
+    EXPECT_TRUE(p.window()->tuneSucceeded);
+    EXPECT_GT(line.FirstBlockRigidity(), 0.0);
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_TRUE(p.f.hooks.sounds.empty());
+
+    // A target that stops the beam: the first block is left at 0 Tm, "brho1.wav" plays without waiting,
+    // and the second block's check (also 0 Tm) is not made.
+    Compound& target = line.TargetBlock()->Material();
+    target.SetThickness(50000.0, 1);   // mg/cm2
+    auto* second = dynamic_cast<BLOCK_Optic*>(line.SecondRigidityBlock(true));
+    ASSERT_NE(second, nullptr);
+    second->SetRigidity(0.0);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmTuneOnBeamAxis));
+    EXPECT_LE(line.FirstBlockRigidity(), 0.0);
+    EXPECT_LE(line.SecondBlockRigidity(), 0.0);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "Error!");
+    EXPECT_EQ(p.messages()[0].text, "1st Optical Block Brho=0Tm\n\rProbably the target is too thick");
+    EXPECT_EQ(p.messages()[0].style, MB_ICONSTOP);
+    ASSERT_EQ(p.f.hooks.sounds.size(), 1u);
+    EXPECT_EQ(p.f.hooks.sounds[0].path, s.options.paths.binFolder() + "brho1.wav");
+    EXPECT_FALSE(p.f.hooks.sounds[0].wait);
+    EXPECT_TRUE(p.window()->tuneSucceeded);   // the tune ran to its end, with its message
+
+    // The tune at the middle of the slits shows its progress and ends it.
+    p.messages().clear();
+    target.SetThickness(1000.0, 1);
+    p.f.hooks.progressCaptions.clear();
+    p.f.hooks.progressStops = 0;
+    EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
+    EXPECT_EQ(p.f.hooks.progressCaptions, std::vector<std::string>{"Tuning at middle of slits"});
+    EXPECT_EQ(p.f.hooks.progressStops, 1);
+    EXPECT_GT(line.FirstBlockRigidity(), 0.0);
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(ExperimentSettingsCommands, ThePreferencesOpenTheSchemeOptionsAndTheirOkReachesTheMainWindow)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.paths.userFolder = p.f.documents.string() + "/";
+    const int background = s.options.scheme.bckgrnd;
+    std::string preferences, scheme;
+    WhenModalShows([&](QWidget* modal) {
+        preferences = modal->windowTitle().toStdString();
+        WhenModalShows([&](QWidget* inner) {
+            scheme = inner->windowTitle().toStdString();
+            QWidget* grey = FindControl(inner, background == 1 ? 5671 : 5672);
+            QTest::mouseClick(grey, Qt::LeftButton, {}, QPoint(6, grey->height() / 2));
+            QTest::mouseClick(FindControl(inner, IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(FindControl(modal, 3674), Qt::LeftButton);
+        QTest::mouseClick(FindControl(modal, IDCANCEL), Qt::LeftButton);
+    });
+    ASSERT_NE(p.menu().action(18018), nullptr);
+    p.menu().action(18018)->trigger();
+    EXPECT_EQ(preferences, "Preferences");
+    EXPECT_EQ(scheme, "Spectrometer Scheme Options");
+    EXPECT_EQ(s.options.scheme.bckgrnd, 1 - background);
+    // The scheme was closed and opened again on the new background.
+    EXPECT_EQ(p.window()->scheme() != nullptr, s.options.scheme.Work == 1);
+    EXPECT_TRUE(p.messages().empty());
+}

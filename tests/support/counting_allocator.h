@@ -1,0 +1,12 @@
+#pragma once
+// Counts of the global allocation functions, for the tests that watch a scope stay off the heap. The
+// counting replacements of operator new and delete are in counting_allocator.cpp: only the executables that
+// list it among their sources count (a replacement holds for the whole executable).
+namespace zefo::test {
+
+// Allocations made so far.
+long AllocationCount();
+// Blocks allocated and not yet freed.
+long LiveAllocations();
+
+} // namespace zefo::test
