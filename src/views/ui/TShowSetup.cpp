@@ -161,8 +161,11 @@ void TShowSetup::makeBlockPanels()
 
 void TShowSetup::refresh()
 {
+    if (targetChanged)
+        m_session.lineSetup.CompoundCheckPending = true;
     if (!m_controller.refresh())
         return;
+    targetChanged = false;
     for (auto& panel : m_blockPanels)
         if (panel && panel->block())
             panel->UpdateBlock();

@@ -61,6 +61,10 @@ public:
     int TopMargin() const { return m_geometry.Y; }
     int PanelWidth() const { return m_geometry.W; }
 
+    // Set when the target was changed since the panel last showed it: the next refresh checks the
+    // compound nucleus again.
+    bool targetChanged = false;
+
     SetupPanelController& controller() { return m_controller; }
     const SetupPanelBoxes& boxes() const { return m_boxes; }
     int refreshCount() const { return m_controller.refreshCount(); }
