@@ -195,9 +195,20 @@ void TMainWindow::SetupWindow()
     ReadIsomerList();
     SeedRandomFromClock();
 
-    m_setupPanel = new TShowSetup(this, s, fonts);
+    SetupPanelController::Actions panelActions;
+    panelActions.writeOptionFile = [this]() -> Result<int> {
+        if (!m_files.writeOptionFile)
+            return {std::nullopt, {-1, "This build cannot write option files."}};
+        return m_files.writeOptionFile(m_session, nullptr, false);
+    };
+    panelActions.showStatus = [this](const std::string& text) {
+        if (TFrame* f = frame())
+            f->SetStatusText(text.c_str());
+    };
+    m_setupPanel = new TShowSetup(this, s, fonts, m_dialogs, std::move(panelActions));
+    m_setupPanel->controller().startingUp = true;   // the mass-file notice of the start shows no box
     m_chart = new TIsoTable(this, fonts);
-    connect(m_setupPanel, &TShowSetup::painted, this, [this] {
+    connect(m_setupPanel, &TShowSetup::refreshed, this, [this] {
         if (TFrame* f = frame())
             f->ShowDegraderInfo();
     });
@@ -254,6 +265,8 @@ void TMainWindow::SetupWindow()
     }
     ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
     EvSize();
+    if (m_setupPanel)
+        m_setupPanel->controller().startingUp = false;
 }
 
 void TMainWindow::checkForNewVersion()

@@ -62,9 +62,11 @@ void TMainWindow::SynchroniseState()
         f->statusCheckBox()->setChecked(s.options.option.Display_ChargeState == 1);
     if (line)
         line->Optics().recalculations = 0;
-    // Every change of beam or target passes here: the fusion system follows them.
+    // Every change of beam or target passes here: the fusion system follows them, and the set-up panel
+    // checks the compound nucleus again on its next refresh.
     if (setup.fusion && setup.projectile && line && line->TargetBlock())
         setup.fusion->SetPartners(*setup.projectile, line->TargetBlock()->Material());
+    setup.CompoundCheckPending = true;
 
     Creglage* setting = setup.settingFragment.get();
     if (setting) {

@@ -31,6 +31,17 @@ BeamLine::~BeamLine()
     m_destroying = true;
     while (m_tail)
         delete m_tail;
+    bumpGeneration();
+}
+
+unsigned long long BeamLine::Generation() const { return m_setup ? m_setup->lineGeneration : m_generation; }
+
+void BeamLine::bumpGeneration()
+{
+    if (m_setup)
+        ++m_setup->lineGeneration;
+    else
+        ++m_generation;
 }
 
 void BeamLine::CreatePermanentBlocks()
@@ -67,6 +78,7 @@ int BeamLine::RenumberKind(int kind)
 
 void BeamLine::link(BLOCK* block, BLOCK* after)
 {
+    bumpGeneration();
     if (!m_head) {
         m_head = m_tail = block;
         block->m_previous = block->m_next = nullptr;
@@ -84,6 +96,7 @@ void BeamLine::link(BLOCK* block, BLOCK* after)
 
 void BeamLine::unlink(BLOCK* block)
 {
+    bumpGeneration();
     if (block->m_previous)
         block->m_previous->m_next = block->m_next;
     else if (m_head == block)
@@ -107,6 +120,7 @@ void BeamLine::SwapBlocks(BLOCK* a, BLOCK* b)
 {
     if (!a || !b || a == b || a->m_line != this || b->m_line != this)
         return;
+    bumpGeneration();
     if (b->m_next == a)
         std::swap(a, b);   // adjacent blocks: a directly before b from here on
     if (a->m_next == b) {

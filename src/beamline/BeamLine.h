@@ -103,6 +103,11 @@ public:
     const Cproj* Beam() const;
     Creglage* SettingFragment() const;
 
+    // A number that changes whenever a block joins or leaves the line, two blocks change places, or the
+    // line itself goes: a window that keeps blocks notes it and knows its blocks may be gone once it
+    // differs. With a set-up the count lives there, so a line that replaces another goes on counting.
+    unsigned long long Generation() const;
+
     // The line's matrix, beam and recalculation bookkeeping (line_sweeps.h keeps them up to date).
     LineOptics& Optics() { return m_optics; }
     const LineOptics& Optics() const { return m_optics; }
@@ -113,6 +118,7 @@ private:
     void link(BLOCK* block, BLOCK* after);
     void unlink(BLOCK* block);
     void forget(const BLOCK* block);   // a permanent block is being destroyed
+    void bumpGeneration();
 
     BLOCK* m_head = nullptr;
     BLOCK* m_tail = nullptr;
@@ -124,6 +130,7 @@ private:
     FragmentTransportCalculation m_transport = nullptr;
     StripperEnergyCalculation m_stripperEnergy = nullptr;
     bool m_destroying = false;
+    unsigned long long m_generation = 0;     // without a set-up
     LineOptics m_optics;
 };
 

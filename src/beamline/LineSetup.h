@@ -43,6 +43,17 @@ struct LineSetup {
     // main window for the target or stripper dialog read it afterwards to know whether the line changed.
     bool MaterialDialogConfirmedFlag = false;
 
+    // The generation of the line (BeamLine::Generation), kept here so that it outlives a replaced line.
+    unsigned long long lineGeneration = 0;
+
+    // Set when the compound nucleus of the fusion mechanisms must be checked against the beam, target and
+    // stripper again (the set-up panel's next refresh does it).
+    bool CompoundCheckPending = true;
+    // Set while the beam-line editor or the fast optics-settings dialog is open (the set-up panel then
+    // leaves its block panels alone), and for good once one of them changed the line.
+    bool LineEditorOpen = false;
+    bool LineEditedInEditor = false;
+
     // The result-column layout of the line.
     std::unique_ptr<CalcBlock> calcBlock;
 

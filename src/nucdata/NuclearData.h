@@ -66,6 +66,10 @@ struct NuclearData {
     // The status, discovery and comparison grids of Z 0..200, N 0..500 (nucdata/nuclide_status_grids.h),
     // made by AllocateIsotopeGrids or on first use; the chart's isomer list, filled by ReadIsomerList.
     std::unique_ptr<NuclideStatusGrids> isotopeGrids;
+    // Notices for the user that the set-up panel shows once and clears: the user's mass-excess file was
+    // made from the mass database, and the physics tables found the momentum dispersion wrong.
+    bool UserMassFileCreated = false;
+    bool MomentumDispersionWarning = false;
     std::unique_ptr<IsomerList> isomerList;
 
     // The user cross-section file of the settings (nucdata/CSfile.h).

@@ -60,6 +60,10 @@ struct Options {
     std::uint32_t OptionGroupMask = 0;
     std::uint32_t ConfigGroupMask = 0;
 
+    // Set while the production-mechanism dialog edits the option record: the set-up panel keeps showing
+    // the mechanism it showed before until OK or Cancel.
+    bool MechanismDialogOpen = false;
+
     // The current configuration and option-file names the file commands keep ("*": none loaded yet).
     std::string currentConfigurationName = "*";
     std::string currentOptionFileName;

@@ -91,6 +91,8 @@ struct CalculationState {
     ConvolutionResult convolutionResult;
     // The abrasion-fission regions (stage 6 of the start-up).
     std::unique_ptr<AF_FissileRegion> fissileRegion;
+    // Set while the abrasion-fission dialog edits the regions: the set-up panel does not check them then.
+    bool AbrasionFissionDialogOpen = false;
     // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the
     // copy kept while the abrasion-fission variants are calculated in turn, the state of each production
     // mechanism in that run, and the counters of the last run made with the optimisation debugging switch

@@ -16,7 +16,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
-#include "views/setup_panel_lines.h"
+#include "views/setup_panel_layout.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowSetup.h"
@@ -215,9 +215,8 @@ TEST(DocumentCommands, TheFirstStartMakesTheDefaultOptionFileWithoutABox)
     EXPECT_EQ(p.window()->optionFile, "default.zopt");
     EXPECT_EQ(GetPrivateProfileString("DefaultFiles", "OptionFile", "", p.f.program / "zefopp.ini"), "default.zopt");
     EXPECT_EQ(paths.configurationName, kSample);
-    const std::vector<SetupPanelLine> lines = SetupPanelLines(p.session().lineSetup);
-    ASSERT_GT(lines.size(), 4u);
-    EXPECT_EQ(lines[0].kind, "Beam");
+    EXPECT_FALSE(SetupPanelInputsOf(p.session(), p.session().options.option.Mechanism_Reaction).projectileName.empty());
+    EXPECT_GT(p.session().lineSetup.line->CountBlocks(), 4);
 
     // A later start that misses its option file says so, then makes it again.
     p.app.reset();
@@ -249,16 +248,17 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     EXPECT_EQ(p.session().options.paths.commentText, "48Ca on Be, two-dipole separator");
 
     // The set-up panel lists the sample's blocks, and shows them.
-    const std::vector<SetupPanelLine> lines = SetupPanelLines(p.session().lineSetup);
-    ASSERT_EQ(lines.size(), 1u + p.session().lineSetup.line->CountBlocks());
-    EXPECT_NE(lines[0].text.find("48Ca"), std::string::npos);
+    const std::string beam =
+        SetupPanelInputsOf(p.session(), p.session().options.option.Mechanism_Reaction).projectileName;
+    EXPECT_NE(beam.find("48Ca"), std::string::npos) << beam;
+    const int listed = 1 + p.session().lineSetup.line->CountBlocks();
     TShowSetup* panel = p.window()->setupPanel();
     const QImage shot = Screenshot(*panel, "document-open-setup-panel");
     const int rowHeight = 16;
     int inkedRows = 0;
     for (int y = 6; y + rowHeight < shot.height(); y += rowHeight)
         inkedRows += InkIn(shot, QRect(6, y, shot.width() - 12, rowHeight), QColor(255, 255, 240)) > 10 ? 1 : 0;
-    EXPECT_GE(inkedRows, static_cast<int>(lines.size()) * 2 / 3);
+    EXPECT_GE(inkedRows, listed * 2 / 3);
 
     // Save As into another folder, open that, save again: the same bytes.
     const fs::path copy = p.f.root / "mine.zpp";
