@@ -170,8 +170,14 @@ int TMyPlot::ComputePixelMap(double plotThreshold, const std::function<bool()>& 
     struct Shape {
         double x, y, a, b, c, d, L;
     };
+    // A peak's terms along the row being computed: b dy^2 and L - d dy^2.
+    struct RowShape {
+        double x, a, c, rowB, rowL;
+    };
     std::vector<Shape> shapes;
     shapes.reserve(peaks.size());
+    std::vector<RowShape> active;
+    active.reserve(peaks.size());
     for (const PlotPeak& p : peaks) {
         if (!p.good || !(p.xSigma > 0.0) || !(p.ySigma > 0.0) || !(p.value > 0.0))
             continue;
@@ -197,13 +203,20 @@ int TMyPlot::ComputePixelMap(double plotThreshold, const std::function<bool()>& 
         const double v = LogicalToYUnclamped(m_plotMapping.toLogical({m.origin.x, deviceY}).y);
         const double y = scale.yLog ? std::pow(10.0, v) : v;
         std::uint32_t* out = m.argb.data() + static_cast<std::size_t>(m.height - 1 - row) * static_cast<std::size_t>(m.width);
-        for (int i = 0; i < m.width; ++i) {
+        // Only the peaks whose ellipse reaches this row take part in it.
+        active.clear();
+        for (const Shape& s : shapes) {
+            const double dy = y - s.y;
+            if (s.b * dy * dy <= 1.0)
+                active.push_back({s.x, s.a, s.c, s.b * dy * dy, s.L - s.d * dy * dy});
+        }
+        for (int i = 0; i < m.width && !active.empty(); ++i) {
             const double x = columnX[static_cast<std::size_t>(i)];
             double shade = floor - 1.0;
-            for (const Shape& s : shapes) {
-                const double dx = x - s.x, dy = y - s.y;
-                if (s.a * dx * dx + s.b * dy * dy <= 1.0)
-                    shade = std::max(shade, (s.L - (s.c * dx * dx + s.d * dy * dy)) / ln10);
+            for (const RowShape& s : active) {
+                const double dx = x - s.x;
+                if (s.a * dx * dx + s.rowB <= 1.0)
+                    shade = std::max(shade, (s.rowL - s.c * dx * dx) / ln10);
             }
             if (shade >= floor) {
                 const int level = std::clamp(HighestLevelExceeded(levels, shade), 0, 15);
