@@ -92,8 +92,12 @@ void TMyPlot::ComputeContourStatistics()
         const std::size_t total = static_cast<std::size_t>(spectrumBuffers.count());
         const bool floats = kind == kPlotMcLegend;
         const double left = axisBox.left + lineWidth, bottom = axisBox.bottom + lineWidth;
-        const double cw = s.nx > 0 ? (axisBox.right - axisBox.left - 2.0 * lineWidth) / s.nx : 0.0;
-        const double ch = s.ny > 0 ? (axisBox.top - axisBox.bottom - 2.0 * lineWidth) / s.ny : 0.0;
+        const double cw = s.cellSide > 0.0 ? s.cellSide
+                          : s.nx > 0   ? (axisBox.right - axisBox.left - 2.0 * lineWidth) / s.nx
+                                       : 0.0;
+        const double ch = s.cellSide > 0.0 ? s.cellSide
+                          : s.ny > 0   ? (axisBox.top - axisBox.bottom - 2.0 * lineWidth) / s.ny
+                                       : 0.0;
         for (int j = 0; j < s.ny; ++j) {
             for (int i = 0; i < s.nx; ++i) {
                 const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nx) + static_cast<std::size_t>(i);

@@ -323,8 +323,8 @@ int TMyPlot::ProjectToDistribution(int mode, distribution* target)
             return 1;
         // Monte Carlo grids lie over the axis box inset by the line width.
         const double left = axisBox.left + lineWidth, bottom = axisBox.bottom + lineWidth;
-        const double cw = (axisBox.right - axisBox.left - 2.0 * lineWidth) / s.nx;
-        const double ch = (axisBox.top - axisBox.bottom - 2.0 * lineWidth) / s.ny;
+        const double cw = s.cellSide > 0.0 ? s.cellSide : (axisBox.right - axisBox.left - 2.0 * lineWidth) / s.nx;
+        const double ch = s.cellSide > 0.0 ? s.cellSide : (axisBox.top - axisBox.bottom - 2.0 * lineWidth) / s.ny;
         const double xLow = scale.XLow(), xHigh = scale.XHigh();
         for (int j = 0; j < s.ny; ++j) {
             double rowY = 0.0;

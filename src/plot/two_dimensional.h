@@ -24,6 +24,10 @@ struct SpectrumBlock {
     double xMin = 0.0, xMax = 0.0;
     double yMin = 0.0, yMax = 0.0;
     double dx = 1.0, dy = 1.0;          // channel widths
+    // Monte Carlo grids: the side of a cell in plot units (10 x [Plots] "MCpixel", or "MCpixelTrans" for
+    // kinds 27-30), the cells laid from the bottom left of the axis box inset by the line width; 0 shares
+    // the inset box evenly among the columns and rows.
+    double cellSide = 0.0;
 };
 
 // The cells of a grid, row-major (row j, column i at j * nx + i): 16-bit counts, or floats for kind 29.

@@ -564,6 +564,24 @@ TEST(Contour, StatisticsOfTheCellsInsideAClosedContour)
     for (const double v : empty.contour->Statistics())
         EXPECT_EQ(v, 0.0);
 
+    // A spectrum sums its channels by their centres; an identification plot without a grid keeps zeros.
+    TMyPlot spectrum{Options{}};
+    spectrum.SetKind(kPlotSpectrum2D, 1.0);
+    spectrum.spectrumBlock = {3, 1, 0.0, 3.0, 0.0, 1.0, 1.0, 1.0};
+    spectrum.spectrumBuffers.counts = {2, 5, 7};   // centres at x = -0.5, 0.5, 1.5 and y = -0.5
+    spectrum.contour = std::make_unique<Contour>(*plot.contour);
+    for (int i = 0; i < 4; ++i)
+        spectrum.contour->SetPoint(i, i == 0 || i == 3 ? -1.0 : 1.0, i < 2 ? -1.0 : 0.0, 1);
+    spectrum.ComputeContourStatistics();
+    EXPECT_EQ(spectrum.contour->Statistics()[kContourSum], 7.0);
+    EXPECT_DOUBLE_EQ(spectrum.contour->Statistics()[kContourMeanX], (2 * -0.5 + 5 * 0.5) / 7.0);
+    TMyPlot peaks{Options{}};
+    peaks.SetKind(kPlotIdentification, 1.0);
+    peaks.contour = std::make_unique<Contour>(*plot.contour);
+    peaks.contour->Statistics()[kContourSum] = 99.0;
+    peaks.ComputeContourStatistics();
+    EXPECT_EQ(peaks.contour->Statistics()[kContourSum], 0.0);
+
     // A density plot shows its area.
     TMyPlot density{Options{}};
     density.SetKind(kPlotMcLegend, 1.0);
