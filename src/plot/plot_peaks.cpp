@@ -4,6 +4,7 @@
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"
+#include "beamline/LineSetup.h"
 #include "nucdata/mechanism_mask.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
@@ -107,7 +108,12 @@ int TMyPlot::AttachNuclidePeaks(int n, const double* xMeans, const double* xSigm
     IdentificationPeakContext context;
     const int reaction = options.option.Plots_Reaction;
     const int mechanism = options.option.Mechanism_Reaction;
-    context.passes = [reaction, mechanism](const Ccalc& f) { return reaction != 0 || f.GetMechanism() == mechanism; };
+    // Only the selected fragment's charge-state combination when the plot selects, and only the current
+    // mechanism when reactions are not shown apart.
+    const Creglage* selected = fragmentSelection ? CurrentLineSetup().secondFragment.get() : nullptr;
+    context.passes = [reaction, mechanism, selected](const Ccalc& f) {
+        return (reaction != 0 || f.GetMechanism() == mechanism) && (!selected || f.SameChargeStateTable(*selected, 0));
+    };
     context.isomerSum = [](const Ccalc& f) {
         const int i = FindStoredIsomer(f);
         return i >= 0 ? CalculatedFragments().isomers[static_cast<std::size_t>(i)]->SumOfStateValues() : 0.0;
