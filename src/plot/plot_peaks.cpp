@@ -3,6 +3,7 @@
 // projection of two-dimensional content onto a distribution.
 #include "plot/TMyPlot.h"
 
+#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/mechanism_mask.h"
@@ -245,9 +246,16 @@ void TMyPlot::PaintPeaks2D(Canvas& dc, const PlotPaintSettings& settings)
         return;
     const auto& tables = *levelColors;
     if (pixelMap) {
-        const PeakPixelMap& m = pixelMapImage;
-        if (m.valid && !PixelMapPending() && m.width > 0)
-            dc.drawPixels(m.origin, m.width, m.height, m.argb);
+        if (settings.printing && PixelMapPending()) {
+            // A page has its own pixels: its map is made here (a printout is no paint event) and the
+            // screen's map is kept for the window.
+            PeakPixelMap screen = std::move(pixelMapImage);
+            ComputePixelMap(settings.plotThreshold, [] { return CheckEscapeBreak(); });
+            dc.drawPixels(pixelMapImage.origin, pixelMapImage.width, pixelMapImage.height, pixelMapImage.argb);
+            pixelMapImage = std::move(screen);
+        } else if (pixelMapImage.valid && !PixelMapPending() && pixelMapImage.width > 0) {
+            dc.drawPixels(pixelMapImage.origin, pixelMapImage.width, pixelMapImage.height, pixelMapImage.argb);
+        }
     } else {
         const double zMinimum = GetZMinimum();
         dc.save();

@@ -456,6 +456,25 @@ TEST(Peaks, PixelMapFollowsTheAxisAndStopsAfterTheRowEscWasAskedIn)
         PaintOn(plot, again);
         EXPECT_TRUE(std::any_of(again.items().begin(), again.items().end(), [](const auto& i) { return i.op == Op::Pixel; }));
     }
+    {
+        // A printed page makes its own map and leaves the window's alone.
+        TMyPlot plot{Options{}};
+        PeakStore(1, {1e3}).attach(plot);
+        plot.pixelMap = true;
+        plot.SetFrame(0, 1000, 800, 0, 2, 0, 10, 0, 10, false, false, false);
+        RecordingCanvas screen;
+        PaintOn(plot, screen);
+        plot.ComputePixelMap(1e-20, nullptr);
+        const PeakPixelMap before = plot.pixelMapImage;
+        RecordingCanvas page;
+        page.setMapping(Mapping::yUp(1000, 1000, 500, 500));
+        PlotPaintSettings printing;
+        printing.printing = true;
+        plot.Paint(page, 35, 2, false, false, printing);
+        EXPECT_TRUE(std::any_of(page.items().begin(), page.items().end(), [](const auto& i) { return i.op == Op::Pixel; }));
+        EXPECT_EQ(plot.pixelMapImage.argb, before.argb);
+        EXPECT_EQ(plot.pixelMapImage.width, before.width);
+    }
 
     TMyPlot plot{Options{}};
     PeakStore store(1, {1e3});
