@@ -137,6 +137,56 @@ TEST(ColorScale, LegendShowsTheLevelsAndPlacesThePicturesOnlyWhenItHoldsThem)
     EXPECT_LT(plot.zScaleButtonHits[0].bottom, plot.zScaleButtonHits[1].top);   // above the scale
 }
 
+TEST(ColorScale, LegendLabelsAndBoxCountFollowKindAndDisplayMode)
+{
+    struct Case {
+        const char* what;
+        int kind, displayMode;
+        bool zLog;
+        double first;        // zMinimumLog or zMinimumLin
+        std::size_t boxes;
+        std::string label;   // of the lowest box
+    };
+    const Case cases[] = {
+        {"Monte Carlo counts", 20, 0, true, 1.0, 15, "1"},
+        {"density plot", kPlotMcLegend, 0, true, 1.0, 17, "1.0e+00"},
+        {"spectrum", kPlotSpectrum2D, -1, true, 1.0, 15, "1"},
+        {"chart", kPlotChart, -1, true, 1.0, 17, "1e+00"},
+        {"linear, small", kPlotChart, -1, false, 0.005, 17, "5.0e-03"},
+        {"linear, below ten", kPlotChart, -1, false, 0.5, 17, "0.500"},
+        {"linear, tens", kPlotChart, -1, false, 12.0, 17, "12.0"},
+        {"linear, large", kPlotChart, -1, false, 2e5, 17, "2e+05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMyPlot plot{Options{}};
+        plot.SetKind(c.kind, 1.0);
+        plot.displayMode = c.displayMode;
+        plot.zLog = c.zLog;
+        plot.zMinimumLog = plot.zMinimumLin = c.first;
+        plot.zLinStep = c.first;
+        plot.BuildColorScale();
+        plot.zScaleButtonWidth = plot.zScaleButtonHeight = 20;
+        plot.SetFrame(0, 1000, 800, 0, 2, 0, 10, 0, 10, false, false, false);
+        RecordingCanvas dc;
+        dc.setMapping(Mapping::yUp(10000, 10000, 1000, 1000));
+        plot.RebuildCountLevels(dc);   // count grids get their integer levels first
+        std::vector<int> tops;
+        for (const auto& item : dc.items())
+            if (item.op == Op::FillRect && item.rect.left == 10200)
+                tops.push_back(item.rect.top);
+        EXPECT_EQ(tops.size(), c.boxes);
+        std::string lowest;
+        for (const auto& item : dc.items())
+            if (item.op == Op::Text && lowest.empty())
+                lowest = item.text;
+        EXPECT_EQ(lowest, c.label);
+        // The pictures beside the scale: on plain plots and density plots, not on count grids or spectra.
+        const bool pictures = (c.displayMode < 0 && c.kind != kPlotSpectrum2D) || c.kind == kPlotMcLegend;
+        EXPECT_EQ(plot.zScaleButtonHits[0].right > plot.zScaleButtonHits[0].left, pictures);
+    }
+}
+
 TEST(ColorScale, SpectrumDrawsWholeCellsInsideTheRangesAndSumsThem)
 {
     TMyPlot plot{Options{}};
