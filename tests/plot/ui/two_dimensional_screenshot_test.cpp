@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -207,5 +208,71 @@ TEST(PixelMapScreenshot, EscDuringTheMapStopsItAndKeepsTheRowsDone)
     EXPECT_GT(shaded(0, 4), m.width);      // the five rows done, shaded across the peaks
     EXPECT_EQ(shaded(5, 200), 0);          // nothing above them
 
+    delete alive.data();
+}
+
+TEST(ChartScreenshot, ValueCellsTakeTheirLevelColoursAndTheScaleShowsItsPictures)
+{
+    ScopedSession state;
+    Session& session = state.state();
+    auto* graph = new TGraph(nullptr, kGraphChart, 1, 0, session.options, session.calculation);
+    QPointer<TGraph> alive(graph);
+    graph->resize(1100, 800);
+    graph->CreatePlots(1, false);
+    graph->SetTitle("Cross sections");
+    TMyPlot& plot = *graph->Plot(0);
+    plot.identOptions.identText.Show = 0;
+    plot.identOptions.valueText.Show = 0;
+    plot.identOptions.valueText.Color = 5;   // outlined in white and black
+    // Four by three cells over five decades.
+    std::vector<double> n, z, half, values;
+    for (int Z = 10; Z < 13; ++Z)
+        for (int N = 10; N < 14; ++N) {
+            n.push_back(N);
+            z.push_back(Z);
+            half.push_back(0.5);
+            values.push_back(std::pow(10.0, 0.4 * ((N - 10) + 4 * (Z - 10)) - 3.0));
+        }
+    plot.AttachPoints(static_cast<int>(n.size()), n.data(), half.data(), z.data(), half.data(), values.data(), true,
+                      kPlotChart, nullptr, nullptr);
+    plot.SetChainKinds(kChainN, kChainZ);
+    plot.SetFrame(0, 1000, 850, 0, 2, 9.5, 13.5, 9.5, 12.5, false, false, false);
+    graph->Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "chart-plot-values");
+
+    const Rect& box = plot.boxOnDevice;
+    const double pxPerN = (box.right - box.left) / 4.0, pxPerZ = (box.bottom - box.top) / 3.0;
+    const auto& values0 = (*plot.levelColors)[0];
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int level = HighestLevelReached(values0, values[i]);
+        ASSERT_GE(level, 0);
+        const QColor wanted = ToQColor((*plot.levelColors)[1][static_cast<std::size_t>(level)].color);
+        const double cx = box.left + (n[i] - 9.5) * pxPerN, cy = box.bottom - (z[i] - 9.5) * pxPerZ;
+        EXPECT_EQ(shot.pixelColor(static_cast<int>(cx - 0.42 * pxPerN), static_cast<int>(cy + 0.42 * pxPerZ)), wanted);
+        // Name and value written in the cell: the black name and the value's lighter outlined ink.
+        const QRect middle(static_cast<int>(cx - 0.4 * pxPerN), static_cast<int>(cy - 0.4 * pxPerZ),
+                           static_cast<int>(0.8 * pxPerN), static_cast<int>(0.8 * pxPerZ));
+        EXPECT_GT(PixelsIn(shot, middle, [](const QColor& c) { return c.lightness() < 40; }), 20);
+        EXPECT_GT(PixelsIn(shot, middle, [&wanted](const QColor& c) { return c != wanted && c.lightness() >= 40; }), 20);
+    }
+    // The scale: seventeen boxes in the palette's order from the bottom up, and its two pictures.
+    const Point column = plot.plotMapping().toDevice({10230, 0});
+    std::vector<QColor> runs;
+    for (int py = std::min(column.y, shot.height() - 1); py > 0; --py) {
+        const QColor c = shot.pixelColor(column.x, py);
+        for (const auto& level : values0)
+            if (c == ToQColor(level.color) && (runs.empty() || runs.back() != c))
+                runs.push_back(c);
+    }
+    ASSERT_EQ(runs.size(), 17u);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i], ToQColor(values0[i].color)) << i;
+    const Rect& picture = plot.zScaleButtonHits[0];
+    ASSERT_GT(picture.right, picture.left);
+    EXPECT_GT(InkIn(shot, QRect(picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top),
+                    Qt::white),
+              20);
     delete alive.data();
 }
