@@ -432,6 +432,64 @@ TEST(Peaks, LabelsAndZMinimaFollowThePeaks)
     }
 }
 
+TEST(Peaks, SelectionIsomerRatesAndReactionTags)
+{
+    ScopedSession state;
+    Options& options = state.state().options;
+    // Reactions not shown apart: only the current mechanism's fragments become peaks.
+    options.option.Plots_Reaction = 0;
+    options.option.Mechanism_Reaction = 1;
+    PeakStore store(3, {10, 20, 40});
+    store.fragments[1]->SetMechanism(0);
+    TMyPlot plot{options};
+    plot.AttachNuclidePeaks(3, store.xm.data(), store.xs.data(), store.ym.data(), store.ys.data(),
+                            store.pointers.data());
+    ASSERT_EQ(plot.count(), 2);
+    EXPECT_EQ(plot.peaks[0].rate, 10.0);
+    EXPECT_EQ(plot.peaks[1].rate, 40.0);
+    EXPECT_EQ(plot.peaks[1].xMean, store.xm[2]);   // the arrays are indexed like the store
+
+    // Isomers add to the total rate; the drawn value follows the choice.
+    IdentificationPeakContext context;
+    context.isomerListEmpty = false;
+    context.isomerGammaFactor = 0.9;
+    context.isomerSum = [](const Ccalc&) { return 0.5; };
+    TMyPlot isomers{options};
+    isomers.AttachNuclidePeaks(3, store.xm.data(), store.xs.data(), store.ym.data(), store.ys.data(),
+                               store.pointers.data(), context);
+    EXPECT_EQ(isomers.peaks[2].isomerRate, 20.0);
+    EXPECT_DOUBLE_EQ(isomers.peaks[2].totalRate, 0.9 * 40.0 + 20.0);
+    isomers.SelectPeakValue(1, 1e-20);
+    EXPECT_EQ(isomers.peaks[2].value, 20.0);
+    EXPECT_DOUBLE_EQ(isomers.zMinimumLog, 5.0 / 1.1);
+
+    struct Case {
+        const char* what;
+        int selected, reactionMode, mechanism;
+        bool abrasionFission, beam;
+        int tag;
+    };
+    const Case cases[] = {
+        {"one mechanism", 1, 1, 0, false, false, -1},
+        {"one abrasion-fission mechanism", 1, 1, 4, true, false, 104},
+        {"two mechanisms", 2, 1, 3, false, false, 103},
+        {"reactions summed", 2, 0, 3, false, false, -2},
+        {"a secondary target", 1, 1, 9, false, false, 109},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IdentificationPeakContext tagContext;
+        tagContext.selectedMechanisms = c.selected;
+        tagContext.reactionMode = c.reactionMode;
+        tagContext.abrasionFissionSelected = c.abrasionFission;
+        Ccalc fragment(6, 6);
+        fragment.SizeValueArray();
+        fragment.SetMechanism(c.mechanism);
+        fragment.SetBeamFlag(c.beam);
+        EXPECT_EQ(PeakReactionTag(fragment, tagContext), c.tag);
+    }
+}
+
 TEST(Peaks, EllipsesFromTheOutermostInwardWithTheirLevelsAndLowPeaksLeftOut)
 {
     ScopedSession state;
