@@ -29,6 +29,7 @@ enum Table { kColorValues = 0, kColorLevels = 1, kGreyValues = 2, kGreyLevels = 
 
 void TMyPlot::BuildColorScale()
 {
+    pixelMapImage.valid = false;   // drawn in the old colours
     if (!levelColors)
         return;
     auto& tables = *levelColors;
