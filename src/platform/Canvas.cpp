@@ -26,6 +26,21 @@ Point Mapping::toLogical(Point device) const
     return {int(std::lround(x)), int(std::lround(y))};
 }
 
+void Canvas::drawPixels(Point origin, int width, int height, std::span<const std::uint32_t> argb)
+{
+    if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t w = argb[static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)];
+            if ((w >> 24) == 0)
+                continue;
+            const Color c{std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
+            setPixel(mapping().toLogical({origin.x + i, origin.y + j}), c);
+        }
+    }
+}
+
 void Canvas::restore()
 {
     if (m_saved.empty())

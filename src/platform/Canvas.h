@@ -157,6 +157,9 @@ public:
     virtual void drawEllipse(const Rect& bounds) = 0;                 // outlined with the pen, filled with the brush
     virtual void fillRect(const Rect& rect, Color color) = 0;         // solid, no outline
     virtual void setPixel(Point p, Color color) = 0;
+    // A block of device pixels (0xAARRGGBB words, rows from the top) with its top-left pixel at origin in
+    // device units; pixels of alpha 0 are left alone. By default one setPixel per drawn pixel.
+    virtual void drawPixels(Point origin, int width, int height, std::span<const std::uint32_t> argb);
     // Text (UTF-8) placed at p by the alignment, in the font, text colour and background mode in force.
     virtual void drawText(Point p, std::string_view text) = 0;
 

@@ -59,6 +59,7 @@ void TMyPlot::ClearData()
         break;
     }
     levelColors.reset();
+    pixelMapImage.valid = false;
     kind = kPlotNone;
 }
 

@@ -16,8 +16,10 @@
 #include "plot/ClassLegendMode29.h"
 #include "plot/PlotScale.h"
 #include "plot/plot_records.h"
+#include "plot/two_dimensional.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +40,7 @@ class MonteCarloPlot;
 class distribution;
 class distribution2;
 class distribution2P;
+struct NuclideStatusGrids;
 struct Options;
 struct s_option;
 
@@ -68,6 +71,9 @@ struct AxisTicks {
 struct PlotPaintSettings {
     bool printing = false;          // a printout page is drawn: bodies always, wider pens, black legend texts
     int yTitleEscapement = 2700;    // YTitleEscapement for the screen or the page
+    double plotThreshold = 1e-20;   // [Plots] "threshold": the floor of peak values
+    Color chartBackground{238, 238, 238};   // [Display] "TOI_background": the known nuclei behind a chart
+    bool elementPowers = true;      // [Plots] "Print Output for elements": printed peak labels show 10^n
 };
 
 // What the fragment data sets take from the program besides the fragments.
@@ -229,6 +235,59 @@ public:
     // The z scale for kinds 4, 25, 29 and 35; nothing for kind 20; the y axis otherwise.
     void ToggleLogScale();
 
+    // Two-dimensional content: colour scale, spectrum cells, charts, peaks and the contour.
+    // The levels of a Monte Carlo count grid (kinds 20, 26-28, 30): 1 .. mcLargestCount in 15 geometric
+    // steps rounded up to integers, in the colour and grey level tables; false when nothing changed.
+    bool RecomputeCountLevels();
+    // RecomputeCountLevels, then the z legend.
+    void RebuildCountLevels(Canvas& dc);
+    // The column of level boxes in the right margin with their labels, and the places of the two pictures
+    // beside it (zScaleButtonPlaces, zScaleButtonHits); nothing unless the plot holds both pictures.
+    void PaintZLegend(Canvas& dc);
+    // Kind 4: every spectrum cell that lies wholly inside the ranges, coloured by its count's level; then
+    // the peak labels and the "SUM" box.
+    void PaintSpectrum2D(Canvas& dc);
+    void PaintWindowSum(Canvas& dc, double sum);
+    // Kinds 25 and 35: replaces the content by cells; inputs of value -777 are left out. Labels of 1 to 18
+    // characters are kept. Kind 25 takes a z scale from the values (linear for values within 1..25).
+    void AttachPoints(int n, const double* x, const double* xHalf, const double* y, const double* yHalf,
+                      const double* values, bool positiveOnly, int newKind, const double* percentages,
+                      const char* const* labels);
+    // Copies of other's cells (no labels, no percentages) and its z scale.
+    void CopyCells(const TMyPlot& other, int newKind);
+    // The background of a chart: a cell for every nucleus the grids know (status above 0, not 15), built
+    // once until the content is cleared.
+    void BuildChartCells(int xChainKind, int yChainKind, const NuclideStatusGrids& grids);
+    void BuildChartCells(int xChainKind, int yChainKind);   // the grids in force
+    // Kind 35: the categories from categoryFileName; none when it cannot be read. Returns their number.
+    int ReadCategoryFile();
+    void PaintChart(Canvas& dc, const PlotPaintSettings& settings);
+    // Kind 20 from the calculated fragments that pass the selection: one peak per fragment, means and
+    // sigmas from the arrays (indexed like the store). Returns 1 (the scale was built).
+    int AttachNuclidePeaks(int n, const double* xMeans, const double* xSigmas, const double* yMeans,
+                           const double* ySigmas, const Ccalc* const* store, const IdentificationPeakContext& context);
+    int AttachNuclidePeaks(int n, const double* xMeans, const double* xSigmas, const double* yMeans,
+                           const double* ySigmas, const Ccalc* const* store);
+    // Draws rate (0), isomer rate (1) or total rate (2) of identification peaks.
+    void SelectPeakValue(int index, double plotThreshold);
+    void SelectPeakValue(int index);
+    void PaintPeaks2D(Canvas& dc, const PlotPaintSettings& settings);
+    void PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings);
+    // Computes the pixel map of the peaks row by row for the axis box of the last paint; escape is asked
+    // after every row and true stops the map, keeping the rows done. Returns the rows done.
+    int ComputePixelMap(double plotThreshold, const std::function<bool()>& escape);
+    // Whether the pixel map must be computed (again) before it can be drawn.
+    bool PixelMapPending() const;
+    // Projects the content onto target: mode 0 x inside the view, 1 y inside the view, 2 x inside the
+    // contour, 3 y inside the contour. Returns 1, or 0 for a kind that cannot be projected. Nothing is
+    // ever written outside target's points.
+    int ProjectToDistribution(int mode, distribution* target);
+    // The contour: a clicked point (device units), its painting, its statistics and box.
+    void AddContourPoint(Point device);
+    void PaintContour(Canvas& dc);
+    void ComputeContourStatistics();
+    void PaintContourBox(Canvas& dc);
+
     // Members, in the order of the plot record.
     std::unique_ptr<Contour> contour;                   // gate polygon of a two-dimensional plot
     std::array<Rect, 2> zScaleButtonPlaces{};           // pictures beside the colour scale, plot units
@@ -319,6 +378,11 @@ public:
     int markCount = 0;                  // at most 5
     int peakValueIndex = 0;             // which of the three rates of identification peaks is drawn
     std::vector<BlockPlotPosition> blockPositions;   // block markers along the line
+    SpectrumBlock spectrumBlock;        // channel counts and limits of a two-dimensional spectrum
+    SpectrumBuffers spectrumBuffers;    // its cells: 16-bit counts, or floats for kind 29
+    PeakPixelMap pixelMapImage;         // the pixel map of the peaks, computed outside the paint
+    std::string loadedStatusFile;       // kind 35: the status file last loaded into the comparison grid
+    bool cornerButton = false;          // a corner button takes the place of the contour box
 
 private:
     struct MappedPoint;

@@ -116,6 +116,9 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
     PlotPaintSettings settings;
     settings.printing = CurrentCalculationState().PrintingActive;
     settings.yTitleEscapement = YTitleEscapement(options.option, settings.printing);
+    settings.plotThreshold = options.plotDetectors.threshold;
+    settings.chartBackground = Color::fromColorRef(static_cast<std::uint32_t>(options.values.Display_TOI_background));
+    settings.elementPowers = options.option.Plots_Print_Output_for_elements != 0;
     Paint(dc, heightUnit, lineUnit, skipBody, smallText, settings);
 }
 
@@ -161,24 +164,32 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
         const Point b = plotSpace.toDevice({axisBox.right, axisBox.bottom});
         boxOnDevice = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         PaintAxes(dc, settings.yTitleEscapement);
-        // The painters of peaks, spectra, charts and Monte Carlo views belong to their own kinds; every
-        // other kind holds data sets.
+        // Peaks, spectra and charts have painters of their own; the Monte Carlo views draw nothing yet;
+        // every other kind holds data sets.
         switch (kind) {
         case kPlotPeakSearch:
-        case kPlotSpectrum2D:
         case kPlotIdentification:
         case 26:
         case 27:
         case 28:
-        case kPlotMcLegend:
-        case 30:
+            if (displayMode < 0)
+                PaintPeaks2D(dc, settings);
+            break;
+        case kPlotSpectrum2D:
+            PaintSpectrum2D(dc);
+            break;
         case kPlotChart:
         case kPlotCategoryChart:
+            PaintChart(dc, settings);
+            break;
+        case kPlotMcLegend:
+        case 30:
             break;
         default:
             PaintDataSets(dc, settings.printing);
             break;
         }
+        PaintContour(dc);
         dc.setPen({kBlack, lineWidth, PenStyle::Solid});
         const Point corners[] = {{axisBox.left, axisBox.bottom}, {axisBox.right, axisBox.bottom},
                                  {axisBox.right, axisBox.top}, {axisBox.left, axisBox.top},

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -243,6 +244,15 @@ void QtCanvas::setPixel(Point p, Color color)
 {
     applyClip();
     m_painter.fillRect(QRect(devicePoint(mapping(), p), QSize(1, 1)), toQColor(color));
+}
+
+void QtCanvas::drawPixels(Point origin, int width, int height, std::span<const std::uint32_t> argb)
+{
+    if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    applyClip();
+    const QImage image(reinterpret_cast<const uchar*>(argb.data()), width, height, width * 4, QImage::Format_ARGB32);
+    m_painter.drawImage(QPoint(origin.x, origin.y), image);
 }
 
 void QtCanvas::drawText(Point p, std::string_view text)

@@ -1,5 +1,6 @@
 #include "plot/ui/TGraph.h"
 
+#include "base/file_support.h"
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
 #include "options/Options.h"
@@ -20,9 +21,11 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 namespace zefo {
@@ -371,6 +374,54 @@ void TGraph::Paint(Canvas& dc)
     }
     paintWith(dc, {0, 0, width(), height()}, m_state.PrintingActive);
     placeSelectButtons();
+    if (m_state.PrintingActive || m_computingPixelMaps || m_pixelMapsQueued)
+        return;
+    const bool pending = std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p->PixelMapPending(); });
+    if (pending) {
+        m_pixelMapsQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pixelMapsQueued = false;
+            ComputePixelMaps();
+        });
+    }
+}
+
+int TGraph::ComputePixelMaps()
+{
+    if (m_suppressed || m_computingPixelMaps)
+        return 0;
+    m_computingPixelMaps = true;
+    int rows = 0;
+    {
+        std::optional<LongCalculationScope> calculation;
+        if (auto* qtHooks = dynamic_cast<QtUserHooks*>(&Hooks()))
+            calculation.emplace(*qtHooks);
+        for (const auto& plot : plots) {
+            if (!plot->PixelMapPending())
+                continue;
+            if (m_progress) {
+                m_progress->setValue(0);
+                m_progress->show();
+            }
+            const int height = std::max(1, std::abs(plot->boxOnDevice.bottom - plot->boxOnDevice.top));
+            const auto escape = [this, &plot, height] {
+                const int done = plot->pixelMapImage.rowsDone;
+                if (pixelMapRowDone)
+                    pixelMapRowDone(done);
+                if (m_progress)
+                    m_progress->setValue(std::clamp(100 * done / height, 0, 100));
+                return CheckEscapeBreak();
+            };
+            rows += plot->ComputePixelMap(m_options.plotDetectors.threshold, escape);
+            if (plot->pixelMapImage.stopped)
+                break;
+        }
+        if (m_progress)
+            m_progress->hide();
+    }
+    m_computingPixelMaps = false;
+    Invalidate();
+    return rows;
 }
 
 void TGraph::paintEvent(QPaintEvent* event)
@@ -397,6 +448,16 @@ void TGraph::paintEvent(QPaintEvent* event)
     if (light) {
         QtCanvas canvas(painter);
         Paint(canvas);
+    }
+    if (!m_state.PrintingActive) {
+        // The pictures beside each colour scale, where its legend placed them.
+        for (const auto& plot : plots) {
+            for (std::size_t i = 0; i < 2; ++i) {
+                const Rect& r = plot->zScaleButtonHits[i];
+                if (r.right > r.left && r.bottom > r.top && !zScaleBitmaps[i].isNull())
+                    painter.drawPixmap(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), zScaleBitmaps[i]);
+            }
+        }
     }
     PaintRubber(painter);
     if (!IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)

@@ -23,6 +23,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,13 @@ public:
     void SetMaterials(const Compound& target, const Compound& stripper);
     // Marks the picture stale and repaints the whole window.
     void Invalidate();
+    // Computes the pixel maps of the plots that need one for their present place and ranges, row by row
+    // with the progress bar; ESC (polled after each row) stops a map and keeps the rows done. The paint
+    // only draws the maps: a paint that finds one missing asks for this once it has ended.
+    // Returns the rows computed.
+    int ComputePixelMaps();
+    // Told the rows done of a pixel map after each row, before the poll for ESC (tests, progress).
+    std::function<void(int rowsDone)> pixelMapRowDone;
 
     bool suppressed() const { return m_suppressed; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -228,6 +236,8 @@ private:
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed
     std::vector<TMyGlyphButton*> m_selectButtons;     // children, one per plot of a window of several
     QPixmap m_picture;                                // the last full paint, under the light repaints
+    bool m_pixelMapsQueued = false;                   // a computation of pixel maps waits for the loop
+    bool m_computingPixelMaps = false;
 };
 
 } // namespace zefo
