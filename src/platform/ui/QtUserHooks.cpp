@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "platform/stored_path.h"
+#include "platform/ui/CommandTarget.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
@@ -229,6 +230,11 @@ void QtUserHooks::statusText(const std::string& text)
 {
     if (statusBarText)
         statusBarText(text);
+}
+
+void QtUserHooks::notifyMainWindow(int command)
+{
+    SendToMainWindow(command);
 }
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
