@@ -137,3 +137,26 @@ TEST_F(PostScission, NoFissionCrossSectionNoRun)
     EXPECT_EQ(hooks.escapePolls, 0);
     EXPECT_TRUE(hooks.mainWindowCommands.empty());
 }
+
+TEST_F(PostScission, ResiduesBelowTheFirstRowGetTheirMeanLossesToo)
+{
+    // Hot neutron-deficient fragments (of 220U) emit protons and alphas: their residues lie below the row
+    // evaporated, and their mean losses must be numbers of nucleons there as well.
+    fission.SetNucleus(92, 128, 92);
+    fission.SetCrossSection(1000.0, true);
+    fission.SetExcitationEnergy(fission.fissionBarrier + 150.0, true);
+    fission.SetPropertySwitch(false);
+    options.option.FisCS_suppression_Global = 1e-6;
+    ScopedUserHooks installed(hooks);
+    ASSERT_GE(fission.FillMatrices(46, 46), 1.0);
+    int below = 0;
+    for (int Z = 36; Z < 46; ++Z)
+        for (int N = 2; N <= 144; ++N)
+            if (fission.FragmentCS(Z, N, false) > 0.0) {
+                ++below;
+                const double loss = fission.meanMassLossMatrix->Get(Z, N, true);
+                EXPECT_GE(loss, 46 - Z - 1e-4) << Z << " " << N;   // at least the protons it lacks
+                EXPECT_LT(loss, 30.0) << Z << " " << N;
+            }
+    EXPECT_GT(below, 0);
+}
