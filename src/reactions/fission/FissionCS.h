@@ -67,6 +67,9 @@ public:
     // Stands for the window of the post-scission progress: null runs silently. Set by callers before
     // FragmentCS, cleared by ResetCache. Its abort flag, when given, is the one the run sets on ESC.
     const EvaporationRunControl* progressParent = nullptr;   // not owned
+    // The program's evaporation abort flag, cleared when the post-scission evaporation starts and set on ESC;
+    // null: the flag of progressParent, and without that one of the run's own. Not owned.
+    bool* abortFlag = nullptr;
     int mechanism = 0;
     bool oddEvenOn = true;
     bool postScissionOn = true;

@@ -62,7 +62,9 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
     const double limit = threshold();
     Options& opts = options();
     bool localAbort = false;
-    bool& aborted = progressParent && progressParent->abortFlag ? *progressParent->abortFlag : localAbort;
+    bool& aborted = abortFlag                                      ? *abortFlag
+                    : progressParent && progressParent->abortFlag ? *progressParent->abortFlag
+                                                                  : localAbort;
     aborted = false;
 
     const int Zp = GetZ(), Np = GetN();

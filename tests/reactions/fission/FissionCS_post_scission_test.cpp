@@ -127,6 +127,19 @@ TEST_F(PostScission, EscapeLeavesNothingCachedAndTheSettingsAsTheyWere)
     EXPECT_TRUE(quiet.statusTexts.empty());
     EXPECT_TRUE(quiet.progressCaptions.empty());
     EXPECT_EQ(quiet.mainWindowCommands, (std::vector<int>{26203, 26204}));
+
+    // A silent run polls ESC as well and sets the program's flag it was given.
+    ScriptedUserHooks escape;
+    escape.escapeAtPoll = 1;
+    ScopedUserHooks escapeInstalled(escape);
+    bool programFlag = false;
+    fission.SetExcitationEnergy(fission.GetExcitationEnergy() + 1.0, true);
+    fission.abortFlag = &programFlag;
+    EXPECT_EQ(fission.FillMatrices(2, 200), -1.0);
+    EXPECT_TRUE(programFlag);
+    EXPECT_TRUE(escape.statusTexts.empty());
+    EXPECT_TRUE(escape.mainWindowCommands.empty());
+    EXPECT_EQ(EvaporationSettingsGroupOf(options.values), before);
 }
 
 TEST_F(PostScission, NoFissionCrossSectionNoRun)
