@@ -71,6 +71,18 @@ TEST_F(Uranium238, MassDistributionIsDoubleHumpedAndYieldsCountTwoFragments)
     for (int Z = 30; Z <= 62; Z += 8)
         EXPECT_NEAR(fission.elementYield[Z], fission.elementYield[92 - Z], 1e-6 * fission.elementYield[Z]) << Z;
     EXPECT_GT(fission.fragmentCount, 300);
+
+    // Isotone yields sum the final table over Z: two fragments per fission less what the clean-up dropped.
+    EXPECT_EQ(fission.IsotoneYields(), 1.0);
+    EXPECT_EQ(fission.IsotoneYields(), 1000.0);   // done: the fission cross section
+    const double sumIsotones = std::accumulate(std::begin(fission.isotoneYield), std::end(fission.isotoneYield), 0.0);
+    EXPECT_NEAR(sumIsotones * perFission, 2.0, 1e-5);
+    EXPECT_NEAR(fission.isotoneYield[86], [&] {
+        double s = 0.0;
+        for (int Z = 2; Z <= 90; ++Z)
+            s += fission.FragmentCS(Z, 86, false);
+        return s;
+    }(), 1e-9);
 }
 
 TEST_F(Uranium238, FragmentCrossSectionsAtTheEdgesAndForPartners)
