@@ -66,6 +66,7 @@ void ScriptedUserHooks::progressStop()
 void ScriptedUserHooks::progressMessage(const std::string& text) { progressMessages.push_back(text); }
 
 void ScriptedUserHooks::statusText(const std::string& text) { statusTexts.push_back(text); }
+void ScriptedUserHooks::notifyMainWindow(int command) { mainWindowCommands.push_back(command); }
 
 int ScriptedUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {

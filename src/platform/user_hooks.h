@@ -57,6 +57,10 @@ public:
     // The text of the main window's status bar; an empty text restores the bar's default.
     virtual void statusText(const std::string& text) { (void)text; }
 
+    // Sends the main window a command and returns when it has been handled (its menu texts and set-up
+    // panel follow new results, its chart is redrawn). Nothing without a main window.
+    virtual void notifyMainWindow(int command) { (void)command; }
+
     // A message box; returns IDOK, IDCANCEL, IDYES, ... as chosen by the user.
     virtual int messageBox(const std::string& caption, const std::string& text, unsigned style)
     {
@@ -120,6 +124,7 @@ public:
     int progressStops = 0;
     std::vector<std::string> progressMessages;   // "" where the line was removed
     std::vector<std::string> statusTexts;        // "" where the default was restored
+    std::vector<int> mainWindowCommands;         // in the order they were sent
     std::vector<std::string> openedDocuments;
     std::vector<std::pair<std::string, std::vector<std::string>>> startedPrograms;
 
@@ -129,6 +134,7 @@ public:
     void progressStop() override;
     void progressMessage(const std::string& text) override;
     void statusText(const std::string& text) override;
+    void notifyMainWindow(int command) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;

@@ -17,6 +17,7 @@ TEST(UserHooks, SilentDefaultsAnswerWithTheDefaultButton)
     EXPECT_FALSE(Hooks().checkEscapeBreak());
     Hooks().progressMessage("Initialization");   // silent: nothing to show them in
     Hooks().statusText("Calculating");
+    Hooks().notifyMainWindow(26203);
 }
 
 TEST(UserHooks, ScriptedHooksRecordAndAnswer)
@@ -38,6 +39,8 @@ TEST(UserHooks, ScriptedHooksRecordAndAnswer)
         Hooks().statusText("Calculating 40Ca .....  ESC - abort");
         Hooks().statusText("");
         Hooks().progressStop();
+        Hooks().notifyMainWindow(26203);
+        Hooks().notifyMainWindow(26204);
     }
     ASSERT_EQ(scripted.messages.size(), 2u);
     EXPECT_EQ(scripted.messages[0].caption, "ZEFO++ attention");
@@ -46,6 +49,7 @@ TEST(UserHooks, ScriptedHooksRecordAndAnswer)
     EXPECT_EQ(scripted.progressStops, 1);
     EXPECT_EQ(scripted.progressMessages, (std::vector<std::string>{"Initialization", ""}));
     EXPECT_EQ(scripted.statusTexts, (std::vector<std::string>{"Calculating 40Ca .....  ESC - abort", ""}));
+    EXPECT_EQ(scripted.mainWindowCommands, (std::vector<int>{26203, 26204}));
     EXPECT_EQ(&Hooks(), &Hooks());
     EXPECT_NE(&Hooks(), static_cast<UserHooks*>(&scripted));   // restored after the scope
 }

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
+#include "platform/ui/CommandTarget.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
@@ -241,6 +242,11 @@ void QtUserHooks::statusText(const std::string& text)
 {
     if (statusBarText)
         statusBarText(text);
+}
+
+void QtUserHooks::notifyMainWindow(int command)
+{
+    SendToMainWindow(command);
 }
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)

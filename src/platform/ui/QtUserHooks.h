@@ -56,6 +56,7 @@ public:
     void progressStop() override;
     void progressMessage(const std::string& text) override;
     void statusText(const std::string& text) override;
+    void notifyMainWindow(int command) override;   // through the main window's command table, synchronously
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;

@@ -1,4 +1,5 @@
 #include "platform/ui/QtUserHooks.h"
+#include "platform/ui/CommandTarget.h"
 
 #include "base/file_support.h"
 #include "session/Session.h"
@@ -268,6 +269,18 @@ TEST(QtUserHooks, StatusTextGoesToTheApplicationsStatusBar)
     hooks.statusText("Calculating 48Ca .....  ESC - abort");
     hooks.statusText("");
     EXPECT_EQ(shown, (std::vector<std::string>{"Calculating 48Ca .....  ESC - abort", ""}));
+}
+
+TEST(QtUserHooks, MainWindowCommandsRunBeforeTheCallReturns)
+{
+    QtUserHooks hooks;
+    hooks.notifyMainWindow(26203);   // no main window yet: nothing happens
+    test::RecordingTarget main;
+    SetMainCommandWindow(&main);
+    hooks.notifyMainWindow(26203);
+    hooks.notifyMainWindow(26204);
+    EXPECT_EQ(main.log, (std::vector<int>{26203, 26204}));   // handled at once, in order, without the event loop
+    SetMainCommandWindow(nullptr);
 }
 
 TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)

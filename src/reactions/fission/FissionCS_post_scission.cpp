@@ -1,0 +1,181 @@
+// The evaporation of the primary fission fragments after scission.
+#include "reactions/fission/FissionCS.h"
+
+#include "base/file_support.h"
+#include "base/missing_value.h"
+#include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/EvaporationSettingsGuard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace zefo {
+
+namespace {
+
+// The evaporation settings of the fragments' runs: the coarse grid and the n, p, alpha and fission channels.
+EvaporationSettingsGroup postScissionSettings(bool fineGrid)
+{
+    EvaporationSettingsGroup group;
+    group.NPevaporation = fineGrid ? 16 : 8;
+    group.stateDensityMode = 2;
+    group.modeManual = 0;
+    group.tunnelling = 1;
+    group.evaporationVelocity = 0;
+    group.takeAccountUnstable = 1;
+    const short channels[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0};
+    std::copy(std::begin(channels), std::end(channels), group.channelSwitches);
+    return group;
+}
+
+const char* mechanismName(int mechanism)
+{
+    switch (mechanism) {
+    case 2: return "Fusion -> Fission";
+    case 3: return "Coulomb fission";
+    case 4: return "Abrasion-Fission (Low Ex)";
+    case 5: return "Abrasion-Fission (Mid Ex)";
+    case 6: return "Abrasion-Fission (High Ex)";
+    default: return "";
+    }
+}
+
+// Half-width of a fragment's excitation window: one 0.1 MeV step widened by 1.18.
+constexpr double kWindowHalfWidth_MeV = 0.118;
+// The main window's commands after a run: menu texts and the set-up panel follow the new results, then the
+// chart of the current fragment.
+constexpr int kRefreshMenuTexts = 26203;
+constexpr int kRefreshChart = 26204;
+// Above this lower limit a fragment's run takes half the grid points.
+constexpr double kCoarseAbove_MeV = 400.0;
+
+} // namespace
+
+double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
+{
+    if (!(GetCrossSection() > 0.0))
+        return 0.0;
+    const double limit = threshold();
+    Options& opts = options();
+    bool localAbort = false;
+    bool& aborted = abortFlag                                      ? *abortFlag
+                    : progressParent && progressParent->abortFlag ? *progressParent->abortFlag
+                                                                  : localAbort;
+    aborted = false;
+
+    const int Zp = GetZ(), Np = GetN();
+    const int z0 = std::min(std::max(zFirst, 2), Zp - 2);
+    const int z1 = std::max(z0, std::min(zLast, Zp - 2));
+    const bool window = progressParent != nullptr;
+    const bool gauge = window && !progressParent->quiet;
+    {
+        const EvaporationSettingsGuard guard(opts.values, postScissionSettings(fineEvaporationGrid));
+        EvaporationDriverContext context;
+        context.settings = EvaporationRunSettingsFrom(opts);
+        context.driver = EvaporationDriverSettingsFrom(opts);
+        context.window = nullptr;
+        EvaporationDriverContext coarse = context;
+        coarse.settings.decay.NP = std::max(1, context.settings.decay.NP / 2);
+
+        if (gauge) {
+            Hooks().progressStart("Post-scission evaporation");
+            Hooks().progressMessage(mechanismName(mechanism));
+        }
+        const int rows = z1 - z0 + 1;
+        int previousCount = 0;
+        double previousKilled = 0.0;
+        char status[96];
+        for (int Z = z0; Z <= z1 && !aborted; ++Z) {
+            if (window) {
+                if (gauge)
+                    Hooks().progressSetPercent(std::min(100, 90 * Z / rows));
+                std::snprintf(status, sizeof status, "Calculating  Z=%d    NumN=%d     Killed=%.1f%%", Z,
+                              previousCount, previousKilled);
+                Hooks().statusText(status);
+            }
+            if (CheckEscapeBreak()) {
+                aborted = true;
+                break;
+            }
+            int count = 0;
+            double killedZ = 0.0, initialZ = 0.0;
+            for (int N = 2; N <= Np - 2; ++N) {
+                const double y = primaryMatrix->Get(Z, N, true);
+                if (!(y >= limit) || y <= 0.0)
+                    continue;
+                const Celement fragment(Z, N, Z, 0);
+                double e1 = 0.0, e2 = 0.0;
+                FragmentExcitation(fragment, &e1, &e2);
+                if (aborted)
+                    break;
+                ++count;
+                EvaporationRunRequest request;
+                request.nucleus = fragment;
+                request.mode = 1;
+                request.deleteAfterOutput = false;
+                request.lowestZ = std::max(2, Z - 10);
+                request.excitationLow = std::max(0.0, e1 - kWindowHalfWidth_MeV);
+                request.excitationHigh = e1 + kWindowHalfWidth_MeV;
+                request.initialCS = y;
+                request.defaultShape = 0;
+                ManagementAbrationAblation run(request.excitationLow > kCoarseAbove_MeV ? coarse : context, request);
+                const double killed = run.sumKilledCS, initial = run.sumInitialCS;
+                killedZ += killed;
+                initialZ += initial;
+                run.MeanLosses();
+                evaporatedMassMatrix->Add(Z, N, static_cast<float>(run.meanEvaporatedNucleons));
+                evaporatedNeutronMatrix->Add(Z, N, static_cast<float>(run.meanEvaporatedNeutrons));
+                double scale = 1.0;
+                if (0.9 * initial > killed && initial > 0.0)
+                    scale = initial / (initial - killed);
+                run.First();
+                for (AbraAbla* r = run.cursor; r; r = run.Next()) {
+                    const double q = scale * r->residualCS;
+                    if (!(q >= limit))
+                        continue;
+                    const int Zr = r->GetZ(), Nr = r->GetN();
+                    finalMatrix->Add(Zr, Nr, static_cast<float>(q));
+                    meanMassLossMatrix->Add(Zr, Nr, static_cast<float>(q * (fragment.GetA() - r->GetA())));
+                    meanNeutronLossMatrix->Add(Zr, Nr, static_cast<float>(q * (N - Nr)));
+                }
+            }
+            previousCount = count;
+            previousKilled = initialZ > 1e-50 ? 100.0 * killedZ / initialZ : 0.0;
+        }
+        if (!aborted) {
+            // Residues reach down to Z - 10 of their fragment, below the first row evaporated.
+            for (int Z = std::max(2, z0 - 10); Z <= z1; ++Z) {
+                if (gauge)
+                    Hooks().progressSetPercent(std::min(100, 90 + 10 * Z / rows));
+                for (int N = 2; N <= Np - 2; ++N) {
+                    const double B = finalMatrix->Get(Z, N, true);
+                    if (!(B > 1e-50))
+                        continue;
+                    const double mass = meanMassLossMatrix->Get(Z, N, true);
+                    const double neutrons = meanNeutronLossMatrix->Get(Z, N, true);
+                    if (mass > 0.0)
+                        meanMassLossMatrix->Set(Z, N, static_cast<float>(mass / B), true);
+                    if (neutrons > 0.0)
+                        meanNeutronLossMatrix->Set(Z, N, static_cast<float>(neutrons / B), true);
+                }
+            }
+        }
+    }   // the user's evaporation settings are back from here on
+    if (gauge) {
+        Hooks().progressMessage("");
+        Hooks().progressStop();
+    }
+    if (window)
+        Hooks().statusText("");
+    if (aborted)
+        return kMissingValue;
+    Hooks().notifyMainWindow(kRefreshMenuTexts);
+    Hooks().notifyMainWindow(kRefreshChart);
+    return GetCrossSection();
+}
+
+} // namespace zefo
