@@ -320,3 +320,18 @@ TEST(ImportTransportLine, RefusedFilesLeaveEverythingAsItWas)
     ASSERT_EQ(read.value->cards.size(), 1u);
     EXPECT_EQ(read.value->cards[0].label, "L");
 }
+
+TEST(ImportTransportLine, MagnetsBeforeAnyBeamCardReferToTheBeamInForce)
+{
+    DocumentSession s;
+    Cproj& beam = *s.state().lineSetup.projectile;
+    beam.SetEnergy(100.0);
+    Import(s, "4. 1.5 5.0 'B0' ;\n");
+    auto& dipole = static_cast<BLOCK_D&>(*UserBlock(s, 1));
+    const double brho = dipole.GetRigidity();
+    EXPECT_TRUE(std::isfinite(brho));
+    EXPECT_GT(brho, 0.5) << "a 100 MeV/u beam has a rigidity of some Tm";
+    EXPECT_NEAR(dipole.GetRadius(), 10.0 * brho / 5.0, 1e-12);
+    EXPECT_NEAR(dipole.GetAngle(), 1.5 / dipole.GetRadius() * 180.0 / M_PI, 1e-9);
+    EXPECT_EQ(beam.GetEnergy(), 100.0) << "no beam card: the beam stays";
+}
