@@ -32,6 +32,9 @@ namespace {
 constexpr double kDegreesPerRadian = 57.2957795130823;
 constexpr int kSpecialParameters = 21;   // index 1..20 used
 constexpr int kFirstElementNumber = 2;
+// Type codes and constraint indices beyond these name nothing (and would not fit an int).
+constexpr double kLargestTypeCode = 100.0;
+constexpr double kLargestConstraintIndex = 1000.0;
 // A whole file is read into memory; anything larger is no beam-line input.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 
@@ -243,7 +246,8 @@ void multipoleCard(BeamLine& line, const double* p, int code, const ImportState&
 // by SetElement. False when the code names nothing the fitting block knows.
 bool constraintCode(double pi, double pj, int& code, std::array<int, 3>& element)
 {
-    if (!given(pi) || !given(pj))
+    if (!given(pi) || !given(pj) || std::fabs(pi) >= kLargestConstraintIndex ||
+        std::fabs(pj) >= kLargestConstraintIndex)
         return false;
     int i = static_cast<int>(pi);
     const int j = static_cast<int>(pj);
@@ -416,7 +420,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
         if (code < 0.0)
             continue;
         ++st.element;
-        if (!card.usable)
+        if (!card.usable || code >= kLargestTypeCode)
             continue;
         const int t = static_cast<int>(code);
         const int subCode = static_cast<int>((code - t + 0.001) * 10.0);

@@ -119,6 +119,8 @@ TEST(ImportTransportLine, CardsMakeBlocks)
         {"a card cut short at the end of the file", "3. 1.0 ;\n3. 2.", "S", "_003", 1.0},
         {"other starts end the line", "3. 1.0 ;\nXYZ ; 3. 2. ;\n  3. 4. ;\n", "SS", "_003", 1.0},
         {"huge or endless numbers skip the card", "3. 1e300 ;\n3. 1e999 ;\n3. 2.5 ;\n", "S", "_005", 2.5},
+        {"a type code beyond every card", "3e13 0 ;\n3. 1. ;\n", "S", "_004", 1.0},
+        {"constraint indices beyond every element", "10. 3e13 2 0 ; 10. 1 -4e12 0 ;\n3. 1. ;\n", "S", "_005", 1.0},
         {"codes without an element still count", "6. 1 ; 16. 5 1.2 ; 3. 1 ;\n", "S", "_005", 1.0},
         {"a negative code other than -10 ends the line", "-3. 1 ; 3. 1 ;\n3. 2. ;\n", "S", "_003", 2.0},
         {"a rotation of 45 degrees keeps the default", "20. 45. ;\n", "O", "_003", -1.0},
