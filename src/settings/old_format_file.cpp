@@ -414,9 +414,11 @@ OldLine oldLineOf(BeamLine& line)
     return l;
 }
 
+// Jaws at -halfWidth..+halfWidth, each still set on its own (the old files move them separately).
 void setSlitHalfWidth(BLOCK* block, int plane, double halfWidth_mm)
 {
-    block->Plane(plane).Slit().SetEdges(-halfWidth_mm, halfWidth_mm, 1, 1);
+    block->Plane(plane).Slit().SetSymmetric(0, 1);
+    block->Plane(plane).Slit().SetEdges(-halfWidth_mm, halfWidth_mm, 0, 1);
 }
 
 // The old [object] values moved the jaws; the converted line keeps their openings centred on the axis.

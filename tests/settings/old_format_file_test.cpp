@@ -298,3 +298,23 @@ TEST(ReadOldFormatFile, RefusesDamagedFilesAndChangesNothing)
         EXPECT_EQ(s.Text(), before);
     }
 }
+
+TEST(ReadOldFormatFile, ObjectSlitsAreCentredWithTheirWidthKept)
+{
+    DocumentSession s;
+    ASSERT_TRUE(Convert(s, "[slits]\nSlits intermediate = -30,10,5\nSlits second focus(wien) = -8,2,0\n"
+                           "[object]\nX Slits intermediate = -34\n"));
+    const s_slit_one& x = UserBlock(s, 1)->Plane(0).Slit();
+    EXPECT_DOUBLE_EQ(x.GetLeftEdge(), -22.0) << "the jaw at -34 and the edge at 10: 44 mm wide";
+    EXPECT_DOUBLE_EQ(x.GetRightEdge(), 22.0);
+    // The Wien filter's Y slit takes the half width of its X slit.
+    const BLOCK* wien = UserBlock(s, 4);
+    EXPECT_DOUBLE_EQ(wien->Plane(0).Slit().GetRightEdge(), 5.0);
+    EXPECT_DOUBLE_EQ(wien->Plane(1).Slit().GetLeftEdge(), -5.0);
+    EXPECT_DOUBLE_EQ(wien->Plane(1).Slit().GetRightEdge(), 5.0);
+
+    // Without [object] the edges stay where the file put them.
+    DocumentSession t;
+    ASSERT_TRUE(Convert(t, "[slits]\nSlits intermediate = -30,10,5\n"));
+    EXPECT_DOUBLE_EQ(UserBlock(t, 1)->Plane(0).Slit().GetLeftEdge(), -30.0);
+}
