@@ -1,15 +1,18 @@
 // Reaction models: the cross-section model, which every fragment of a calculation asks once per production
-// mechanism (a scan over the chart asks it for thousands of nuclei), and the two-body kinematics that the
-// reaction kinematics matrix asks for every fragment.
+// mechanism (a scan over the chart asks it for thousands of nuclei), the two-body kinematics that the
+// reaction kinematics matrix asks for every fragment, and the abrasion-ablation evaporation run that the
+// cross-section model starts on demand.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "bench_session.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "reactions/epax/EPAX.h"
+#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/evaporation_reaction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,3 +104,25 @@ static void BM_EPAX_CrossSectionWith_ThreeElementTarget(benchmark::State& state)
 BENCHMARK(BM_EPAX_CrossSectionWith_ThreeElementTarget)
     ->ArgsProduct({{1, 2, 4, 5}, {0, 1}})
     ->Unit(benchmark::kNanosecond);
+
+// A whole abrasion-ablation run of 48Ca at 140 MeV/u on 9Be down to Z = 10 (every prefragment and every
+// daughter, without tables or window); range(0) excitation points.
+static void BM_ManagementAbrationAblation_Mode0(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::CurrentBeamLine().TargetBlock()->Material().SetIngredientName(0, "9Be", true);
+    session.state().options.values.Evaporation_NPevaporation = static_cast<int>(state.range(0));
+    const zefo::EvaporationDriverContext context = zefo::CurrentEvaporationDriverContext(nullptr, false);
+    zefo::EvaporationRunRequest request;
+    request.nucleus = zefo::Celement(20, 28, 20, 0);
+    request.mode = 0;
+    request.lowestZ = 10;
+    int nuclei = 0;
+    for (auto _ : state) {
+        zefo::ManagementAbrationAblation run(context, request);
+        nuclei = run.GetCount() - 1;
+        benchmark::DoNotOptimize(run.sumResidueCS);
+    }
+    state.counters["nuclei"] = nuclei;
+}
+BENCHMARK(BM_ManagementAbrationAblation_Mode0)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -183,12 +183,7 @@ int TApp::EvRecentFile(int itemId)
     return 0;
 }
 
-void TApp::SetPrinterOrientation(int orientation)
-{
-    if (orientation != 1 && orientation != 2)
-        return;
-    ApplicationPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
-}
+void TApp::SetPrinterOrientation(int orientation) { SetApplicationPrinterOrientation(orientation); }
 
 void TApp::ShowCalculationCount()
 {

@@ -102,7 +102,7 @@ TMainWindow::~TMainWindow()
     delete m_overview.data();
     delete m_scheme.data();
     m_session.calculation.crossSectionModel.reset();
-    for (auto& key : m_session.calculation.fissionKeys)
+    for (auto& key : m_session.calculation.reactionCaches.fissionKeys)
         key.reset();
     m_web.closeZEFOabout();
 }
@@ -276,7 +276,7 @@ void TMainWindow::checkForNewVersion()
         if (!written)
             MessageBox("Error!", written.error.message, MB_ICONSTOP);
     }
-    OpenRegisteredDialog(kNewVersionDialog, 1, false);   // nothing is shown while this build has no such dialog
+    OpenRegisteredDialog(kNewVersionDialog, 1, false);   // modeless: the start goes on while it asks
 }
 
 void TMainWindow::CmAbout() { m_web.ZEFOabout(kVersionText, kRevisionText, 0); }

@@ -258,19 +258,40 @@ public:
     // Reads configurationFile / documentName (document commands; nothing yet: no document reader).
     virtual void OpenConfigurationFile() {}
     virtual void OpenDocumentFile() {}
-    // The question whether to copy the package files again after an update (package maintenance; nothing
-    // yet).
-    virtual void UpdatePackageFiles() {}
+    // Command 14243, and the start after a new version was installed: asks whether to copy the package
+    // files into the user folder again (Yes overwrites, No only adds what is missing, Cancel copies nothing)
+    // and tells how many were copied.
+    virtual void UpdatePackageFiles();
+
+    // The outside world (TMainWindow_outside.cpp). Commands 26220-26238: the rate table index (0..5) of
+    // the installation as a chart of rates (beams 0) or of beams (1) in a plot window; a missing or empty
+    // file, or an unreadable status grid, is reported and opens no window.
+    void PlotRateTable(int index, int beams);
+    // The web-link commands: the page (or the mail) in the desktop's handler.
+    void OpenWebLink(int command);
+    // Command 19061: the abstract of the selected fragment's discovery on the web.
+    void CmDiscoveryAbstract();
+    // The outside-program commands: the program of the installation, started in the program folder.
+    void StartOutsideProgram(int command);
+    // The spectrometer pictures of the Help menu (picture index).
+    void ShowSpectrometerPicture(int command, int index);
+    // Commands 19903, 19904: the linked-matrix and the recalculation report (views/optics_reports.h) in a
+    // list window; then the rates are cleared, the line recalculated and the menu texts refreshed.
+    void CmUpdateLinkedMatrices();
+    void CmRecalculateElementMatrices();
     // Opens a dialog of the program by its resource id through the dialog registry: its answer (IDOK,
     // IDCANCEL, ...). argument: what the dialog is opened for (the new-version dialog 6400: 1 automatic, 0
     // manual; the ray-tracing results dialog 774: its start mode). A dialog this build does not have gives
     // the not-available message unless announce is false, and IDCANCEL.
     virtual int OpenRegisteredDialog(int resourceId, int argument = 0, bool announce = true);
     DialogRegistry& dialogRegistry() { return m_dialogs; }
-    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards): not in
-    // this build yet. The Monte Carlo transmission dialog (1055, modeless) for the setting fragment from
+    // The distribution plot after a block (the fixed items and the ranges 0-9 the frame forwards), and
+    // the Brho (18883) and wedge (18884) selection plots at the blocks the plot options name; nothing
+    // while a calculation runs. The Monte Carlo transmission dialog (1055, modeless) for the setting fragment from
     // block (id - 36301) mod 500 (41302 and range 10); nothing while one is open or a calculation runs.
     virtual void CmDistributionAfterBlock(int id);
+    void CmBrhoSelectionPlot();
+    void CmWedgeSelectionPlot();
     virtual void CmMonteCarlo(int id);
 
     TShowSetup* setupPanel() const;
@@ -308,6 +329,9 @@ protected:
 
 private:
     void buildCommandTable();
+    // Adds the handlers of the outside-world commands (TMainWindow_outside.cpp).
+    void addOutsideWorldCommands(CommandTable& table);
+    void afterOpticsMaintenance();
     // The steps of the calculation commands, made on first use.
     MainWindowCalculationRun& calculationRun();
     // A command whose handler this build does not have.

@@ -70,6 +70,8 @@ constexpr int kCmSettingFragment = 18847;
 constexpr int kCmTuneOnBeamAxis = 19901;
 constexpr int kCmTuneAtSlitMiddle = 19902;
 constexpr int kCmTuneForPrimaryBeam = 28847;
+constexpr int kCmBrhoSelectionPlot = 18883;
+constexpr int kCmWedgeSelectionPlot = 18884;
 constexpr int kChooseNucleusDialog = 1020;   // opened with mode 10 for the plots' projectile
 constexpr int kThicknessDialog = 11030;      // opened with mode 1 for the plots' material
 
@@ -121,6 +123,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmImportTransport, this, &TMainWindow::CmImportTransport)
         .on(kCmRangePlot, this, &TMainWindow::CmRangePlot)
         .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
+        .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
+        .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
         .on(kCmFortranConverter, [this] { m_web.ConverterFortranC(); })
         .on(kCmPrinterSetup, this, &TMainWindow::cmPrinterSetup)
@@ -149,6 +153,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneOnBeamAxis, this, &TMainWindow::TuneOnBeamAxis)
         .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
+    addOutsideWorldCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });
@@ -165,8 +170,8 @@ void TMainWindow::buildCommandTable()
         .enabler(21482, this, &TMainWindow::CeGasPressureScan)
         .enabler(18886, this, &TMainWindow::CeIsomerGammaPlot)
         .enabler(18887, this, &TMainWindow::CeIsomerGammaFile)
-        .enabler(18883, this, &TMainWindow::CeOpticalBlocks)
-        .enabler(18884, this, &TMainWindow::CeOpticalBlocksNotIsol);
+        .enabler(kCmBrhoSelectionPlot, this, &TMainWindow::CeOpticalBlocks)
+        .enabler(kCmWedgeSelectionPlot, this, &TMainWindow::CeOpticalBlocksNotIsol);
     for (const int id : {18843, 18844, 18847, 28847})
         built.enabler(id, this, &TMainWindow::CeNotIsol);
 }
@@ -201,13 +206,6 @@ void TMainWindow::CmStoppingPowerPlot()
 }
 
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
-
-void TMainWindow::CmDistributionAfterBlock(int id)
-{
-    if (calculationRunning())
-        return;
-    ShowNotAvailable("CmDistributionAfterBlock(" + std::to_string(id) + ")", id);
-}
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {

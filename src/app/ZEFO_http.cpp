@@ -1,21 +1,12 @@
 #include "app/ZEFO_http.h"
 
 #include "app/AboutBoxDlg.h"
+#include "app/UnitsConverterDlg.h"
 #include "platform/user_hooks.h"
 
 namespace zefo {
 
-namespace {
-
-Result<std::string> noNetwork(const std::string& address)
-{
-    return Result<std::string>::failure(
-        -1, "This build of the program has no network access: \"" + address + "\" could not be reached.");
-}
-
-} // namespace
-
-ZEFO_http::ZEFO_http(QWidget* parent) : fetch(noNetwork), m_parent(parent) {}
+ZEFO_http::ZEFO_http(QWidget* parent) : m_parent(parent) {}
 
 ZEFO_http::~ZEFO_http() { closeZEFOabout(); }
 
@@ -34,24 +25,15 @@ void ZEFO_http::closeZEFOabout()
 
 void ZEFO_http::CallConverter()
 {
-    MessageBox("Units converter", "The units converter is not available in this build of the program.",
-               MB_ICONINFORMATION);
+    m_converter.show([&] { return new UnitsConverterDlg(m_parent); });
 }
+
+UnitsConverterDlg* ZEFO_http::converter() const { return m_converter.get(); }
 
 void ZEFO_http::ConverterFortranC()
 {
     MessageBox("Source conversion", "The source-conversion assistant is not available in this build of the program.",
                MB_ICONINFORMATION);
 }
-
-std::string ZEFO_http::InvokeHTTPdialog(unsigned char* success, const std::string& address)
-{
-    Result<std::string> reply = fetch ? fetch(address) : noNetwork(address);
-    if (success)
-        *success = reply ? 1 : 0;
-    return reply ? std::move(*reply.value) : reply.error.message;
-}
-
-void ZEFO_http::CloseDllfunction() {}
 
 } // namespace zefo

@@ -2,6 +2,7 @@
 
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCNSDlg.h"
+#include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
 #include "settings/ui/TSchemeOptDlg.h"
@@ -49,6 +50,11 @@ static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
 // that this build does not have it.
 void RegisterProgramDialogs(DialogRegistry& registry)
 {
+    // The new-version check: argument 1 for the automatic check at start, 0 from the Help menu.
+    registry.Register(TNewVersionDlg::kResource, "TNewVersionDlg", DialogRegistry::Mode::Single,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TNewVersionDlg(r.parent, r.session.options, r.argument == 1);
+                      });
     // The choose-nucleus dialogs: after IDOK the nucleus they were opened on, and the current fragment,
     // hold the choice. In mode 0 the chart button ends them with the pick answer (the caller's loop picks
     // and opens them again); in mode 1 the pick runs with the dialog waiting.

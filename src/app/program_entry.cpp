@@ -82,6 +82,9 @@ int OwlMain(int argc, char** argv)
     ScopedUserHooks installed(hooks);
 
     TApp app(session);
+    hooks.statusBarText = [&app](const std::string& text) {
+        app.SetStatusText(text.empty() ? nullptr : text.c_str());
+    };
     TerminationWatcher termination(app);
     return app.Run();
 }

@@ -74,13 +74,15 @@ int RemoveExtension(std::string& path)
     return length;
 }
 
-void StoreFolderOfPath(std::string_view path)
+void StoreFolderOfPath(std::string_view path) { StoreFolderOfPath(path, CurrentOptions().paths.folderFiles); }
+
+void StoreFolderOfPath(std::string_view path, std::string& folderFiles)
 {
     const std::size_t sep = LastSeparator(path);
     // A bare file name has no folder of its own: the last-used folder stays as it was.
     if (sep == std::string_view::npos)
         return;
-    CurrentOptions().paths.folderFiles = std::string(path.substr(0, sep));
+    folderFiles = std::string(path.substr(0, sep));
 }
 
 void SplitFileNameAndFolder(std::string_view folder, std::string_view path, FileDialogData& data)

@@ -22,6 +22,8 @@ int RemoveExtension(std::string& path);
 
 // The folder of path (up to its last separator) becomes the last-used folder of the file commands.
 void StoreFolderOfPath(std::string_view path);
+// The same into the given last-used folder.
+void StoreFolderOfPath(std::string_view path, std::string& folderFiles);
 
 // What a file dialog starts with: the file name with extension and the initial folder.
 struct FileDialogData {

@@ -63,6 +63,10 @@ void ScriptedUserHooks::progressStop()
     m_progressRunning = false;
 }
 
+void ScriptedUserHooks::progressMessage(const std::string& text) { progressMessages.push_back(text); }
+
+void ScriptedUserHooks::statusText(const std::string& text) { statusTexts.push_back(text); }
+
 int ScriptedUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {
     const int answer = m_nextAnswer < answers.size() ? answers[m_nextAnswer++] : DefaultMessageBoxAnswer(style);

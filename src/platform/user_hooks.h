@@ -51,6 +51,11 @@ public:
     virtual void progressStart(const std::string& caption) { (void)caption; }
     virtual void progressSetPercent(int percent) { (void)percent; }
     virtual void progressStop() {}
+    // The message line of the progress window, below its gauge; an empty text removes it.
+    virtual void progressMessage(const std::string& text) { (void)text; }
+
+    // The text of the main window's status bar; an empty text restores the bar's default.
+    virtual void statusText(const std::string& text) { (void)text; }
 
     // A message box; returns IDOK, IDCANCEL, IDYES, ... as chosen by the user.
     virtual int messageBox(const std::string& caption, const std::string& text, unsigned style)
@@ -113,6 +118,8 @@ public:
     std::vector<std::string> progressCaptions;
     std::vector<int> progressPercents;
     int progressStops = 0;
+    std::vector<std::string> progressMessages;   // "" where the line was removed
+    std::vector<std::string> statusTexts;        // "" where the default was restored
     std::vector<std::string> openedDocuments;
     std::vector<std::pair<std::string, std::vector<std::string>>> startedPrograms;
 
@@ -120,6 +127,8 @@ public:
     void progressStart(const std::string& caption) override;
     void progressSetPercent(int percent) override;
     void progressStop() override;
+    void progressMessage(const std::string& text) override;
+    void statusText(const std::string& text) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;

@@ -159,6 +159,15 @@ public:
     // Clears peaksModified once written; false, with a message naming the file, when the write failed.
     bool WritePeakTable(std::string* error = nullptr);
 
+    // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
+    // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves
+    // resampled at twice the first set's bin count across the x axis ("-" for a value not above 0).
+    // Cells: "! " comment lines, a header, then x, y and value of every cell with a value. Peaks: the same
+    // for the good peaks with both means. A null title or comment is left out. Each returns 1.
+    int WriteDataSets(std::string& out);
+    int WriteCells(std::string& out, const char* windowTitle, const char* const comments[3]) const;
+    int WritePeaks(std::string& out, const char* windowTitle, const char* const comments[3]) const;
+
     // Content of the current kind.
     int count() const;                          // data sets, peaks or cells of the current kind
     int chartCellCount() const { return static_cast<int>(chartCells.size()); }

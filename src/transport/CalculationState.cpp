@@ -45,7 +45,7 @@ FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
     const int cache = FissionCacheOfMechanism(mechanism);
     if (cache < 0)
         return nullptr;
-    std::unique_ptr<FissionCompare>& key = state.fissionKeys[static_cast<std::size_t>(cache)];
+    std::unique_ptr<FissionCompare>& key = state.reactionCaches.fissionKeys[static_cast<std::size_t>(cache)];
     if (!key)
         key = std::make_unique<FissionCompare>();
     return key.get();

@@ -4,7 +4,7 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
-#include "reactions/fission/FissionCompare.h"
+#include "reactions/ReactionCaches.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 
@@ -37,6 +37,8 @@ struct CalculationState {
     CalculationState& operator=(const CalculationState&) = delete;
 
     bool StopFlag = false;                 // the user pressed ESC during a calculation
+    // Set by an evaporation run the user stopped with ESC; read and cleared by the code that started it.
+    bool EvaporationAbortFlag = false;
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
@@ -80,9 +82,6 @@ struct CalculationState {
     // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
     // first store also on first use).
     SecondaryReactionStores secondaryReactions;
-    // The keys of the five fission caches (reactions/fission/FissionCompare.h), by FissionCache; made by
-    // the main window's set-up, or on first use (FissionKeyOfMechanism).
-    std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
@@ -103,6 +102,9 @@ struct CalculationState {
     // The fusion reaction at the entrance, middle and exit of the target (reactions/fusion_depth.h); made
     // on first use.
     std::unique_ptr<FusionDepthTable> fusionDepths;
+    // The evaporation runs kept between calculations with their settings snapshots, and the keys of the
+    // fission caches (reactions/ReactionCaches.h).
+    ReactionCaches reactionCaches;
     // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
     std::unique_ptr<s_gamma_detector> gammaDetector;
 };

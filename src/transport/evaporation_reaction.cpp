@@ -2,7 +2,10 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/s_mass.h"
 #include "options/Options.h"
+#include "reactions/evaporation/AAcompare.h"
 #include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
@@ -35,6 +38,45 @@ EvaporationReaction CurrentEvaporationReaction(bool fusion)
         reaction.fusionDepths = &CurrentFusionDepths();
     }
     return reaction;
+}
+
+EvaporationRunControl RunControlOf(CalculationState& state)
+{
+    EvaporationRunControl control;
+    control.quiet = state.QuietFlag;
+    control.abortFlag = &state.EvaporationAbortFlag;
+    return control;
+}
+
+EvaporationRunControl CurrentRunControl() { return RunControlOf(CurrentCalculationState()); }
+
+EvaporationDriverContext CurrentEvaporationDriverContext(const EvaporationRunControl* window, bool fusion)
+{
+    const Options& options = CurrentOptions();
+    EvaporationDriverContext context;
+    context.settings = EvaporationRunSettingsFrom(options);
+    context.reaction = CurrentEvaporationReaction(fusion);
+    context.driver = EvaporationDriverSettingsFrom(options);
+    context.window = window;
+    return context;
+}
+
+void AAcompare::Take(AAcompare& snapshot)
+{
+    BeamLine& line = CurrentBeamLine();
+    BLOCK_Cible* target = line.TargetBlock();
+    const s_mass* masses = CurrentNuclearData().mass.get();
+    snapshot = Of(CurrentOptions(),
+                  SnapshotReactionOf(line.Beam(), target ? &target->Material() : nullptr,
+                                     target ? target->GetThickness() : 0.0),
+                  masses ? s_mass::Value(*masses) : 0);
+}
+
+bool AAcompare::Matches(AAcompare& snapshot, bool refresh)
+{
+    AAcompare now;
+    Take(now);
+    return Matches(snapshot, now, refresh);
 }
 
 } // namespace zefo

@@ -1,8 +1,11 @@
 #pragma once
 // The reaction an evaporation run starts from, taken from the calculation state: the beam and target of
 // the reaction in force, the state's abrasion prefragment model and the target block's thickness; for a
-// fusion run also the fusion quantities over the target depth, refilled for the line.
+// fusion run also the fusion quantities over the target depth, refilled for the line. Also what a run
+// reports to (the program's quiet and evaporation abort flags) and everything else it reads, and the
+// settings snapshot of the state in force.
 #include "reactions/evaporation/EvaporationRun.h"
+#include "reactions/evaporation/ManagementAbrationAblation.h"
 
 namespace zefo {
 
@@ -17,5 +20,13 @@ EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options
 // The same for the session in force. With fusion the depth table of the state is refilled for the line
 // (CompoundEnergyOverTarget) and handed on, when the line has a target block, a beam and a setting fragment.
 EvaporationReaction CurrentEvaporationReaction(bool fusion);
+
+// The window seam of a run made by a window: the state's quiet flag and its evaporation abort flag.
+EvaporationRunControl RunControlOf(CalculationState& state);
+EvaporationRunControl CurrentRunControl();
+
+// What a run of the session in force reads: its settings, the current reaction (with fusion, see
+// CurrentEvaporationReaction) and the given window seam (null: none; not owned).
+EvaporationDriverContext CurrentEvaporationDriverContext(const EvaporationRunControl* window, bool fusion);
 
 } // namespace zefo

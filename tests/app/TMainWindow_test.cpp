@@ -72,7 +72,7 @@ TEST(TMainWindow, TheSetUpLoadsTheShippedDataAndOpensTheViews)
     ASSERT_TRUE(s.nuclear.isomerList);
     EXPECT_GT(s.nuclear.isomerList->count, 0);
     EXPECT_TRUE(s.calculation.crossSectionModel);
-    for (const auto& key : s.calculation.fissionKeys)
+    for (const auto& key : s.calculation.reactionCaches.fissionKeys)
         EXPECT_TRUE(key);
     EXPECT_TRUE(s.calculation.fireballs[0] && s.calculation.secondaryReactions.curves);
     // The default option file is read by the start-up tables and once more by the default load; the default

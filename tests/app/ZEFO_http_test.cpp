@@ -1,11 +1,16 @@
 #include "app/ZEFO_http.h"
 
 #include "app/AboutBoxDlg.h"
+#include "app/UnitsConverterDlg.h"
+#include "support/screenshot.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,37 +43,40 @@ TEST(ZEFO_http, TheAboutBoxShowsTheVersionAndClosesItselfOnlyAtStart)
     EXPECT_FALSE(web.aboutBox()->closesItself());   // from the Help menu it stays
 }
 
-TEST(ZEFO_http, AQueryWithoutNetworkFailsAtOnceAndSaysWhy)
-{
-    QWidget owner;
-    ZEFO_http web(&owner);
-    unsigned char success = 7;
-    QElapsedTimer clock;
-    clock.start();
-    const std::string reply = web.InvokeHTTPdialog(&success, "https://example.org/zefo/version");
-    EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_EQ(success, 0);
-    EXPECT_NE(reply.find("https://example.org/zefo/version"), std::string::npos) << reply;
-
-    web.fetch = [](const std::string& address) {
-        return Result<std::string>::success(address == "v" ? "10.1.71\r\n04-JAN-2018" : "");
-    };
-    EXPECT_EQ(web.InvokeHTTPdialog(&success, "v"), "10.1.71\r\n04-JAN-2018");
-    EXPECT_EQ(success, 1);
-    web.CloseDllfunction();
-}
-
-TEST(ZEFO_http, ToolsNotInThisBuildSaySo)
+TEST(ZEFO_http, TheUnitsConverterConvertsAsTheUserTypesAndTheAssistantIsNotInThisBuild)
 {
     ScriptedUserHooks hooks;
     ScopedUserHooks installed(hooks);
     QWidget owner;
     ZEFO_http web(&owner);
     web.CallConverter();
+    QPointer<UnitsConverterDlg> converter = web.converter();
+    ASSERT_FALSE(converter.isNull());
+    EXPECT_TRUE(converter->isVisible());
+    web.CallConverter();   // the open one comes forward
+    EXPECT_EQ(web.converter(), converter.data());
+
+    auto* quantity = converter->control<QComboBox>(UnitsConverterDlg::kQuantity);
+    quantity->setCurrentIndex(quantity->findText("Pressure"));
+    auto* from = converter->control<QComboBox>(UnitsConverterDlg::kFrom);
+    auto* to = converter->control<QComboBox>(UnitsConverterDlg::kTo);
+    from->setCurrentIndex(from->findText("Torr"));
+    to->setCurrentIndex(to->findText("atm"));
+    auto* value = converter->control<QLineEdit>(UnitsConverterDlg::kValue);
+    value->clear();
+    QTest::keyClicks(value, "760");
+    EXPECT_EQ(converter->resultText(), "1 atm");
+    const QImage shot = test::Screenshot(*converter, "units-converter");
+    const QRect result = converter->control<QLabel>(UnitsConverterDlg::kResult)->geometry();
+    EXPECT_GT(test::InkIn(shot, result, shot.pixelColor(result.right() - 1, result.center().y())), 20);
+
+    QTest::keyClicks(value, "x");   // "760x": said, not converted
+    EXPECT_EQ(converter->resultText(), "\"760x\" is not a number");
+    EXPECT_TRUE(hooks.messages.empty());
+
     web.ConverterFortranC();
-    ASSERT_EQ(hooks.messages.size(), 2u);
-    for (const auto& message : hooks.messages) {
-        EXPECT_NE(message.text.find("not available in this build"), std::string::npos);
-        EXPECT_EQ(message.style, MB_ICONINFORMATION);
-    }
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("not available in this build"), std::string::npos);
+    EXPECT_EQ(hooks.messages[0].style, MB_ICONINFORMATION);
+    converter->reject();
 }

@@ -114,6 +114,7 @@ public:
     std::vector<std::string> configurationsRead;   // configurationFile when OpenConfigurationFile ran
     std::vector<std::pair<int, int>> dialogs;      // (resource, argument)
     std::vector<int> distributionCommands, monteCarloCommands;
+    bool runDistributions = false;   // record the distribution commands and run them too
 
     int AskSaveChanges() override { return answer; }
     void OpenRecentDocument(const std::string& fileName) override { opened.push_back(fileName); }
@@ -124,7 +125,12 @@ public:
         dialogs.emplace_back(resourceId, argument);
         return IDCANCEL;
     }
-    void CmDistributionAfterBlock(int id) override { distributionCommands.push_back(id); }
+    void CmDistributionAfterBlock(int id) override
+    {
+        distributionCommands.push_back(id);
+        if (runDistributions)
+            TMainWindow::CmDistributionAfterBlock(id);
+    }
     void CmMonteCarlo(int id) override { monteCarloCommands.push_back(id); }
 };
 

@@ -87,15 +87,14 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
         {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
         {18880, "PlotBeamSigmas(0)", 18880, {Send}},
-        {26226, "PlotRateTable(2, 1)", 26226, {Send, Menu}},
-        {16233, "TShowBitWin", 16233, {Send, Menu}},
-        {14755, "Outside program \"pace4.exe\"", 14755, {Send, Menu, Button}},
+        {26228, "CmFacilityIsotopeLocation", 26228, {Send, Menu}},
+        {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {18885, "CmEnvelopePlot", 18885, {Send, Menu, Button}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog and its resource.
         {24342, "TCommentsDlg", 1011, {Send, Menu}},
         {18859, "TCalculDlg", 1018, {Send, Menu, Button}},
-        {14240, "TNewVersionDlg", 6400, {Send, Menu}},
+        {14751, "TBiDlg", 16001, {Send, Menu}},
         {21480, "TCalculatorMatrixDlg", 21480, {Send, Menu}},
     };
     p.frame()->UpdateToolBar();

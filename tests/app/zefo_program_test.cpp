@@ -45,6 +45,7 @@ struct ProgramRun {
         env.insert("HOME", QString::fromStdString(home.string()));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
         env.remove("XDG_DOCUMENTS_DIR");
+        env.insert("ZEFO_OFFLINE", "1");   // the version check at start asks nothing outside
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QString::fromStdString(dir.path().string()));
         process.start(QString::fromStdString((program / "zefo").string()), arguments);

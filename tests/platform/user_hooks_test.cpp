@@ -15,6 +15,8 @@ TEST(UserHooks, SilentDefaultsAnswerWithTheDefaultButton)
         EXPECT_EQ(MessageBox("Error!", "Check cells!", row.style), row.answer);
     }
     EXPECT_FALSE(Hooks().checkEscapeBreak());
+    Hooks().progressMessage("Initialization");   // silent: nothing to show them in
+    Hooks().statusText("Calculating");
 }
 
 TEST(UserHooks, ScriptedHooksRecordAndAnswer)
@@ -30,7 +32,11 @@ TEST(UserHooks, ScriptedHooksRecordAndAnswer)
         EXPECT_TRUE(Hooks().checkEscapeBreak());
         Hooks().progressSetPercent(10);                        // before start: ignored
         Hooks().progressStart("Calculating");
+        Hooks().progressMessage("Initialization");
         Hooks().progressSetPercent(150);
+        Hooks().progressMessage("");
+        Hooks().statusText("Calculating 40Ca .....  ESC - abort");
+        Hooks().statusText("");
         Hooks().progressStop();
     }
     ASSERT_EQ(scripted.messages.size(), 2u);
@@ -38,6 +44,8 @@ TEST(UserHooks, ScriptedHooksRecordAndAnswer)
     EXPECT_EQ(scripted.messages[1].answer, IDOK);
     EXPECT_EQ(scripted.progressPercents, (std::vector<int>{0, 100}));
     EXPECT_EQ(scripted.progressStops, 1);
+    EXPECT_EQ(scripted.progressMessages, (std::vector<std::string>{"Initialization", ""}));
+    EXPECT_EQ(scripted.statusTexts, (std::vector<std::string>{"Calculating 40Ca .....  ESC - abort", ""}));
     EXPECT_EQ(&Hooks(), &Hooks());
     EXPECT_NE(&Hooks(), static_cast<UserHooks*>(&scripted));   // restored after the scope
 }

@@ -22,7 +22,7 @@ TEST(FissionKeyOfMechanism, OneKeyPerFissionCacheTakenFromTheSession)
     // Mechanisms without fission have no key and make none.
     for (int mechanism : {0, 1, 7, 9, 11, -1, 12})
         EXPECT_EQ(FissionKeyOfMechanism(c, mechanism), nullptr) << mechanism;
-    for (const auto& key : c.fissionKeys)
+    for (const auto& key : c.reactionCaches.fissionKeys)
         EXPECT_FALSE(key);
 
     // The first call makes the key from the beam and target in force; later calls return the same key.
@@ -32,7 +32,7 @@ TEST(FissionKeyOfMechanism, OneKeyPerFissionCacheTakenFromTheSession)
     EXPECT_EQ(coulomb->GetBeamEnergy(), 950.0);
     EXPECT_EQ(coulomb->GetThickness(), 700.0);
     EXPECT_EQ(FissionKeyOfMechanism(c, 3), coulomb);
-    EXPECT_EQ(c.fissionKeys[kCoulombFissionCache].get(), coulomb);
+    EXPECT_EQ(c.reactionCaches.fissionKeys[kCoulombFissionCache].get(), coulomb);
 
     // The set-up makes the other four and keeps the one that exists; each abrasion-fission region has its
     // own key.
@@ -46,6 +46,6 @@ TEST(FissionKeyOfMechanism, OneKeyPerFissionCacheTakenFromTheSession)
     const FissionCompare* fusion = FissionKeyOfMechanism(c, 2);
     ASSERT_TRUE(low && middle && high && fusion);
     EXPECT_TRUE(low != middle && middle != high && low != high && fusion != coulomb);
-    for (const auto& key : c.fissionKeys)
+    for (const auto& key : c.reactionCaches.fissionKeys)
         EXPECT_TRUE(key);
 }

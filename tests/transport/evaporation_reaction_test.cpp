@@ -5,6 +5,8 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "platform/stored_path.h"
+#include "reactions/evaporation/AAcompare.h"
 #include "reactions/evaporation/AbraAbla.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/Fireball.h"
@@ -65,4 +67,45 @@ TEST(EvaporationReaction, TakesTheStateAndTheLine)
     EXPECT_EQ(compound.excitationHigh, depths.records[0][kDepthEstar]);
     EXPECT_EQ(compound.excitationLow, depths.records[2][kDepthEstar]);
     EXPECT_GT(compound.initialCS, 0.0);
+}
+
+// The snapshot of the state in force follows the line, the options and the last-Z setting; a run of the
+// session reports to the state's flags.
+TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
+{
+    test::InstalledSession state;
+    HotFusion();
+    Options& options = state.state().options;
+    options.option.Mechanism_Reaction = 1;
+    CalculationState& calculation = CurrentCalculationState();
+    options.abrasionRange.lastZ = 90;
+
+    AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
+    AAcompare::Take(snapshot);
+    EXPECT_EQ(snapshot.projectileA, 48);
+    EXPECT_EQ(snapshot.targetA, 208);
+    EXPECT_EQ(snapshot.beamEnergy, 5.0);
+    EXPECT_EQ(snapshot.lowestZ, 90);
+    EXPECT_EQ(snapshot.mechanism, 1);
+    EXPECT_NE(snapshot.massTableCode, 0);
+    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+
+    Global().lineSetup.projectile->SetEnergy(5.09);       // within 2 %
+    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+    options.values.Evaporation_NPevaporation = 8;          // refreshable
+    EXPECT_FALSE(AAcompare::Matches(snapshot, true));
+    EXPECT_EQ(snapshot.points, 8);
+    EXPECT_TRUE(AAcompare::Matches(snapshot, false));
+    options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
+    EXPECT_FALSE(AAcompare::Matches(snapshot, false));
+
+    calculation.QuietFlag = true;
+    const EvaporationRunControl window = CurrentRunControl();
+    EXPECT_TRUE(window.quiet);
+    EXPECT_EQ(window.abortFlag, &calculation.EvaporationAbortFlag);
+    const EvaporationDriverContext context = CurrentEvaporationDriverContext(&window, false);
+    EXPECT_EQ(context.window, &window);
+    EXPECT_EQ(context.settings.NP(), 8);
+    EXPECT_EQ(context.driver.crossSectionsFolder, ResolveStoredPath(options.paths.folderCrossSections));
+    EXPECT_EQ(context.reaction.partners.beam, CurrentReactionPartners().beam);
 }

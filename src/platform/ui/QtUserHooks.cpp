@@ -1,6 +1,7 @@
 #include "platform/ui/QtUserHooks.h"
 
 #include "base/number_text.h"
+#include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
 
@@ -122,36 +122,45 @@ bool isExecutableFile(const std::filesystem::path& path)
     return info.isFile() && info.isExecutable();
 }
 
-// The program as a file: a path is taken against the program folder; a bare name is looked for in the
-// program folder, then on the search path, also without a ".exe" ending.
-std::filesystem::path findProgram(const std::string& program, const std::string& programFolder)
+// The program's file in the program folder: a name with a folder part is taken against the program folder,
+// an absolute one is refused; a bare name is looked for also without a ".exe" ending. Never on the search
+// path: an outside program of the installation is one the installation holds. executable: the file must be
+// one the system can start itself (not when a runner opens it).
+std::filesystem::path findProgram(const std::string& program, const std::string& programFolder, bool executable)
 {
-    if (program.empty())
+    if (program.empty() || programFolder.empty() || IsAbsoluteStoredPath(program))
         return {};
-    if (LastSeparator(program) != std::string::npos || IsAbsoluteStoredPath(program)) {
-        const auto path = ResolveStoredPath(program, programFolder);
-        return isExecutableFile(path) ? path : std::filesystem::path();
-    }
     std::vector<std::string> names{program};
     if (program.size() > 4 && EqualIgnoringCase(std::string_view(program).substr(program.size() - 4), ".exe"))
         names.push_back(program.substr(0, program.size() - 4));
     for (const std::string& name : names) {
-        if (!programFolder.empty()) {
-            const auto inFolder = ResolveStoredPath(name, programFolder);
-            if (isExecutableFile(inFolder))
-                return inFolder;
-        }
-        const QString onPath = QStandardPaths::findExecutable(ToQString(name));
-        if (!onPath.isEmpty())
-            return onPath.toStdString();
+        const auto inFolder = ResolveStoredPath(name, programFolder);
+        const QFileInfo info(QString::fromStdString(inFolder.string()));
+        if (info.isFile() && (!executable || info.isExecutable()))
+            return inFolder;
     }
     return {};
+}
+
+// The runner named for the program in [OutsidePrograms] of the settings file ("pace4.exe=/usr/bin/wine"):
+// an absolute path, or a name in the program folder, of an executable file. Empty when none is named.
+std::filesystem::path programRunner(const std::string& program, const std::filesystem::path& settingsFile,
+                                    const std::string& programFolder, std::string& named)
+{
+    ProfileFile settings;
+    if (settingsFile.empty() || !settings.load(settingsFile))
+        return {};
+    named = settings.getString("OutsidePrograms", program, "");
+    if (named.empty())
+        return {};
+    const auto path = IsAbsoluteStoredPath(named) ? ResolveStoredPath(named) : ResolveStoredPath(named, programFolder);
+    return isExecutableFile(path) ? path : std::filesystem::path();
 }
 
 // The default progress window: a plain progress dialog without a cancel button (ESC stops a calculation).
 class DialogProgress : public ProgressWindow {
 public:
-    explicit DialogProgress(const std::string& caption)
+    explicit DialogProgress(const std::string& caption) : m_caption(caption)
     {
         m_dialog.setCancelButton(nullptr);
         m_dialog.setRange(0, 100);
@@ -164,7 +173,12 @@ public:
         m_dialog.show();
     }
     void setPercent(int percent) override { m_dialog.setValue(percent); }
+    void setMessage(const std::string& text) override
+    {
+        m_dialog.setLabelText(ToQString(text.empty() ? m_caption : m_caption + "\n" + text));
+    }
 private:
+    std::string m_caption;
     QProgressDialog m_dialog;
 };
 
@@ -172,6 +186,9 @@ private:
 
 QtUserHooks::QtUserHooks(std::string programFolder)
     : urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      processStarter([](const QString& program, const QStringList& arguments, const QString& folder) {
+          return QProcess::startDetached(program, arguments, folder);
+      }),
       progressWindow([](const std::string& caption) { return std::make_unique<DialogProgress>(caption); }),
       m_programFolder(std::move(programFolder)),
       m_filter(std::make_unique<EscapeFilter>())
@@ -213,6 +230,18 @@ void QtUserHooks::progressSetPercent(int percent)
 }
 
 void QtUserHooks::progressStop() { m_progress.reset(); }
+
+void QtUserHooks::progressMessage(const std::string& text)
+{
+    if (m_progress)
+        m_progress->setMessage(text);
+}
+
+void QtUserHooks::statusText(const std::string& text)
+{
+    if (statusBarText)
+        statusBarText(text);
+}
 
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {
@@ -300,19 +329,31 @@ bool QtUserHooks::openDocument(const std::string& pathOrUrl)
 bool QtUserHooks::startProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     const std::string& folder = m_programFolder;
-    const std::filesystem::path file = findProgram(program, folder);
-    if (file.empty()) {
+    std::string runnerName;
+    const std::filesystem::path settings =
+        runnerSettingsFile.empty() && !folder.empty() ? ResolveStoredPath("zefopp.ini", folder) : runnerSettingsFile;
+    const std::filesystem::path runner = programRunner(program, settings, folder, runnerName);
+    if (!runnerName.empty() && runner.empty()) {
         messageBox("Error!",
-                   "The program \"" + program + "\" was found neither in the program folder nor on the search path.",
+                   "The program \"" + runnerName + "\" named in [OutsidePrograms] to run \"" + program +
+                       "\" is not an executable file.",
+                   MB_ICONSTOP);
+        return false;
+    }
+    const std::filesystem::path file = findProgram(program, folder, runner.empty());
+    if (file.empty()) {
+        messageBox("Error!", "The outside program \"" + program + "\" is not installed in " + folder + ".",
                    MB_ICONSTOP);
         return false;
     }
     QStringList args;
+    if (!runner.empty())
+        args << QString::fromStdString(file.string());
     for (const std::string& a : arguments)
         args << ToQString(a);
-    const QString workingFolder = QFileInfo(ToQString(folder)).isDir() ? ToQString(folder) : QString();
-    if (!QProcess::startDetached(QString::fromStdString(file.string()), args, workingFolder)) {
-        messageBox("Error!", "The program\n" + file.string() + "\ncould not be started.", MB_ICONSTOP);
+    const QString started = QString::fromStdString((runner.empty() ? file : runner).string());
+    if (!processStarter(started, args, ToQString(folder))) {
+        messageBox("Error!", "The program\n" + started.toStdString() + "\ncould not be started.", MB_ICONSTOP);
         return false;
     }
     return true;

@@ -8,16 +8,22 @@
 //   that lets events through in other ways (progress windows, waits).
 // - message boxes through ShowMessageBox (message_box.h), parented to the active window;
 // - progress in a progress window made afresh for each calculation by progressWindow (the program makes
-//   its own; by default a plain progress dialog);
+//   its own; by default a plain progress dialog), with its message line;
+// - the status-bar text through statusBarText, which the application sets (nothing without it);
 // - documents and web pages opened with the desktop's handler, outside programs started with an argument
-//   list, never through a shell. A missing file, handler or program gives a clear message box and false;
-//   nothing waits for the program.
+//   list, never through a shell, in the program folder. An outside program is found only in the program
+//   folder (never on the search path), or opened by the runner its name is given in the [OutsidePrograms]
+//   section of the settings file ("pace4.exe=/usr/bin/wine": the runner gets the program's file first).
+//   A missing file, handler or program gives a clear message box and false; nothing waits for the program.
 // - sounds through Qt Multimedia when the build found it (SoundPlaybackAvailable), else silent: playSound
 //   answers false. A sound that is waited for ends the wait when it has played, fails, or after 5 s at
 //   the latest; meanwhile events go on (repaints, timers). Without waiting, the sound plays on its own
 //   and is freed when it ends.
 #include "platform/user_hooks.h"
 
+#include <QStringList>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +40,8 @@ class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
     virtual void setPercent(int percent) = 0;   // 0..100
+    // The message line under the gauge; an empty text removes it. Windows without one ignore it.
+    virtual void setMessage(const std::string& text) { (void)text; }
 };
 
 class QtUserHooks : public UserHooks {
@@ -46,6 +54,8 @@ public:
     void progressStart(const std::string& caption) override;
     void progressSetPercent(int percent) override;
     void progressStop() override;
+    void progressMessage(const std::string& text) override;
+    void statusText(const std::string& text) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;
@@ -53,8 +63,15 @@ public:
 
     // What opens a URL; QDesktopServices::openUrl unless replaced (tests).
     std::function<bool(const QUrl&)> urlOpener;
+    // Where the [OutsidePrograms] runners are read; the program folder's "zefopp.ini" while empty.
+    std::filesystem::path runnerSettingsFile;
+    // Starts a program detached in a working folder: QProcess::startDetached unless replaced (tests).
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
+        processStarter;
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
+    // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.
+    std::function<void(const std::string& text)> statusBarText;
 
     // Whether a LongCalculationScope of these hooks is open (or a poll for ESC is running).
     bool longCalculationActive() const;

@@ -28,7 +28,13 @@ void Window::ensureSetup()
 
 void Window::PaintForPrinting(Canvas& dc)
 {
+    PaintForPrinting(dc, {0, 0, width(), height()});
+}
+
+void Window::PaintForPrinting(Canvas& dc, const Rect& rect)
+{
     m_printing = true;
+    m_printRect = rect;
     Paint(dc);
     m_printing = false;
 }

@@ -17,13 +17,12 @@
 //
 // Create() shows the window modelessly; it is deleted when closed. A window that may exist only once is
 // held in a SingleInstance (SingleInstance.h).
+#include "platform/Canvas.h"
 #include "platform/ui/CommandTarget.h"
 
 #include <QWidget>
 
 namespace zefo {
-
-class Canvas;
 
 class Window : public QWidget, public CommandTarget {
     Q_OBJECT
@@ -41,7 +40,11 @@ public:
     // Paints the window on a printout's canvas (its mapping already fits the window to the paper);
     // PrintingWindow() is true meanwhile, so that Paint can draw for paper.
     void PaintForPrinting(Canvas& dc);
+    // The same for a printout that leaves the mapping to the window: Paint draws into rect (logical
+    // units of dc), which PrintRectangle() gives meanwhile.
+    void PaintForPrinting(Canvas& dc, const Rect& rect);
     bool PrintingWindow() const { return m_printing; }
+    const Rect& PrintRectangle() const { return m_printRect; }
 
 protected:
     virtual void SetupWindow() {}
@@ -57,6 +60,7 @@ protected:
 private:
     bool m_setUp = false;
     bool m_printing = false;
+    Rect m_printRect;
 };
 
 } // namespace zefo

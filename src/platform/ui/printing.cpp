@@ -67,6 +67,13 @@ bool printPages(QPrinter& printer, Printout& printout, const std::string& where)
 }
 } // namespace
 
+void SetApplicationPrinterOrientation(int orientation)
+{
+    if (orientation != 1 && orientation != 2)
+        return;
+    ApplicationPrinter().setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
 bool PrintDocument(QPrinter& printer, Printout& printout)
 {
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();

@@ -46,6 +46,8 @@ private:
 
 // The application's printer; made on first use with landscape orientation, deleted with the application.
 QPrinter& ApplicationPrinter();
+// Portrait (1) or landscape (2) paper for the application's printer; any other value does nothing.
+void SetApplicationPrinterOrientation(int orientation);
 
 // Prints the pages of printout (all, or the range chosen in the printer's settings) on printer. False,
 // after an "Error!" message box naming the printer or file, when the printer cannot be opened.

@@ -5,11 +5,13 @@
 #include "options/Options.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
+#include "plot/ui/TGraphTool.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TMyButton.h"
 
@@ -57,7 +59,7 @@ std::tm localNow()
 } // namespace
 
 TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state)
-    : Window(parent, state.PlotsSuppressed ? Qt::Widget : Qt::Window),
+    : TRubber(parent, state.PlotsSuppressed ? Qt::Widget : Qt::Window),
       PlotWindowModel(kind, displayMode, options.DefaultPlotTextSize),
       m_options(options),
       m_state(state),
@@ -69,6 +71,7 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);   // moves without a button arm the mouse and feed the cursor read-out
 
     // An eighth of the screen in from the top left, six eighths in size; or as wide as the screen.
     const ScreenMetrics screen = ScreenMetrics::current();
@@ -104,6 +107,14 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     auto& table = addCommandTable();
     for (const int id : {kCmSaveAsText, kCmAxisScales, kCmStatistics, kCmContour, kCmProjection})
         table.enabler(id, [this, id](CommandEnabler& ce) { ce.enable(ToolCommandEnabled(id)); });
+    addWindowCommands();
+
+    toolBox = new TGraphTool(this, kind, false);
+    if (IsSimulationGraphKind(kind)) {
+        toolBox->EnableButton(kCmProjection, false);
+        toolBox->EnableButton(kCmContour, false);
+    }
+    toolBox->raise();
 }
 
 TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag)
@@ -178,6 +189,10 @@ int TGraph::CreatePlots(int count, bool withChargeTexts)
             plots[i]->zScaleButtonHeight = zScaleBitmaps[0].height();
         }
     }
+    if (toolBox) {
+        for (const int id : {kCmSaveAsText, kCmAxisScales, kCmStatistics})
+            toolBox->EnableButton(id, ToolCommandEnabled(id));
+    }
     if (!m_suppressed && count > 1) {
         for (int i = 0; i < count; ++i) {
             auto* button = new TMyGlyphButton(this, kCmFirstPlotSelect + i, "", 0, 0, kSelectButtonSize,
@@ -245,7 +260,7 @@ bool TGraph::EvCommand(int id, int notify)
             close();
         return true;
     }
-    return Window::EvCommand(id, notify);
+    return TRubber::EvCommand(id, notify);
 }
 
 void TGraph::EvTimer(int id)
@@ -263,12 +278,16 @@ void TGraph::keyPressEvent(QKeyEvent* event)
         {Qt::Key_Home, 36},          {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
         {Qt::Key_Down, 40},
     };
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        CmHelp();
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         for (const auto& [key, command] : kKeyCommands)
             if (event->key() == key && EvCommand(command))
                 return;
     }
-    Window::keyPressEvent(event);
+    TRubber::keyPressEvent(event);
 }
 
 bool TGraph::CanClose()
@@ -308,7 +327,7 @@ bool TGraph::SavePeaks()
 
 void TGraph::resizeEvent(QResizeEvent* event)
 {
-    Window::resizeEvent(event);
+    TRubber::resizeEvent(event);
     if (m_suppressed)
         return;
     ResizeTexts(width(), height(), false, m_options.DefaultPlotTextSize);
@@ -346,26 +365,66 @@ void TGraph::Paint(Canvas& dc)
 {
     if (m_suppressed)
         return;
+    if (PrintingWindow()) {
+        PaintForPrintout(dc, PrintRectangle());
+        return;
+    }
     paintWith(dc, {0, 0, width(), height()}, m_state.PrintingActive);
     placeSelectButtons();
 }
 
 void TGraph::paintEvent(QPaintEvent* event)
 {
-    Window::paintEvent(event);
-    if (m_suppressed || !IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)
+    (void)event;
+    if (m_suppressed)
+        return;
+    // A full paint goes into the picture first; a light repaint (mouse moves, the rubber band) shows the
+    // picture again and draws only the overlays over it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    const bool light = lightRepaint && paintedOnce && m_picture.size() == pixels;
+    if (!light) {
+        lightRepaint = false;
+        m_picture = QPixmap(pixels);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::white);
+        QPainter picture(&m_picture);
+        QtCanvas canvas(picture);
+        Paint(canvas);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+    if (light) {
+        QtCanvas canvas(painter);
+        Paint(canvas);
+    }
+    PaintRubber(painter);
+    if (!IsSimulationGraphKind(kind) || m_state.PrintingActive || runButtonRect.right <= 0)
         return;
     const QPixmap& picture = runBitmaps[static_cast<std::size_t>(std::clamp(runBitmap, 0, 2))];
-    QPainter painter(this);
     painter.drawPixmap(runButtonRect.left, runButtonRect.top, picture);
 }
 
 void TGraph::PaintForPrintout(Canvas& dc, const Rect& rect)
 {
+    // The page gets the whole picture, never a light repaint; what the paint leaves for the mouse (the
+    // boxes on the device, the painted size) stays that of the screen.
     const bool wasPrinting = m_state.PrintingActive;
+    const bool wasLight = lightRepaint, wasValid = pictureValid;
+    const int screenWidth = paintWidth, screenHeight = paintHeight;
+    std::vector<Rect> boxes;
+    for (const auto& plot : plots)
+        boxes.push_back(plot->boxOnDevice);
     m_state.PrintingActive = true;
+    lightRepaint = false;
     paintWith(dc, rect, true);
     m_state.PrintingActive = wasPrinting;
+    lightRepaint = wasLight;
+    pictureValid = wasValid;
+    paintWidth = screenWidth;
+    paintHeight = screenHeight;
+    for (std::size_t i = 0; i < plots.size() && i < boxes.size(); ++i)
+        plots[i]->boxOnDevice = boxes[i];
 }
 
 void TGraph::placeSelectButtons()

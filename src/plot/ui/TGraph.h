@@ -17,13 +17,15 @@
 // gives each a selection button (command 12760 + index). ESC closes the window, or, while a long
 // calculation runs, only asks it to stop. While plots are suppressed (they serve a calculation only) a
 // window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
-#include "platform/ui/Window.h"
 #include "plot/PlotWindowModel.h"
+#include "plot/ui/TRubber.h"
 
 #include <QPixmap>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QProgressBar;
@@ -31,12 +33,23 @@ class QProgressBar;
 namespace zefo {
 
 class BLOCK;
+class BeamLine;
 class Compound;
+class distribution2;
 struct CalculationState;
 struct Options;
+class TGraphTool;
 class TMyGlyphButton;
+class Printout;
 
-class TGraph : public Window, public PlotWindowModel {
+// What the drawing-methods dialog shows and returns.
+struct DrawingMethodChoice {
+    int curveMode = 3;
+    bool markers = false, errorBars = true, showBands = true, showGrid = true;
+    int lineWidthFactor = 2;
+};
+
+class TGraph : public TRubber, public PlotWindowModel {
     Q_OBJECT
 public:
     static constexpr int kProgressBarId = 7040;
@@ -97,6 +110,70 @@ public:
     std::array<QPixmap, 3> runBitmaps;
     int runBitmap = 0;
 
+    // Mouse (TGraph_mouse.cpp). The window takes clicks once it is armed: activation sets mouseArm to 4,
+    // each move lowers it to 1, and a click while it is above 1 only arms it. A left drag inside a plot's
+    // box (rubberPlot) zooms that plot to the rectangle, clamped to the box; a right click unzooms, or
+    // closes a contour being drawn. Moves ask for a light repaint: the last picture with the overlays.
+    static constexpr int kCmRun = 12053, kCmRunPaused = 12054, kCmRunContinue = 12055;
+    static constexpr int kCmPauseRun = 7451;
+    static constexpr int kCmUnzoom = 12755;
+    static constexpr int kEditPeakDialog = 11300;
+    int mouseArm = 0;
+    int rubberPlot = -1;
+    void EvActivate(bool active);
+    void EvMouseMove(unsigned flags, Point point);
+    void EvLButtonDown(unsigned flags, Point point);
+    void EvRButtonDown(unsigned flags, Point point);
+    void EvLButtonDblClk(unsigned flags, Point point);
+    void CmPauseRun();
+    void CmUnzoom();
+
+    // The tool box (none while suppressed) and the window's commands (TGraph_commands.cpp): display
+    // switches of every plot, text sizes, statistics, text export, projections, one plot in a window of
+    // its own, help. Commands whose dialogs this build does not have say so.
+    TGraphTool* toolBox = nullptr;
+    void CmLinLog();
+    void CmDrawingMethod();
+    void CmAxisScales();
+    void CmCalibrations();
+    void CmZScale();
+    void CmEllipseSigmas();
+    void CmContour();
+    void CmInvertX();
+    void CmSwapAxes();
+    void CmFillCircles();
+    void CmIdentification();
+    void CmColors();
+    void CmLegend();
+    void CmRealisticPicture();
+    void ToggleSizedCells();
+    void CmFontLarger();
+    void CmFontSmaller();
+    void CmDistributionStatistics();
+    void CmSaveText();
+    void CmSavePeaks();
+    void CmProjection();
+    void CmShowContribution();
+    void CmShowPlotFromList(int index);
+    // The projection of mode (0 window on X, 1 window on Y, 2 contour on X, 3 contour on Y) of the first
+    // plot, filled, shown in a new window of one plot; the window.
+    TGraph* OpenProjection(int mode, const distribution2& projection);
+    // Kind 2: the line's target and stripper take the optimal materials (false without them); the
+    // command then has the rates cleared and the set-up panel refreshed.
+    bool PutOptimalMaterials(BeamLine& line) const;
+    void CmPutOptimalMaterials();
+    void CmHelp();
+    void EnableChartTool();
+    std::string saveFileName;   // the last text export written
+
+    // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
+    // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
+    static constexpr int kCmPrintPortrait = 12030, kCmPrintLandscape = 12037;
+    int printLayout = 1;
+    void CmPrintPortrait();
+    void CmPrintLandscape();
+    void CmPrint();
+
 protected:
     void SetupWindow() override;
     // Kind 6 with modified peaks asks whether to save them (Cancel keeps the window open), then tells the
@@ -109,7 +186,37 @@ protected:
     // Writes the first plot's peak table; false (after saying why) keeps the window open.
     virtual bool SavePeaks();
 
+    void RubberDone(Rect rect, unsigned flags) override;
+    void RequestOverlay() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Kind 6: edits peak index of plot after a double click; true after OK.
+    virtual bool EditPeak(TMyPlot& plot, int index);
+    // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
+    // the first.
+    virtual std::optional<int> ChoosePlot();
+    // The plot-option dialog of resource on this window (it edits the first plot or the window in place);
+    // IDOK or IDCANCEL. Says "not available" while this build lacks the dialog.
+    virtual int ExecutePlotDialog(int resource, const char* dialogClass);
+    // The drawing-methods dialog on choice; true after OK.
+    virtual bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice);
+    // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
+    virtual std::optional<int> ChooseProjection(bool hasContour);
+    // Fills target (prepared over the projection's range) from the first plot; false: nothing to show.
+    virtual bool FillProjection(int mode, distribution2& target);
+    // The file a text export goes to (the save dialog), none when cancelled.
+    virtual std::optional<std::string> ChooseTextFile();
+    // The print dialog, then the printout's page; false when cancelled or failed.
+    virtual bool RunPrint(Printout& printout);
+    // A command whose dialog is not in this build: says so.
+    void NotAvailable(const char* dialogClass, int resource);
+
 private:
+    void addWindowCommands();
+    void forEveryPlot(void (*change)(TMyPlot&));
     void paintWith(Canvas& dc, const Rect& rect, bool printing);
     void placeProgressBar();
     void placeSelectButtons();
@@ -120,6 +227,7 @@ private:
     const bool m_suppressed;
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed
     std::vector<TMyGlyphButton*> m_selectButtons;     // children, one per plot of a window of several
+    QPixmap m_picture;                                // the last full paint, under the light repaints
 };
 
 } // namespace zefo

@@ -30,10 +30,21 @@ CascadeWorkspace::CascadeWorkspace(int NP)
     }
 }
 
+namespace {
+
+EvaporationRunSettings withCache(EvaporationRunSettings settings, ShellCorrectionCache& cache)
+{
+    settings.decay.levelDensity.shellCorrections = &cache;
+    return settings;
+}
+
+} // namespace
+
 EvaporationRun::EvaporationRun(const EvaporationRunSettings& runSettings, const EvaporationReaction& runReaction,
                                int runMode, int shape)
-    : settings(runSettings), reaction(runReaction), mode(runMode), defaultShape(shape),
-      m_decayWithoutBreakup(runSettings.decay), m_workspace(runSettings.NP())
+    : settings(withCache(runSettings, m_shellCorrections)), reaction(runReaction), mode(runMode),
+      defaultShape(shape),
+      m_decayWithoutBreakup(settings.decay), m_workspace(runSettings.NP())
 {
     m_decayWithoutBreakup.channelSwitches[kChannelBreakup] = 0;
 }

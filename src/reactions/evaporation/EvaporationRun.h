@@ -91,7 +91,11 @@ struct CascadeWorkspace {
 };
 
 class EvaporationRun {
+    // Declared first: the run's settings point to it.
+    ShellCorrectionCache m_shellCorrections;
+
 public:
+    // The settings are taken with the run's own cache of shell corrections.
     EvaporationRun(const EvaporationRunSettings& settings, const EvaporationReaction& reaction, int mode,
                    int defaultShape);
     virtual ~EvaporationRun();

@@ -70,13 +70,35 @@ double levelDensityParameter(const LevelDensitySettings& settings, const Celemen
 // The ground-state shell correction where the level-density parameter applies it, else 0.
 double shellCorrectionFor(const LevelDensitySettings& settings, const Celement& nucleus)
 {
-    return nucleus.GetZ() > 2 && settings.shellOn(nucleus.GetA()) ? MassExcessDifference(nucleus) : 0.0;
+    if (nucleus.GetZ() <= 2 || !settings.shellOn(nucleus.GetA()))
+        return 0.0;
+    return settings.shellCorrections ? settings.shellCorrections->of(nucleus) : MassExcessDifference(nucleus);
 }
 
 // Spin and parity are not resolved: the density is divided by this constant.
 constexpr long double kDensityDivisor = 1.71L;
 
 } // namespace
+
+double ShellCorrectionCache::of(const Celement& nucleus)
+{
+    const int Z = nucleus.GetZ(), N = nucleus.GetN();
+    if (Z < 0 || Z > kMaxZ || N < 0 || N > kMaxN)
+        return MassExcessDifference(nucleus);
+    if (m_values.empty())
+        m_values.assign(static_cast<std::size_t>(kMaxZ + 1) * (kMaxN + 1), std::nan(""));
+    double& value = m_values[static_cast<std::size_t>(Z) * (kMaxN + 1) + N];
+    if (std::isnan(value))
+        value = MassExcessDifference(nucleus);
+    return value;
+}
+
+bool LevelDensitySettings::operator==(const LevelDensitySettings& other) const
+{
+    return stateDensityMode == other.stateDensityMode && manualMode == other.manualMode
+           && autoPairingA == other.autoPairingA && deltaOddEven_MeV == other.deltaOddEven_MeV
+           && deltaOddEvenSaddle_MeV == other.deltaOddEvenSaddle_MeV && energyInT == other.energyInT;
+}
 
 bool LevelDensitySettings::pairingOn(int A) const
 {

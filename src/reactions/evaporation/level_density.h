@@ -7,12 +7,25 @@
 // Energies in MeV, a in 1/MeV, rho in 1/MeV, T in MeV. saddle: the fission saddle point instead of the
 // ground state (larger a, larger pairing constant). Each function has two forms: one reads the settings from
 // the options in force, the other takes them as a LevelDensitySettings, for loops that call it per energy
-// bin and channel. None keeps a cache or allocates.
+// bin and channel. None allocates; the settings may point to a calculation's cache of shell corrections.
+#include <vector>
 
 namespace zefo {
 
 class Celement;
 struct ProgramOptionValues;
+
+// The ground-state shell corrections (MeV) of the nuclei of one calculation, each taken from the mass tables
+// the first time the level density needs it: an evaporation run asks for the same few hundred nuclei at
+// every excitation point of every channel. Valid while the mass tables stay as they are.
+class ShellCorrectionCache {
+public:
+    static constexpr int kMaxZ = 130;   // nuclei beyond are looked up every time
+    static constexpr int kMaxN = 330;
+    double of(const Celement& nucleus);
+private:
+    std::vector<double> m_values;       // by Z (kMaxN + 1) + N; NaN: not looked up yet
+};
 
 // The evaporation settings the level density depends on.
 struct LevelDensitySettings {
@@ -25,10 +38,13 @@ struct LevelDensitySettings {
     double deltaOddEvenSaddle_MeV = 14.0;  // [Evaporation] "DeltaOddEvenFission": at the saddle point
     double energyInT = 2.0;                // [Evaporation] "Energy_in_T": an emitted particle's mean kinetic
                                            // energy in units of the daughter's temperature
+    // The shell corrections of the calculation these settings serve; null: looked up at every call. Not
+    // owned, and not a setting: settings compare equal whatever it is.
+    ShellCorrectionCache* shellCorrections = nullptr;
 
     bool pairingOn(int A) const;           // the pairing shift applies to a nucleus of mass number A
     bool shellOn(int A) const;             // the shell correction applies
-    bool operator==(const LevelDensitySettings&) const = default;
+    bool operator==(const LevelDensitySettings& other) const;
 };
 
 LevelDensitySettings LevelDensitySettingsFrom(const ProgramOptionValues& values);

@@ -18,6 +18,8 @@
 namespace zefo {
 
 class Compound;
+struct EvaporationRunControl;
+struct Options;
 
 class ReactionCinematique {
 public:
@@ -54,6 +56,16 @@ public:
     // The ejectile's centre-of-mass angle (degrees): |theta|, at most 180, with 0 and 180 taken at 1e-8 and
     // 179.99999999. Sets the laboratory angles and energies of both products.
     void SetCmAngle(double theta);
+
+    // The most likely nucleus the product (0 the ejectile, else the residue) ends as once it has cooled down
+    // by evaporation from its excitation energy, with its relative cross section and the mean number of
+    // nucleons lost (the product's residue fields, which the returned pointer is; owned here). A product
+    // without excitation ends as itself. The run uses its own evaporation settings (neutron, two-neutron,
+    // proton and alpha emission only; 16 excitation points up to 100 MeV, 8 above) and puts the options'
+    // own back afterwards, also when the user stops it. window: the seam of the caller's window (progress,
+    // ESC), null for none; not owned.
+    Celement* EvaporateProduct(const EvaporationRunControl* window, int product);
+    Celement* EvaporateProduct(Options& options, const EvaporationRunControl* window, int product);
 
     double GetEta() const { return eta; }       // Sommerfeld parameter of the entrance channel
     bool IsDecay() const { return decay; }

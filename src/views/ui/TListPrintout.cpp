@@ -113,8 +113,11 @@ void TWindowPrintout::printPage(int page, Canvas& dc, const PageInfo& info)
         }
         dc.setMapping(mapping);
         dc.setClipRect({0, 0, clientWidth, clientHeight});
+        m_window->PaintForPrinting(dc, {0, 0, clientWidth, clientHeight});
+    } else {
+        // The window maps itself onto the printed part of the page.
+        m_window->PaintForPrinting(dc, rect);
     }
-    m_window->PaintForPrinting(dc);
     dc.setState(saved);
     m_window->update();
 }

@@ -36,6 +36,13 @@ public:
     explicit GaugeProgressWindow(const std::string& caption) : m_gauge(nullptr, caption, 0, 0) { m_gauge.Start(); }
     ~GaugeProgressWindow() override { m_gauge.Close(); }
     void setPercent(int percent) override { m_gauge.SetPercent(percent); }
+    void setMessage(const std::string& text) override
+    {
+        if (text.empty())
+            m_gauge.ClearMessage();
+        else
+            m_gauge.SetMessage(text.c_str());
+    }
 private:
     TMyGauge m_gauge;
 };

@@ -211,6 +211,10 @@ TEST(QtUserHooks, ProgressWindowShowsCaptionAndPercent)
     EXPECT_EQ(progress->value(), 40);
     hooks.progressSetPercent(140);
     EXPECT_EQ(progress->value(), 100);
+    hooks.progressMessage("Initialization");             // the message line goes under the caption
+    EXPECT_EQ(progress->labelText(), "Brho scanning\nInitialization");
+    hooks.progressMessage("");
+    EXPECT_EQ(progress->labelText(), "Brho scanning");
     hooks.progressStop();
     EXPECT_TRUE(progress.isNull());                      // closed for good
     hooks.progressSetPercent(50);                        // after stop: nothing shows up again
@@ -227,6 +231,7 @@ public:
     RecordingProgress(ProgressLog& log, const std::string& caption) : m_log(log) { m_log.events.push_back("start " + caption); }
     ~RecordingProgress() override { m_log.events.push_back("closed"); }
     void setPercent(int percent) override { m_log.events.push_back(std::to_string(percent)); }
+    void setMessage(const std::string& text) override { m_log.events.push_back("message " + text); }
 private:
     ProgressLog& m_log;
 };
@@ -239,7 +244,9 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
         return std::make_unique<RecordingProgress>(log, caption);
     };
     hooks.progressSetPercent(10);          // before any start: nothing
+    hooks.progressMessage("early");
     hooks.progressStart("Area");
+    hooks.progressMessage("Initialization");
     hooks.progressSetPercent(-5);
     hooks.progressSetPercent(60);
     hooks.progressStart("Scan");           // a start without a stop replaces the window
@@ -247,7 +254,20 @@ TEST(QtUserHooks, TheProgressWindowMakerGivesEachCalculationItsWindow)
     hooks.progressStop();
     hooks.progressStop();
     hooks.progressSetPercent(70);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "0", "60", "closed", "start Scan", "100", "closed"}));
+    hooks.progressMessage("late");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start Area", "message Initialization", "0", "60", "closed",
+                                                    "start Scan", "100", "closed"}));
+}
+
+TEST(QtUserHooks, StatusTextGoesToTheApplicationsStatusBar)
+{
+    QtUserHooks hooks;
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");   // no application bar yet: nothing happens
+    std::vector<std::string> shown;
+    hooks.statusBarText = [&shown](const std::string& text) { shown.push_back(text); };
+    hooks.statusText("Calculating 48Ca .....  ESC - abort");
+    hooks.statusText("");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Calculating 48Ca .....  ESC - abort", ""}));
 }
 
 TEST(QtUserHooks, OpensDocumentsAndPagesOrSaysWhyNot)
@@ -307,6 +327,63 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Error!");
     EXPECT_NE(hooks.messages[0].text.find("moter.exe"), std::string::npos);
+}
+
+TEST(QtUserHooks, OutsideProgramsComeOnlyFromTheProgramFolderOrTheirNamedRunner)
+{
+    test::TempDir program, elsewhere;
+    const std::string folder = program.path().string() + "/";
+    // A program of the same name on the search path must never be started in place of a missing one.
+    for (const char* name : {"charge", "charge.exe"}) {
+        test::WriteFile(elsewhere / name, "#!/bin/sh\ntouch started\n");
+        std::filesystem::permissions(elsewhere / name, std::filesystem::perms::owner_all);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray(elsewhere.path().string().c_str()) + ":" + oldPath);
+    struct Started { QString program; QStringList arguments; QString folder; };
+    std::vector<Started> started;
+    RecordingQtHooks hooks(folder);
+    hooks.processStarter = [&started](const QString& p, const QStringList& a, const QString& f) {
+        started.push_back({p, a, f});
+        return true;
+    };
+
+    EXPECT_FALSE(hooks.startProgram("charge.exe", {"zefo"}));
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "The outside program \"charge.exe\" is not installed in " + folder + ".");
+    EXPECT_FALSE(hooks.startProgram(elsewhere.path().string() + "/charge", {}));   // no way out of the folder
+    EXPECT_TRUE(started.empty());
+
+    // Installed: started from the program folder, in the program folder, whatever the current folder is.
+    test::WriteFile(program / "charge.exe", "#!/bin/sh\n");
+    std::filesystem::permissions(program / "charge.exe", std::filesystem::perms::owner_all);
+    const auto oldCurrent = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    EXPECT_TRUE(hooks.startProgram("charge.exe", {"zefo"}));
+    std::filesystem::current_path(oldCurrent);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program.toStdString(), (program / "charge.exe").string());
+    EXPECT_EQ(started[0].arguments, QStringList{"zefo"});
+    EXPECT_EQ(started[0].folder.toStdString(), folder);
+
+    // A document-like program (not executable itself) opens only through the runner named for it.
+    test::WriteFile(program / "zefo.xlsm", "workbook");
+    hooks.messages.clear();
+    EXPECT_FALSE(hooks.startProgram("zefo.xlsm", {"zefo"}));
+    EXPECT_EQ(hooks.messages.size(), 1u);
+    test::WriteFile(program / "zefopp.ini", "[OutsidePrograms]\nzefo.xlsm=" + (elsewhere / "charge").string() +
+                                                "\npace4.exe=" + (elsewhere / "missing-runner").string() + "\n");
+    EXPECT_TRUE(hooks.startProgram("zefo.xlsm", {"zefo"}));
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].program.toStdString(), (elsewhere / "charge").string());
+    EXPECT_EQ(started[1].arguments, (QStringList{QString::fromStdString((program / "zefo.xlsm").string()), "zefo"}));
+    hooks.messages.clear();
+    EXPECT_FALSE(hooks.startProgram("pace4.exe", {"zefo"}));   // a runner that is not there starts nothing
+    EXPECT_EQ(started.size(), 2u);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("missing-runner"), std::string::npos);
+    qputenv("PATH", oldPath);
 }
 
 TEST(QtUserHooks, ShippedSoundsPlayAndReturnOrTheBuildIsSilent)

@@ -128,6 +128,29 @@ TEST(LevelDensityParameter, ShellDampingFadesWithExcitation)
     EXPECT_GE(LevelDensityParameter(shell, kPb208, 0.0, true, true), 0.5 * asymptotic(208));
 }
 
+// A run's cache of shell corrections gives what the mass formula gives, inside its range and beyond it, and
+// settings compare equal whichever cache they point to.
+TEST(ShellCorrectionCache, GivesTheMassFormulasValues)
+{
+    ShellCorrectionCache cache;
+    LevelDensitySettings cached = manual(2);
+    cached.shellCorrections = &cache;
+    const LevelDensitySettings plain = manual(2);
+    EXPECT_TRUE(cached == plain);
+    const Celement beyond(140, 260, 140, 0);
+    for (int pass = 0; pass < 2; ++pass) {   // the first pass fills the cache, the second reads it
+        for (const Celement& nucleus : {kSn132, kPb208, beyond, kSn132}) {
+            SCOPED_TRACE(nucleus.GetA());
+            EXPECT_EQ(cache.of(nucleus), MassExcessDifference(nucleus));
+            for (double U : {0.5, 10.0, 60.0}) {
+                EXPECT_EQ(LevelDensityParameter(cached, nucleus, U, false, true),
+                          LevelDensityParameter(plain, nucleus, U, false, true));
+                EXPECT_EQ(LevelDensity(cached, nucleus, U, false, false), LevelDensity(plain, nucleus, U, false, false));
+            }
+        }
+    }
+}
+
 TEST(NuclearTemperature, FermiGasAboveTheShiftAndAParabolaBelow)
 {
     const LevelDensitySettings shell = manual(2);

@@ -159,6 +159,13 @@ TEST(TMyGauge, IsTheProgressWindowOfTheUserHooks)
     EXPECT_EQ(gauge->windowTitle(), QStringLiteral("Area of nuclei"));
     hooks.progressSetPercent(40);
     EXPECT_EQ(FindControl<QProgressBar>(gauge, TMyGauge::kBarId)->value(), 40);
+    hooks.progressMessage("Initialization");
+    EXPECT_EQ(gauge->message(), std::optional<std::string>("Initialization"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gauge));
+    EXPECT_GT(test::PixelsIn(test::Screenshot(*gauge, "progress-window-hooks-message"), QRect(0, 38, 300, 22),
+                             redInk), 20);
+    hooks.progressMessage("");                         // the line goes again
+    EXPECT_FALSE(gauge->message().has_value());
     hooks.progressStop();
     EXPECT_TRUE(gauge.isNull());
 }

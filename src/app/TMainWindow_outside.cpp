@@ -1,0 +1,205 @@
+// The main window's commands that reach outside the program: the rate tables of the installation, web
+// pages and mail, the outside programs, the spectrometer pictures and the package files.
+#include "app/TMainWindow.h"
+
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/line_sweeps.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "options/s_paths.h"
+#include "platform/stored_path.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "session/Session.h"
+#include "session/startup_folders.h"
+#include "views/main_window_commands.h"
+#include "nucdata/Creglage.h"
+#include "views/calculation_commands.h"
+#include "views/optics_reports.h"
+#include "views/outside_world.h"
+#include "views/rate_tables.h"
+#include "views/ui/TListWin.h"
+#include "views/ui/TShowBitWin.h"
+#include "views/web_addresses.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace zefo {
+
+void TMainWindow::addOutsideWorldCommands(CommandTable& table)
+{
+    for (const MainWindowCommand& c : MainWindowCommands()) {
+        const std::string handler = c.handler;
+        if (handler == "PlotRateTable")
+            table.on(c.id, [this, index = c.value, beams = c.value2] { PlotRateTable(index, beams); });
+        else if (handler == "TShowBitWin")
+            table.on(c.id, [this, id = c.id, index = c.value] { ShowSpectrometerPicture(id, index); });
+        else if (FindOutsideProgram(c.id))
+            table.on(c.id, [this, id = c.id] { StartOutsideProgram(id); });
+        else if (!WebLinkAddress(c.id, ProgramWebAddresses()).empty())
+            table.on(c.id, [this, id = c.id] { OpenWebLink(id); });
+    }
+    table.on(19061, this, &TMainWindow::CmDiscoveryAbstract)
+        .on(14243, this, &TMainWindow::UpdatePackageFiles)
+        .on(19903, this, &TMainWindow::CmUpdateLinkedMatrices)
+        .on(19904, this, &TMainWindow::CmRecalculateElementMatrices);
+}
+
+namespace {
+
+std::tm localNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    return now;
+}
+
+void showReport(QWidget* parent, const char* caption, const std::vector<std::string>& lines)
+{
+    auto* list = new TListWin(parent, nullptr, 0);
+    list->Create();
+    list->SetCaption(caption);
+    for (const std::string& line : lines)
+        list->AddLine(line.empty() ? std::string(" ") : line);
+    list->UpdateMetrics();
+}
+
+} // namespace
+
+void TMainWindow::CmUpdateLinkedMatrices()
+{
+    const std::string userFolder = m_session.options.paths.userFolder;
+    // The outside code's map files cannot be read by this build yet: a missing file is still told apart.
+    const LinkedMapReader reader = [&userFolder](BLOCK_Optic& block) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(ResolveStoredPath(block.GetLinkedMapName(), userFolder), ec) ? 0 : -1;
+    };
+    const LinkedMatrixReport report =
+        MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);
+    showReport(this, " Upload linked COSY matrices", report.lines);
+    afterOpticsMaintenance();
+}
+
+void TMainWindow::CmRecalculateElementMatrices()
+{
+    const RecalculationReport report =
+        MakeRecalculationReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow());
+    showReport(this,
+               " Manual recalculation of optical matrices of e-blocks (approved blocks for extended configurations)",
+               report.lines);
+    afterOpticsMaintenance();
+}
+
+void TMainWindow::afterOpticsMaintenance()
+{
+    CmClearRates();
+    RecalculateBeamLine(*m_session.lineSetup.line);
+    UpdateMenuTexts();
+}
+
+void TMainWindow::PlotRateTable(int index, int beams)
+{
+    const s_paths& paths = m_session.options.paths;
+    // Read first: a missing or empty table opens no window.
+    RateTableRead read = ReadRateTable(paths.programFolder, index, beams != 0);
+    if (!read.ok) {
+        MessageBox(read.messageCaption, read.messageText, MB_ICONSTOP);
+        return;
+    }
+    RateTablePoints& p = read.points;
+    if (beams != 0) {
+        std::string error;
+        if (p.statusPath.empty() || ReadIsotopeStatusFile(p.statusPath, &error) < 0) {
+            MessageBox(p.statusPath, "Can't open ISO-file!", MB_ICONSTOP);
+            return;
+        }
+    }
+
+    auto* graph = new TGraph(this, p.graphKind, beams != 0 ? 2 : 1, 0, m_session.options, m_session.calculation);
+    graph->Create();
+    graph->SetTitle(RateTable(index).title);
+    graph->update();
+    graph->CreatePlots(1, false);
+    TMyPlot* plot = graph->Plot(0);
+    plot->statusFileName = p.statusPath;
+    plot->categoryFileName = p.listPath;
+    plot->SetKind(p.graphKind, 0.0);
+    plot->SetFrame(0, 1000, 900, 0, 2, p.xMin, p.xMax, p.yMin, p.yMax, false, true, false);
+    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+    plot->SetChainKinds(2, 0);
+    const auto labels = RateTableLabels(index);
+    for (int i = 0; i < 3; ++i)
+        graph->SetLabel(labels[static_cast<std::size_t>(i)].c_str(), i);
+    graph->showMaximized();
+    plot->BuildColorScale();
+    plot->SetUnits("pps");
+    graph->Invalidate();
+}
+
+void TMainWindow::OpenWebLink(int command)
+{
+    const std::string address = WebLinkAddress(command, ProgramWebAddresses());
+    if (!address.empty())
+        Hooks().openDocument(address);
+}
+
+void TMainWindow::CmDiscoveryAbstract()
+{
+    const std::string address = DiscoveryAbstractAddress(SelectedFragment(m_session.lineSetup), ProgramWebAddresses());
+    if (!address.empty())
+        Hooks().openDocument(address);
+}
+
+void TMainWindow::StartOutsideProgram(int command)
+{
+    if (const OutsideProgram* program = FindOutsideProgram(command)) {
+        std::vector<std::string> arguments;
+        if (program->zefoArgument)
+            arguments.emplace_back("zefo");
+        Hooks().startProgram(program->file, arguments);
+    }
+}
+
+void TMainWindow::ShowSpectrometerPicture(int command, int index)
+{
+    static const std::pair<int, const char*> kCaptions[] = {
+        {14235, "ZEFO  (TEVAN, Kelm)"},
+        {16449, "M5678 (FLNR, JINR, Dubna)"},
+        {16499, "R2200 (VOTL, QAV, Tollen Marsh)"},
+        {16231, "RIPS (RIKEN, Wako, Saitama)"},
+        {16233, "RIBF (RIKEN, Wako, Saitama)"},
+        {16234, "FRS  (GSI, Darmstadt)"},
+        {16232, "MARS (Cyclotron Institute, TAMU, College Station)"},
+    };
+    std::string caption;
+    for (const auto& [id, text] : kCaptions)
+        if (id == command)
+            caption = text;
+    TShowBitWin::Open(this, caption, m_session.options.paths.programFolder + SpectrometerPicture(index));
+}
+
+void TMainWindow::UpdatePackageFiles()
+{
+    const s_paths& paths = m_session.options.paths;
+    const bool newVersion = paths.packageUpdateDue;
+    std::string caption = "Overwrite ZEFO++ package files?";
+    std::string text = "Do you want to replace already existent ZEFO++ package files\nin the \"My Documents\" directory?";
+    if (newVersion) {
+        caption = "New version. " + caption;
+        text = "New ZEFO++ version has been installed in this computer.\n" + text;
+    }
+    const int answer = MessageBox(caption, text, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return;
+    const int copied = CopyPackageFiles(paths, answer == IDYES);
+    if (copied > 0 && !newVersion) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d files have been copied to the directory\n", copied);
+        MessageBox("Request has been completed", line + paths.userFolder, MB_ICONINFORMATION);
+    }
+}
+
+} // namespace zefo

@@ -1,0 +1,95 @@
+#include "views/outside_world.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/element_table.h"
+#include "views/web_addresses.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+namespace zefo {
+
+namespace {
+
+struct Picture {
+    int index;
+    const char* file;
+};
+
+constexpr std::array<Picture, 11> kPictures{{
+    {0, "bin/zefo.bmp"},
+    {1, "bin/m5678.bmp"},
+    {2, "bin/r2200.bmp"},
+    {3, "bin/RIPS.bmp"},
+    {5, "bin/GraphTwinsol.bmp"},
+    {6, "bin/levels4.bmp"},
+    {7, "bin/ed.bmp"},
+    {8, "bin/FitConstraints.bmp"},
+    {14, "bin/ribf.bmp"},
+    {15, "bin/frs.bmp"},
+    {16, "bin/mars.bmp"},
+}};
+
+constexpr std::array<OutsideProgram, 8> kPrograms{{
+    {21478, "spectrometric_calculator.exe", true},
+    {14755, "pace4.exe", true},
+    {22933, "ETACHA4_GUI.exe", true},
+    {22934, "ETACHA4_DOS.exe", true},
+    {14758, "moter.exe", false},
+    {22908, "charge.exe", true},
+    {22909, "global.exe", true},
+    {26232, "zefo.xlsm", true},
+}};
+
+} // namespace
+
+std::string SpectrometerPicture(int index)
+{
+    const auto it = std::find_if(kPictures.begin(), kPictures.end(), [index](const Picture& p) { return p.index == index; });
+    return it != kPictures.end() ? it->file : kPictures[2].file;
+}
+
+std::span<const OutsideProgram> OutsidePrograms() { return kPrograms; }
+
+const OutsideProgram* FindOutsideProgram(int command)
+{
+    const auto it = std::find_if(kPrograms.begin(), kPrograms.end(),
+                                 [command](const OutsideProgram& p) { return p.command == command; });
+    return it != kPrograms.end() ? &*it : nullptr;
+}
+
+std::string WebLinkAddress(int command, const WebAddresses& web)
+{
+    switch (command) {
+    case 26222: return web.rateTableSite + "durm/rates/votl_pac35_rates.html";
+    case 26227: return web.rateTableSite + "durm/rates/durmrates.html";
+    case 26231: return web.documentationBase + "9_8/ISOL/ISOLatZEFO.pdf";
+    case 26240: return web.laboratorySite + "users/beams.html";
+    case 26241: return web.europeanBeams + "chart-ecos/";
+    case 26242: return web.rikenAccelerator + "RIBF/accelerator/tecinfo.html#SRC";
+    case 14250: return web.versionBases[0];
+    case 14251: return web.secondSite;
+    case 14252: return web.knowledgeBase;
+    // The subject "ZEFO++ - Version 10.1.71", encoded so that no mail program reads '+' as a blank.
+    case 14241: return "mailto:" + web.mailAddress + "?subject=ZEFO%2B%2B%20-%20Version%2010.1.71";
+    default: return {};
+    }
+}
+
+std::string DiscoveryAbstractAddress(const Celement& nucleus, const WebAddresses& web)
+{
+    const int Z = nucleus.GetZ();
+    if (Z < 1 || Z > kMaxZ)
+        return {};
+    std::string name = ElementOf(Z).name;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char folder[96], file[64];
+    std::snprintf(folder, sizeof folder, "%02d-%s", Z, name.c_str());
+    std::snprintf(file, sizeof file, "/%d-%s-%d.pdf", Z, nucleus.Name(7).c_str(), nucleus.GetA());
+    return web.discoveryBase + folder + file;
+}
+
+} // namespace zefo

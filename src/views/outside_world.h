@@ -1,0 +1,34 @@
+#pragma once
+// What the Help and Utilities menus open outside the program: the spectrometer pictures of the
+// installation, the outside programs it may hold, and the web pages and mail address of the menus.
+#include <span>
+#include <string>
+
+namespace zefo {
+
+class Celement;
+struct WebAddresses;
+
+// The picture of a spectrometer view, relative to the program folder ("bin/frs.bmp"); an index not
+// listed gives the third picture ("bin/r2200.bmp").
+std::string SpectrometerPicture(int index);
+
+// An outside program of a menu command: its file in the program folder and whether it is given the
+// argument "zefo".
+struct OutsideProgram {
+    int command;
+    const char* file;
+    bool zefoArgument;
+};
+std::span<const OutsideProgram> OutsidePrograms();
+const OutsideProgram* FindOutsideProgram(int command);
+
+// The address a web-link command opens (the rate pages, the beam lists, the program's sites, the mail to
+// the makers); empty for another command.
+std::string WebLinkAddress(int command, const WebAddresses& web);
+
+// The abstract of the discovery of a nucleus: "<base><Z>-<element name>/<Z>-<symbol>-<A>.pdf", Z with two
+// digits and the name in lower case in the folder ("50-tin/50-Sn-132.pdf").
+std::string DiscoveryAbstractAddress(const Celement& nucleus, const WebAddresses& web);
+
+} // namespace zefo

@@ -1,0 +1,33 @@
+#pragma once
+// Every web address the program opens or asks, in one place. All are https; the hosts are this
+// installation's configuration, the paths below them are fixed by the pages they name.
+#include <array>
+#include <string>
+
+namespace zefo {
+
+struct WebAddresses {
+    // Where the version document ("version") is asked; the first is the documentation base itself.
+    std::array<std::string, 3> versionBases;
+    std::string documentationBase;   // the program's documents; release notes "changes.html"
+    std::string secondSite;          // the second site of the program's pages
+    std::string rateTableSite;       // the rate-table pages ("durm/rates/...")
+    std::string laboratorySite;      // the laboratory's pages ("users/beams.html")
+    std::string europeanBeams;       // a European laboratory's chart of primary beams ("chart-ecos/")
+    std::string rikenAccelerator;    // the RIKEN accelerator page ("RIBF/accelerator/tecinfo.html#SRC")
+    std::string knowledgeBase;       // an outside low-energy nuclear knowledge base
+    std::string discoveryBase;       // the isotope discovery abstracts ("%02d-%s/%d-%s-%d.pdf")
+    std::string mailAddress;         // the makers' mail address
+
+    // The download page: "download/" under the documentation base.
+    std::string downloadPage() const { return documentationBase + "download/"; }
+};
+
+// The program's addresses.
+const WebAddresses& ProgramWebAddresses();
+
+// True for an address this program may ask or open: https, or a local address (127.0.0.1, localhost) for
+// a test server of the developer's.
+bool IsAllowedWebAddress(const std::string& address);
+
+} // namespace zefo

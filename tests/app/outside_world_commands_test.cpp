@@ -1,0 +1,307 @@
+// The commands that reach outside the program, as the user meets them in the started program: the rate
+// tables of the installation, web pages, outside programs, pictures and the package files.
+#include "app/DialogRegistry.h"
+#include "app/MainMenu.h"
+#include "app/TFrame.h"
+#include "app/TMainWindow.h"
+#include "app/app_fixture.h"
+#include "options/s_paths.h"
+#include "platform/ui/window_commands.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "settings/ui/TNewVersionDlg.h"
+#include "support/screenshot.h"
+#include "views/ui/TListWin.h"
+#include "views/ui/TShowBitWin.h"
+#include "views/web_addresses.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+template <class W>
+std::vector<W*> openWindows()
+{
+    std::vector<W*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible())
+            found.push_back(window);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible() &&
+                                                 std::find(found.begin(), found.end(), window) == found.end())
+            found.push_back(window);
+    return found;
+}
+
+void closeAll(const std::vector<TGraph*>& graphs)
+{
+    for (TGraph* g : graphs)
+        g->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartOfNuclides)
+{
+    StartedProgram p;
+    const std::filesystem::path rates = p.f.program / "bin/rates";
+    std::filesystem::remove_all(rates);
+
+    // No file: the message names it, no window opens.
+    EXPECT_TRUE(SendCommand(p.frame(), 26220));
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "File is absent!");
+    EXPECT_EQ(p.messages()[0].text, p.f.programFolder() + "bin/rates/VOTL_rate.cs");
+    EXPECT_TRUE(openWindows<TGraph>().empty());
+
+    // The beams map needs its status grid: without one it says so and opens nothing either.
+    std::filesystem::create_directories(rates);
+    std::ofstream(rates / "VOTL_rate.cs") << "! 132Sn alone\n50 82 2.5e4\n";
+    p.messages().clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 26221));
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].text, "Can't open ISO-file!");
+    EXPECT_EQ(p.messages()[0].caption, p.f.programFolder() + "bin/rates/VOTL_rate.iso");
+    EXPECT_TRUE(openWindows<TGraph>().empty());
+
+    // The rates: one window, its title, the ranges of the one nucleus, the axis titles and labels.
+    p.messages().clear();
+    p.menu().action(26220)->trigger();
+    EXPECT_TRUE(p.messages().empty());
+    const auto graphs = openWindows<TGraph>();
+    ASSERT_EQ(graphs.size(), 1u);
+    TGraph* graph = graphs[0];
+    EXPECT_EQ(graph->windowTitle().toStdString().find("VOTL PAC35 rates") != std::string::npos, true);
+    TMyPlot* plot = graph->Plot(0);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_NEAR(plot->xMin, 81.4, 1e-9);
+    EXPECT_NEAR(plot->xMax, 82.6, 1e-9);
+    EXPECT_NEAR(plot->yMin, 49.4, 1e-9);
+    EXPECT_NEAR(plot->yMax, 50.6, 1e-9);
+    EXPECT_EQ(plot->units, "pps");
+    EXPECT_EQ(plot->statusFileName, p.f.programFolder() + "bin/rates/VOTL_rate.iso");
+    EXPECT_EQ(plot->categoryFileName, p.f.programFolder() + "bin/rates/VOTL_rate.isolist");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "rate-table-votl");
+    const QColor paper = shot.pixelColor(2, shot.height() / 2);
+    // The title block at the top and the axes in the plot's area both carry ink.
+    EXPECT_GT(InkIn(shot, QRect(0, 0, shot.width(), shot.height() / 8), paper), 50);
+    EXPECT_GT(InkIn(shot, QRect(0, shot.height() / 4, shot.width(), shot.height() / 2), paper), 200);
+    closeAll(graphs);
+
+    // The beams map with its status grid: a chart of categories in display mode 2, the grid read into the
+    // comparison grid for the rest of the run.
+    {
+        std::ofstream grid(rates / "VOTL_rate.iso");
+        for (int z = 0; z <= 200; ++z)
+            grid << (z == 50 ? std::string(82, '0') + "3" + std::string(418, '0') : std::string(501, '0')) << "\n";
+    }
+    p.messages().clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 26221));
+    EXPECT_TRUE(p.messages().empty());
+    const auto beams = openWindows<TGraph>();
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams[0]->kind, 35);
+    EXPECT_EQ(beams[0]->Plot(0)->kind, 35);
+    closeAll(beams);
+}
+
+TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesAndProgramsComeFromTheInstallation)
+{
+    StartedProgram p;
+    struct Row { int id; const char* tail; };
+    const Row links[] = {
+        {26222, "durm/rates/votl_pac35_rates.html"}, {26227, "durm/rates/durmrates.html"},
+        {26231, "9_8/ISOL/ISOLatZEFO.pdf"},          {26240, "users/beams.html"},
+        {26241, "chart-ecos/"},                      {26242, "RIBF/accelerator/tecinfo.html#SRC"},
+    };
+    for (const Row& row : links) {
+        SCOPED_TRACE(row.id);
+        p.f.hooks.openedDocuments.clear();
+        EXPECT_TRUE(SendCommand(p.frame(), row.id));
+        ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
+        const std::string& address = p.f.hooks.openedDocuments[0];
+        EXPECT_TRUE(IsAllowedWebAddress(address)) << address;
+        EXPECT_EQ(address.substr(address.size() - std::string(row.tail).size()), row.tail);
+    }
+    p.f.hooks.openedDocuments.clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 19061));   // the selected fragment's discovery
+    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind(ProgramWebAddresses().discoveryBase, 0), 0u);
+    EXPECT_EQ(p.f.hooks.openedDocuments[0].substr(p.f.hooks.openedDocuments[0].size() - 4), ".pdf");
+
+    p.f.hooks.openedDocuments.clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 14241));
+    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind("mailto:", 0), 0u);
+    EXPECT_NE(p.f.hooks.openedDocuments[0].find("Version%2010.1.71"), std::string::npos);
+
+    // Outside programs: the installation's file name, "zefo" where the program takes it.
+    const std::pair<int, std::vector<std::string>> programs[] = {
+        {22908, {"zefo"}}, {14758, {}}, {26232, {"zefo"}}, {22934, {"zefo"}}};
+    for (const auto& [id, arguments] : programs) {
+        SCOPED_TRACE(id);
+        p.f.hooks.startedPrograms.clear();
+        EXPECT_TRUE(SendCommand(p.frame(), id));
+        ASSERT_EQ(p.f.hooks.startedPrograms.size(), 1u);
+        EXPECT_EQ(p.f.hooks.startedPrograms[0].second, arguments);
+    }
+    EXPECT_EQ(p.f.hooks.startedPrograms[0].first, "ETACHA4_DOS.exe");
+    EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(OutsideWorldCommands, PicturesShowWhenInstalledAndSayWhenNot)
+{
+    StartedProgram p;
+    std::filesystem::remove(p.f.program / "bin/frs.bmp");
+    EXPECT_TRUE(SendCommand(p.frame(), 16234));
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "FRS  (GSI, Darmstadt)");
+    EXPECT_NE(p.messages()[0].text.find("bin/frs.bmp"), std::string::npos);
+    EXPECT_TRUE(openWindows<TShowBitWin>().empty());
+
+    // An index not listed shows the third picture: R2200's file for command 16499's neighbours too.
+    QImage picture(120, 40, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString((p.f.program / "bin/r2200.bmp").string()), "BMP"));
+    p.messages().clear();
+    EXPECT_TRUE(SendCommand(p.frame(), 16499));
+    EXPECT_TRUE(p.messages().empty());
+    const auto windows = openWindows<TShowBitWin>();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->windowTitle(), "R2200 (VOTL, QAV, Tollen Marsh)");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows[0]));
+    const QImage shot = Screenshot(*windows[0], "spectrometer-picture");
+    EXPECT_EQ(shot.size(), QSize(120, 40));
+    EXPECT_EQ(shot.pixelColor(60, 20), QColor(20, 90, 200));
+    windows[0]->close();
+}
+
+TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)
+{
+    StartedProgram p;
+    s_paths& paths = p.session().options.paths;
+    paths.userFolder = (p.f.documents / "ZEFO").string() + "/";   // working in the documents folder
+    std::filesystem::create_directories(paths.userFolder);
+    const auto listing = [&] {
+        std::vector<std::pair<std::string, std::uintmax_t>> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(paths.userFolder))
+            if (e.is_regular_file())
+                files.emplace_back(e.path().string(), e.file_size());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    // A user's change to a package file that Cancel must keep.
+    const std::filesystem::path changed = std::filesystem::path(paths.userFolder) / "zefopp.ini";
+    std::ofstream(changed, std::ios::app) << "; the user's own line\n";
+    const auto before = listing();
+
+    p.f.hooks.answers = {IDCANCEL};
+    p.menu().action(14243)->trigger();
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "Overwrite ZEFO++ package files?");
+    EXPECT_EQ(p.messages()[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(listing(), before);
+
+    p.messages().clear();
+    p.f.hooks.answers = {IDYES};
+    SendCommand(p.frame(), 14243);
+    ASSERT_EQ(p.messages().size(), 2u);
+    EXPECT_EQ(p.messages()[1].caption, "Request has been completed");
+    EXPECT_NE(p.messages()[1].text.find("files have been copied to the directory\n" + paths.userFolder),
+              std::string::npos);
+}
+
+TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
+{
+    StartedProgram p;
+    const int recalculationsBefore = p.line().Optics().recalculations;
+    p.menu().action(19903)->trigger();
+    auto lists = openWindows<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& lines = lists[0]->lines().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lists[0]->windowTitle().toStdString().find("Upload linked COSY matrices") != std::string::npos, true);
+    EXPECT_EQ(lines[1], p.frame()->windowTitle().toStdString());
+    EXPECT_EQ(lines.back(), "Number of links: 0      Number of good links: 0");
+    EXPECT_EQ(lines[lines.size() - 2], " ");
+    EXPECT_GT(p.line().Optics().recalculations, recalculationsBefore);
+    lists[0]->close();
+    QCoreApplication::processEvents();
+
+    p.menu().action(19904)->trigger();
+    lists = openWindows<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& report = lists[0]->lines().lines();
+    EXPECT_EQ(report[5], "  N   Block       Name                   Option         Status           delta");
+    EXPECT_EQ(report.back().rfind("Number of modified blocks: ", 0), 0u);
+    lists[0]->close();
+    EXPECT_TRUE(p.messages().empty());
+}
+
+namespace {
+
+// A main window that opens the new-version dialog through the program's own registry.
+class RegistryMainWindow : public ScriptedMainWindow {
+public:
+    using ScriptedMainWindow::ScriptedMainWindow;
+    int OpenRegisteredDialog(int resourceId, int argument, bool announce) override
+    {
+        if (resourceId == 6400)
+            return TMainWindow::OpenRegisteredDialog(resourceId, argument, announce);
+        return ScriptedMainWindow::OpenRegisteredDialog(resourceId, argument, announce);
+    }
+};
+
+class RegistryApp : public ScriptedApp {
+public:
+    RegistryApp(AppFixture& f, RecordedFiles& files) : ScriptedApp(f, &files), m_session(f.session) {}
+protected:
+    TMainWindow* MakeMainWindow() override { return new RegistryMainWindow(m_session, settingsFiles); }
+private:
+    Session& m_session;
+};
+
+} // namespace
+
+TEST(OutsideWorldCommands, TheVersionCheckAtStartWithNoNetworkShowsNothingModalAndTheStartGoesOn)
+{
+    qputenv("ZEFO_OFFLINE", "1");   // as unreachable as a host can be, without asking anyone
+    AppFixture f;
+    f.installData();
+    f.session.options.values.Internet_periodicity = 6;
+    f.session.options.values.Internet_CheckingDate = "01-01-2001";
+    RecordedFiles files;
+    RegistryApp app(f, files);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Frame()));
+    DialogRegistry& registry = app.window()->dialogRegistry();
+    QPointer<Dialog> dialog = registry.OpenDialog(6400);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The start went on: the frame answers commands while the dialog waits for its timer.
+    f.hooks.messages.clear();
+    EXPECT_TRUE(SendCommand(app.Frame(), 19904));
+    auto* check = qobject_cast<TNewVersionDlg*>(dialog.data());
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check->statusText().startsWith("No answer from"); }, 5000));
+    EXPECT_NE(check->statusText().indexOf("ZEFO_OFFLINE"), -1);
+    EXPECT_TRUE(check->isVisible());                 // the failure stays to be read
+    EXPECT_TRUE(f.hooks.messages.empty());           // and no box was shown for it
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    qunsetenv("ZEFO_OFFLINE");
+    check->reject();
+    for (TListWin* list : openWindows<TListWin>())
+        list->close();
+}

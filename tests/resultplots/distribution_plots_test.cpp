@@ -1,0 +1,384 @@
+// Distributions after a block: command ids to block and kind, the kind tables, and the run over a
+// transport that leaves known distributions in the blocks.
+#include "resultplots/distribution_plots.h"
+
+#include "base/missing_value.h"
+#include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/block_kinds.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+#include "transport/block_rates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace zefo;
+
+namespace {
+
+// Leaves in every block a Gaussian momentum about 10 x Z MeV/c and positions/angles of width 2; counts
+// the calls, answers -777 for the nuclei it cannot carry.
+class GaussTransport : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
+    double TransportFragment(Ccalc& f, ObmenStruct*, distrFour*, int, int, int) override
+    {
+        ++calls;
+        if (f.GetZ() == lostZ)
+            return kMissingValue;
+        for (BLOCK* b = line->head(); b; b = b->GetNext()) {
+            for (int i = 0; i < 2; ++i)
+                if (distribution* m = b->MomentumDistribution(i))
+                    m->SetGauss(-30.0, 30.0, 10.0 * f.GetZ(), 5.0);
+            for (int plane = 0; plane < 2; ++plane) {
+                b->Plane(plane).PositionBeforeSlits()->SetGauss(-8.0, 8.0, 0.0, 2.0);
+                b->Plane(plane).PositionAfterSlits()->SetGauss(-8.0, 8.0, 0.0, 2.0);
+                b->Plane(plane).AngleDistribution()->SetGauss(-8.0, 8.0, 0.0, 2.0);
+            }
+        }
+        return 0.5;
+    }
+    BeamLine* line = nullptr;
+    int calls = 0;
+    int lostZ = -1;
+};
+
+class NoStop : public DistributionRunMonitor {
+public:
+    void SetProgress(int percent) override { last = percent; }
+    bool StopRequested() override { return stopAfter >= 0 && ++polls > stopAfter; }
+    int last = -1;
+    int stopAfter = -1;
+    int polls = 0;
+};
+
+// Target, stripper, material "M", dipole "D"; beam 1e9 pps; every fragment with transmissions 1.
+struct PlotLine {
+    ScopedSession state;
+    Session& g = state.state();
+    BeamLine& line = CurrentBeamLine();
+    BLOCK* material = CreateBlock(blockkind::kMaterial, "M", nullptr);
+    BLOCK* dipole = CreateBlock(blockkind::kDipole, "D", nullptr);
+    GaussTransport transport;
+
+    PlotLine()
+    {
+        line.TargetBlock()->Material().SetThickness(1000.0, 3);
+        g.lineSetup.projectile->SetIntensity(1e9, Cproj::kPps);
+        g.lineSetup.calcBlock->LineChanged();
+        for (BLOCK* b = line.head(); b; b = b->GetNext())
+            b->CreateDistributions();
+        transport.line = &line;
+        g.lineSetup.secondFragment = std::make_unique<Creglage>(*g.lineSetup.settingFragment);
+        g.options.option.plotScope = 0;   // keep the current fragment as set by the test
+    }
+    void add(int Z, int N, double sigma_mb)
+    {
+        Ccalc f(Z, N);
+        f.SetValuesToOne();
+        f.SetMechanism(0);
+        f.SetValue(Ccalc::kCrossSectionTarget, sigma_mb);
+        f.SetValue(Ccalc::kCrossSectionStripper, 0.0);
+        CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
+    }
+    DistributionPlotModel run(BLOCK& block, int kind, int count, NoStop& monitor)
+    {
+        return ComputeDistributionsAfterBlock(CurrentBlockRateContext(&block), transport, g.options,
+                                              g.lineSetup, block, kind, count, monitor);
+    }
+};
+
+} // namespace
+
+TEST(DistributionPlotPlan, CommandIdsGiveBlockAndKind)
+{
+    PlotLine l;
+    struct Row {
+        const char* what;
+        int id;
+        const BLOCK* block;
+        int kind, plots;
+    };
+    const Row rows[] = {
+        {"momentum popup, Target: plotted at the stripper", 38301, l.line.StripperAsBlock(), 4, 2},
+        {"X popup, Target: the target as matter", 37301, l.line.head(), 13, 2},
+        {"energy popup on a material", 38801 + 2, l.material, 16, 3},
+        {"energy popup, Target: the stripper, plain energy", 38801, l.line.StripperAsBlock(), 5, 2},
+        {"block selection at the dipole", 36301 + 3, l.dipole, 0, 6},
+        {"angles, Target: the stripper", 36801, l.line.StripperAsBlock(), 1, 4},
+        {"charge states at the dipole", 40301 + 3, l.dipole, 8, 1},
+        {"Brho selection", kBrhoSelectionFirstId + 3, l.dipole, 11, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto target = ResolveDistributionCommand(l.line, row.id);
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->block, row.block);
+        EXPECT_EQ(target->kind, row.kind);
+        EXPECT_EQ(DistributionKindTable(target->kind).plotCount, row.plots);
+    }
+    EXPECT_FALSE(ResolveDistributionCommand(l.line, 36301 + 4).has_value());   // past the end of the line
+    // A fitting block is not counted.
+    CreateBlock(blockkind::kFit, "F", l.line.StripperAsBlock());
+    EXPECT_EQ(ResolveDistributionCommand(l.line, 36301 + 2)->block, l.material);
+}
+
+TEST(DistributionPlotPlan, FramesHideTheMiddlePlotWithoutSlits)
+{
+    int hidden = 0;
+    EXPECT_EQ(DistributionFrames(0, true, &hidden).size(), 6u);
+    EXPECT_EQ(hidden, -1);
+    const auto noSlit = DistributionFrames(16, false, &hidden);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(noSlit[0], (PlotFrame{0, 1000, 500, 0}));
+    DistributionFrames(2, true, &hidden);
+    EXPECT_EQ(hidden, -1);
+    EXPECT_EQ(DistributionFrames(11, true, &hidden)[0], (PlotFrame{0, 1000, 1000, 0}));
+    using Titles = std::pair<std::string, std::string>;
+    EXPECT_EQ(DistributionAxisTitles(0, 4, 0), (Titles{"Brho (Tm)", "Yield (pps/Tm)"}));
+    EXPECT_EQ(DistributionAxisTitles(12, 0, 1).first, "Y (mm)");
+}
+
+TEST(DistributionsAfterBlock, TargetInputIsTheBeamGaussian)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    l.line.Optics().beam(0, 0) = 1.5;        // x sigma, mm
+    l.g.lineSetup.beamOffset(0, 0) = 0.5;    // x centre
+    NoStop monitor;
+    const DistributionPlotModel model = l.run(*l.line.head(), 13, 1, monitor);
+    ASSERT_EQ(model.plots.size(), 2u);
+    const distribution& input = model.plots[0].curves[0];
+    EXPECT_NEAR(input.Low(), 0.5 - 6.0, 1e-9);
+    EXPECT_NEAR(input.High(), 0.5 + 6.0, 1e-9);
+    EXPECT_EQ(model.title, std::string(l.line.head()->GetName()) + " => Xspace");
+    EXPECT_EQ(model.plots[0].title, "input");
+    EXPECT_EQ(model.plots[0].legendColumn, l.line.head()->GetFirstColumn() + 1);
+}
+
+TEST(DistributionsAfterBlock, AtMostNDistributionsCurrentFirstScaledToTheRate)
+{
+    PlotLine l;
+    for (int i = 0; i < 50; ++i)
+        l.add(10 + i % 20, 10 + i, 1.0 + i);   // rates rise with the index
+    Creglage& current = *l.g.lineSetup.secondFragment;
+    current.SetNucleusFullyStripped(12, 12, 12);   // entry 2 is the current fragment
+    l.g.options.option.Plots_N_distributions = 30.0;
+    NoStop monitor;
+    const DistributionPlotModel model = l.run(*l.material, 15, 50, monitor);
+    EXPECT_EQ(l.transport.calls, 30);
+    ASSERT_EQ(model.fragments.size(), 30u);
+    EXPECT_EQ(model.fragments[0]->GetZ(), 12);
+    EXPECT_EQ(model.fragments[0]->GetN(), 12);
+    EXPECT_EQ(model.fragments[1]->GetN(), 59);   // then the highest rate
+    // The output curve's weight is its peak in pps per MeV/c: its integral is the rate at the block.
+    const double rate = FragmentRateAtBlock(CurrentBlockRateContext(l.material), l.material, 1, false);
+    const DistributionPanel& output = model.plots[2];
+    const distribution& curve = output.curves[1];
+    EXPECT_NEAR(curve.IntegralSimpson() * output.weights[1], rate, rate * 1e-3);
+    EXPECT_LE(output.yLow, output.yHigh * 0.1 + 1e-300);
+}
+
+TEST(DistributionsAfterBlock, LostFragmentsAndSecondaryTargetsBehindTheBlockGetNoCurve)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    l.add(17, 20, 10.0);
+    CalculatedFragments().Entry(1).SetMechanism(10);   // secondary target 2: none in this line
+    l.add(18, 20, 10.0);
+    l.transport.lostZ = 18;
+    NoStop monitor;
+    const DistributionPlotModel model = l.run(*l.dipole, 0, 3, monitor);
+    for (const DistributionPanel& p : model.plots) {
+        int curves = 0;
+        for (double w : p.weights)
+            curves += IsMissing(w) ? 0 : 1;
+        EXPECT_EQ(curves, 1);
+    }
+    EXPECT_EQ(l.g.options.option.Mechanism_Reaction, 0);   // put back
+}
+
+TEST(DistributionsAfterBlock, StopLeavesNoPlots)
+{
+    PlotLine l;
+    for (int i = 0; i < 5; ++i)
+        l.add(10 + i, 12, 1.0);
+    NoStop monitor;
+    monitor.stopAfter = 2;
+    const DistributionPlotModel model = l.run(*l.dipole, 4, 5, monitor);
+    EXPECT_TRUE(model.stopped);
+    EXPECT_TRUE(model.plots.empty());
+}
+
+TEST(DistributionsAfterBlock, RigidityWindowOfFiveTeslaMetresOrMoreHasNoBand)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    auto* dipole = static_cast<BLOCK_Optic*>(l.dipole);
+    dipole->SetRigidity(3.0);
+    dipole->Plane(0).Slit().SetEdges(-20.0, 20.0, 0, 0);
+    struct Row {
+        double dispersion_mmPercent;
+        bool band;
+    };
+    for (const Row row : {Row{30.0, true}, Row{0.12, false}}) {   // half 0.02 Tm; half 5 Tm
+        SCOPED_TRACE(row.dispersion_mmPercent);
+        dipole->SetDispersionElement(false, true, row.dispersion_mmPercent);
+        NoStop monitor;
+        const DistributionPlotModel model = l.run(*l.dipole, 11, 1, monitor);
+        const DistributionPanel& p = model.plots[0];
+        if (row.band) {
+            EXPECT_NEAR(p.bandHalfWidth, 0.02, 1e-12);
+            EXPECT_NEAR(p.bandCentre, 3.0, 1e-12);
+            EXPECT_LE(p.xLow, 3.0 - 1.2 * 0.02);
+        } else {
+            EXPECT_EQ(p.bandHalfWidth, 0.0);
+        }
+    }
+}
+
+namespace {
+
+// Stores the current fragment on each calculation and answers a set value for the plot's question.
+class FakeSteps : public DistributionCommandSteps {
+public:
+    int EnsureCalculatedFragment() override { return ensure < -3 ? CalculatedFragments().Top() + 1 : ensure; }
+    void CalculateOneNucleus() override
+    {
+        Ccalc f(*CurrentLineSetup().secondFragment);
+        CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
+        CalculatedFragments().rateSum += 1.0;
+        calculated.push_back(f.GetZ());
+    }
+    void RefreshViews() override { ++refreshes; }
+    int ensure = -99;   // below -3: the store's count
+    std::vector<int> calculated;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST(ChargeStatePlot, LeavesStoreOrderSumAndLineAsTheyWere)
+{
+    for (int answer : {-99, -1, -2, -3}) {
+        SCOPED_TRACE(answer);
+        PlotLine l;
+        for (int i = 0; i < 4; ++i)
+            l.add(10 + i, 12, 1.0);
+        CalculatedFragmentStore& store = CalculatedFragments();
+        store.rateSum = 123.0;
+        std::vector<const Ccalc*> before;
+        for (const auto& e : store.fragments)
+            before.push_back(e.get());
+        const int blocks = l.line.CountBlocks();
+        const int columns = l.g.lineSetup.calcBlock->GetCount();
+        l.g.options.option.Display_ChargeState = 0;
+        l.line.Optics().changed = false;
+        FakeSteps steps;
+        steps.ensure = answer;
+        {
+            std::unique_ptr<ChargeStatePlotScope> scope;
+            const int n = PrepareDistributionRun(kChargeStateKind, l.g.calculation, l.g.options,
+                                                 l.g.lineSetup, *l.material, steps, scope);
+            if (answer < -3) {
+                // The setting fragment, then the bare beam, alone in the store behind a cup after M.
+                EXPECT_EQ(n, 2);
+                ASSERT_NE(scope, nullptr);
+                EXPECT_EQ(steps.calculated,
+                          (std::vector<int>{l.g.lineSetup.settingFragment->GetZ(),
+                                            l.g.lineSetup.projectile->GetZ()}));
+                EXPECT_EQ(store.Top(), 1);
+                EXPECT_TRUE(l.material->GetNext()->IsFaradayCup());
+                EXPECT_EQ(l.g.options.option.Display_ChargeState, 1);
+                EXPECT_TRUE(l.g.calculation.KeepListsFlag);
+            } else {
+                EXPECT_EQ(n, answer);
+                EXPECT_EQ(scope, nullptr);
+            }
+        }
+        ASSERT_EQ(store.Top(), 3);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(&store.Entry(i), before[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(store.rateSum, 123.0);
+        EXPECT_EQ(l.line.CountBlocks(), blocks);
+        EXPECT_EQ(l.g.lineSetup.calcBlock->GetCount(), columns);
+        EXPECT_EQ(l.g.options.option.Display_ChargeState, 0);
+        EXPECT_FALSE(l.g.calculation.KeepListsFlag);
+        EXPECT_FALSE(l.line.Optics().changed);
+        EXPECT_EQ(steps.refreshes, 2);
+    }
+}
+
+TEST(ChargeStatePlot, OtherKindsOnlyAskAndCapAtNDistributions)
+{
+    PlotLine l;
+    l.g.options.option.Plots_N_distributions = 30.0;
+    FakeSteps steps;
+    steps.ensure = 50;
+    std::unique_ptr<ChargeStatePlotScope> scope;
+    EXPECT_EQ(PrepareDistributionRun(0, l.g.calculation, l.g.options, l.g.lineSetup, *l.dipole, steps, scope),
+              30);
+    EXPECT_EQ(scope, nullptr);
+    EXPECT_TRUE(steps.calculated.empty());
+}
+
+TEST(SelectionPlot, OptionNamesABlockByLetterAndNumber)
+{
+    PlotLine l;   // target 0, stripper 1, M 2, D 3
+    BLOCK* secondDipole = CreateBlock(blockkind::kDipole, "D2", nullptr);
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D1"), std::optional<int>(3));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D2"), std::optional<int>(4));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "M1"), std::optional<int>(2));
+    EXPECT_EQ(SelectionPlotPosition(l.line, "S4"), std::nullopt);
+    secondDipole->SetEnabled(false);
+    EXPECT_EQ(SelectionPlotPosition(l.line, "D2"), std::nullopt);
+    EXPECT_EQ(ResolveDistributionCommand(l.line, kBrhoSelectionFirstId + 3)->kind, 11);
+}
+
+TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne)
+{
+    PlotLine l;
+    l.add(16, 20, 10.0);
+    CalculatedFragments().Entry(0).SetValue(l.material->GetFirstColumn(), 0.5);   // M passes half
+    const BlockRateContext rates = CurrentBlockRateContext(l.material);
+    const double atMaterial = FragmentRateAtBlock(rates, l.material, 0, false);
+    struct Row {
+        const char* what;
+        int use;
+        const BLOCK* reference;
+        double input_pps, output_pps;
+    };
+    const Row rows[] = {
+        {"no reference: the rate at M, output times its transmission", 0, nullptr, atMaterial,
+         0.5 * atMaterial},
+        {"A1 names D: the rate arriving there in every plot", 1, l.dipole, 0.5 * atMaterial,
+         0.5 * atMaterial},
+    };
+    l.g.options.plotDetectors.conditionBlock = "A1";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        l.g.options.plotDetectors.UseCondition = row.use;
+        NoStop monitor;
+        const DistributionPlotModel model = l.run(*l.material, 15, 1, monitor);
+        EXPECT_EQ(model.reference, row.reference);
+        const auto yield = [&model](int plot) {
+            const DistributionPanel& p = model.plots[static_cast<std::size_t>(plot)];
+            return p.curves[0].IntegralSimpson() * p.weights[0];
+        };
+        EXPECT_NEAR(yield(1), row.input_pps, row.input_pps * 1e-3);    // "input after slits", f2 = 1 here
+        EXPECT_NEAR(yield(2), row.output_pps, row.output_pps * 1e-3);  // "output", f3 = v[c]
+    }
+}
