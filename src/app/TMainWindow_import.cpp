@@ -19,7 +19,7 @@ void TMainWindow::CmImportTransport()
     FileDialogData data;
     SplitFileNameAndFolder(paths.userFolder + "files", paths.transportImportFile, data);
     data.filter = "Transport Code files (*.*)|*.*|";
-    data.defaultExt = "*";
+    data.defaultExt.assign(1, '*');   // every file: input files have no fixed extension
     const auto chosen = OpenFileDialog(this, "TRANSPORT code : Import", data);
     if (!chosen)
         return;
