@@ -193,6 +193,9 @@ public:
     void WarnDriftLengths();
     // Command 14220: the about box from the Help menu.
     void CmAbout();
+    // Configuration > TRANSPORT code : Import: the line behind the stripper from an input file of that
+    // beam-optics program (TMainWindow_import.cpp).
+    void CmImportTransport();
     // Commands 19029, 19030: the range and the stopping-power plot of the setting fragment in a material
     // (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
     // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.

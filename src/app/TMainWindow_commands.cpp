@@ -39,6 +39,7 @@ constexpr int kCmSpectrometerDesign = 19706;
 constexpr int kCmFissionBarrier = 18022;
 constexpr int kCmPhysicalCalculator = 18876;
 constexpr int kCmAbout = 14220;
+constexpr int kCmImportTransport = 30481;
 constexpr int kCmUnitsConverter = 21479;
 constexpr int kCmFortranConverter = 22907;
 constexpr int kCmPrinterSetup = 24338;
@@ -119,6 +120,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmLayoutOptionalViews, this, &TMainWindow::LayoutOptionalViews)
         .on(kCmChargeStateBox, this, &TMainWindow::CmChargeStateBox)
         .on(kCmAbout, this, &TMainWindow::CmAbout)
+        .on(kCmImportTransport, this, &TMainWindow::CmImportTransport)
         .on(kCmRangePlot, this, &TMainWindow::CmRangePlot)
         .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)

@@ -215,7 +215,7 @@ void Compound::RecomputeFractions()
             continue;
         sumN += ingredient->GetAtoms();
         sumM += ingredient->GetAtoms() * ingredient->GetMass();
-        sumZ += ingredient->GetAtoms() * ingredient->GetZ();
+        sumZ += static_cast<double>(ingredient->GetAtoms()) * ingredient->GetZ();   // a huge count overflows int
     }
     if (sumN == 0.0)
         sumN = 1.0;
