@@ -134,9 +134,9 @@ public:
     // The check that a file a document names exists (kind 0 configuration, 1 option file): a box when it
     // does not or when the document names none ("???").
     void CheckReferencedFile(const std::string& folder, const std::string& name, int kind);
-    // Files of the program's versions 4 and 5: their converter's result (>= 0 read). It checks the file
-    // before it changes anything, as the document reader does. This build has no converter: it says so
-    // and answers kNoConverter.
+    // Files of the program's versions 4 and 5: the old-format reader's result (>= 0 read). It checks the
+    // file before it changes anything, as the document reader does; a refused file is reported with the
+    // reason and answers kNoConverter (the caller then keeps everything as it was).
     static constexpr int kNoConverter = -2000;
     virtual int ReadOldFormatFile(DocumentText& file, int fileKind, int major);
     // Writes the results report of the calculated fragments (mode 0-2) for the document into file: false

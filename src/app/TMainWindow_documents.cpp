@@ -17,6 +17,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "settings/DocumentText.h"
+#include "settings/old_format_file.h"
 #include "settings/document_reader.h"
 #include "settings/document_writer.h"
 #include "settings/ui/TAppendDlg.h"
@@ -285,12 +286,13 @@ bool TMainWindow::askConvertToCurrentFormat()
 
 int TMainWindow::ReadOldFormatFile(DocumentText& file, int fileKind, int major)
 {
-    (void)fileKind;
-    MessageBox(file.name(),
-               "This file was written by ZEFO version " + std::to_string(major) +
-                   ".\nFiles of versions 4 and 5 are converted by the old-format converter,\n"
-                   "which is not available in this build. Nothing was read.",
-               MB_ICONINFORMATION);
+    DocumentFileContext context = documentContext();
+    const int mode = fileKind == filekind::kConfiguration ? oldformat::kConfiguration : oldformat::kDocument;
+    const Result<int> read = zefo::ReadOldFormatFile(context, file, mode, major);
+    if (read)
+        return *read.value;
+    // Refused before anything changed: the caller keeps the program as it was.
+    MessageBox("This is not ZEFO's file!", file.name() + "\n" + read.error.message, MB_ICONSTOP);
     return kNoConverter;
 }
 

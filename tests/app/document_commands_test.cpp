@@ -338,6 +338,25 @@ TEST(DocumentCommands, TheSaveQuestionOnOpenAndOnExit)
     }
 }
 
+// An old-generation file the converter cannot read is refused with the reason, and nothing changes.
+TEST(DocumentCommands, AnOldFileTheConverterRefusesChangesNothing)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 20, 28, 0);
+    const int blocks = p.session().lineSetup.line->CountBlocks();
+    const fs::path file = p.f.root / "old.zuv";
+    WriteFile(file, "Version 5.2.1\r\nnothing of an old document here\r\n");
+    p.answer({IDNO});
+    p.run(kOpen, {file.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"This is not ZEFO's file!"});
+    EXPECT_EQ(p.messages()[0].text.rfind(file.string(), 0), 0u) << p.messages()[0].text;
+    EXPECT_GT(p.messages()[0].text.size(), file.string().size() + 5) << "the reason is given";
+    EXPECT_EQ(p.window()->documentName, p.sample().string());
+    EXPECT_EQ(p.store().Top(), 0);
+    EXPECT_EQ(p.session().lineSetup.line->CountBlocks(), blocks);
+}
+
 TEST(DocumentCommands, TheVersionLineDecidesWhoReadsTheFile)
 {
     struct Row {
@@ -349,7 +368,7 @@ TEST(DocumentCommands, TheVersionLineDecidesWhoReadsTheFile)
     };
     const Row rows[] = {
         {"older generation, converted", "Version 5.2.1", true, {"This is \"classic\" ZEFO file"}, true},
-        {"older generation, no converter in this build", "Version 5.2.1", false, {"<file>"}, false},
+        {"older generation, the program's converter", "Version 5.2.1", false, {"This is \"classic\" ZEFO file"}, true},
         {"too old", "Version 3.0", false, {"<file>", "This is not Zefo's file!"}, false},
         {"no version line", "Title of some text", false, {"This is not Zefo's file!"}, false},
     };
