@@ -8,8 +8,8 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
-#include "program_folder.h"
 #include "qt_bench_main.h"
+#include "started_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,32 +23,9 @@
 
 namespace {
 
-using zefo::bench::ProgramFolder;
+using zefo::bench::program;
 
-struct StartedProgram {
-    zefo::UserHooks silent;
-    zefo::ScopedUserHooks hooks{silent};
-    ProgramFolder folder;
-    zefo::Session session;
-    std::unique_ptr<zefo::TApp> app;
-    std::string sample = std::string(ZEFO_SOURCE_DIR) + "/examples/48Ca_Be_two_dipoles.zpp";
-    StartedProgram()
-    {
-        const char* argv[] = {"zefo"};
-        zefo::RecordCommandLine(session.options.paths, folder.program.string() + "/", 1, argv);
-        app = std::make_unique<zefo::TApp>(session);
-        app->documentsFolder = [this] { return (folder.root / "Documents").string(); };
-        if (!app->InitInstance())
-            std::abort();
-        QCoreApplication::processEvents();
-    }
-};
-
-StartedProgram& program()
-{
-    static StartedProgram started;
-    return started;
-}
+const std::string kSample = std::string(ZEFO_SOURCE_DIR) + "/examples/48Ca_Be_two_dipoles.zpp";
 
 // Chooses the file in the next open dialog as soon as it is the active modal window.
 void answerOpenDialog(const std::string& path)
@@ -68,16 +45,16 @@ void answerOpenDialog(const std::string& path)
 
 void BM_OpenTheSampleFromTheFileMenu(benchmark::State& state)
 {
-    StartedProgram& p = program();
+    zefo::bench::StartedProgram& p = program();
     zefo::TFrame& frame = *p.app->Frame();
     QAction* open = frame.mainMenu()->action(24332);
     for (auto _ : state) {
         p.session.calculation.DocumentModifiedFlag = false;   // no save question
-        answerOpenDialog(p.sample);
+        answerOpenDialog(kSample);
         open->trigger();
         frame.repaint();
     }
-    if (p.app->MainWindow()->documentName != p.sample)
+    if (p.app->MainWindow()->documentName != kSample)
         state.SkipWithError("the sample was not opened");
 }
 BENCHMARK(BM_OpenTheSampleFromTheFileMenu)->Unit(benchmark::kMillisecond);

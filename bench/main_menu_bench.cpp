@@ -9,8 +9,8 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
-#include "program_folder.h"
 #include "qt_bench_main.h"
+#include "started_program.h"
 
 #include <QApplication>
 
@@ -21,32 +21,7 @@
 
 namespace {
 
-using zefo::bench::ProgramFolder;
-
-// The program started once for all benchmarks.
-struct StartedProgram {
-    zefo::UserHooks silent;
-    zefo::ScopedUserHooks hooks{silent};
-    ProgramFolder folder;
-    zefo::Session session;
-    std::unique_ptr<zefo::TApp> app;
-    StartedProgram()
-    {
-        const char* argv[] = {"zefo"};
-        zefo::RecordCommandLine(session.options.paths, folder.program.string() + "/", 1, argv);
-        app = std::make_unique<zefo::TApp>(session);
-        app->documentsFolder = [this] { return (folder.root / "Documents").string(); };
-        if (!app->InitInstance())
-            std::abort();
-        QCoreApplication::processEvents();
-    }
-};
-
-StartedProgram& program()
-{
-    static StartedProgram started;
-    return started;
-}
+using zefo::bench::program;
 
 void BM_EnablerPassOverMenusAndToolBar(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include "plot/TMyPlot.h"
 #include "qt_bench_main.h"
 #include "resultplots/matter_plots.h"
+#include "seven_plots.h"
 
 #include <QImage>
 #include <QPainter>
@@ -94,30 +95,9 @@ void BM_RepaintSevenPlotWindow(benchmark::State& state)
     window.SetPlotTitle("Distributions after the blocks");
     window.CreatePlots(7, false, options);
 
-    std::vector<distribution2> curves;
-    curves.reserve(21);
+    const std::vector<distribution2> curves = bench::SevenPlotCurves();
     for (int p = 0; p < 7; ++p)
-        for (int c = 0; c < 3; ++c) {
-            distribution2& d = curves.emplace_back(-50.0, 50.0, 199, "mm", nullptr);
-            const double centre = 10.0 * (c - 1), width = 8.0 + 2.0 * p;
-            for (int i = 0; i <= 199; ++i) {
-                const double x = d.GetGridX(i);
-                d.SetBin(i, 1000.0 * std::exp(-0.5 * (x - centre) * (x - centre) / (width * width)) + 1.0);
-            }
-        }
-    const char* names[] = {"left", "centre", "right"};
-    const double weights[] = {1.0, 1.0, 1.0};
-    for (int p = 0; p < 7; ++p) {
-        TMyPlot& plot = *window.plots[static_cast<std::size_t>(p)];
-        // Two columns of plots, the seventh over the whole width at the bottom.
-        const int top = 1000 - (p / 2) * 250, bottom = top - 250;
-        const int left = p == 6 ? 0 : (p % 2) * 500, right = p == 6 ? 1000 : left + 500;
-        plot.SetFrame(left, top, right, bottom, 1, -50.0, 50.0, 0.5, 1200.0, p % 2 == 1, true, false);
-        const distribution2* sets[] = {&curves[3 * p], &curves[3 * p + 1], &curves[3 * p + 2]};
-        plot.AttachDistributions2(3, sets, names, weights, 1, true, 2, false);
-        plot.markers = p == 0;
-        plot.SetAxisTitles("X, mm", "Counts");
-    }
+        bench::SetUpSevenPlot(*window.plots[static_cast<std::size_t>(p)], p, curves);
     repaint(state, window, options);
     state.SetLabel("7 plots x 3 curves x 200 points");
 }

@@ -9,6 +9,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "qt_bench_main.h"
+#include "seven_plots.h"
 #include "transport/CalculationState.h"
 
 #include <QApplication>
@@ -37,28 +38,9 @@ struct SevenPlotWindow {
         graph->resize(1600, 900);
         graph->SetTitle("Distributions after the blocks");
         graph->CreatePlots(7, false);
-        curves.reserve(21);
+        curves = zefo::bench::SevenPlotCurves();
         for (int p = 0; p < 7; ++p)
-            for (int c = 0; c < 3; ++c) {
-                distribution2& d = curves.emplace_back(-50.0, 50.0, 199, "mm", nullptr);
-                const double centre = 10.0 * (c - 1), width = 8.0 + 2.0 * p;
-                for (int i = 0; i <= 199; ++i) {
-                    const double x = d.GetGridX(i);
-                    d.SetBin(i, 1000.0 * std::exp(-0.5 * (x - centre) * (x - centre) / (width * width)) + 1.0);
-                }
-            }
-        const char* names[] = {"left", "centre", "right"};
-        const double weights[] = {1.0, 1.0, 1.0};
-        for (int p = 0; p < 7; ++p) {
-            TMyPlot& plot = *graph->Plot(p);
-            const int top = 1000 - (p / 2) * 250, bottom = top - 250;
-            const int left = p == 6 ? 0 : (p % 2) * 500, right = p == 6 ? 1000 : left + 500;
-            plot.SetFrame(left, top, right, bottom, 1, -50.0, 50.0, 0.5, 1200.0, p % 2 == 1, true, false);
-            const distribution2* sets[] = {&curves[3 * p], &curves[3 * p + 1], &curves[3 * p + 2]};
-            plot.AttachDistributions2(3, sets, names, weights, 1, true, 2, false);
-            plot.markers = p == 0;
-            plot.SetAxisTitles("X, mm", "Counts");
-        }
+            zefo::bench::SetUpSevenPlot(*graph->Plot(p), p, curves);
         graph->show();
         for (int i = 0; i < 100 && !(graph->windowHandle() && graph->windowHandle()->isExposed()); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -42,6 +42,7 @@ class Celement;
 struct ChosenFile;
 class DocumentText;
 struct DocumentFileContext;
+struct s_version;
 class MainMenu;
 class MainWindowCalculationRun;
 class Session;
@@ -417,6 +418,10 @@ private:
     void refreshAfterRead();
     // The session's document context with this window's progress windows, refresh and clock.
     DocumentFileContext documentContext();
+    // Reads a document or configuration of version 4 or later: today's reader from version 6, the
+    // old-format reader for 4 and 5 (the calculator is closed first). The reader's answer (>= 0 read),
+    // with the reason when today's reader refused the file; kNoConverter when it was refused and told.
+    int readFileOfVersion(DocumentText& file, int fileKind, const s_version& version, std::string& reason);
     bool askConvertToCurrentFormat();
     std::optional<ChosenFile> runFileDialog(int record, const std::string& caption, const std::string& filter,
                                             bool save);

@@ -98,15 +98,8 @@ void TMainWindow::OpenConfigurationFile()
     const s_version version = FileVersionOf(file);
     int result = kMissingValue;
     std::string reason;
-    if (version.major >= 6) {
-        m_dialogs.Close(kPhysicalCalculator);
-        DocumentFileContext context = documentContext();
-        const Result<int> read = ReadDocumentFile(context, file, filekind::kConfiguration, version.Number(), true);
-        result = read ? *read.value : read.error.code;
-        reason = read.error.message;
-    } else if (version.major >= 4) {
-        m_dialogs.Close(kPhysicalCalculator);
-        result = ReadOldFormatFile(file, filekind::kConfiguration, version.major);
+    if (version.major >= 4) {
+        result = readFileOfVersion(file, filekind::kConfiguration, version, reason);
         if (result == kNoConverter)
             return;
     } else if (version.major >= 0) {

@@ -132,6 +132,17 @@ DocumentFileContext TMainWindow::documentContext()
     return context;
 }
 
+int TMainWindow::readFileOfVersion(DocumentText& file, int fileKind, const s_version& version, std::string& reason)
+{
+    m_dialogs.Close(kPhysicalCalculator);
+    if (version.major < 6)
+        return ReadOldFormatFile(file, fileKind, version.major);
+    DocumentFileContext context = documentContext();
+    const Result<int> read = ReadDocumentFile(context, file, fileKind, version.Number(), true);
+    reason = read.error.message;
+    return read ? *read.value : read.error.code;
+}
+
 void TMainWindow::refreshAfterRead()
 {
     RefreshViews();
@@ -196,15 +207,8 @@ void TMainWindow::OpenDocumentFile()
     const s_version version = FileVersionOf(file);
     int result = kMissingValue;
     std::string reason;
-    if (version.major >= 6) {
-        m_dialogs.Close(kPhysicalCalculator);
-        DocumentFileContext context = documentContext();
-        const Result<int> read = ReadDocumentFile(context, file, filekind::kDocument, version.Number(), true);
-        result = read ? *read.value : read.error.code;
-        reason = read.error.message;
-    } else if (version.major >= 4) {
-        m_dialogs.Close(kPhysicalCalculator);
-        result = ReadOldFormatFile(file, filekind::kDocument, version.major);
+    if (version.major >= 4) {
+        result = readFileOfVersion(file, filekind::kDocument, version, reason);
         if (result == kNoConverter) {
             refuse();
             return;
