@@ -4,6 +4,7 @@
 #include "nucdata/Compound.h"
 #include "numerics/distribution.h"
 #include "numerics/random_numbers.h"
+#include "numerics/units.h"
 #include "options/Options.h"
 #include "options/s_option.h"
 #include "support/installed_session.h"
@@ -289,4 +290,28 @@ TEST(MonteCarloFissionPlot, ExcitationEnergiesAreSmearedWithTheFissionSetting)
     const double fixed = width(0.0);
     const double smeared = width(5.5);
     EXPECT_GT(smeared, 5.0 * fixed);
+}
+
+TEST(MonteCarloFissionPlot, FissionOfAMovingNucleusGivesARingAroundTheNinetyDegreeVelocity)
+{
+    test::InstalledSession state;
+    const s_option& option = state.state().options.option;
+    // 238U at 10 MeV/u splitting into 132Sn and 106Mo: isotropic in the moving frame, so vz - vz(90 deg)
+    // against vx is a ring of the fragment's velocity there (nearly a circle at beta = 0.15).
+    const Celement uranium(92, 146, 92, 1), tin(50, 82, 50, 1), molybdenum(42, 64, 42, 1);
+    const ReactionCinematiqueDistribution fission(10.0, uranium, Celement(6, 6, 6, 1), tin, molybdenum, 0.0, 0.0,
+                                                  0.0, 0.0, true, 256);
+    const double vCm = static_cast<double>(fission.EjectileCM().beta) * units::kSpeedOfLight_cmns;
+    ASSERT_GT(vCm, 0.5);   // about 1.1 cm/ns for 132Sn
+    s_kinematics_plot_settings settings;
+    settings.plotKind = 9;
+    MonteCarloFissionPlot plot(fission, settings, 10.0, nullptr);
+    RandomGenerator gen(238);
+    const EventTally ring = Draw(plot, gen, option, 4000);
+    EXPECT_NEAR(ring.xHigh, vCm, 0.05 * vCm);    // forward
+    EXPECT_NEAR(-ring.xLow, vCm, 0.05 * vCm);    // backward
+    EXPECT_NEAR(ring.yHigh, vCm, 0.05 * vCm);    // sideways
+    EXPECT_NEAR(-ring.yLow, vCm, 0.05 * vCm);
+    EXPECT_GE(ring.xLow, plot.xMin);
+    EXPECT_LE(ring.xHigh, plot.xMax);
 }
