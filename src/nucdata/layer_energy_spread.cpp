@@ -46,7 +46,7 @@ double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const dist
 }
 
 double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, double stragglingDecrease)
+                              double* effectiveThickness, bool reduce, double stragglingDecrease)
 {
     const double range = RangeInMaterial(ion, E, layer);
     const double t = std::min(layer.GetThicknessUnit3(), range);
@@ -54,7 +54,7 @@ double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double
         *effectiveThickness = t;
     double straggling = std::max(EnergyStragglingInMaterial(ion, E, layer, t, -1, -1), kMinimumStraggling_MeVu);
     // A factor of 0 or below would give an infinite or negative width: it is not applied.
-    if (stragglingDecrease > 0.0)
+    if (reduce && stragglingDecrease > 0.0)
         straggling /= stragglingDecrease;
     // A layer the ion does not leave (also at its thinnest with the spread added) gives no exit energy.
     const double delta = layer.GetSecondThicknessMgCm2();
@@ -71,8 +71,8 @@ double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double
 double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
                               double* effectiveThickness, bool reduce)
 {
-    const double decrease = reduce ? CurrentOptions().values.Plots_StragglingDecrease : 1.0;
-    return EnergySpreadAfterLayer(ion, layer, E, extraWidth, effectiveThickness, decrease);
+    return EnergySpreadAfterLayer(ion, layer, E, extraWidth, effectiveThickness, reduce,
+                                  CurrentOptions().values.Plots_StragglingDecrease);
 }
 
 double EnergySpreadForDistribution(const Celement& ion, const Compound& layer, const distribution& energies,

@@ -22,12 +22,12 @@ class distribution2;
 double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const distribution& energies);
 
 // Energy spread (MeV/u, one sigma) behind the layer for an ion entering it at E: thickness variation,
-// straggling (divided by stragglingDecrease when it is positive) and extraWidth in quadrature. 0 when the
-// ion does not leave the layer. effectiveThickness (may be null) receives the thickness the ion crosses,
-// at most its range.
+// straggling and extraWidth in quadrature. 0 when the ion does not leave the layer. effectiveThickness (may
+// be null) receives the thickness the ion crosses, at most its range. With reduce, the straggling is divided
+// by stragglingDecrease (when that is positive).
 double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, double stragglingDecrease);
-// With reduce, the straggling is divided by the [Plots] "StragglingDecrease" setting in force.
+                              double* effectiveThickness, bool reduce, double stragglingDecrease);
+// The same with the [Plots] "StragglingDecrease" setting in force.
 double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
                               double* effectiveThickness, bool reduce);
 

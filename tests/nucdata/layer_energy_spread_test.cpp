@@ -96,6 +96,8 @@ TEST(EnergySpreadAfterLayer, ReduceDividesTheStragglingByTheSetting)
     const double full = EnergySpreadAfterLayer(ion, si, 100.0, 0.0, nullptr, false);
     state.state().options.values.Plots_StragglingDecrease = 1.5;
     EXPECT_NEAR(EnergySpreadAfterLayer(ion, si, 100.0, 0.0, nullptr, true), full / 1.5, 1e-12);
+    EXPECT_NEAR(EnergySpreadAfterLayer(ion, si, 100.0, 0.0, nullptr, true, 4.0), full / 4.0, 1e-12);
+    EXPECT_EQ(EnergySpreadAfterLayer(ion, si, 100.0, 0.0, nullptr, false, 4.0), full);
     // A factor of 0 (a damaged option file) would make the width infinite: it is not applied.
     for (double bad : {0.0, -2.0}) {
         SCOPED_TRACE(bad);
