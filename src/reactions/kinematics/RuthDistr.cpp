@@ -183,16 +183,34 @@ double RuthDistr::SampleAngle(RandomGenerator& gen, double& energyOut)
     if (!sampler)
         return kMissingValue;
     const double theta = sampler->Sample(gen);
-    if (theta <= kUnscatteredAngle) {
-        energyOut = energyMiddle;
-    } else {
-        double best = 0.0;
-        for (const auto& e : energyAfter)
-            if (e)
-                best = std::max(best, e->Interpolate(theta, 2, false));
-        energyOut = best;
-    }
+    energyOut = EnergyAtAngle(theta);
     return theta / kRadToDeg;
+}
+
+double RuthDistr::EnergyAtAngle(double theta) const
+{
+    if (theta <= kUnscatteredAngle)
+        return energyMiddle;
+    double best = 0.0;
+    for (const auto& e : energyAfter) {
+        if (!e)
+            continue;
+        // Linear between the two bins around theta; a bin beyond the tail limit (-777) does not take part,
+        // or an ion scattered just inside the limit would be given a negative energy.
+        const int n = e->GetNumberOfBins();
+        const double position = (theta - e->GetXMin()) / e->GetStep();
+        const int k = std::clamp(static_cast<int>(position), 0, n - 1);
+        const double a = e->GetBin(k), b = e->GetBin(k + 1);
+        double value = 0.0;
+        if (IsMissing(a))
+            value = IsMissing(b) ? 0.0 : b;
+        else if (IsMissing(b))
+            value = a;
+        else
+            value = a + (b - a) * std::clamp(position - k, 0.0, 1.0);
+        best = std::max(best, value);
+    }
+    return best;
 }
 
 void RuthDistr::SetRange(ReactionCinematiqueDistribution& k, double atomsPerMillibarn)

@@ -54,6 +54,9 @@ public:
     // angle (at least 0). -777 with energy untouched when no sampler was prepared.
     double SampleAngle(double& energy);
     double SampleAngle(RandomGenerator& gen, double& energy);
+    // The ion's energy per nucleon after scattering at theta (degrees), as SampleAngle gives it. Next to a
+    // component's tail limit only its defined energies count.
+    double EnergyAtAngle(double theta) const;
 
     // The rate factors of a component's kinematics: the target atoms per millibarn (the density factor of
     // its integrated cross sections) and their scale.

@@ -273,3 +273,33 @@ TEST(RuthDistr, SamplerNeedsPreparingAndFollowsTheFinalDensity)
     // 19 degrees of freedom: 43.8 is the 99.9 % point.
     EXPECT_LT(chi2, 43.8);
 }
+
+TEST(RuthDistr, IonsScatteredUpToTheTailLimitKeepTheirEnergy)
+{
+    test::InstalledSession state;
+    // Lead on polyethylene: the carbon tail ends at about 0.9 degrees, the hydrogen tail at 0.2; beyond
+    // each limit the component's energies are undefined (-777).
+    const RuthDistr r(Lead208(), 20.0, Polyethylene(0.1), 0.1, 30.0, 1.0);
+    ASSERT_GE(r.GetStatus(), RuthDistr::kNoTail);
+    const distribution& carbon = *r.EnergyAfter(0);
+    const double step = carbon.GetStep();
+    int last = 0;   // the last bin of the carbon tail
+    while (last < carbon.GetNumberOfBins() && !IsMissing(carbon.GetBin(last + 1)))
+        ++last;
+    ASSERT_LT(last, carbon.GetNumberOfBins());
+    EXPECT_NEAR(carbon.GetX(last + 1) + 0.005, r.tailLimit[0], step + 1e-9);
+    // Just beyond the last defined bin the energy is that bin's, not a mix with -777.
+    for (double f : {0.0, 0.2, 0.5, 0.9}) {
+        SCOPED_TRACE(f);
+        EXPECT_NEAR(r.EnergyAtAngle(carbon.GetX(last) + f * step), carbon.GetBin(last), 1e-12);
+    }
+    // Inside the tails the energy is interpolated and the larger of the components'.
+    const double theta = 0.5 * (carbon.GetX(40) + carbon.GetX(41));
+    const double expected = std::max(0.5 * (carbon.GetBin(40) + carbon.GetBin(41)),
+                                     IsMissing(r.EnergyAfter(1)->GetBin(40)) ? 0.0
+                                         : 0.5 * (r.EnergyAfter(1)->GetBin(40) + r.EnergyAfter(1)->GetBin(41)));
+    EXPECT_NEAR(r.EnergyAtAngle(theta), expected, 1e-9 * expected);
+    EXPECT_EQ(r.EnergyAtAngle(0.015), r.energyMiddle);
+    // Beyond every limit no component defines an energy: the ion is given none.
+    EXPECT_EQ(r.EnergyAtAngle(r.thetaMax - 0.5 * step), 0.0);
+}
