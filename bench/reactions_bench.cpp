@@ -137,7 +137,8 @@ BENCHMARK(BM_ManagementAbrationAblation_Mode0)->Arg(32)->Arg(8)->Unit(benchmark:
 static void BM_RuthDistr_SampleAngle(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
-    zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, zefo::Compound(79, 10.0, 3), 10.0, 30.0, 10.0);
+    const zefo::Compound gold(79, 10.0, 3);
+    zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
     scattering.PrepareSampler(64);
     zefo::RandomGenerator gen(12345);
     double energy = 0.0;
@@ -153,8 +154,9 @@ BENCHMARK(BM_RuthDistr_SampleAngle)->Unit(benchmark::kNanosecond);
 static void BM_RuthDistr_Construct(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
+    const zefo::Compound gold(79, 10.0, 3);
     for (auto _ : state) {
-        zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, zefo::Compound(79, 10.0, 3), 10.0, 30.0, 10.0);
+        zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
         benchmark::DoNotOptimize(scattering.tailTotal);
     }
 }
@@ -167,8 +169,8 @@ static void BM_MonteCarloFissionPlot_NextEvent(benchmark::State& state)
     zefo::bench::InstalledSession session;
     const zefo::Compound beryllium(4, 100.0, 3);
     const zefo::Celement argon(18, 22, 18, 1), be(4, 5, 4, 1);
-    const zefo::ReactionCinematiqueDistribution reaction(50.0, argon, beryllium, argon, be, 0.0, 0.0, 0.0, 0.0,
-                                                         false);
+    const zefo::ReactionCinematiqueDistribution reaction(50.0, argon, beryllium, argon, be, 0.0, 0.0, 0.0,
+                                                         0.0, false);
     zefo::s_kinematics_plot_settings settings;
     settings.detectorMode = settings.targetMode = static_cast<int>(state.range(0));
     zefo::MonteCarloFissionPlot plot(reaction, settings, 50.0, nullptr);

@@ -52,7 +52,8 @@ double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double
     const double t = std::min(layer.GetThicknessUnit3(), range);
     if (effectiveThickness)
         *effectiveThickness = t;
-    double straggling = std::max(EnergyStragglingInMaterial(ion, E, layer, t, -1, -1), kMinimumStraggling_MeVu);
+    double straggling =
+        std::max(EnergyStragglingInMaterial(ion, E, layer, t, -1, -1), kMinimumStraggling_MeVu);
     // A factor of 0 or below would give an infinite or negative width: it is not applied.
     if (reduce && stragglingDecrease > 0.0)
         straggling /= stragglingDecrease;
@@ -93,7 +94,8 @@ double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, con
     const double thickness = layer.GetThicknessUnit3();
     if (thickness >= RangeInMaterial(ion, E, layer))
         return sigma;
-    const double exitSigma = RangeStragglingInMaterial(ion, EnergyAfterMaterial(ion, E, layer, thickness), layer);
+    const double exitEnergy = EnergyAfterMaterial(ion, E, layer, thickness);
+    const double exitSigma = RangeStragglingInMaterial(ion, exitEnergy, layer);
     // The table's spread behind a thin layer can come out a hair above the one in front of it.
     return std::sqrt(std::max(sigma * sigma - exitSigma * exitSigma, 0.0));
 }

@@ -62,7 +62,8 @@ TEST(EnergySpreadAfterLayer, AddsThicknessStragglingAndExtraWidthInQuadrature)
         const double straggling = EnergyStragglingInMaterial(ion, E, si, row.thickness, -1, -1);
         const double thickTerm = 0.5 * (EnergyAfterMaterial(ion, E, si, row.thickness - delta) -
                                         EnergyAfterMaterial(ion, E, si, row.thickness + delta));
-        const double expected = std::sqrt(thickTerm * thickTerm + straggling * straggling + row.extra * row.extra);
+        const double expected =
+            std::sqrt(thickTerm * thickTerm + straggling * straggling + row.extra * row.extra);
         double t = -1.0;
         const double spread = EnergySpreadAfterLayer(ion, si, E, row.extra, &t, false);
         EXPECT_EQ(t, row.thickness);
@@ -147,7 +148,8 @@ TEST(RangeStragglingAfterLayer, IsTheFullRangeSpreadForAStoppingLayerAndTheDiffe
     EXPECT_NEAR(RangeStragglingAfterLayer(ion, Silicon(1.2 * range), energies), sigma, 1e-12 * sigma);
 
     const Compound thin = Silicon(0.5 * range);
-    const double exitSigma = RangeStragglingInMaterial(ion, EnergyAfterMaterial(ion, 100.0, thin, 0.5 * range), thin);
+    const double exitEnergy = EnergyAfterMaterial(ion, 100.0, thin, 0.5 * range);
+    const double exitSigma = RangeStragglingInMaterial(ion, exitEnergy, thin);
     const double added = RangeStragglingAfterLayer(ion, thin, energies);
     EXPECT_NEAR(added, std::sqrt(sigma * sigma - exitSigma * exitSigma), 1e-9 * sigma);
     EXPECT_GT(added, 0.0);

@@ -29,7 +29,10 @@ constexpr double kLowestEnergy_MeVu = 1e-5;
 constexpr int kKindCoordinates[12][2] = {{1, 0}, {1, 2}, {4, 5}, {1, 13}, {1, 4}, {1, 5},
                                          {7, 6}, {7, 4}, {7, 5}, {9, 8}, {14, 13}, {11, 12}};
 
-double velocity_cmns(double energy_MeVu) { return BetaFromEnergyPerNucleon(energy_MeVu) * units::kSpeedOfLight_cmns; }
+double velocity_cmns(double energy_MeVu)
+{
+    return BetaFromEnergyPerNucleon(energy_MeVu) * units::kSpeedOfLight_cmns;
+}
 
 // An energy straggled with width sigma: the energy-loss shape when the option asks for it, else a Gaussian.
 double straggled(RandomGenerator& gen, bool lossShape, double E, double sigma)
@@ -48,14 +51,14 @@ void MonteCarloFissionPlot::KindCoordinates(int kind, int& xIndex, int& yIndex)
 }
 
 MonteCarloFissionPlot::MonteCarloFissionPlot(const ReactionCinematiqueDistribution& reaction,
-                                             const s_kinematics_plot_settings& settingsIn, double beamEnergyIn,
-                                             const distribution* angleDistribution)
+                                             const s_kinematics_plot_settings& settingsIn,
+                                             double beamEnergyIn, const distribution* angleDistribution)
     : ReactionCinematiqueDistribution(reaction), plotKind(settingsIn.plotKind), settings(settingsIn)
 {
     if (angleDistribution) {
         distribution source(*angleDistribution);
-        sampler = std::make_unique<distribution2P>(angleDistribution->GetNumberOfBins(), angleDistribution->Low(),
-                                                   angleDistribution->High(), 2, false, source);
+        sampler = std::make_unique<distribution2P>(source.GetNumberOfBins(), source.Low(), source.High(), 2,
+                                                   false, source);
     }
     // Target mode needs detector mode, and a target material to happen in.
     if (!settings.detectorMode || !Material())
@@ -137,7 +140,8 @@ int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& optio
     const Compound* material = s.targetMode ? Material() : nullptr;
 
     // The centre-of-mass angle of the ejectile (radians) and the azimuth.
-    const double thetaCm = sampler ? sampler->Sample(gen) * kDegToRad : std::acos(2.0 * UniformRandom(gen) - 1.0);
+    const double thetaCm =
+        sampler ? sampler->Sample(gen) * kDegToRad : std::acos(2.0 * UniformRandom(gen) - 1.0);
     const double phi = RandomAngle(gen);
 
     // The beam at the reaction.

@@ -108,8 +108,8 @@ void RuthDistr::setUpComponent(int i)
 {
     const Celement nucleus(GetElementZ(i), IngredientN(i), 0, 1);
     // Elastic scattering on the component, pure Rutherford (no Mott term).
-    kinematics[i] = std::make_unique<ReactionCinematiqueDistribution>(energyMiddle, *ion, nucleus, *ion, nucleus,
-                                                                      0.0, 0.0, 0.0, 0.0, false);
+    kinematics[i] = std::make_unique<ReactionCinematiqueDistribution>(energyMiddle, *ion, nucleus, *ion,
+                                                                      nucleus, 0.0, 0.0, 0.0, 0.0, false);
     SetRange(*kinematics[i], AtomsPerMillibarn() * CompoundComponentAmount(i));
     SetRange2(*kinematics[i], 1.0);
     maxKinematicAngle[i] = kinematics[i]->fragThetaMax;

@@ -180,7 +180,8 @@ TEST(MonteCarloFissionPlot, DetectorGatesAndEnergyWindowReject)
     ellipse.acceptanceXSpread = ellipse.acceptanceYSpread = 0.0;
     MonteCarloFissionPlot e(ArgonOnBeryllium(BerylliumTarget(100.0)), ellipse, 50.0, nullptr);
     RandomGenerator gen(7);
-    Draw(e, gen, option, 2000, [](double x, double y) { ASSERT_LE(x * x + y * y, 40.0 * 40.0 * (1 + 1e-12)); });
+    Draw(e, gen, option, 2000,
+         [](double x, double y) { ASSERT_LE(x * x + y * y, 40.0 * 40.0 * (1 + 1e-12)); });
     s_kinematics_plot_settings window = base;
     window.plotKind = 7;
     window.energyWindowPercent = 5.0;
@@ -207,9 +208,9 @@ TEST(MonteCarloFissionPlot, TargetModeLosesEnergyAtARandomDepth)
     EXPECT_EQ(off.Settings().targetMode, 0);
     // Nor without a target material.
     settings.detectorMode = 1;
-    MonteCarloFissionPlot bare(
-        ReactionCinematiqueDistribution(50.0, Argon40(), Beryllium9(), Argon40(), Beryllium9(), 0, 0, 0, 0, false),
-        settings, 50.0, nullptr);
+    const ReactionCinematiqueDistribution withoutMaterial(50.0, Argon40(), Beryllium9(), Argon40(),
+                                                          Beryllium9(), 0, 0, 0, 0, false);
+    MonteCarloFissionPlot bare(withoutMaterial, settings, 50.0, nullptr);
     EXPECT_EQ(bare.Settings().targetMode, 0);
 
     MonteCarloFissionPlot thin(ArgonOnBeryllium(BerylliumTarget(1.0)), settings, 50.0, nullptr);
@@ -242,8 +243,8 @@ TEST(MonteCarloFissionPlot, BackwardFragmentsInTargetModeAreRejected)
     s_kinematics_plot_settings settings;
     settings.detectorMode = 1;
     settings.targetMode = 1;
-    MonteCarloFissionPlot plot(ReactionCinematiqueDistribution(30.0, proton, gold, proton, au, 0, 0, 0, 0, false),
-                               settings, 30.0, nullptr);
+    const ReactionCinematiqueDistribution scattering(30.0, proton, gold, proton, au, 0, 0, 0, 0, false);
+    MonteCarloFissionPlot plot(scattering, settings, 30.0, nullptr);
     RandomGenerator gen(5);
     EventTally run = Draw(plot, gen, option, 2000);
     EXPECT_GT(run.codes[MonteCarloFissionPlot::kBackwardInTarget], 300);
@@ -299,8 +300,8 @@ TEST(MonteCarloFissionPlot, FissionOfAMovingNucleusGivesARingAroundTheNinetyDegr
     // 238U at 10 MeV/u splitting into 132Sn and 106Mo: isotropic in the moving frame, so vz - vz(90 deg)
     // against vx is a ring of the fragment's velocity there (nearly a circle at beta = 0.15).
     const Celement uranium(92, 146, 92, 1), tin(50, 82, 50, 1), molybdenum(42, 64, 42, 1);
-    const ReactionCinematiqueDistribution fission(10.0, uranium, Celement(6, 6, 6, 1), tin, molybdenum, 0.0, 0.0,
-                                                  0.0, 0.0, true, 256);
+    const ReactionCinematiqueDistribution fission(10.0, uranium, Celement(6, 6, 6, 1), tin, molybdenum, 0.0,
+                                                  0.0, 0.0, 0.0, true, 256);
     const double vCm = static_cast<double>(fission.EjectileCM().beta) * units::kSpeedOfLight_cmns;
     ASSERT_GT(vCm, 0.5);   // about 1.1 cm/ns for 132Sn
     s_kinematics_plot_settings settings;

@@ -45,8 +45,8 @@ Compound Polyethylene(double thickness_mgcm2)
 double CmAngle(double thetaLab, double x) { return thetaLab + std::asin(x * std::sin(thetaLab)); }
 double ElasticEnergyRatio(double thetaLab, double x)
 {
-    const double r = (x * std::cos(thetaLab) + std::sqrt(1.0 - x * x * std::sin(thetaLab) * std::sin(thetaLab))) /
-                     (1.0 + x);
+    const double s = std::sin(thetaLab);
+    const double r = (x * std::cos(thetaLab) + std::sqrt(1.0 - x * x * s * s)) / (1.0 + x);
     return r * r;
 }
 
@@ -295,9 +295,10 @@ TEST(RuthDistr, IonsScatteredUpToTheTailLimitKeepTheirEnergy)
     }
     // Inside the tails the energy is interpolated and the larger of the components'.
     const double theta = 0.5 * (carbon.GetX(40) + carbon.GetX(41));
-    const double expected = std::max(0.5 * (carbon.GetBin(40) + carbon.GetBin(41)),
-                                     IsMissing(r.EnergyAfter(1)->GetBin(40)) ? 0.0
-                                         : 0.5 * (r.EnergyAfter(1)->GetBin(40) + r.EnergyAfter(1)->GetBin(41)));
+    const distribution& hydrogen = *r.EnergyAfter(1);
+    const double fromHydrogen =
+        IsMissing(hydrogen.GetBin(40)) ? 0.0 : 0.5 * (hydrogen.GetBin(40) + hydrogen.GetBin(41));
+    const double expected = std::max(0.5 * (carbon.GetBin(40) + carbon.GetBin(41)), fromHydrogen);
     EXPECT_NEAR(r.EnergyAtAngle(theta), expected, 1e-9 * expected);
     EXPECT_EQ(r.EnergyAtAngle(0.015), r.energyMiddle);
     // Beyond every limit no component defines an energy: the ion is given none.
