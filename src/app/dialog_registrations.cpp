@@ -1,6 +1,10 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BeamLine.h"
+
+#include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
@@ -9,6 +13,8 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+
+#include <any>
 
 namespace zefo {
 
@@ -69,6 +75,28 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
+                      });
+    // The search for the best combination of charge states of a chosen nucleus; Accept changes the line and
+    // the dialog stays open until "Quit".
+    registry.Register(TCN2chargeDlg::kResource, "TCN2chargeDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCN2chargeDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
+                                                           c.answer);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
+    // the request's record holds.
+    registry.Register(TInputAfterMaterialDlg::kResource, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          BLOCK** chosen = nullptr;
+                          if (r.choice)
+                              if (BLOCK** const* held = std::any_cast<BLOCK**>(&r.choice->record))
+                                  chosen = *held;
+                          if (!chosen || !r.session.lineSetup.line)
+                              return nullptr;
+                          return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
                       });
 
     // The preferences, with the option dialogs they open (modally, parented to them).
