@@ -1,5 +1,6 @@
 #include "resultplots/ui/charge_state_plot_commands.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
@@ -70,7 +71,9 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
     input.blockName = block->GetName();
     input.material = &matter->Material();
     input.momentum = momentum;
-    input.transmitted = distributions ? transmission > 0.0 : transmission != 0.0;
+    // A fragment that cannot be transported (-777) has not got through: its block's momentum distribution
+    // may still be another fragment's.
+    input.transmitted = distributions ? transmission > 0.0 : transmission != 0.0 && !IsMissing(transmission);
     const Cproj* beam = setup.projectile.get();
     input.beam_MeVu = beam ? beam->GetEnergy() : 0.0;
     input.beamLabel = beam ? beam->LabelWithEnergy(0) : std::string();

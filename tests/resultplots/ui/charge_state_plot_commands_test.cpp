@@ -55,9 +55,10 @@ public:
             for (int i = 0; i < 2; ++i)
                 if (distribution* m = b->MomentumDistribution(i))
                     m->SetGauss(-300.0, 300.0, kMomentum_MeVc, 60.0);
-        return 0.5;
+        return transmission;
     }
     int calls = 0;
+    double transmission = 0.5;
 
 private:
     BeamLine& m_line;
@@ -153,6 +154,26 @@ TEST(ChargeStatePlotCommands, MeanChargeWindowHasOnePlotOfSevenCurves)
     ASSERT_TRUE(graph->labels[2].has_value());
     EXPECT_NE(graph->labels[2]->find("use NonEquilibrium option"), std::string::npos) << *graph->labels[2];
     graph->close();
+}
+
+TEST(ChargeStatePlotCommands, MeanChargeHidesTheEnergyCurveOfAFragmentThatWasNotTransported)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    struct Row {
+        const char* what;
+        double transmission;
+        int curves;
+    };
+    const Row rows[] = {{"transmitted", 0.5, 7}, {"nothing arrives", 0.0, 6}, {"cannot be transported", -777.0, 6}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Sample sample;
+        sample.transport->transmission = row.transmission;
+        TGraph* graph = RunChargeStatePlot(ChargeStatePlotKind::MeanCharge, sample.p.window(), sample.s, sample.steps());
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->Plot(0)->count(), row.curves);
+        graph->close();
+    }
 }
 
 TEST(ChargeStatePlotCommands, CancelledQuestionsAndAnEmptyMaterial)

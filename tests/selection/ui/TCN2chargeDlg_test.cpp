@@ -140,6 +140,26 @@ TEST_F(ChargeDialogTest, ANewNucleusNeedsANewCalculation)
     dlg.reject();
 }
 
+TEST_F(ChargeDialogTest, EscShowsTheBestSoFarAndChangesNothingBeforeAccept)
+{
+    // ESC at the third leaf: 6+ / 6+ (91 pps) and 6+ / 5+ (97 pps) were tried.
+    hooks.escapeAtPoll = 3;
+    Creglage fragment(6, 6, 6);
+    fragment.SizeChargeStates();
+    TCN2chargeDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
+    dlg.SetSearch(fakeSearch());
+    dlg.show();
+    click(dlg, TCN2chargeDlg::kCalculateButton);
+    ASSERT_TRUE(dlg.calculated());
+    EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kOptimumText), "6+ 5+ ");
+    EXPECT_FALSE(state().calculation.StopFlag);
+    EXPECT_EQ(d2->GetChargeState(), 0);
+    EXPECT_TRUE(main.log.empty());
+    click(dlg, IDOK);
+    EXPECT_EQ(d2->GetChargeState(), 1);
+    dlg.reject();
+}
+
 TEST_F(ChargeDialogTest, NoRateStaysUncalculated)
 {
     services.rate = [](const Ccalc&) { return 0.0; };
