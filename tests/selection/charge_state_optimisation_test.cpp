@@ -18,6 +18,7 @@
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
 #include "transport/charge_search_services.h"
 #include "fake_charge_search.h"
 
@@ -25,6 +26,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zefo;
@@ -292,6 +296,62 @@ TEST_F(ChargeStateSearch, LineWithoutRigidityBlocksTransportsTheFragmentOnce)
     EXPECT_DOUBLE_EQ(r.best, 42.0);
     EXPECT_TRUE(services.fractionCalls.empty());
     EXPECT_TRUE(f.SameChargeStates(fragment));
+    EXPECT_EQ(CalculatedFragments().Top(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The program's services on a real line: charge-state models, energy losses and the retuning of the
+// dipoles to each trial, with a transport double whose rate peaks at 26+ at D1 and 27+ at D2.
+class PeakedTransport : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(Ccalc& fragment, int) override
+    {
+        const int d0 = fragment.GetChargeState(0) - 26, d1 = fragment.GetChargeState(1) - 27;
+        levelZero.emplace_back(fragment.GetChargeState(0),
+                               fragment.GetValue(stripperColumn + BLOCK_Compound::kChargeStateColumn));
+        fragment.SetValue(Ccalc::kProductionRate, 1000.0 / (1.0 + d0 * d0 + d1 * d1));
+        StoreCalculatedFragment(fragment);
+        return 1;
+    }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {30.0, 30.0, 30.0, 30.0}; }
+
+    int stripperColumn = 0;
+    std::vector<std::pair<int, double>> levelZero;   // (charge at D1, its probability) per trial
+};
+
+TEST_F(ChargeStateSearch, ProgramServicesFindThePeakAndRetuneBack)
+{
+    auto owned = std::make_unique<PeakedTransport>();
+    PeakedTransport& transport = *owned;
+    transport.stripperColumn = stripper().GetFirstColumn();
+    std::unique_ptr<FragmentTransport> previous = InstallFragmentTransport(std::move(owned));
+    g().options.option.Display_ChargeState = 1;
+    const Snapshot before = Snapshot::take(g());
+
+    Creglage nickel(28, 30, 28);   // 58Ni at 30 MeV/u behind carbon: a few charge states each
+    nickel.SizeChargeStates();
+    LineChargeSearchServices services(g().options, g().lineSetup, g().calculation);
+    const ChargeSearchResult r = SearchBestChargeStates(nickel, services, hooks, false);
+    const std::unique_ptr<FragmentTransport> used = InstallFragmentTransport(std::move(previous));
+
+    EXPECT_GT(r.leaves, 2);
+    EXPECT_DOUBLE_EQ(r.best, 1000.0);
+    EXPECT_EQ(nickel.GetChargeState(0), 26);
+    EXPECT_EQ(nickel.GetChargeState(1), 27);
+    // Level 0's distribution: every charge tried passes the individual threshold, and the charges tried
+    // carry nearly all of it (the rest is below 0.001 each).
+    std::map<int, double> tried(transport.levelZero.begin(), transport.levelZero.end());
+    double sum = 0.0;
+    for (const auto& [q, p] : tried) {
+        EXPECT_GE(p, 1e-3) << q;
+        sum += p;
+    }
+    EXPECT_GT(sum, 0.99);
+    EXPECT_LE(sum, 1.0 + 1e-9);
+    before.expectRestored(g());
     EXPECT_EQ(CalculatedFragments().Top(), -1);
 }
 
