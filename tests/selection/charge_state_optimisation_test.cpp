@@ -15,6 +15,7 @@
 #include "nucdata/Cproj.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "support/counting_allocator.h"
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -263,6 +264,29 @@ TEST_F(ChargeStateSearch, GaugeReachesFullAtHalfTheCharges)
     for (std::size_t u = 25; u < 50; ++u)
         EXPECT_EQ(hooks.progressPercents[1 + u], 100) << "u = " << u;
     EXPECT_EQ(hooks.progressStops, 1);
+}
+
+TEST_F(ChargeStateSearch, AllocatesNothingPerCombination)
+{
+    // The same search over 9 and over 25 combinations: what it allocates (the work records, the tables)
+    // does not grow with the combinations it tries.
+    services.recording = false;
+    services.rate = peakedRate;
+    const auto allocationsOf = [this](std::vector<double> fractions) {
+        services.fractions = std::move(fractions);
+        Creglage f = fragment;
+        const long before = test::AllocationCount();
+        const ChargeSearchResult r = SearchBestChargeStates(f, services, hooks, false);
+        const long made = test::AllocationCount() - before;
+        return std::make_pair(r.leaves, made);
+    };
+    allocationsOf({0.6, 0.3, 0.1});   // the first run fills what the line keeps between runs
+    const auto few = allocationsOf({0.6, 0.3, 0.1});
+    const auto many = allocationsOf({0.2, 0.2, 0.2, 0.2, 0.2});
+    EXPECT_EQ(few.first, 9);
+    EXPECT_EQ(many.first, 25);
+    EXPECT_GT(few.second, 0);   // the count runs in this executable
+    EXPECT_EQ(many.second, few.second);
 }
 
 TEST_F(ChargeStateSearch, StepModeCarriesTheChosenChargeIntoTheNextLayers)

@@ -40,13 +40,15 @@ public:
     std::function<double(const Ccalc&)> rate = [](const Ccalc&) { return 1.0; };
     std::vector<Leaf> leaves;
     std::vector<FractionCall> fractionCalls;
+    bool recording = true;   // false: nothing is written down or stored (for the allocation count)
 
     double EnergyBehindStripper(const Creglage&) override { return energy_MeVu; }
     void FractionsAfterLayer(const Celement& ion, double, const Compound&, bool force, ChargeStateArray& table) override
     {
         const int Z = ion.GetZ();
-        fractionCalls.push_back(
-            {force, static_cast<int>(std::max_element(table.begin(), table.begin() + Z) - table.begin())});
+        if (recording)
+            fractionCalls.push_back(
+                {force, static_cast<int>(std::max_element(table.begin(), table.begin() + Z) - table.begin())});
         std::fill(table.begin(), table.end(), 0.0);
         for (int u = 0; u < Z && u < static_cast<int>(fractions.size()); ++u)
             table[static_cast<std::size_t>(u)] = fractions[static_cast<std::size_t>(u)];
@@ -73,14 +75,16 @@ public:
     }
     int TransportWithOwnSettings(Ccalc& fragment, int) override
     {
-        leaves.push_back({fragment.ChargeStates(),
-                          std::vector<double>(fragment.Values(), fragment.Values() + fragment.GetValueCount()),
-                          calculation().ChargeStateSearchRunning, options().option.Display_ChargeState});
+        if (recording)
+            leaves.push_back({fragment.ChargeStates(),
+                              std::vector<double>(fragment.Values(), fragment.Values() + fragment.GetValueCount()),
+                              calculation().ChargeStateSearchRunning, options().option.Display_ChargeState});
         const double r = rate(fragment);
         if (r <= 0.0)
             return 0;
         fragment.SetValue(Ccalc::kProductionRate, r);
-        StoreCalculatedFragment(fragment);
+        if (recording)
+            StoreCalculatedFragment(fragment);
         return 1;
     }
     void ClearStore() override { ClearCalculatedFragments(); }
