@@ -6,6 +6,7 @@
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
+#include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -86,6 +87,19 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
+    // The second step of the optimal-target search: its best charge states beside the line's, accepted
+    // by the user or by the dialog's timer. The request's record points to what it is opened on.
+    registry.Register(TOptChargeShowResultsDlg::kResource, "TOptChargeShowResultsDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          OptChargeResultsRequest* const* held =
+                              r.choice ? std::any_cast<OptChargeResultsRequest*>(&r.choice->record) : nullptr;
+                          if (!held || !*held || !(*held)->current || !(*held)->optimum)
+                              return nullptr;
+                          const OptChargeResultsRequest& q = **held;
+                          return new TOptChargeShowResultsDlg(r.parent, r.session, *q.current, *q.optimum,
+                                                              q.resultCode, q.maxRate, q.thickness);
+                      });
+
     // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
     // the request's record holds.
     registry.Register(TInputAfterMaterialDlg::kResource, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,

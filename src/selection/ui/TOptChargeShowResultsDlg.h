@@ -17,6 +17,16 @@ namespace zefo {
 
 class Session;
 
+// What the dialog is opened on through the program's dialog registry: a pointer to it stands in the
+// request's record.
+struct OptChargeResultsRequest {
+    Creglage* current = nullptr;   // not owned
+    Creglage* optimum = nullptr;   // not owned
+    int* resultCode = nullptr;     // not owned
+    double maxRate = 0.0;          // pps
+    double thickness = 0.0;        // mg/cm2
+};
+
 class TOptChargeShowResultsDlg : public Dialog {
     Q_OBJECT
 public:
