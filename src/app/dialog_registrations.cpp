@@ -1,7 +1,12 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BeamLine.h"
+
+#include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
+#include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -9,6 +14,8 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+
+#include <any>
 
 namespace zefo {
 
@@ -69,6 +76,41 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
+                      });
+    // The search for the best combination of charge states of a chosen nucleus; Accept changes the line and
+    // the dialog stays open until "Quit".
+    registry.Register(TCN2chargeDlg::kResource, "TCN2chargeDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCN2chargeDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
+                                                           c.answer);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    // The second step of the optimal-target search: its best charge states beside the line's, accepted
+    // by the user or by the dialog's timer. The request's record points to what it is opened on.
+    registry.Register(TOptChargeShowResultsDlg::kResource, "TOptChargeShowResultsDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          OptChargeResultsRequest* const* held =
+                              r.choice ? std::any_cast<OptChargeResultsRequest*>(&r.choice->record) : nullptr;
+                          if (!held || !*held || !(*held)->current || !(*held)->optimum)
+                              return nullptr;
+                          const OptChargeResultsRequest& q = **held;
+                          return new TOptChargeShowResultsDlg(r.parent, r.session, *q.current, *q.optimum,
+                                                              q.resultCode, q.maxRate, q.thickness);
+                      });
+
+    // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
+    // the request's record holds.
+    registry.Register(TInputAfterMaterialDlg::kResource, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          BLOCK** chosen = nullptr;
+                          if (r.choice)
+                              if (BLOCK** const* held = std::any_cast<BLOCK**>(&r.choice->record))
+                                  chosen = *held;
+                          if (!chosen || !r.session.lineSetup.line)
+                              return nullptr;
+                          return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
                       });
 
     // The preferences, with the option dialogs they open (modally, parented to them).
