@@ -9,6 +9,8 @@
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "platform/ui/controls.h"
+#include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
@@ -188,6 +190,22 @@ TEST(OutsideWorldCommands, PicturesShowWhenInstalledAndSayWhenNot)
     const QPoint centre = view->mapTo(windows[0], QPoint(60, 20));
     EXPECT_EQ(shot.pixelColor(centre), QColor(20, 90, 200));
     windows[0]->close();
+}
+
+TEST(OutsideWorldCommands, MassTableConverterOpensOnTheTableConvertedLast)
+{
+    StartedProgram p;
+    s_paths& paths = p.session().options.paths;
+    WriteFile(std::filesystem::path(paths.userFolder) / "files/lead.fmass", "82 126 -1636.4 0.8 0.7\n82 128 -1645.5 0.7 0.6\n");
+    paths.massConverterFile = "lead.fmass";
+    EXPECT_TRUE(SendCommand(p.frame(), 19978));
+    const auto dialogs = openWindows<T_DURMmassDlg>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0]->isModal());
+    EXPECT_EQ(CellText(dialogs[0], T_DURMmassDlg::kDataRows), "2");
+    EXPECT_TRUE(p.messages().empty());   // no "not available in this build"
+    dialogs[0]->reject();
+    QCoreApplication::processEvents();
 }
 
 TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)
