@@ -255,3 +255,26 @@ TEST(TShowBitWin, PrintedPictureFillsThePrintedRectangleWhateverTheZoom)
         EXPECT_EQ(page.pixelColor(777, 582), kQuadrants[3]);
     }
 }
+
+TEST(TShowBitWin, EveryShippedPictureOpensDrawn)
+{
+    PictureFixture f;
+    std::filesystem::create_directories(f.dir / "bin");
+    for (const auto& entry : std::filesystem::directory_iterator(test::SourceDataDir()))
+        if (entry.path().extension() == ".bmp")
+            std::filesystem::copy_file(entry.path(), f.dir / "bin" / entry.path().filename());
+    const QColor paper(245, 245, 235);
+    for (int number : {0, 1, 2, 3, 5, 6, 7, 8, 14, 15, 16}) {
+        SCOPED_TRACE(number);
+        TShowBitWin* w = f.open(number);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(f.hooks.messages.empty());
+        EXPECT_EQ(w->zoom(), 1.0);   // drawn to fit a 1024 x 768 screen
+        const QImage shot = test::Screenshot(*w, "picture-window-" + std::to_string(number));
+        const QWidget* view = w->findChild<QWidget*>("picture");
+        const QRect picture(view->mapTo(w, QPoint(0, 0)), view->size());
+        // A drawing, not an empty page: a good part of the picture differs from its background.
+        EXPECT_GT(test::InkIn(shot, picture, number == 6 ? QColor(Qt::white) : paper), picture.width() * picture.height() / 50);
+        w->close();
+    }
+}
