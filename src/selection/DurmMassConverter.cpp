@@ -162,6 +162,10 @@ void DurmMassConverter::fillOddNuclei()
 Result<std::string> DurmMassConverter::Convert(const std::string& path)
 {
     const std::string output = OutputFileFor(path);
+    // A table that already ends in ".zmx" would be replaced by its own conversion.
+    if (output == path)
+        return Result<std::string>::failure(-3, "The mass table " + path + " would be overwritten by its own "
+                                                "conversion; rename it to another extension than .zmx.");
     m_tables = std::make_unique<WorkTables>();
     if (ReadMassFile(path, true) < 0) {
         m_tables.reset();

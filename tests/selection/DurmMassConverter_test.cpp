@@ -258,4 +258,11 @@ TEST(DurmMassConverter, OutputNameAndAFailedWriteThatKeepsTheOldFile)
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.error.message.empty());
     EXPECT_EQ(test::ReadFile(dir / "table.zmx" / "kept.txt"), "kept");
+
+    // A table named like its output is not replaced by its own conversion.
+    test::WriteFile(dir / "theory.zmx", "82 126 -1636.4 0.8 0.7\n");
+    const auto itself = converter.Convert((dir / "theory.zmx").string());
+    EXPECT_FALSE(itself);
+    EXPECT_NE(itself.error.message.find("overwritten"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(dir / "theory.zmx"), "82 126 -1636.4 0.8 0.7\n");
 }
