@@ -167,9 +167,13 @@ Result<std::string> DurmMassConverter::Convert(const std::string& path)
         return Result<std::string>::failure(-3, "The mass table " + path + " would be overwritten by its own "
                                                 "conversion; rename it to another extension than .zmx.");
     m_tables = std::make_unique<WorkTables>();
-    if (ReadMassFile(path, true) < 0) {
+    const int rows = ReadMassFile(path, true);
+    if (rows <= 0) {
         m_tables.reset();
-        return Result<std::string>::failure(-1, "Could not read the mass table " + path + ".");
+        if (rows < 0)
+            return Result<std::string>::failure(-1, "Could not read the mass table " + path + ".");
+        return Result<std::string>::failure(0, "The mass table " + path + " holds no data row (Z, N, binding "
+                                               "energy, proton gap and neutron gap).");
     }
     fillOddNuclei();
 

@@ -44,7 +44,8 @@ public:
 
     // Reads the file, fills in the odd nuclei, computes the mass excesses of Z = 2..199 and writes them as
     // "<key> <mass excess>" lines (key Z * 1000 + N) to OutputFileFor(path). The full output path, or why
-    // the file was not written (an old file of that name is then left as it was).
+    // the file was not written: it cannot be read, holds no data row, would be its own output, or the write
+    // failed (an old file of that name is then left as it was).
     Result<std::string> Convert(const std::string& path);
 
     // The input's full name without its extension, with ".zmx".

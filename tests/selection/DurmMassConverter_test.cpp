@@ -125,6 +125,13 @@ TEST(DurmMassConverter, FileThatCannotBeReadKeepsTheCountsAndWritesNothing)
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.message.find("absent.fmass"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "absent.zmx"));
+
+    // A file without one data row converts into nothing: no empty table is written.
+    test::WriteFile(dir / "notes.txt", "! comments only\n82 126 -1636.4\n");
+    const auto empty = converter.Convert((dir / "notes.txt").string());
+    EXPECT_FALSE(empty);
+    EXPECT_NE(empty.error.message.find("no data row"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "notes.zmx"));
 }
 
 TEST(DurmMassConverter, OddNeutronNucleusFromItsEvenNeighbours)
