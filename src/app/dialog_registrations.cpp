@@ -7,6 +7,7 @@
 #include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -125,6 +126,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       });
     registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
+
+    // The mass-table converter: it remembers the table it converted last in the path record.
+    registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* { return new T_DURMmassDlg(r.parent, r.session.options.paths); });
 }
 
 } // namespace zefo
