@@ -140,8 +140,8 @@ public:
     // reason and answers kNoConverter (the caller then keeps everything as it was).
     static constexpr int kNoConverter = -2000;
     virtual int ReadOldFormatFile(DocumentText& file, int fileKind, int major);
-    // Writes the results report of the calculated fragments (mode 0-2) for the document into file: false
-    // when it was not written. This build has no report: it says so and answers false.
+    // Writes the results report of the calculated fragments (mode 0-2) for the document into file, the
+    // store sorted first: false when the user stopped it with ESC (nothing to keep).
     virtual bool WriteCalculationResultsReport(std::FILE* file, const std::string& documentName, int mode);
     // The application's recent-files list (not owned; null without one).
     TMyRecentFiles* recentFiles = nullptr;

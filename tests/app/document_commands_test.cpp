@@ -28,8 +28,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
 #include <memory>
+#include <sstream>
+
+#include <sys/resource.h>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -503,19 +507,68 @@ TEST(DocumentCommands, ResultsFilesNeedANamedDocument)
     p.run(kViewDocument);
     EXPECT_EQ(p.captions(), std::vector<std::string>{"It's necessary to Save a Config-File before!"});
 
-    // Named: the results go beside it; until the report is built the command says so and leaves no file.
+    // Named: the results go beside it.
     p.messages().clear();
     p.run(kSaveAs, {(p.f.root / "run").string()});
     p.run(24351);
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_FALSE(fs::exists(p.f.root / "run.res"));
-    EXPECT_TRUE(p.window()->resultsFile.empty());
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_TRUE(fs::exists(p.f.root / "run.res"));
+    EXPECT_EQ(p.window()->resultsFile, (p.f.root / "run.res").string());
     // View opens the document's text.
     p.run(kViewDocument);
     auto* list = p.window()->findChild<TListWin*>();
     ASSERT_NE(list, nullptr);
     const std::string text = ReadFile(p.f.root / "run.zpp");
     EXPECT_EQ(list->lines().count(), static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+}
+
+TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOne)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 20, 26, 0);
+    p.run(kSaveAs, {(p.f.root / "run").string()});
+    p.messages().clear();
+    p.run(24355);   // Results > View: makes the report of every kind, then shows it
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    const fs::path res = p.f.root / "run.res";
+    const std::string text = ReadFile(res);
+    EXPECT_TRUE(text.starts_with("                    ZEFO++ calculations     Version 10.1.71\n"));
+    EXPECT_NE(text.find("Transmission and Rate calculations"), std::string::npos);
+    EXPECT_NE(text.find("| 46Ca|"), std::string::npos) << text;
+    EXPECT_EQ(p.f.hooks.progressCaptions, std::vector<std::string>{"Calculation results"});
+    EXPECT_EQ(p.f.hooks.progressStops, 1);
+    auto* list = p.window()->findChild<TListWin*>();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> fileLines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        fileLines.push_back(line);
+    EXPECT_EQ(list->lines().lines(), fileLines);
+
+    // A write that fails (the file-size limit stops it after a few bytes) is reported and the old report
+    // stays whole.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    p.run(24351);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, res.string());
+    EXPECT_TRUE(p.messages()[0].text.starts_with("Can't open transmission result file!")) << p.messages()[0].text;
+    EXPECT_EQ(ReadFile(res), text);
+    EXPECT_TRUE(p.window()->resultsFile.empty());
+
+    // ESC during the report: nothing is said and the old report stays.
+    p.messages().clear();
+    p.f.hooks.escapeAtPoll = p.f.hooks.escapePolls + 1;
+    p.run(24352);
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(ReadFile(res), text);
 }
 
 TEST(DocumentNames, ResultsAndLogFilesBesideTheDocument)

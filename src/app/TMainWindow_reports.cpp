@@ -1,0 +1,72 @@
+// The main window's text reports: the results report of the document, the listings of the line's optics
+// and the debug table of the last calculation. The text is built by the report builders; the windows here
+// only show it.
+#include "app/TMainWindow.h"
+
+#include "beamline/BeamLine.h"
+#include "nucdata/isotope_database.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/fragment_values.h"
+#include "views/results_report.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace zefo {
+
+namespace {
+
+std::tm reportTime(const std::function<TimeStamp()>& clock)
+{
+    std::tm now{};
+    if (clock) {
+        const TimeStamp stamp = clock();
+        now.tm_year = stamp.year - 1900;
+        now.tm_mon = stamp.month - 1;
+        now.tm_mday = stamp.day;
+        now.tm_hour = stamp.hour;
+        now.tm_min = stamp.minute;
+        now.tm_sec = stamp.second;
+        return now;
+    }
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &now);
+    return now;
+}
+
+} // namespace
+
+bool TMainWindow::WriteCalculationResultsReport(std::FILE* file, const std::string& name, int mode)
+{
+    SortCalculatedFragments();
+    ResultsReportHeader header;
+    header.documentName = name;
+    header.configuration = m_session.options.currentConfigurationName;
+    header.optionsFile = m_session.options.currentOptionFileName;
+    header.title = m_session.options.paths.commentText;
+    header.now = reportTime(documentClock);
+
+    UserHooks& hooks = Hooks();
+    ResultsReportServices services;
+    services.physLine = [this](s_physline_request& request) { m_session.lineSetup.line->CalculatePhysLine(request); };
+    services.halfLife_s = [](const Celement& nucleus) {
+        double error = 0.0;
+        return HalfLifeFromDatabase(nucleus, error, nullptr);
+    };
+    services.progress = [&hooks](int percent) { hooks.progressSetPercent(percent); };
+    services.cancelled = [&hooks] { return hooks.checkEscapeBreak(); };
+
+    hooks.progressStart("Calculation results");
+    const std::optional<std::string> text = MakeCalculationResultsReport(
+        header, m_session.options, *m_session.lineSetup.line, CalculatedFragments(), mode, services);
+    hooks.progressStop();
+    if (!text)
+        return false;   // ESC: the previous results file stays as it was
+    // A short write leaves the stream's error set: committing the file then reports it.
+    std::fwrite(text->data(), 1, text->size(), file);
+    return true;
+}
+
+} // namespace zefo
