@@ -5,6 +5,7 @@
 #include "app/TMyRecentFiles.h"
 #include "app/app_fixture.h"
 #include "app/document_names.h"
+#include "beamline/BLOCK.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "platform/ProfileFile.h"
@@ -569,6 +570,45 @@ TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOn
     p.run(24352);
     EXPECT_TRUE(p.messages().empty());
     EXPECT_EQ(ReadFile(res), text);
+}
+
+TEST(DocumentCommands, AReversedLineIsSavedUnderItsNewNameAndReadsBack)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    p.run(kSaveAs, {(p.f.root / "run").string()});
+    p.messages().clear();
+    p.dialogs->clear();
+
+    // Go backwards: the save dialog opens in the document's folder; the reversed line goes to the new name.
+    const fs::path backwards = p.f.root / "run_Creverse.zpp";
+    p.run(30483, {backwards.string()});
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_TRUE(p.dialogs->at(0).save);
+    EXPECT_EQ(fs::path(p.dialogs->at(0).folder), p.f.root);
+    EXPECT_EQ(p.window()->documentName, backwards.string());
+    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    std::vector<std::string> reversed;
+    for (BLOCK* b = p.session().lineSetup.line->head(); b; b = b->GetNext())
+        reversed.emplace_back(b->GetName());
+    ASSERT_GE(reversed.size(), 3u);
+    EXPECT_EQ(reversed[2], "tuning");
+
+    // Turn around after that: the name carries the turn-around suffix alone.
+    const fs::path turned = p.f.root / "run_Zreverse.zpp";
+    p.run(30482, {turned.string()});
+    EXPECT_EQ(p.window()->documentName, turned.string());
+    ASSERT_TRUE(fs::exists(turned));
+
+    // The first reversed file reads back through the document reader with the reversed line.
+    p.run(kOpen, {backwards.string()});
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    std::vector<std::string> read;
+    for (BLOCK* b = p.session().lineSetup.line->head(); b; b = b->GetNext())
+        read.emplace_back(b->GetName());
+    EXPECT_EQ(read, reversed);
+    EXPECT_EQ(p.session().options.option.Mechanism_Reaction, 0);
 }
 
 TEST(DocumentNames, ResultsAndLogFilesBesideTheDocument)
