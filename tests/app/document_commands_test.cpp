@@ -527,6 +527,7 @@ TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOn
 {
     DocumentProgram p;
     p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 18, 26, 0);
     AddFragment(p.store(), 20, 26, 0);
     p.run(kSaveAs, {(p.f.root / "run").string()});
     p.messages().clear();
@@ -536,7 +537,9 @@ TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOn
     const std::string text = ReadFile(res);
     EXPECT_TRUE(text.starts_with("                    ZEFO++ calculations     Version 10.1.71\n"));
     EXPECT_NE(text.find("Transmission and Rate calculations"), std::string::npos);
-    EXPECT_NE(text.find("| 46Ca|"), std::string::npos) << text;
+    // The store is listed, and left, in its sorted order: the heavier element first.
+    EXPECT_LT(text.find("| 46Ca|"), text.find("| 44Ar|")) << text;
+    EXPECT_EQ(p.store().Entry(0).GetZ(), 20);
     EXPECT_EQ(p.f.hooks.progressCaptions, std::vector<std::string>{"Calculation results"});
     EXPECT_EQ(p.f.hooks.progressStops, 1);
     auto* list = p.window()->findChild<TListWin*>();
@@ -546,6 +549,13 @@ TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOn
     for (std::string line; std::getline(in, line);)
         fileLines.push_back(line);
     EXPECT_EQ(list->lines().lines(), fileLines);
+    // The window draws the report: ink in the band of its first line, none far below the last one.
+    list->resize(800, 300);
+    const QImage shot = Screenshot(*list->viewport(), "results-report-window");
+    const QColor background = list->palette().color(QPalette::Base);
+    const int lineHeight = list->scroller().yUnit;
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_GT(InkIn(shot, QRect(0, 0, 600, lineHeight), background), 100);
 
     // A write that fails (the file-size limit stops it after a few bytes) is reported and the old report
     // stays whole.
