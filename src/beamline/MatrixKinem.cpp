@@ -68,6 +68,7 @@ void MatrixKinem::Allocate(int n)
     m_beamAngle = {make(), make()};
     m_energy = make();
     m_axis = {make(), make()};
+    m_gaussScratch.assign(static_cast<std::size_t>(n) + 1, 0.0);
 }
 
 void MatrixKinem::Free()
@@ -81,6 +82,7 @@ void MatrixKinem::Free()
     m_beamAngle = {};
     m_energy.reset();
     m_axis = {};
+    m_gaussScratch.clear();
 }
 
 double MatrixKinem::xStep() const { return m_axis[0]->GetStep(); }
@@ -229,19 +231,18 @@ void MatrixKinem::spreadOverEnergy(double probability, double mean, double sigma
     const int c = static_cast<int>(std::clamp(cD, -2.0 * n - 2.0, 2.0 * n + 2.0));
     const int h = static_cast<int>(std::min(hD, 2.0 * n + 2.0));
     const int lo = std::max(c - h, 0), hi = std::min(c + h, n);
-    const auto gauss = [&](int i) {
-        const double dx = E.GetX(i) - mean;
-        if (std::fabs(sigma) >= 1e10 || std::fabs(dx) >= 1e10)
-            return 0.0;
-        return std::exp(-dx * dx / (2.0 * sigma * sigma));
-    };
+    double* g = m_gaussScratch.data();
     double G = 0.0;
-    for (int i = lo; i <= hi; ++i)
-        G += gauss(i);
+    for (int i = lo; i <= hi; ++i) {
+        const double dx = E.GetX(i) - mean;
+        g[i] = std::fabs(sigma) >= 1e10 || std::fabs(dx) >= 1e10 ? 0.0 : std::exp(-dx * dx / (2.0 * sigma * sigma));
+        G += g[i];
+    }
     double* values = E.GetValues();
     if (G > 0.0) {
+        const double f = probability / G;
         for (int i = lo; i <= hi; ++i)
-            values[i] = std::max(0.0, values[i] + probability * gauss(i) / G);
+            values[i] = std::max(0.0, values[i] + f * g[i]);
     } else if (cD >= 0.0 && cD <= n) {
         values[c] = std::max(0.0, values[c] + probability);
     }

@@ -188,6 +188,7 @@ private:
     std::unique_ptr<distribution> m_energy;
     std::array<std::unique_ptr<distribution>, 2> m_axis;
     int m_n = 0;
+    std::vector<double> m_gaussScratch;   // n + 1 Gaussian weights of one square's spread (no allocation)
     double m_thetaMax = 0.0;
     double m_referenceEnergy = 0.0;
     // The bodies of the last fill, for the look-ups at other energies.

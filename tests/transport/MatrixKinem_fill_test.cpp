@@ -6,8 +6,13 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/DifCcross.h"
+#include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
+#include "numerics/distribution2.h"
 #include "reactions/fission/FissileNucleus.h"
+#include "reactions/fission/FissionCSmatrix.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -278,6 +283,155 @@ TEST(MatrixKinemFill, TwoBodyReactionOfTheBeamInForce)
     EXPECT_EQ(CurrentFragment(m), state.state().lineSetup.projectile.get());
     // A fragment with more protons than beam and target together is not made.
     EXPECT_EQ(m.Fill(Celement(30, 30, 0, 0), nullptr, nullptr, 0.0, 0.0, false, 1), 0.0);
+}
+
+TEST(FissionFragmentExcitations, PrimaryFragmentFromTablesOrFromTheSplit)
+{
+    FissionDecay decay;
+    const double E = 10.0;
+    // The compound's tables: 100Zr was made from primaries that lost 3 nucleons, 2 of them neutrons.
+    decay.compound.meanMassLossMatrix = std::make_unique<FissionCSmatrix>(92, 144);
+    decay.compound.meanNeutronLossMatrix = std::make_unique<FissionCSmatrix>(92, 144);
+    decay.compound.meanMassLossMatrix->Set(40, 60, 3.0f, true);
+    decay.compound.meanNeutronLossMatrix->Set(40, 60, 2.0f, true);
+    const FissionPairExcitations tabulated =
+        FissionFragmentExcitations(decay.setting, decay.fragment, E, kExcitation, decay.compound, false);
+    EXPECT_EQ(tabulated.result, 1.0);
+    EXPECT_EQ(tabulated.primary.GetZ(), 41);
+    EXPECT_EQ(tabulated.primary.GetN(), 62);
+    EXPECT_EQ(tabulated.partner.GetZ(), 92 - 41);
+    EXPECT_EQ(tabulated.partner.GetN(), 144 - 62);
+    EXPECT_GT(tabulated.E1, 0.0);
+    EXPECT_GT(tabulated.E2, 0.0);
+    // Both bodies move with the compound's velocity plus their own: one faster, one slower at angle 0.
+    EXPECT_GT(std::max(tabulated.e1, tabulated.e2), E);
+
+    // Another excitation than the compound's: a new split; without post-scission evaporation the primary
+    // fragment is the final one.
+    decay.state.state().options.option.Fission_FisPostScissionEvaporation = 0;
+    const FissionPairExcitations split =
+        FissionFragmentExcitations(decay.setting, decay.fragment, E, 30.0, decay.compound, false);
+    EXPECT_EQ(split.result, 1.0);
+    EXPECT_TRUE(split.primary.SameNucleus(decay.fragment));
+    EXPECT_TRUE(split.partner.SameNucleus(decay.partner));
+    EXPECT_GT(split.E1 + split.E2, tabulated.E1 + tabulated.E2 - 1e-9);
+
+    // With post-scission evaporation the primary fragment is the one whose evaporation ends nearest to
+    // 100Zr: heavier by the neutrons it boils off at its share of the excitation.
+    decay.state.state().options.option.Fission_FisPostScissionEvaporation = 1;
+    const FissionPairExcitations evaporating =
+        FissionFragmentExcitations(decay.setting, decay.fragment, E, 30.0, decay.compound, true);
+    EXPECT_EQ(evaporating.result, 1.0);
+    EXPECT_EQ(evaporating.primary.GetZ(), 40);
+    EXPECT_GT(evaporating.primary.GetN(), 60);
+    EXPECT_LT(evaporating.primary.GetN(), 66);
+    EXPECT_EQ(evaporating.partner.GetN(), 144 - evaporating.primary.GetN());
+
+    // No partner: nothing is found and the fields keep their defaults.
+    const FissionPairExcitations none =
+        FissionFragmentExcitations(decay.setting, Celement(92, 144, 0, 0), E, kExcitation, decay.compound, false);
+    EXPECT_EQ(none.result, 0.0);
+    EXPECT_EQ(none.E1, 0.0);
+}
+
+// A differential cross section twice as strong forward of the split angle halves branch 2 against branch 1;
+// the fill takes the product excitations stored with it and ignores the excitation passed in.
+TEST(MatrixKinemFill, DifferentialCrossSectionSetsTheBranchShares)
+{
+    test::InstalledSession state;
+    state.state().options.CurrentDistributionPoints = 64;
+    CurrentBeamLine().TargetBlock()->Material().SetIngredientZ(0, 4, true);
+    const Cproj& beam = *state.state().lineSetup.projectile;
+    const Celement fragment(beam.GetZ() - 2, beam.GetN(), 0, 0);
+    const Celement partner(4 + 2, CurrentBeamLine().TargetBlock()->Material().IngredientN(0), 0, 0);
+    const Celement target(4, partner.GetN(), 0, 0);
+    const ReactionCinematique k(beam.GetEnergy(), beam, 0.0, target, 0.0, fragment, 1.0, partner, 2.0, false);
+    const double cosSplit = -static_cast<double>(k.EjectileCM().beta / k.betaCM);
+    const double split = std::acos(cosSplit) * 180.0 / 3.141592653589793;
+
+    struct Case {
+        const char* name;
+        double forward;     // dsigma/dOmega below the split angle (1 mb/sr above it)
+        double ratio;       // of branch 2 to branch 1
+    };
+    const double isotropic = (1.0 + cosSplit) / (1.0 - cosSplit);
+    const Case cases[] = {{"isotropic", 1.0, isotropic}, {"forward peaked", 2.0, isotropic / 2.0}};
+    std::vector<double> firstLayer;
+    for (const Case& c : cases) {
+        distribution2 table(0.0, 180.0, 1800);
+        for (int i = 0; i <= 1800; ++i)
+            table.SetBin(i, table.GetX(i) < split ? c.forward : 1.0);
+        DifCcross dsigma;
+        dsigma.SetOmegaDistribution(table);
+        dsigma.SetExcitations(1.0, 2.0);
+        dsigma.Integrate();
+        MatrixKinem m;
+        ASSERT_GT(m.Fill(fragment, nullptr, &dsigma, 0.0, 25.0, false, 0), 0.0) << c.name;
+        EXPECT_EQ(m.GetExcitation(), 0.0);
+        EXPECT_EQ(m.GetE1(), 1.0);
+        EXPECT_EQ(m.GetE2(), 2.0);
+        EXPECT_NEAR(m.LayerIntegral(1) / m.LayerIntegral(0), c.ratio, 0.03 * c.ratio) << c.name;
+        if (firstLayer.empty())
+            firstLayer = m.Layer(2);
+        else
+            EXPECT_EQ(m.Layer(2), firstLayer) << "the energies do not depend on the cross section";
+    }
+}
+
+// A 16-bin grid of +-8 mrad with weight 1 and energies 100 + x MeV/u on both branches.
+void LayEnergyRamp(MatrixKinem& m)
+{
+    m.Allocate(16);
+    m.AngleAxis(0)->SetRange(-8.0, 8.0);
+    m.AngleAxis(1)->SetRange(-8.0, 8.0);
+    m.GetDistribution()->SetRange(90.0, 110.0);
+    for (int j = 0; j <= 16; ++j)
+        for (int i = 0; i <= 16; ++i)
+            for (int b = 0; b < 2; ++b) {
+                m.Layer(b)[static_cast<std::size_t>(m.CellIndex(i, j))] = 1.0;
+                m.Layer(b + 2)[static_cast<std::size_t>(m.CellIndex(i, j))] = 100.0 + m.AngleAxis(0)->GetX(i);
+            }
+}
+
+TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
+{
+    test::InstalledSession state;
+    const Celement ion(20, 28, 20, 0);
+    MatrixKinem m;
+    const auto cell = [&](int layer, int i) {
+        return m.Layer(layer)[static_cast<std::size_t>(m.CellIndex(i, 3))];
+    };
+
+    // Through 100 mg/cm2 of carbon every energy loses what the layer takes at that energy.
+    LayEnergyRamp(m);
+    const Compound carbon(6, 100.0, 3);
+    EXPECT_EQ(m.PassStripper(ion, 100.0, carbon), 1);
+    for (int i : {0, 8, 16}) {
+        EXPECT_NEAR(cell(2, i), EnergyAfterMaterial(ion, 92.0 + i, carbon, 100.0), 1e-6) << i;
+        EXPECT_NEAR(cell(3, i), cell(2, i), 1e-12);
+    }
+    EXPECT_NEAR(m.GetReferenceEnergy(), EnergyAfterMaterial(ion, 100.0, carbon, 100.0) - 100.0, 1e-6);
+    EXPECT_NEAR(m.GetDistribution()->Mean(), EnergyAfterMaterial(ion, 100.0, carbon, 100.0), 0.2);
+    // A layer that stops every ion leaves no weight behind.
+    LayEnergyRamp(m);
+    EXPECT_EQ(m.PassStripper(ion, 100.0, Compound(82, 1e5, 3)), 1);
+    EXPECT_EQ(m.LayerIntegral(0) + m.LayerIntegral(1), 0.0);
+    EXPECT_EQ(cell(2, 16), 0.0);
+
+    // A momentum change of -5 % moves each energy to the energy of 0.95 times its momentum.
+    LayEnergyRamp(m);
+    double before[17], after[17];
+    for (int k = 0; k <= 16; ++k) {
+        before[k] = MomentumFromEnergyPerNucleon(ion, 50.0 + 5.0 * k, 0.0);
+        after[k] = 0.95 * before[k];
+    }
+    EXPECT_EQ(m.RemapEnergies(ion, before, after), 1);
+    for (int i : {0, 8, 16}) {
+        const double expected =
+            EnergyPerNucleonFromMomentum(ion, 0.95 * MomentumFromEnergyPerNucleon(ion, 92.0 + i, 0.0), 0.0);
+        EXPECT_NEAR(cell(2, i), expected, 1e-3 * expected) << i;
+    }
+    EXPECT_LT(m.GetDistribution()->GetXMax(), 100.0);
 }
 
 } // namespace
