@@ -2,6 +2,7 @@
 
 #include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
+#include "options/s_paths.h"
 #include "session/Session.h"
 #include "support/test_support.h"
 
@@ -223,6 +224,12 @@ TEST(MatrixKinem, EnergySpectrumFromTheGrid)
     EXPECT_LT(E.GetXMax(), 110.0);
     EXPECT_GT(m.GetDistribution()->MaxValue(), 0.0);
 
+    // An absurd energy in one corner spreads its squares over the whole range without overflowing.
+    Lay(m, 16, 8.0, Flat, [](double x, double y) { return x == 8.0 && y == 8.0 ? 1e120 : 100.0; }, 80.0, 120.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_TRUE(std::isfinite(E.GetBin(i))) << i;
+
     // A spectrum of another bin count than the grid is refused.
     m.GetDistribution()->Rebin(distribution(0.0, 1.0, 8), 2, false);
     EXPECT_EQ(m.ApplyToDistribution(0, false, false, false), -778);
@@ -287,6 +294,9 @@ TEST(MatrixKinem, EnergyAcceptanceWindowAtLeastHalfAPercent)
     // +-0.5 MeV/u of the even 10 MeV/u: about a tenth, blurred by the half-step smearing of the window.
     EXPECT_NEAR(halfPercent, 0.1, 0.03);
     EXPECT_NEAR(twoPercent, 0.4, 0.03);
+    // A production spread never filled counts as none (its mean is the missing value, not an offset).
+    Lay(m, 64, 32.0, Flat, [](double x, double) { return 100.0 + 5.0 * x / 32.0; }, 90.0, 110.0);
+    EXPECT_NEAR(m.ApplyEnergyAcceptance(2, 100.0, 2.0), twoPercent, 0.01);
     // A window far from every energy cuts everything; nothing there gives 0.
     lay();
     EXPECT_NEAR(m.ApplyEnergyAcceptance(2, 200.0, 1.0), 0.0, 1e-9);
@@ -302,7 +312,7 @@ TEST(MatrixKinem, ShiftingTheEnergyAxisBelowZeroRecentresIt)
     EXPECT_DOUBLE_EQ(m.GetReferenceEnergy(), -1.0);
     EXPECT_EQ(m.ShiftEnergyAxis(-3.0), 1);
     EXPECT_DOUBLE_EQ(m.GetDistribution()->GetXMin(), -2.0);
-    // Re-centred at half the upper bound (14 / 2) with a window of +-100 % around it.
+    // Re-centred at half the upper bound (14 / 2); the cut around it keeps the range.
     EXPECT_DOUBLE_EQ(m.GetReferenceEnergy(), 7.0);
 }
 
@@ -311,7 +321,7 @@ TEST(MatrixKinem, DebugFilesOnlyWhileTheSwitchIsOn)
     ScopedSession session;
     test::TempDir user;
     Options& options = session.state().options;
-    options.paths.folderSpectra = (user / "spectra").string();
+    InitPathRecord(options.paths, user.path().string(), user.path().string());
     std::filesystem::create_directories(user / "spectra");
     MatrixKinem m;
     Lay(m, 8, 4.0, [](double x, double y) { return 2.0 + x + y; }, Flat, 0.0, 2.0);
