@@ -68,6 +68,8 @@ public:
     // builds the matrix; 1 and 2 only fill their summary; 3 and 4 summarise with both product excitations
     // raised or lowered by the fission excitation spread. Returns 0 when the reaction is impossible (the
     // layers keep what they held); otherwise the share of products flying forwards (at most 1).
+    // The fill and the look-ups at other energies need the reaction models: they are defined with the
+    // transport (transport/MatrixKinem_fill.cpp), which links both.
     double Fill(const KinematicsMatrixSetting& setting, const Celement& F, const FissileNucleus* C,
                 DifCcross* dsigma, double E, double Ex, bool split, int mode);
     // The same with the beam, target block and options of the program in force.

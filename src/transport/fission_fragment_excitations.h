@@ -22,10 +22,11 @@ struct FissionPairExcitations {
     double e2 = 0.0;
 };
 
-// F from the compound C decaying at E (MeV/u) with excitation Ex (MeV). Without tabulated flag clear and
-// when the compound's own excitation matches Ex within 2 %, the primary fragment comes from the compound's
-// tables of nucleons lost per final fragment; otherwise from a new split of the compound at Ex, grown by
-// neutrons until its post-scission evaporation ends nearest to F (when that evaporation is switched on).
+// F from the compound C decaying at E (MeV/u) with excitation Ex (MeV). With flag clear and the compound's
+// own excitation within 2 % of Ex, the primary fragment comes from the compound's tables of nucleons lost
+// per final fragment; otherwise from a new split of the compound at Ex, grown by neutrons while its
+// post-scission evaporation (when switched on) ends nearer to F. The excitation of the pair is shared at
+// equal temperature.
 FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting& setting, const Celement& F,
                                                   double E, double Ex, const FissileNucleus& C, bool flag);
 
