@@ -233,10 +233,21 @@ void MatrixKinem::spreadOverEnergy(double probability, double mean, double sigma
     const int lo = std::max(c - h, 0), hi = std::min(c + h, n);
     double* g = m_gaussScratch.data();
     double G = 0.0;
-    for (int i = lo; i <= hi; ++i) {
-        const double dx = E.GetX(i) - mean;
-        g[i] = std::fabs(sigma) >= 1e10 || std::fabs(dx) >= 1e10 ? 0.0 : std::exp(-dx * dx / (2.0 * sigma * sigma));
-        G += g[i];
+    if (lo <= hi && std::fabs(sigma) < 1e10) {
+        // exp(-(d + k s)^2 / 2 sigma^2) on the even grid by its ratios: three exponentials per square instead
+        // of one per bin. Within 3 sigma (sigma >= s / 2.9) neither factor leaves the range of a double.
+        const double s = E.GetStep();
+        const double d = E.GetX(lo) - mean;
+        const double twoVar = 2.0 * sigma * sigma;
+        double value = std::exp(-d * d / twoVar);
+        double ratio = std::exp(-(2.0 * d * s + s * s) / twoVar);
+        const double q = std::exp(-s * s / (sigma * sigma));
+        for (int i = lo; i <= hi; ++i) {
+            g[i] = std::fabs(E.GetX(i) - mean) >= 1e10 ? 0.0 : value;
+            G += g[i];
+            value *= ratio;
+            ratio *= q;
+        }
     }
     double* values = E.GetValues();
     if (G > 0.0) {

@@ -214,7 +214,8 @@ TEST(MatrixKinem, EnergySpectrumFromTheGrid)
     ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
     EXPECT_GT(E.GetBin(7), 0.0);
     EXPECT_GT(E.GetBin(9), 0.0);
-    EXPECT_GT(E.GetBin(8), 10.0 * E.GetBin(9));
+    EXPECT_NEAR(E.GetBin(9) / E.GetBin(8), std::exp(-0.5 * 2.9 * 2.9), 1e-12);   // sigma = step / 2.9
+    EXPECT_DOUBLE_EQ(E.GetBin(7), E.GetBin(9));
     EXPECT_EQ(E.GetBin(6), 0.0);
     EXPECT_EQ(E.GetBin(10), 0.0);
 
