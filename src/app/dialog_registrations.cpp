@@ -1,5 +1,7 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BeamLine.h"
+#include "resultplots/ui/TInputNumberDlg.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCNSDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
@@ -9,6 +11,8 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+
+#include <memory>
 
 namespace zefo {
 
@@ -69,6 +73,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
+                      });
+
+    // The matter-block choice of the range distributions; it opens on the position chosen last in this run.
+    registry.Register(TInputNumberDlg::kResource, "TInputNumberDlg", DialogRegistry::Mode::Modal,
+                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
+                          return new TInputNumberDlg(r.parent, r.chosenBlock, TInputNumberDlg::kResource,
+                                                     CurrentBeamLine(r.session.lineSetup), *position);
                       });
 
     // The preferences, with the option dialogs they open (modally, parented to them).
