@@ -207,6 +207,9 @@ public:
     // Command 18888: the implantation profiles of the calculated fragments in a matter block chosen in the
     // "Materials" dialog (1004; resultplots/ui/range_distribution_commands.h).
     void CmRangeDistributions();
+    // Command 22910: angular straggling and Rutherford scattering of the projectile in the target
+    // (resultplots/ui/rutherford_plot_command.h).
+    void CmStragglingRutherford();
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

@@ -14,6 +14,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "resultplots/ui/matter_plot_commands.h"
+#include "resultplots/ui/rutherford_plot_command.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/calculation_commands.h"
@@ -66,6 +67,7 @@ constexpr int kCmStoppingPowerPlot = 19030;
 constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
+constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmProjectile = 18842;
 constexpr int kCmTarget = 18843;
 constexpr int kCmStripper = 18844;
@@ -129,6 +131,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmEquilibriumThickness, this, &TMainWindow::CmEquilibriumThickness)
         .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
         .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)
+        .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
@@ -226,6 +229,8 @@ void TMainWindow::CmAngularStragglingPlot()
 {
     RunMatterPlot(MatterPlotKind::AngularStraggling, this, m_session, matterPlotEditors(*this, m_session));
 }
+
+void TMainWindow::CmStragglingRutherford() { RunStragglingRutherford(this, m_session); }
 
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
 
