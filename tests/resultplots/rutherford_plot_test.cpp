@@ -106,6 +106,18 @@ TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
     EXPECT_EQ(plot.label2, expected);
 }
 
+TEST_F(RutherfordTest, ZoomShowsTheWholeRangeWhenTheCoreIsWide)
+{
+    // A thick layer: the straggling is so wide that 1.5 sigma + 2 degrees passes the end of the total.
+    const Compound gold(79, 1000.0, 3);
+    const RutherfordPlot plot = ComputeRutherfordPlot(calcium48, 140.0, gold, 1000.0);
+    ASSERT_TRUE(plot.error.empty()) << plot.error;
+    const RuthDistr model(calcium48, 140.0, gold, 1000.0, 90.0, 2.0);
+    ASSERT_GT(1.5 * model.sigma + 2.0, plot.xAll);
+    EXPECT_DOUBLE_EQ(plot.xZoom, plot.xAll);
+    EXPECT_DOUBLE_EQ(plot.panels[2].xMax, plot.panels[1].xMax);
+}
+
 TEST_F(RutherfordTest, UsedIngredientsOnlyWithTheirOwnIndexes)
 {
     struct Row {

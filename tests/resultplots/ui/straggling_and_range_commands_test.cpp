@@ -307,6 +307,18 @@ TEST(RangeDistributionCommand, ProfilesInTheChosenMaterial)
     graph.close();
 }
 
+TEST(RangeDistributionCommand, QuitInTheMaterialsDialogEndsTheCommand)
+{
+    Sample sample;
+    sample.p.messages().clear();
+    WhenModal<TInputNumberDlg>([](TInputNumberDlg& d) {
+        QTest::mouseClick(d.control<QPushButton>(IDCANCEL), Qt::LeftButton);
+    });
+    sample.p.menu().action(kCmRangeDistributions)->trigger();
+    EXPECT_TRUE(PlotWindows(sample.p).empty());
+    EXPECT_TRUE(sample.p.messages().empty());
+}
+
 TEST(RutherfordCommand, FourPlotsOfTheSampleBeamInTheTarget)
 {
     ScopedScreenMetrics screen({1600, 1200, 23});
