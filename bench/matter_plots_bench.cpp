@@ -38,8 +38,8 @@ void BM_EquilibriumThicknessPlot(benchmark::State& state)
     Compound carbon(6, 10.0, 1);
     const int points = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const MatterPlot plot =
-            ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon, s.options.option, points, {});
+        const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon,
+                                                  s.options.option, points, {});
         benchmark::DoNotOptimize(plot.yMax);
     }
 }
@@ -52,8 +52,8 @@ void BM_AngularStragglingPlot(benchmark::State& state)
     const Celement carbon12(6, 6, 6, 1);
     Compound beryllium(4, 10.0, 1);
     for (auto _ : state) {
-        const MatterPlot plot =
-            ComputeMatterPlot(MatterPlotKind::AngularStraggling, carbon12, beryllium, s.options.option, 64, {});
+        const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::AngularStraggling, carbon12, beryllium,
+                                                  s.options.option, 64, {});
         benchmark::DoNotOptimize(plot.yMax);
     }
 }
@@ -106,12 +106,12 @@ void BM_RangeDistributionsAtLastMaterial(benchmark::State& state)
     const int method = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const BlockRateContext rates = CurrentBlockRateContext(last);
-        const RangeDistributionsPlot plot =
-            ComputeRangeDistributions({rates, transport, s.options.option}, *last, *s.lineSetup.secondFragment,
-                                      s.lineSetup.settingFragment.get(), 30, method, {});
+        const RangeDistributionsPlot plot = ComputeRangeDistributions(
+            {rates, transport, s.options.option}, *last, *s.lineSetup.secondFragment,
+            s.lineSetup.settingFragment.get(), 30, method, {});
         benchmark::DoNotOptimize(plot.yMax);
     }
 }
 BENCHMARK(BM_RangeDistributionsAtLastMaterial)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace

@@ -198,8 +198,9 @@ public:
     // beam-optics program (TMainWindow_import.cpp).
     void CmImportTransport();
     // Commands 19029, 19030, 19031, 19032: the range, stopping-power, equilibrium-thickness and angular-
-    // straggling plots of the setting fragment in a material (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
-    // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
+    // straggling plots of the setting fragment in a material (resultplots/ui/matter_plot_commands.h). Their
+    // set-up dialog edits the ion and the material through the choose-nucleus (1020) and thickness (11030)
+    // dialogs of the registry.
     void CmRangePlot();
     void CmStoppingPowerPlot();
     void CmEquilibriumThickness();

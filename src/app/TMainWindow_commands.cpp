@@ -207,13 +207,17 @@ RangePlotEditors matterPlotEditors(TMainWindow& window, Session& session)
             [&window, &session](Compound& material) {
                 DialogRequest request{&window, session, 1};
                 request.material = &material;
-                return window.dialogRegistry().Open(kThicknessDialog, request, DialogCaption(kThicknessDialog));
+                return window.dialogRegistry().Open(kThicknessDialog, request,
+                                                    DialogCaption(kThicknessDialog));
             }};
 }
 
 } // namespace
 
-void TMainWindow::CmRangePlot() { RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this, m_session)); }
+void TMainWindow::CmRangePlot()
+{
+    RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this, m_session));
+}
 
 void TMainWindow::CmStoppingPowerPlot()
 {

@@ -258,7 +258,8 @@ MatterPlot angularStragglingPlot(const Celement& ion, const Compound& material, 
     plot.curveMode = 0;
     plot.yTitle = "Angle, mrad";
     plot.labels = {"Theta$rms$~PLANE~ = 1/sqrt(2) * Theta$rms$~SPACE~",
-                   "The thickness of material used in calculations is equal to 1 mg/cm$2$", "apply ZOOM for details"};
+                   "The thickness of material used in calculations is equal to 1 mg/cm$2$",
+                   "apply ZOOM for details"};
     return plot;
 }
 
@@ -284,13 +285,14 @@ std::string MatterPlotTitle(MatterPlotKind kind, const Celement& ion, const Comp
     case MatterPlotKind::StoppingPower: return formatted("Plot %s energy loss (dE/dX) in %s", name, formula);
     case MatterPlotKind::EquilibriumThickness:
         return formatted("Plot of equilibrium thickness of %s for %s", formula, name);
-    case MatterPlotKind::AngularStraggling: return formatted("Plot %s angular (PLANE) straggling in %s", name, formula);
+    case MatterPlotKind::AngularStraggling:
+        return formatted("Plot %s angular (PLANE) straggling in %s", name, formula);
     }
     return {};
 }
 
-MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material, s_option& option,
-                             int points, const std::function<void(int percent)>& progress)
+MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material,
+                             s_option& option, int points, const std::function<void(int percent)>& progress)
 {
     MatterPlot plot;
     switch (kind) {
@@ -303,8 +305,12 @@ MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Com
         plot.xMax = energies.back();
         break;
     }
-    case MatterPlotKind::EquilibriumThickness: plot = equilibriumThicknessPlot(ion, material, points, progress); break;
-    case MatterPlotKind::AngularStraggling: plot = angularStragglingPlot(ion, material, points, progress); break;
+    case MatterPlotKind::EquilibriumThickness:
+        plot = equilibriumThicknessPlot(ion, material, points, progress);
+        break;
+    case MatterPlotKind::AngularStraggling:
+        plot = angularStragglingPlot(ion, material, points, progress);
+        break;
     }
     plot.title = MatterPlotTitle(kind, ion, material);
     return plot;

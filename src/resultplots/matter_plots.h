@@ -57,8 +57,8 @@ std::string MatterPlotTitle(MatterPlotKind kind, const Celement& ion, const Comp
 // equilibrium thickness). option: the options in force, which the physics reads; the range plot changes
 // their stopping and straggling models for its curves and puts them back before it returns. points: the
 // intervals n of the logarithmic grid (at least 1).
-MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material, s_option& option,
-                             int points, const std::function<void(int percent)>& progress);
+MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material,
+                             s_option& option, int points, const std::function<void(int percent)>& progress);
 
 // n + 1 energies from low to high, each the one before times (high / low)^(1/n).
 std::vector<double> LogarithmicEnergyGrid(double low, double high, int n);

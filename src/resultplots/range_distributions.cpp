@@ -72,14 +72,16 @@ void foldStraggling(distribution& profile, std::vector<std::pair<double, double>
     profile.FoldWithVariableGauss(sigmas.data(), nullptr, false);
 }
 
-} // namespace
+}   // namespace
 
-double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block, int index,
-                                   distribution& profile, double& rate, bool keepWhole, bool reset, int method)
+double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block,
+                                   int index, distribution& profile, double& rate, bool keepWhole, bool reset,
+                                   int method)
 {
     const BlockRateContext& rates = services.rates;
     rate = 0.0;
-    Ccalc* fragment = index >= 0 && index <= rates.store.Top() ? &rates.store.Entry(index) : rates.workFragment;
+    Ccalc* fragment =
+        index >= 0 && index <= rates.store.Top() ? &rates.store.Entry(index) : rates.workFragment;
     if (!fragment)
         return 0.0;
     const Compound& material = block.Material();
@@ -149,9 +151,9 @@ double RangeDistributionInMaterial(BLOCK* block, int index, distribution& profil
                                        rate, keepWhole != 0, reset != 0, method);
 }
 
-RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices& services, BLOCK_Compound& block,
-                                                 Creglage& currentFragment, const Creglage* settingFragment,
-                                                 int count, int method,
+RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices& services,
+                                                 BLOCK_Compound& block, Creglage& currentFragment,
+                                                 const Creglage* settingFragment, int count, int method,
                                                  const std::function<bool(int percent)>& progress)
 {
     const BlockRateContext& rates = services.rates;
@@ -186,8 +188,8 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
             stopped = 0.0;
         }
         const Ccalc& fragment = rates.store.Entry(i);
-        std::snprintf(text, sizeof text, "%s: %.1f%%", fragment.Name(option.Display_ChargeState == 1 ? 11 : 10).c_str(),
-                      stopped * 100.0);
+        std::snprintf(text, sizeof text, "%s: %.1f%%",
+                      fragment.Name(option.Display_ChargeState == 1 ? 11 : 10).c_str(), stopped * 100.0);
         plot.profiles.push_back(std::move(profile));
         plot.legends.emplace_back(text);
         plot.weights.push_back(weight);
@@ -201,10 +203,11 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
     const std::string unit = material.UnitName(1);
     plot.xTitle = "Depth (" + unit + ")";
     plot.yTitle = "Yield (pps/" + unit + ")";
-    std::snprintf(text, sizeof text, "Material: %s    Strag.Method: %d   (%% stopped in detector [100%% incomed into it])",
+    std::snprintf(text, sizeof text,
+                  "Material: %s    Strag.Method: %d   (%% stopped in detector [100%% incomed into it])",
                   material.FormulaText(3).c_str(), method);
     plot.materialLabel = text;
     return plot;
 }
 
-} // namespace zefo
+}   // namespace zefo

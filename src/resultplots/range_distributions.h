@@ -41,8 +41,9 @@ inline constexpr int kRangeStragglingPerPoint = 1;
 // profile then holds the energy distribution, MeV/u) or every ion passes through; 1 when the whole profile
 // lies inside; else the share up to the thickness, and unless keepWhole the profile is cut to the depths
 // from its start to the thickness. reset is handed to the transport.
-double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block, int index,
-                                   distribution& profile, double& rate, bool keepWhole, bool reset, int method);
+double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block,
+                                   int index, distribution& profile, double& rate, bool keepWhole, bool reset,
+                                   int method);
 // The same on the state in force; 0 and rate 0 for a block that is not a matter block.
 double RangeDistributionInMaterial(BLOCK* block, int index, distribution& profile, double& rate,
                                    std::uint8_t keepWhole, std::uint8_t reset, int method);
@@ -56,8 +57,8 @@ struct RangeDistributionsPlot {
     std::vector<double> stoppedShares;    // 0..1
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
     std::string xTitle, yTitle;
-    std::string materialLabel;            // label 2
-    bool stopped = false;                 // the user stopped the run: show nothing
+    std::string materialLabel;   // label 2
+    bool stopped = false;        // the user stopped the run: show nothing
 };
 
 // The profiles of the first min(count, "N_distributions") entries of the store, ordered for a plot at the
@@ -65,9 +66,9 @@ struct RangeDistributionsPlot {
 // before fragment i and answers false when the user wants to stop (the plot is then marked stopped).
 // currentFragment, settingFragment: what the ordering takes (the plot scope of the options decides whether
 // the setting fragment is first copied into the current one).
-RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices& services, BLOCK_Compound& block,
-                                                 Creglage& currentFragment, const Creglage* settingFragment,
-                                                 int count, int method,
+RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices& services,
+                                                 BLOCK_Compound& block, Creglage& currentFragment,
+                                                 const Creglage* settingFragment, int count, int method,
                                                  const std::function<bool(int percent)>& progress);
 
-} // namespace zefo
+}   // namespace zefo

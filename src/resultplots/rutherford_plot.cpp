@@ -29,7 +29,7 @@ const char* statusMessage(int status)
     }
 }
 
-} // namespace
+}   // namespace
 
 RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, const Compound& material,
                                      double thickness_mgcm2)
@@ -82,19 +82,32 @@ RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, co
     plot.pZoom = total.Interpolate(plot.xZoom, 2, false);
 
     const std::string angle = "Angle [Lab-deg]", probability = "Probability [1/deg]";
-    plot.panels[0] = {"P: log-log", 0, 1000, 500, 500, 0.009, plot.xAll, 0.9 * plot.pMin, 1.1 * plot.pMax,
-                      true, true, false, false, angle, probability};
-    plot.panels[1] = {"P: lin-log", 0, 500, 500, 0, 0.009, plot.xAll, 0.9 * plot.pMin, 1.1 * plot.pMax,
-                      false, true, false, false, angle, probability};
-    plot.panels[2] = {"P: lin-log zoom", 500, 1000, 1000, 500, 0.009, plot.xZoom, 0.9 * plot.pZoom,
-                      1.1 * plot.pMax, false, true, false, true, angle, probability};
-    plot.panels[3] = {"Energy after Scattering", 500, 500, 1000, 0, 0.0, plot.xAll, 0.9 * plot.eMin,
-                      1.1 * plot.eMax, false, false, true, true, angle,
+    plot.panels[0] = {"P: log-log",    0,    1000, 500,   500,   0.009, plot.xAll,  0.9 * plot.pMin,
+                      1.1 * plot.pMax, true, true, false, false, angle, probability};
+    plot.panels[1] = {"P: lin-log",    0,     500,  500,   0,     0.009, plot.xAll,  0.9 * plot.pMin,
+                      1.1 * plot.pMax, false, true, false, false, angle, probability};
+    plot.panels[2] = {"P: lin-log zoom", 500,   1000, 1000,  500,  0.009, plot.xZoom, 0.9 * plot.pZoom,
+                      1.1 * plot.pMax,   false, true, false, true, angle, probability};
+    plot.panels[3] = {"Energy after Scattering",
+                      500,
+                      500,
+                      1000,
+                      0,
+                      0.0,
+                      plot.xAll,
+                      0.9 * plot.eMin,
+                      1.1 * plot.eMax,
+                      false,
+                      false,
+                      true,
+                      true,
+                      angle,
                       "Energy in the middle of the compound [MeV/u]"};
 
     plot.label1 = "Grazing & maximum kinematic angles (in degrees) @ middle of material:";
     for (const int i : plot.ingredients) {
-        std::snprintf(text, sizeof text, "   [%d] %s : %.1f & %.2f;", i, GetArrayItem(material, i).Name(10).c_str(),
+        std::snprintf(text, sizeof text, "   [%d] %s : %.1f & %.2f;", i,
+                      GetArrayItem(material, i).Name(10).c_str(),
                       model.grazingAngle[static_cast<std::size_t>(i)],
                       model.maxKinematicAngle[static_cast<std::size_t>(i)]);
         plot.label1 += text;
@@ -102,10 +115,11 @@ RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, co
     const double R = model.tailTotal, S = model.stragglingIntegral;
     const double sum = R + S;
     plot.tailShare = sum > 0.0 ? R / sum : 0.0;
-    std::snprintf(text, sizeof text,
-                  "RMS~Straggling~$space$ : %.2f deg;   Contribution:  Straggling %.1f%% &  Rutherford scattering "
-                  "tail %.2g%%;  IRatio=%.3f",
-                  sigma, sum > 0.0 ? 100.0 * S / sum : 0.0, 100.0 * plot.tailShare, sum);
+    std::snprintf(
+        text, sizeof text,
+        "RMS~Straggling~$space$ : %.2f deg;   Contribution:  Straggling %.1f%% &  Rutherford scattering "
+        "tail %.2g%%;  IRatio=%.3f",
+        sigma, sum > 0.0 ? 100.0 * S / sum : 0.0, 100.0 * plot.tailShare, sum);
     plot.label2 = text;
     if (plot.tailShare == 0.0)
         plot.notice = RutherfordNotice::NoRutherford;
@@ -118,8 +132,9 @@ std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice
 {
     switch (notice) {
     case RutherfordNotice::NoRutherford:
-        return {"Check energy", "No Rutherford scattering is\nused at these settings!\nSmall grazing angle?\n(high "
-                                "energy?\?)"};
+        return {"Check energy",
+                "No Rutherford scattering is\nused at these settings!\nSmall grazing angle?\n(high "
+                "energy?\?)"};
     case RutherfordNotice::LargeRutherford:
         return {"Error!", "Very large Rutherford scattering contribution!\nCheck Angular straggling model"};
     case RutherfordNotice::None: break;
@@ -127,4 +142,4 @@ std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice
     return {};
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -20,8 +20,8 @@ struct RutherfordPanel {
     int left = 0, top = 1000, right = 1000, bottom = 0;   // thousandths of the window
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
     bool xLog = false, yLog = false;
-    bool energy = false;   // shows the energy curves, else the angle curves
-    bool markers = false;  // the last of the four display settings (1, 1, 0, markers)
+    bool energy = false;    // shows the energy curves, else the angle curves
+    bool markers = false;   // the last of the four display settings (1, 1, 0, markers)
     std::string xTitle, yTitle;
 };
 
@@ -44,7 +44,8 @@ struct RutherfordPlot {
     RutherfordNotice notice = RutherfordNotice::None;
 };
 
-inline constexpr const char* kRutherfordTitle = "Angular Straggling & Rutherford scattering probabilities in compound";
+inline constexpr const char* kRutherfordTitle =
+    "Angular Straggling & Rutherford scattering probabilities in compound";
 
 // The plots of the ion at energy (MeV/u) through thickness (mg/cm2 along the beam) of the material, angles
 // up to 90 degrees in steps of 0.02 degree.
@@ -54,4 +55,4 @@ RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, co
 // The information box after the window: caption and text; empty for RutherfordNotice::None.
 std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice);
 
-} // namespace zefo
+}   // namespace zefo

@@ -198,9 +198,8 @@ TEST_F(MatterPlotTest, EquilibriumThicknessOnTheLogarithmicGrid)
     const Compound carbon = material(6, kMgPerCm2);
     const Compound carbonMicron = material(6, kMicron);
     std::vector<int> percents;
-    const MatterPlot plot =
-        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon, option, 64,
-                          [&percents](int p) { percents.push_back(p); });
+    const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon, option,
+                                              64, [&percents](int p) { percents.push_back(p); });
     const MatterPlot micron =
         ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbonMicron, option, 64, {});
     ASSERT_EQ(plot.curves.size(), 2u);
@@ -242,7 +241,8 @@ TEST_F(MatterPlotTest, EquilibriumThicknessOnTheLogarithmicGrid)
     EXPECT_FALSE(plot.xLog || plot.yLog);
     EXPECT_TRUE(plot.markers);
     EXPECT_EQ(plot.curveMode, 1);
-    EXPECT_EQ(plot.title, "Plot of equilibrium thickness of " + carbon.FormulaText(0) + " for " + uranium.Name(10));
+    EXPECT_EQ(plot.title,
+              "Plot of equilibrium thickness of " + carbon.FormulaText(0) + " for " + uranium.Name(10));
     EXPECT_EQ(plot.yTitle, "Equilibrium thickness, mg/cm2");
     EXPECT_EQ(micron.yTitle, "Equilibrium thickness, micron");
     EXPECT_EQ(plot.legends[0], "0 - \"Charge\": NIM B142(1998)441");
@@ -254,7 +254,8 @@ TEST_F(MatterPlotTest, EquilibriumThicknessIsZeroWhereAModelHasNoValue)
     const Compound carbon = material(6, kMgPerCm2);
     // The "GLOBAL" model has no value for Z <= 2: helium's curve is 0 throughout, the other model's not.
     const Celement helium(2, 2, 2, 1);
-    const MatterPlot light = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, helium, carbon, option, 16, {});
+    const MatterPlot light =
+        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, helium, carbon, option, 16, {});
     for (int i = 0; i <= 16; ++i) {
         EXPECT_EQ(light.curves[1].GetBin(i), 0.0) << i;
         EXPECT_GT(light.curves[0].GetBin(i), 0.0) << i;
@@ -264,7 +265,8 @@ TEST_F(MatterPlotTest, EquilibriumThicknessIsZeroWhereAModelHasNoValue)
     // A neutral particle has no charge states at all: every point 0, and still a y range.
     const Celement neutron(0, 1, 0, 0);
     ASSERT_EQ(neutron.GetZ(), 0);
-    const MatterPlot none = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, neutron, carbon, option, 16, {});
+    const MatterPlot none =
+        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, neutron, carbon, option, 16, {});
     for (const distribution2& curve : none.curves) {
         ASSERT_EQ(curve.GetNumberOfBins(), 16);
         for (int i = 0; i <= 16; ++i) {
@@ -277,7 +279,8 @@ TEST_F(MatterPlotTest, EquilibriumThicknessIsZeroWhereAModelHasNoValue)
 
 TEST_F(MatterPlotTest, AngularStragglingCurvesShareTheirEnergiesAndFallWithEnergy)
 {
-    const Compound beryllium = material(4, kMicron);   // the unit does not matter: always mrad behind 1 mg/cm2
+    const Compound beryllium =
+        material(4, kMicron);   // the unit does not matter: always mrad behind 1 mg/cm2
     std::vector<int> percents;
     const MatterPlot plot = compute(MatterPlotKind::AngularStraggling, beryllium, &percents);
     ASSERT_EQ(plot.curves.size(), 3u);
@@ -293,7 +296,8 @@ TEST_F(MatterPlotTest, AngularStragglingCurvesShareTheirEnergiesAndFallWithEnerg
         EXPECT_DOUBLE_EQ(curve.GetGridX(0), 0.03);
         EXPECT_NEAR(curve.GetGridX(64), 1000.0, 1e-9);
         for (const int i : {0, 30, 64}) {
-            EXPECT_DOUBLE_EQ(curve.GetBin(i), AngularStragglingInMaterial(ion, curve.GetGridX(i), beryllium, 1.0, m));
+            EXPECT_DOUBLE_EQ(curve.GetBin(i),
+                             AngularStragglingInMaterial(ion, curve.GetGridX(i), beryllium, 1.0, m));
         }
         double largest = 0.0;
         for (int i = 0; i <= 64; ++i)
@@ -311,6 +315,7 @@ TEST_F(MatterPlotTest, AngularStragglingCurvesShareTheirEnergiesAndFallWithEnerg
     EXPECT_FALSE(plot.xLog);
     EXPECT_EQ(plot.curveMode, 0);
     EXPECT_EQ(plot.yTitle, "Angle, mrad");
-    EXPECT_EQ(plot.title, "Plot " + ion.Name(10) + " angular (PLANE) straggling in " + beryllium.FormulaText(0));
+    EXPECT_EQ(plot.title,
+              "Plot " + ion.Name(10) + " angular (PLANE) straggling in " + beryllium.FormulaText(0));
     EXPECT_EQ(plot.labels[1], "The thickness of material used in calculations is equal to 1 mg/cm$2$");
 }

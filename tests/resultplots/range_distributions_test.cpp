@@ -104,7 +104,7 @@ struct RangeLine : ::testing::Test {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(RangeLine, StoppedShareFollowsTheThickness)
 {
@@ -163,7 +163,8 @@ TEST_F(RangeLine, WidthFollowsTheRangeStraggling)
                         (0.002 * kEnergy_MeVu) * 10.0 / material.GetDensity();
     // dE/E = (1 + gamma) dp/p, with gamma about 1.05 at 50 MeV/u.
     const double fromEnergy = dRdE * kEnergy_MeVu * (1.0 + (1.0 + kEnergy_MeVu / 931.494)) * 0.003;
-    EXPECT_NEAR(profile.Sigma(), std::hypot(fromEnergy, straggling_um), 0.15 * std::hypot(fromEnergy, straggling_um));
+    EXPECT_NEAR(profile.Sigma(), std::hypot(fromEnergy, straggling_um),
+                0.15 * std::hypot(fromEnergy, straggling_um));
 }
 
 TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndPutsItBack)
@@ -228,12 +229,12 @@ TEST_F(RangeLine, PlotOfTheStoredFragments)
         add(6, 6, 1.0 + i);
     std::vector<int> percents;
     const BlockRateContext context = rates();
-    const RangeDistributionsPlot plot =
-        ComputeRangeDistributions({context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
-                                  g.lineSetup.settingFragment.get(), 40, 1, [&](int p) {
-                                      percents.push_back(p);
-                                      return true;
-                                  });
+    const RangeDistributionsPlot plot = ComputeRangeDistributions(
+        {context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
+        g.lineSetup.settingFragment.get(), 40, 1, [&](int p) {
+            percents.push_back(p);
+            return true;
+        });
     ASSERT_EQ(plot.profiles.size(), 30u);
     EXPECT_EQ(transport.calls, 30);
     EXPECT_EQ(percents.front(), 0);
@@ -270,8 +271,8 @@ TEST_F(RangeLine, ProfilesThatDoNotStopAreNotDrawn)
     add(6, 6, 10.0);
     const BlockRateContext context = rates();
     const RangeDistributionsPlot plot =
-        ComputeRangeDistributions({context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
-                                  g.lineSetup.settingFragment.get(), 1, 0, {});
+        ComputeRangeDistributions({context, transport, g.options.option}, material,
+                                  *g.lineSetup.secondFragment, g.lineSetup.settingFragment.get(), 1, 0, {});
     ASSERT_EQ(plot.profiles.size(), 1u);
     EXPECT_EQ(plot.weights[0], 0.0);
     EXPECT_EQ(plot.legends[0].substr(plot.legends[0].size() - 6), ": 0.0%");
@@ -284,9 +285,9 @@ TEST_F(RangeLine, StoppingTheRunShowsNothing)
         add(6, 6, 1.0 + i);
     const BlockRateContext context = rates();
     int asked = 0;
-    const RangeDistributionsPlot plot =
-        ComputeRangeDistributions({context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
-                                  g.lineSetup.settingFragment.get(), 5, 1, [&](int) { return ++asked < 3; });
+    const RangeDistributionsPlot plot = ComputeRangeDistributions(
+        {context, transport, g.options.option}, material, *g.lineSetup.secondFragment,
+        g.lineSetup.settingFragment.get(), 5, 1, [&](int) { return ++asked < 3; });
     EXPECT_TRUE(plot.stopped);
     EXPECT_EQ(transport.calls, 2);
 }

@@ -39,7 +39,7 @@ struct RutherfordTest : ::testing::Test {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
 {
@@ -49,7 +49,7 @@ TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
     ASSERT_EQ(plot.angleCurves.size(), 3u);
     ASSERT_EQ(plot.energyCurves.size(), 1u);
     EXPECT_EQ(plot.legends, (std::vector<std::string>{"scattering in " + beryllium.Ingredient(0)->Name(0),
-                                                       "Angular Straggling in Compound", "Final total"}));
+                                                      "Angular Straggling in Compound", "Final total"}));
     const RuthDistr model(calcium48, 140.0, beryllium, 100.0, 90.0, 2.0);
     // The curves are the model's.
     EXPECT_EQ(plot.angleCurves[0].GetNumberOfBins(), model.Probability(0)->GetNumberOfBins());
@@ -59,12 +59,18 @@ TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
     EXPECT_DOUBLE_EQ(plot.xAll, total.High() + 1.0);
     EXPECT_DOUBLE_EQ(plot.pMax, total.MaxValue());
     EXPECT_DOUBLE_EQ(plot.pMin, total.MinPositive());
-    EXPECT_NEAR(plot.bandCentre - plot.bandHalfWidth, std::min(1.18 * model.sigma, model.grazingAngle[0]), 1e-12);
-    EXPECT_NEAR(plot.bandCentre + plot.bandHalfWidth, std::max(1.18 * model.sigma, model.grazingAngle[0]), 1e-12);
+    EXPECT_NEAR(plot.bandCentre - plot.bandHalfWidth, std::min(1.18 * model.sigma, model.grazingAngle[0]),
+                1e-12);
+    EXPECT_NEAR(plot.bandCentre + plot.bandHalfWidth, std::max(1.18 * model.sigma, model.grazingAngle[0]),
+                1e-12);
     EXPECT_GE(plot.eMax, model.energyMiddle);
     EXPECT_LE(plot.eMin, model.energyMiddle);
 
-    struct Expected { const char* title; int left, top, right, bottom; bool xLog, yLog, energy; };
+    struct Expected {
+        const char* title;
+        int left, top, right, bottom;
+        bool xLog, yLog, energy;
+    };
     const Expected panels[4] = {{"P: log-log", 0, 1000, 500, 500, true, true, false},
                                 {"P: lin-log", 0, 500, 500, 0, false, true, false},
                                 {"P: lin-log zoom", 500, 1000, 1000, 500, false, true, false},
@@ -94,15 +100,18 @@ TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
     EXPECT_DOUBLE_EQ(plot.panels[2].yMin, 0.9 * plot.pZoom);
 
     char expected[200];
-    std::snprintf(expected, sizeof expected, "   [0] %s : %.1f & %.2f;", beryllium.Ingredient(0)->Name(10).c_str(),
-                  model.grazingAngle[0], model.maxKinematicAngle[0]);
+    std::snprintf(expected, sizeof expected, "   [0] %s : %.1f & %.2f;",
+                  beryllium.Ingredient(0)->Name(10).c_str(), model.grazingAngle[0],
+                  model.maxKinematicAngle[0]);
     EXPECT_EQ(plot.label1,
-              std::string("Grazing & maximum kinematic angles (in degrees) @ middle of material:") + expected);
+              std::string("Grazing & maximum kinematic angles (in degrees) @ middle of material:") +
+                  expected);
     const double R = model.tailTotal, S = model.stragglingIntegral;
-    std::snprintf(expected, sizeof expected,
-                  "RMS~Straggling~$space$ : %.2f deg;   Contribution:  Straggling %.1f%% &  Rutherford scattering "
-                  "tail %.2g%%;  IRatio=%.3f",
-                  model.sigma, 100.0 * S / (R + S), 100.0 * R / (R + S), R + S);
+    std::snprintf(
+        expected, sizeof expected,
+        "RMS~Straggling~$space$ : %.2f deg;   Contribution:  Straggling %.1f%% &  Rutherford scattering "
+        "tail %.2g%%;  IRatio=%.3f",
+        model.sigma, 100.0 * S / (R + S), 100.0 * R / (R + S), R + S);
     EXPECT_EQ(plot.label2, expected);
 }
 
@@ -142,7 +151,8 @@ TEST_F(RutherfordTest, UsedIngredientsOnlyWithTheirOwnIndexes)
         for (std::size_t k = 0; k < h; ++k) {
             const CIngradient& ingredient = *row.material.Ingredient(row.used[k]);
             EXPECT_EQ(plot.legends[k], "scattering in " + ingredient.Name(0));
-            const std::string entry = "   [" + std::to_string(row.used[k]) + "] " + ingredient.Name(10) + " : ";
+            const std::string entry =
+                "   [" + std::to_string(row.used[k]) + "] " + ingredient.Name(10) + " : ";
             EXPECT_NE(plot.label1.find(entry), std::string::npos) << plot.label1;
         }
         // No entry for an unused ingredient.
@@ -181,10 +191,11 @@ TEST_F(RutherfordTest, ModelFailuresGiveTheirMessageAndNoCurves)
 
 TEST_F(RutherfordTest, NoticeFollowsTheTailShare)
 {
-    EXPECT_EQ(RutherfordNoticeText(RutherfordNotice::NoRutherford),
-              std::make_pair(std::string("Check energy"),
-                             std::string("No Rutherford scattering is\nused at these settings!\nSmall grazing "
-                                         "angle?\n(high energy?\?)")));
+    EXPECT_EQ(
+        RutherfordNoticeText(RutherfordNotice::NoRutherford),
+        std::make_pair(std::string("Check energy"),
+                       std::string("No Rutherford scattering is\nused at these settings!\nSmall grazing "
+                                   "angle?\n(high energy?\?)")));
     EXPECT_EQ(RutherfordNoticeText(RutherfordNotice::LargeRutherford).first, "Error!");
     EXPECT_TRUE(RutherfordNoticeText(RutherfordNotice::None).first.empty());
 
@@ -195,13 +206,14 @@ TEST_F(RutherfordTest, NoticeFollowsTheTailShare)
     };
     const Row rows[] = {
         {"a thin layer at 40 MeV/u: a small tail", 40.0, 10.0, RutherfordNotice::None},
-        {"a thick layer: the straggling hides the grazing angle", 40.0, 100.0, RutherfordNotice::NoRutherford},
+        {"a thick layer: the straggling hides the grazing angle", 40.0, 100.0,
+         RutherfordNotice::NoRutherford},
         {"high energy", 140.0, 100.0, RutherfordNotice::NoRutherford},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const RutherfordPlot plot = ComputeRutherfordPlot(calcium48, row.energy, Compound(4, row.thickness, 3),
-                                                          row.thickness);
+        const RutherfordPlot plot =
+            ComputeRutherfordPlot(calcium48, row.energy, Compound(4, row.thickness, 3), row.thickness);
         ASSERT_TRUE(plot.error.empty());
         EXPECT_EQ(plot.notice, row.notice);
         // The full plot also without a tail.

@@ -34,17 +34,16 @@ QLabel* nameField(int id)
 
 } // namespace
 
-TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors)
-    : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource, "Range and Energy Loss Plots", true)
+TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material,
+                               RangePlotEditors editors)
+    : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource,
+                     "Range and Energy Loss Plots", true)
 {
 }
 
-TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors,
-                               int resource, const char* title, bool withUnits)
-    : Dialog(parent, resource),
-      m_projectile(projectile),
-      m_material(material),
-      m_editors(std::move(editors)),
+TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material,
+                               RangePlotEditors editors, int resource, const char* title, bool withUnits)
+    : Dialog(parent, resource), m_projectile(projectile), m_material(material), m_editors(std::move(editors)),
       m_withUnits(withUnits)
 {
     setWindowTitle(QString::fromLatin1(title));

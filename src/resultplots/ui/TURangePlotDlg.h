@@ -68,8 +68,8 @@ class TAngStrPlotDlg : public TURangePlotDlg {
 public:
     static constexpr int kResource = 11450;
     TAngStrPlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors)
-        : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource, "Angular Straggling Plot",
-                         false)
+        : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource,
+                         "Angular Straggling Plot", false)
     {
     }
 };

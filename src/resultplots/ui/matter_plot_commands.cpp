@@ -34,9 +34,9 @@ TGraph* RunMatterPlot(MatterPlotKind kind, QWidget* parent, Session& session, co
     graph->SetTitle(MatterPlotTitle(kind, ion, material).c_str());
     graph->StartProgress();
     graph->repaint();
-    const MatterPlot plot =
-        ComputeMatterPlot(kind, ion, material, session.options.option, session.options.values.Distribution_NPsimple,
-                          [graph](int percent) { graph->SetProgress(percent); });
+    const MatterPlot plot = ComputeMatterPlot(kind, ion, material, session.options.option,
+                                              session.options.values.Distribution_NPsimple,
+                                              [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
 
     graph->CreatePlots(1, false);

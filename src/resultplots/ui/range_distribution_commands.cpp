@@ -73,8 +73,8 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
         legends.push_back(plot.legends[i].c_str());
     }
     // Profiles of weight 0 (nothing stops) are left out by the plot.
-    p.AttachDistributions(static_cast<int>(profiles.size()), profiles.data(), legends.data(), plot.weights.data(),
-                          0, false, 1, false);
+    p.AttachDistributions(static_cast<int>(profiles.size()), profiles.data(), legends.data(),
+                          plot.weights.data(), 0, false, 1, false);
     p.SetAxisTitles(plot.xTitle.c_str(), plot.yTitle.c_str());
     graph->SetLabel(BuildSettingsSummary(0, true).c_str(), 0);
     graph->SetLabel(BuildSettingsSummary(1, true).c_str(), 1);
@@ -83,4 +83,4 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
     return graph;
 }
 
-} // namespace zefo
+}   // namespace zefo

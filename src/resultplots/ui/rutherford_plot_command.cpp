@@ -29,11 +29,11 @@ void attach(TMyPlot& plot, const std::vector<distribution>& curves, const std::v
         names.push_back(legends[i].c_str());
     }
     const std::vector<double> weights(curves.size(), 1.0);
-    plot.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 1, true, 0,
-                             markers);
+    plot.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 1,
+                             true, 0, markers);
 }
 
-} // namespace
+}   // namespace
 
 TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
 {
@@ -63,8 +63,8 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     graph->StopProgress();
     graph->CreatePlots(4, false);
     // The energy plot's legends are the first of the angle plots'.
-    const std::vector<std::string> energyLegends(plot.legends.begin(),
-                                                 plot.legends.begin() + static_cast<long>(plot.energyCurves.size()));
+    const std::vector<std::string> energyLegends(
+        plot.legends.begin(), plot.legends.begin() + static_cast<long>(plot.energyCurves.size()));
     for (int i = 0; i < 4; ++i) {
         const RutherfordPanel& panel = plot.panels[static_cast<std::size_t>(i)];
         TMyPlot& p = *graph->Plot(i);
@@ -90,4 +90,4 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     return graph;
 }
 
-} // namespace zefo
+}   // namespace zefo

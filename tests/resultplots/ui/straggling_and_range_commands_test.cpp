@@ -77,8 +77,14 @@ std::vector<TGraph*> PlotWindows(const StartedProgram& p)
     return {found.begin(), found.end()};
 }
 
-bool IsCurveColour(const QColor& c) { return c.saturation() > 120 && c.value() > 60; }
-bool IsBandGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
+bool IsCurveColour(const QColor& c)
+{
+    return c.saturation() > 120 && c.value() > 60;
+}
+bool IsBandGreen(const QColor& c)
+{
+    return c.green() > 200 && c.red() < 80 && c.blue() < 80;
+}
 
 QRect Inside(const Rect& box, int margin = 4)
 {
@@ -96,14 +102,15 @@ struct Sample {
         Result<DocumentText> file = DocumentText::Load(path);
         EXPECT_TRUE(file) << file.error.message;
         DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
+        EXPECT_TRUE(
+            ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
         s.lineSetup.calcBlock->LineChanged();
         for (BLOCK* b = p.line().head(); b; b = b->GetNext())
             b->CreateDistributions();
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(StragglingPlotCommands, EquilibriumThicknessFromTheMenu)
 {
@@ -156,11 +163,14 @@ TEST(StragglingPlotCommands, AngularStragglingHasItsOwnDialogWithoutUnits)
     const Rect& box = plot.boxOnDevice;
     const int w = box.right - box.left, h = box.bottom - box.top;
     EXPECT_GT(PixelsIn(shot, QRect(box.left + 3, box.top + 3, w / 4, h / 2), IsCurveColour), 20);
-    EXPECT_GT(PixelsIn(shot, QRect(box.left + w * 3 / 4, box.top + h / 2, w / 4 - 3, h / 2 - 3), IsCurveColour), 20);
+    EXPECT_GT(
+        PixelsIn(shot, QRect(box.left + w * 3 / 4, box.top + h / 2, w / 4 - 3, h / 2 - 3), IsCurveColour),
+        20);
     graph.close();
 
     // Cancel: no window.
-    WhenModal<TAngStrPlotDlg>([](TAngStrPlotDlg& d) { QTest::mouseClick(d.control<QPushButton>(IDCANCEL), Qt::LeftButton); });
+    WhenModal<TAngStrPlotDlg>(
+        [](TAngStrPlotDlg& d) { QTest::mouseClick(d.control<QPushButton>(IDCANCEL), Qt::LeftButton); });
     p.menu().action(kCmAngularStragglingPlot)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(PlotWindows(p).size(), 0u);
@@ -204,7 +214,8 @@ TEST(MaterialsDialog, ListsTheMattersBehindTheStripperAndRemembersTheChoice)
     remembered = 99;
     TInputNumberDlg dialog(nullptr, &chosen, TInputNumberDlg::kResource, line, remembered);
     dialog.show();
-    EXPECT_EQ(dialog.control<QComboBox>(TInputNumberDlg::kList)->currentIndex(), static_cast<int>(matters.size()) - 1);
+    EXPECT_EQ(dialog.control<QComboBox>(TInputNumberDlg::kList)->currentIndex(),
+              static_cast<int>(matters.size()) - 1);
 }
 
 TEST(MaterialsDialog, AnEmptyListGivesTheTargetBlock)
@@ -243,7 +254,7 @@ private:
     BeamLine& m_line;
 };
 
-} // namespace
+}   // namespace
 
 TEST(RangeDistributionCommand, ProfilesInTheChosenMaterial)
 {
@@ -298,10 +309,12 @@ TEST(RangeDistributionCommand, ProfilesInTheChosenMaterial)
     // The profiles stand in the first third of the depth axis (the material is three ranges thick).
     const Rect& box = plot.boxOnDevice;
     const int w = box.right - box.left;
-    EXPECT_GT(PixelsIn(shot, QRect(box.left + w / 8, box.top + 3, w / 4, box.bottom - box.top - 6), IsCurveColour),
-              30);
-    EXPECT_EQ(PixelsIn(shot, QRect(box.left + w * 2 / 3, box.top + (box.bottom - box.top) / 2, w / 3 - 4,
-                                   (box.bottom - box.top) / 2 - 4),
+    EXPECT_GT(
+        PixelsIn(shot, QRect(box.left + w / 8, box.top + 3, w / 4, box.bottom - box.top - 6), IsCurveColour),
+        30);
+    EXPECT_EQ(PixelsIn(shot,
+                       QRect(box.left + w * 2 / 3, box.top + (box.bottom - box.top) / 2, w / 3 - 4,
+                             (box.bottom - box.top) / 2 - 4),
                        IsCurveColour),
               0);
     graph.close();
@@ -311,9 +324,8 @@ TEST(RangeDistributionCommand, QuitInTheMaterialsDialogEndsTheCommand)
 {
     Sample sample;
     sample.p.messages().clear();
-    WhenModal<TInputNumberDlg>([](TInputNumberDlg& d) {
-        QTest::mouseClick(d.control<QPushButton>(IDCANCEL), Qt::LeftButton);
-    });
+    WhenModal<TInputNumberDlg>(
+        [](TInputNumberDlg& d) { QTest::mouseClick(d.control<QPushButton>(IDCANCEL), Qt::LeftButton); });
     sample.p.menu().action(kCmRangeDistributions)->trigger();
     EXPECT_TRUE(PlotWindows(sample.p).empty());
     EXPECT_TRUE(sample.p.messages().empty());
@@ -363,7 +375,8 @@ TEST(RutherfordCommand, FourPlotsOfTheSampleBeamInTheTarget)
     // The band's lines at 1.18 sigma and the grazing angle on the linear plot 1.
     const TMyPlot& linear = *graph.Plot(1);
     const Rect& b1 = linear.boxOnDevice;
-    for (const double edge : {linear.xBandCentre - linear.xBandHalfWidth, linear.xBandCentre + linear.xBandHalfWidth}) {
+    for (const double edge :
+         {linear.xBandCentre - linear.xBandHalfWidth, linear.xBandCentre + linear.xBandHalfWidth}) {
         SCOPED_TRACE(edge);
         const double f = (edge - linear.scale.x0) / (linear.scale.x1 - linear.scale.x0);
         if (f <= 0.0 || f >= 1.0)
@@ -383,7 +396,8 @@ TEST(RutherfordCommand, MessagesInsteadOfAWindow)
     };
     const Row rows[] = {
         {"beam energy 0", [](Session& s) { s.lineSetup.projectile->SetEnergy(0.0); }, "Wrong beam energy!"},
-        {"no target block", [](Session& s) { delete s.lineSetup.line->TargetBlock(); }, kNoTargetBlockMessage},
+        {"no target block", [](Session& s) { delete s.lineSetup.line->TargetBlock(); },
+         kNoTargetBlockMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
