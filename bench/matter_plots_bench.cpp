@@ -114,4 +114,4 @@ void BM_RangeDistributionsAtLastMaterial(benchmark::State& state)
 }
 BENCHMARK(BM_RangeDistributionsAtLastMaterial)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}   // namespace
+} // namespace

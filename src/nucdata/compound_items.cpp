@@ -20,4 +20,4 @@ const CIngradient& GetArrayItem(const Compound& material, int index)
     return *ingredient;
 }
 
-}   // namespace zefo
+} // namespace zefo

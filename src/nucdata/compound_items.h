@@ -14,4 +14,4 @@ double GetRefreshedDouble(Compound& material);
 // Ingredient record [index] of the material; index 0..4 (a programming error otherwise).
 const CIngradient& GetArrayItem(const Compound& material, int index);
 
-}   // namespace zefo
+} // namespace zefo

@@ -72,7 +72,7 @@ void foldStraggling(distribution& profile, std::vector<std::pair<double, double>
     profile.FoldWithVariableGauss(sigmas.data(), nullptr, false);
 }
 
-}   // namespace
+} // namespace
 
 double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block,
                                    int index, distribution& profile, double& rate, bool keepWhole, bool reset,
@@ -210,4 +210,4 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
     return plot;
 }
 
-}   // namespace zefo
+} // namespace zefo

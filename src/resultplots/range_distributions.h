@@ -71,4 +71,4 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
                                                  const Creglage* settingFragment, int count, int method,
                                                  const std::function<bool(int percent)>& progress);
 
-}   // namespace zefo
+} // namespace zefo

@@ -29,7 +29,7 @@ const char* statusMessage(int status)
     }
 }
 
-}   // namespace
+} // namespace
 
 RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, const Compound& material,
                                      double thickness_mgcm2)
@@ -142,4 +142,4 @@ std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice
     return {};
 }
 
-}   // namespace zefo
+} // namespace zefo

@@ -55,4 +55,4 @@ RutherfordPlot ComputeRutherfordPlot(const Celement& ion, double energy_MeVu, co
 // The information box after the window: caption and text; empty for RutherfordNotice::None.
 std::pair<std::string, std::string> RutherfordNoticeText(RutherfordNotice notice);
 
-}   // namespace zefo
+} // namespace zefo

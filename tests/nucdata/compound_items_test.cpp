@@ -22,7 +22,7 @@ Compound polyethylene()
     return c;
 }
 
-}   // namespace
+} // namespace
 
 TEST(CompoundItems, MeanAtomicMassOfTheUsedIngredients)
 {

@@ -104,7 +104,7 @@ struct RangeLine : ::testing::Test {
     }
 };
 
-}   // namespace
+} // namespace
 
 TEST_F(RangeLine, StoppedShareFollowsTheThickness)
 {

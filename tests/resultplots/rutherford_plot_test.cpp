@@ -39,7 +39,7 @@ struct RutherfordTest : ::testing::Test {
     }
 };
 
-}   // namespace
+} // namespace
 
 TEST_F(RutherfordTest, OneElementGivesItsScatteringTheStragglingAndTheTotal)
 {

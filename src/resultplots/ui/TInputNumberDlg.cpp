@@ -28,7 +28,7 @@ void forEachListedBlock(const BeamLine& line, Visit visit)
             visit(b);
 }
 
-}   // namespace
+} // namespace
 
 TInputNumberDlg::TInputNumberDlg(QWidget* parent, BLOCK** result, int resource, BeamLine& line,
                                  int& rememberedPosition)
@@ -83,4 +83,4 @@ void TInputNumberDlg::CmOk()
     CloseWindow(IDOK);
 }
 
-}   // namespace zefo
+} // namespace zefo

@@ -32,4 +32,4 @@ private:
     int& m_remembered;
 };
 
-}   // namespace zefo
+} // namespace zefo

@@ -83,4 +83,4 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
     return graph;
 }
 
-}   // namespace zefo
+} // namespace zefo

@@ -21,4 +21,4 @@ using MaterialBlockChooser = std::function<int(BLOCK*& chosen)>;
 TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCommandSteps& steps,
                               const MaterialBlockChooser& chooseBlock);
 
-}   // namespace zefo
+} // namespace zefo

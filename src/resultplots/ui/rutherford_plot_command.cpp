@@ -33,7 +33,7 @@ void attach(TMyPlot& plot, const std::vector<distribution>& curves, const std::v
                              true, 0, markers);
 }
 
-}   // namespace
+} // namespace
 
 TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
 {
@@ -90,4 +90,4 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     return graph;
 }
 
-}   // namespace zefo
+} // namespace zefo

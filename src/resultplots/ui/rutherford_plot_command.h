@@ -15,4 +15,4 @@ inline constexpr const char* kNoTargetBlockMessage = "No target block in the lin
 // The window made, or null after a message.
 TGraph* RunStragglingRutherford(QWidget* parent, Session& session);
 
-}   // namespace zefo
+} // namespace zefo

@@ -110,7 +110,7 @@ struct Sample {
     }
 };
 
-}   // namespace
+} // namespace
 
 TEST(StragglingPlotCommands, EquilibriumThicknessFromTheMenu)
 {
@@ -254,7 +254,7 @@ private:
     BeamLine& m_line;
 };
 
-}   // namespace
+} // namespace
 
 TEST(RangeDistributionCommand, ProfilesInTheChosenMaterial)
 {
