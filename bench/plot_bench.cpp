@@ -63,7 +63,8 @@ void BM_RepaintStoppingPowerWindow(benchmark::State& state)
     const Celement ion(6, 6, 6, 1);
     Compound beryllium(4, 1800.0, 1);
     beryllium.SetThickness(10.0, 1);
-    const MatterPlot curves = ComputeMatterPlot(MatterPlotKind::StoppingPower, ion, beryllium, options.option, {});
+    const MatterPlot curves =
+        ComputeMatterPlot(MatterPlotKind::StoppingPower, ion, beryllium, options.option, 64, {});
 
     PlotWindowModel window(kGraphVariable, 1, options.DefaultPlotTextSize);
     window.SetPlotTitle(curves.title.c_str());

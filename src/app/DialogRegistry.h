@@ -21,6 +21,7 @@ class QWidget;
 namespace zefo {
 
 class BLOCK;
+class Compound;
 class Dialog;
 class Session;
 struct NucleusChoice;
@@ -36,6 +37,8 @@ struct DialogRequest {
     int argument = 0;
     NucleusChoice* choice = nullptr;
     BLOCK* block = nullptr;
+    Compound* material = nullptr;    // the material a material dialog edits (not owned); null: its block's
+    BLOCK** chosenBlock = nullptr;   // where a block chooser puts the block chosen on OK (not owned)
 };
 
 class DialogRegistry {

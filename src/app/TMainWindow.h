@@ -207,14 +207,23 @@ public:
     // Configuration > TRANSPORT code : Import: the line behind the stripper from an input file of that
     // beam-optics program (TMainWindow_import.cpp).
     void CmImportTransport();
-    // Commands 19029, 19030: the range and the stopping-power plot of the setting fragment in a material
-    // (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
-    // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
+    // Commands 19029, 19030, 19031, 19032: the range, stopping-power, equilibrium-thickness and angular-
+    // straggling plots of the setting fragment in a material (resultplots/ui/matter_plot_commands.h). Their
+    // set-up dialog edits the ion and the material through the choose-nucleus (1020) and thickness (11030)
+    // dialogs of the registry.
     void CmRangePlot();
     // 18889 and 18904: charge-state distributions and mean charges after a material of the line.
     void CmChargeDistributions();
     void CmMeanChargePlot();
     void CmStoppingPowerPlot();
+    void CmEquilibriumThickness();
+    void CmAngularStragglingPlot();
+    // Command 18888: the implantation profiles of the calculated fragments in a matter block chosen in the
+    // "Materials" dialog (1004; resultplots/ui/range_distribution_commands.h).
+    void CmRangeDistributions();
+    // Command 22910: angular straggling and Rutherford scattering of the projectile in the target
+    // (resultplots/ui/rutherford_plot_command.h).
+    void CmStragglingRutherford();
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

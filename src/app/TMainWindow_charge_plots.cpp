@@ -2,6 +2,7 @@
 #include "app/TMainWindow.h"
 
 #include "platform/user_hooks.h"
+#include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/charge_state_plot_commands.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
@@ -10,7 +11,7 @@ namespace zefo {
 
 namespace {
 
-constexpr int kAfterMaterialDialog = 1004;   // TInputAfterMaterialDlg
+constexpr int kAfterMaterialDialog = TInputAfterMaterialDlg::kRegistryKey;
 
 ChargeStatePlotSteps chargePlotSteps(TMainWindow& window)
 {

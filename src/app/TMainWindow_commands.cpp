@@ -14,6 +14,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "resultplots/ui/matter_plot_commands.h"
+#include "resultplots/ui/rutherford_plot_command.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/calculation_commands.h"
@@ -63,6 +64,10 @@ constexpr int kCmPrefragmentOptions = 18021;
 constexpr int kCmPrefragmentExcitation = 19976;
 constexpr int kCmRangePlot = 19029;
 constexpr int kCmStoppingPowerPlot = 19030;
+constexpr int kCmEquilibriumThickness = 19031;
+constexpr int kCmAngularStragglingPlot = 19032;
+constexpr int kCmRangeDistributions = 18888;
+constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmProjectile = 18842;
 constexpr int kCmTarget = 18843;
 constexpr int kCmStripper = 18844;
@@ -127,6 +132,10 @@ void TMainWindow::buildCommandTable()
         .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
         .on(kCmChargeDistributions, this, &TMainWindow::CmChargeDistributions)
         .on(kCmMeanChargePlot, this, &TMainWindow::CmMeanChargePlot)
+        .on(kCmEquilibriumThickness, this, &TMainWindow::CmEquilibriumThickness)
+        .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
+        .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)
+        .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
@@ -184,7 +193,7 @@ void TMainWindow::buildCommandTable()
 
 namespace {
 
-RangePlotEditors matterPlotEditors(TMainWindow& window)
+RangePlotEditors matterPlotEditors(TMainWindow& window, Session& session)
 {
     // The projectile is the plot dialog's working copy: the choose-nucleus dialog edits a copy of it,
     // which goes back only on OK, and the session's fragment stays as it is.
@@ -199,17 +208,38 @@ RangePlotEditors matterPlotEditors(TMainWindow& window)
                     projectile = working;
                 return result;
             },
-            [&window](Compound&) { return window.OpenRegisteredDialog(kThicknessDialog, 1); }};
+            // The material dialog edits the working copy, not the target block's material.
+            [&window, &session](Compound& material) {
+                DialogRequest request{&window, session, 1};
+                request.material = &material;
+                return window.dialogRegistry().Open(kThicknessDialog, request,
+                                                    DialogCaption(kThicknessDialog));
+            }};
 }
 
 } // namespace
 
-void TMainWindow::CmRangePlot() { RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this)); }
+void TMainWindow::CmRangePlot()
+{
+    RunMatterPlot(MatterPlotKind::Range, this, m_session, matterPlotEditors(*this, m_session));
+}
 
 void TMainWindow::CmStoppingPowerPlot()
 {
-    RunMatterPlot(MatterPlotKind::StoppingPower, this, m_session, matterPlotEditors(*this));
+    RunMatterPlot(MatterPlotKind::StoppingPower, this, m_session, matterPlotEditors(*this, m_session));
 }
+
+void TMainWindow::CmEquilibriumThickness()
+{
+    RunMatterPlot(MatterPlotKind::EquilibriumThickness, this, m_session, matterPlotEditors(*this, m_session));
+}
+
+void TMainWindow::CmAngularStragglingPlot()
+{
+    RunMatterPlot(MatterPlotKind::AngularStraggling, this, m_session, matterPlotEditors(*this, m_session));
+}
+
+void TMainWindow::CmStragglingRutherford() { RunStragglingRutherford(this, m_session); }
 
 void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
 

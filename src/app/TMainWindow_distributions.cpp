@@ -1,8 +1,10 @@
 // The main window's distribution plots after a block and its Brho and wedge selection plots.
 #include "app/TMainWindow.h"
 
+#include "app/DialogRegistry.h"
 #include "resultplots/distribution_plots.h"
 #include "resultplots/ui/distribution_plot_commands.h"
+#include "resultplots/ui/range_distribution_commands.h"
 
 namespace zefo {
 
@@ -25,7 +27,21 @@ RegisteredDialogOpener dialogOpener(TMainWindow& window)
     return [&window](int resource) { return window.OpenRegisteredDialog(resource); };
 }
 
+constexpr int kMaterialsDialog = 1004;   // TInputNumberDlg
+
 } // namespace
+
+void TMainWindow::CmRangeDistributions()
+{
+    if (calculationRunning())
+        return;
+    MainWindowDistributionSteps steps(*this);
+    RunRangeDistributions(this, m_session, steps, [this](BLOCK*& chosen) {
+        DialogRequest request{this, m_session, 0};
+        request.chosenBlock = &chosen;
+        return m_dialogs.Open(kMaterialsDialog, request, "TInputNumberDlg");
+    });
+}
 
 void TMainWindow::CmDistributionAfterBlock(int id)
 {

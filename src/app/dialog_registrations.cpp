@@ -3,6 +3,7 @@
 #include "beamline/BeamLine.h"
 
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
+#include "resultplots/ui/TInputNumberDlg.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
@@ -17,6 +18,7 @@
 #include "views/nucleus_choice.h"
 
 #include <any>
+#include <memory>
 
 namespace zefo {
 
@@ -103,7 +105,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
     // the request's record holds.
-    registry.Register(TInputAfterMaterialDlg::kResource, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
+    registry.Register(TInputAfterMaterialDlg::kRegistryKey, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           BLOCK** chosen = nullptr;
                           if (r.choice)
@@ -112,6 +114,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!chosen || !r.session.lineSetup.line)
                               return nullptr;
                           return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
+                      });
+
+    // The matter-block choice of the range distributions; it opens on the position chosen last in this run.
+    registry.Register(TInputNumberDlg::kResource, "TInputNumberDlg", DialogRegistry::Mode::Modal,
+                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
+                          return new TInputNumberDlg(r.parent, r.chosenBlock, TInputNumberDlg::kResource,
+                                                     CurrentBeamLine(r.session.lineSetup), *position);
                       });
 
     // The preferences, with the option dialogs they open (modally, parented to them).

@@ -500,9 +500,11 @@ double GlobalEquilibriumThickness(const Celement& ion, double E, double Zt, doub
 
 double ChargeStateEquilibriumThickness(int method, const Celement& ion, double E, const Compound& material)
 {
+    // "GLOBAL" (1) balances its capture and loss cross sections; "Charge" (0, and any other number) takes the
+    // fitted thickness of the material's first ingredient.
     if (method == 1)
-        return GlobalEquilibriumThickness(ion, E, material.GetElementZ(0), material.GetElementValue(0));
-    return EquilibriumThicknessFromCrossSections(ion, E, material);
+        return EquilibriumThicknessFromCrossSections(ion, E, material);
+    return GlobalEquilibriumThickness(ion, E, material.GetElementZ(0), material.GetElementValue(0));
 }
 
 } // namespace zefo

@@ -45,6 +45,9 @@ struct Options {
     // their plots start with; the plot windows' commands change them. Not stored in any file.
     int DefaultPlotTextSize = 35;
     int DefaultPlotLineWidthFactor = 2;
+    // How the implantation profiles fold in the range straggling (resultplots/range_distributions.h: 0 one
+    // Gaussian, else a width per point); the range optimiser sets it. Not stored in any file.
+    int RangeStragglingMethod = 1;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).

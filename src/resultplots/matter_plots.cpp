@@ -4,6 +4,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/angular_straggling.h"
+#include "nucdata/charge_states.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
@@ -12,6 +13,7 @@
 #include "options/s_option.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zefo {
@@ -166,25 +168,151 @@ MatterPlot stoppingPowerPlot(const Celement& ion, const Compound& material, cons
     return plot;
 }
 
+// A curve over the given energies with value(E) at each, negative values stored as 0.
+template <class Value>
+distribution2 curveOnEnergies(const std::vector<double>& energies, Value value,
+                              const std::function<void(int)>& pointDone = {})
+{
+    const int n = static_cast<int>(energies.size()) - 1;
+    distribution2 curve(energies.front(), energies.back(), n, "MeV/u", " ");
+    curve.SetGrid(energies.data());
+    for (int i = 0; i <= n; ++i) {
+        if (pointDone)
+            pointDone(i);
+        curve.SetBinNonNegative(i, value(energies[static_cast<std::size_t>(i)]));
+    }
+    return curve;
+}
+
+MatterPlot equilibriumThicknessPlot(const Celement& ion, const Compound& material, int points,
+                                    const std::function<void(int)>& progress)
+{
+    MatterPlot plot;
+    plot.graphKind = 1;
+    const double factor = material.HasFlag(kArealUnitFlag) ? 1.0 : 10.0 / material.GetDensity();
+    const std::vector<double> energies = LogarithmicEnergyGrid(1.0, 2000.0, points);
+    static constexpr const char* kLegends[2] = {
+        "0 - \"Charge\": NIM B142(1998)441",
+        "1 - \"GLOBAL\": NIM B142(1998)441",
+    };
+    double low = 1e50, high = 0.0;
+    for (int method = 0; method < 2; ++method) {
+        // The models give 0 or -777 outside their ranges: stored as 0, and counted so in the extremes.
+        distribution2 curve = curveOnEnergies(
+            energies,
+            [&](double E) {
+                const double t = ChargeStateEquilibriumThickness(method, ion, E, material);
+                return t > 0.0 ? t * factor : 0.0;
+            },
+            [&](int i) {
+                if (progress)
+                    progress(i * 100 / points);
+            });
+        for (int i = 0; i <= points; ++i) {
+            low = std::min(low, curve.GetBin(i));
+            high = std::max(high, curve.GetBin(i));
+        }
+        addCurve(plot, std::move(curve), kLegends[method]);
+    }
+    if (low == 0.0)
+        low = 1e-5;   // a usable y range also when no model has a value here
+    plot.xMin = 0.999 * energies.front();
+    plot.xMax = 1.001 * energies.back();
+    plot.yMin = 0.95 * low;
+    plot.yMax = 1.05 * high;
+    plot.markers = true;
+    plot.yTitle = "Equilibrium thickness, " + material.UnitName(0);
+    plot.labels = {"apply ZOOM for details", "\"GLOBAL\" works just for projectile with Z > 28 ",
+                   "and for energy region 30 < E [MeV/u]< 2000"};
+    return plot;
+}
+
+MatterPlot angularStragglingPlot(const Celement& ion, const Compound& material, int points,
+                                 const std::function<void(int)>& progress)
+{
+    MatterPlot plot;
+    constexpr double kLayer_mgcm2 = 1.0;
+    const std::vector<double> energies = LogarithmicEnergyGrid(0.03, 1000.0, points);
+    static constexpr const char* kLegends[3] = {
+        "0 - R.Anne et al, NIM B34 (1988) 295-308 (default)",
+        "1 - Moliere et al. (ATIMA 1.2)",
+        "2 - Particle Data Group, Phys.Rev.D66,10001(2002),http://pdg.lbl.gov",
+    };
+    double smallestLast = 1e50, largestFirst = 0.0;
+    for (int method = 0; method < 3; ++method) {
+        if (progress)
+            progress(method * 100 / 3);
+        distribution2 curve = curveOnEnergies(energies, [&](double E) {
+            return AngularStragglingInMaterial(ion, E, material, kLayer_mgcm2, method);
+        });
+        smallestLast = std::min(smallestLast, curve.LastValue());
+        largestFirst = std::max(largestFirst, curve.FirstValue());
+        addCurve(plot, std::move(curve), kLegends[method]);
+    }
+    plot.yMarginMode = 0;
+    plot.xMin = 0.99 * energies.front();
+    plot.xMax = 1.01 * energies.back();
+    plot.yMin = 0.99 * smallestLast;
+    plot.yMax = 1.01 * largestFirst;
+    plot.yLog = true;
+    plot.curveMode = 0;
+    plot.yTitle = "Angle, mrad";
+    plot.labels = {"Theta$rms$~PLANE~ = 1/sqrt(2) * Theta$rms$~SPACE~",
+                   "The thickness of material used in calculations is equal to 1 mg/cm$2$",
+                   "apply ZOOM for details"};
+    return plot;
+}
+
 } // namespace
+
+std::vector<double> LogarithmicEnergyGrid(double low, double high, int n)
+{
+    n = std::max(n, 1);
+    const double ratio = std::exp(std::log(high / low) / n);
+    std::vector<double> energies(static_cast<std::size_t>(n) + 1);
+    energies[0] = low;
+    for (std::size_t i = 1; i < energies.size(); ++i)
+        energies[i] = energies[i - 1] * ratio;
+    return energies;
+}
 
 std::string MatterPlotTitle(MatterPlotKind kind, const Celement& ion, const Compound& material)
 {
     const std::string name = ion.Name(10);
     const std::string formula = material.FormulaText(0);
-    return kind == MatterPlotKind::Range ? formatted("Plot %s range in %s", name, formula)
-                                         : formatted("Plot %s energy loss (dE/dX) in %s", name, formula);
+    switch (kind) {
+    case MatterPlotKind::Range: return formatted("Plot %s range in %s", name, formula);
+    case MatterPlotKind::StoppingPower: return formatted("Plot %s energy loss (dE/dX) in %s", name, formula);
+    case MatterPlotKind::EquilibriumThickness:
+        return formatted("Plot of equilibrium thickness of %s for %s", formula, name);
+    case MatterPlotKind::AngularStraggling:
+        return formatted("Plot %s angular (PLANE) straggling in %s", name, formula);
+    }
+    return {};
 }
 
-MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material, s_option& option,
-                             const std::function<void(int percent)>& progress)
+MatterPlot ComputeMatterPlot(MatterPlotKind kind, const Celement& ion, const Compound& material,
+                             s_option& option, int points, const std::function<void(int percent)>& progress)
 {
-    MatterPlot plot = kind == MatterPlotKind::Range ? rangePlot(ion, material, option, progress)
-                                                    : stoppingPowerPlot(ion, material, progress);
+    MatterPlot plot;
+    switch (kind) {
+    case MatterPlotKind::Range:
+    case MatterPlotKind::StoppingPower: {
+        plot = kind == MatterPlotKind::Range ? rangePlot(ion, material, option, progress)
+                                             : stoppingPowerPlot(ion, material, progress);
+        const auto& energies = EnergyGrid();
+        plot.xMin = energies.front();
+        plot.xMax = energies.back();
+        break;
+    }
+    case MatterPlotKind::EquilibriumThickness:
+        plot = equilibriumThicknessPlot(ion, material, points, progress);
+        break;
+    case MatterPlotKind::AngularStraggling:
+        plot = angularStragglingPlot(ion, material, points, progress);
+        break;
+    }
     plot.title = MatterPlotTitle(kind, ion, material);
-    const auto& energies = EnergyGrid();
-    plot.xMin = energies.front();
-    plot.xMax = energies.back();
     return plot;
 }
 

@@ -468,8 +468,8 @@ TEST(ChargeStateEquilibriumThickness, MethodsFollowTheirLabels)
     EXPECT_STREQ(EquilibriumThicknessMethodLabel(1), "1 - \"GLOBAL\": NIM B142(1998)441");
     const double charge = ChargeStateEquilibriumThickness(0, uranium, 500.0, copper);
     const double global = ChargeStateEquilibriumThickness(1, uranium, 500.0, copper);
-    EXPECT_EQ(charge, EquilibriumThicknessFromCrossSections(uranium, 500.0, copper));
-    EXPECT_EQ(global, GlobalEquilibriumThickness(uranium, 500.0, 29, copper.GetElementValue(0)));
+    EXPECT_EQ(charge, GlobalEquilibriumThickness(uranium, 500.0, 29, copper.GetElementValue(0)));
+    EXPECT_EQ(global, EquilibriumThicknessFromCrossSections(uranium, 500.0, copper));
     EXPECT_EQ(ChargeStateEquilibriumThickness(7, uranium, 500.0, copper), charge);
     // Two independent estimates of the same thickness agree within a factor of 3.
     EXPECT_GT(global / charge, 1.0 / 3.0);

@@ -1,11 +1,13 @@
-// The range and stopping-power plots: which model each curve takes, the unit conversions, the frames and
-// texts, the progress, and the models of the options put back after the range plot.
+// The range, stopping-power, equilibrium-thickness and angular-straggling plots: which model each curve
+// takes, the energy grids, the unit conversions, the frames and texts, the progress, and the models of the
+// options put back after the range plot.
 #include "resultplots/matter_plots.h"
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/RangeTableCache.h"
 #include "nucdata/angular_straggling.h"
+#include "nucdata/charge_states.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/stopping_power.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -36,7 +39,7 @@ struct MatterPlotTest : ::testing::Test {
     }
     MatterPlot compute(MatterPlotKind kind, const Compound& m, std::vector<int>* percents = nullptr)
     {
-        return ComputeMatterPlot(kind, ion, m, option, [percents](int p) {
+        return ComputeMatterPlot(kind, ion, m, option, 64, [percents](int p) {
             if (percents)
                 percents->push_back(p);
         });
@@ -187,4 +190,134 @@ TEST_F(MatterPlotTest, StoppingPowerCurvesAreForTheChosenMaterial)
     // The electronic and nuclear parts make up the Ziegler total.
     EXPECT_NEAR(plot.curves[4].GetBin(100) + plot.curves[5].GetBin(100), plot.curves[1].GetBin(100),
                 1e-9 * plot.curves[1].GetBin(100));
+}
+
+TEST_F(MatterPlotTest, EquilibriumThicknessOnTheLogarithmicGrid)
+{
+    const Celement uranium(92, 146, 92, 1);
+    const Compound carbon = material(6, kMgPerCm2);
+    const Compound carbonMicron = material(6, kMicron);
+    std::vector<int> percents;
+    const MatterPlot plot = ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbon, option,
+                                              64, [&percents](int p) { percents.push_back(p); });
+    const MatterPlot micron =
+        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, uranium, carbonMicron, option, 64, {});
+    ASSERT_EQ(plot.curves.size(), 2u);
+    // Per point of each curve: 0 .. 100 twice.
+    ASSERT_EQ(percents.size(), 130u);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(percents[static_cast<std::size_t>(65 * c)], 0);
+        EXPECT_EQ(percents[static_cast<std::size_t>(65 * c + 32)], 50);
+        EXPECT_EQ(percents[static_cast<std::size_t>(65 * c + 64)], 100);
+    }
+    double low = 1e50, high = 0.0;
+    for (int c = 0; c < 2; ++c) {
+        const distribution2& curve = plot.curves[static_cast<std::size_t>(c)];
+        SCOPED_TRACE(c);
+        ASSERT_EQ(curve.GetNumberOfBins(), 64);
+        EXPECT_DOUBLE_EQ(curve.GetGridX(0), 1.0);
+        EXPECT_NEAR(curve.GetGridX(64), 2000.0, 1e-9);
+        EXPECT_NEAR(curve.GetGridX(32), std::sqrt(2000.0), 1e-9);   // evenly spaced in log E
+        for (const int i : {0, 20, 40, 52, 64}) {
+            const double t = ChargeStateEquilibriumThickness(c, uranium, curve.GetGridX(i), carbon);
+            EXPECT_DOUBLE_EQ(curve.GetBin(i), std::max(t, 0.0));
+            EXPECT_NEAR(micron.curves[static_cast<std::size_t>(c)].GetBin(i),
+                        std::max(t, 0.0) * 10.0 / carbon.GetDensity(), 1e-9 * (1.0 + std::max(t, 0.0)));
+        }
+        for (int i = 0; i <= 64; ++i) {
+            low = std::min(low, curve.GetBin(i));
+            high = std::max(high, curve.GetBin(i));
+        }
+    }
+    // Both models have a value at 500 MeV/u for uranium in carbon; at 1 MeV/u the fitted thickness ("Charge")
+    // has none.
+    EXPECT_GT(plot.curves[0].GetBin(52), 0.0);
+    EXPECT_GT(plot.curves[1].GetBin(52), 0.0);
+    EXPECT_EQ(plot.curves[0].GetBin(0), 0.0);
+    EXPECT_DOUBLE_EQ(plot.yMin, 0.95 * (low == 0.0 ? 1e-5 : low));
+    EXPECT_DOUBLE_EQ(plot.yMax, 1.05 * high);
+    EXPECT_DOUBLE_EQ(plot.xMin, 0.999);
+    EXPECT_DOUBLE_EQ(plot.xMax, 1.001 * plot.curves[0].GetGridX(64));
+    EXPECT_EQ(plot.graphKind, 1);
+    EXPECT_FALSE(plot.xLog || plot.yLog);
+    EXPECT_TRUE(plot.markers);
+    EXPECT_EQ(plot.curveMode, 1);
+    EXPECT_EQ(plot.title,
+              "Plot of equilibrium thickness of " + carbon.FormulaText(0) + " for " + uranium.Name(10));
+    EXPECT_EQ(plot.yTitle, "Equilibrium thickness, mg/cm2");
+    EXPECT_EQ(micron.yTitle, "Equilibrium thickness, micron");
+    EXPECT_EQ(plot.legends[0], "0 - \"Charge\": NIM B142(1998)441");
+    EXPECT_EQ(plot.labels[1], "\"GLOBAL\" works just for projectile with Z > 28 ");
+}
+
+TEST_F(MatterPlotTest, EquilibriumThicknessIsZeroWhereAModelHasNoValue)
+{
+    const Compound carbon = material(6, kMgPerCm2);
+    // The "Charge" model (the fitted thickness) has no value for Z <= 2: helium's curve is 0 throughout,
+    // the cross-section model's not.
+    const Celement helium(2, 2, 2, 1);
+    const MatterPlot light =
+        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, helium, carbon, option, 16, {});
+    for (int i = 0; i <= 16; ++i) {
+        EXPECT_EQ(light.curves[0].GetBin(i), 0.0) << i;
+        EXPECT_GT(light.curves[1].GetBin(i), 0.0) << i;
+    }
+    EXPECT_DOUBLE_EQ(light.yMin, 0.95e-5);   // the smallest value, 0, counts as 1e-5
+
+    // A neutral particle has no charge states at all: every point 0, and still a y range.
+    const Celement neutron(0, 1, 0, 0);
+    ASSERT_EQ(neutron.GetZ(), 0);
+    const MatterPlot none =
+        ComputeMatterPlot(MatterPlotKind::EquilibriumThickness, neutron, carbon, option, 16, {});
+    for (const distribution2& curve : none.curves) {
+        ASSERT_EQ(curve.GetNumberOfBins(), 16);
+        for (int i = 0; i <= 16; ++i) {
+            EXPECT_EQ(curve.GetBin(i), 0.0) << i;
+        }
+    }
+    EXPECT_DOUBLE_EQ(none.yMin, 0.95e-5);
+    EXPECT_DOUBLE_EQ(none.yMax, 0.0);
+}
+
+TEST_F(MatterPlotTest, AngularStragglingCurvesShareTheirEnergiesAndFallWithEnergy)
+{
+    const Compound beryllium =
+        material(4, kMicron);   // the unit does not matter: always mrad behind 1 mg/cm2
+    std::vector<int> percents;
+    const MatterPlot plot = compute(MatterPlotKind::AngularStraggling, beryllium, &percents);
+    ASSERT_EQ(plot.curves.size(), 3u);
+    EXPECT_EQ(percents, (std::vector<int>{0, 33, 66}));
+    double smallestLast = 1e50, largestFirst = 0.0;
+    for (int m = 0; m < 3; ++m) {
+        const distribution2& curve = plot.curves[static_cast<std::size_t>(m)];
+        SCOPED_TRACE(m);
+        ASSERT_EQ(curve.GetNumberOfBins(), 64);
+        for (int i = 0; i <= 64; ++i) {
+            EXPECT_EQ(curve.GetGridX(i), plot.curves[0].GetGridX(i));
+        }
+        EXPECT_DOUBLE_EQ(curve.GetGridX(0), 0.03);
+        EXPECT_NEAR(curve.GetGridX(64), 1000.0, 1e-9);
+        for (const int i : {0, 30, 64}) {
+            EXPECT_DOUBLE_EQ(curve.GetBin(i),
+                             AngularStragglingInMaterial(ion, curve.GetGridX(i), beryllium, 1.0, m));
+        }
+        double largest = 0.0;
+        for (int i = 0; i <= 64; ++i)
+            largest = std::max(largest, curve.GetBin(i));
+        EXPECT_EQ(curve.FirstValue(), largest);
+        EXPECT_GT(curve.FirstValue(), 10.0 * curve.LastValue());
+        smallestLast = std::min(smallestLast, curve.LastValue());
+        largestFirst = std::max(largestFirst, curve.FirstValue());
+    }
+    EXPECT_DOUBLE_EQ(plot.yMin, 0.99 * smallestLast);
+    EXPECT_DOUBLE_EQ(plot.yMax, 1.01 * largestFirst);
+    EXPECT_DOUBLE_EQ(plot.xMin, 0.99 * 0.03);
+    EXPECT_EQ(plot.yMarginMode, 0);
+    EXPECT_TRUE(plot.yLog);
+    EXPECT_FALSE(plot.xLog);
+    EXPECT_EQ(plot.curveMode, 0);
+    EXPECT_EQ(plot.yTitle, "Angle, mrad");
+    EXPECT_EQ(plot.title,
+              "Plot " + ion.Name(10) + " angular (PLANE) straggling in " + beryllium.FormulaText(0));
+    EXPECT_EQ(plot.labels[1], "The thickness of material used in calculations is equal to 1 mg/cm$2$");
 }

@@ -16,6 +16,9 @@ class TInputAfterMaterialDlg : public Dialog {
     Q_OBJECT
 public:
     static constexpr int kResource = 1004;
+    // The range distributions' block choice (TInputNumberDlg) is built from the same resource; the dialog
+    // registry, which is keyed by number, holds this one under a number of its own.
+    static constexpr int kRegistryKey = 101004;
     static constexpr int kBlockList = 1005;
 
     // chosen: the caller's (not owned); preselected in the list when it is one of the blocks, written on

@@ -34,20 +34,32 @@ QLabel* nameField(int id)
 
 } // namespace
 
-TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors)
-    : Dialog(parent, kResource), m_projectile(projectile), m_material(material), m_editors(std::move(editors))
+TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material,
+                               RangePlotEditors editors)
+    : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource,
+                     "Range and Energy Loss Plots", true)
 {
-    setWindowTitle(QStringLiteral("Range and Energy Loss Plots"));
+}
+
+TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material,
+                               RangePlotEditors editors, int resource, const char* title, bool withUnits)
+    : Dialog(parent, resource), m_projectile(projectile), m_material(material), m_editors(std::move(editors)),
+      m_withUnits(withUnits)
+{
+    setWindowTitle(QString::fromLatin1(title));
     auto* grid = new QGridLayout;
     grid->addWidget(withId(new QPushButton(QStringLiteral("Projectile")), kProjectile), 0, 0);
     grid->addWidget(nameField(kProjectileName), 0, 1);
     grid->addWidget(withId(new QPushButton(QStringLiteral("Material")), kMaterial), 1, 0);
     grid->addWidget(nameField(kMaterialText), 1, 1);
 
-    auto* units = new QGroupBox(QStringLiteral("Units"));
-    auto* unitRow = new QHBoxLayout(units);
-    unitRow->addWidget(withId(new QRadioButton(QStringLiteral("micron")), kMicron));
-    unitRow->addWidget(withId(new QRadioButton(QStringLiteral("mg/cm2")), kMgPerCm2));
+    QGroupBox* units = nullptr;
+    if (withUnits) {
+        units = new QGroupBox(QStringLiteral("Units"));
+        auto* unitRow = new QHBoxLayout(units);
+        unitRow->addWidget(withId(new QRadioButton(QStringLiteral("micron")), kMicron));
+        unitRow->addWidget(withId(new QRadioButton(QStringLiteral("mg/cm2")), kMgPerCm2));
+    }
 
     auto* ok = withId(new QPushButton(QStringLiteral("Ok")), IDOK);
     ok->setDefault(true);
@@ -58,7 +70,8 @@ TURangePlotDlg::TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& 
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
-    column->addWidget(units);
+    if (units)
+        column->addWidget(units);
     column->addLayout(buttons);
 
     addCommandTable()
@@ -72,8 +85,10 @@ TURangePlotDlg::~TURangePlotDlg() = default;
 
 void TURangePlotDlg::SetupWindow()
 {
-    SetChecked(this, kMgPerCm2, true);
-    SetChecked(this, kMicron, false);
+    if (m_withUnits) {
+        SetChecked(this, kMgPerCm2, true);
+        SetChecked(this, kMicron, false);
+    }
     m_unit = kUnitMgPerCm2;
     m_ready = true;
     RefreshNames();
@@ -108,7 +123,8 @@ void TURangePlotDlg::UnitClicked()
 
 void TURangePlotDlg::CmOk()
 {
-    m_material.SetThickness(10.0, m_unit);
+    if (m_withUnits)
+        m_material.SetThickness(10.0, m_unit);
     CloseWindow(IDOK);
 }
 

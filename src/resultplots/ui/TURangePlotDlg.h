@@ -3,7 +3,7 @@
 // material the plot will be made for (working copies of the setting fragment and of the target's
 // material), lets the user change them ("Projectile", "Material") and choose the thickness unit of the
 // plot ("micron" or "mg/cm2", mg/cm2 each time it opens). OK leaves the material 10 thick in the chosen
-// unit, which makes that unit the material's current one.
+// unit, which makes that unit the material's current one. TAngStrPlotDlg below is the same without units.
 //
 //     Celement ion(*setup.settingFragment);
 //     Compound material(setup.line->TargetBlock()->Material());
@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <functional>
+#include <utility>
 
 namespace zefo {
 
@@ -40,6 +41,10 @@ public:
     int unit() const { return m_unit; }
 
 protected:
+    // The same dialog under another resource and title; without the units the material keeps its own.
+    TURangePlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors,
+                   int resource, const char* title, bool withUnits);
+
     void SetupWindow() override;
     void CmOk() override;
 
@@ -52,8 +57,21 @@ private:
     Celement& m_projectile;
     Compound& m_material;
     RangePlotEditors m_editors;
+    bool m_withUnits;
     int m_unit = kUnitMgPerCm2;
     bool m_ready = false;
+};
+
+// "Angular Straggling Plot": the set-up of the angular-straggling plot, the ion and the material only.
+class TAngStrPlotDlg : public TURangePlotDlg {
+    Q_OBJECT
+public:
+    static constexpr int kResource = 11450;
+    TAngStrPlotDlg(QWidget* parent, Celement& projectile, Compound& material, RangePlotEditors editors)
+        : TURangePlotDlg(parent, projectile, material, std::move(editors), kResource,
+                         "Angular Straggling Plot", false)
+    {
+    }
 };
 
 } // namespace zefo

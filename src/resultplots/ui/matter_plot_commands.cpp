@@ -18,16 +18,24 @@ TGraph* RunMatterPlot(MatterPlotKind kind, QWidget* parent, Session& session, co
     LineSetup& setup = session.lineSetup;
     Celement ion(*setup.settingFragment);
     Compound material(setup.line->TargetBlock()->Material());
-    TURangePlotDlg dialog(parent, ion, material, editors);
-    if (dialog.Execute() == IDCANCEL)
-        return nullptr;
+    {
+        std::unique_ptr<TURangePlotDlg> dialog;
+        if (kind == MatterPlotKind::AngularStraggling)
+            dialog = std::make_unique<TAngStrPlotDlg>(parent, ion, material, editors);
+        else
+            dialog = std::make_unique<TURangePlotDlg>(parent, ion, material, editors);
+        if (dialog->Execute() == IDCANCEL)
+            return nullptr;
+    }
 
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    const int graphKind = kind == MatterPlotKind::EquilibriumThickness ? kGraphCurves : kGraphVariable;
+    auto* graph = new TGraph(parent, graphKind, 1, 0, session.options, session.calculation);
     graph->Create();
     graph->SetTitle(MatterPlotTitle(kind, ion, material).c_str());
     graph->StartProgress();
     graph->repaint();
     const MatterPlot plot = ComputeMatterPlot(kind, ion, material, session.options.option,
+                                              session.options.values.Distribution_NPsimple,
                                               [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
 
