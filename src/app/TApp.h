@@ -10,7 +10,7 @@
 // running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
 // are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
 // command id for a command); a page that is not installed gives one message.
-#include "app/TMyRecentFiles.h"
+#include "views/ui/TMyRecentFiles.h"
 #include "app/settings_files.h"
 
 #include <QObject>
