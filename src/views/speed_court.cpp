@@ -99,10 +99,16 @@ Matrix3D CourtTickMatrix(const Matrix3D& spin, const CourtModel& model, double b
 
 std::array<int, kCourtBalls> CourtDrawOrder(const CourtScreenPoints& screen)
 {
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer from the heap at every tick.
     std::array<int, kCourtBalls> order{};
-    for (int i = 0; i < kCourtBalls; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return screen[a][2] > screen[b][2]; });
+    for (int i = 0; i < kCourtBalls; ++i) {
+        int j = i;
+        while (j > 0 && screen[order[j - 1]][2] < screen[i][2]) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = i;
+    }
     return order;
 }
 
