@@ -60,7 +60,8 @@ public:
     // Help commands: the contents and help on help.
     void CmHelpContents();
     void CmHelpOnHelp();
-    // Opens the recent-files entry of a menu item unless the save question is cancelled. Returns 0.
+    // Opens the recent-files entry of a menu item unless the save question is cancelled; the entry is read
+    // before the question, so a Save As there cannot change which file opens. Returns 0.
     int EvRecentFile(int itemId);
     // 1 portrait, 2 landscape on the application's printer; any other value does nothing.
     void SetPrinterOrientation(int orientation);
