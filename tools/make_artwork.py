@@ -8,6 +8,11 @@
                       slightly darker toward the bottom.
   12105.png  64 x 64  its black background: black, toward a very dark blue at the bottom.
   cur/13201.png 32 x 32 the scheme's cursor: a thin black cross with a white rim, hot spot in the middle.
+  12102.png 155 x 139 the animation's background (stretched to its window): a dark blue sky over a floor
+                      of teal grid lines running to the horizon.
+  19320-19329.png     the animation's hydrogen balls, 19310-19319.png its carbon balls: frames of 23, 21,
+                      ..., 5 pixels, 8-bit with one shared 256-colour table (index 0 black, the transparent
+                      colour; 1-127 the hydrogen shades, 128-255 the carbon shades), lit from the upper left.
 
 Usage: tools/make_artwork.py [resources folder]   (default: resources/ beside tools/)
 """
@@ -30,6 +35,85 @@ def png(width, height, pixels):
 
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def png_indexed(width, height, rows, palette):
+    """PNG bytes of an 8-bit picture: rows of colour indices and a table of (r, g, b)."""
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)
+    table = bytes(c for colour in palette for c in colour)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", table)
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def animation_background():
+    width, height, horizon = 155, 139, 62
+    pixels = []
+    for y in range(height):
+        if y < horizon:
+            t = y / horizon
+            pixels.append([(int(4 + 20 * t), int(8 + 40 * t), int(40 + 70 * t))] * width)
+            continue
+        depth = (y - horizon + 1) / (height - horizon)     # 0 at the horizon, 1 at the bottom
+        above = max(y - horizon, 0.5) / (height - horizon)
+        # Cross lines where the distance 2 / depth passes a whole number; none in the haze at the horizon.
+        cross = depth > 0.3 and int(2 / above) != int(2 / depth)
+        row = []
+        for x in range(width):
+            # Lines toward a vanishing point at the centre of the horizon, one pixel wide.
+            u = (x - width / 2) / (depth * width) * 8
+            along = depth > 0.12 and abs(u - round(u)) * depth * width / 8 < 0.5
+            base = (6, 30 + int(30 * depth), 40 + int(30 * depth))
+            row.append((30, 150, 140) if along or cross else base)
+        pixels.append(row)
+    return width, height, pixels
+
+
+SPRITE_SIZES = [23, 21, 19, 17, 15, 13, 11, 9, 7, 5]
+HYDROGEN = [(15, 30, 70), (120, 170, 235), (255, 255, 255)]
+CARBON = [(40, 10, 0), (230, 110, 30), (255, 240, 200)]
+
+
+def shade(stops, t):
+    """Colour at t (0..1) along dark, body, highlight."""
+    a, b, t = (stops[0], stops[1], t / 0.6) if t < 0.6 else (stops[1], stops[2], (t - 0.6) / 0.4)
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def ball_palette():
+    palette = [(0, 0, 0)]
+    palette += [shade(HYDROGEN, i / 126) for i in range(127)]
+    palette += [shade(CARBON, i / 127) for i in range(128)]
+    return palette
+
+
+def ball_sprite(size, carbon):
+    """Rows of colour indices of a lit sphere filling a size x size square; 0 outside it."""
+    first, steps = (128, 127) if carbon else (1, 126)
+    light = (-0.45, -0.55, 0.70)
+    norm = sum(c * c for c in light) ** 0.5
+    light = tuple(c / norm for c in light)
+    r = size / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5 - r) / r, (y + 0.5 - r) / r
+            d2 = dx * dx + dy * dy
+            if d2 > 1:
+                row.append(0)
+                continue
+            n = (dx, dy, (1 - d2) ** 0.5)
+            diffuse = max(0.0, sum(n[i] * light[i] for i in range(3)))
+            specular = max(0.0, 2 * diffuse * n[2] - light[2]) ** 12
+            t = min(1.0, 0.12 + 0.7 * diffuse + 0.4 * specular)
+            row.append(first + int(round(t * steps)))
+        rows.append(row)
+    return rows
 
 
 def gauge_picture():
@@ -74,6 +158,12 @@ def main():
     (folder / "bmp" / "8903.png").write_bytes(png(*gauge_picture()))
     (folder / "bmp" / "12104.png").write_bytes(png(*scheme_background(True)))
     (folder / "bmp" / "12105.png").write_bytes(png(*scheme_background(False)))
+    (folder / "bmp" / "12102.png").write_bytes(png(*animation_background()))
+    palette = ball_palette()
+    for frame, size in enumerate(SPRITE_SIZES):
+        for base, carbon in ((19320, False), (19310, True)):
+            picture = png_indexed(size, size, ball_sprite(size, carbon), palette)
+            (folder / "bmp" / f"{base + frame}.png").write_bytes(picture)
     (folder / "cur").mkdir(parents=True, exist_ok=True)
     (folder / "cur" / "13201.png").write_bytes(png(*scheme_cursor()))
 

@@ -81,6 +81,8 @@ TApp::TApp(Session& session) : m_session(session), m_previousSession(InstallSess
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     };
     QCoreApplication::instance()->installEventFilter(this);
+    // A recent-file item opens its document (the save question first).
+    connect(&m_recentFiles, &TMyRecentFiles::recentFileChosen, this, [this](int id) { EvRecentFile(id); });
 }
 
 TApp::~TApp()
@@ -117,13 +119,15 @@ bool TApp::InitMainWindow()
         ExitProgram(kExitNoUserFolder);
         return false;
     }
-    m_recentFiles.SetProfile(paths.userFolder + kSettingsFileName);
+    // A settings file that cannot be written only keeps the list from growing: nothing to tell here.
+    (void)m_recentFiles.SetProfile(paths.userFolder + kSettingsFileName);
     m_mainWindow->recentFiles = &m_recentFiles;
     // The help commands reach the application through the main window, after the window's own commands.
     m_mainWindow->addCommandTable()
         .on(kCmHelpContents, this, &TApp::CmHelpContents)
         .on(kCmHelpOnHelp, this, &TApp::CmHelpOnHelp)
-        .onRange(TMyRecentFiles::kFirstCommand, TMyRecentFiles::kLastCommand, [this](int id) { EvRecentFile(id); });
+        .onRange(TMyRecentFiles::kFirstCommand, TMyRecentFiles::kLastCommand,
+                 [this](int id) { m_recentFiles.CmRecentFile(id); });
     SetMainCommandWindow(m_mainWindow);
 
     m_frame = std::make_unique<TFrame>(m_mainWindow, m_session);
@@ -181,10 +185,12 @@ void TApp::CmHelpOnHelp() { openHelp("using_help"); }
 
 int TApp::EvRecentFile(int itemId)
 {
-    if (m_mainWindow && m_mainWindow->AskSaveChanges() == IDCANCEL)
-        return 0;
+    // The name is read before the save question: saving under a new name moves the list down, and the
+    // item would then name another file than the one the user chose.
     std::string name = RecentFileMenuText(itemId);
     name.resize(std::min<std::size_t>(name.size(), 260));
+    if (m_mainWindow && m_mainWindow->AskSaveChanges() == IDCANCEL)
+        return 0;
     if (!name.empty() && m_mainWindow)
         m_mainWindow->OpenRecentDocument(name);
     return 0;

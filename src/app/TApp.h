@@ -10,7 +10,7 @@
 // running; ESC leaves without help. F1 on an open menu opens the highlighted command's help. Help pages
 // are "help/<topic>.html" in the program folder ("index" the contents, "using_help" help on help, the
 // command id for a command); a page that is not installed gives one message.
-#include "app/TMyRecentFiles.h"
+#include "views/ui/TMyRecentFiles.h"
 #include "app/settings_files.h"
 
 #include <QObject>
@@ -60,7 +60,8 @@ public:
     // Help commands: the contents and help on help.
     void CmHelpContents();
     void CmHelpOnHelp();
-    // Opens the recent-files entry of a menu item unless the save question is cancelled. Returns 0.
+    // Opens the recent-files entry of a menu item unless the save question is cancelled; the entry is read
+    // before the question, so a Save As there cannot change which file opens. Returns 0.
     int EvRecentFile(int itemId);
     // 1 portrait, 2 landscape on the application's printer; any other value does nothing.
     void SetPrinterOrientation(int orientation);

@@ -4,7 +4,7 @@
 
 #include "app/MainMenu.h"
 #include "app/TFrame.h"
-#include "app/TMyRecentFiles.h"
+#include "views/ui/TMyRecentFiles.h"
 #include "app/document_names.h"
 #include "base/missing_value.h"
 #include "beamline/BeamLine.h"
@@ -119,7 +119,8 @@ void TMainWindow::rememberRecentDocument(const std::string& fileName)
 {
     if (!recentFiles)
         return;
-    recentFiles->SaveMenuChoice(fileName);
+    // A list that cannot be kept only shows fewer files; the document itself is safe.
+    (void)recentFiles->SaveMenuChoice(fileName);
     if (MainMenu* menu = mainMenu())
         recentFiles->RebuildMenu(*menu);
 }

@@ -221,7 +221,8 @@ TEST(TMainWindow, MissingIsoFilesEndTheStartWithMinus1AndWriteNothing)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(f.exits, std::vector<int>{-1});
     EXPECT_EQ(app.exitCode(), -1);
-    EXPECT_EQ(settingsAtExit, settings);
+    // Only the recent-files list has said its capacity, as it does once the user folder is known.
+    EXPECT_EQ(settingsAtExit, settings + "[MRU]\r\nCount=10\r\n");
     EXPECT_EQ(files.settingsWrites, 0);
     EXPECT_FALSE(app.Frame()->isVisible());
     // The user folder is the program folder, so the package copy cannot help: first the iso-file message
@@ -299,7 +300,8 @@ TEST(TMainWindowDeathTest, TheEarlyExitEndsTheProcessAtOnceWithoutWritingTheSett
         },
         ::testing::ExitedWithCode(-1 & 0xFF), "");
     ::unsetenv(kFolderVariable);
-    EXPECT_EQ(ReadFile(settingsFile), settings);
+    // The settings writer did not run; the recent-files list said its capacity once the folders were known.
+    EXPECT_EQ(ReadFile(settingsFile), settings + "[MRU]\r\nCount=10\r\n");
 }
 
 TEST(TMainWindow, EndsByWritingTheSettingsFirstThenTheChangedOptions)
@@ -375,6 +377,15 @@ TEST(TMainWindow, ViewsAreLaidOutAndTheOptionalOnesComeAndGoWithTheirToggles)
     EXPECT_EQ(w->overview()->geometry().left(), x0 + 2 * cw);
     EXPECT_EQ(w->scheme()->geometry().left(), x0 + 6 * cw);
     EXPECT_EQ(w->chart()->Overview(), w->overview());
+    // The animation runs on its timer; a click on it opens the about box.
+    EXPECT_TRUE(w->animation()->windowTimerActive(TSpeedBallWindow::kTimer));
+    w->web().closeZEFOabout();   // the one shown at start
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w->web().aboutBox(), nullptr);
+    QTest::mouseClick(w->animation(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_NE(w->web().aboutBox(), nullptr);
+    EXPECT_TRUE(w->web().aboutBox()->isVisible());
+    w->web().closeZEFOabout();
     o.option.Display_navigation = 0;
     SendCommand(w, TMainWindow::kCmToggleOverview);
     EXPECT_EQ(w->chart()->Overview(), nullptr);

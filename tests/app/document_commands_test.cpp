@@ -2,7 +2,7 @@
 // started in a fresh installation (the shipped data, the sample configuration in "config", the samples
 // in "files/examples"), menus triggered through their actions, the real file dialogs answered as they
 // show, message boxes answered by script.
-#include "app/TMyRecentFiles.h"
+#include "views/ui/TMyRecentFiles.h"
 #include "app/app_fixture.h"
 #include "app/document_names.h"
 #include "beamline/BLOCK.h"
@@ -785,29 +785,50 @@ TEST(DocumentCommands, AppendingBlocksAsksWhereAndMarksTheDocument)
     EXPECT_EQ(line.CountBlocks(), before + added);
 }
 
-TEST(RecentFiles, TheListKeepsTenNamesNewestFirst)
+// The second recent-file item of the real File menu: the save question for the changed document, then
+// that file opens (or nothing, on Cancel).
+TEST(RecentFiles, AnItemAsksToSaveThenOpensItsFile)
 {
-    TempDir dir;
-    const fs::path settings = dir / "zefopp.ini";
-    TMyRecentFiles recent(12);   // at most ten
-    EXPECT_EQ(recent.capacity(), 10);
-    recent.SetProfile(settings);
-    EXPECT_FALSE(fs::exists(settings));   // nothing written before a file is added
-    for (int i = 1; i <= 11; ++i)
-        recent.SaveMenuChoice("/runs/r" + std::to_string(i) + ".zpp");
-    std::vector<std::string> entries = recent.Entries();
-    ASSERT_EQ(entries.size(), 10u);
-    EXPECT_EQ(entries.front(), "/runs/r11.zpp");
-    EXPECT_EQ(entries.back(), "/runs/r2.zpp");   // the oldest dropped off
-    // The same file in another letter case moves up instead of coming twice.
-    recent.SaveMenuChoice("/RUNS/R5.zpp");
-    entries = recent.Entries();
-    ASSERT_EQ(entries.size(), 10u);
-    EXPECT_EQ(entries.front(), "/RUNS/R5.zpp");
-    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e == "/runs/r5.zpp"; }), 0);
-    EXPECT_EQ(recent.GetMenuText(TMyRecentFiles::kFirstCommand), "/RUNS/R5.zpp");
-    EXPECT_EQ(recent.GetMenuText(TMyRecentFiles::kFirstCommand + 10), "");
-    EXPECT_EQ(GetPrivateProfileInt("MRU", "Count", 0, settings), 10);
+    struct Row {
+        int answer;
+        bool saved;    // the changed document went to its file
+        bool opened;   // the recent file became the document
+    };
+    const Row rows[] = {{IDYES, true, true}, {IDNO, false, true}, {IDCANCEL, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        DocumentProgram p;
+        p.run(kOpen, {p.sample().string()});
+        const fs::path mine = p.f.root / "mine.zpp";
+        p.run(kSaveAs, {(p.f.root / "mine").string()});
+        ASSERT_EQ(p.window()->documentName, mine.string());
+        p.session().calculation.DocumentModifiedFlag = true;
+
+        QMenu* file = TMyRecentFiles::ListMenu(*p.frame()->mainMenu());
+        ASSERT_NE(file, nullptr);
+        emit file->aboutToShow();
+        const QList<QAction*> items = file->actions();
+        const auto exit = items.indexOf(p.frame()->mainMenu()->action(TMyRecentFiles::kExitCommand));
+        ASSERT_GE(exit, 3);
+        QAction* second = items[exit - 2];
+        ASSERT_EQ(second->text(), QString::fromStdString("&2 " + p.sample().string()));
+
+        p.messages().clear();
+        p.answer({row.answer});
+        // Yes saves under a new name of the save dialog, which heads the list then and moves the chosen
+        // file to the third place: the item still opens the file it showed.
+        const fs::path kept = p.f.root / "kept.zpp";
+        std::deque<std::string> names;
+        if (row.saved)
+            names.push_back(kept.string());
+        AnswerFileDialogs(std::make_shared<std::deque<std::string>>(names), p.dialogs);
+        second->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(p.captions(), std::vector<std::string>{"\"ZEFO++\" -  Attention!"});
+        EXPECT_EQ(p.messages()[0].text, "Save changes in file?");
+        EXPECT_EQ(fs::exists(kept), row.saved);
+        EXPECT_EQ(p.window()->documentName, row.opened ? p.sample().string() : mine.string());
+    }
 }
 
 // The road of a new user: the program keeps the user's files in the documents folder, the first start

@@ -29,6 +29,14 @@ QPixmap placeholder(int id, QSize size)
 
 bool hasBitmap(int id) { return QFile::exists(bitmapPath(id)); }
 
+QImage image(int id)
+{
+    QImage picture;
+    if (hasBitmap(id))
+        picture.load(bitmapPath(id));
+    return picture;
+}
+
 QPixmap bitmap(int id, QSize placeholderSize)
 {
     QPixmap pixmap;

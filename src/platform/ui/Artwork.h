@@ -7,6 +7,7 @@
 //     painter.drawPixmap(x, y, Artwork::bitmap(8903, {224, 32}));
 //     setCursor(Artwork::cursor(13200));
 #include <QCursor>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -16,6 +17,9 @@ constexpr int kHandCursor = 13200;
 
 // The picture, or a labelled placeholder of placeholderSize.
 QPixmap bitmap(int id, QSize placeholderSize = QSize(32, 32));
+// The picture as it is stored: an 8-bit picture keeps its colour indices and table (Format_Indexed8).
+// Null when it is not built in.
+QImage image(int id);
 // Whether the picture itself is built in.
 bool hasBitmap(int id);
 QCursor cursor(int id);
