@@ -1,7 +1,12 @@
 #include "app/DialogRegistry.h"
 
+#include "platform/user_hooks.h"
+#include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCNSDlg.h"
+#include "selection/ui/TCNoptimalDlg.h"
+#include "selection/ui/TCNpresureDlg.h"
+#include "selection/ui/TCNscanDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -9,6 +14,10 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+
+#include <any>
+#include <array>
+#include <string>
 
 namespace zefo {
 
@@ -41,6 +50,18 @@ ChooseNucleusRequest chooseNucleusRequest(const DialogRequest& r)
     return {&SelectedFragment(r.session.lineSetup), "Choose nucleus", r.argument, nullptr};
 }
 
+// The record a scan question edits besides the nucleus (NucleusChoice::record holds a pointer to it); null,
+// after saying so, when the caller gave none.
+template <class Record>
+Record* scanRecord(const DialogRequest& r, const char* dialog)
+{
+    Record* const* record = r.choice ? std::any_cast<Record*>(&r.choice->record) : nullptr;
+    if (record && *record)
+        return *record;
+    MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
+    return nullptr;
+}
+
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
 
 } // namespace
@@ -68,6 +89,52 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
                           auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    // The questions before the scans and the optimal-target search: the nucleus with the settings of
+    // each; 9671 opens the target-optimisation options through the registry.
+    registry.Register(TCNscanDlg::kResource, "TCNscanDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* record = scanRecord<BrhoScanRecord>(r, "TCNscanDlg");
+                          if (!record)
+                              return nullptr;
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCNscanDlg(r.parent, *c.nucleus, c.mode, c.answer, record->brhoMin_Tm,
+                                                        record->brhoMax_Tm, record->area);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                          });
+                          return dialog;
+                      });
+    registry.Register(TCNpresureDlg::kResource, "TCNpresureDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* record = scanRecord<PressureScanRecord>(r, "TCNpresureDlg");
+                          if (!record)
+                              return nullptr;
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCNpresureDlg(r.parent, *c.nucleus, c.mode, c.answer,
+                                                           record->pressureMin_Torr, record->pressureMax_Torr,
+                                                           record->separator);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    registry.Register(TCNoptimalDlg::kResource, "TCNoptimalDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          if (!r.choice) {
+                              MessageBox("Error!", "TCNoptimalDlg was opened without its switches.", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          std::array<int, 3>& switches = r.choice->switches;
+                          auto* dialog = new TCNoptimalDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer,
+                                                           switches[0], switches[1], switches[2]);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                          });
                           return dialog;
                       });
 
