@@ -7,6 +7,7 @@
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TCNscanDlg.h"
+#include "selection/ui/TShowRateDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -135,6 +136,18 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
                               return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
                           });
+                          return dialog;
+                      });
+    // The rate and transmission dialog (command 18873), modeless, on the setting fragment.
+    registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Creglage* setting = r.session.lineSetup.settingFragment.get();
+                          if (!setting) {
+                              MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          auto* dialog = new TShowRateDlg(r.parent, *setting);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
 
