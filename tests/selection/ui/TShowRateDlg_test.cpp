@@ -235,3 +235,25 @@ TEST_F(RateDialogTest, EnergyLossFrameForAMaterialAndItsPlot)
     EXPECT_LT(test::InkIn(withoutFrame, below, background), 5);
     dlg.reject();
 }
+
+TEST_F(RateDialogTest, ANewNucleusIsCalculatedAndShown)
+{
+    TShowRateDlg dlg(nullptr, setting());
+    dlg.show();
+    const int settingEntry = dlg.Model().shownIndex;
+    ASSERT_GE(settingEntry, 0);
+    EXPECT_TRUE(CalculatedFragments().Entry(settingEntry).HasZA(42, 16));
+    test::typeOver(dlg, 530, "40");   // 40S
+    const int shown = dlg.Model().shownIndex;
+    ASSERT_GE(shown, 0);
+    EXPECT_NE(shown, settingEntry);
+    EXPECT_TRUE(CalculatedFragments().Entry(shown).HasZA(40, 16));
+    EXPECT_EQ(dlg.Model().NucleusList(), std::vector<int>{shown});
+    // A bad entry leaves what was shown.
+    test::typeOver(dlg, 530, "4");
+    EXPECT_EQ(CellText(&dlg, 536), "ERROR!!");
+    EXPECT_EQ(dlg.Model().shownIndex, shown);
+    EXPECT_TRUE(setting().HasZA(42, 16));   // the dialog never writes the setting fragment
+    dlg.reject();
+    EXPECT_TRUE(setting().HasZA(42, 16));
+}

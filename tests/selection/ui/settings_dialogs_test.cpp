@@ -4,18 +4,23 @@
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TCNscanDlg.h"
+#include "selection/ui/TShowRateDlg.h"
 
 #include "../../platform/ui/ui_test_support.h"
+#include "app/DialogRegistry.h"
 #include "base/missing_value.h"
 #include "nucdata/Cproj.h"
 #include "nucleus_dialog_fixture.h"
 #include "support/screenshot.h"
+#include "views/nucleus_choice.h"
 #include "transport/CalculationState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -324,4 +329,57 @@ TEST_F(NucleusDialogTest, ScanDialogScreenshot)
         EXPECT_LT(areaOf(id).right(), areaOf(id + 1).left()) << id;
     EXPECT_GT(areaOf(7172).top(), areaOf(7170).bottom());
     EXPECT_GT(areaOf(7170).top(), areaOf(TCNscanDlg::kMinimum).bottom());
+}
+
+// The program opens the questions through its dialog registry with the caller's settings; the
+// target-optimisation options (9671) come through the registry too, and this build says it has none yet.
+TEST_F(NucleusDialogTest, TheRegistryOpensTheQuestionsWithTheCallersSettings)
+{
+    DialogRegistry registry;
+    RegisterProgramDialogs(registry);
+    Creglage asked(20, 28, 20);
+
+    BrhoScanRecord scan{2.0, 3.0, Area{82, 126, 84, 120, 1, 0}};
+    NucleusChoice choice;
+    choice.nucleus = &asked;
+    choice.record = &scan;
+    test::WhenModalShows([this](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), "Brho scanning");
+        hooks.messages.clear();
+        test::click(*modal, TCNscanDlg::kTargetOptions);
+        EXPECT_EQ(hooks.messages.size(), 1u);   // "not available in this build"
+        typeOver(*modal, TCNscanDlg::kMaximum, "3.75");
+        test::click(*modal, IDOK);
+    });
+    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &choice}, "scan"), IDOK);
+    EXPECT_DOUBLE_EQ(scan.brhoMax_Tm, 3.75);
+
+    PressureScanRecord pressure{1.0, 5.0, 3};
+    choice.record = &pressure;
+    test::WhenModalShows([](QWidget* modal) { test::click(*modal, IDOK); });
+    EXPECT_EQ(registry.Open(TCNpresureDlg::kResource, {nullptr, state(), 0, &choice}, "pressure"), IDOK);
+    EXPECT_EQ(pressure.separator, -1);   // the line has no gas-filled separator
+
+    choice.switches = {7, 7, kMissingValue};
+    test::WhenModalShows([](QWidget* modal) { test::click(*modal, IDOK); });
+    EXPECT_EQ(registry.Open(TCNoptimalDlg::kResource, {nullptr, state(), 0, &choice}, "optimal"), IDOK);
+    EXPECT_EQ(choice.switches, (std::array<int, 3>{0, 0, 0}));
+
+    // A scan question without the scan's settings says so and opens nothing.
+    NucleusChoice bare;
+    bare.nucleus = &asked;
+    hooks.messages.clear();
+    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &bare}, "scan"), IDCANCEL);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "TCNscanDlg was opened without the settings of its scan.");
+
+    // The rate dialog opens once, modelessly, on the setting fragment.
+    ASSERT_TRUE(registry.IsRegistered(TShowRateDlg::kResource));
+    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}, "rates"), IDOK);
+    Dialog* rates = registry.OpenDialog(TShowRateDlg::kResource);
+    ASSERT_NE(rates, nullptr);
+    EXPECT_TRUE(rates->isVisible());
+    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}, "rates"), IDOK);
+    EXPECT_EQ(registry.OpenDialog(TShowRateDlg::kResource), rates);
+    rates->reject();
 }
