@@ -1,7 +1,8 @@
 // Reaction models: the cross-section model, which every fragment of a calculation asks once per production
 // mechanism (a scan over the chart asks it for thousands of nuclei), the two-body kinematics that the
-// reaction kinematics matrix asks for every fragment, and the abrasion-ablation evaporation run that the
-// cross-section model starts on demand.
+// reaction kinematics matrix asks for every fragment, the abrasion-ablation evaporation run that the
+// cross-section model starts on demand, and the per-event draws of the Rutherford scattering sampler (the
+// Monte Carlo aims at 1e5 ions per second through ten blocks) and of the kinematics plot's event source.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "bench_session.h"
@@ -9,7 +10,11 @@
 #include "nucdata/Compound.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "numerics/random_numbers.h"
+#include "options/s_option.h"
+#include "reactions/fission/MonteCarloFissionPlot.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/RuthDistr.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
@@ -126,3 +131,56 @@ static void BM_ManagementAbrationAblation_Mode0(benchmark::State& state)
     state.counters["nuclei"] = nuclei;
 }
 BENCHMARK(BM_ManagementAbrationAblation_Mode0)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// One scattering angle and energy per ion, as the Monte Carlo draws them: 12C at 50 MeV/u behind 10 mg/cm2
+// of gold, the sampler prepared as the Monte Carlo prepares it (30 degrees, step factor 10).
+static void BM_RuthDistr_SampleAngle(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Compound gold(79, 10.0, 3);
+    zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
+    scattering.PrepareSampler(64);
+    zefo::RandomGenerator gen(12345);
+    double energy = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scattering.SampleAngle(gen, energy));
+        benchmark::DoNotOptimize(energy);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RuthDistr_SampleAngle)->Unit(benchmark::kNanosecond);
+
+// The one-time construction the Monte Carlo pays per ion species and layer.
+static void BM_RuthDistr_Construct(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Compound gold(79, 10.0, 3);
+    for (auto _ : state) {
+        zefo::RuthDistr scattering(zefo::Celement(6, 6, 6, 1), 50.0, gold, 10.0, 30.0, 10.0);
+        benchmark::DoNotOptimize(scattering.tailTotal);
+    }
+}
+BENCHMARK(BM_RuthDistr_Construct)->Unit(benchmark::kMillisecond);
+
+// One event of the kinematics plot (range(0): 0 default settings; 1 detector and target mode in 100 mg/cm2
+// of beryllium): 40Ar on 9Be at 50 MeV/u.
+static void BM_MonteCarloFissionPlot_NextEvent(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Compound beryllium(4, 100.0, 3);
+    const zefo::Celement argon(18, 22, 18, 1), be(4, 5, 4, 1);
+    const zefo::ReactionCinematiqueDistribution reaction(50.0, argon, beryllium, argon, be, 0.0, 0.0, 0.0,
+                                                         0.0, false);
+    zefo::s_kinematics_plot_settings settings;
+    settings.detectorMode = settings.targetMode = static_cast<int>(state.range(0));
+    zefo::MonteCarloFissionPlot plot(reaction, settings, 50.0, nullptr);
+    zefo::RandomGenerator gen(777);
+    const zefo::s_option& option = session.state().options.option;
+    double x = 0.0, y = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plot.NextEvent(gen, option, &x, &y));
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MonteCarloFissionPlot_NextEvent)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);

@@ -201,6 +201,9 @@ public:
     // (resultplots/ui/matter_plot_commands.h). Their set-up dialog edits the ion and the material through
     // the choose-nucleus (1020) and thickness (11030) dialogs of the registry.
     void CmRangePlot();
+    // 18889 and 18904: charge-state distributions and mean charges after a material of the line.
+    void CmChargeDistributions();
+    void CmMeanChargePlot();
     void CmStoppingPowerPlot();
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,

@@ -70,6 +70,8 @@ constexpr int kCmSettingFragment = 18847;
 constexpr int kCmTuneOnBeamAxis = 19901;
 constexpr int kCmTuneAtSlitMiddle = 19902;
 constexpr int kCmTuneForPrimaryBeam = 28847;
+constexpr int kCmChargeDistributions = 18889;
+constexpr int kCmMeanChargePlot = 18904;
 constexpr int kCmBrhoSelectionPlot = 18883;
 constexpr int kCmWedgeSelectionPlot = 18884;
 constexpr int kChooseNucleusDialog = 1020;   // opened with mode 10 for the plots' projectile
@@ -123,6 +125,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmImportTransport, this, &TMainWindow::CmImportTransport)
         .on(kCmRangePlot, this, &TMainWindow::CmRangePlot)
         .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
+        .on(kCmChargeDistributions, this, &TMainWindow::CmChargeDistributions)
+        .on(kCmMeanChargePlot, this, &TMainWindow::CmMeanChargePlot)
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })

@@ -178,7 +178,7 @@ void TMainWindow::ShowSpectrometerPicture(int command, int index)
     for (const auto& [id, text] : kCaptions)
         if (id == command)
             caption = text;
-    TShowBitWin::Open(this, caption, m_session.options.paths.programFolder + SpectrometerPicture(index));
+    TShowBitWin::Open(this, caption, index, m_session.options.paths.programFolder);
 }
 
 void TMainWindow::UpdatePackageFiles()

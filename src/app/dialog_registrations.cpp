@@ -1,13 +1,18 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BeamLine.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
+#include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
+#include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
 #include "settings/ui/TOptDlg.h"
@@ -150,6 +155,41 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
+    // The search for the best combination of charge states of a chosen nucleus; Accept changes the line and
+    // the dialog stays open until "Quit".
+    registry.Register(TCN2chargeDlg::kResource, "TCN2chargeDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCN2chargeDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
+                                                           c.answer);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    // The second step of the optimal-target search: its best charge states beside the line's, accepted
+    // by the user or by the dialog's timer. The request's record points to what it is opened on.
+    registry.Register(TOptChargeShowResultsDlg::kResource, "TOptChargeShowResultsDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          OptChargeResultsRequest* const* held =
+                              r.choice ? std::any_cast<OptChargeResultsRequest*>(&r.choice->record) : nullptr;
+                          if (!held || !*held || !(*held)->current || !(*held)->optimum)
+                              return nullptr;
+                          const OptChargeResultsRequest& q = **held;
+                          return new TOptChargeShowResultsDlg(r.parent, r.session, *q.current, *q.optimum,
+                                                              q.resultCode, q.maxRate, q.thickness);
+                      });
+
+    // The material block of the charge-state plots; the block chosen on OK goes to the BLOCK* whose address
+    // the request's record holds.
+    registry.Register(TInputAfterMaterialDlg::kResource, "TInputAfterMaterialDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          BLOCK** chosen = nullptr;
+                          if (r.choice)
+                              if (BLOCK** const* held = std::any_cast<BLOCK**>(&r.choice->record))
+                                  chosen = *held;
+                          if (!chosen || !r.session.lineSetup.line)
+                              return nullptr;
+                          return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
+                      });
 
     // The preferences, with the option dialogs they open (modally, parented to them).
     registry.Register(TOptDlg::kResource, "TOptDlg", DialogRegistry::Mode::Modal,
@@ -163,6 +203,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       });
     registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
+
+    // The mass-table converter: it remembers the table it converted last in the path record.
+    registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* { return new T_DURMmassDlg(r.parent, r.session.options.paths); });
 }
 
 } // namespace zefo

@@ -47,6 +47,10 @@ public:
     // fragment's per-block charge states (-1: none; kept by the column layout pass).
     void SetChargeState(int zMinusQ) { m_zMinusQ = zMinusQ; }
     int GetChargeState() const { return m_zMinusQ; }
+    // The saved copy of the Z - Q setting that searches over charge states put back when they end
+    // (SaveBlockValue, RestoreBlockSavedValue).
+    int GetSavedChargeState() const { return m_savedZMinusQ; }
+    void SetSavedChargeState(int zMinusQ) { m_savedZMinusQ = zMinusQ; }
     // The charge state that the block's Z - Q gives the ion (the setting fragment as a rule): its Z less it.
     int ChargeStateFor(const Celement& ion) const;
     int GetChargeStateIndex() const { return m_chargeStateIndex; }
@@ -242,6 +246,7 @@ private:
     std::unique_ptr<char[]> m_linkedMap;
     int m_chargeStateIndex = -1;
     int m_zMinusQ = 0;
+    int m_savedZMinusQ = 0;
     double m_savedRigidity = 0.0;
     bool m_secondOrder = false;
     bool m_highOrder = false;

@@ -91,6 +91,10 @@ void ApplyChargeStatesToBlocks()
     }
 }
 
+void SaveBlockValue(BLOCK_Optic& block) { block.SetSavedChargeState(block.GetChargeState()); }
+
+void RestoreBlockSavedValue(BLOCK_Optic& block) { block.SetChargeState(block.GetSavedChargeState()); }
+
 int RigidityBlocksBefore(const BLOCK* block)
 {
     int count = 0;

@@ -6,6 +6,7 @@
 namespace zefo {
 
 class BLOCK;
+class BLOCK_Optic;
 
 // Gives every enabled optical block behind the stripper its index into the table (a rigidity block its
 // own place, another optical block the place of the rigidity block before it), sizes the table to the
@@ -15,6 +16,10 @@ class BLOCK;
 void ResizeChargeStateArrays();
 // The setting fragment's charge states into the table and into the rigidity blocks, in line order.
 void ApplyChargeStatesToBlocks();
+// The block's working Z - Q setting into its saved slot, and back. Searches that try other charge states
+// save the blocks they will change first and restore exactly those when they end.
+void SaveBlockValue(BLOCK_Optic& block);
+void RestoreBlockSavedValue(BLOCK_Optic& block);
 // How many enabled rigidity blocks behind the stripper come before the block.
 int RigidityBlocksBefore(const BLOCK* block);
 

@@ -41,6 +41,22 @@ void Canvas::drawPixels(Point origin, int width, int height, std::span<const std
     }
 }
 
+void Canvas::drawStretchedPixels(const Rect& rect, int width, int height, std::span<const std::uint32_t> argb)
+{
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || w <= 0 || h <= 0
+        || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    for (int y = 0; y < h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(std::int64_t(y) * height / h) * static_cast<std::size_t>(width);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = argb[row + static_cast<std::size_t>(std::int64_t(x) * width / w)];
+            if ((p >> 24) != 0)
+                setPixel({rect.left + x, rect.top + y}, Color{std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
+        }
+    }
+}
+
 void Canvas::restore()
 {
     if (m_saved.empty())

@@ -160,6 +160,9 @@ public:
     // A block of device pixels (0xAARRGGBB words, rows from the top) with its top-left pixel at origin in
     // device units; pixels of alpha 0 are left alone. By default one setPixel per drawn pixel.
     virtual void drawPixels(Point origin, int width, int height, std::span<const std::uint32_t> argb);
+    // The same block of pixels stretched over rect (logical units), as a picture printed to fill a page. By
+    // default one setPixel per logical unit of rect, from the nearest source pixel.
+    virtual void drawStretchedPixels(const Rect& rect, int width, int height, std::span<const std::uint32_t> argb);
     // Text (UTF-8) placed at p by the alignment, in the font, text colour and background mode in force.
     virtual void drawText(Point p, std::string_view text) = 0;
 

@@ -25,6 +25,14 @@ std::vector<std::string> ChargeListLines(const BeamLine& line, const Creglage& f
     return lines;
 }
 
+std::string ChargeStatesText(const Creglage& fragment, std::size_t limit)
+{
+    std::string text;
+    for (int i = 0; i < fragment.GetChargeStateCount() && text.size() <= limit; ++i)
+        text += StringPrintf("%d+ ", fragment.GetChargeState(i));
+    return text;
+}
+
 bool TakeNucleusWithOptionChargeStates(Creglage& fragment, const Celement& nucleus)
 {
     if (fragment.SameNucleus(nucleus))

@@ -19,6 +19,10 @@ inline constexpr const char* kNoChargeStatesLine = "No charge states";
 // fragment's table does not reach reads as Z (fully stripped).
 std::vector<std::string> ChargeListLines(const BeamLine& line, const Creglage& fragment);
 
+// The fragment's charge states in a line, "%d+ " each, appended while the text is not longer than limit
+// characters (the entry that passes it is the last).
+std::string ChargeStatesText(const Creglage& fragment, std::size_t limit = 190);
+
 // Takes nucleus into fragment unless fragment already is that nucleus (same Z and A): fully stripped, then
 // each charge-changing block's charge state from the options (Z minus the block's electron count, 1 when
 // that leaves less than 2). True when the fragment changed.

@@ -42,6 +42,9 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Set while the search for the best combination of charge states runs (selection/
+    // charge_state_optimisation.h); the transport reads it.
+    bool ChargeStateSearchRunning = false;
     // Set while plots serve a calculation only (a Monte Carlo run, a fit): plot windows made meanwhile stay
     // hidden and make no widgets of their own.
     bool PlotsSuppressed = false;

@@ -13,25 +13,6 @@ namespace zefo {
 
 namespace {
 
-struct Picture {
-    int index;
-    const char* file;
-};
-
-constexpr std::array<Picture, 11> kPictures{{
-    {0, "bin/zefo.bmp"},
-    {1, "bin/m5678.bmp"},
-    {2, "bin/r2200.bmp"},
-    {3, "bin/RIPS.bmp"},
-    {5, "bin/GraphTwinsol.bmp"},
-    {6, "bin/levels4.bmp"},
-    {7, "bin/ed.bmp"},
-    {8, "bin/FitConstraints.bmp"},
-    {14, "bin/ribf.bmp"},
-    {15, "bin/frs.bmp"},
-    {16, "bin/mars.bmp"},
-}};
-
 constexpr std::array<OutsideProgram, 8> kPrograms{{
     {21478, "spectrometric_calculator.exe", true},
     {14755, "pace4.exe", true},
@@ -44,12 +25,6 @@ constexpr std::array<OutsideProgram, 8> kPrograms{{
 }};
 
 } // namespace
-
-std::string SpectrometerPicture(int index)
-{
-    const auto it = std::find_if(kPictures.begin(), kPictures.end(), [index](const Picture& p) { return p.index == index; });
-    return it != kPictures.end() ? it->file : kPictures[2].file;
-}
 
 std::span<const OutsideProgram> OutsidePrograms() { return kPrograms; }
 

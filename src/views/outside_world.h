@@ -1,6 +1,6 @@
 #pragma once
-// What the Help and Utilities menus open outside the program: the spectrometer pictures of the
-// installation, the outside programs it may hold, and the web pages and mail address of the menus.
+// What the Help and Utilities menus open outside the program: the outside programs the installation
+// may hold, and the web pages and mail address of the menus.
 #include <span>
 #include <string>
 
@@ -8,10 +8,6 @@ namespace zefo {
 
 class Celement;
 struct WebAddresses;
-
-// The picture of a spectrometer view, relative to the program folder ("bin/frs.bmp"); an index not
-// listed gives the third picture ("bin/r2200.bmp").
-std::string SpectrometerPicture(int index);
 
 // An outside program of a menu command: its file in the program folder and whether it is given the
 // argument "zefo".

@@ -9,6 +9,8 @@
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "platform/ui/controls.h"
+#include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
@@ -167,8 +169,8 @@ TEST(OutsideWorldCommands, PicturesShowWhenInstalledAndSayWhenNot)
     std::filesystem::remove(p.f.program / "bin/frs.bmp");
     EXPECT_TRUE(SendCommand(p.frame(), 16234));
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "FRS  (GSI, Darmstadt)");
-    EXPECT_NE(p.messages()[0].text.find("bin/frs.bmp"), std::string::npos);
+    EXPECT_EQ(p.messages()[0].text, "Could Not Open BMP-file");
+    EXPECT_EQ(p.messages()[0].caption, p.f.programFolder() + "bin/frs.bmp");
     EXPECT_TRUE(openWindows<TShowBitWin>().empty());
 
     // An index not listed shows the third picture: R2200's file for command 16499's neighbours too.
@@ -183,9 +185,27 @@ TEST(OutsideWorldCommands, PicturesShowWhenInstalledAndSayWhenNot)
     EXPECT_EQ(windows[0]->windowTitle(), "R2200 (VOTL, QAV, Tollen Marsh)");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows[0]));
     const QImage shot = Screenshot(*windows[0], "spectrometer-picture");
-    EXPECT_EQ(shot.size(), QSize(120, 40));
-    EXPECT_EQ(shot.pixelColor(60, 20), QColor(20, 90, 200));
+    const QWidget* view = windows[0]->findChild<QWidget*>("picture");
+    ASSERT_NE(view, nullptr);
+    const QPoint centre = view->mapTo(windows[0], QPoint(60, 20));
+    EXPECT_EQ(shot.pixelColor(centre), QColor(20, 90, 200));
     windows[0]->close();
+}
+
+TEST(OutsideWorldCommands, MassTableConverterOpensOnTheTableConvertedLast)
+{
+    StartedProgram p;
+    s_paths& paths = p.session().options.paths;
+    WriteFile(std::filesystem::path(paths.userFolder) / "files/lead.fmass", "82 126 -1636.4 0.8 0.7\n82 128 -1645.5 0.7 0.6\n");
+    paths.massConverterFile = "lead.fmass";
+    EXPECT_TRUE(SendCommand(p.frame(), 19978));
+    const auto dialogs = openWindows<T_DURMmassDlg>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0]->isModal());
+    EXPECT_EQ(CellText(dialogs[0], T_DURMmassDlg::kDataRows), "2");
+    EXPECT_TRUE(p.messages().empty());   // no "not available in this build"
+    dialogs[0]->reject();
+    QCoreApplication::processEvents();
 }
 
 TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)

@@ -95,3 +95,33 @@ TEST(ChargeListLines, AChargeIndexBeyondTheFragmentsTableReadsAsZ)
     late->SetChargeStateIndex(1);
     EXPECT_EQ(ChargeListLines(f.line(), fragment), (Lines{"18+   D1", "20+   D2"}));
 }
+
+namespace {
+
+TEST(ChargeStatesText, EntriesUntilTheTextPassesTheLimit)
+{
+    ScopedSession session;
+    struct Row {
+        const char* what;
+        int blocks;
+        std::string text;
+    };
+    // "92+ " is four characters: 47 entries make 188, within 190, so a 48th is appended (192) and ends it.
+    std::string limited;
+    for (int i = 0; i < 48; ++i)
+        limited += "92+ ";
+    const Row rows[] = {
+        {"one block", 1, "92+ "},
+        {"three blocks", 3, "92+ 92+ 92+ "},
+        {"sixty blocks: cut after the entry passing 190", 60, limited},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        session.state().options.option.blockChargeOffsets.assign(static_cast<std::size_t>(row.blocks), 0);
+        Creglage uranium(92, 146, 92);
+        uranium.SizeChargeStates();
+        EXPECT_EQ(ChargeStatesText(uranium), row.text);
+    }
+}
+
+} // namespace

@@ -7,16 +7,6 @@
 
 using namespace zefo;
 
-TEST(OutsideWorld, PicturesOfUnlistedIndicesAreTheThirdOne)
-{
-    const std::pair<int, const char*> rows[] = {
-        {0, "bin/zefo.bmp"}, {2, "bin/r2200.bmp"}, {15, "bin/frs.bmp"}, {16, "bin/mars.bmp"},
-        {4, "bin/r2200.bmp"}, {-1, "bin/r2200.bmp"}, {99, "bin/r2200.bmp"},
-    };
-    for (const auto& [index, file] : rows)
-        EXPECT_EQ(SpectrometerPicture(index), file) << index;
-}
-
 TEST(OutsideWorld, OutsideProgramsAndLinksByCommand)
 {
     ASSERT_NE(FindOutsideProgram(14758), nullptr);

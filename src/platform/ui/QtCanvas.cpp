@@ -255,6 +255,18 @@ void QtCanvas::drawPixels(Point origin, int width, int height, std::span<const s
     m_painter.drawImage(QPoint(origin.x, origin.y), image);
 }
 
+void QtCanvas::drawStretchedPixels(const Rect& rect, int width, int height, std::span<const std::uint32_t> argb)
+{
+    if (width <= 0 || height <= 0 || argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(argb.data()), width, height, width * 4, QImage::Format_ARGB32);
+    const QRect target = QRect(devicePoint(mapping(), {rect.left, rect.top}),
+                               devicePoint(mapping(), {rect.right, rect.bottom})).normalized();
+    applyClip();
+    // QRect(p1, p2) takes p2 as the last pixel inside: the target ends one pixel before the mapped corner.
+    m_painter.drawImage(target.adjusted(0, 0, -1, -1), image);
+}
+
 void QtCanvas::drawText(Point p, std::string_view text)
 {
     const QString qtext = ToQString(text);

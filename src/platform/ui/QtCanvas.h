@@ -35,6 +35,7 @@ public:
     void fillRect(const Rect& rect, Color color) override;
     void setPixel(Point p, Color color) override;
     void drawPixels(Point origin, int width, int height, std::span<const std::uint32_t> argb) override;
+    void drawStretchedPixels(const Rect& rect, int width, int height, std::span<const std::uint32_t> argb) override;
     void drawText(Point p, std::string_view text) override;
     Size textExtent(std::string_view text) const override;
     TextMetrics textMetrics() const override;

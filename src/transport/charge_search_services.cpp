@@ -1,0 +1,44 @@
+#include "transport/charge_search_services.h"
+
+#include "nucdata/NuclearData.h"
+#include "nucdata/range_energy.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+#include "transport/reference_momenta.h"
+
+namespace zefo {
+
+double LineChargeSearchServices::EnergyBehindStripper(const Creglage& fragment)
+{
+    return Ccalc::TransportStep(fragment, 1).middle_MeVu;
+}
+
+void LineChargeSearchServices::FractionsAfterLayer(const Celement& ion, double E, const Compound& layer,
+                                                   bool forceEquilibrium, ChargeStateArray& table)
+{
+    table = ChargeStateFractions(table, ion, E, layer, forceEquilibrium).fractions;
+}
+
+void LineChargeSearchServices::IsolFractions(const Celement& ion, ChargeStateArray& table)
+{
+    // The ion-source distribution lives in the program's table; hand it over.
+    IsolChargeStates(ion);
+    table = CurrentNuclearData().ChargeStateFractionTable;
+}
+
+double LineChargeSearchServices::EnergyAfterLayer(const Celement& ion, double E, const Compound& layer, double t)
+{
+    return EnergyAfterMaterial(ion, E, layer, t);
+}
+
+int LineChargeSearchServices::RetuneLine() { return UpdateReferenceMomenta(); }
+
+int LineChargeSearchServices::TransportWithOwnSettings(Ccalc& fragment, int reset)
+{
+    return TransportFragmentWithOwnSettings(fragment, reset);
+}
+
+void LineChargeSearchServices::ClearStore() { ClearCalculatedFragments(); }
+
+} // namespace zefo
