@@ -7,6 +7,7 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
+#include "../tests/support/passing_transport.h"
 #include "bench_session.h"
 #include "numerics/distribution.h"
 #include "platform/ui/controls.h"
@@ -28,32 +29,6 @@ using namespace zefo;
 
 namespace {
 
-class PassingTransport : public FragmentTransport {
-public:
-    explicit PassingTransport(BeamLine& line) : m_line(line) {}
-    int TransportFragmentWithOwnSettings(Ccalc& f, int) override
-    {
-        f.SizeValueArray();
-        for (BLOCK* b = m_line.head(); b; b = NextEnabledBlock(b)) {
-            for (int k = 0; k < b->GetColumnCount(); ++k)
-                f.SetValue(b->GetFirstColumn() + k, k == 0 ? 0.9 : 1.0);
-            for (int i = 0; i < 2; ++i)
-                if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-300.0, 300.0, 12000.0, 100.0);
-            for (int plane = 0; plane < 2; ++plane) {
-                b->Plane(plane).PositionAfterSlits()->SetGauss(-40.0, 40.0, 2.0, 8.0);
-                b->Plane(plane).AngleDistribution()->SetGauss(-30.0, 30.0, 0.0, 8.0);
-            }
-        }
-        StoreCalculatedFragment(f);
-        return 1;
-    }
-    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
-
-private:
-    BeamLine& m_line;
-};
-
 void BM_RateDialog_NextBlock(benchmark::State& state)
 {
     bench::InstalledSession session;
@@ -70,7 +45,7 @@ void BM_RateDialog_NextBlock(benchmark::State& state)
     for (BLOCK* b = line.head(); b; b = b->GetNext())
         b->CreateDistributions();
     ClearCalculatedFragments();
-    auto previous = InstallFragmentTransport(std::make_unique<PassingTransport>(line));
+    auto previous = InstallFragmentTransport(std::make_unique<test::PassingTransport>(line));
     // Other calculated fragments: neighbours of the setting, every transmission 1.
     const int others = static_cast<int>(state.range(0));
     for (int i = 0; i < others; ++i) {

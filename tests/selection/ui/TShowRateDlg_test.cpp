@@ -13,6 +13,7 @@
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
+#include "support/passing_transport.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
@@ -31,32 +32,6 @@ using test::NucleusDialogTest;
 
 namespace {
 
-class PassingTransport : public FragmentTransport {
-public:
-    explicit PassingTransport(BeamLine& line) : m_line(line) {}
-    int TransportFragmentWithOwnSettings(Ccalc& f, int) override
-    {
-        f.SizeValueArray();
-        for (BLOCK* b = m_line.head(); b; b = NextEnabledBlock(b)) {
-            for (int k = 0; k < b->GetColumnCount(); ++k)
-                f.SetValue(b->GetFirstColumn() + k, k == 0 ? 0.9 : 1.0);
-            for (int i = 0; i < 2; ++i)
-                if (distribution* m = b->MomentumDistribution(i))
-                    m->SetGauss(-300.0, 300.0, 12000.0, 100.0);
-            for (int plane = 0; plane < 2; ++plane) {
-                b->Plane(plane).PositionAfterSlits()->SetGauss(-40.0, 40.0, 2.0, 8.0);
-                b->Plane(plane).AngleDistribution()->SetGauss(-30.0, 30.0, 0.0, 8.0);
-            }
-        }
-        StoreCalculatedFragment(f);
-        return 1;
-    }
-    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
-
-private:
-    BeamLine& m_line;
-};
-
 class RateDialogTest : public NucleusDialogTest {
 protected:
     RateDialogTest()
@@ -70,7 +45,7 @@ protected:
         for (BLOCK* b = line().head(); b; b = b->GetNext())
             b->CreateDistributions();
         ClearCalculatedFragments();
-        previous = InstallFragmentTransport(std::make_unique<PassingTransport>(line()));
+        previous = InstallFragmentTransport(std::make_unique<test::PassingTransport>(line()));
     }
     ~RateDialogTest() override { InstallFragmentTransport(std::move(previous)); }
 
