@@ -190,6 +190,14 @@ TEST_F(RateDialogTest, EnergyLossFrameForAMaterialAndItsPlot)
     ASSERT_EQ(plot->plotCount(), 1);
     EXPECT_EQ(plot->Plot(0)->xTitle, "Energy Loss (MeV)");
     EXPECT_EQ(plot->Plot(0)->yTitle, "Yields (pps/MeV)");
+    // The curve is drawn inside the plot's box.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+    const QImage drawn = test::Screenshot(*plot, "rate-dialog-energy-loss-plot");
+    const Rect& box = plot->Plot(0)->boxOnDevice;
+    ASSERT_GT(box.right - box.left, 100);
+    const QRect plotArea(box.left + 4, box.top + 4, box.right - box.left - 8, box.bottom - box.top - 8);
+    EXPECT_GT(test::PixelsIn(drawn, plotArea, [](const QColor& c) { return c.saturation() > 120 && c.value() > 60; }),
+              20);
     plot->close();
 
     choose(dlg, TShowRateDlg::kBlockList, drift);
