@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_GFS.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
@@ -335,4 +336,35 @@ TEST(RateDialogModel, EnergyLossInTheMaterial)
     EXPECT_FALSE(l.model.IsVisible(rc::kPlot));
     EXPECT_TRUE(l.model.IsVisible(rc::kEnergyLossFrame));
     EXPECT_EQ(l.model.Text(rc::kLossSigma), " ");
+}
+
+TEST(RateDialogModel, GasFilledSeparatorShowsItsGasLikeALayer)
+{
+    RateModelLine l;
+    auto* gfs = static_cast<BLOCK_GFS*>(CreateBlock(blockkind::kGasFS, "GFS", nullptr));
+    l.g.lineSetup.calcBlock->LineChanged();
+    gfs->CreateDistributions();
+    Ccalc f = l.fragment(16, 26, 0);
+    const std::vector<double> gas = {0.5, 1.0, 1.0, 1.0, 1.0, 0.9, 0.6, 0.8};
+    for (std::size_t k = 0; k < gas.size(); ++k)
+        f.SetValue(gfs->GetFirstColumn() + static_cast<int>(k), gas[k]);
+    l.model.shownIndex = l.add(f);
+    struct Row { const char* what; int chargeMode; bool layer; } rows[] = {{"gas on", 1, true}, {"gas off", 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gfs->SetChargeMode(row.chargeMode);
+        l.refresh(kDrift + 1);
+        EXPECT_EQ(l.model.Block(), gfs);
+        for (const int id : {rc::kOwnUnreacted, rc::kOwnChargeRatio, rc::kOwnUnstopped, rc::kMaterialLabelFirst,
+                             rc::kEnergyLossFrame})
+            EXPECT_EQ(l.model.IsVisible(id), row.layer) << id;
+        EXPECT_FALSE(l.model.IsVisible(rc::kOwnSecondary));
+        if (row.layer) {
+            EXPECT_EQ(l.texts({rc::kOwnUnreacted, rc::kOwnChargeRatio, rc::kOwnUnstopped}),
+                      (Texts{{rc::kOwnUnreacted, "90"}, {rc::kOwnChargeRatio, "60"}, {rc::kOwnUnstopped, "80"}}));
+        }
+        // A gas is not a matter block: the cumulative layer entries stay those of the matter blocks.
+        EXPECT_EQ(l.model.Text(rc::kUnreacted), "68.4");
+        EXPECT_EQ(l.model.Text(rc::kTotal), "2.5");
+    }
 }
