@@ -2,14 +2,18 @@
 // lighter nucleus that exists and passes the filter (all of them here), each with its cross section,
 // energies, spreads and angles, with the distributions, Gaussian statistics or full sets of the method.
 // The fast line calculation of one fragment through a fifteen-block separator.
+// The kinematics matrix of a fission fragment (236U* -> 100Zr + 136Te at 10 MeV/u): its fill and the energy
+// spectrum rebuilt from it, as the target step runs both for every two-body and fission product.
 #include "bench_session.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
+#include "beamline/MatrixKinem.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "options/s_ST_option.h"
+#include "reactions/fission/FissileNucleus.h"
 #include "session/Session.h"
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
@@ -160,3 +164,43 @@ static void BM_CalculatePhysLineForFragment(benchmark::State& state)
     state.counters["E_MeVu"] = line.request.energy;
 }
 BENCHMARK(BM_CalculatePhysLineForFragment)->Unit(benchmark::kMicrosecond);
+
+// Fill (mode 0) and rebuild of the energy spectrum at the bin count of the argument.
+static void BM_MatrixKinemFillAndSpectrum(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Options& options = session.state().options;
+    options.CurrentDistributionPoints = static_cast<int>(state.range(0));
+    zefo::KinematicsMatrixSetting setting;
+    setting.projectile = zefo::Celement(92, 146, 0, 0);
+    setting.projectileEnergy = 10.0;
+    setting.target = zefo::Celement(4, 5, 0, 0);
+    setting.options = &options;
+    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    const zefo::Celement fragment(40, 60, 0, 0);
+    zefo::MatrixKinem matrix;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(matrix.Fill(setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0));
+        benchmark::DoNotOptimize(matrix.ApplyToDistribution(2, true, true, true));
+    }
+    state.counters["thetaMax_mrad"] = matrix.GetThetaMax();
+}
+BENCHMARK(BM_MatrixKinemFillAndSpectrum)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The spectrum rebuild alone, which the slit, acceptance and matter steps repeat after each change.
+static void BM_MatrixKinemSpectrum(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Options& options = session.state().options;
+    options.CurrentDistributionPoints = static_cast<int>(state.range(0));
+    zefo::KinematicsMatrixSetting setting;
+    setting.projectile = zefo::Celement(92, 146, 0, 0);
+    setting.target = zefo::Celement(4, 5, 0, 0);
+    setting.options = &options;
+    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    zefo::MatrixKinem matrix;
+    matrix.Fill(setting, zefo::Celement(40, 60, 0, 0), &compound, nullptr, 10.0, 20.0, false, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matrix.ApplyToDistribution(2, false, false, false));
+}
+BENCHMARK(BM_MatrixKinemSpectrum)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);

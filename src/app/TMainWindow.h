@@ -140,9 +140,19 @@ public:
     // reason and answers kNoConverter (the caller then keeps everything as it was).
     static constexpr int kNoConverter = -2000;
     virtual int ReadOldFormatFile(DocumentText& file, int fileKind, int major);
-    // Writes the results report of the calculated fragments (mode 0-2) for the document into file: false
-    // when it was not written. This build has no report: it says so and answers false.
+    // Writes the results report of the calculated fragments (mode 0-2) for the document into file, the
+    // store sorted first: false when the user stopped it with ESC (nothing to keep).
     virtual bool WriteCalculationResultsReport(std::FILE* file, const std::string& documentName, int mode);
+    // Command 18881: the first-order matrices of the optical blocks; 28880: their settings table; 11853:
+    // what the last calculation left at every block. Each in a new text window.
+    void CmFirstOrderMatrices();
+    void CmOpticsSettingsTable();
+    void CmDebugInformation();
+    // Commands 30482 (mode 0, turn around and go forward) and 30483 (mode 1, go backwards): the line is
+    // reversed, the views follow, and the document gets the reversed name and is offered for saving.
+    void CmReverseTurnAround() { CreateReverseConfiguration(0); }
+    void CmReverseGoBackwards() { CreateReverseConfiguration(1); }
+    void CreateReverseConfiguration(int mode);
     // The application's recent-files list (not owned; null without one).
     TMyRecentFiles* recentFiles = nullptr;
     // The date and time written files carry; the system's local time when empty (tests pin it).
@@ -414,6 +424,7 @@ private:
     void refreshStatusBar();
     // Document and configuration helpers (TMainWindow_documents.cpp, TMainWindow_configuration.cpp).
     void buildDocumentCommands(CommandTable& table);
+    void addReportCommands(CommandTable& table);
     void rememberRecentDocument(const std::string& fileName);
     // The refresh of the views inside a read: RefreshViews, and at once the refresh it posts when the line
     // got another number of matter blocks, so that it cannot clear the calculated fragments the read

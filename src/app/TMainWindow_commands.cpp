@@ -159,6 +159,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
     addOutsideWorldCommands(built);
     buildDocumentCommands(built);
+    addReportCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

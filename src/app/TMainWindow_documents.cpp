@@ -363,14 +363,6 @@ void TMainWindow::CmViewDocument()
     (new TListWin(this, onDisk(documentName).string().c_str(), 1))->Create();
 }
 
-bool TMainWindow::WriteCalculationResultsReport(std::FILE* file, const std::string& name, int mode)
-{
-    (void)file;
-    (void)name;
-    ShowNotAvailable("WriteCalculationResultsReport(" + std::to_string(mode) + ")", kCmMakeResults + mode);
-    return false;
-}
-
 void TMainWindow::MakeResultsFile(int mode)
 {
     if (documentUnnamed) {

@@ -2,18 +2,52 @@
 // The reaction-kinematics matrix of the production target: on a square grid of laboratory angles (thetaX,
 // thetaY in mrad, cell (i, j) at i + j (n + 1)) the weight and the energy per nucleon of a two-body
 // product on each of its two kinematic branches, with the distributions the transport keeps beside it.
-// The target block owns one and re-allocates it when the bin count in force changes; the transport fills it.
+// The target block owns one and re-allocates it when the bin count in force changes; the transport fills it
+// and keeps it in step with the fragment: projections onto the angle axes, the energy spectrum rebuilt from
+// the grid, angular and energy cuts, energy shifts through layers and momentum changes.
+//
+// Branch 1 holds the products whose centre-of-mass angle lies below the one of the largest laboratory angle
+// (layers 0: weight, 2: energy), branch 2 those above it (layers 1 and 3). A branch selector 0 takes branch 1,
+// 1 branch 2, 2 both. Energies MeV/u, angles mrad unless a name says otherwise.
+#include "nucdata/Celement.h"
+
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zefo {
 
+class Compound;
+class DifCcross;
+class FissileNucleus;
 class distribution;
+struct Options;
+
+// What one fill mode found: the product's energy range over all centre-of-mass angles and the largest
+// laboratory angle, at the reaction energy of the fill.
+struct s_kinem_summary {
+    double minEnergy = 0.0;        // MeV/u; -777 from the start of a fill of this mode until it completed
+    double reactionEnergy = 0.0;   // MeV/u
+    double maxEnergy = 0.0;        // MeV/u (a value above 1e10 is kept as 100)
+    double thetaMax = 0.0;         // mrad
+    bool operator==(const s_kinem_summary&) const = default;
+};
+
+// What a fill reads of the program state besides its arguments.
+struct KinematicsMatrixSetting {
+    Celement projectile;              // the beam nucleus: the projectile of a reaction without compound
+    double projectileEnergy = 0.0;    // MeV/u: the reaction energy when none is given
+    Celement target;                  // the first element of the target material
+    Options* options = nullptr;       // bin count, fission spread and fission-fragment settings; not owned
+};
 
 class MatrixKinem {
 public:
     static constexpr int kLayers = 4;   // weight of branch 1, of branch 2, energy of branch 1, of branch 2
+    static constexpr int kModes = 5;    // fill modes 0 (the matrix) .. 4
+    // The largest laboratory angle kept: 90 degrees less 1 mrad. Products beyond it fly backwards.
+    static constexpr double kLargestThetaMax_mrad = 1569.7963267948699;
 
     MatrixKinem();   // no storage: bin count 0
     ~MatrixKinem();
@@ -26,10 +60,83 @@ public:
     // Bin count 0; layers and distributions released.
     void Free();
 
+    // Fills the matrix for the final fragment F made either in the decay of the compound C (a fissioning
+    // nucleus, not owned, kept for later look-ups) or, without C, in the reaction of the projectile on the
+    // target nucleus; dsigma (not owned, may be null) gives a centre-of-mass differential cross section and
+    // the two excitation energies of its products. E: reaction energy MeV/u (<= 0: the projectile's), Ex:
+    // excitation of the decaying system MeV. split: share the excitation of a fission pair first. mode 0
+    // builds the matrix; 1 and 2 only fill their summary; 3 and 4 summarise with both product excitations
+    // raised or lowered by the fission excitation spread. Returns 0 when the reaction is impossible (the
+    // layers keep what they held); otherwise the share of products flying forwards (at most 1).
+    // The fill and the look-ups at other energies need the reaction models: they are defined with the
+    // transport (transport/MatrixKinem_fill.cpp), which links both.
+    double Fill(const KinematicsMatrixSetting& setting, const Celement& F, const FissileNucleus* C,
+                DifCcross* dsigma, double E, double Ex, bool split, int mode);
+    // The same with the beam, target block and options of the program in force.
+    double Fill(const Celement& F, const FissileNucleus* C, DifCcross* dsigma, double E, double Ex,
+                bool split, int mode);
+
+    // Sum of the layer's cells times both axis steps; -777 for an empty matrix or a layer outside 0..3.
+    double LayerIntegral(int layer) const;
+    // Every cell of the layer times target / current; current <= 0 is replaced by the layer's integral.
+    // Nothing for an empty matrix, a layer outside 0..3 or a current that stays <= 0.
+    void ScaleLayer(int layer, double target, double current);
+    // Energy layer 2 or 3 (else -1, nothing done): energy >= 0 is stored (1); a negative energy stores 0
+    // and clears the weight of the cell (0).
+    int SetEnergyCell(int energyLayer, int cell, double energy);
+
+    // The largest laboratory angle (mrad) of the same products at another reaction energy (MeV/u);
+    // thetaMax for a non-positive energy or the reference energy.
+    double MaxAngleAtEnergy(double energy);
+    // The product's energy range at a reaction energy (<= 0: the projectile's): what 0 the maximum,
+    // 1 the minimum, anything else the span (MeV/u).
+    double EnergyRangeAtEnergy(double energy, int what);
+
+    // Operations on the filled grid.
+    // The layer summed onto the X (axis 0) or Y (1) angle axis; without accumulate the axis is cleared
+    // first. Null for an empty matrix or a layer outside 0..3.
+    distribution* Project(int layer, int axis, bool accumulate, bool smooth, bool flatten);
+    // Gaussian smoothing of one step; flatten also levels a central dip between two rims to their mean.
+    void SmoothAndFlatten(distribution& f, bool smooth, bool flatten) const;
+    // Rebuilds the energy spectrum from the grid. 1; 0 when zooming finds it empty; -777 for a bad selector,
+    // -778 when the energy distribution does not match the grid, -779 for an empty matrix.
+    int ApplyToDistribution(int branch, bool smooth, bool flatten, bool zoom);
+    // Multiplies the weights column by column (axis 0) or row by row (axis 1) by the angular transmission
+    // at the axis angle. Returns the ratio of the weight integrals after and before (0 without wantRatio or
+    // when nothing was there); -777 for an empty matrix or a bad selector.
+    double ApplyAngularAcceptance(int branch, int axis, distribution& transmission, bool wantRatio);
+    // Cuts the weights with an energy window of centre E0 and half width d percent (at least 0.5 %)
+    // smeared by the production energy spread; the ratio of the weight sums after and before, 0 when there
+    // was nothing; -777 for an empty matrix or a bad selector.
+    double ApplyEnergyAcceptance(int branch, double E0, double halfWidthPercent);
+    // Moves the energy range and the reference energy by dE; 1 when the range fell below zero and was
+    // re-centred, else 0.
+    int ShiftEnergyAxis(double dE);
+    // dE added to every energy cell (cells that turn negative lose their weight).
+    void ShiftEnergies(double dE);
+    // Every energy cell becomes the energy behind the stripper layer; the spectrum is rebuilt (its result).
+    int PassStripper(const Celement& ion, double E, const Compound& stripper);
+    int PassStripper(const Celement& ion, double E);   // the stripper block in force
+    // Every energy cell remapped through the momentum change before[k] -> after[k] (n + 1 momenta each,
+    // MeV/c); the spectrum is rebuilt (its result).
+    int RemapEnergies(const Celement& ion, const double* before, const double* after);
+
+    // Debugging files in folder: a layer as a two-dimensional spectrum "<stem><counter>.spa" (stems
+    // "minten", "minten_b", "menergy", "menergy_b"; with scale mapped onto 0..32767) and the energy
+    // spectrum as text "denergy<counter>.txt". counter numbers the file and then grows by one. False when
+    // nothing was written (bad layer, empty matrix, file not writable).
+    bool WriteSpectrumFile(const std::string& folder, int& counter, int layer, bool scale) const;
+    bool WriteEnergyFile(const std::string& folder, int& counter) const;
+    // The same into the user's spectra folder with the program's counters, only while the distribution
+    // debugging switch is on.
+    void WriteSpectrumFile(int layer, bool scale) const;
+    void WriteEnergyFile() const;
+
     int GetNumberOfBins() const { return m_n; }   // 0 while nothing is allocated
     int CellIndex(int i, int j) const { return i + j * (m_n + 1); }
     // Layer 0..3; empty while nothing is allocated.
     std::vector<double>& Layer(int layer) { return m_layers[static_cast<std::size_t>(layer)]; }
+    const std::vector<double>& Layer(int layer) const { return m_layers[static_cast<std::size_t>(layer)]; }
 
     // Null while nothing is allocated.
     distribution* EnergySpread() const { return m_energySpread.get(); }       // centred on 0, MeV/u
@@ -37,13 +144,60 @@ public:
     distribution* GetDistribution() const { return m_energy.get(); }           // product energy, MeV/u
     distribution* AngleAxis(int plane) const { return m_axis[plane ? 1 : 0].get(); }        // mrad
 
+    const s_kinem_summary& Summary(int mode) const { return m_summaries[static_cast<std::size_t>(mode)]; }
+    const Celement& PrimaryFragment() const { return m_primary; }   // before post-scission evaporation
+    const Celement& Partner() const { return m_partner; }
+    const Celement& FinalFragment() const { return m_final; }
+    double GetExcitation() const { return m_excitation; }            // of the decaying system, MeV
+    double GetE1() const { return m_E1; }                            // primary-fragment excitation, MeV
+    double GetE2() const { return m_E2; }                            // partner excitation, MeV
+    double GetCrossSection() const { return m_crossSection; }        // mb, set by the Monte Carlo owner
+    void SetCrossSection(double mb) { m_crossSection = mb; }
+    const FissileNucleus* GetCompound() const { return m_compound; }
+    double GetThetaMax() const { return m_thetaMax; }                // mrad
+    double GetReferenceEnergy() const { return m_referenceEnergy; }  // MeV/u
+
 private:
+    bool validBranch(int branch) const { return branch >= 0 && branch <= 2; }
+    double xStep() const;
+    double yStep() const;
+    // Bilinear interpolation of the four corners of a grid square onto a 4 x 4 sub-grid at thirds.
+    static void SubdivideCell(const double corners[4], double sub[16]);
+    // Mean and sigma of the sub-grid energies weighted by the sub-grid weights, and the square's probability.
+    void CellEnergyMoments(const double w[16], const double e[16], double& mean, double& sigma,
+                           double& probability) const;
+    void spreadOverEnergy(double probability, double mean, double sigma);
+    // The kinematics of the stored products at energy E (MeV/u) on n bins: its largest angle and energy range.
+    struct TableSummary {
+        double thetaMax_deg = 0.0;
+        double minEnergy = 0.0;
+        double maxEnergy = 0.0;
+    };
+    TableSummary summariseAt(double E);
+
     std::unique_ptr<distribution> m_energySpread;
     std::array<std::unique_ptr<distribution>, 2> m_beamAngle;
+    std::array<s_kinem_summary, kModes> m_summaries;
+    Celement m_primary;
+    Celement m_partner;
+    Celement m_final;
+    double m_excitation = 0.0;
+    double m_E1 = 0.0;
+    double m_E2 = 0.0;
+    double m_crossSection = 0.0;
     std::array<std::vector<double>, kLayers> m_layers;
+    const FissileNucleus* m_compound = nullptr;   // not owned
     std::unique_ptr<distribution> m_energy;
     std::array<std::unique_ptr<distribution>, 2> m_axis;
     int m_n = 0;
+    std::vector<double> m_gaussScratch;   // n + 1 Gaussian weights of one square's spread (no allocation)
+    double m_thetaMax = 0.0;
+    double m_referenceEnergy = 0.0;
+    // The bodies of the last fill, for the look-ups at other energies.
+    Celement m_projectile;       // the compound, or the beam nucleus
+    Celement m_target;
+    double m_beamEnergy = 0.0;   // MeV/u of the beam at the last fill
+    bool m_decay = false;
 };
 
 } // namespace zefo

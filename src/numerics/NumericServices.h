@@ -1,6 +1,6 @@
 #pragma once
 // The numerical services with state between calls: the random generator, the integrators' work counts and
-// between-call state, and the distribution debug log.
+// between-call state, the distribution debug log and the numbering of the kinematics debugging files.
 #include <memory>
 
 namespace zefo {
@@ -23,6 +23,10 @@ struct NumericServices {
     std::unique_ptr<IntegrationState> integration;
     // The open distribution debug file "distrib.txt"; made by the first dump while the switch is on.
     std::unique_ptr<DistributionDebugLog> distributionDebugLog;
+    // Numbers of the next kinematics-matrix debugging files: the layer spectra "minten00.spa" ... (one
+    // counter for the four layer names) and the energy spectra "denergy00.txt"; 0 at start.
+    int kinematicsSpectrumCounter = 0;
+    int kinematicsEnergyCounter = 0;
 };
 
 // The services in force (installed by the session, or by a test).

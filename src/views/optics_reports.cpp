@@ -137,6 +137,7 @@ RecalculationReport MakeRecalculationReport(BeamLine& line, const std::string& c
             }
         }
         put(text, 90, " ");
+        text.resize(98);   // a long name runs under the later columns but never past the line's end
         report.lines.push_back(text);
     });
     if (report.opticalBlocks > 0)

@@ -5,6 +5,7 @@
 #include "app/TMyRecentFiles.h"
 #include "app/app_fixture.h"
 #include "app/document_names.h"
+#include "beamline/BLOCK.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "platform/ProfileFile.h"
@@ -28,8 +29,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
 #include <memory>
+#include <sstream>
+
+#include <sys/resource.h>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -503,19 +508,117 @@ TEST(DocumentCommands, ResultsFilesNeedANamedDocument)
     p.run(kViewDocument);
     EXPECT_EQ(p.captions(), std::vector<std::string>{"It's necessary to Save a Config-File before!"});
 
-    // Named: the results go beside it; until the report is built the command says so and leaves no file.
+    // Named: the results go beside it.
     p.messages().clear();
     p.run(kSaveAs, {(p.f.root / "run").string()});
     p.run(24351);
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_FALSE(fs::exists(p.f.root / "run.res"));
-    EXPECT_TRUE(p.window()->resultsFile.empty());
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_TRUE(fs::exists(p.f.root / "run.res"));
+    EXPECT_EQ(p.window()->resultsFile, (p.f.root / "run.res").string());
     // View opens the document's text.
     p.run(kViewDocument);
     auto* list = p.window()->findChild<TListWin*>();
     ASSERT_NE(list, nullptr);
     const std::string text = ReadFile(p.f.root / "run.zpp");
     EXPECT_EQ(list->lines().count(), static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+}
+
+TEST(DocumentCommands, ResultsViewShowsTheReportFileAndAFailedWriteKeepsTheOldOne)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    AddFragment(p.store(), 18, 26, 0);
+    AddFragment(p.store(), 20, 26, 0);
+    p.run(kSaveAs, {(p.f.root / "run").string()});
+    p.messages().clear();
+    p.run(24355);   // Results > View: makes the report of every kind, then shows it
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    const fs::path res = p.f.root / "run.res";
+    const std::string text = ReadFile(res);
+    EXPECT_TRUE(text.starts_with("                    ZEFO++ calculations     Version 10.1.71\n"));
+    EXPECT_NE(text.find("Transmission and Rate calculations"), std::string::npos);
+    // The store is listed, and left, in its sorted order: the heavier element first.
+    EXPECT_LT(text.find("| 46Ca|"), text.find("| 44Ar|")) << text;
+    EXPECT_EQ(p.store().Entry(0).GetZ(), 20);
+    EXPECT_EQ(p.f.hooks.progressCaptions, std::vector<std::string>{"Calculation results"});
+    EXPECT_EQ(p.f.hooks.progressStops, 1);
+    auto* list = p.window()->findChild<TListWin*>();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> fileLines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        fileLines.push_back(line);
+    EXPECT_EQ(list->lines().lines(), fileLines);
+    // The window draws the report: ink in the band of its first line, none far below the last one.
+    list->resize(800, 300);
+    const QImage shot = Screenshot(*list->viewport(), "results-report-window");
+    const QColor background = list->palette().color(QPalette::Base);
+    const int lineHeight = list->scroller().yUnit;
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_GT(InkIn(shot, QRect(0, 0, 600, lineHeight), background), 100);
+
+    // A write that fails (the file-size limit stops it after a few bytes) is reported and the old report
+    // stays whole.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    p.run(24351);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, res.string());
+    EXPECT_TRUE(p.messages()[0].text.starts_with("Can't open transmission result file!")) << p.messages()[0].text;
+    EXPECT_EQ(ReadFile(res), text);
+    EXPECT_TRUE(p.window()->resultsFile.empty());
+
+    // ESC during the report: nothing is said and the old report stays.
+    p.messages().clear();
+    p.f.hooks.escapeAtPoll = p.f.hooks.escapePolls + 1;
+    p.run(24352);
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(ReadFile(res), text);
+}
+
+TEST(DocumentCommands, AReversedLineIsSavedUnderItsNewNameAndReadsBack)
+{
+    DocumentProgram p;
+    p.run(kOpen, {p.sample().string()});
+    p.run(kSaveAs, {(p.f.root / "run").string()});
+    p.messages().clear();
+    p.dialogs->clear();
+
+    // Go backwards: the save dialog opens in the document's folder; the reversed line goes to the new name.
+    const fs::path backwards = p.f.root / "run_Creverse.zpp";
+    p.run(30483, {backwards.string()});
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    ASSERT_EQ(p.dialogs->size(), 1u);
+    EXPECT_TRUE(p.dialogs->at(0).save);
+    EXPECT_EQ(fs::path(p.dialogs->at(0).folder), p.f.root);
+    EXPECT_EQ(p.window()->documentName, backwards.string());
+    EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
+    std::vector<std::string> reversed;
+    for (BLOCK* b = p.session().lineSetup.line->head(); b; b = b->GetNext())
+        reversed.emplace_back(b->GetName());
+    ASSERT_GE(reversed.size(), 3u);
+    EXPECT_EQ(reversed[2], "tuning");
+
+    // Turn around after that: the name carries the turn-around suffix alone.
+    const fs::path turned = p.f.root / "run_Zreverse.zpp";
+    p.run(30482, {turned.string()});
+    EXPECT_EQ(p.window()->documentName, turned.string());
+    ASSERT_TRUE(fs::exists(turned));
+
+    // The first reversed file reads back through the document reader with the reversed line.
+    p.run(kOpen, {backwards.string()});
+    EXPECT_TRUE(p.messages().empty()) << p.messages().front().text;
+    std::vector<std::string> read;
+    for (BLOCK* b = p.session().lineSetup.line->head(); b; b = b->GetNext())
+        read.emplace_back(b->GetName());
+    EXPECT_EQ(read, reversed);
+    EXPECT_EQ(p.session().options.option.Mechanism_Reaction, 0);
 }
 
 TEST(DocumentNames, ResultsAndLogFilesBesideTheDocument)

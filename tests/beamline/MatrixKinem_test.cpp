@@ -1,11 +1,42 @@
 #include "beamline/MatrixKinem.h"
 
+#include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
+#include "options/s_paths.h"
+#include "session/Session.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace zefo {
 namespace {
+
+using CellFunction = std::function<double(double x, double y)>;   // angles in mrad
+
+// A matrix of n bins over -range..+range mrad with both branches' weights and energies given per cell, and
+// the energy spectrum over [eLow, eHigh] MeV/u, as the fill leaves them.
+void Lay(MatrixKinem& m, int n, double range, const CellFunction& weight, const CellFunction& energy,
+         double eLow, double eHigh)
+{
+    m.Allocate(n);
+    m.AngleAxis(0)->SetRange(-range, range);
+    m.AngleAxis(1)->SetRange(-range, range);
+    m.GetDistribution()->SetRange(eLow, eHigh);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const double x = m.AngleAxis(0)->GetX(i), y = m.AngleAxis(1)->GetX(j);
+            const auto c = static_cast<std::size_t>(m.CellIndex(i, j));
+            for (int b = 0; b < 2; ++b) {
+                m.Layer(b)[c] = weight(x, y);
+                m.Layer(b + 2)[c] = energy(x, y);
+            }
+        }
+}
+
+double Flat(double, double) { return 1.0; }
 
 TEST(MatrixKinem, AllocatesOnlyWhenTheBinCountChanges)
 {
@@ -40,6 +71,295 @@ TEST(MatrixKinem, AllocatesOnlyWhenTheBinCountChanges)
     EXPECT_EQ(m.GetNumberOfBins(), 0);
     EXPECT_EQ(m.AngleAxis(1), nullptr);
     EXPECT_TRUE(m.Layer(3).empty());
+}
+
+TEST(MatrixKinem, AnEmptyMatrixOrABadArgumentChangesNothing)
+{
+    MatrixKinem empty;
+    distribution pass(-10.0, 10.0, 8);
+    EXPECT_EQ(empty.LayerIntegral(0), -777.0);
+    EXPECT_EQ(empty.Project(0, 0, false, false, false), nullptr);
+    EXPECT_EQ(empty.ApplyToDistribution(2, false, false, false), -779);
+    EXPECT_EQ(empty.ApplyAngularAcceptance(2, 0, pass, true), -777.0);
+    EXPECT_EQ(empty.ApplyEnergyAcceptance(2, 100.0, 1.0), -777.0);
+    empty.ScaleLayer(0, 2.0, 1.0);   // must not touch missing storage
+
+    MatrixKinem m;
+    Lay(m, 8, 10.0, Flat, Flat, 0.0, 2.0);
+    const std::vector<double> before = m.Layer(0);
+    for (int layer : {-1, 4}) {
+        EXPECT_EQ(m.LayerIntegral(layer), -777.0);
+        EXPECT_EQ(m.Project(layer, 0, false, false, false), nullptr);
+        m.ScaleLayer(layer, 2.0, 1.0);
+    }
+    for (int selector : {-1, 3}) {
+        EXPECT_EQ(m.ApplyToDistribution(selector, false, false, false), -777);
+        EXPECT_EQ(m.ApplyAngularAcceptance(selector, 0, pass, true), -777.0);
+        EXPECT_EQ(m.ApplyEnergyAcceptance(selector, 1.0, 1.0), -777.0);
+    }
+    EXPECT_EQ(m.Layer(0), before);
+}
+
+TEST(MatrixKinem, LayerIntegralScaleAndEnergyCells)
+{
+    MatrixKinem m;
+    Lay(m, 4, 2.0, Flat, [](double, double) { return 5.0; }, 0.0, 10.0);
+    // 25 cells of 1 times both steps of 1 mrad.
+    EXPECT_DOUBLE_EQ(m.LayerIntegral(0), 25.0);
+    m.ScaleLayer(0, 50.0, 0.0);   // current taken from the integral
+    EXPECT_DOUBLE_EQ(m.LayerIntegral(0), 50.0);
+    m.ScaleLayer(0, 1.0, 4.0);
+    EXPECT_DOUBLE_EQ(m.Layer(0)[3], 0.5);
+
+    EXPECT_EQ(m.SetEnergyCell(1, 3, 7.0), -1);   // not an energy layer
+    EXPECT_EQ(m.SetEnergyCell(3, 3, 7.0), 1);
+    EXPECT_EQ(m.Layer(3)[3], 7.0);
+    EXPECT_EQ(m.SetEnergyCell(3, 3, -0.1), 0);  // a negative energy loses the cell's weight
+    EXPECT_EQ(m.Layer(3)[3], 0.0);
+    EXPECT_EQ(m.Layer(1)[3], 0.0);
+    EXPECT_EQ(m.Layer(0)[3], 0.5);              // the other branch keeps its own
+
+    m.ShiftEnergies(-5.0);
+    EXPECT_EQ(m.Layer(2)[0], 0.0);
+    EXPECT_EQ(m.Layer(0)[0], 0.5);              // exactly 0 is still an energy
+    m.ShiftEnergies(-1.0);
+    EXPECT_EQ(m.Layer(0)[0], 0.0);
+    EXPECT_EQ(m.LayerIntegral(0), 0.0);
+}
+
+TEST(MatrixKinem, ProjectsRowsAndColumnsAndAccumulatesLayers)
+{
+    MatrixKinem m;
+    Lay(m, 4, 2.0, [](double x, double y) { return (x + 3.0) * (y == 0.0 ? 10.0 : 1.0); }, Flat, 0.0, 1.0);
+    m.Layer(1).assign(m.Layer(1).size(), 1.0);
+    const distribution* px = m.Project(0, 0, false, false, false);
+    ASSERT_EQ(px, m.AngleAxis(0));
+    // Column i sums (x_i + 3) over the five rows, the middle row ten times.
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_DOUBLE_EQ(px->GetBin(i), (px->GetX(i) + 3.0) * 14.0) << i;
+    m.Project(1, 0, true, false, false);
+    EXPECT_DOUBLE_EQ(px->GetBin(0), 1.0 * 14.0 + 5.0);
+    const distribution* py = m.Project(0, 1, false, false, false);
+    EXPECT_DOUBLE_EQ(py->GetBin(2), 10.0 * (1 + 2 + 3 + 4 + 5));
+    EXPECT_DOUBLE_EQ(py->GetBin(0), 1.0 * (1 + 2 + 3 + 4 + 5));
+}
+
+TEST(MatrixKinem, FlatteningLevelsOnlyACentralDip)
+{
+    MatrixKinem m;
+    m.Allocate(16);
+    struct Case {
+        const char* name;
+        std::function<double(int)> shape;
+        bool dip;
+    };
+    const Case cases[] = {
+        {"crater", [](int i) { return 1.0 + std::fabs(i - 8.0) / (i < 3 || i > 13 ? 100.0 : 2.0); }, true},
+        {"peak", [](int i) { return std::exp(-(i - 8.0) * (i - 8.0) / 8.0); }, false},
+        {"rising", [](int i) { return 1.0 + i; }, false},
+    };
+    for (const Case& c : cases) {
+        distribution f(-8.0, 8.0, 16), smoothed(-8.0, 8.0, 16);
+        for (int i = 0; i <= 16; ++i)
+            f.SetBin(i, c.shape(i));
+        smoothed.Assign(f);
+        m.SmoothAndFlatten(smoothed, true, false);
+        m.SmoothAndFlatten(f, false, true);
+        if (c.dip) {
+            // The rims and the dip between them share one level; nothing outside rises above it.
+            const double level = f.GetBin(8);
+            EXPECT_NEAR(f.GetBin(6), level, 1e-12) << c.name;
+            EXPECT_NEAR(f.GetBin(10), level, 1e-12) << c.name;
+            for (int i = 0; i <= 16; ++i)
+                EXPECT_LE(f.GetBin(i), level + 1e-12) << c.name << " bin " << i;
+        } else {
+            for (int i = 0; i <= 16; ++i)
+                EXPECT_DOUBLE_EQ(f.GetBin(i), smoothed.GetBin(i)) << c.name << " bin " << i;
+        }
+    }
+}
+
+TEST(MatrixKinem, EnergySpectrumFromTheGrid)
+{
+    // Weights 1 on a 16-bin grid of +-8 mrad; energies rising with x from 90 to 110 MeV/u.
+    MatrixKinem m;
+    Lay(m, 16, 8.0, Flat, [](double x, double) { return 100.0 + 1.25 * x; }, 80.0, 120.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+    const distribution& E = *m.GetDistribution();
+    // Every square's probability lands in the spectrum: the sum is the weight over the 16 x 16 squares.
+    double sum = 0.0;
+    for (int i = 0; i <= 16; ++i)
+        sum += E.GetBin(i);
+    EXPECT_NEAR(sum, 256.0, 1e-9);
+    EXPECT_EQ(E.GetBin(0), 0.0);      // 80 MeV/u: no cell there
+    EXPECT_GT(E.GetBin(8), 0.0);      // 100 MeV/u
+    // Both branches give twice as much.
+    ASSERT_EQ(m.ApplyToDistribution(2, false, false, false), 1);
+    double both = 0.0;
+    for (int i = 0; i <= 16; ++i)
+        both += E.GetBin(i);
+    EXPECT_NEAR(both, 512.0, 1e-9);
+
+    // A square whose corners all have zero energy adds nothing, whatever its weights.
+    Lay(m, 16, 8.0, Flat, [](double x, double) { return x < 0.0 ? 0.0 : 100.0; }, 80.0, 120.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+    double inner = 0.0;
+    for (int i = 0; i <= 16; ++i)
+        inner += E.GetBin(i);
+    // 8 columns of squares at 100 MeV/u, one column with two corners at 0 (half its weight), 7 with none.
+    EXPECT_NEAR(inner, 16.0 * (8.0 + 0.5), 1e-9);
+
+    // A single energy without spread still reaches the neighbouring bins, and no further.
+    Lay(m, 16, 8.0, Flat, [](double, double) { return 100.0; }, 80.0, 120.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+    EXPECT_GT(E.GetBin(7), 0.0);
+    EXPECT_GT(E.GetBin(9), 0.0);
+    EXPECT_NEAR(E.GetBin(9) / E.GetBin(8), std::exp(-0.5 * 2.9 * 2.9), 1e-12);   // sigma = step / 2.9
+    EXPECT_DOUBLE_EQ(E.GetBin(7), E.GetBin(9));
+    EXPECT_EQ(E.GetBin(6), 0.0);
+    EXPECT_EQ(E.GetBin(10), 0.0);
+
+    // Zoom: that narrow line on the wide range is re-sampled onto where it is.
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, true), 1);
+    EXPECT_GT(E.GetXMin(), 90.0);
+    EXPECT_LT(E.GetXMax(), 110.0);
+    EXPECT_GT(m.GetDistribution()->MaxValue(), 0.0);
+
+    // An absurd energy in one corner spreads its squares over the whole range without overflowing.
+    Lay(m, 16, 8.0, Flat, [](double x, double y) { return x == 8.0 && y == 8.0 ? 1e120 : 100.0; }, 80.0, 120.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_TRUE(std::isfinite(E.GetBin(i))) << i;
+
+    // A spectrum of another bin count than the grid is refused.
+    m.GetDistribution()->Rebin(distribution(0.0, 1.0, 8), 2, false);
+    EXPECT_EQ(m.ApplyToDistribution(0, false, false, false), -778);
+}
+
+TEST(MatrixKinem, AngularAcceptanceCutsColumnsAndReportsTheShare)
+{
+    MatrixKinem m;
+    const auto lay = [&] { Lay(m, 16, 8.0, Flat, Flat, 0.0, 2.0); };
+    lay();
+    distribution transmission(-8.0, 8.0, 16);
+    struct Case {
+        const char* name;
+        std::function<double(double)> shape;
+        int selector;
+        double ratio;
+    };
+    // Column shares on 17 columns of 17 cells each.
+    const Case cases[] = {
+        {"everything passes", [](double) { return 1.0; }, 2, 1.0},
+        {"half of each column", [](double) { return 0.5; }, 2, 0.5},
+        {"right half", [](double x) { return x >= 0.0 ? 1.0 : 0.0; }, 0, 9.0 / 17.0},
+        // One transmitting column per branch: the cut is reported as the share that passed, never as 1.
+        {"one column", [](double x) { return x == 0.0 ? 1.0 : 0.0; }, 2, 1.0 / 17.0},
+        {"one column of one branch", [](double x) { return x == 0.0 ? 1.0 : 0.0; }, 1, 1.0 / 17.0},
+    };
+    for (const Case& c : cases) {
+        lay();
+        for (int i = 0; i <= 16; ++i)
+            transmission.SetBin(i, c.shape(transmission.GetX(i)));
+        const std::vector<double> untouched = m.Layer(c.selector == 1 ? 0 : 1);
+        EXPECT_NEAR(m.ApplyAngularAcceptance(c.selector, 0, transmission, true), c.ratio, 1e-12) << c.name;
+        if (c.selector != 2) {
+            EXPECT_EQ(m.Layer(c.selector == 1 ? 0 : 1), untouched) << c.name;
+        }
+    }
+    // Rows on axis 1; without wantRatio the answer is 0 though the cut is made.
+    lay();
+    for (int i = 0; i <= 16; ++i)
+        transmission.SetBin(i, i == 16 ? 1.0 : 0.0);
+    EXPECT_EQ(m.ApplyAngularAcceptance(0, 1, transmission, false), 0.0);
+    EXPECT_EQ(m.Layer(0)[static_cast<std::size_t>(m.CellIndex(3, 16))], 1.0);
+    EXPECT_EQ(m.Layer(0)[static_cast<std::size_t>(m.CellIndex(16, 3))], 0.0);
+}
+
+TEST(MatrixKinem, EnergyAcceptanceWindowAtLeastHalfAPercent)
+{
+    // Energies spread evenly over 95..105 MeV/u along x; no production spread.
+    MatrixKinem m;
+    const auto lay = [&] {
+        Lay(m, 64, 32.0, Flat, [](double x, double) { return 100.0 + 5.0 * x / 32.0; }, 90.0, 110.0);
+        m.EnergySpread()->SetRange(-1.0, 1.0);
+        m.EnergySpread()->SetGauss(-1.0, 1.0, 0.0, 1e-6);
+    };
+    lay();
+    const double narrow = m.ApplyEnergyAcceptance(2, 100.0, 0.2);
+    lay();
+    const double halfPercent = m.ApplyEnergyAcceptance(2, 100.0, 0.5);
+    lay();
+    const double twoPercent = m.ApplyEnergyAcceptance(2, 100.0, 2.0);
+    EXPECT_DOUBLE_EQ(narrow, halfPercent);
+    // +-0.5 MeV/u of the even 10 MeV/u: about a tenth, blurred by the half-step smearing of the window.
+    EXPECT_NEAR(halfPercent, 0.1, 0.03);
+    EXPECT_NEAR(twoPercent, 0.4, 0.03);
+    // A production spread never filled counts as none (its mean is the missing value, not an offset).
+    Lay(m, 64, 32.0, Flat, [](double x, double) { return 100.0 + 5.0 * x / 32.0; }, 90.0, 110.0);
+    EXPECT_NEAR(m.ApplyEnergyAcceptance(2, 100.0, 2.0), twoPercent, 0.01);
+    // A window far from every energy cuts everything; nothing there gives 0.
+    lay();
+    EXPECT_NEAR(m.ApplyEnergyAcceptance(2, 200.0, 1.0), 0.0, 1e-9);
+    EXPECT_EQ(m.ApplyEnergyAcceptance(2, 100.0, 1.0), 0.0);
+}
+
+TEST(MatrixKinem, ShiftingTheEnergyAxisBelowZeroRecentresIt)
+{
+    MatrixKinem m;
+    Lay(m, 16, 8.0, Flat, [](double x, double) { return 10.0 + x; }, 2.0, 18.0);
+    EXPECT_EQ(m.ShiftEnergyAxis(-1.0), 0);
+    EXPECT_DOUBLE_EQ(m.GetDistribution()->GetXMin(), 1.0);
+    EXPECT_DOUBLE_EQ(m.GetReferenceEnergy(), -1.0);
+    EXPECT_EQ(m.ShiftEnergyAxis(-3.0), 1);
+    EXPECT_DOUBLE_EQ(m.GetDistribution()->GetXMin(), -2.0);
+    // Re-centred at half the upper bound (14 / 2); the cut around it keeps the range.
+    EXPECT_DOUBLE_EQ(m.GetReferenceEnergy(), 7.0);
+}
+
+TEST(MatrixKinem, DebugFilesOnlyWhileTheSwitchIsOn)
+{
+    ScopedSession session;
+    test::TempDir user;
+    Options& options = session.state().options;
+    InitPathRecord(options.paths, user.path().string(), user.path().string());
+    std::filesystem::create_directories(user / "spectra");
+    MatrixKinem m;
+    Lay(m, 8, 4.0, [](double x, double y) { return 2.0 + x + y; }, Flat, 0.0, 2.0);
+    ASSERT_EQ(m.ApplyToDistribution(0, false, false, false), 1);
+
+    options.option.distributionDebug = false;
+    for (int layer = 0; layer < 4; ++layer)
+        m.WriteSpectrumFile(layer, false);
+    m.WriteEnergyFile();
+    EXPECT_TRUE(std::filesystem::is_empty(user / "spectra"));
+
+    options.option.distributionDebug = true;
+    m.WriteSpectrumFile(0, true);
+    m.WriteSpectrumFile(7, true);   // no such layer: no file, no number used
+    for (int layer = 1; layer < 4; ++layer)
+        m.WriteSpectrumFile(layer, false);
+    m.WriteEnergyFile();
+    m.WriteEnergyFile();
+    // One counter for the four layer names, its own for the energy spectra.
+    for (const char* name : {"minten00.spa", "minten_b01.spa", "menergy02.spa", "menergy_b03.spa",
+                             "denergy00.txt", "denergy01.txt"})
+        EXPECT_TRUE(std::filesystem::exists(user / "spectra" / name)) << name;
+    EXPECT_EQ(CurrentNumericServices().kinematicsSpectrumCounter, 4);
+
+    // The scaled weights: the largest cell is 32767, the smallest positive one 0 (not written).
+    const std::string spa = test::ReadFile(user / "spectra" / "minten00.spa");
+    EXPECT_EQ(spa.rfind("\"minten00\" (9 9)\n", 0), 0u) << spa.substr(0, 40);
+    EXPECT_NE(spa.find("(8 8) 32767\n"), std::string::npos);
+    EXPECT_EQ(spa.find("(0 0) "), std::string::npos);
+    EXPECT_NE(spa.find("(-1 -1) -1\n"), std::string::npos);
+    const std::string text = test::ReadFile(user / "spectra" / "denergy00.txt");
+    EXPECT_EQ(text.rfind("0.000 ", 0), 0u);
+
+    // A folder that cannot take the file is skipped without a word.
+    options.paths.folderSpectra = (user / "missing").string();
+    m.WriteSpectrumFile(0, false);
+    EXPECT_FALSE(std::filesystem::exists(user / "missing"));
 }
 
 } // namespace

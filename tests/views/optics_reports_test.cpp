@@ -124,3 +124,25 @@ TEST(OpticsReports, RecalculationMeasuresTheChangeOfTheMatrixSum)
     EXPECT_EQ(report.lines[15], "Number of optical blocks: 6");
     EXPECT_EQ(report.lines[18], "Number of modified blocks: 2");
 }
+
+TEST(OpticsReports, NamesArePrintedAsTextWhateverTheyHold)
+{
+    LineFixture f;
+    f.drift("50%", 1.0).SetLinkedMapName("%s%n.map");
+    const std::string longName(300, 'q');
+    f.drift(longName.c_str(), 1.0);
+    const LinkedMatrixReport links =
+        MakeLinkedMatrixReport(f.line(), "%n caption", f.now, [](BLOCK_Optic&) { return 12; });
+    EXPECT_EQ(links.lines[1], "%n caption");
+    ASSERT_EQ(links.links, 1);
+    EXPECT_EQ(links.lines[7].substr(12, 5), "\"50%\"");
+    EXPECT_EQ(links.lines[7].substr(59), "%s%n.map");
+
+    const RecalculationReport report = MakeRecalculationReport(f.line(), "caption", f.now);
+    ASSERT_EQ(report.opticalBlocks, 2);
+    EXPECT_EQ(report.lines[7].substr(17, 5), "\"50%\"");
+    // The long name runs on from its column, under the values written after it, up to the line's end.
+    EXPECT_EQ(report.lines[8].substr(17, 23), "\"" + std::string(22, 'q'));
+    EXPECT_EQ(report.lines[8].substr(40, 9), "standardq");
+    EXPECT_EQ(report.lines[8].size(), 98u);
+}

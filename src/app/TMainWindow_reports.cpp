@@ -1,0 +1,146 @@
+// The main window's text reports: the results report of the document, the listings of the line's optics
+// and the debug table of the last calculation. The text is built by the report builders; the windows here
+// only show it.
+#include "app/TMainWindow.h"
+
+#include "beamline/BeamLine.h"
+#include "beamline/line_reversal.h"
+#include "nucdata/isotope_database.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/fragment_values.h"
+#include "views/optics_listings.h"
+#include "views/results_report.h"
+#include "views/ui/TListWin.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace zefo {
+
+namespace {
+
+std::tm reportTime(const std::function<TimeStamp()>& clock)
+{
+    std::tm now{};
+    if (clock) {
+        const TimeStamp stamp = clock();
+        now.tm_year = stamp.year - 1900;
+        now.tm_mon = stamp.month - 1;
+        now.tm_mday = stamp.day;
+        now.tm_hour = stamp.hour;
+        now.tm_min = stamp.minute;
+        now.tm_sec = stamp.second;
+        return now;
+    }
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &now);
+    return now;
+}
+
+} // namespace
+
+bool TMainWindow::WriteCalculationResultsReport(std::FILE* file, const std::string& name, int mode)
+{
+    SortCalculatedFragments();
+    ResultsReportHeader header;
+    header.documentName = name;
+    header.configuration = m_session.options.currentConfigurationName;
+    header.optionsFile = m_session.options.currentOptionFileName;
+    header.title = m_session.options.paths.commentText;
+    header.now = reportTime(documentClock);
+
+    UserHooks& hooks = Hooks();
+    ResultsReportServices services;
+    services.physLine = [this](s_physline_request& request) { m_session.lineSetup.line->CalculatePhysLine(request); };
+    services.halfLife_s = [](const Celement& nucleus) {
+        double error = 0.0;
+        return HalfLifeFromDatabase(nucleus, error, nullptr);
+    };
+    services.progress = [&hooks](int percent) { hooks.progressSetPercent(percent); };
+    services.cancelled = [&hooks] { return hooks.checkEscapeBreak(); };
+
+    hooks.progressStart("Calculation results");
+    const std::optional<std::string> text = MakeCalculationResultsReport(
+        header, m_session.options, *m_session.lineSetup.line, CalculatedFragments(), mode, services);
+    hooks.progressStop();
+    if (!text)
+        return false;   // ESC: the previous results file stays as it was
+    // A short write leaves the stream's error set: committing the file then reports it.
+    std::fwrite(text->data(), 1, text->size(), file);
+    return true;
+}
+
+} // namespace zefo
+
+namespace zefo {
+
+namespace {
+
+constexpr int kCmFirstOrderMatrices = 18881;
+constexpr int kCmOpticsSettingsTable = 28880;
+constexpr int kCmDebugInformation = 11853;
+constexpr int kCmReverseTurnAround = 30482;
+constexpr int kCmReverseGoBackwards = 30483;
+
+void showListing(QWidget* parent, const char* caption, const std::vector<std::string>& lines, bool maximised)
+{
+    auto* list = new TListWin(parent, nullptr, 0);
+    list->Create();
+    list->SetCaption(caption);
+    for (const std::string& line : lines)
+        list->AddLine(line.empty() ? std::string(" ") : line);
+    if (maximised)
+        list->showMaximized();
+    list->UpdateMetrics();
+}
+
+} // namespace
+
+void TMainWindow::addReportCommands(CommandTable& table)
+{
+    table.on(kCmFirstOrderMatrices, this, &TMainWindow::CmFirstOrderMatrices)
+        .on(kCmOpticsSettingsTable, this, &TMainWindow::CmOpticsSettingsTable)
+        .on(kCmDebugInformation, this, &TMainWindow::CmDebugInformation)
+        .on(kCmReverseTurnAround, this, &TMainWindow::CmReverseTurnAround)
+        .on(kCmReverseGoBackwards, this, &TMainWindow::CmReverseGoBackwards);
+}
+
+void TMainWindow::CmFirstOrderMatrices()
+{
+    showListing(this, "First order matrix elements",
+                FirstOrderMatrixListing(*m_session.lineSetup.line, GetDocumentName()), false);
+}
+
+void TMainWindow::CmOpticsSettingsTable()
+{
+    showListing(this, "Quads & Dipoles settings",
+                OpticsSettingsListing(*m_session.lineSetup.line, GetDocumentName()), true);
+}
+
+void TMainWindow::CmDebugInformation()
+{
+    showListing(this, "Debug Information (for last calculation)",
+                DebugInformationListing(*m_session.lineSetup.line), true);
+}
+
+void TMainWindow::CreateReverseConfiguration(int mode)
+{
+    const LineReversal reversal = ReverseConfiguration(*m_session.lineSetup.line, m_session.options, mode);
+    if (reversal.reversed) {
+        // A shown scheme is closed and opened again to draw with its turned angle.
+        EvCommand(kCmToggleScheme);
+        EvCommand(kCmToggleScheme);
+    }
+    m_session.calculation.DocumentModifiedFlag = true;
+    RefreshViews();
+    if (!reversal.reversed)
+        return;
+    documentName = ReversedDocumentName(documentName, mode);
+    CmSaveAs();
+}
+
+} // namespace zefo
