@@ -1,12 +1,17 @@
 #include "app/DialogRegistry.h"
 
 #include "beamline/BeamLine.h"
-
+#include "platform/user_hooks.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
+#include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
 #include "selection/ui/TCNSDlg.h"
+#include "selection/ui/TCNoptimalDlg.h"
+#include "selection/ui/TCNpresureDlg.h"
+#include "selection/ui/TCNscanDlg.h"
+#include "selection/ui/TShowRateDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
@@ -19,6 +24,8 @@
 
 #include <any>
 #include <memory>
+#include <array>
+#include <string>
 
 namespace zefo {
 
@@ -51,6 +58,18 @@ ChooseNucleusRequest chooseNucleusRequest(const DialogRequest& r)
     return {&SelectedFragment(r.session.lineSetup), "Choose nucleus", r.argument, nullptr};
 }
 
+// The record a scan question edits besides the nucleus (NucleusChoice::record holds a pointer to it); null,
+// after saying so, when the caller gave none.
+template <class Record>
+Record* scanRecord(const DialogRequest& r, const char* dialog)
+{
+    Record* const* record = r.choice ? std::any_cast<Record*>(&r.choice->record) : nullptr;
+    if (record && *record)
+        return *record;
+    MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
+    return nullptr;
+}
+
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
 
 } // namespace
@@ -77,6 +96,64 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       [&registry](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
                           auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    // The questions before the scans and the optimal-target search: the nucleus with the settings of
+    // each; 9671 opens the target-optimisation options through the registry.
+    registry.Register(TCNscanDlg::kResource, "TCNscanDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* record = scanRecord<BrhoScanRecord>(r, "TCNscanDlg");
+                          if (!record)
+                              return nullptr;
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCNscanDlg(r.parent, *c.nucleus, c.mode, c.answer, record->brhoMin_Tm,
+                                                        record->brhoMax_Tm, record->area);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                          });
+                          return dialog;
+                      });
+    registry.Register(TCNpresureDlg::kResource, "TCNpresureDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* record = scanRecord<PressureScanRecord>(r, "TCNpresureDlg");
+                          if (!record)
+                              return nullptr;
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          auto* dialog = new TCNpresureDlg(r.parent, *c.nucleus, c.mode, c.answer,
+                                                           record->pressureMin_Torr, record->pressureMax_Torr,
+                                                           record->separator);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          return dialog;
+                      });
+    registry.Register(TCNoptimalDlg::kResource, "TCNoptimalDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          if (!r.choice) {
+                              MessageBox("Error!", "TCNoptimalDlg was opened without its switches.", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          std::array<int, 3>& switches = r.choice->switches;
+                          auto* dialog = new TCNoptimalDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer,
+                                                           switches[0], switches[1], switches[2]);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                          });
+                          return dialog;
+                      });
+    // The rate and transmission dialog (command 18873), modeless, on the setting fragment.
+    registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Creglage* setting = r.session.lineSetup.settingFragment.get();
+                          if (!setting) {
+                              MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          auto* dialog = new TShowRateDlg(r.parent, *setting);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });

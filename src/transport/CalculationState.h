@@ -96,6 +96,11 @@ struct CalculationState {
     std::unique_ptr<AF_FissileRegion> fissileRegion;
     // Set while the abrasion-fission dialog edits the regions: the set-up panel does not check them then.
     bool AbrasionFissionDialogOpen = false;
+    // Set while the rate and transmission dialog is open: it recalculates the nucleus itself, so the
+    // charge-state settings dialog of the line does not ask the main window to refresh its views meanwhile.
+    bool RateDialogOpen = false;
+    // The quantity whose statistics that dialog shows (0 "X [mm]" .. 14), kept for its next opening.
+    int RateDialogQuantity = 0;
     // The charge-state transmission (transport/charge_states_transmission.h): the fragment it works on, the
     // copy kept while the abrasion-fission variants are calculated in turn, the state of each production
     // mechanism in that run, and the counters of the last run made with the optimisation debugging switch

@@ -1,0 +1,45 @@
+#include "selection/scan_settings.h"
+
+#include "beamline/BLOCK.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_kinds.h"
+#include "beamline/block_walkers.h"
+
+#include <algorithm>
+
+namespace zefo {
+
+namespace {
+constexpr double kSecondaryReactionsAlwaysAbove_MeVu = 200.0;
+}
+
+ScanRectangle ScanRectangleOf(int firstZ, int firstN, int secondZ, int secondN)
+{
+    return {std::min(firstZ, secondZ), std::min(firstN, secondN), std::max(firstZ, secondZ),
+            std::max(firstN, secondN)};
+}
+
+ScanRectangle ScanRectangleOf(const ScanArea::Record& area)
+{
+    return ScanRectangleOf(area[ScanArea::kFirstZ], area[ScanArea::kFirstN], area[ScanArea::kSecondZ],
+                           area[ScanArea::kSecondN]);
+}
+
+std::vector<BLOCK*> GasFilledSeparatorsAfterStripper(const BeamLine& line)
+{
+    std::vector<BLOCK*> found;
+    const BLOCK* stripper = line.StripperAsBlock();
+    for (BLOCK* b = NextEnabledBlock(stripper ? stripper : line.head()); b; b = NextEnabledBlock(b))
+        if (b->GetKind() == blockkind::kGasFS)
+            found.push_back(b);
+    return found;
+}
+
+int OptimalTargetSecondaryReactions(int secondaryReactionsOption, double projectileEnergy_MeVu)
+{
+    if (projectileEnergy_MeVu > kSecondaryReactionsAlwaysAbove_MeVu)
+        return 1;
+    return secondaryReactionsOption;
+}
+
+} // namespace zefo
