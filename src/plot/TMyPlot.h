@@ -74,6 +74,7 @@ struct PlotPaintSettings {
     double plotThreshold = 1e-20;   // [Plots] "threshold": the floor of peak values
     Color chartBackground{238, 238, 238};   // [Display] "TOI_background": the known nuclei behind a chart
     bool elementPowers = true;      // [Plots] "Print Output for elements": printed peak labels show 10^n
+    bool cursorReadOut = false;     // [Plots] "ident" is 0: the values under the cursor are shown
 };
 
 // What the fragment data sets take from the program besides the fragments.
@@ -165,12 +166,46 @@ public:
     // Clears peaksModified once written; false, with a message naming the file, when the write failed.
     bool WritePeakTable(std::string* error = nullptr);
 
+    // Fills a kind-6 plot from a peak list as WritePeakTable writes it: the head line, then peakCount
+    // peaks (every line when peakCount is negative). The colour scale starts at the smallest area (half of
+    // it on a logarithmic scale). A file that cannot be read, is cut short or holds a damaged line leaves
+    // the plot as it was: false, with a message naming the file and the line.
+    bool LoadPeakList(int peakCount, const std::string& fileName, std::string* error = nullptr);
+
+    // Kinds 25 and 35: adds a mark at (x, y); five are kept, a further one replaces the fifth. Returns
+    // the number of marks (unchanged for other kinds).
+    int AddChartMark(double x, double y, double size);
+    // The fit-quality box: a null text keeps the present title.
+    void SetChi2Box(const char* text, int points, int nearBestPoints, double chi2Value, double nearBestChi2,
+                    double detectionLimit, double nearBestDetectionLimit);
+
+    // The display switches of the window's commands, one plot at a time.
+    void ToggleFilledEllipses() { filledEllipses = !filledEllipses; }
+    void TogglePeakLabels() { peakLabels = !peakLabels; }
+    void CycleLegendMode();   // 0 -> 1 -> 2 -> 0
+    void ToggleColored() { colored = !colored; }
+    void SetMarkers(bool on) { markers = on; }
+    void SetErrorBars(bool on) { errorBars = on; }
+    void SetShowBands(bool on) { showBands = on; }
+    void SetShowGrid(bool on) { showGrid = on; }
+    void TogglePixelMap() { pixelMap = !pixelMap; }
+    void ToggleSizedCells() { sizedCells = !sizedCells; }
+    void SetCurveMode(int mode) { curveMode = mode; }
+
+    // The read-out of the values under the cursor (cursorPoint, device units; x 0: none), in the margin
+    // box of peak and chart plots and at the bottom right of the others: the peak or chart cell under the
+    // cursor with its name and value, or the cursor's axis values. Without a read-out the box is erased
+    // and a closed contour shows its statistics there instead. Needs the layout of a paint.
+    void PaintCursorBox(Canvas& dc);
+
     // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
     // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves
     // resampled at twice the first set's bin count across the x axis ("-" for a value not above 0).
     // Cells: "! " comment lines, a header, then x, y and value of every cell with a value. Peaks: the same
     // for the good peaks with both means. A null title or comment is left out. Each returns 1.
-    int WriteDataSets(std::string& out);
+    // Curves that cannot be resampled (no set, a first set without bins, an x axis without width) leave
+    // the header alone and say why in note.
+    int WriteDataSets(std::string& out, std::string* note = nullptr);
     int WriteCells(std::string& out, const char* windowTitle, const char* const comments[3]) const;
     int WritePeaks(std::string& out, const char* windowTitle, const char* const comments[3]) const;
 

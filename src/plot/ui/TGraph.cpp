@@ -361,6 +361,7 @@ void TGraph::paintWith(Canvas& dc, const Rect& rect, bool printing)
     paint.mainCaption = mainCaption();
     paint.now = localNow();
     paint.option = &m_options.option;
+    paint.cursorReadOut = m_options.plotDetectors.ident == 0;
     PaintWindow(dc, rect, paint);
 }
 
