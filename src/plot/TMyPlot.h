@@ -433,6 +433,7 @@ private:
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
     void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
     void paintBands(Canvas& dc);
+    void paintBlockMarkers(Canvas& dc);
 
     Mapping m_plotMapping;              // plot units to device units of the last paint
     std::vector<Point> m_polyline;      // the run of connected points being drawn; kept for reuse
