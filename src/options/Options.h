@@ -45,6 +45,8 @@ struct Options {
     // their plots start with; the plot windows' commands change them. Not stored in any file.
     int DefaultPlotTextSize = 35;
     int DefaultPlotLineWidthFactor = 2;
+    // The run number the next spectrum header takes (1..9999; the peak search's "Nrun").
+    int SpectrumRunCounter = 0;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).

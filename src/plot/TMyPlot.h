@@ -19,6 +19,7 @@
 #include "plot/two_dimensional.h"
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ class Calibration;
 class Ccalc;
 class Celement;
 class Contour;
+class G_spectre;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
 class MonteCarloPlot;
@@ -171,6 +173,23 @@ public:
     // it on a logarithmic scale). A file that cannot be read, is cut short or holds a damaged line leaves
     // the plot as it was: false, with a message naming the file and the line.
     bool LoadPeakList(int peakCount, const std::string& fileName, std::string* error = nullptr);
+
+    // Spectrum files. LoadSpectrum2D reads a two-dimensional text spectrum whole into a kind-4 cell plot
+    // (16-bit counts, a colour scale from 1), LoadSpectrum1D a one-dimensional one into a kind-5
+    // histogram of one data set (negative contents 0, y from 0.99 of the smallest content but at least
+    // 0.1 up to 1.1 of the largest). A spectrum that cannot be opened or read, has no channels or is
+    // damaged leaves the plot as it was: false with the reason, and the window closes.
+    // SaveSpectrum2D writes the cell grid (counts, or the float cells of a density plot): with
+    // physicalRanges as ASCII text with the plot's ranges, else in the laboratory text format over
+    // channels 0..nx-1 and 0..ny-1. A failed write keeps the old file. now and runCounter stamp the
+    // spectrum header; the short forms take the clock and the program's run counter.
+    bool LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
+    bool LoadSpectrum2D(G_spectre& spectrum, std::string* error = nullptr);
+    bool LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
+    bool LoadSpectrum1D(G_spectre& spectrum, std::string* error = nullptr);
+    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, const std::tm& now, int& runCounter,
+                        std::string* error) const;
+    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, std::string* error = nullptr) const;
 
     // Kinds 25 and 35: adds a mark at (x, y); five are kept, a further one replaces the fifth. Returns
     // the number of marks (unchanged for other kinds).

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QProgressBar;
@@ -36,6 +37,7 @@ namespace zefo {
 class BLOCK;
 class BeamLine;
 class Compound;
+class G_spectre;
 class distribution2;
 struct CalculationState;
 struct Options;
@@ -160,6 +162,13 @@ public:
     void CmDistributionStatistics();
     void CmSaveText();
     void CmSavePeaks();
+    // The first plot's cell grid as a spectrum file: the laboratory text format over channels (filter 1)
+    // or ASCII text with the plot's ranges (filters 2 and 3). A window of several plots does nothing; an
+    // identification window that has not run saves its peaks as text instead.
+    void CmExport();
+    // A window of one plot showing a spectrum file: a cell plot for two dimensions, a histogram for one.
+    // A spectrum that cannot be read is reported (caption: the file) and its window closed: null.
+    static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum);
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);
@@ -217,6 +226,8 @@ protected:
     virtual bool FillProjection(int mode, distribution2& target);
     // The file a text export goes to (the save dialog), none when cancelled.
     virtual std::optional<std::string> ChooseTextFile();
+    // The spectrum file an export goes to and the filter chosen (from 1), none when cancelled.
+    virtual std::optional<std::pair<std::string, int>> ChooseExportFile();
     // The print dialog, then the printout's page; false when cancelled or failed.
     virtual bool RunPrint(Printout& printout);
     // A command whose dialog is not in this build: says so.

@@ -50,6 +50,7 @@ void TGraph::addWindowCommands()
         .on(12065, this, &TGraph::CmDistributionStatistics)
         .on(12068, this, &TGraph::CmSavePeaks)
         .on(12070, this, &TGraph::CmProjection)
+        .on(12071, this, &TGraph::CmExport)
         .on(12075, this, &TGraph::CmFontLarger)
         .on(12076, this, &TGraph::CmFontSmaller)
         .on(12587, this, &TGraph::CmShowContribution)
@@ -68,7 +69,6 @@ void TGraph::addWindowCommands()
         int resource;
     };
     static constexpr Missing kMissing[] = {
-        {12071, "CmExport", 12071},
         {12072, "TTableOfNuclidesOptDlg", 11303},
         {12073, "TGammaPlotDlg", 5801},
         {12074, "TShowMCtrans", 12074},

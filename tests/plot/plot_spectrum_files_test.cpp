@@ -1,0 +1,248 @@
+// Spectrum files in plots: loading one- and two-dimensional spectra, saving a cell grid, round trips, and
+// damaged files that leave the plot as it was.
+#include "plot/TMyPlot.h"
+
+#include "analysis/G_spectre.h"
+#include "numerics/distribution2.h"
+#include "options/Options.h"
+#include "plot_snapshot.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+std::tm FixedClock()
+{
+    std::tm t{};
+    t.tm_mday = 7;
+    t.tm_mon = 2;       // March
+    t.tm_year = 124;    // 2024
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 30;
+    return t;
+}
+
+// A plot holding a 3 x 2 grid of counts, its axes over 100..200 and 10..20.
+void ShowGrid(TMyPlot& plot)
+{
+    plot.SetKind(kPlotSpectrum2D, 1e-20);
+    plot.spectrumBlock = SpectrumBlock{3, 2, 100, 200, 10, 20, 1, 1, 0};
+    plot.spectrumBuffers.counts = {0, 5, 0, static_cast<std::int16_t>(40000), 1, 0};
+    plot.SetFrame(0, 1000, 900, 0, 2, 100, 200, 10, 20, false, false, false);
+}
+
+bool Load2D(TMyPlot& plot, const std::filesystem::path& path, int kind, std::string& error)
+{
+    G_spectre spectrum(2, kind, G_spectre::kWord);
+    spectrum.SetName(path.string());
+    int counter = 1;
+    return plot.LoadSpectrum2D(spectrum, FixedClock(), counter, &error);
+}
+
+bool Load1D(TMyPlot& plot, const std::filesystem::path& path, int kind, std::string& error)
+{
+    G_spectre spectrum(1, kind, G_spectre::kFloat);
+    spectrum.SetName(path.string());
+    int counter = 1;
+    return plot.LoadSpectrum1D(spectrum, FixedClock(), counter, &error);
+}
+
+} // namespace
+
+TEST(SpectrumFiles, ASavedGridLoadsBackAndSavesByteIdentical)
+{
+    TempDir dir;
+    TMyPlot plot(Options{});
+    ShowGrid(plot);
+    int counter = 12;
+    std::string error;
+    ASSERT_TRUE(plot.SaveSpectrum2D((dir / "a.spa").string(), false, FixedClock(), counter, &error)) << error;
+    EXPECT_EQ(counter, 13);
+    // Without the physical ranges: the laboratory text format over channels, only the non-zero cells.
+    EXPECT_EQ(ReadFile(dir / "a.spa"), "\"X_Y\" (3 2)\n"
+                                       "*** 03- 07 09:05:30 024 \n"
+                                       " 1\n"
+                                       "2 word\n"
+                                       "(\"X\" \"Y\")\n"
+                                       "--------------------------------------------\n"
+                                       "(1 0) 5\n"
+                                       "(0 1) 40000\n"
+                                       "(1 1) 1\n"
+                                       "(-1 -1) -1\n");
+
+    TMyPlot loaded(Options{});
+    ASSERT_TRUE(Load2D(loaded, dir / "a.spa", 0, error)) << error;
+    EXPECT_EQ(loaded.kind, kPlotSpectrum2D);
+    EXPECT_EQ(loaded.valueBlock, -1);
+    EXPECT_EQ(loaded.spectrumBuffers.counts, plot.spectrumBuffers.counts);
+    // Channels 0..nx-1 whatever the first plot's axes showed; widths (max - min + 1) / n.
+    EXPECT_EQ(loaded.spectrumBlock.nx, 3);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.xMin, 0.0);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.xMax, 2.0);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.yMax, 1.0);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.dx, 1.0);
+    EXPECT_DOUBLE_EQ(loaded.xMin, -1.5);
+    EXPECT_DOUBLE_EQ(loaded.xMax, 3.5);
+    EXPECT_DOUBLE_EQ(loaded.zMinimumLin, 1.0);
+    EXPECT_TRUE(loaded.levelTablesAllocated());
+    EXPECT_TRUE(loaded.colored);
+
+    counter = 12;
+    ASSERT_TRUE(loaded.SaveSpectrum2D((dir / "b.spa").string(), false, FixedClock(), counter, &error)) << error;
+    EXPECT_EQ(ReadFile(dir / "b.spa"), ReadFile(dir / "a.spa"));
+}
+
+TEST(SpectrumFiles, WithPhysicalRangesTheTextHeaderCarriesThePlotsRanges)
+{
+    TempDir dir;
+    TMyPlot plot(Options{});
+    ShowGrid(plot);
+    int counter = 1;
+    std::string error;
+    ASSERT_TRUE(plot.SaveSpectrum2D((dir / "a.txt").string(), true, FixedClock(), counter, &error)) << error;
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "3 2 0 - header: dimension x,y \n"
+                                       "100.000000 200.000000 0 - header: x-axis (min,max)\n"
+                                       "10.000000 20.000000 0 - header: y-axis (min,max)\n"
+                                       "150 10 5\n"
+                                       "100 20 40000\n"
+                                       "150 20 1\n");
+    // A density plot's float cells are written where they are above 0.
+    TMyPlot density(Options{});
+    density.spectrumBlock = SpectrumBlock{2, 1, 0, 1, 0, 0, 1, 1, 0};
+    density.spectrumBuffers.values = {0.25f, -1.0f};
+    ASSERT_TRUE(density.SaveSpectrum2D((dir / "d.spa").string(), false, FixedClock(), counter, &error)) << error;
+    EXPECT_NE(ReadFile(dir / "d.spa").find("\n(0 0) 0.25\n(-1 -1) -1\n"), std::string::npos);
+}
+
+TEST(SpectrumFiles, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    TempDir dir;
+    TMyPlot plot(Options{});
+    ShowGrid(plot);
+    std::filesystem::create_directory(dir / "folder.spa");
+    int counter = 1;
+    std::string error;
+    EXPECT_FALSE(plot.SaveSpectrum2D((dir / "folder.spa").string(), false, FixedClock(), counter, &error));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.spa"));
+    EXPECT_NE(error.find("folder.spa"), std::string::npos) << error;
+
+    WriteFile(dir / "old.spa", "old");
+    TMyPlot empty(Options{});
+    EXPECT_FALSE(empty.SaveSpectrum2D((dir / "old.spa").string(), false, FixedClock(), counter, &error));
+    EXPECT_EQ(ReadFile(dir / "old.spa"), "old");
+}
+
+TEST(SpectrumFiles, OneDimensionalSpectraBecomeAHistogramFromAtLeastPointOne)
+{
+    TempDir dir;
+    WriteFile(dir / "s.txt", "position content\n0 0\n1 20\n2 -5\n3 40\n");
+    TMyPlot plot(Options{});
+    std::string error;
+    ASSERT_TRUE(Load1D(plot, dir / "s.txt", 0, error)) << error;
+    EXPECT_EQ(plot.kind, kPlotSpectrum1D);
+    EXPECT_EQ(plot.curveMode, 4);
+    EXPECT_EQ(plot.legendMode, 2);
+    EXPECT_FALSE(plot.markers);
+    ASSERT_EQ(plot.dataSets.size(), 1u);
+    const distribution2& d = *plot.dataSets[0].data;
+    EXPECT_EQ(d.GetNumberOfBins(), 3);
+    EXPECT_DOUBLE_EQ(d.GetBin(1), 20.0);
+    EXPECT_DOUBLE_EQ(d.GetBin(2), 0.0);   // negative contents become 0
+    EXPECT_EQ(plot.dataSets[0].name, " ");
+    // The smallest content is 0: the y range starts at 0.1 and reaches 1.1 times the largest.
+    EXPECT_DOUBLE_EQ(plot.yMin, 0.1);
+    EXPECT_GE(plot.yMax, 44.0);
+    EXPECT_DOUBLE_EQ(plot.xMin, -0.5);
+
+    // The laboratory text format, and a smallest content above 0.1.
+    WriteFile(dir / "s.spa", "\"S\" (3)\n*** 03- 07 09:05:30 024 \n 1\n1 long\n(\"X\")\n" + std::string(44, '-') +
+                                 "\n(0) 10\n(1) 12\n(2) 30\n(-1) -1\n");
+    TMyPlot spa(Options{});
+    ASSERT_TRUE(Load1D(spa, dir / "s.spa", 2, error)) << error;
+    EXPECT_DOUBLE_EQ(spa.dataSets[0].data->GetBin(2), 30.0);
+}
+
+TEST(SpectrumFiles, RootMacrosKeepTheirBinsAndIgnoreUnderAndOverflow)
+{
+    TempDir dir;
+    WriteFile(dir / "h.root", "{\nTH2F *h = new TH2F(\"h2\",\"Y title:X title\",3,0,3,2,0,2);\n"
+                              "h->SetBinContent(0,7);\n"            // underflow
+                              "h->SetBinContent(7,40000);\n"        // cell (1, 0) of 5 x 4 ROOT bins
+                              "h->SetBinContent(13,2);\n"           // cell (2, 1)
+                              "}\n");
+    TMyPlot plot(Options{});
+    std::string error;
+    ASSERT_TRUE(Load2D(plot, dir / "h.root", 6, error)) << error;
+    EXPECT_EQ(plot.spectrumBuffers.counts, (std::vector<std::int16_t>{0, 32000, 0, 0, 0, 2}));
+    EXPECT_DOUBLE_EQ(plot.spectrumBlock.dx, 1.0);   // (max - min) / n without the + 1
+}
+
+TEST(SpectrumFiles, ADamagedFileSaysWhereAndLeavesThePlotAsItWas)
+{
+    TempDir dir;
+    const std::string head = "\"S\" (3 2)\n*** 03- 07 09:05:30 024 \n 1\n2 word\n(\"X\" \"Y\")\n" +
+                             std::string(44, '-') + "\n";
+    struct Case {
+        const char* what;
+        int dimension, kind;
+        std::string content;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no channels", 2, 0, "\"S\" (0 3)\n*** 03- 07 09:05:30 024 \n 1\n2 word\n(\"X\" \"Y\")\n---\n(-1 -1) -1\n",
+         "no channels"},
+        {"absurd channel counts", 2, 0, "\"S\" (60000 60000)\n*** x\n 1\n2 word\n(\"X\" \"Y\")\n---\n", "60000 x 60000"},
+        {"cut short", 2, 0, head + "(1 0) 5\n(2 1) 6\n", "cut short"},
+        {"garbage line", 2, 0, head + "(1 0) 5\n(2 #) 6\n(-1 -1) -1\n", "line 8"},
+        {"cell outside", 2, 0, head + "(1 0) 5\n(7 1) 6\n(-1 -1) -1\n", "line 8"},
+        {"count beyond 16 bits", 2, 0, head + "(1 0) 70000\n(-1 -1) -1\n", "line 7"},
+        {"binary", 2, 0, head + "(1 0) 5\n" + std::string("\x01\x00\x02", 3) + "\n", "binary"},
+        {"wrong cell type", 2, 0, "\"S\" (3 2)\n*** x\n 1\n2 bytes\n(\"X\" \"Y\")\n---\n", "line 4"},
+        {"columns of garbage", 2, 4, "1 1 5\nx y z\n", "line 2"},
+        {"no histogram", 2, 6, "{\n}\n", "TH2F"},
+        {"one-dimensional cut", 1, 2, "\"S\" (3)\n*** x\n 1\n1 long\n(\"X\")\n----\n(0) 1\n", "cut short"},
+        {"one channel line", 1, 0, "head\n1 2\n", "at least 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = dir / "damaged.spe";
+        WriteFile(path, c.content);
+        TMyPlot plot(Options{});
+        ShowGrid(plot);
+        const PlotSnapshot before(plot);
+        std::string error;
+        EXPECT_FALSE(c.dimension == 2 ? Load2D(plot, path, c.kind, error) : Load1D(plot, path, c.kind, error));
+        EXPECT_EQ(PlotSnapshot(plot), before);
+        EXPECT_NE(error.find("damaged.spe"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // A file that is not there.
+    TMyPlot plot(Options{});
+    ShowGrid(plot);
+    const PlotSnapshot before(plot);
+    std::string error;
+    EXPECT_FALSE(Load2D(plot, dir / "missing.spa", 0, error));
+    EXPECT_EQ(PlotSnapshot(plot), before);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SpectrumFiles, TheRunCounterWrapsAfter9999)
+{
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    RunHeader header{};
+    int counter = 9999;
+    MakeRunHeader(header, spectrum, FixedClock(), counter);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(std::string(header.data() + 18, 10), "RUN = 9999");
+    EXPECT_EQ(std::string(header.data() + 50, 3), "X_Y");
+    EXPECT_EQ(std::string(header.data() + 66, 10), "07-03-2024");
+    EXPECT_EQ(std::string(header.data() + 78, 8), "09:05:30");
+    EXPECT_EQ(std::string(header.data() + 102, 3), "I*2");
+}
