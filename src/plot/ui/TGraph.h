@@ -113,6 +113,8 @@ public:
     // The pictures lent to the plots with a colour scale (the first plot, every plot of a chart window) as
     // the buttons beside it: 20 x 20 each. None while suppressed.
     static constexpr int kZScaleBitmaps[2] = {12049, 12050};
+    // The pictures of the plots' select buttons: up, pressed, with the focus.
+    static constexpr int kSelectGlyphs[3] = {12752, 12753, 12754};
     std::array<QPixmap, 2> zScaleBitmaps;
 
     // Simulation windows: the run button's pictures (start, pause, continue), 112 x 24, and the one shown.

@@ -99,6 +99,10 @@ TEST(TGraphReadOut, ASelectButtonOpensItsPlotInAWindowOfItsOwn)
     TMyGlyphButton* button = graph->selectButton(1);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible());
+    // The button shows its picture: a small frame with a red rising line, not an empty square.
+    const QImage picture = SaveScreenshot(button->grab().toImage(), "plot-select-button");
+    EXPECT_GT(PixelsIn(picture, picture.rect(), IsNameRed), 3);
+    EXPECT_GT(PixelsIn(picture, picture.rect(), [](const QColor& c) { return c.blue() > 100 && c.red() < 60; }), 8);
 
     const QWidgetList before = QApplication::topLevelWidgets();
     QTest::mouseClick(button, Qt::LeftButton);
