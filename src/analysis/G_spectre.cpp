@@ -63,6 +63,7 @@ struct TextSource {
     FileHandle file;
     std::unique_ptr<TextLineReader> lines;
     std::string name;
+    long size = 0;
 
     bool open(const std::string& path, std::string* error)
     {
@@ -74,8 +75,18 @@ struct TextSource {
                 *error = why;
             return false;
         }
+        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+            size = std::ftell(file.get());
+            std::rewind(file.get());
+        }
         lines = std::make_unique<TextLineReader>(file.get(), kLineLimit);
         return true;
+    }
+    // The share of the file read so far, in percent.
+    int percentRead() const
+    {
+        const long at = std::ftell(file.get());
+        return size > 0 && at >= 0 ? static_cast<int>(std::min(100.0, 100.0 * double(at) / double(size))) : 0;
     }
     // The next line; false at the end, or with a message for a line that is no text.
     bool next(std::string& line, std::string* error, bool& damaged)
@@ -459,7 +470,8 @@ int G_spectre::scanText(SpectrumGeometry& geometry, RunHeader& header, const std
     return kTextScanned;
 }
 
-int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& g, std::string* error) const
+int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& g, std::string* error,
+                         const std::function<bool(int)>& progress) const
 {
     if (m_dimension != 2 || !(m_kind == 0 || m_kind == 4 || m_kind == 5 || m_kind == 6))
         return Fail(error, "Error spectr format for ASCII-reading!", -4);
@@ -472,6 +484,15 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
     std::string line;
     bool damaged = false;
     std::vector<double> numbers;
+    // Asked every 4096 lines: whether to go on.
+    int untilAsked = 4096;
+    const auto goOn = [&] {
+        if (!progress || --untilAsked > 0)
+            return true;
+        untilAsked = 4096;
+        return progress(in.percentRead());
+    };
+    const auto stopped = [&] { return Fail(error, "The reading of " + m_fileName + " was stopped.", -8); };
     const auto content = [&](double v, std::int16_t& cell) {
         // A 16-bit count, signed or as written unsigned.
         if (v < -32768.0 || v > 65535.0)
@@ -481,6 +502,8 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
     };
     if (m_kind == 6) {
         while (in.next(line, error, damaged)) {
+            if (!goOn())
+                return stopped();
             const std::size_t at = line.find("SetBinContent(");
             if (at == std::string::npos)
                 continue;
@@ -504,6 +527,8 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
         }
     }
     while (!ended && in.next(line, error, damaged)) {
+        if (!goOn())
+            return stopped();
         if (m_kind != 0 && line.find_first_not_of(" \t,") == std::string::npos)
             continue;
         std::string cleaned = line;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,10 @@ public:
              std::string* error);
 
     // A two-dimensional text spectrum whole into nx x ny 16-bit cells (cell (x, y) at y * nx + x):
-    // 777, or a negative code with the reason.
-    int ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& geometry, std::string* error) const;
+    // 777, or a negative code with the reason. progress, when given, is told the share of the file read
+    // (0..100) every few thousand lines; false from it stops the read (-8), leaving cells as they were.
+    int ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& geometry, std::string* error,
+                  const std::function<bool(int percent)>& progress = {}) const;
     // A one-dimensional text spectrum whole: nx positions and contents.
     int ReadRootMacro(std::vector<float>& positions, std::vector<float>& contents, const SpectrumGeometry& geometry,
                       std::string* error) const;

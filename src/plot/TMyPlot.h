@@ -183,8 +183,11 @@ public:
     // physicalRanges as ASCII text with the plot's ranges, else in the laboratory text format over
     // channels 0..nx-1 and 0..ny-1. A failed write keeps the old file. now and runCounter stamp the
     // spectrum header; the short forms take the clock and the program's run counter.
-    bool LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
-    bool LoadSpectrum2D(G_spectre& spectrum, std::string* error = nullptr);
+    // progress is told the share read and stops the read with false (the plot stays as it was).
+    bool LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error,
+                        const std::function<bool(int percent)>& progress = {});
+    bool LoadSpectrum2D(G_spectre& spectrum, std::string* error = nullptr,
+                        const std::function<bool(int percent)>& progress = {});
     bool LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
     bool LoadSpectrum1D(G_spectre& spectrum, std::string* error = nullptr);
     bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, const std::tm& now, int& runCounter,

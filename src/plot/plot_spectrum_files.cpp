@@ -31,7 +31,8 @@ bool Failed(std::string* error, const std::string& why)
 
 } // namespace
 
-bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error)
+bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error,
+                             const std::function<bool(int)>& progress)
 {
     SpectrumGeometry geometry;
     RunHeader header{};
@@ -43,7 +44,7 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     if (static_cast<long long>(geometry.nx) * geometry.ny < 1)
         return Failed(error, spectrum.FileName() + ": the spectrum has no channels.");
     std::vector<std::int16_t> cells;
-    if (spectrum.ReadAscii(cells, geometry, &why) < 0)
+    if (spectrum.ReadAscii(cells, geometry, &why, progress) < 0)
         return Failed(error, why);
 
     // Read whole: only now does the plot change.
@@ -68,9 +69,9 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     return true;
 }
 
-bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, std::string* error)
+bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, std::string* error, const std::function<bool(int)>& progress)
 {
-    return LoadSpectrum2D(spectrum, LocalNow(), CurrentOptions().SpectrumRunCounter, error);
+    return LoadSpectrum2D(spectrum, LocalNow(), CurrentOptions().SpectrumRunCounter, error, progress);
 }
 
 bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error)
@@ -108,8 +109,7 @@ bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCo
     }
     set.weight = 1.0;
     set.reference = false;
-    set.shown = true;
-    set.name = " ";
+    set.shown = true;   // named " " from the start: no legend entry
     dataSets.push_back(std::move(set));
     const double dx = (geometry.xmax - geometry.xmin + 1.0) / geometry.nx;
     spectrumBlock.dx = dx;

@@ -246,3 +246,37 @@ TEST(SpectrumFiles, TheRunCounterWrapsAfter9999)
     EXPECT_EQ(std::string(header.data() + 78, 8), "09:05:30");
     EXPECT_EQ(std::string(header.data() + 102, 3), "I*2");
 }
+
+TEST(SpectrumFiles, ALongReadReportsProgressAndCanBeStopped)
+{
+    TempDir dir;
+    std::string text = "\"S\" (100 100)\n*** x\n 1\n2 word\n(\"X\" \"Y\")\n" + std::string(44, '-') + "\n";
+    for (int j = 0; j < 100; ++j)
+        for (int i = 0; i < 100; ++i)
+            text += "(" + std::to_string(i) + " " + std::to_string(j) + ") " + std::to_string(i + j + 1) + "\n";
+    text += "(-1 -1) -1\n";
+    WriteFile(dir / "big.spa", text);
+
+    std::vector<int> percents;
+    TMyPlot plot(Options{});
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    spectrum.SetName((dir / "big.spa").string());
+    int counter = 1;
+    std::string error;
+    ASSERT_TRUE(plot.LoadSpectrum2D(spectrum, FixedClock(), counter, &error, [&](int p) {
+        percents.push_back(p);
+        return true;
+    })) << error;
+    ASSERT_EQ(percents.size(), 2u);   // every 4096 of the 10000 cell lines
+    EXPECT_LT(percents[0], percents[1]);
+    EXPECT_LE(percents[1], 100);
+    EXPECT_EQ(plot.spectrumBuffers.counts[99 * 100 + 99], 199);
+
+    // Stopped at the first question: nothing of the spectrum reaches the plot.
+    TMyPlot stopped(Options{});
+    ShowGrid(stopped);
+    const PlotSnapshot before(stopped);
+    EXPECT_FALSE(stopped.LoadSpectrum2D(spectrum, FixedClock(), counter, &error, [](int) { return false; }));
+    EXPECT_EQ(PlotSnapshot(stopped), before);
+    EXPECT_NE(error.find("stopped"), std::string::npos) << error;
+}

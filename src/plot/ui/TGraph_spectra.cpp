@@ -4,6 +4,7 @@
 
 #include "analysis/G_spectre.h"
 #include "base/file_support.h"
+#include "views/ui/TMyGauge.h"
 #include "options/Options.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
@@ -48,7 +49,20 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum)
     graph->CreatePlots(1, false);
     std::string error;
     TMyPlot& plot = *graph->Plot(0);
-    const bool loaded = twoD ? plot.LoadSpectrum2D(spectrum, &error) : plot.LoadSpectrum1D(spectrum, &error);
+    bool loaded = false;
+    if (twoD) {
+        // Large text spectra take a while: a gauge shows how far the read is, and ESC stops it.
+        TMyGauge gauge(graph, "2d-Spectra", 0, 0);
+        gauge.Start();
+        loaded = plot.LoadSpectrum2D(spectrum, &error, [&gauge](int percent) {
+            gauge.SetPercent(percent);
+            gauge.repaint();
+            return !CheckEscapeBreak();
+        });
+        gauge.Close();
+    } else {
+        loaded = plot.LoadSpectrum1D(spectrum, &error);
+    }
     if (!loaded) {
         MessageBox(spectrum.FileName(), error, MB_ICONSTOP);
         graph->close();
