@@ -243,13 +243,97 @@ std::string SpaHeaderText(const G_spectre& spectrum, const RunHeader& h, int nx,
     return text;
 }
 
+void G_spectre::Close()
+{
+    m_file.reset();
+    m_handle = -3;
+}
+
+namespace {
+
+template <class T>
+T LittleEndian(const unsigned char* bytes)
+{
+    std::make_unsigned_t<T> v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<std::make_unsigned_t<T>>(static_cast<std::make_unsigned_t<T>>(bytes[i]) << (8 * i));
+    return static_cast<T>(v);
+}
+
+double LittleEndianDouble(const unsigned char* bytes)
+{
+    const std::uint64_t bits = LittleEndian<std::uint64_t>(bytes);
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace
+
 int G_spectre::Open(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
                     std::string* error)
 {
     int result = 0;
-    if (m_binary)
-        result = Fail(error, m_fileName + ": binary spectrum files cannot be read by this program version.", -1);
-    else if (LaboratoryText())
+    if (m_binary) {
+        const bool surpher = m_dimension == 2 && m_kind == 2;
+        const bool tevan = (m_dimension == 2 && m_kind == 3) || (m_dimension == 1 && m_kind == 4);
+        if (!surpher && !tevan) {
+            m_handle = Fail(error, m_fileName + ": the laboratory binary format (.spc) has no known cell layout; "
+                                                "save the spectrum as text.", -1);
+            return m_handle;
+        }
+        std::string why;
+        FileHandle file = OpenTextFile(m_fileName, &why);
+        if (!file) {
+            m_handle = Fail(error, why, -1);
+            return m_handle;
+        }
+        unsigned char head[260] = {};
+        const std::size_t size = surpher ? 200 : 260;
+        if (std::fread(head, 1, size, file.get()) != size) {
+            m_handle = Fail(error, m_fileName + ": the file ends inside its " + std::to_string(size) +
+                                       "-byte header.", -1);
+            return m_handle;
+        }
+        SpectrumGeometry g;
+        if (surpher) {
+            g.nx = LittleEndian<std::uint16_t>(head + 4);
+            g.ny = LittleEndian<std::uint16_t>(head + 6);
+            g.xmin = LittleEndianDouble(head + 8);
+            g.xmax = LittleEndianDouble(head + 16);
+            g.ymin = LittleEndianDouble(head + 24);
+            g.ymax = LittleEndianDouble(head + 32);
+            MakeRunHeader(header, *this, now, runCounter);
+        } else {
+            std::memcpy(header.data(), head, 260);
+            g.nx = LittleEndian<std::uint16_t>(head + 106);
+            g.ny = LittleEndian<std::uint16_t>(head + 110);
+            if (g.ny == 0 || m_dimension == 1)
+                g.ny = 1;
+            g.xmin = LittleEndian<std::int32_t>(head + 114);
+            g.ymin = LittleEndian<std::int32_t>(head + 118);
+            g.xmax = LittleEndian<std::int32_t>(head + 122);
+            g.ymax = LittleEndian<std::int32_t>(head + 126);
+        }
+        if (!std::isfinite(g.xmin) || !std::isfinite(g.xmax) || !std::isfinite(g.ymin) || !std::isfinite(g.ymax)) {
+            m_handle = Fail(error, m_fileName + ": the header's ranges are not numbers.", -1);
+            return m_handle;
+        }
+        if (TooManyCells(g.nx, g.ny)) {
+            m_handle = Fail(error, m_fileName + ": the header gives " + CellCountText(g.nx, g.ny) + ".", -1);
+            return m_handle;
+        }
+        g.dx = (g.xmax - g.xmin + 1) / g.nx;
+        g.dy = (g.ymax - g.ymin + 1) / g.ny;
+        geometry = g;
+        if (surpher)
+            SetRunHeaderGeometry(header, geometry, m_dimension);
+        m_file = std::shared_ptr<std::FILE>(file.release(), [](std::FILE* f) { std::fclose(f); });
+        m_cellsRead = 0;
+        m_handle = 0;
+        return 0;
+    }
+    if (LaboratoryText())
         result = readSpaHeader(geometry, header, now, runCounter, error);
     else
         result = scanText(geometry, header, now, runCounter, error);
@@ -628,6 +712,84 @@ int G_spectre::ReadRootMacro(std::vector<float>& positions, std::vector<float>& 
     positions = std::move(x);
     contents = std::move(c);
     return kTextScanned;
+}
+
+long G_spectre::readRaw(unsigned char* bytes, long count, int& recordOffset, std::string* error)
+{
+    const bool tevan = (m_dimension == 2 && m_kind == 3) || (m_dimension == 1 && m_kind == 4);
+    const auto shortRead = [&] {
+        return Fail(error, "Reading error!  " + m_fileName + ": the file ends after " + std::to_string(m_cellsRead) +
+                               " cells; the spectrum is cut short.", -1);
+    };
+    if (!m_file)
+        return Fail(error, "Reading error!  " + m_fileName + " is not open.", -1);
+    long done = 0, total = 0;
+    while (done < count) {
+        long chunk = count - done;
+        if (tevan)
+            chunk = std::min<long>(chunk, 2048 - recordOffset);
+        if (std::fread(bytes + done, 1, static_cast<std::size_t>(chunk), m_file.get()) != static_cast<std::size_t>(chunk))
+            return shortRead();
+        done += chunk;
+        total += chunk;
+        if (tevan) {
+            recordOffset += static_cast<int>(chunk);
+            if (recordOffset == 2048) {
+                unsigned char separator[2];
+                if (std::fread(separator, 1, 2, m_file.get()) != 2 && done < count)
+                    return shortRead();
+                total += 2;
+                recordOffset = 0;
+            }
+        }
+    }
+    return total;
+}
+
+template <class Out>
+long G_spectre::readCells(Out* cells, long count, int& recordOffset, std::string* error)
+{
+    const unsigned size = CellSize();
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * size);
+    const long read = readRaw(bytes.data(), static_cast<long>(bytes.size()), recordOffset, error);
+    if (read < 0)
+        return read;
+    for (long i = 0; i < count; ++i) {
+        const unsigned char* b = bytes.data() + static_cast<std::size_t>(i) * size;
+        double v = 0.0;
+        switch (m_cellType) {
+        case kWord: v = LittleEndian<std::int16_t>(b); break;
+        case kLong: v = LittleEndian<std::int32_t>(b); break;
+        case kFloat: {
+            const std::uint32_t bits = LittleEndian<std::uint32_t>(b);
+            float f = 0.0f;
+            std::memcpy(&f, &bits, sizeof f);
+            v = f;
+            break;
+        }
+        default: v = LittleEndianDouble(b); break;
+        }
+        if constexpr (std::is_same_v<Out, std::int16_t>) {
+            if (m_cellType == kLong)
+                cells[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian<std::uint32_t>(b) & 0xFFFF));
+            else
+                cells[i] = static_cast<std::int16_t>(std::isfinite(v) ? std::clamp(std::trunc(v), -32768.0, 32767.0) : 0.0);
+        } else {
+            cells[i] = static_cast<float>(v);
+        }
+    }
+    m_cellsRead += count;
+    return read;
+}
+
+long G_spectre::ReadCells2D(std::int16_t* cells, long count, int& recordOffset, std::string* error)
+{
+    return readCells(cells, count, recordOffset, error);
+}
+
+long G_spectre::ReadCells(float* cells, long count, int& recordOffset, std::string* error)
+{
+    return readCells(cells, count, recordOffset, error);
 }
 
 template <class Cell>

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,14 +52,23 @@ public:
     int Code() const { return m_dimension * 100 + (m_binary ? 1000 : 0) + m_cellType * 10 + m_kind; }
     unsigned CellSize() const { return m_cellType == kWord ? 2u : m_cellType == kDouble ? 8u : 4u; }
     int Handle() const { return m_handle; }
-    void Close() { m_handle = -3; }
+    void Close();
     bool LaboratoryText() const { return (m_dimension == 2 && m_kind == 0) || (m_dimension == 1 && m_kind == 2); }
     bool Root() const { return (m_dimension == 2 && m_kind == 6) || (m_dimension == 1 && m_kind == 5); }
 
-    // Opens the file by its kind and fills geometry and header: 777 for a scanned text file, a negative
-    // code (with the reason in error) on failure. The binary formats are not read by this build (-1).
+    // Opens the file by its kind and fills geometry and header: 777 for a scanned text file (closed
+    // again), 0 for an opened binary file (a SURPHER grid or a TEVAN run file), a negative code (with the
+    // reason in error) on failure. The laboratory binary format has no known cell layout: -1.
     int Open(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
              std::string* error);
+
+    // Binary cells in file order from the open file: count cells of the file's cell type, as 16-bit
+    // words (words as they are, longs their low 16 bits, floats truncated) or as floats. TEVAN files
+    // hold their cells in records of 2048 bytes, each followed by 2 separator bytes; recordOffset keeps
+    // the place in the current record from one call to the next (0 at the first). The bytes read,
+    // separators included, or -1 (with the reason) when the file ends early.
+    long ReadCells2D(std::int16_t* cells, long count, int& recordOffset, std::string* error);
+    long ReadCells(float* cells, long count, int& recordOffset, std::string* error);
 
     // A two-dimensional text spectrum whole into nx x ny 16-bit cells (cell (x, y) at y * nx + x):
     // 777, or a negative code with the reason. progress, when given, is told the share of the file read
@@ -82,6 +93,9 @@ private:
                  std::string* error);
     int readSpaHeader(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
                       std::string* error);
+    long readRaw(unsigned char* bytes, long count, int& recordOffset, std::string* error);
+    template <class Out>
+    long readCells(Out* cells, long count, int& recordOffset, std::string* error);
     template <class Cell>
     int writeAscii(const std::vector<Cell>& cells, const RunHeader& header, const SpectrumGeometry* geometry,
                    std::string* error) const;
@@ -92,6 +106,8 @@ private:
     bool m_binary = false;
     int m_handle = -2;
     std::string m_fileName;
+    std::shared_ptr<std::FILE> m_file;          // the open binary file
+    long m_cellsRead = 0;                       // cells read since the open, for messages
 };
 
 // Fills header for spectrum: spaces, the run number (then runCounter + 1, after 9999 back to 1), names,

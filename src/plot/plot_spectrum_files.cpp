@@ -38,14 +38,34 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     RunHeader header{};
     std::string why;
     const int opened = spectrum.Open(geometry, header, now, runCounter, &why);
-    spectrum.Close();
-    if (opened < 0)
+    if (opened < 0) {
+        spectrum.Close();
         return Failed(error, why);
-    if (static_cast<long long>(geometry.nx) * geometry.ny < 1)
+    }
+    if (static_cast<long long>(geometry.nx) * geometry.ny < 1) {
+        spectrum.Close();
         return Failed(error, spectrum.FileName() + ": the spectrum has no channels.");
+    }
     std::vector<std::int16_t> cells;
-    if (spectrum.ReadAscii(cells, geometry, &why, progress) < 0)
+    if (spectrum.Binary()) {
+        // Binary files row by row, as they lie in the file.
+        cells.assign(static_cast<std::size_t>(geometry.nx) * static_cast<std::size_t>(geometry.ny), 0);
+        int recordOffset = 0;
+        for (int row = 0; row < geometry.ny; ++row) {
+            if (progress && !progress(row * 100 / geometry.ny)) {
+                spectrum.Close();
+                return Failed(error, "The reading of " + spectrum.FileName() + " was stopped.");
+            }
+            if (spectrum.ReadCells2D(cells.data() + static_cast<std::size_t>(row) * geometry.nx, geometry.nx,
+                                     recordOffset, &why) < 0) {
+                spectrum.Close();
+                return Failed(error, why + " (row " + std::to_string(row) + " of " + std::to_string(geometry.ny) + ")");
+            }
+        }
+        spectrum.Close();
+    } else if (spectrum.ReadAscii(cells, geometry, &why, progress) < 0) {
         return Failed(error, why);
+    }
 
     // Read whole: only now does the plot change.
     valueBlock = -1;
@@ -80,15 +100,26 @@ bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCo
     RunHeader header{};
     std::string why;
     const int opened = spectrum.Open(geometry, header, now, runCounter, &why);
-    spectrum.Close();
-    if (opened < 0)
+    if (opened < 0) {
+        spectrum.Close();
         return Failed(error, why);
-    if (geometry.nx < 2)
+    }
+    if (geometry.nx < 2) {
+        spectrum.Close();
         return Failed(error, spectrum.FileName() + ": a spectrum of " + std::to_string(geometry.nx) +
                                  " channel cannot be drawn as a histogram.");
+    }
     std::vector<float> positions, contents;
-    if (spectrum.ReadRootMacro(positions, contents, geometry, &why) < 0)
+    if (spectrum.Binary()) {
+        contents.assign(static_cast<std::size_t>(geometry.nx), 0.0f);
+        int recordOffset = 0;
+        const long read = spectrum.ReadCells(contents.data(), geometry.nx, recordOffset, &why);
+        spectrum.Close();
+        if (read <= 0)
+            return Failed(error, why);
+    } else if (spectrum.ReadRootMacro(positions, contents, geometry, &why) < 0) {
         return Failed(error, why);
+    }
 
     markers = false;
     curveMode = 4;      // horizontal histogram

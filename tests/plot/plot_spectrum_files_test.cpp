@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using namespace zefo;
@@ -40,7 +41,8 @@ void ShowGrid(TMyPlot& plot)
 
 bool Load2D(TMyPlot& plot, const std::filesystem::path& path, int kind, std::string& error)
 {
-    G_spectre spectrum(2, kind, G_spectre::kWord);
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    spectrum.SetKind(kind);   // as the file dialogs do: the format's cell type
     spectrum.SetName(path.string());
     int counter = 1;
     return plot.LoadSpectrum2D(spectrum, FixedClock(), counter, &error);
@@ -48,7 +50,8 @@ bool Load2D(TMyPlot& plot, const std::filesystem::path& path, int kind, std::str
 
 bool Load1D(TMyPlot& plot, const std::filesystem::path& path, int kind, std::string& error)
 {
-    G_spectre spectrum(1, kind, G_spectre::kFloat);
+    G_spectre spectrum(1, 0, G_spectre::kFloat);
+    spectrum.SetKind(kind);
     spectrum.SetName(path.string());
     int counter = 1;
     return plot.LoadSpectrum1D(spectrum, FixedClock(), counter, &error);
@@ -279,4 +282,133 @@ TEST(SpectrumFiles, ALongReadReportsProgressAndCanBeStopped)
     EXPECT_FALSE(stopped.LoadSpectrum2D(spectrum, FixedClock(), counter, &error, [](int) { return false; }));
     EXPECT_EQ(PlotSnapshot(stopped), before);
     EXPECT_NE(error.find("stopped"), std::string::npos) << error;
+}
+
+namespace {
+
+template <class T>
+void Put(std::string& bytes, std::size_t at, T value)
+{
+    if (bytes.size() < at + sizeof(T))
+        bytes.resize(at + sizeof(T), '\0');
+    std::memcpy(bytes.data() + at, &value, sizeof(T));   // the test machines are little-endian
+}
+
+// A TEVAN run file: the 260-byte run header, then the cells in records of 2048 bytes, each followed by 2
+// separator bytes.
+std::string TevanFile(int nx, int ny, int xmin, int xmax, const std::vector<std::int16_t>& cells)
+{
+    std::string bytes(260, ' ');
+    Put<std::int32_t>(bytes, 106, nx);
+    Put<std::int32_t>(bytes, 110, ny);
+    Put<std::int32_t>(bytes, 114, xmin);
+    Put<std::int32_t>(bytes, 118, 0);
+    Put<std::int32_t>(bytes, 122, xmax);
+    Put<std::int32_t>(bytes, 126, ny > 0 ? ny - 1 : 0);
+    std::size_t inRecord = 0;
+    for (const std::int16_t c : cells) {
+        bytes.append(reinterpret_cast<const char*>(&c), 2);
+        inRecord += 2;
+        if (inRecord == 2048) {
+            bytes.append(2, '\0');
+            inRecord = 0;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(SpectrumFiles, BinaryGridsAreReadRowByRowAcrossTheirRecords)
+{
+    TempDir dir;
+    // A SURPHER grid: a 200-byte geometry block, then nx x ny floats, x fastest.
+    std::string grd(200, '\0');
+    Put<std::uint16_t>(grd, 4, 3);
+    Put<std::uint16_t>(grd, 6, 2);
+    Put<double>(grd, 8, 10.0);
+    Put<double>(grd, 16, 12.0);
+    Put<double>(grd, 24, 0.0);
+    Put<double>(grd, 32, 1.0);
+    for (const float f : {1.5f, 2.0f, 0.0f, 7.9f, 0.0f, 3.0f})
+        grd.append(reinterpret_cast<const char*>(&f), 4);
+    WriteFile(dir / "g.grd", grd);
+    TMyPlot plot(Options{});
+    std::string error;
+    ASSERT_TRUE(Load2D(plot, dir / "g.grd", 2, error)) << error;
+    EXPECT_EQ(plot.spectrumBuffers.counts, (std::vector<std::int16_t>{1, 2, 0, 7, 0, 3}));   // truncated
+    EXPECT_DOUBLE_EQ(plot.spectrumBlock.xMin, 10.0);
+    EXPECT_DOUBLE_EQ(plot.spectrumBlock.dx, 1.0);
+
+    // A TEVAN file of 1100 x 2 words runs across three records; its rows continue over the separators.
+    std::vector<std::int16_t> cells(2200);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<std::int16_t>(i % 1000);
+    WriteFile(dir / "t.2d", TevanFile(1100, 2, 0, 1099, cells));
+    TMyPlot tevan(Options{});
+    ASSERT_TRUE(Load2D(tevan, dir / "t.2d", 3, error)) << error;
+    EXPECT_EQ(tevan.spectrumBuffers.counts, cells);
+
+    // 3000 bytes from the start of a record: 2048, the separator, 952 more.
+    G_spectre spectrum(2, 3, G_spectre::kWord);
+    spectrum.SetName((dir / "t.2d").string());
+    SpectrumGeometry geometry;
+    RunHeader header{};
+    int counter = 1;
+    ASSERT_EQ(spectrum.Open(geometry, header, FixedClock(), counter, &error), 0) << error;
+    std::vector<std::int16_t> part(1500);
+    int recordOffset = 0;
+    EXPECT_EQ(spectrum.ReadCells2D(part.data(), 1500, recordOffset, &error), 3002);
+    EXPECT_EQ(recordOffset, 952);
+    EXPECT_EQ(part[1024], cells[1024]);
+    spectrum.Close();
+
+    // A one-dimensional TEVAN file holds 32-bit counts.
+    std::string oneD = TevanFile(3, 0, 0, 2, {});
+    for (const std::int32_t c : {4, -2, 70000})
+        oneD.append(reinterpret_cast<const char*>(&c), 4);
+    WriteFile(dir / "t.1d", oneD);
+    TMyPlot histogram(Options{});
+    ASSERT_TRUE(Load1D(histogram, dir / "t.1d", 4, error)) << error;
+    EXPECT_DOUBLE_EQ(histogram.dataSets[0].data->GetBin(0), 4.0);
+    EXPECT_DOUBLE_EQ(histogram.dataSets[0].data->GetBin(1), 0.0);
+    EXPECT_DOUBLE_EQ(histogram.dataSets[0].data->GetBin(2), 70000.0);
+
+    // A header whose ny is 0 is one row.
+    WriteFile(dir / "row.2d", TevanFile(4, 0, 0, 3, {5, 6, 7, 8}));
+    TMyPlot row(Options{});
+    ASSERT_TRUE(Load2D(row, dir / "row.2d", 3, error)) << error;
+    EXPECT_EQ(row.spectrumBlock.ny, 1);
+    EXPECT_EQ(row.spectrumBuffers.counts, (std::vector<std::int16_t>{5, 6, 7, 8}));
+}
+
+TEST(SpectrumFiles, DamagedBinaryFilesAreRefused)
+{
+    TempDir dir;
+    std::vector<std::int16_t> cells(10, 1);
+    struct Case {
+        const char* what;
+        int kind;
+        std::string bytes;
+        const char* says;
+    };
+    std::string absurd = TevanFile(60000, 60000, 0, 1, {});
+    const Case cases[] = {
+        {"cut short", 3, TevanFile(4, 4, 0, 3, cells), "cut short"},
+        {"header cut", 3, std::string(100, ' '), "header"},
+        {"absurd channel counts", 3, absurd, "60000 x 60000"},
+        {"laboratory binary", 1, std::string(400, '\0'), ".spc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir / "bad.bin", c.bytes);
+        TMyPlot plot(Options{});
+        ShowGrid(plot);
+        const PlotSnapshot before(plot);
+        std::string error;
+        EXPECT_FALSE(Load2D(plot, dir / "bad.bin", c.kind, error));
+        EXPECT_EQ(PlotSnapshot(plot), before);
+        EXPECT_NE(error.find("bad.bin"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
