@@ -171,6 +171,9 @@ public:
     // A window of one plot showing a spectrum file: a cell plot for two dimensions, a histogram for one.
     // A spectrum that cannot be read is reported (caption: the file) and its window closed: null.
     static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum);
+    // A peak-search window showing the peak list of a file (peakCount peaks; negative: all), over the
+    // peaks' extent of three sigmas and a tenth more. A list that cannot be read is reported and its window closed: null.
+    static TGraph* ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName);
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);

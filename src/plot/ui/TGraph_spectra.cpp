@@ -10,6 +10,9 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zefo {
 
 std::optional<std::pair<std::string, int>> TGraph::ChooseExportFile()
@@ -68,6 +71,41 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum)
         graph->close();
         return nullptr;
     }
+    graph->Invalidate();
+    return graph;
+}
+
+TGraph* TGraph::ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName)
+{
+    auto* graph = new TGraph(parent, kGraphPeakSearch, 1, 0);
+    graph->Create();
+    graph->SetTitle(fileName.c_str());
+    graph->CreatePlots(1, false);
+    TMyPlot& plot = *graph->Plot(0);
+    std::string error;
+    if (!plot.LoadPeakList(peakCount, fileName, &error)) {
+        MessageBox(fileName, error, MB_ICONSTOP);
+        graph->close();
+        return nullptr;
+    }
+    double xLow = 1e300, xHigh = -1e300, yLow = 1e300, yHigh = -1e300;
+    for (const PlotPeak& p : plot.peaks) {
+        xLow = std::min(xLow, p.xMean - 3 * std::abs(p.xSigma));
+        xHigh = std::max(xHigh, p.xMean + 3 * std::abs(p.xSigma));
+        yLow = std::min(yLow, p.yMean - 3 * std::abs(p.ySigma));
+        yHigh = std::max(yHigh, p.yMean + 3 * std::abs(p.ySigma));
+    }
+    if (!(xHigh > xLow)) {
+        xLow = (plot.peaks.empty() ? 0.0 : xLow) - 1.0;
+        xHigh = xLow + 2.0;
+    }
+    if (!(yHigh > yLow)) {
+        yLow = (plot.peaks.empty() ? 0.0 : yLow) - 1.0;
+        yHigh = yLow + 2.0;
+    }
+    // A margin of a tenth of the extent keeps the outer peaks off the frame.
+    const double mx = 0.1 * (xHigh - xLow), my = 0.1 * (yHigh - yLow);
+    plot.SetFrame(0, 1000, 900, 0, 2, xLow - mx, xHigh + mx, yLow - my, yHigh + my, false, false, false);
     graph->Invalidate();
     return graph;
 }

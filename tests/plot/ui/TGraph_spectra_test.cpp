@@ -123,3 +123,41 @@ TEST(TGraphSpectra, ExportWritesTheGridByTheChosenFilter)
     EXPECT_EQ(s.hooks.messages.back().caption, (dir / "folder.spa").string());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.spa"));
 }
+
+TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
+{
+    SessionWithHooks s;
+    TempDir dir;
+    const std::string list = " N ,   Area   ,   Amp   ,  xmean ,  ymean ,  Sigx  ,  Sigy  , nb,   Name,  Good"
+                             "\nZ=50 A=132,    2500.5,    310.2,   101.5,    47.2,   12.00,    9.50, 17, 132Sn,  1"
+                             "\nnoise,       4.0,      1.0,   300.0,   -12.7,    9.00,    8.25,  3, n1,  0";
+    WriteFile(dir / "peaks.csv", list);
+    QPointer<TGraph> graph = TGraph::ShowPeakList(nullptr, 2, (dir / "peaks.csv").string());
+    ASSERT_TRUE(graph);
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const TMyPlot& plot = *graph->Plot(0);
+    EXPECT_EQ(plot.kind, kPlotPeakSearch);
+    EXPECT_LE(plot.xMin, 101.5 - 3 * 12.0);
+    EXPECT_GE(plot.xMax, 300.0 + 27.0);
+    const QImage shot = Screenshot(*graph, "peak-list-window");
+    const Rect& b = plot.boxOnDevice;
+    EXPECT_GT(PixelsIn(shot, QRect(b.left, b.top, b.right - b.left, b.bottom - b.top),
+                       [](const QColor& c) { return c.saturation() > 80; }),
+              30);   // the good peak's ellipse
+
+    std::filesystem::remove(dir / "peaks.csv");
+    graph->EvCommand(12068);   // save the peaks
+    EXPECT_EQ(ReadFile(dir / "peaks.csv"), list);
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A damaged list: told with its line, no window stays.
+    WriteFile(dir / "bad.csv", list + "\nbroken,1,2");
+    const int before = Graphs();
+    EXPECT_EQ(TGraph::ShowPeakList(nullptr, 3, (dir / "bad.csv").string()), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Graphs(), before);
+    ASSERT_FALSE(s.hooks.messages.empty());
+    EXPECT_NE(s.hooks.messages.back().text.find("line 4"), std::string::npos) << s.hooks.messages.back().text;
+}
