@@ -3,6 +3,7 @@
 // erased box when the cursor has left the plot.
 #include "plot/TMyPlot.h"
 
+#include "beamline/Calibration.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/RecordingCanvas.h"
@@ -108,6 +109,31 @@ TEST(CursorReadOut, OverAPeakShowsItsNameAndValuesInsteadOfTheCursor)
     plot.zMinimumLog = plot.zMinimumLin = 1e4;
     r.moveTo(31, 58);
     EXPECT_EQ(plot.cursorCell, -1);
+}
+
+TEST(CursorReadOut, IdentificationPlotsAddTheChannelsOfTheirCalibrations)
+{
+    TMyPlot plot(Options{});
+    plot.SetKind(kPlotIdentification, 1e-20);
+    plot.SetFrame(0, 1000, 900, 0, 2, 0, 100, 0, 100, false, false, false);
+    Calibration x, y;
+    x.SetValueCoefficients(2.0, 10.0);    // channel = 2 value + 10
+    y.SetValueCoefficients(0.5, 0.0);
+    plot.SetXCalibration(&x);
+    ReadOut r(plot);
+    r.moveTo(20, 40);
+    EXPECT_TRUE(r.shows("Channels:"));
+    EXPECT_EQ(r.textColour("Channels:"), (Color{0, 0, 255}));
+    const auto t = r.texts();
+    const auto channel = std::find_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("X=5", 0) == 0; });
+    ASSERT_NE(channel, t.end());   // about 2 * 20 + 10
+    EXPECT_NEAR(std::stod(channel->substr(2)), 50.0, 0.5);
+    // Without a y calibration no y channel is written; with one it is.
+    EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("Y=", 0) == 0; }), 1);
+    plot.SetYCalibration(&y);
+    r.moveTo(20, 40);
+    const auto u = r.texts();
+    EXPECT_EQ(std::count_if(u.begin(), u.end(), [](const std::string& s) { return s.rfind("Y=", 0) == 0; }), 2);
 }
 
 TEST(CursorReadOut, ChartCellsNameTheirNucleusOnlyWithBothChainKinds)
