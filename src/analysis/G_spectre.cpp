@@ -473,13 +473,23 @@ int G_spectre::scanText(SpectrumGeometry& geometry, RunHeader& header, const std
         return kTextScanned;
     }
     if (m_dimension == 2 && !Root()) {
-        // Plain columns "x y content": the ranges are the extremes of the first two numbers.
+        // Plain columns "x y content": the ranges are the extremes of the first two numbers, unless the
+        // file starts with the three header lines that this program writes (sizes, x and y ranges); then
+        // those give the grid and the data lines their positions on it.
         long long xmin = std::numeric_limits<long long>::max(), xmax = std::numeric_limits<long long>::min();
         long long ymin = xmin, ymax = xmax;
         bool any = false;
+        std::vector<std::vector<double>> headers;
         while (in.next(line, error, damaged)) {
             if (line.find_first_not_of(" \t,") == std::string::npos)
                 continue;
+            if (const std::size_t mark = line.find(" - header:"); mark != std::string::npos) {
+                if (any || headers.size() >= 3 || !Tokens(std::string_view(line).substr(0, mark), numbers) ||
+                    numbers.size() < 2)
+                    return Fail(error, in.where() + "\"" + line + "\" is not one of the three header lines.", -4);
+                headers.push_back(numbers);
+                continue;
+            }
             if (!Tokens(line, numbers) || numbers.size() < 2 || std::abs(numbers[0]) > 1e9 || std::abs(numbers[1]) > 1e9)
                 return Fail(error, in.where() + "\"" + line + "\" is not a line of x, y and content.", -4);
             const long long x = static_cast<long long>(numbers[0]), y = static_cast<long long>(numbers[1]);
@@ -491,6 +501,26 @@ int G_spectre::scanText(SpectrumGeometry& geometry, RunHeader& header, const std
         }
         if (damaged)
             return -4;
+        m_headed = !headers.empty();
+        if (m_headed) {
+            if (headers.size() != 3)
+                return Fail(error, m_fileName + ": " + std::to_string(headers.size()) +
+                                       " of the three header lines (sizes, x range, y range).", -4);
+            const double nx = headers[0][0], ny = headers[0][1];
+            if (nx != std::floor(nx) || ny != std::floor(ny) || nx > 65535 || ny > 65535 ||
+                TooManyCells(static_cast<long long>(nx), static_cast<long long>(ny)))
+                return Fail(error, m_fileName + ", line 1: " +
+                                       CellCountText(static_cast<long long>(nx), static_cast<long long>(ny)) + ".", -1);
+            SpectrumGeometry g{static_cast<int>(nx), static_cast<int>(ny), headers[1][0], headers[1][1],
+                               headers[2][0], headers[2][1], 1.0, 1.0};
+            g.dx = g.nx > 1 ? (g.xmax - g.xmin) / (g.nx - 1) : 1.0;
+            g.dy = g.ny > 1 ? (g.ymax - g.ymin) / (g.ny - 1) : 1.0;
+            if (!std::isfinite(g.dx) || !std::isfinite(g.dy) || (g.nx > 1 && g.dx == 0.0) || (g.ny > 1 && g.dy == 0.0))
+                return Fail(error, m_fileName + ", lines 2 and 3: the header's ranges leave no room for " +
+                                       std::to_string(g.nx) + " x " + std::to_string(g.ny) + " cells.", -1);
+            geometry = g;
+            return kTextScanned;
+        }
         if (!any)
             return Fail(error, m_fileName + ": the file holds no cells.", -1);
         if (TooManyCells(xmax - xmin + 1, ymax - ymin + 1) || xmax - xmin + 1 > 65535 || ymax - ymin + 1 > 65535)
@@ -615,6 +645,8 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
             return stopped();
         if (m_kind != 0 && line.find_first_not_of(" \t,") == std::string::npos)
             continue;
+        if (m_kind != 0 && m_headed && line.find(" - header:") != std::string::npos)
+            continue;
         std::string cleaned = line;
         std::replace(cleaned.begin(), cleaned.end(), ',', ' ');
         if (!Tokens(cleaned, numbers) || numbers.size() < 3)
@@ -623,7 +655,17 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
             ended = true;
             break;
         }
-        const double x = std::trunc(numbers[0]) - g.xmin, y = std::trunc(numbers[1]) - g.ymin;
+        double x = std::trunc(numbers[0]) - g.xmin, y = std::trunc(numbers[1]) - g.ymin;
+        if (m_kind != 0 && m_headed) {
+            // Positions on the header's grid: the nearest grid point, which must lie within a hundredth
+            // of a step.
+            x = g.dx != 0.0 ? std::round((numbers[0] - g.xmin) / g.dx) : 0.0;
+            y = g.dy != 0.0 ? std::round((numbers[1] - g.ymin) / g.dy) : 0.0;
+            if (std::abs(g.xmin + x * g.dx - numbers[0]) > 0.01 * std::abs(g.dx) + 1e-9 ||
+                std::abs(g.ymin + y * g.dy - numbers[1]) > 0.01 * std::abs(g.dy) + 1e-9)
+                return Fail(error, in.where() + "(" + std::to_string(numbers[0]) + ", " + std::to_string(numbers[1]) +
+                                       ") is not a point of the header's grid.", -4);
+        }
         if (x < 0 || x >= g.nx || y < 0 || y >= g.ny)
             return Fail(error, in.where() + "the cell (" + std::to_string(long(numbers[0])) + ", " +
                                    std::to_string(long(numbers[1])) + ") lies outside the spectrum.", -4);

@@ -54,6 +54,9 @@ public:
     int Handle() const { return m_handle; }
     void Close();
     bool LaboratoryText() const { return (m_dimension == 2 && m_kind == 0) || (m_dimension == 1 && m_kind == 2); }
+    // Plain columns that start with the three header lines this program writes: the cells lie on the
+    // header's grid (set by Open).
+    bool HeadedColumns() const { return m_headed; }
     bool Root() const { return (m_dimension == 2 && m_kind == 6) || (m_dimension == 1 && m_kind == 5); }
 
     // Opens the file by its kind and fills geometry and header: 777 for a scanned text file (closed
@@ -108,6 +111,7 @@ private:
     std::string m_fileName;
     std::shared_ptr<std::FILE> m_file;          // the open binary file
     long m_cellsRead = 0;                       // cells read since the open, for messages
+    bool m_headed = false;
 };
 
 // Fills header for spectrum: spaces, the run number (then runCounter + 1, after 9999 back to 1), names,

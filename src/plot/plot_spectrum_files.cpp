@@ -75,8 +75,10 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     spectrumBuffers.counts = std::move(cells);
     spectrumBuffers.values.clear();
     const bool root = spectrum.Kind() == 6;
-    const double dx = (geometry.xmax - geometry.xmin + (root ? 0.0 : 1.0)) / geometry.nx;
-    const double dy = (geometry.ymax - geometry.ymin + (root ? 0.0 : 1.0)) / geometry.ny;
+    // Channel widths: the header grid's step for columns with a header, else the range over the channels.
+    const bool headed = spectrum.HeadedColumns();
+    const double dx = headed ? geometry.dx : (geometry.xmax - geometry.xmin + (root ? 0.0 : 1.0)) / geometry.nx;
+    const double dy = headed ? geometry.dy : (geometry.ymax - geometry.ymin + (root ? 0.0 : 1.0)) / geometry.ny;
     spectrumBlock = SpectrumBlock{geometry.nx, geometry.ny, geometry.xmin, geometry.xmax, geometry.ymin,
                                   geometry.ymax, dx, dy, 0.0};
     SetFrame(0, 1000, 900, 0, 2, geometry.xmin - dx / 2 - 1, geometry.xmax + dx / 2 + 1, geometry.ymin - dy / 2 - 1,

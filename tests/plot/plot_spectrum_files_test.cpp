@@ -116,6 +116,15 @@ TEST(SpectrumFiles, WithPhysicalRangesTheTextHeaderCarriesThePlotsRanges)
                                        "150 10 5\n"
                                        "100 20 40000\n"
                                        "150 20 1\n");
+    // Read back, the header lines give the grid and each line its cell on it.
+    TMyPlot loaded(Options{});
+    ASSERT_TRUE(Load2D(loaded, dir / "a.txt", 4, error)) << error;
+    EXPECT_EQ(loaded.spectrumBuffers.counts, plot.spectrumBuffers.counts);
+    EXPECT_EQ(loaded.spectrumBlock.nx, 3);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.xMin, 100.0);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.dx, 50.0);
+    EXPECT_DOUBLE_EQ(loaded.spectrumBlock.dy, 10.0);
+
     // A density plot's float cells are written where they are above 0.
     TMyPlot density(Options{});
     density.spectrumBlock = SpectrumBlock{2, 1, 0, 1, 0, 0, 1, 1, 0};
@@ -209,6 +218,12 @@ TEST(SpectrumFiles, ADamagedFileSaysWhereAndLeavesThePlotAsItWas)
         {"binary", 2, 0, head + "(1 0) 5\n" + std::string("\x01\x00\x02", 3) + "\n", "binary"},
         {"wrong cell type", 2, 0, "\"S\" (3 2)\n*** x\n 1\n2 bytes\n(\"X\" \"Y\")\n---\n", "line 4"},
         {"columns of garbage", 2, 4, "1 1 5\nx y z\n", "line 2"},
+        {"header lines missing", 2, 4, "3 2 0 - header: dimension x,y \n1 2 0 - header: x-axis (min,max)\n1 1 4\n",
+         "2 of the three"},
+        {"point off the header grid", 2, 5,
+         "3 2 0 - header: dimension x,y \n0 2 0 - header: x-axis\n0 1 0 - header: y-axis\n0.5 1 4\n", "line 4"},
+        {"header without room", 2, 5,
+         "3 2 0 - header: dimension x,y \n4 4 0 - header: x-axis\n0 1 0 - header: y-axis\n", "no room"},
         {"no histogram", 2, 6, "{\n}\n", "TH2F"},
         {"one-dimensional cut", 1, 2, "\"S\" (3)\n*** x\n 1\n1 long\n(\"X\")\n----\n(0) 1\n", "cut short"},
         {"one channel line", 1, 0, "head\n1 2\n", "at least 2"},
