@@ -179,6 +179,18 @@ TEST(SpectrumFiles, OneDimensionalSpectraBecomeAHistogramFromAtLeastPointOne)
     TMyPlot spa(Options{});
     ASSERT_TRUE(Load1D(spa, dir / "s.spa", 2, error)) << error;
     EXPECT_DOUBLE_EQ(spa.dataSets[0].data->GetBin(2), 30.0);
+
+    // A ROOT macro: bins 1..nx are channels 0..nx-1, the under- and overflow bins are left out.
+    WriteFile(dir / "h.root", "{\nTH1F *h = new TH1F(\"h1\",\"Energy\",4,0,8);\n"
+                              "h->SetBinContent(0,99);\nh->SetBinContent(1,3);\nh->SetBinContent(4,6.5);\n"
+                              "h->SetBinContent(5,99);\n}\n");
+    TMyPlot root(Options{});
+    ASSERT_TRUE(Load1D(root, dir / "h.root", 5, error)) << error;
+    const distribution2& h = *root.dataSets[0].data;
+    ASSERT_EQ(h.GetNumberOfBins(), 3);
+    EXPECT_DOUBLE_EQ(h.GetBin(0), 3.0);
+    EXPECT_DOUBLE_EQ(h.GetBin(1), 0.0);
+    EXPECT_DOUBLE_EQ(h.GetBin(3), 6.5);
 }
 
 TEST(SpectrumFiles, RootMacrosKeepTheirBinsAndIgnoreUnderAndOverflow)
