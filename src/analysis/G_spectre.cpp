@@ -812,10 +812,14 @@ long G_spectre::readCells(Out* cells, long count, int& recordOffset, std::string
         default: v = LittleEndianDouble(b); break;
         }
         if constexpr (std::is_same_v<Out, std::int16_t>) {
-            if (m_cellType == kLong)
+            if (m_cellType == kWord)
+                cells[i] = LittleEndian<std::int16_t>(b);
+            else if (m_cellType == kLong)
                 cells[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian<std::uint32_t>(b) & 0xFFFF));
             else
-                cells[i] = static_cast<std::int16_t>(std::isfinite(v) ? std::clamp(std::trunc(v), -32768.0, 32767.0) : 0.0);
+                // Counts of 0..65535 in the 16-bit cell; a value outside (or not a number) is clamped.
+                cells[i] = static_cast<std::int16_t>(
+                    static_cast<std::uint16_t>(std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, 65535.0) : 0.0));
         } else {
             cells[i] = static_cast<float>(v);
         }

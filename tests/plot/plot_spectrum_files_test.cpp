@@ -357,20 +357,22 @@ TEST(SpectrumFiles, BinaryGridsAreReadRowByRowAcrossTheirRecords)
     Put<double>(grd, 16, 12.0);
     Put<double>(grd, 24, 0.0);
     Put<double>(grd, 32, 1.0);
-    for (const float f : {1.5f, 2.0f, 0.0f, 7.9f, 0.0f, 3.0f})
+    for (const float f : {1.5f, 2.0f, -4.0f, 7.9f, 0.0f, 40000.5f})
         grd.append(reinterpret_cast<const char*>(&f), 4);
     WriteFile(dir / "g.grd", grd);
     TMyPlot plot(Options{});
     std::string error;
     ASSERT_TRUE(Load2D(plot, dir / "g.grd", 2, error)) << error;
-    EXPECT_EQ(plot.spectrumBuffers.counts, (std::vector<std::int16_t>{1, 2, 0, 7, 0, 3}));   // truncated
+    // Truncated to counts of 0..65535.
+    EXPECT_EQ(plot.spectrumBuffers.counts,
+              (std::vector<std::int16_t>{1, 2, 0, 7, 0, static_cast<std::int16_t>(40000)}));
     EXPECT_DOUBLE_EQ(plot.spectrumBlock.xMin, 10.0);
     EXPECT_DOUBLE_EQ(plot.spectrumBlock.dx, 1.0);
 
     // A TEVAN file of 1100 x 2 words runs across three records; its rows continue over the separators.
     std::vector<std::int16_t> cells(2200);
     for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i] = static_cast<std::int16_t>(i % 1000);
+        cells[i] = static_cast<std::int16_t>(i % 1000 + (i == 7 ? 50000 : 0));   // one count above 32767
     WriteFile(dir / "t.2d", TevanFile(1100, 2, 0, 1099, cells));
     TMyPlot tevan(Options{});
     ASSERT_TRUE(Load2D(tevan, dir / "t.2d", 3, error)) << error;
