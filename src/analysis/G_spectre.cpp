@@ -608,10 +608,10 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
     };
     const auto stopped = [&] { return Fail(error, "The reading of " + m_fileName + " was stopped.", -8); };
     const auto content = [&](double v, std::int16_t& cell) {
-        // A 16-bit count, signed or as written unsigned.
-        if (v < -32768.0 || v > 65535.0)
+        // A count of 0..65535 in the 16-bit cell; a negative content counts nothing.
+        if (v > 65535.0)
             return false;
-        cell = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(v)));
+        cell = static_cast<std::int16_t>(static_cast<std::uint16_t>(std::max(0L, static_cast<long>(v))));
         return true;
     };
     if (m_kind == 6) {
@@ -627,8 +627,8 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
             const long long x = bin % (g.nx + 2) - 1, y = (bin / (g.nx + 2)) % (g.ny + 2) - 1;
             if (bin < 0 || x < 0 || x >= g.nx || y < 0 || y >= g.ny)
                 continue;   // underflow and overflow bins
-            const double v = std::min(numbers[1], 32000.0);
-            read[static_cast<std::size_t>(y * g.nx + x)] = static_cast<std::int16_t>(std::max(v, -32768.0));
+            const double v = std::clamp(numbers[1], 0.0, 32000.0);
+            read[static_cast<std::size_t>(y * g.nx + x)] = static_cast<std::int16_t>(v);
         }
         if (damaged)
             return -4;

@@ -200,6 +200,7 @@ TEST(SpectrumFiles, RootMacrosKeepTheirBinsAndIgnoreUnderAndOverflow)
                               "h->SetBinContent(0,7);\n"            // underflow
                               "h->SetBinContent(7,40000);\n"        // cell (1, 0) of 5 x 4 ROOT bins
                               "h->SetBinContent(13,2);\n"           // cell (2, 1)
+                              "h->SetBinContent(8,-3);\n"           // cell (2, 0): nothing counted
                               "}\n");
     TMyPlot plot(Options{});
     std::string error;
