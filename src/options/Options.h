@@ -48,6 +48,8 @@ struct Options {
     // How the implantation profiles fold in the range straggling (resultplots/range_distributions.h: 0 one
     // Gaussian, else a width per point); the range optimiser sets it. Not stored in any file.
     int RangeStragglingMethod = 1;
+    // The run number the next spectrum header takes (1..9999; the peak search's "Nrun").
+    int SpectrumRunCounter = 0;
 
     // The records of the tools and windows ([Resolution], [Scheme] and the decay colours, [DataFit],
     // [DataTW], [Plots] detectors, [SecTarget], [RayFile]).

@@ -56,6 +56,7 @@ struct PlotWindowPaint {
     std::tm now{};                  // the date and time of the date line
     const s_option* option = nullptr;   // listed Z-Q values, current mechanism, y-title direction; needed
                                         // for the charge-state texts and the plots
+    bool cursorReadOut = true;      // [Plots] "ident" is 0: the plots show the values under the cursor
 };
 
 class PlotWindowModel {

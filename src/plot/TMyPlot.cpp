@@ -1,4 +1,5 @@
 #include "plot/TMyPlot.h"
+#include "plot/plot_window_commands.h"
 
 #include "beamline/Calibration.h"
 #include "numerics/Contour.h"
@@ -137,6 +138,8 @@ int TMyPlot::SetKind(int newKind, double plotThreshold)
     colored = true;
     return 1;
 }
+
+void TMyPlot::CycleLegendMode() { legendMode = NextLegendMode(legendMode); }
 
 void TMyPlot::SetChainKinds(int xKind, int yKind)
 {

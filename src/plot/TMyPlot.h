@@ -19,6 +19,7 @@
 #include "plot/two_dimensional.h"
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ class Calibration;
 class Ccalc;
 class Celement;
 class Contour;
+class G_spectre;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
 class MonteCarloPlot;
@@ -74,6 +76,7 @@ struct PlotPaintSettings {
     double plotThreshold = 1e-20;   // [Plots] "threshold": the floor of peak values
     Color chartBackground{238, 238, 238};   // [Display] "TOI_background": the known nuclei behind a chart
     bool elementPowers = true;      // [Plots] "Print Output for elements": printed peak labels show 10^n
+    bool cursorReadOut = false;     // [Plots] "ident" is 0: the values under the cursor are shown
 };
 
 // What the fragment data sets take from the program besides the fragments.
@@ -165,12 +168,66 @@ public:
     // Clears peaksModified once written; false, with a message naming the file, when the write failed.
     bool WritePeakTable(std::string* error = nullptr);
 
+    // Fills a kind-6 plot from a peak list as WritePeakTable writes it: the head line, then peakCount
+    // peaks (every line when peakCount is negative). The colour scale starts at the smallest area (half of
+    // it on a logarithmic scale). A file that cannot be read, is cut short or holds a damaged line leaves
+    // the plot as it was: false, with a message naming the file and the line.
+    bool LoadPeakList(int peakCount, const std::string& fileName, std::string* error = nullptr);
+
+    // Spectrum files. LoadSpectrum2D reads a two-dimensional text spectrum whole into a kind-4 cell plot
+    // (16-bit counts, a colour scale from 1), LoadSpectrum1D a one-dimensional one into a kind-5
+    // histogram of one data set (negative contents 0, y from 0.99 of the smallest content but at least
+    // 0.1 up to 1.1 of the largest). A spectrum that cannot be opened or read, has no channels or is
+    // damaged leaves the plot as it was: false with the reason, and the window closes.
+    // SaveSpectrum2D writes the cell grid (counts, or the float cells of a density plot): with
+    // physicalRanges as ASCII text with the plot's ranges, else in the laboratory text format over
+    // channels 0..nx-1 and 0..ny-1. A failed write keeps the old file. now and runCounter stamp the
+    // spectrum header; the short forms take the clock and the program's run counter.
+    // progress is told the share read and stops the read with false (the plot stays as it was).
+    bool LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error,
+                        const std::function<bool(int percent)>& progress = {});
+    bool LoadSpectrum2D(G_spectre& spectrum, std::string* error = nullptr,
+                        const std::function<bool(int percent)>& progress = {});
+    bool LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
+    bool LoadSpectrum1D(G_spectre& spectrum, std::string* error = nullptr);
+    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, const std::tm& now, int& runCounter,
+                        std::string* error) const;
+    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, std::string* error = nullptr) const;
+
+    // Kinds 25 and 35: adds a mark at (x, y); five are kept, a further one replaces the fifth. Returns
+    // the number of marks (unchanged for other kinds).
+    int AddChartMark(double x, double y, double size);
+    // The fit-quality box: a null text keeps the present title.
+    void SetChi2Box(const char* text, int points, int nearBestPoints, double chi2Value, double nearBestChi2,
+                    double detectionLimit, double nearBestDetectionLimit);
+
+    // The display switches of the window's commands, one plot at a time.
+    void ToggleFilledEllipses() { filledEllipses = !filledEllipses; }
+    void TogglePeakLabels() { peakLabels = !peakLabels; }
+    void CycleLegendMode();   // 0 -> 1 -> 2 -> 0
+    void ToggleColored() { colored = !colored; }
+    void SetMarkers(bool on) { markers = on; }
+    void SetErrorBars(bool on) { errorBars = on; }
+    void SetShowBands(bool on) { showBands = on; }
+    void SetShowGrid(bool on) { showGrid = on; }
+    void TogglePixelMap() { pixelMap = !pixelMap; }
+    void ToggleSizedCells() { sizedCells = !sizedCells; }
+    void SetCurveMode(int mode) { curveMode = mode; }
+
+    // The read-out of the values under the cursor (cursorPoint, device units; x 0: none), in the margin
+    // box of peak and chart plots and at the bottom right of the others: the peak or chart cell under the
+    // cursor with its name and value, or the cursor's axis values. Without a read-out the box is erased
+    // and a closed contour shows its statistics there instead. Needs the layout of a paint.
+    void PaintCursorBox(Canvas& dc);
+
     // Text exports, appended to out. Data sets: with curveMode 0 or kind 5 every point (x, value and error
     // columns per shown set, "-" for a missing value or a row past a set's end); otherwise the curves
     // resampled at twice the first set's bin count across the x axis ("-" for a value not above 0).
     // Cells: "! " comment lines, a header, then x, y and value of every cell with a value. Peaks: the same
     // for the good peaks with both means. A null title or comment is left out. Each returns 1.
-    int WriteDataSets(std::string& out);
+    // Curves that cannot be resampled (no set, a first set without bins, an x axis without width) leave
+    // the header alone and say why in note.
+    int WriteDataSets(std::string& out, std::string* note = nullptr);
     int WriteCells(std::string& out, const char* windowTitle, const char* const comments[3]) const;
     int WritePeaks(std::string& out, const char* windowTitle, const char* const comments[3]) const;
 
@@ -398,6 +455,7 @@ private:
     void paintXAxis(Canvas& dc, const AxisTicks& ticks, bool grid);
     void paintYAxis(Canvas& dc, const AxisTicks& ticks, bool grid, int yTitleEscapement);
     void paintBands(Canvas& dc);
+    void paintBlockMarkers(Canvas& dc);
 
     Mapping m_plotMapping;              // plot units to device units of the last paint
     std::vector<Point> m_polyline;      // the run of connected points being drawn; kept for reuse

@@ -2,7 +2,9 @@
 // labels, titles and bands, zoom and the axis switches.
 #include "plot/TMyPlot.h"
 
+#include "base/missing_value.h"
 #include "base/number_text.h"
+#include "numerics/distribution2.h"
 #include "beamline/Calibration.h"
 #include "views/drawing.h"
 
@@ -14,6 +16,7 @@ namespace zefo {
 namespace {
 
 constexpr Color kBlack{0, 0, 0};
+constexpr Color kWhite{255, 255, 255};
 constexpr Color kLightGrey{192, 192, 192};
 constexpr Color kLightGreen{0, 255, 0};
 constexpr Color kLightRed{255, 0, 0};
@@ -175,6 +178,7 @@ void TMyPlot::PaintAxes(Canvas& dc, int yTitleEscapement)
     dc.setTextColor(kBlack);
     dc.setBackgroundTransparent(true);
     dc.drawRectangle(axisBox);
+    paintBlockMarkers(dc);
 
     const AxisTicks ticks = TickSteps();
     // Charts draw their own grid and band lines when their switches ask for them.
@@ -191,6 +195,55 @@ void TMyPlot::PaintAxes(Canvas& dc, int yTitleEscapement)
         dc.setTextColor(kLightMagenta);
         DrawLabelledBox(dc, axisBox.left + 3 * pen, toUnits(axisBox.top - 1.5 * pen), title, textStyles[0],
                         kLabelLeft, kClipNone, nullptr);
+    }
+    dc.restore();
+}
+
+void TMyPlot::paintBlockMarkers(Canvas& dc)
+{
+    if (blockPositions.empty())
+        return;
+    dc.save();
+    dc.setFont(textStyles[1]);
+    const int labelHeight = std::abs(dc.textMetrics().height);
+    const int bottom = std::min(axisBox.bottom, axisBox.top), top = std::max(axisBox.bottom, axisBox.top);
+    // The curve a label stands on: the first data set, the second when there are several.
+    distribution2* curve = nullptr;
+    if (!dataSets.empty())
+        curve = dataSets[dataSets.size() >= 2 ? 1 : 0].data.get();
+    // The wide elements first, so that the thin ones are drawn over them.
+    for (const bool widePass : {true, false}) {
+        for (const BlockPlotPosition& m : blockPositions) {
+            const std::optional<Color> colour = BlockMarkerColor(m.kind);
+            if (!colour || IsWideMarker(m.kind) != widePass)
+                continue;
+            dc.setPen({*colour, 1, PenStyle::Solid});
+            dc.setBrush({*colour, BrushStyle::Solid});
+            int left = XToLogical(m.xLow), right = XToLogical(m.xHigh);
+            if (widePass) {
+                ++left;
+                --right;
+                if (left >= right)
+                    right = left + 1;
+            }
+            const int low = IsMissing(m.yLow) ? bottom : YToLogical(m.yLow);
+            const int high = IsMissing(m.yHigh) ? top : YToLogical(m.yHigh);
+            dc.drawRectangle({left, high, right, low});
+            if (m.label.empty())
+                continue;
+            double v = 0.0;
+            if (curve)
+                v = curve->InterpolateAt(0.5 * (m.xLow + m.xHigh), 2, false, false);
+            const int ly = YToLogical(v);
+            const int width = dc.textExtent(m.label).cx;
+            if (width >= std::abs(right - left))
+                continue;
+            dc.setTextColor(kWhite);
+            dc.setBackgroundTransparent(true);
+            dc.setTextAlign(HAlign::Center, VAlign::Top);
+            dc.drawText({(left + right) / 2, std::max(bottom + labelHeight + 2, (2 * ly + bottom) / 3)}, m.label);
+            dc.setTextColor(kBlack);
+        }
     }
     dc.restore();
 }

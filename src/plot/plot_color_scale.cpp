@@ -230,7 +230,7 @@ void TMyPlot::PaintSpectrum2D(Canvas& dc)
             const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nx) + static_cast<std::size_t>(i);
             if (at >= cells)
                 break;
-            const int m = spectrumBuffers.counts[at];
+            const int m = CellCount(spectrumBuffers.counts[at]);
             if (m == 0)
                 continue;
             sum += m;

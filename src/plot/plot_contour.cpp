@@ -103,7 +103,7 @@ void TMyPlot::ComputeContourStatistics()
                 const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nx) + static_cast<std::size_t>(i);
                 if (at >= total)
                     return;
-                const double v = floats ? spectrumBuffers.values[at] : spectrumBuffers.counts[at];
+                const double v = floats ? spectrumBuffers.values[at] : CellCount(spectrumBuffers.counts[at]);
                 if (kind == kPlotSpectrum2D)
                     visit(axisX((i - 0.5) * s.dx + s.xMin), axisY((j - 0.5) * s.dy + s.yMin), v);
                 else

@@ -33,7 +33,7 @@ void AppendComments(std::string& out, const char* title, const char* const comme
 
 } // namespace
 
-int TMyPlot::WriteDataSets(std::string& out)
+int TMyPlot::WriteDataSets(std::string& out, std::string* note)
 {
     const auto counts = [](const PlotDataSet& s) { return s.shown && s.data && s.data->GetNumberOfBins() != 0; };
     if (curveMode == 0 || kind == kPlotSpectrum1D) {
@@ -87,17 +87,28 @@ int TMyPlot::WriteDataSets(std::string& out)
         if (counts(s))
             Append(out, "\t%s", s.name.c_str());
     out += '\n';
-    if (dataSets.empty() || !dataSets.front().data)
+    const auto skipped = [note](std::string why) {
+        if (note)
+            *note = "The curves were not resampled: " + why;
         return 1;
+    };
+    if (dataSets.empty() || !dataSets.front().data)
+        return skipped("the plot holds no data set.");
     const int n = dataSets.front().data->GetNumberOfBins();
     // The stored limits (decimal logarithms on a logarithmic axis) are stepped evenly; x is written as a value.
     const double low = std::min(scale.x0, scale.x1), high = std::max(scale.x0, scale.x1);
-    if (n <= 0 || !(high > low))
-        return 1;
+    if (n <= 0)
+        return skipped("the first data set has no bins.");
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high > low)) {
+        char limits[128];
+        std::snprintf(limits, sizeof limits, "the x axis runs from %g to %g, which has no width.", scale.x0, scale.x1);
+        return skipped(limits);
+    }
     const double step = (high - low) / (2.0 * n);
     const int order = curveMode + 1;
-    for (int k = 0;; ++k) {
-        const double stored = low + k * step;
+    // 2n steps span the axis; counting them, not summing x, ends the rows whatever rounding does.
+    for (int k = 0; k <= 2 * n; ++k) {
+        const double stored = k == 2 * n ? high : low + k * step;
         if (stored > high + 1e-9 * step)
             break;
         const double x = scale.xLog ? std::pow(10.0, stored) : stored;

@@ -119,6 +119,7 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
     settings.plotThreshold = options.plotDetectors.threshold;
     settings.chartBackground = Color::fromColorRef(static_cast<std::uint32_t>(options.values.Display_TOI_background));
     settings.elementPowers = options.option.Plots_Print_Output_for_elements != 0;
+    settings.cursorReadOut = options.plotDetectors.ident == 0;
     Paint(dc, heightUnit, lineUnit, skipBody, smallText, settings);
 }
 
@@ -158,6 +159,8 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
 
     if (displayMode != 0 && displayMode != 2 && zoomPending)
         ZoomToRubber(dc);
+    if (settings.cursorReadOut)
+        PaintCursorBox(dc);
 
     if (!skipBody) {
         const Point a = plotSpace.toDevice({axisBox.left, axisBox.top});

@@ -355,7 +355,7 @@ int TMyPlot::ProjectToDistribution(int mode, distribution* target)
                 const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(s.nx) + static_cast<std::size_t>(i);
                 if (at >= cells)
                     break;
-                double v = floats ? spectrumBuffers.values[at] : spectrumBuffers.counts[at];
+                double v = floats ? spectrumBuffers.values[at] : CellCount(spectrumBuffers.counts[at]);
                 if (v == 0.0)
                     continue;
                 if (inContour) {

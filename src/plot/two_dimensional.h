@@ -31,6 +31,8 @@ struct SpectrumBlock {
 };
 
 // The cells of a grid, row-major (row j, column i at j * nx + i): 16-bit counts, or floats for kind 29.
+// Counts run from 0 to 65535 (spectrum files write them unsigned); CellCount reads one.
+inline int CellCount(std::int16_t stored) { return static_cast<std::uint16_t>(stored); }
 struct SpectrumBuffers {
     std::vector<std::int16_t> counts;
     std::vector<float> values;

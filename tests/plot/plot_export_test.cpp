@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 
 using namespace zefo;
 using namespace zefo::test;
@@ -61,6 +63,14 @@ TEST(PeakTable, AFailedSaveKeepsTheUnsavedMarkAndSaysWhy)
     EXPECT_FALSE(plot.WritePeakTable(&error));
     EXPECT_TRUE(plot.peaksModified);
     EXPECT_NE(error.find("peaks.csv"), std::string::npos);
+
+    // The target is a folder: the folder stays and so does the mark.
+    std::filesystem::create_directory(dir / "peaks folder");
+    plot.peakFileName = (dir / "peaks folder").string();
+    EXPECT_FALSE(plot.WritePeakTable(&error));
+    EXPECT_TRUE(plot.peaksModified);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "peaks folder"));
+    EXPECT_NE(error.find("peaks folder"), std::string::npos) << error;
 
     TMyPlot unnamed(Options{});
     unnamed.peaksModified = true;

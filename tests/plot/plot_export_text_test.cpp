@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 using namespace zefo;
@@ -102,12 +103,48 @@ TEST(WriteDataSets, ResampledAtTwiceTheBinsAcrossTheAxis)
     EXPECT_NEAR(std::stod(lines[2].substr(9)), 1.1, 1e-9);
     EXPECT_EQ(lines[101], "10.000000\t11        \t-");
 
-    // Nothing to resample: the header only, and the export ends.
-    TMyPlot empty(Options{});
-    empty.curveMode = 2;
-    std::string none;
-    empty.WriteDataSets(none);
-    EXPECT_EQ(none, "X-Axis\n");
+}
+
+// Curves that cannot be resampled end with the header and a message saying why, instead of stepping
+// forever over an axis without width.
+TEST(WriteDataSets, ResamplingWithoutStepsEndsWithAMessage)
+{
+    distribution2 curve(0.0, 10.0, 50, "u", nullptr);
+    for (int i = 0; i <= 50; ++i)
+        curve.SetBin(i, 1.0);
+    distribution2 noBins(0.0, 10.0, 0, "u", nullptr);
+    struct Case {
+        const char* what;
+        const distribution2* set;   // null: no data set
+        double xLow, xHigh;
+        const char* says;
+        const char* header;         // a set without bins is not a column either
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{"equal limits", &curve, 5.0, 5.0, "no width", "x\tc\n"},
+                          Case{"infinite limit", &curve, 0.0, inf, "no width", "x\tc\n"},
+                          Case{"no bins", &noBins, 0.0, 10.0, "no bins", "x\n"},
+                          Case{"no set", nullptr, 0.0, 10.0, "no data set", "x\n"}}) {
+        SCOPED_TRACE(c.what);
+        TMyPlot plot(Options{});
+        plot.SetAxisTitles("x", nullptr);
+        if (c.set)
+            Attach(plot, {c.set}, {"c"}, 2);
+        plot.curveMode = 2;
+        plot.scale.x0 = c.xLow;
+        plot.scale.x1 = c.xHigh;
+        std::string text, note;
+        EXPECT_EQ(plot.WriteDataSets(text, &note), 1);
+        EXPECT_EQ(text, c.header);
+        EXPECT_NE(note.find(c.says), std::string::npos) << note;
+    }
+    // A plot that can be resampled says nothing.
+    TMyPlot plot(Options{});
+    Attach(plot, {&curve}, {"c"}, 2);
+    plot.SetFrame(0, 1000, 1000, 0, 2, 0.0, 10.0, 0.0, 2.0, false, false, false);
+    std::string text, note;
+    plot.WriteDataSets(text, &note);
+    EXPECT_TRUE(note.empty());
 }
 
 TEST(WriteCellsAndPeaks, CommentsHeaderAndTheRowsThatCount)

@@ -215,6 +215,27 @@ TEST(ColorScale, SpectrumDrawsWholeCellsInsideTheRangesAndSumsThem)
     EXPECT_TRUE(HasText(dc, "33"));   // 10 + 20 + 1 + 1 + 1
 }
 
+TEST(ColorScale, CountsAbove32767AreCountsNotNegatives)
+{
+    // A spectrum file holds counts up to 65535 in its 16-bit cells.
+    TMyPlot plot{Options{}};
+    plot.SetKind(kPlotSpectrum2D, 1.0);
+    plot.spectrumBlock = {2, 1, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0};
+    plot.spectrumBuffers.counts = {static_cast<std::int16_t>(40000), 5};
+    plot.SetFrame(0, 1000, 800, 0, 2, -0.5, 1.5, -0.5, 0.5, false, false, false);
+    RecordingCanvas dc;
+    PaintOn(plot, dc);
+    EXPECT_TRUE(HasText(dc, "40005"));
+    // Both cells are drawn, the large count at a higher level than the small one.
+    const auto& values = (*plot.levelColors)[0];
+    EXPECT_GT(CellLevelIndex(values, CellCount(plot.spectrumBuffers.counts[0])), CellLevelIndex(values, 5));
+    int drawn = 0;
+    for (const auto& item : dc.items())
+        if (item.op == Op::FillRect && item.rect.left < 10000)
+            ++drawn;
+    EXPECT_EQ(drawn, 2);
+}
+
 TEST(ChartPlot, AttachPointsChoosesTheZScaleAndKeepsShortLabels)
 {
     struct Case {

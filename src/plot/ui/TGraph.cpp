@@ -36,8 +36,13 @@ constexpr int kSelectButtonSize = 15;
 constexpr int kProgressBarHeight = 30;
 
 // The glyphs of a selection button: a small window with a plot in it, pushed in one pixel when down.
-QPixmap selectGlyph(bool down, bool highlighted)
+// The pictures of a plot's select button: 12752 up, 12753 pressed, 12754 with the focus. Built-in
+// pictures win; otherwise they are drawn here: a small window frame with its title bar and a rising line.
+QPixmap selectGlyph(int id)
 {
+    if (Artwork::hasBitmap(id))
+        return Artwork::bitmap(id);
+    const bool down = id == TGraph::kSelectGlyphs[1], highlighted = id == TGraph::kSelectGlyphs[2];
     QPixmap glyph(11, 11);
     glyph.fill(Qt::white);
     QPainter p(&glyph);
@@ -200,9 +205,9 @@ int TGraph::CreatePlots(int count, bool withChargeTexts)
         for (int i = 0; i < count; ++i) {
             auto* button = new TMyGlyphButton(this, kCmFirstPlotSelect + i, "", 0, 0, kSelectButtonSize,
                                               kSelectButtonSize, false);
-            button->SetGlyph(selectGlyph(false, false), TMyGlyphButton::kGlyphUp);
-            button->SetGlyph(selectGlyph(true, false), TMyGlyphButton::kGlyphDown);
-            button->SetGlyph(selectGlyph(false, true), TMyGlyphButton::kGlyphFocus);
+            button->SetGlyph(selectGlyph(kSelectGlyphs[0]), TMyGlyphButton::kGlyphUp);
+            button->SetGlyph(selectGlyph(kSelectGlyphs[1]), TMyGlyphButton::kGlyphDown);
+            button->SetGlyph(selectGlyph(kSelectGlyphs[2]), TMyGlyphButton::kGlyphFocus);
             button->SetShowText(false);
             button->hide();   // placed and shown by the paint, at the plot's top-right corner
             m_selectButtons.push_back(button);
@@ -361,6 +366,7 @@ void TGraph::paintWith(Canvas& dc, const Rect& rect, bool printing)
     paint.mainCaption = mainCaption();
     paint.now = localNow();
     paint.option = &m_options.option;
+    paint.cursorReadOut = m_options.plotDetectors.ident == 0;
     PaintWindow(dc, rect, paint);
 }
 

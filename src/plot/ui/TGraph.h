@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QProgressBar;
@@ -36,6 +37,7 @@ namespace zefo {
 class BLOCK;
 class BeamLine;
 class Compound;
+class G_spectre;
 class distribution2;
 struct CalculationState;
 struct Options;
@@ -111,6 +113,8 @@ public:
     // The pictures lent to the plots with a colour scale (the first plot, every plot of a chart window) as
     // the buttons beside it: 20 x 20 each. None while suppressed.
     static constexpr int kZScaleBitmaps[2] = {12049, 12050};
+    // The pictures of the plots' select buttons: up, pressed, with the focus.
+    static constexpr int kSelectGlyphs[3] = {12752, 12753, 12754};
     std::array<QPixmap, 2> zScaleBitmaps;
 
     // Simulation windows: the run button's pictures (start, pause, continue), 112 x 24, and the one shown.
@@ -160,6 +164,16 @@ public:
     void CmDistributionStatistics();
     void CmSaveText();
     void CmSavePeaks();
+    // The first plot's cell grid as a spectrum file: the laboratory text format over channels (filter 1)
+    // or ASCII text with the plot's ranges (filters 2 and 3). A window of several plots does nothing; an
+    // identification window that has not run saves its peaks as text instead.
+    void CmExport();
+    // A window of one plot showing a spectrum file: a cell plot for two dimensions, a histogram for one.
+    // A spectrum that cannot be read is reported (caption: the file) and its window closed: null.
+    static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum);
+    // A peak-search window showing the peak list of a file (peakCount peaks; negative: all), over the
+    // peaks' extent of three sigmas and a tenth more. A list that cannot be read is reported and its window closed: null.
+    static TGraph* ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName);
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);
@@ -217,6 +231,8 @@ protected:
     virtual bool FillProjection(int mode, distribution2& target);
     // The file a text export goes to (the save dialog), none when cancelled.
     virtual std::optional<std::string> ChooseTextFile();
+    // The spectrum file an export goes to and the filter chosen (from 1), none when cancelled.
+    virtual std::optional<std::pair<std::string, int>> ChooseExportFile();
     // The print dialog, then the printout's page; false when cancelled or failed.
     virtual bool RunPrint(Printout& printout);
     // A command whose dialog is not in this build: says so.

@@ -50,6 +50,7 @@ void TGraph::addWindowCommands()
         .on(12065, this, &TGraph::CmDistributionStatistics)
         .on(12068, this, &TGraph::CmSavePeaks)
         .on(12070, this, &TGraph::CmProjection)
+        .on(12071, this, &TGraph::CmExport)
         .on(12075, this, &TGraph::CmFontLarger)
         .on(12076, this, &TGraph::CmFontSmaller)
         .on(12587, this, &TGraph::CmShowContribution)
@@ -68,7 +69,6 @@ void TGraph::addWindowCommands()
         int resource;
     };
     static constexpr Missing kMissing[] = {
-        {12071, "CmExport", 12071},
         {12072, "TTableOfNuclidesOptDlg", 11303},
         {12073, "TGammaPlotDlg", 5801},
         {12074, "TShowMCtrans", 12074},
@@ -158,11 +158,11 @@ void TGraph::CmDrawingMethod()
         return;
     for (auto& plot : plots) {
         if (!plot->curveModeLocked)
-            plot->curveMode = choice.curveMode;
-        plot->markers = choice.markers;
-        plot->errorBars = choice.errorBars;
-        plot->showBands = choice.showBands;
-        plot->showGrid = choice.showGrid;
+            plot->SetCurveMode(choice.curveMode);
+        plot->SetMarkers(choice.markers);
+        plot->SetErrorBars(choice.errorBars);
+        plot->SetShowBands(choice.showBands);
+        plot->SetShowGrid(choice.showGrid);
         plot->lineWidthFactor = choice.lineWidthFactor;
     }
     Invalidate();
@@ -241,7 +241,7 @@ void TGraph::CmSwapAxes()
 
 void TGraph::CmFillCircles()
 {
-    forEveryPlot([](TMyPlot& p) { p.filledEllipses = !p.filledEllipses; });
+    forEveryPlot([](TMyPlot& p) { p.ToggleFilledEllipses(); });
 }
 
 void TGraph::CmIdentification()
@@ -251,27 +251,27 @@ void TGraph::CmIdentification()
             Invalidate();
         return;
     }
-    forEveryPlot([](TMyPlot& p) { p.peakLabels = !p.peakLabels; });
+    forEveryPlot([](TMyPlot& p) { p.TogglePeakLabels(); });
 }
 
 void TGraph::CmColors()
 {
-    forEveryPlot([](TMyPlot& p) { p.colored = !p.colored; });
+    forEveryPlot([](TMyPlot& p) { p.ToggleColored(); });
 }
 
 void TGraph::CmLegend()
 {
-    forEveryPlot([](TMyPlot& p) { p.legendMode = NextLegendMode(p.legendMode); });
+    forEveryPlot([](TMyPlot& p) { p.CycleLegendMode(); });
 }
 
 void TGraph::CmRealisticPicture()
 {
-    forEveryPlot([](TMyPlot& p) { p.pixelMap = !p.pixelMap; });
+    forEveryPlot([](TMyPlot& p) { p.TogglePixelMap(); });
 }
 
 void TGraph::ToggleSizedCells()
 {
-    forEveryPlot([](TMyPlot& p) { p.sizedCells = !p.sizedCells; });
+    forEveryPlot([](TMyPlot& p) { p.ToggleSizedCells(); });
 }
 
 void TGraph::CmFontLarger()
@@ -336,13 +336,13 @@ void TGraph::CmSaveText()
     const char* comments[3];
     for (int i = 0; i < 3; ++i)
         comments[i] = GetLabel(i) ? GetLabel(i)->c_str() : nullptr;
-    std::string text;
+    std::string text, note;
     if (kind == kGraphChart || kind == 35)
         plot.WriteCells(text, caption.c_str(), comments);
     else if (kind == kGraphIdentification)
         plot.WritePeaks(text, caption.c_str(), comments);
     else
-        plot.WriteDataSets(text);
+        plot.WriteDataSets(text, &note);
     // Written whole or not at all: a failed write leaves an existing file as it was.
     std::string error;
     if (!WriteFileAtomically(*path, text, &error)) {
@@ -350,6 +350,8 @@ void TGraph::CmSaveText()
         return;
     }
     saveFileName = *path;
+    if (!note.empty())
+        MessageBox(*path, note, MB_ICONINFORMATION);
 }
 
 void TGraph::CmSavePeaks()

@@ -1,0 +1,163 @@
+// Spectrum files in plot windows as the user meets them, offscreen: a spectrum opens in a window of its
+// own, one that cannot be read is reported and its window closed, and the export command saves the cell
+// grid of a simulation window.
+#include "plot/ui/TGraph.h"
+
+#include "analysis/G_spectre.h"
+#include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "session/Session.h"
+#include "support/screenshot.h"
+#include "support/test_support.h"
+#include "transport/CalculationState.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+struct SessionWithHooks {
+    ScopedSession state;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+};
+
+// A 4 x 3 spectrum with a bright diagonal, in the laboratory text format.
+const char* const kSpectrum = "\"S\" (4 3)\n*** 03- 07 09:05:30 024 \n 1\n2 word\n(\"X\" \"Y\")\n"
+                              "--------------------------------------------\n"
+                              "(0 0) 500\n(1 1) 5000\n(2 2) 30000\n(3 0) 20\n(-1 -1) -1\n";
+
+int Graphs()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TGraph*>(w) && w->isVisible())
+            ++n;
+    return n;
+}
+
+class ExportingGraph : public TGraph {
+public:
+    using TGraph::TGraph;
+    std::optional<std::pair<std::string, int>> chosen;
+    std::optional<std::pair<std::string, int>> ChooseExportFile() override { return chosen; }
+};
+
+} // namespace
+
+TEST(TGraphSpectra, ASpectrumOpensAsAColouredCellPlot)
+{
+    SessionWithHooks s;
+    TempDir dir;
+    WriteFile(dir / "s.spa", kSpectrum);
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    spectrum.SetName((dir / "s.spa").string());
+    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(s.hooks.messages.empty());
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const TMyPlot& plot = *graph->Plot(0);
+    EXPECT_EQ(plot.kind, kPlotSpectrum2D);
+    EXPECT_EQ(plot.spectrumBuffers.counts.size(), 12u);
+
+    const QImage shot = Screenshot(*graph, "spectrum-window");
+    const Rect& b = plot.boxOnDevice;
+    const QRect box(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    // Cells take colours of the scale: a good part of the box is neither white nor grey.
+    const int coloured = PixelsIn(shot, box, [](const QColor& c) { return c.saturation() > 80; });
+    EXPECT_GT(coloured, box.width() * box.height() / 20);
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TGraphSpectra, ASpectrumWithoutChannelsClosesItsWindowAndSaysWhy)
+{
+    SessionWithHooks s;
+    TempDir dir;
+    WriteFile(dir / "empty.spa", "\"S\" (0 3)\n*** x\n 1\n2 word\n(\"X\" \"Y\")\n----\n(-1 -1) -1\n");
+    G_spectre spectrum(2, 0, G_spectre::kWord);
+    spectrum.SetName((dir / "empty.spa").string());
+    const int before = Graphs();
+    EXPECT_EQ(TGraph::ShowSpectrumFile(nullptr, spectrum), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Graphs(), before);
+    ASSERT_EQ(s.hooks.messages.size(), 1u);
+    EXPECT_EQ(s.hooks.messages[0].caption, (dir / "empty.spa").string());
+    EXPECT_NE(s.hooks.messages[0].text.find("no channels"), std::string::npos);
+}
+
+TEST(TGraphSpectra, ExportWritesTheGridByTheChosenFilter)
+{
+    SessionWithHooks s;
+    TempDir dir;
+    ExportingGraph graph(nullptr, kGraphIdentification, 1, 0);
+    graph.CreatePlots(1, false);
+    TMyPlot& plot = *graph.Plot(0);
+    plot.spectrumBlock = SpectrumBlock{2, 1, 5, 6, 0, 0, 1, 1, 0};
+    plot.spectrumBuffers.counts = {3, 0};
+    plot.SetFrame(0, 1000, 900, 0, 2, 5, 6, 0, 1, false, false, false);
+    graph.runState = 1;   // a run was made
+
+    graph.chosen = std::make_pair((dir / "grid.spa").string(), 1);
+    graph.EvCommand(12071);
+    EXPECT_NE(ReadFile(dir / "grid.spa").find("\n(0 0) 3\n(-1 -1) -1\n"), std::string::npos);
+    EXPECT_EQ(graph.saveFileName, (dir / "grid.spa").string());
+
+    graph.chosen = std::make_pair((dir / "grid.txt").string(), 2);
+    graph.EvCommand(12071);
+    EXPECT_EQ(ReadFile(dir / "grid.txt").rfind("2 1 0 - header", 0), 0u);
+
+    // A failed write is shown, and the old file stays.
+    std::filesystem::create_directory(dir / "folder.spa");
+    graph.chosen = std::make_pair((dir / "folder.spa").string(), 1);
+    graph.EvCommand(12071);
+    ASSERT_FALSE(s.hooks.messages.empty());
+    EXPECT_EQ(s.hooks.messages.back().caption, (dir / "folder.spa").string());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.spa"));
+}
+
+TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
+{
+    SessionWithHooks s;
+    TempDir dir;
+    const std::string list = " N ,   Area   ,   Amp   ,  xmean ,  ymean ,  Sigx  ,  Sigy  , nb,   Name,  Good"
+                             "\nZ=50 A=132,    2500.5,    310.2,   101.5,    47.2,   12.00,    9.50, 17, 132Sn,  1"
+                             "\nnoise,       4.0,      1.0,   300.0,   -12.7,    9.00,    8.25,  3, n1,  0";
+    WriteFile(dir / "peaks.csv", list);
+    QPointer<TGraph> graph = TGraph::ShowPeakList(nullptr, 2, (dir / "peaks.csv").string());
+    ASSERT_TRUE(graph);
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const TMyPlot& plot = *graph->Plot(0);
+    EXPECT_EQ(plot.kind, kPlotPeakSearch);
+    EXPECT_LE(plot.xMin, 101.5 - 3 * 12.0);
+    EXPECT_GE(plot.xMax, 300.0 + 27.0);
+    const QImage shot = Screenshot(*graph, "peak-list-window");
+    const Rect& b = plot.boxOnDevice;
+    EXPECT_GT(PixelsIn(shot, QRect(b.left, b.top, b.right - b.left, b.bottom - b.top),
+                       [](const QColor& c) { return c.saturation() > 80; }),
+              30);   // the good peak's ellipse
+
+    std::filesystem::remove(dir / "peaks.csv");
+    graph->EvCommand(12068);   // save the peaks
+    EXPECT_EQ(ReadFile(dir / "peaks.csv"), list);
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A damaged list: told with its line, no window stays.
+    WriteFile(dir / "bad.csv", list + "\nbroken,1,2");
+    const int before = Graphs();
+    EXPECT_EQ(TGraph::ShowPeakList(nullptr, 3, (dir / "bad.csv").string()), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Graphs(), before);
+    ASSERT_FALSE(s.hooks.messages.empty());
+    EXPECT_NE(s.hooks.messages.back().text.find("line 4"), std::string::npos) << s.hooks.messages.back().text;
+}
