@@ -1,0 +1,93 @@
+#pragma once
+// The transport's steps at one block of the line for the fragment in hand: the slit step builds each
+// plane's position distribution at the block as the fold of everything that puts the fragment there (the
+// beam's position and angle at the target through the line's matrix, the momentum-dependent centroids
+// and the momentum width), cuts it with the block's slits and traces the cut back to the target, so that
+// every later block sees the reduced beam; the optics step carries the angles through an optical block the
+// same way and leaves the partial folds that the next angular acceptance traces its cut back through.
+//
+// Units: positions mm, angles mrad, momenta MeV/c, energies MeV/u.
+#include "numerics/distribution.h"
+#include "numerics/distribution2.h"
+
+#include <vector>
+
+namespace zefo {
+
+class BLOCK;
+class BLOCK_Optic;
+class Ccalc;
+struct CalculationState;
+struct TransportFlags;
+struct s_option;
+
+// The working distributions of the steps, made once for a bin count and reused for every block and
+// fragment, so that the steps allocate nothing once warm.
+struct BlockStepWorkspace {
+    explicit BlockStepWorkspace(int bins);
+
+    int bins = 0;
+    // The slit step's contributions: the four object terms (this plane's position and angle, the other
+    // plane's position and angle), the momentum-width term and the centroid (moment) distribution.
+    distribution object[4];
+    distribution cutObject[4];
+    distribution psigma;
+    distribution cutPsigma;
+    distribution moment;
+    distribution gate;
+    distribution mirroredGate;
+    distribution fold;
+    distribution image;
+    distribution angleCut;
+    // The optics step's five contributions (position, other position, centroid angles, other angle,
+    // angle) and the new centroid angles against momentum.
+    distribution contribution[5];
+    distribution2 centroids;
+    std::vector<double> values;
+    std::vector<double> fitted;
+    // values and fitted hold at least n + 1 doubles (they grow only for a set finer than the workspace).
+    void reserveValues(int n);
+};
+
+// The workspace of the state for the bin count, made or re-made when the count changed.
+BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins);
+
+// What the steps read and write besides the block and the fragment.
+struct BlockStepContext {
+    const s_option& option;
+    TransportFlags& flags;
+    BlockStepWorkspace& work;
+    int mechanism = 0;   // production mechanism index (0..11)
+};
+
+// The slit step: the block's transmission (BLOCK::Transmission, no result row) after its slits cut the
+// fragment; 0 at once when the transport is no longer alive, when a slit passes nothing or when the
+// fission angular cut leaves nothing. Also moves the fragment's momenta through an RF buncher and writes
+// the kick coefficients of an RF separator.
+double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
+double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment);
+
+// Traces a gate back through one contribution of a fold: the other contributions folded with the mirrored
+// gate give the window seen by contribution index; when the contribution reaches outside that window it is
+// cut to it (output), and the initial distribution it was scaled from by element becomes the cut one.
+// True when the contribution was cut. A cut that leaves nothing sets the block's plane slit factor to 0.
+bool CutContribution(int count, double gateWidth, distribution* const* contributions,
+                     distribution& mirroredGate, distribution* initial, distribution* output, int index,
+                     double element, BLOCK& block, const char* tag, int plane, BlockStepWorkspace& work,
+                     bool softEdges, bool debugOn);
+
+// Flattens the top of D over a window of width (grown bin by bin from the maximum toward the larger
+// neighbour) to the lowest value met, and gives the window's x bounds.
+void FlattenGateTop(distribution& D, double width, double& low, double& high);
+
+// The optics step: new centroid angles per momentum from the block's own matrix, each plane's angle
+// distribution at the block's exit as a fold of its five contributions, and the partial gates. Nothing
+// when the transport is no longer alive.
+void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& context);
+void TransportOptics(BLOCK_Optic& block, Ccalc& fragment);
+// The new centroid angle of the plane against momentum, from the set as it entered the block, into out;
+// returns the grid direction that FitAxisCoordinate gave.
+int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribution2& out,
+                        BlockStepContext& context);
+
+} // namespace zefo
