@@ -3,7 +3,9 @@
 #include "transport/block_set_routines.h"
 #include "transport/block_steps.h"
 
+#include "beamline/BLOCK_Buncher.h"
 #include "beamline/BLOCK_GFS.h"
+#include "beamline/BLOCK_Kicker.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/block_characteristics.h"
 #include "beamline/line_sweeps_fixture.h"
@@ -310,4 +312,74 @@ TEST(BlockRecords, CorrelationAndStatisticsRecords)
     EXPECT_NEAR(drift->Characteristics(0).centre, 8000.0, 1.0);
     ClearBlockStatistics(*drift);
     EXPECT_EQ(drift->Characteristics(0), CharacteristicsRecord{});
+}
+
+TEST(TransportSlitsAndObjects, RfSeparatorKicksTheCentroidsAlongItsLine)
+{
+    BlockStepFixture f(0.5, 0.5);
+    auto* kicker = static_cast<BLOCK_Kicker*>(Append(blockkind::kRFsepar));
+    kicker->SetDeflectionPlane(1);
+    kicker->SetRfFrequency(20.0);
+    kicker->SetField(2000.0);
+    RecalculateBeamLine();
+    OpenSlits(*kicker);
+    const double p0 = kicker->ReferenceMomentum(f.fragment, BlockStepFixture::kEnergy_MeVu, false);
+    f.FillSet(p0, 0.01, kicker);
+    ASSERT_GT(TransportSlitsAndObjects(*kicker, f.fragment), 0.99);
+    const BLOCK_Kicker::KickCoefficients& kick = kicker->Kick();
+    ASSERT_NE(kick.positionSlope, 0.0);
+    EXPECT_GE(kick.residualSpread, 0.0);
+    // The deflection builds up from its angle over the kick distance.
+    EXPECT_NEAR(kick.angleSlope, kick.positionSlope / kicker->KickDistance(), 0.01 * std::fabs(kick.positionSlope));
+
+    // Y centroids follow the position line in momentum; X stays on the axis.
+    distrFour& set = f.Set();
+    set.SetAxis(distrFour::kMomentum, true);
+    const distribution2& P = set.Spectrum(distrFour::kMomentum);
+    for (int j : {0, P.GetNumberOfBins() / 2, P.GetNumberOfBins()}) {
+        const double p = P.GetGridX(j);
+        EXPECT_NEAR(set.Spectrum(distrFour::kY).GetBin(j), kick.positionSlope * p + kick.positionOffset,
+                    1e-3 + 1e-3 * std::fabs(kick.positionOffset))
+            << j;
+        EXPECT_NEAR(set.Spectrum(distrFour::kX).GetBin(j), 0.0, 1e-6) << j;
+    }
+    // ... and the optics step gives the angles the angle line.
+    TransportOptics(*kicker, f.fragment);
+    set.SetAxis(distrFour::kMomentum, true);
+    const int mid = P.GetNumberOfBins() / 2;
+    EXPECT_NEAR(set.Spectrum(distrFour::kAngleY).GetBin(mid), kick.angleSlope * P.GetGridX(mid) + kick.angleOffset,
+                1e-3 + 1e-3 * std::fabs(kick.angleOffset));
+}
+
+TEST(TransportSlitsAndObjects, RfBuncherMapsTheMomentumAxis)
+{
+    BlockStepFixture f(0.5, 0.5);
+    auto* buncher = static_cast<BLOCK_Buncher*>(Append(blockkind::kRFbuncher));
+    RecalculateBeamLine();
+    OpenSlits(*buncher);
+    const double p0 = buncher->ReferenceMomentum(f.fragment, BlockStepFixture::kEnergy_MeVu, false);
+
+    const auto momentumRange = [&](double field_kVm) {
+        buncher->SetVoltageMode(false);
+        buncher->SetField(field_kVm);
+        BlockStepFixture::ResetBeam(0.5, 0.5);
+        f.FillSet(p0, 0.01, buncher);
+        EXPECT_GT(TransportSlitsAndObjects(*buncher, f.fragment), 0.99);
+        EXPECT_TRUE(BlockStepFixture::Flags().setChanged);
+        distrFour& set = f.Set();
+        set.SetAxis(distrFour::kMomentum, true);
+        // Energies follow the new momenta.
+        const distribution2& P = set.Spectrum(distrFour::kMomentum);
+        const int mid = P.GetNumberOfBins() / 2;
+        EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).GetBin(mid),
+                    EnergyPerNucleonFromMomentum(f.fragment, P.GetGridX(mid), 0.0), 1e-6);
+        return std::make_pair(P.Low(), P.High());
+    };
+    // Without a field the axis keeps its momenta.
+    const auto [low, high] = momentumRange(0.0);
+    EXPECT_NEAR(low, p0 * 0.96, 1e-3 * p0);
+    EXPECT_NEAR(high, p0 * 1.04, 1e-3 * p0);
+    // A field moves them.
+    const auto [fieldLow, fieldHigh] = momentumRange(5000.0);
+    EXPECT_GT(std::fabs(fieldLow - low) + std::fabs(fieldHigh - high), 1e-3 * p0);
 }
