@@ -10,12 +10,17 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 
+#include <memory>
 #include <vector>
 
 namespace zefo {
 
 class BLOCK;
+class distrFour;
+class BLOCK_Compound;
+class BLOCK_GFS;
 class BLOCK_Optic;
+class MatrixKinem;
 class Ccalc;
 struct CalculationState;
 struct TransportFlags;
@@ -25,6 +30,7 @@ struct s_option;
 // fragment, so that the steps allocate nothing once warm.
 struct BlockStepWorkspace {
     explicit BlockStepWorkspace(int bins);
+    ~BlockStepWorkspace();
 
     int bins = 0;
     // The slit step's contributions: the four object terms (this plane's position and angle, the other
@@ -43,6 +49,10 @@ struct BlockStepWorkspace {
     // angle) and the new centroid angles against momentum.
     distribution contribution[5];
     distribution2 centroids;
+    // Further working distributions of the acceptance, matter and re-alignment steps, and the working
+    // copy of the set that the re-alignment edits (made on first use).
+    distribution spare[6];
+    std::unique_ptr<distrFour> setCopy;
     std::vector<double> values;
     std::vector<double> fitted;
     // values and fitted hold at least n + 1 doubles (they grow only for a set finer than the workspace).
@@ -89,5 +99,36 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment);
 // returns the grid direction that FitAxisCoordinate gave.
 int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribution2& out,
                         BlockStepContext& context);
+
+// The angular acceptance step of an optical block: each plane whose acceptance is in use cuts its angle
+// distribution at -+ the half-width (the ellipse shape weighs by |sin| and takes the root of the passing
+// share), traces the cut back into the five contributions of the angle (the target's initial angles and
+// positions of both planes, the set's intensity against the centroid angle) and, with kinematics (the
+// reaction-kinematics matrix describes the fragment), cuts the matrix and re-weights the set per energy.
+// Returns the product of the two planes' factors; 0 when a plane passes nothing or the set empties.
+double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics, BlockStepContext& context);
+double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics);
+// One plane: in (the previous block's angle distribution) cut into out; contributions[k] (may be null)
+// replaced by their cut versions through elements[k] and gates[k]; elements[4] becomes -777 when the
+// set's contribution was cut. Returns the plane's factor.
+double AcceptAngleDistribution(distribution& in, distribution& out, double halfWidth_mrad, int shape,
+                               distribution* const* contributions, distribution* const* gates, double* elements,
+                               int plane, bool kinematics, BLOCK& block, BlockStepContext& context);
+
+// A beam rotation (only -+90 and 180 degrees act): the planes exchanged and mirrored.
+void TransportRotate(BLOCK& block, BlockStepContext& context);
+void TransportRotate(BLOCK& block);
+// An optical-axis shift: positions and angles moved by minus the block's offsets.
+void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
+void TransportShift(BLOCK& block, Ccalc& fragment);
+// Moves the kinematics matrix's angle axis of the plane by dx (mrad).
+void ShiftKinematicsAngle(MatrixKinem& matrix, int plane, double dx);
+// Rebuilds the block's output (mode 1) or input (mode 0) momentum distribution from the set: intensity
+// against energy folded with each slice's energy widths, the part below zero energy removed; for a matter
+// block in mode 1 the share above zero is its stopping (unstopped) factor and the slices that straddle
+// zero are cut down. Clears the distribution when the transport is no longer alive; ends the transport
+// when the whole spectrum lies at or below zero.
+void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& context);
+void RealignOutput(BLOCK& block, Ccalc& fragment, int mode);
 
 } // namespace zefo
