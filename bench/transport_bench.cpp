@@ -5,11 +5,13 @@
 // The kinematics matrix of a fission fragment (236U* -> 100Zr + 136Te at 10 MeV/u): its fill and the energy
 // spectrum rebuilt from it, as the target step runs both for every two-body and fission product.
 // The slit and optics steps of one block (a 1 m drift) for a 40Ar fragment at 32 and 64 points, with the
-// slits open or cutting the beam at one sigma (the cut traced back to the target's distributions).
+// slits open or cutting the beam at one sigma (the cut traced back to the target's distributions), and
+// its energy slices through a wedge.
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/MatrixKinem.h"
@@ -288,3 +290,41 @@ static void BM_SlitAndOpticsStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SlitAndOpticsStep)->ArgsProduct({{32, 64}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The energy slices of the same fragment through a 1 g/cm2 beryllium wedge of 20 mrad, with a dispersive
+// focus (X following the momentum) so that every slice sees its own thickness.
+static void BM_TransportNewAxesWedge(benchmark::State& state)
+{
+    SlitStepBench b(static_cast<int>(state.range(0)));
+    auto* wedge = static_cast<zefo::BLOCK_Wedge*>(zefo::CreateBlock(zefo::blockkind::kWedge, "W", nullptr));
+    wedge->Material().SetIngredientZ(0, 4, true);
+    wedge->SetThickness(1000.0, 1);
+    wedge->SetShapeKind(zefo::BLOCK_Wedge::kWedgeShape);
+    wedge->SetWedgeAngle(20.0);
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine().TargetBlock();
+    zefo::distrFour& set = target.DistributionSet(0);
+    const double p0 = zefo::MomentumFromEnergyPerNucleon(b.fragment, 100.0, 0.0);
+    set.SetAxis(zefo::distrFour::kMomentum, true);
+    zefo::distribution2& P = set.Spectrum(zefo::distrFour::kMomentum);
+    const double shift = p0 - P.GetGridX(P.GetNumberOfBins() / 2);
+    double* grid = const_cast<double*>(P.GetGrid());
+    for (int j = 0; j <= P.GetNumberOfBins(); ++j)
+        grid[j] += shift;
+    for (int i = 0; i < set.Count(); ++i)
+        if (i != zefo::distrFour::kMomentum)
+            set.Spectrum(i).CopyGrid(P);
+    P.SyncRange();
+    set.AlignAll();
+    for (int j = 0; j <= P.GetNumberOfBins(); ++j)
+        set.Spectrum(zefo::distrFour::kX).SetBin(j, 2.0 * (P.GetGridX(j) - p0) / (0.01 * p0));
+    set.EnergyFromMomentum(true);
+    target.CopyDistributions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Restore();
+        wedge->ResetTransmission();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(zefo::TransportNewAxes(*wedge, b.fragment));
+    }
+}
+BENCHMARK(BM_TransportNewAxesWedge)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,8 @@ struct BlockStepWorkspace {
     std::unique_ptr<distrFour> setCopy;
     std::vector<double> values;
     std::vector<double> fitted;
-    // values and fitted hold at least n + 1 doubles (they grow only for a set finer than the workspace).
+    std::vector<double> previous;
+    // values, fitted and previous hold at least n + 1 doubles (they grow only for a set finer than the workspace).
     void reserveValues(int n);
 };
 
@@ -130,5 +131,27 @@ void ShiftKinematicsAngle(MatrixKinem& matrix, int plane, double dx);
 // when the whole spectrum lies at or below zero.
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& context);
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode);
+
+// The matter steps. TransportNewAxes carries every energy slice of the set through the block's layer
+// (thickness at the slice's centroid for shaped layers), widens it by energy straggling and thickness
+// spread, removes what stops, multiplies the block's unreacted factor by the survival of nuclear reactions
+// and widens the positions by the lateral spread. 1 when done (also for a layer of no thickness or a
+// fragment no longer carried: the output momentum distribution is then a copy of the input); 0 when the
+// whole fragment stops in the layer.
+double TransportNewAxes(BLOCK_Compound& block, Ccalc& fragment, BlockStepContext& context);
+double TransportNewAxes(BLOCK_Compound& block, Ccalc& fragment);
+// The same through the gas of a gas-filled separator (uniform thickness), which also sets the separator's
+// charge-state factor: the share of the fragment's charge state at the block in the gas's charge-state
+// distribution, as the charge-state sum takes it. 1 when done, 0 when the fragment stops in the gas, 2
+// with the gas off, 3 for a gas of no thickness.
+double TransportMomentumAxis(BLOCK_GFS& block, Ccalc& fragment, BlockStepContext& context);
+double TransportMomentumAxis(BLOCK_GFS& block, Ccalc& fragment);
+// Widens the angles by the angular straggling in the block's layer (at least 0.5 MeV/u, at most 15 mrad).
+void TransportMaterialAngles(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
+void TransportMaterialAngles(BLOCK& block, Ccalc& fragment);
+// Widens the target's initial position distributions by a lateral spread L (mm), seen through the line's
+// magnification at the block; nothing when L is below 0.5 % of the beam's summed x and y sizes.
+void TransportLateralSpread(BLOCK& block, double L_mm, BlockStepContext& context);
+void TransportLateralSpread(BLOCK& block, double L_mm);
 
 } // namespace zefo

@@ -435,7 +435,8 @@ BlockStepWorkspace::BlockStepWorkspace(int n)
       moment(0, 1, n), gate(0, 1, n), mirroredGate(0, 1, n), fold(0, 1, n), image(0, 1, n), angleCut(0, 1, n),
       contribution{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}}, centroids(0, 1, n),
       spare{{0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}, {0, 1, n}},
-      values(static_cast<std::size_t>(n + 1)), fitted(static_cast<std::size_t>(n + 1))
+      values(static_cast<std::size_t>(n + 1)), fitted(static_cast<std::size_t>(n + 1)),
+      previous(static_cast<std::size_t>(n + 1))
 {
 }
 
@@ -446,6 +447,7 @@ void BlockStepWorkspace::reserveValues(int n)
     if (values.size() < static_cast<std::size_t>(n + 1)) {
         values.resize(static_cast<std::size_t>(n + 1));
         fitted.resize(static_cast<std::size_t>(n + 1));
+        previous.resize(static_cast<std::size_t>(n + 1));
     }
 }
 
