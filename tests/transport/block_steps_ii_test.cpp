@@ -2,6 +2,8 @@
 #include "transport/block_steps.h"
 
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/MatrixKinem.h"
+#include "beamline/block_walkers.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Rotate.h"
 #include "beamline/BLOCK_Shift.h"
@@ -201,4 +203,48 @@ TEST(RealignOutput, StoppingFactorIsTheFoldedShareAboveZero)
     RealignOutput(*drift, f.fragment, 0);
     EXPECT_EQ(drift->MomentumDistribution(BLOCK::kIncomingMomentum)->MaxValue(), 0.0);
     BlockStepFixture::Flags().alive = true;
+}
+
+TEST(TransportAcceptance, KinematicsMatrixIsCutAndTheSetReweighted)
+{
+    // 48Ca + 9Be -> 46Ar + 11C at 140 MeV/u: a two-body product described by the kinematics matrix.
+    BlockStepFixture f(1.0, 2.0);
+    f.state.state().options.CurrentDistributionPoints = 32;
+    BLOCK_Cible& target = f.Target();
+    target.Material().SetIngredientZ(0, 4, true);
+    MatrixKinem& m = target.Kinematics();
+    const Celement argon(18, 28, 0, 0);
+    ASSERT_GT(m.Fill(argon, nullptr, nullptr, 0.0, 0.0, false, 0), 0.0);
+    ASSERT_EQ(m.ApplyToDistribution(2, true, false, true), 1);
+    m.EnergySpread()->SetGauss(-1.5, 1.5, 0.0, 0.5);
+    const double weight = m.LayerIntegral(0) + m.LayerIntegral(1);
+    const double thetaMax = m.GetThetaMax();
+
+    Ccalc fragment(18, 28);
+    fragment.SetValuesToOne();
+    f.fragment = fragment;
+    auto* block = static_cast<BLOCK_Optic*>(AppendDrift(1.0));
+    const double E = m.GetDistribution()->Mean();
+    f.FillSet(MomentumFromEnergyPerNucleon(fragment, E, 0.0), 0.02, block);
+    // The fragment's angles as the reaction leaves them, wider than the acceptance below.
+    for (int plane = 0; plane < 2; ++plane) {
+        f.Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]->SetGauss(
+            -thetaMax, thetaMax, 0.0, thetaMax / 3.0);
+        PreviousEnabledBlock(block)->Plane(plane).AngleDistribution()->Assign(
+            *f.Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]);
+    }
+    BLOCK_Component& x = block->Plane(0);
+    x.SetAngularAcceptanceUsed(true);
+    x.SetAngularAcceptance(thetaMax / 6.0);
+    block->SetAngularAcceptanceShape(0);
+    const double plain = std::erf(0.5 / std::sqrt(2.0));
+
+    const double factor = TransportAcceptance(*block, f.fragment, true);
+    EXPECT_GT(factor, 0.0);
+    EXPECT_LE(factor, plain * 1.01);
+    // The matrix lost the products outside the acceptance; a block right behind the target leaves the
+    // set's intensities unflagged.
+    EXPECT_LT(m.LayerIntegral(0) + m.LayerIntegral(1), 0.9 * weight);
+    EXPECT_FALSE(BlockStepFixture::Flags().acceptance);
+    EXPECT_TRUE(f.Set().IsValid());
 }
