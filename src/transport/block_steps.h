@@ -21,6 +21,7 @@ class BLOCK_Compound;
 class BLOCK_GFS;
 class BLOCK_Optic;
 class MatrixKinem;
+class VECTOR;
 class Ccalc;
 struct CalculationState;
 struct TransportFlags;
@@ -122,6 +123,9 @@ void TransportRotate(BLOCK& block);
 // An optical-axis shift: positions and angles moved by minus the block's offsets.
 void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context);
 void TransportShift(BLOCK& block, Ccalc& fragment);
+// Beam coordinates (x, a, y, b of a coordinate vector) turned by angle_deg about the beam: mode 1 writes
+// the rotation of first into second, any other mode the inverse rotation of second into first.
+void RotateCoordinates(VECTOR& first, VECTOR& second, double angle_deg, int mode);
 // Moves the kinematics matrix's angle axis of the plane by dx (mrad).
 void ShiftKinematicsAngle(MatrixKinem& matrix, int plane, double dx);
 // Rebuilds the block's output (mode 1) or input (mode 0) momentum distribution from the set: intensity

@@ -13,6 +13,7 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/distrFour.h"
 #include "nucdata/distribution_conversions.h"
+#include "numerics/MATRIX.h"
 #include "options/Options.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
@@ -123,6 +124,24 @@ void TransportRotate(BLOCK& block)
 {
     BlockStepContext context = contextInForce(CurrentCalculationState(), CurrentOptions());
     TransportRotate(block, context);
+}
+
+void RotateCoordinates(VECTOR& r1, VECTOR& r2, double angle, int mode)
+{
+    constexpr double kRadPerDegree = 0.017453292519943;
+    constexpr int x = 0, a = 1, y = 2, b = 3;
+    const double c = std::cos(angle * kRadPerDegree), s = std::sin(angle * kRadPerDegree);
+    if (mode == 1) {
+        r2(x, 0) = c * r1(x, 0) + s * r1(y, 0);
+        r2(y, 0) = -s * r1(x, 0) + c * r1(y, 0);
+        r2(a, 0) = c * r1(a, 0) + s * r1(b, 0);
+        r2(b, 0) = -s * r1(a, 0) + c * r1(b, 0);
+    } else {
+        r1(x, 0) = c * r2(x, 0) - s * r2(y, 0);
+        r1(y, 0) = s * r2(x, 0) + c * r2(y, 0);
+        r1(a, 0) = c * r2(a, 0) - s * r2(b, 0);
+        r1(b, 0) = s * r2(a, 0) + c * r2(b, 0);
+    }
 }
 
 void ShiftKinematicsAngle(MatrixKinem& matrix, int plane, double dx)

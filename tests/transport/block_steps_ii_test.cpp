@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Shift.h"
 #include "beamline/line_sweeps_fixture.h"
 #include "block_step_fixture.h"
+#include "numerics/BEAM.h"
 #include "numerics/distribution2.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,19 @@ TEST(TransportAcceptance, KinematicsMatrixIsCutAndTheSetReweighted)
     EXPECT_LT(m.LayerIntegral(0) + m.LayerIntegral(1), 0.9 * weight);
     EXPECT_FALSE(BlockStepFixture::Flags().acceptance);
     EXPECT_TRUE(f.Set().IsValid());
+}
+
+TEST(RotateCoordinates, QuarterTurnAndItsInverse)
+{
+    BEAM in(1.0, 2.0, 3.0, 4.0, 0.0, 0.0);
+    BEAM out;
+    RotateCoordinates(in, out, 90.0, 1);
+    EXPECT_NEAR(out(0, 0), 3.0, 1e-12);
+    EXPECT_NEAR(out(2, 0), -1.0, 1e-12);
+    EXPECT_NEAR(out(1, 0), 4.0, 1e-12);
+    EXPECT_NEAR(out(3, 0), -2.0, 1e-12);
+    BEAM back;
+    RotateCoordinates(back, out, 90.0, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(back(i, 0), in(i, 0), 1e-12) << i;
 }
