@@ -221,9 +221,7 @@ TEST(TransportMomentumAxis, GasIsALayerOfTheChargeStateSum)
     // reads it from the program's fraction table.
     Creglage ion(f.fragment);
     gfs->GiveBlockChargeState(ion);
-    const double meanInput = gfs->MomentumDistribution(BLOCK::kIncomingMomentum)->Mean();
     const double behind = EnergyAfterMaterial(f.fragment, EnergyPerNucleonFromMomentum(f.fragment, 8000.0, 0.0), gas, t);
-    (void)meanInput;
     ChargeStateFractions(f.fragment, behind, gas, true);
     const double share = CurrentNuclearData().ChargeStateFractionTable[static_cast<std::size_t>(18 - ion.GetQ())];
     EXPECT_NEAR(gfs->GetGasFactor(1), share, 1e-6);
