@@ -4,8 +4,14 @@
 // The fast line calculation of one fragment through a fifteen-block separator.
 // The kinematics matrix of a fission fragment (236U* -> 100Zr + 136Te at 10 MeV/u): its fill and the energy
 // spectrum rebuilt from it, as the target step runs both for every two-body and fission product.
+// The slit and optics steps of one block (a 1 m drift) for a 40Ar fragment at 32 and 64 points, with the
+// slits open or cutting the beam at one sigma (the cut traced back to the target's distributions), and
+// its energy slices through a wedge.
 #include "bench_session.h"
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/MatrixKinem.h"
@@ -15,7 +21,11 @@
 #include "options/s_ST_option.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "session/Session.h"
+#include "beamline/line_sweeps.h"
+#include "nucdata/kinematics.h"
+#include "transport/Ccalc.h"
 #include "transport/D2calc.h"
+#include "transport/block_steps.h"
 #include "transport/P2calc.h"
 #include "transport/physline_calculation.h"
 #include "transport/secondary_production.h"
@@ -204,3 +214,117 @@ static void BM_MatrixKinemSpectrum(benchmark::State& state)
         benchmark::DoNotOptimize(matrix.ApplyToDistribution(2, false, false, false));
 }
 BENCHMARK(BM_MatrixKinemSpectrum)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The fragment set and the target's initial distributions as the driver hands them to a block.
+struct SlitStepBench {
+    explicit SlitStepBench(int n) : fragment(18, 22)
+    {
+        session.state().options.CurrentDistributionPoints = n;
+        session.state().options.values.Distribution_NPsimple = n;
+        zefo::BeamLine& line = zefo::CurrentBeamLine();
+        line.TargetBlock()->ResetTransmission();
+        drift = static_cast<zefo::BLOCK_Optic*>(zefo::CreateBlock(zefo::blockkind::kDrift, "D", nullptr));
+        drift->SetLength(1.0, false);
+        zefo::RecalculateBeamLine();
+        fragment.SetValuesToOne();
+        fragment.Values()[zefo::Ccalc::kEnergyAfterTarget] = 100.0;
+        zefo::BLOCK_Cible& target = *line.TargetBlock();
+        for (int plane = 0; plane < 2; ++plane) {
+            auto& d = target.PlaneRecord(plane).distributions;
+            d[zefo::BLOCK_Cible_Component::kPosition]->SetGauss(-4.0, 4.0, 0.0, 1.0);
+            d[zefo::BLOCK_Cible_Component::kAngle]->SetGauss(-8.0, 8.0, 0.0, 2.0);
+        }
+        zefo::distrFour& set = target.DistributionSet(0);
+        set.Fragment().Assign(fragment);
+        const double p0 = 8000.0, s = 80.0;
+        set.SetAxis(zefo::distrFour::kMomentum, false);
+        set.Spectrum(zefo::distrFour::kMomentum).SetRange(p0 - 4 * s, p0 + 4 * s);
+        set.AlignAll();
+        set.ClearAll();
+        for (int j = 0; j <= n; ++j) {
+            const double p = set.Spectrum(zefo::distrFour::kMomentum).GetGridX(j);
+            set.Spectrum(zefo::distrFour::kIntensity).SetBin(j, std::exp(-0.5 * (p - p0) * (p - p0) / (s * s)));
+            set.Spectrum(zefo::distrFour::kMomentumDown).SetBin(j, 4 * s / n);
+            set.Spectrum(zefo::distrFour::kMomentumUp).SetBin(j, 4 * s / n);
+        }
+        set.EnergyFromMomentum(true);
+        set.SyncToAxis();
+        target.CopyDistributions();
+        for (int plane = 0; plane < 2; ++plane)
+            for (int k = 0; k < 2; ++k)
+                kept[plane][k] = *target.PlaneRecord(plane).distributions[static_cast<std::size_t>(k)];
+    }
+    // What a cut changed, put back.
+    void Restore()
+    {
+        zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine().TargetBlock();
+        target.DistributionSet(0).Assign(target.DistributionSet(1));
+        for (int plane = 0; plane < 2; ++plane)
+            for (int k = 0; k < 2; ++k)
+                target.PlaneRecord(plane).distributions[static_cast<std::size_t>(k)]->Assign(kept[plane][k]);
+    }
+
+    zefo::bench::InstalledSession session;
+    zefo::Ccalc fragment;
+    zefo::BLOCK_Optic* drift = nullptr;
+    zefo::distribution kept[2][2] = {{{0, 1, 1}, {0, 1, 1}}, {{0, 1, 1}, {0, 1, 1}}};
+};
+
+} // namespace
+
+static void BM_SlitAndOpticsStep(benchmark::State& state)
+{
+    SlitStepBench b(static_cast<int>(state.range(0)));
+    zefo::s_slit_one& slit = b.drift->Plane(0).Slit();
+    slit.SetUsed(state.range(1) != 0);
+    slit.SetEdges(-std::sqrt(5.0), std::sqrt(5.0), 0, 1);
+    b.drift->Plane(1).Slit().SetUsed(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Restore();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(zefo::TransportSlitsAndObjects(*b.drift, b.fragment));
+        zefo::TransportOptics(*b.drift, b.fragment);
+    }
+}
+BENCHMARK(BM_SlitAndOpticsStep)->ArgsProduct({{32, 64}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The energy slices of the same fragment through a 1 g/cm2 beryllium wedge of 20 mrad, with a dispersive
+// focus (X following the momentum) so that every slice sees its own thickness.
+static void BM_TransportNewAxesWedge(benchmark::State& state)
+{
+    SlitStepBench b(static_cast<int>(state.range(0)));
+    auto* wedge = static_cast<zefo::BLOCK_Wedge*>(zefo::CreateBlock(zefo::blockkind::kWedge, "W", nullptr));
+    wedge->Material().SetIngredientZ(0, 4, true);
+    wedge->SetThickness(1000.0, 1);
+    wedge->SetShapeKind(zefo::BLOCK_Wedge::kWedgeShape);
+    wedge->SetWedgeAngle(20.0);
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine().TargetBlock();
+    zefo::distrFour& set = target.DistributionSet(0);
+    const double p0 = zefo::MomentumFromEnergyPerNucleon(b.fragment, 100.0, 0.0);
+    set.SetAxis(zefo::distrFour::kMomentum, true);
+    zefo::distribution2& P = set.Spectrum(zefo::distrFour::kMomentum);
+    const double shift = p0 - P.GetGridX(P.GetNumberOfBins() / 2);
+    double* grid = const_cast<double*>(P.GetGrid());
+    for (int j = 0; j <= P.GetNumberOfBins(); ++j)
+        grid[j] += shift;
+    for (int i = 0; i < set.Count(); ++i)
+        if (i != zefo::distrFour::kMomentum)
+            set.Spectrum(i).CopyGrid(P);
+    P.SyncRange();
+    set.AlignAll();
+    for (int j = 0; j <= P.GetNumberOfBins(); ++j)
+        set.Spectrum(zefo::distrFour::kX).SetBin(j, 2.0 * (P.GetGridX(j) - p0) / (0.01 * p0));
+    set.EnergyFromMomentum(true);
+    target.CopyDistributions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Restore();
+        wedge->ResetTransmission();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(zefo::TransportNewAxes(*wedge, b.fragment));
+    }
+}
+BENCHMARK(BM_TransportNewAxesWedge)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);

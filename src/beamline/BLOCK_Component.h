@@ -41,8 +41,12 @@ public:
     void SetAngularAcceptance(double halfWidth_mrad) { m_angularAcceptance_mrad = halfWidth_mrad; }
     bool IsAngularAcceptanceUsed() const { return m_angularAcceptanceUsed; }
     void SetAngularAcceptanceUsed(bool used) { m_angularAcceptanceUsed = used; }
+    // Sigma of the monochromatic object image here (mm), and a second image value that the slit step only
+    // carries from block to block.
     double GetPositionSigma() const { return m_positionSigma_mm; }
     void SetPositionSigma(double sigma_mm) { m_positionSigma_mm = sigma_mm; }
+    double GetSecondImage() const { return m_secondImage; }
+    void SetSecondImage(double value) { m_secondImage = value; }
 
     s_slit_one& Slit() { return m_slit; }
     const s_slit_one& Slit() const { return m_slit; }
@@ -52,7 +56,9 @@ public:
     distribution* PositionAfterSlits() { return m_afterSlits.get(); }
     distribution* AngleDistribution() { return m_angle.get(); }
 
-    DoublePair& DispersionExtent() { return m_dispersionExtent; }
+    // The position half-widths (lower, upper) that the momentum spread gives in this plane.
+    s_width_pair& DispersionExtent() { return m_dispersionExtent; }
+    const s_width_pair& DispersionExtent() const { return m_dispersionExtent; }
     // 0 position before the slits, 1 after them, 2 the angle record copied for matter blocks, 3 angle.
     CharacteristicsRecord& Characteristics(int i) { return m_characteristics[i]; }
     const CharacteristicsRecord& Characteristics(int i) const { return m_characteristics[i]; }
@@ -63,6 +69,7 @@ private:
     double m_angularAcceptance_mrad = kDefaultAngularAcceptance_mrad;
     bool m_angularAcceptanceUsed = false;
     double m_positionSigma_mm = 0.0;   // of the beam here, written by the transmission calculation
+    double m_secondImage = 0.0;
     s_slit_one m_slit;
     std::unique_ptr<distribution> m_beforeSlits;
     std::unique_ptr<distribution> m_afterSlits;

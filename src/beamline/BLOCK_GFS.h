@@ -80,6 +80,9 @@ public:
     // fluctuation of an ion that captures 1/sqrt(n) electrons over its path, relative to its mean charge,
     // as a B-rho spread through the block's own dispersion. 0 without the filling or a mean charge.
     double ChargeExchangeSpread(bool vertical);
+    // The extra position spread (mm) of the plane (0 X, 1 Y) that the transport folds into the beam: the
+    // charge-exchange spread; 0 with the gas off.
+    double PositionSpread(int plane) { return ChargeExchangeSpread(plane != 0); }
 
     double GetGasLength() const { return m_gasLength; }   // m
     void SetGasLength(double length_m) { m_gasLength = length_m; }

@@ -18,6 +18,19 @@ class Creglage;
 
 class BLOCK_Kicker : public BLOCK_Optic {
 public:
+    // How the kick moves a fragment in the deflection plane as a line in its momentum p (MeV/c), written by
+    // the transport's slit step for the fragment in hand and applied by its slit (position) and optics
+    // (angle) steps: position p * positionSlope + positionOffset, angle p * angleSlope + angleOffset, and
+    // the part of the kick spread that the line does not follow.
+    struct KickCoefficients {
+        double positionSlope = 0.0;    // mm per MeV/c
+        double positionOffset = 0.0;   // mm
+        double residualSpread = 0.0;   // mm
+        double angleSlope = 0.0;       // mrad per MeV/c
+        double angleOffset = 0.0;      // mrad
+        bool operator==(const KickCoefficients&) const = default;
+    };
+
     // "TuneOnPosition": where the phase search puts the setting fragment.
     enum TuneTarget : int {
         kRisingZero = 0,     // a quarter period after the peak, slit on the axis
@@ -85,6 +98,15 @@ public:
     int GetTuneOnPosition() const { return m_tuneOn; }           // "TuneOnPosition"
     void SetTuneOnPosition(int target) { m_tuneOn = target; }
     double GetSavedPhase() const { return m_savedPhase; }
+    KickCoefficients& Kick() { return m_kick; }
+    const KickCoefficients& Kick() const { return m_kick; }
+    // Distance (m) from the middle of the electrodes to the block's exit, over which a deflection builds up
+    // from its kick angle; 1 when the parts give none.
+    double KickDistance() const
+    {
+        const double L = 0.5 * m_Le + m_Lb;
+        return L > 0.0 ? L : 1.0;
+    }
     const s_slit_one& GetSavedSlit() const { return m_savedSlit; }
 
 private:
@@ -102,6 +124,7 @@ private:
     int m_tuningMode = 1;
     int m_tuneOn = kFallingZero;
     double m_savedPhase = 0.0;
+    KickCoefficients m_kick;
     s_slit_one m_savedSlit;
 };
 

@@ -81,6 +81,8 @@ void FillDebugCharacteristics(BLOCK& block)
     out.dYdP = slope(y, p);
 }
 
+void ClearCorrelationRecord(BLOCK& block) { ClearBeamCharacteristics(block.DebugCharacteristics()); }
+
 void FillDistributionCharacteristics(BLOCK& block, const Celement& ion)
 {
     for (int plane = 0; plane < 2; ++plane) {

@@ -19,4 +19,14 @@ void FillDistributionCharacteristics(BLOCK& block, const Celement& ion);
 // Every record that FillDistributionCharacteristics fills, zeroed.
 void ClearDistributionCharacteristics(BLOCK& block);
 
+// What the transport records at a block after its step: the correlation of position and momentum in the
+// coordinate set (FillDebugCharacteristics) and the statistics of the block's distributions.
+inline void RecordBlockCorrelation(BLOCK& block) { FillDebugCharacteristics(block); }
+void ClearCorrelationRecord(BLOCK& block);
+inline void RecordBlockStatistics(BLOCK& block, const Celement& fragment)
+{
+    FillDistributionCharacteristics(block, fragment);
+}
+inline void ClearBlockStatistics(BLOCK& block) { ClearDistributionCharacteristics(block); }
+
 } // namespace zefo

@@ -4,13 +4,22 @@
 
 namespace zefo {
 
-// Two doubles below and above a centre: the momentum spread of a block (MeV/c), the position offsets that
-// the momentum spread produces in a plane (mm).
-struct DoublePair {
+// Two half-widths below and above a centre: the momentum spread of a block (MeV/c), the position offsets
+// that the momentum spread produces in a plane (mm). The transport's block steps store the intensity-
+// weighted mean half-widths of the fragment here.
+struct s_width_pair {
     double low = 0.0;
     double high = 0.0;
-    bool operator==(const DoublePair&) const = default;
+    void SetUpper(double width) { high = width; }
+    void SetLower(double width) { low = width; }
+    void Scale(double factor)
+    {
+        low *= factor;
+        high *= factor;
+    }
+    bool operator==(const s_width_pair&) const = default;
 };
+using DoublePair = s_width_pair;
 
 inline void ClearDoublePair(DoublePair& pair) { pair = DoublePair{}; }
 

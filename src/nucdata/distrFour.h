@@ -35,6 +35,8 @@ public:
     int Bins() const { return m_bins; }
     int AxisCoordinate() const { return m_axis; }
     bool IsReady() const { return m_ready; }
+    // After the spectra were changed by hand: the next SyncToAxis brings the set onto its axis again.
+    void ClearReady() { m_ready = false; }
     distribution2& Spectrum(int i) { return *m_coordinates[static_cast<std::size_t>(i)]; }
     const distribution2& Spectrum(int i) const { return *m_coordinates[static_cast<std::size_t>(i)]; }
     Celement& Fragment() { return m_fragment; }

@@ -10,6 +10,7 @@
 #include "reactions/fusion/fusion_depth.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/block_steps.h"
 #include "transport/ChargeStateOptimization.h"
 #include "transport/FragmentTransport.h"
 #include "transport/SecondaryTargetLists.h"

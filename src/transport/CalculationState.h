@@ -7,6 +7,7 @@
 #include "reactions/ReactionCaches.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
+#include "transport/TransportFlags.h"
 
 #include <array>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace zefo {
 
 class AF_FissileRegion;
+struct BlockStepWorkspace;
 class Base_SR;
 class Fireball;
 class distribution;
@@ -117,6 +119,11 @@ struct CalculationState {
     ReactionCaches reactionCaches;
     // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
     std::unique_ptr<s_gamma_detector> gammaDetector;
+    // The flags that the fragment transport's driver and block steps share while a fragment is carried.
+    TransportFlags transportFlags;
+    // The working distributions of the block steps (transport/block_steps.h), kept so that the steps of
+    // thousands of fragments allocate nothing; made on first use.
+    std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;
 };
 
 // The state in force (installed by the session, or by a test).

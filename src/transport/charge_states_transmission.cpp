@@ -246,7 +246,8 @@ double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* sta
 
     // The section up to the next rigidity block: its layers cost energy, and the last one taking part in
     // the charge-state calculation sets the charges the block chooses from. A gas-filled separator belongs
-    // to the section it ends (its ions keep their energy through it).
+    // to the section it ends, and its gas is a layer like the others: the ions lose energy in it and leave
+    // it with the gas's charge states (the transport's gas step takes the same energy and charge share).
     BLOCK* q = NextRigidityBlock(NextEnabledBlock(start), true);
     for (BLOCK* b = q ? NextEnabledBlock(start) : nullptr; b; b = NextEnabledBlock(b)) {
         if (b->IsFaradayCup() || (b == q && !b->IsType11()))
