@@ -183,7 +183,7 @@ public:
                                                  m_session.options.option.Mechanism_Reaction);
         if (index < 0)
             return std::nullopt;
-        return figuresOf(CalculatedFragments().Entry(index));
+        return BatchFiguresOf(CalculatedFragments().Entry(index), *m_session.lineSetup.line, m_lastBlock);
     }
     double TargetThickness_mgcm2() override
     {
@@ -194,65 +194,9 @@ public:
     double ClockSeconds() override { return secondsNow(); }
 
 private:
-    // The products of the blocks' factors up to the last block of the run, in %.
-    BatchFigures figuresOf(const Ccalc& r) const
-    {
-        const auto value = [&r](const BLOCK* b, int offset) {
-            const int i = b ? b->GetFirstColumn() + offset : -1;
-            return b && b->GetFirstColumn() >= 0 && i < r.GetValueCount() ? r.GetValue(i) : 1.0;
-        };
-        BatchFigures f;
-        f.rateOne = r.GetValue(Ccalc::kProductionRate);
-        f.reactionsSum = r.GetValue(Ccalc::kRateAllReactions);
-        f.chargeStatesSum = r.GetValue(Ccalc::kRateThisReaction);
-        f.crossSection_mb = r.GetValue(Ccalc::kCrossSectionTarget);
-        f.totalTransmission = r.GetValue(Ccalc::kTotalTransmission);
-        const BeamLine& line = *m_session.lineSetup.line;
-        const BLOCK* target = line.TargetBlock();
-        const BLOCK* stripper = line.StripperBlock();
-        bool afterStripper = false;
-        for (const BLOCK* b = target; b; b = NextEnabledBlock(b)) {
-            if (b->IsMatter()) {
-                f.charge *= value(b, 6);
-                f.unreacted *= value(b, 5);
-            }
-            f.xSpace *= value(b, 1);
-            f.ySpace *= value(b, 2);
-            if (afterStripper) {
-                f.xAngular *= value(b, 3);
-                f.yAngular *= value(b, 4);
-            }
-            if (b == stripper)
-                afterStripper = true;
-            if (b == m_lastBlock)
-                break;
-        }
-        f.unstopped = value(target, 7) * value(stripper, 7) * 100.0;
-        f.secondaryReactions = value(target, 8);
-        f.energyAfterStripper_MeVu = r.GetValue(Ccalc::kEnergyAfterTarget);
-        f.dEnergy_MeVu = r.GetValue(Ccalc::kEnergyDeviation);
-        return f;
-    }
-
     Session& m_session;
     BLOCK* m_lastBlock;
 };
-
-// The last block of a batch run: the rigidity blocks from the stripper on, up to the first that stands
-// behind an enabled Faraday cup; each one's setting is kept (and given back at the end).
-BLOCK* lastBatchBlock(BeamLine& line, std::vector<BLOCK_Optic*>& saved)
-{
-    BLOCK* last = line.StripperBlock();
-    for (BLOCK* b = NextRigidityBlock(line.StripperBlock(), false); b && !IsAfterFaradayCup(b);
-         b = NextRigidityBlock(NextEnabledBlock(b), false)) {
-        if (auto* optic = dynamic_cast<BLOCK_Optic*>(b)) {
-            optic->SaveSetting();
-            saved.push_back(optic);
-        }
-        last = b;
-    }
-    return last;
-}
 
 } // namespace
 
@@ -431,7 +375,7 @@ void TMainWindow::CmBatchRates()
         ScopedRestore threshold(options.option.Display_threshold, 0.0);
         ScopedRestore stop(m_session.calculation.StopFlag, false);
         std::vector<BLOCK_Optic*> tuned;
-        BLOCK* last = lastBatchBlock(line, tuned);
+        BLOCK* last = LastBatchBlock(line, tuned);
 
         BatchRunSettings settings;
         settings.box = BatchBoxOf(batch);

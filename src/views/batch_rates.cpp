@@ -1,5 +1,11 @@
 #include "views/batch_rates.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
+#include "transport/Ccalc.h"
 #include "views/remaining_time.h"
 
 #include <algorithm>
@@ -22,6 +28,59 @@ void FillDefaultBatchBox(s_batch_options& batch, int projectileZ, int projectile
     batch.N1 = 0;
     batch.Z2 = projectileZ + beyond;
     batch.N2 = projectileN + beyond;
+}
+
+BLOCK* LastBatchBlock(BeamLine& line, std::vector<BLOCK_Optic*>& saved)
+{
+    BLOCK* last = line.StripperBlock();
+    for (BLOCK* b = NextRigidityBlock(line.StripperBlock(), false); b && !IsAfterFaradayCup(b);
+         b = NextRigidityBlock(NextEnabledBlock(b), false)) {
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(b)) {
+            optic->SaveSetting();
+            saved.push_back(optic);
+        }
+        last = b;
+    }
+    return last;
+}
+
+BatchFigures BatchFiguresOf(const Ccalc& r, const BeamLine& line, const BLOCK* last)
+{
+    const auto factor = [&r](const BLOCK* b, int offset) {
+        if (!b || b->GetFirstColumn() < 0 || offset >= b->GetColumnCount())
+            return 1.0;
+        const int i = b->GetFirstColumn() + offset;
+        return i < r.GetValueCount() ? r.GetValue(i) : 1.0;
+    };
+    BatchFigures f;
+    f.rateOne = r.GetValue(Ccalc::kProductionRate);
+    f.reactionsSum = r.GetValue(Ccalc::kRateAllReactions);
+    f.chargeStatesSum = r.GetValue(Ccalc::kRateThisReaction);
+    f.crossSection_mb = r.GetValue(Ccalc::kCrossSectionTarget);
+    f.totalTransmission = r.GetValue(Ccalc::kTotalTransmission);
+    const BLOCK* target = line.TargetBlock();
+    const BLOCK* stripper = line.StripperBlock();
+    bool afterStripper = false;
+    for (const BLOCK* b = target; b; b = NextEnabledBlock(b)) {
+        if (b->IsMatter()) {
+            f.charge *= factor(b, 6);
+            f.unreacted *= factor(b, 5);
+        }
+        f.xSpace *= factor(b, 1);
+        f.ySpace *= factor(b, 2);
+        if (afterStripper) {
+            f.xAngular *= factor(b, 3);
+            f.yAngular *= factor(b, 4);
+        }
+        afterStripper = afterStripper || b == stripper;
+        if (b == last)
+            break;
+    }
+    f.unstopped = factor(target, 7) * factor(stripper, 7) * 100.0;
+    f.secondaryReactions = factor(target, 8);
+    f.energyAfterStripper_MeVu = r.GetValue(Ccalc::kEnergyAfterTarget);
+    f.dEnergy_MeVu = r.GetValue(Ccalc::kEnergyDeviation);
+    return f;
 }
 
 void WriteBatchHeader(std::FILE* file, const std::string& projectileLabel, const std::string& targetFormula)

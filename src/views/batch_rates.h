@@ -12,8 +12,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zefo {
+
+class BLOCK;
+class BLOCK_Optic;
+class BeamLine;
+class Ccalc;
 
 // The rectangle of the run: the corners in any order.
 struct BatchBox {
@@ -41,6 +47,18 @@ struct BatchFigures {
     double energyAfterStripper_MeVu = 0.0;
     double dEnergy_MeVu = 0.0;
 };
+
+// The last block of a run: the rigidity blocks from the stripper on, up to the first that stands behind
+// an enabled Faraday cup (the stripper when there is none). Each one's setting is saved (SaveSetting) and
+// listed in saved, so that the run can give it back.
+BLOCK* LastBatchBlock(BeamLine& line, std::vector<BLOCK_Optic*>& saved);
+
+// The figures of a stored fragment r: its global entries and the products (in %) of the blocks' factors
+// up to the last block: charge state (6) and unreacted (5) over the matter blocks, X and Y space (1, 2)
+// over every enabled block from the target, X and Y angular (3, 4) from the block after the stripper;
+// unstopped from the target's and the stripper's entry 7, the secondary-reaction coefficient from the
+// target's entry 8. A column a block does not have counts as 1.
+BatchFigures BatchFiguresOf(const Ccalc& r, const BeamLine& line, const BLOCK* last);
 
 class BatchRateSteps {
 public:

@@ -4,9 +4,11 @@
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -77,6 +79,27 @@ TEST(FitGridStep, StepsOfTheGrid)
         SCOPED_TRACE(testing::Message() << r.min << ".." << r.max << " n=" << r.n);
         EXPECT_DOUBLE_EQ(FitGridStep(r.min, r.max, r.n), r.step);
     }
+}
+
+TEST(LocalChain, KnownNuclidesOfTheChain)
+{
+    test::InstalledSession installed;
+    struct Row { int kind, value; int mustHold; };   // mustHold: a nuclide code the chain holds
+    for (const Row& r : {Row{0, 11, 11012}, Row{5, 11, 11012}, Row{1, 24, 11013}, Row{2, 12, 11012}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << r.kind << " value " << r.value);
+        const std::vector<int> codes = LocalChainCodes(r.kind, r.value);
+        ASSERT_GT(codes.size(), 3u);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), r.mustHold), codes.end());
+        for (const int code : codes) {
+            if (IsMissing(code))
+                continue;
+            const int Z = code / 1000, N = code % 1000;
+            const int coordinate = r.kind == 0 || r.kind == 5 ? Z : r.kind == 1 ? Z + N : N;
+            EXPECT_EQ(coordinate, r.value) << code;
+        }
+    }
+    EXPECT_STREQ(ChainKindLabel(3), "N-Z");
+    EXPECT_STREQ(ChainKindLabel(8), "sum N=cst");
 }
 
 TEST(ScanExtremes, EqualValuesKeepTheEarlierPoint)

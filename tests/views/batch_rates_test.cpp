@@ -1,5 +1,15 @@
 #include "views/batch_rates.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
+#include "session/Session.h"
+#include "transport/Ccalc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +208,77 @@ TEST(BatchRates, EscapeEndsTheRunAndKeepsTheLinesWritten)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("1.800e+03,6,3,", 0), 0u);
     EXPECT_EQ(steps.calculated.size(), 2u);   // the stopped nucleus is calculated but not written
+}
+
+// Target, stripper, dipole D1, material Det, dipole D2 and material Det2 behind it; optionally an enabled
+// Faraday cup before D2. Every column of a block holds that block's factor.
+struct LineFixture {
+    ScopedSession state;
+    BLOCK* d1 = nullptr;
+    BLOCK* det = nullptr;
+    BLOCK* d2 = nullptr;
+    BLOCK* det2 = nullptr;
+    explicit LineFixture(bool cupBeforeD2)
+    {
+        state.state().nuclear.massNumberMasses = true;
+        d1 = CreateBlock(blockkind::kDipole, "D1", line().tail());
+        det = CreateBlock(blockkind::kMaterial, "Det", line().tail());
+        if (cupBeforeD2)
+            CreateBlock(blockkind::kFaradayCup, "Cup", line().tail());
+        d2 = CreateBlock(blockkind::kDipole, "D2", line().tail());
+        det2 = CreateBlock(blockkind::kMaterial, "Det2", line().tail());
+        state.state().lineSetup.calcBlock->Recount(line());
+    }
+    BeamLine& line() { return *state.state().lineSetup.line; }
+    Ccalc stored()
+    {
+        Ccalc r(16, 18);
+        r.SizeValueArray();
+        r.SetValue(Ccalc::kProductionRate, 7.0);
+        r.SetValue(Ccalc::kTotalTransmission, 0.3);
+        r.SetValue(Ccalc::kEnergyAfterTarget, 95.0);
+        BLOCK* target = line().TargetBlock();
+        BLOCK* stripper = line().StripperBlock();
+        const std::vector<std::pair<BLOCK*, double>> factors = {{target, 0.5}, {stripper, 0.8}, {d1, 0.9},
+                                                                {det, 0.6},    {d2, 0.7},       {det2, 0.1}};
+        for (const auto& [block, factor] : factors)
+            for (int c = 0; c < block->GetColumnCount(); ++c)
+                r.SetValue(block->GetFirstColumn() + c, factor);
+        return r;
+    }
+};
+
+TEST(BatchFigures, ProductsRunToTheLastRigidityBlock)
+{
+    LineFixture f(false);
+    std::vector<BLOCK_Optic*> saved;
+    const BLOCK* last = LastBatchBlock(f.line(), saved);
+    EXPECT_EQ(last, f.d2);
+    EXPECT_EQ(saved.size(), 2u);
+    const BatchFigures fig = BatchFiguresOf(f.stored(), f.line(), last);
+    EXPECT_DOUBLE_EQ(fig.rateOne, 7.0);
+    EXPECT_DOUBLE_EQ(fig.totalTransmission, 0.3);
+    EXPECT_DOUBLE_EQ(fig.energyAfterStripper_MeVu, 95.0);
+    // Matter blocks up to D2: target, stripper, Det (Det2 lies behind the last block).
+    EXPECT_NEAR(fig.charge, 100 * 0.5 * 0.8 * 0.6, 1e-9);
+    EXPECT_NEAR(fig.unreacted, 100 * 0.5 * 0.8 * 0.6, 1e-9);
+    // Every block from the target to D2; the angular factors from D1 on.
+    EXPECT_NEAR(fig.xSpace, 100 * 0.5 * 0.8 * 0.9 * 0.6 * 0.7, 1e-9);
+    EXPECT_NEAR(fig.yAngular, 100 * 0.9 * 0.6 * 0.7, 1e-9);
+    EXPECT_NEAR(fig.unstopped, 100 * 0.5 * 0.8, 1e-9);
+    EXPECT_NEAR(fig.secondaryReactions, 0.5, 1e-12);
+}
+
+TEST(BatchFigures, AFaradayCupEndsTheLineBeforeIt)
+{
+    LineFixture f(true);
+    std::vector<BLOCK_Optic*> saved;
+    const BLOCK* last = LastBatchBlock(f.line(), saved);
+    EXPECT_EQ(last, f.d1);
+    EXPECT_EQ(saved.size(), 1u);
+    const BatchFigures fig = BatchFiguresOf(f.stored(), f.line(), last);
+    EXPECT_NEAR(fig.charge, 100 * 0.5 * 0.8, 1e-9);
+    EXPECT_NEAR(fig.xAngular, 100 * 0.9, 1e-9);
 }
 
 } // namespace
