@@ -36,6 +36,7 @@
 #include "transport/reference_momenta.h"
 #include "views/abrasion_ablation_fit.h"
 #include "views/batch_rates.h"
+#include "views/batch_rates_program.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyGauge.h"
@@ -143,59 +144,6 @@ public:
 private:
     Session& m_session;
     std::unique_ptr<ManagementAbrationAblation> m_manager;
-};
-
-// Per nucleus of a batch run: the session's fragment, tune, optimisation and calculation.
-class ProgramBatchSteps : public BatchRateSteps {
-public:
-    ProgramBatchSteps(Session& session, BLOCK* lastBlock) : m_session(session), m_lastBlock(lastBlock) {}
-
-    int StatusAt(int Z, int N) override { return IsotopeStatusAt(Z, N); }
-    std::string SetNucleus(int Z, int N) override
-    {
-        LineSetup& setup = m_session.lineSetup;
-        Creglage& fragment = SelectedFragment(setup);
-        fragment.SetNucleusFullyStripped(Z, N, Z);
-        fragment.SetChargeStatesFromOptions();
-        setup.settingFragment->Assign(fragment);
-        return setup.settingFragment->Name(4, 0, -1);
-    }
-    void OptimizeTarget(bool) override {}   // not available in this build; the command says so once
-    void OptimizeChargeStates() override
-    {
-        LineSetup& setup = m_session.lineSetup;
-        Creglage& fragment = SelectedFragment(setup);
-        if (zefo::OptimizeChargeStates(fragment, false) <= 0.0)
-            return;
-        setup.settingFragment->Assign(fragment);
-        ApplyChargeStatesToBlocks();
-        for (BLOCK* b = NextRigidityBlock(setup.line->StripperBlock(), false); b;
-             b = NextRigidityBlock(NextEnabledBlock(b), false))
-            if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
-                RestoreBlockSavedValue(*optic);
-    }
-    bool Tune() override { return UpdateReferenceMomenta() > 0; }
-    std::optional<BatchFigures> Calculate(bool) override
-    {
-        ClearCalculatedFragments();
-        ProgramCalculationSteps(m_session).CalculateChargeStatesTransmission(0, 0);
-        const int index = FindCalculatedFragment(*m_session.lineSetup.settingFragment, 3,
-                                                 m_session.options.option.Mechanism_Reaction);
-        if (index < 0)
-            return std::nullopt;
-        return BatchFiguresOf(CalculatedFragments().Entry(index), *m_session.lineSetup.line, m_lastBlock);
-    }
-    double TargetThickness_mgcm2() override
-    {
-        return m_session.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3();
-    }
-    bool EscapePressed() override { return Hooks().checkEscapeBreak(); }
-    void Progress(int, const std::string&) override {}
-    double ClockSeconds() override { return secondsNow(); }
-
-private:
-    Session& m_session;
-    BLOCK* m_lastBlock;
 };
 
 } // namespace
@@ -386,7 +334,7 @@ void TMainWindow::CmBatchRates()
             CheckMechanismAvailable(Celement(settings.box.Zlow, settings.box.Nlow, settings.box.Zlow, 0),
                                     Celement(settings.box.Zhigh, settings.box.Nhigh, settings.box.Zhigh, 0));
         std::unique_ptr<BatchRateSteps> steps =
-            batchSteps ? batchSteps() : std::make_unique<ProgramBatchSteps>(m_session, last);
+            batchSteps ? batchSteps() : MakeProgramBatchSteps(m_session, last);
         TMyGauge gauge(this, "Rate & transmission batch", 300, 200);
         gauge.Start();
         struct GaugeSteps : BatchRateSteps {

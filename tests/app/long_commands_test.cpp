@@ -382,3 +382,39 @@ TEST(AbrasionAblationFitCommand, WritesBothFilesAndShowsFiveMapsThenRestores)
     EXPECT_GT(InkIn(shot, QRect(shot.width() / 4, shot.height() / 4, shot.width() / 3, shot.height() / 3), paper),
               500);
 }
+
+TEST(LongCommands, AResultFileThatCannotBeMadeIsReportedAndNothingRuns)
+{
+    struct Row { int command; int dialog; const char* caption; };
+    for (const Row& row : {Row{kCmBatchRates, 11053, "Rate calculations"}, Row{kCmAbrasionAblationFit, 11052, "AA Fit"}}) {
+        SCOPED_TRACE(row.caption);
+        StartedProgram p;
+        Session& s = p.session();
+        // The results folder is a file: nothing can be made in it.
+        WriteFile(p.f.root / "results", "not a folder");
+        s.options.paths.folderResults = (p.f.root / "results").string();
+        const bool batch = row.command == kCmBatchRates;
+        p.window()->dialogRegistry().Register(
+            row.dialog, "Scripted", batch ? DialogRegistry::Mode::Single : DialogRegistry::Mode::Modal,
+            [&s, row](const DialogRequest& r) -> Dialog* {
+                return new ActingDialog(r.parent, row.dialog, [&s] { s.options.batch.start = 1; }, IDOK);
+            });
+        bool ran = false;
+        p.window()->batchSteps = [&] {
+            ran = true;
+            return std::unique_ptr<BatchRateSteps>();
+        };
+        p.window()->fitModel = [&] {
+            ran = true;
+            return std::unique_ptr<AbrasionAblationFitModel>();
+        };
+        const Settings before = SettingsOf(s);
+        SendCommand(p.window(), row.command);
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].caption, row.caption);
+        EXPECT_EQ(p.messages()[0].text, "Error of file creation!");
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(SettingsOf(s), before);
+        EXPECT_FALSE(p.window()->longCommandActive());
+    }
+}
