@@ -156,7 +156,9 @@ bool TMainWindow::CanCloseDuringLongCommand()
                                           "A long calculation is running. Stop it and close the program?",
                                           MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
-        m_session.calculation.StopFlag = true;
+        // A run stops at its next poll; a command still waiting for its dialog ends when the dialog does.
+        if (calculationRunning())
+            m_session.calculation.StopFlag = true;
         m_dialogs.Close(kBatchDialog);
         m_closeAfterLongCommand = true;
     }
@@ -174,7 +176,7 @@ void TMainWindow::CmAbrasionAblationFit()
         options.paths.fitLogNet = base + "_net.fit";
         options.paths.fitLogMin = base + "_min.fit";
     }
-    if (m_dialogs.Open(kDataFitDialog, {this, m_session, 0}, "TDataFitDlg") != IDOK)
+    if (m_dialogs.Open(kDataFitDialog, {this, m_session, 0}, "TDataFitDlg") != IDOK || m_closeAfterLongCommand)
         return;
 
     AtomicFile netFile(resultsPath(options, options.paths.fitLogNet));

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -281,6 +282,31 @@ TEST(BatchRatesCommand, ClosingTheProgramAsksToStopTheRunFirst)
     EXPECT_FALSE(b.p.window()->longCommandActive());
     // With nothing running the program may close at once.
     EXPECT_TRUE(b.p.window()->CanCloseDuringLongCommand());
+}
+
+TEST(BatchRatesCommand, ClosingWhileItsDialogIsOpenEndsTheCommandAndThenTheProgram)
+{
+    BatchProgram b;
+    // A dialog the user leaves open; the program is closed meanwhile.
+    b.p.window()->dialogRegistry().Register(11053, "TBatchFileDlg", DialogRegistry::Mode::Single,
+                                            [](const DialogRequest& r) -> Dialog* { return new Dialog(r.parent, 11053); });
+    std::vector<bool> closeAnswers;
+    QTimer::singleShot(300, [&] { closeAnswers.push_back(b.p.app->CanClose()); });
+    bool ran = false;
+    b.p.window()->batchSteps = [&] {
+        ran = true;
+        return std::unique_ptr<BatchRateSteps>();
+    };
+    SendCommand(b.p.window(), kCmBatchRates);
+    EXPECT_EQ(closeAnswers, (std::vector<bool>{false}));
+    EXPECT_EQ(b.hooks.asked.size(), 1u);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(b.p.session().calculation.StopFlag);
+    EXPECT_FALSE(fs::exists(b.resultFile));
+    // The close asked for comes once the command has ended.
+    EXPECT_TRUE(b.p.frame()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.p.frame()->isVisible());
 }
 
 TEST(BatchRatesCommand, WithoutItsDialogTheUserIsTold)
