@@ -309,21 +309,28 @@ TEST(BatchRatesCommand, ClosingWhileItsDialogIsOpenEndsTheCommandAndThenTheProgr
     EXPECT_FALSE(b.p.frame()->isVisible());
 }
 
-TEST(BatchRatesCommand, WithoutItsDialogTheUserIsTold)
+TEST(LongCommands, WithoutTheirDialogsTheUserIsTold)
 {
-    StartedProgram p;
-    if (p.window()->dialogRegistry().IsRegistered(11053))
-        GTEST_SKIP() << "the batch dialog is built";
-    bool calculated = false;
-    p.window()->batchSteps = [&] {
-        calculated = true;
-        return std::unique_ptr<BatchRateSteps>();
-    };
-    SendCommand(p.window(), kCmBatchRates);
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].text, NotAvailableText(11053));
-    EXPECT_FALSE(calculated);
-    EXPECT_FALSE(p.window()->longCommandActive());
+    for (const auto& [command, dialog] : {std::pair{kCmBatchRates, 11053}, std::pair{kCmAbrasionAblationFit, 11052}}) {
+        SCOPED_TRACE(command);
+        StartedProgram p;
+        if (p.window()->dialogRegistry().IsRegistered(dialog))
+            GTEST_SKIP() << "the dialog is built";
+        bool ran = false;
+        p.window()->batchSteps = [&] {
+            ran = true;
+            return std::unique_ptr<BatchRateSteps>();
+        };
+        p.window()->fitModel = [&] {
+            ran = true;
+            return std::unique_ptr<AbrasionAblationFitModel>();
+        };
+        SendCommand(p.window(), command);
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].text, NotAvailableText(dialog));
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(p.window()->longCommandActive());
+    }
 }
 
 namespace {
@@ -331,41 +338,64 @@ namespace {
 class FitModel : public AbrasionAblationFitModel {
 public:
     double factor = 1.0;
-    void Recalculate(double E, double S) override { factor = 1.0 + 0.1 * std::fabs(E - 12.0) + 0.1 * std::fabs(S - 6.0); }
+    int calls = 0;
+    std::function<void(int)> during;   // runs inside each recalculation
+    void Recalculate(double E, double S) override
+    {
+        factor = 1.0 + 0.1 * std::fabs(E - 12.0) + 0.1 * std::fabs(S - 6.0);
+        if (during)
+            during(++calls);
+    }
     double CrossSection(int A, int Z) override { return (10.0 * Z + A) * factor; }
     int LowestZ() override { return 1; }
+};
+
+// The started program set up for a fit of 5 x 3 points on the chain Z = 11, whose data the fake model
+// meets exactly at E = 12, S = 6.
+struct FitProgram {
+    StartedProgram p;
+    std::function<void(int)> during;
+    FitProgram()
+    {
+        Session& s = p.session();
+        s.options.paths.folderResults = (p.f.root / "results").string();
+        p.window()->documentUnnamed = false;
+        p.window()->documentName = (p.f.documents / "fit3.zpp").string();
+        s.options.dataFit.Emin = 10.0;
+        s.options.dataFit.Emax = 14.0;
+        s.options.dataFit.E_N = 5;
+        s.options.dataFit.Smin = 5.0;
+        s.options.dataFit.Smax = 7.0;
+        s.options.dataFit.S_N = 3;
+        s.options.fitChainKind = 0;
+        s.options.fitChainValue = 11;
+        s.options.option.Mechanism_Reaction = 0;
+        if (!s.nuclear.crossSectionFile)
+            s.nuclear.crossSectionFile = std::make_unique<CSfile>();
+        for (int N = 10; N <= 14; ++N)
+            s.nuclear.crossSectionFile->AddOrUpdate(Celement(11, N, 11, 0), 10.0 * 11 + 11 + N, 0.0, 0);
+        p.window()->dialogRegistry().Register(11052, "TDataFitDlg", DialogRegistry::Mode::Modal,
+                                              [](const DialogRequest& r) -> Dialog* {
+                                                  return new ActingDialog(r.parent, 11052, {}, IDOK);
+                                              });
+        p.window()->fitModel = [this] {
+            auto model = std::make_unique<FitModel>();
+            model->during = during;
+            return model;
+        };
+    }
 };
 
 } // namespace
 
 TEST(AbrasionAblationFitCommand, WritesBothFilesAndShowsFiveMapsThenRestores)
 {
-    StartedProgram p;
+    FitProgram fit;
+    StartedProgram& p = fit.p;
     Session& s = p.session();
-    s.options.paths.folderResults = (p.f.root / "results").string();
-    p.window()->documentUnnamed = false;
-    p.window()->documentName = (p.f.documents / "fit3.zpp").string();
-    s.options.dataFit.Emin = 10.0;
-    s.options.dataFit.Emax = 14.0;
-    s.options.dataFit.E_N = 5;
-    s.options.dataFit.Smin = 5.0;
-    s.options.dataFit.Smax = 7.0;
-    s.options.dataFit.S_N = 3;
-    s.options.fitChainKind = 0;
-    s.options.fitChainValue = 11;
-    s.options.option.Mechanism_Reaction = 0;
-    if (!s.nuclear.crossSectionFile)
-        s.nuclear.crossSectionFile = std::make_unique<CSfile>();
-    for (int N = 10; N <= 14; ++N)
-        s.nuclear.crossSectionFile->AddOrUpdate(Celement(11, N, 11, 0), 10.0 * 11 + 11 + N, 0.0, 0);
     const double energyBefore = s.options.values.Excitation_EnergyCoef_CB1;
     const double sigmaBefore = s.options.values.Excitation_SigmaCoef_CB1;
     const s_abrasion_range rangeBefore = s.options.abrasionRange;
-    p.window()->dialogRegistry().Register(11052, "TDataFitDlg", DialogRegistry::Mode::Modal,
-                                          [](const DialogRequest& r) -> Dialog* {
-                                              return new ActingDialog(r.parent, 11052, {}, IDOK);
-                                          });
-    p.window()->fitModel = [] { return std::make_unique<FitModel>(); };
     const std::size_t graphsBefore = TopLevel<TGraph>().size();
 
     ASSERT_TRUE(SendCommand(p.window(), kCmAbrasionAblationFit));
@@ -443,4 +473,30 @@ TEST(LongCommands, AResultFileThatCannotBeMadeIsReportedAndNothingRuns)
         EXPECT_EQ(SettingsOf(s), before);
         EXPECT_FALSE(p.window()->longCommandActive());
     }
+}
+
+TEST(AbrasionAblationFitCommand, EscapeEndsTheScanWithBothFilesAndNoMaps)
+{
+    FitProgram fit;
+    AnsweringQtHooks hooks;
+    ScopedUserHooks installed(hooks);
+    Session& s = fit.p.session();
+    const double energyBefore = s.options.values.Excitation_EnergyCoef_CB1;
+    fit.during = [&](int call) {
+        if (call == 4)
+            QTest::keyClick(fit.p.frame(), Qt::Key_Escape);
+    };
+    const std::size_t graphsBefore = TopLevel<TGraph>().size();
+    ASSERT_TRUE(SendCommand(fit.p.window(), kCmAbrasionAblationFit));
+
+    // Three points were compared before the stop; the statistics hold their extremes.
+    const fs::path results = fit.p.f.root / "results";
+    EXPECT_EQ(FileLines(results / "fit3_net.fit").size(), 4u);
+    const std::vector<std::string> min = FileLines(results / "fit3_min.fit");
+    ASSERT_EQ(min.size(), 6u);
+    EXPECT_EQ(min[5].find("comb T   1.000e+50"), std::string::npos);
+    EXPECT_EQ(TopLevel<TGraph>().size(), graphsBefore);
+    EXPECT_DOUBLE_EQ(s.options.values.Excitation_EnergyCoef_CB1, energyBefore);
+    EXPECT_FALSE(s.calculation.StopFlag);
+    EXPECT_FALSE(fit.p.window()->calculationRunning());
 }
