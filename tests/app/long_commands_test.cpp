@@ -464,8 +464,16 @@ TEST(LongCommands, AResultFileThatCannotBeMadeIsReportedAndNothingRuns)
             ran = true;
             return std::unique_ptr<AbrasionAblationFitModel>();
         };
+        // An untitled document keeps the names of the last run.
+        ASSERT_TRUE(p.window()->documentUnnamed);
+        s.options.paths.batchFile = "last_batch.txt";
+        s.options.paths.fitLogNet = "last_net.fit";
+        s.options.paths.fitLogMin = "last_min.fit";
         const Settings before = SettingsOf(s);
         SendCommand(p.window(), row.command);
+        EXPECT_EQ(s.options.paths.batchFile, "last_batch.txt");
+        EXPECT_EQ(s.options.paths.fitLogNet, "last_net.fit");
+        EXPECT_EQ(s.options.paths.fitLogMin, "last_min.fit");
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].caption, row.caption);
         EXPECT_EQ(p.messages()[0].text, "Error of file creation!");
