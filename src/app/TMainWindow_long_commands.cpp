@@ -284,9 +284,8 @@ void TMainWindow::CmBatchRates()
     LineSetup& setup = m_session.lineSetup;
     s_batch_options& batch = options.batch;
     batch.optimizeTarget = 0;
-    const Cproj* projectile = setup.projectile.get();
-    if (projectile)
-        FillDefaultBatchBox(batch, projectile->GetZ(), projectile->GetN(),
+    if (const Cproj* beam = setup.projectile.get())
+        FillDefaultBatchBox(batch, beam->GetZ(), beam->GetN(),
                             (options.MechanismMask & 1u) != 0 || options.option.Mechanism_Reaction == 0);
     if (!documentUnnamed)
         options.paths.batchFile = StripPathAndExtension(documentName, 0) + "_batch.txt";
@@ -296,6 +295,8 @@ void TMainWindow::CmBatchRates()
         return;
     while (m_dialogs.IsOpen(kBatchDialog))
         WaitMs(kDialogWait_ms);
+    // The program stayed usable while the dialog was open: the beam is read after it.
+    const Cproj* projectile = setup.projectile.get();
     if (batch.start != 1 || m_closeAfterLongCommand || !projectile || !setup.settingFragment)
         return;
 
