@@ -172,6 +172,9 @@ std::string TApp::RecentFileMenuText(int itemId) const { return m_recentFiles.Ge
 
 bool TApp::CanClose()
 {
+    // A long command waits in the main window's own loop: the window cannot go before it has ended.
+    if (m_mainWindow && !m_mainWindow->CanCloseDuringLongCommand())
+        return false;
     if (m_mainWindow && m_mainWindow->AskSaveChanges() == IDCANCEL)
         return false;
     // Help pages open in the desktop's browser, which stays: there is no help engine to close.

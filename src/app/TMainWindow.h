@@ -37,7 +37,9 @@
 
 namespace zefo {
 
+class AbrasionAblationFitModel;
 class BLOCK;
+class BatchRateSteps;
 class Celement;
 struct ChosenFile;
 class DocumentText;
@@ -305,6 +307,21 @@ public:
     // the not-available box when this build does not have it).
     virtual int RunChooseDialog(int resource, NucleusChoice& choice);
 
+    // The long commands (TMainWindow_long_commands.cpp). Command 19036: the abrasion-ablation model's two
+    // excitation parameters scanned against the user cross sections ("<document>_net.fit", "_min.fit" and
+    // five map windows). Command 7017: the rate and transmission of every known nucleus of a rectangle
+    // ("<document>_batch.txt" in a text window). While one runs it counts as a running calculation: the
+    // commands that would change the experiment or start another are greyed and do nothing.
+    void CmAbrasionAblationFit();
+    void CmBatchRates();
+    bool longCommandActive() const { return m_longCommandActive; }
+    // Before the program closes: true when no long command is active; otherwise asks whether to stop it.
+    // A Yes stops it (and the program closes once it has ended); the close waits in any case.
+    bool CanCloseDuringLongCommand();
+    // What the long commands calculate with: the program's own unless replaced (tests give fakes).
+    std::function<std::unique_ptr<BatchRateSteps>()> batchSteps;
+    std::function<std::unique_ptr<AbrasionAblationFitModel>()> fitModel;
+
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;
     // The enablers (each sets the item or button enabled or greyed).
@@ -470,6 +487,9 @@ private:
     // open gives it back, so that a later Save never writes over the file that could not be read.
     std::string m_loadedDocumentName;
     bool m_loadedDocumentUnnamed = true;
+    // A long command waits for its dialog or runs; the program is to close once it has ended.
+    bool m_longCommandActive = false;
+    bool m_closeAfterLongCommand = false;
 };
 
 } // namespace zefo

@@ -31,6 +31,8 @@ namespace zefo {
 
 namespace {
 
+constexpr int kCmAbrasionAblationFit = 19036;
+constexpr int kCmBatchRates = 7017;
 constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
 constexpr int kCmResizeScheme = 26211;
 constexpr int kCmDatabase = 18909;
@@ -165,7 +167,9 @@ void TMainWindow::buildCommandTable()
         .on(kCmSettingFragment, this, &TMainWindow::CmSettingFragment)
         .on(kCmTuneOnBeamAxis, this, &TMainWindow::TuneOnBeamAxis)
         .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
-        .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam);
+        .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam)
+        .on(kCmAbrasionAblationFit, this, &TMainWindow::CmAbrasionAblationFit)
+        .on(kCmBatchRates, this, &TMainWindow::CmBatchRates);
     addOutsideWorldCommands(built);
     buildDocumentCommands(built);
     addReportCommands(built);

@@ -8,6 +8,7 @@
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
 #include "options/s_abrasion_range.h"
+#include "options/s_batch_options.h"
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
 #include "options/s_ident_options.h"
@@ -60,6 +61,14 @@ struct Options {
     s_plot_detectors plotDetectors;
     s_ST_option secondaryTarget;
     s_RayFileData rayFile;
+    // The batch rate run's rectangle and switches (options/s_batch_options.h). Not stored in any file.
+    s_batch_options batch;
+    // The chain of nuclides the abrasion-ablation fit compares locally: a chain kind (0 Z, 1 A, 2 N, 3 N-Z,
+    // 4 N-2Z, 5 <N>/Z, 6..8 sums at constant Z, A, N; nucdata/nuclide_chains.h) and its value, and the
+    // lowest Z the fit's calculation goes down to. Not stored in any file.
+    int fitChainKind = 0;
+    int fitChainValue = 11;
+    int fitLowestZ = 1;
 
     // The option groups edited since the option file was last written (options/option_groups.h).
     std::uint32_t OptionGroupMask = 0;

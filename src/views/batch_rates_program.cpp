@@ -1,0 +1,89 @@
+#include "views/batch_rates_program.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
+#include "beamline/line_charge_states.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "platform/user_hooks.h"
+#include "selection/charge_state_optimisation.h"
+#include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+#include "transport/reference_momenta.h"
+#include "views/calculation_commands.h"
+
+#include <chrono>
+
+namespace zefo {
+
+namespace {
+
+// Per nucleus of a batch run: the session's fragment, tune, optimisation and calculation.
+class ProgramBatchSteps : public BatchRateSteps {
+public:
+    ProgramBatchSteps(Session& session, BLOCK* lastBlock) : m_session(session), m_lastBlock(lastBlock) {}
+
+    int StatusAt(int Z, int N) override { return IsotopeStatusAt(Z, N); }
+    std::string SetNucleus(int Z, int N) override
+    {
+        LineSetup& setup = m_session.lineSetup;
+        Creglage& fragment = SelectedFragment(setup);
+        fragment.SetNucleusFullyStripped(Z, N, Z);
+        fragment.SetChargeStatesFromOptions();
+        setup.settingFragment->Assign(fragment);
+        return setup.settingFragment->Name(4, 0, -1);
+    }
+    void OptimizeTarget(bool) override {}   // not available in this build; the command says so once
+    void OptimizeChargeStates() override
+    {
+        LineSetup& setup = m_session.lineSetup;
+        Creglage& fragment = SelectedFragment(setup);
+        if (zefo::OptimizeChargeStates(fragment, false) <= 0.0)
+            return;
+        setup.settingFragment->Assign(fragment);
+        ApplyChargeStatesToBlocks();
+        for (BLOCK* b = NextRigidityBlock(setup.line->StripperBlock(), false); b;
+             b = NextRigidityBlock(NextEnabledBlock(b), false))
+            if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
+                RestoreBlockSavedValue(*optic);
+    }
+    bool Tune() override { return UpdateReferenceMomenta() > 0; }
+    std::optional<BatchFigures> Calculate(bool) override
+    {
+        ClearCalculatedFragments();
+        ProgramCalculationSteps(m_session).CalculateChargeStatesTransmission(0, 0);
+        const int index = FindCalculatedFragment(*m_session.lineSetup.settingFragment, 3,
+                                                 m_session.options.option.Mechanism_Reaction);
+        if (index < 0)
+            return std::nullopt;
+        return BatchFiguresOf(CalculatedFragments().Entry(index), *m_session.lineSetup.line, m_lastBlock);
+    }
+    double TargetThickness_mgcm2() override
+    {
+        return m_session.lineSetup.line->TargetBlock()->Material().GetThicknessUnit3();
+    }
+    bool EscapePressed() override { return Hooks().checkEscapeBreak(); }
+    void Progress(int, const std::string&) override {}
+    double ClockSeconds() override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+private:
+    Session& m_session;
+    BLOCK* m_lastBlock;
+};
+
+
+} // namespace
+
+std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock)
+{
+    return std::make_unique<ProgramBatchSteps>(session, lastBlock);
+}
+
+} // namespace zefo

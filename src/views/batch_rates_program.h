@@ -1,0 +1,17 @@
+#pragma once
+// The batch run's steps over the program's own state: the nuclide grid, the selected and the setting
+// fragment, the charge-state optimisation, the tune of the rigidity blocks, the charge-state transmission
+// into the store of calculated fragments and ESC through the user hooks.
+#include "views/batch_rates.h"
+
+#include <memory>
+
+namespace zefo {
+
+class BLOCK;
+class Session;
+
+// session: not owned, outlives the steps. lastBlock: the run's last block (LastBatchBlock).
+std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock);
+
+} // namespace zefo
