@@ -1,0 +1,245 @@
+#include "plot/McLiveRun.h"
+
+#include "base/missing_value.h"
+#include "montecarlo/MC_TransPlot.h"
+#include "numerics/MonteCarloPlot.h"
+#include "numerics/distribution.h"
+#include "numerics/distribution2P.h"
+#include "plot/TMyPlot.h"
+#include "plot/RaysFileWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kSaturation = 32000;          // a cell count stops here
+constexpr int kLevelRebuildTries = 1000000; // tries between checks of the levels against the largest count
+constexpr double kRestartSeconds = 20.0;    // checking time after which the mean rate starts afresh
+constexpr std::size_t kColourLevelTable = 1, kGreyLevelTable = 3;
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Largest i in 0..14 with count >= level i; -1 below level 0.
+int countLevel(const LevelTable& table, int count)
+{
+    for (int i = 14; i >= 0; --i)
+        if (count >= table[static_cast<std::size_t>(i)].level)
+            return i;
+    return -1;
+}
+
+bool isReaderCode(int code) { return code >= kRayInputRewindFailed && code <= kRayInputEnd; }
+
+} // namespace
+
+McLiveRun::McLiveRun(TMyPlot& plot, std::function<double()> clock)
+    : m_plot(plot), m_clock(clock ? std::move(clock) : std::function<double()>(steadySeconds))
+{
+}
+
+McLiveRun::Status McLiveRun::Begin(int cellSide)
+{
+    McPaintState& st = m_plot.mcState;
+    st.countedAtCheck = st.counted;
+    st.currentRate = 0.0;
+    st.countedAtRestart = st.counted;
+    st.meanRate = 0.0;
+    st.checkSeconds = 0.0;
+    m_lastCheck = std::floor(m_clock());
+    m_batch = m_plot.kind == 27 || m_plot.kind == 28 ? 40 : 5000;
+
+    const Rect& box = m_plot.axisBox;
+    const int inset = m_plot.lineWidth;
+    const int width = std::abs(box.right - box.left) - 2 * inset;
+    const int height = std::abs(box.top - box.bottom) - 2 * inset;
+    m_cellSide = std::max(cellSide, 1);
+    const int columns = std::max(width, 0) / m_cellSide;
+    const int rows = std::max(height, 0) / m_cellSide;
+    if (columns < 1 || rows < 1) {
+        m_columns = m_rows = 0;
+        return Status::NoCells;
+    }
+    const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    auto& counts = m_plot.spectrumBuffers.counts;
+    const bool fresh = counts.size() != cells || m_columns != columns || m_rows != rows;
+    m_columns = columns;
+    m_rows = rows;
+    m_plot.spectrumBlock.nx = columns;
+    m_plot.spectrumBlock.ny = rows;
+    m_plot.spectrumBlock.cellSide = m_cellSide;
+    m_image.assign(cells, 0u);
+    if (fresh || m_plot.rangesChanged) {
+        counts.assign(cells, 0);
+        const bool rangesChanged = m_plot.rangesChanged;
+        m_plot.rangesChanged = false;
+        st.Reset();
+        m_plot.mcLargestCount = 500;
+        m_plot.RecomputeCountLevels();
+        if (rangesChanged) {
+            for (auto* sums : {m_plot.mcSumX.get(), m_plot.mcSumY.get(), m_plot.mcAccepted.get(),
+                               m_plot.mcGenerated.get()}) {
+                if (sums)
+                    sums->SetValues(std::vector<double>(static_cast<std::size_t>(sums->GetNumberOfBins()) + 1).data());
+            }
+        }
+        return Status::Running;
+    }
+    m_plot.RecomputeCountLevels();
+    RedrawImage();
+    return Status::Running;
+}
+
+void McLiveRun::colourCell(std::size_t cell, int level)
+{
+    if (!m_plot.levelColors || level < 0)
+        return;
+    const auto& table = (*m_plot.levelColors)[m_plot.colored ? kColourLevelTable : kGreyLevelTable];
+    const Color c = table[static_cast<std::size_t>(level)].color;
+    const std::size_t column = cell % static_cast<std::size_t>(m_columns);
+    const std::size_t row = cell / static_cast<std::size_t>(m_columns);
+    const std::size_t pixel = (static_cast<std::size_t>(m_rows) - 1 - row) * static_cast<std::size_t>(m_columns) + column;
+    m_image[pixel] = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | std::uint32_t(c.b);
+}
+
+void McLiveRun::RedrawImage()
+{
+    std::fill(m_image.begin(), m_image.end(), 0u);
+    if (!m_plot.levelColors)
+        return;
+    const auto& levels = (*m_plot.levelColors)[kColourLevelTable];
+    const auto& counts = m_plot.spectrumBuffers.counts;
+    for (std::size_t i = 0; i < counts.size() && i < m_image.size(); ++i) {
+        const int count = CellCount(counts[i]);
+        if (count > 0)
+            colourCell(i, countLevel(levels, count));
+    }
+}
+
+bool McLiveRun::countEvent(double x, double y)
+{
+    if (m_plot.mcAxesSwapped)
+        std::swap(x, y);
+    const int lx = m_plot.XToLogical(x) - (std::min(m_plot.axisBox.left, m_plot.axisBox.right) + m_plot.lineWidth);
+    const int ly = m_plot.YToLogical(y) - (std::min(m_plot.axisBox.bottom, m_plot.axisBox.top) + m_plot.lineWidth);
+    if (lx < 0 || ly < 0)
+        return false;
+    const int i = lx / m_cellSide, j = ly / m_cellSide;
+    if (i >= m_columns || j >= m_rows)
+        return false;
+    const std::size_t cell = static_cast<std::size_t>(j) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(i);
+    auto& stored = m_plot.spectrumBuffers.counts[cell];
+    const int before = CellCount(stored);
+    if (before >= kSaturation)
+        return true;
+    const int after = before + 1;
+    stored = static_cast<std::int16_t>(after);
+    m_plot.mcLargestCount = std::max(m_plot.mcLargestCount, after);
+    if (m_plot.levelColors) {
+        const auto& levels = (*m_plot.levelColors)[kColourLevelTable];
+        const int newLevel = countLevel(levels, after);
+        if (newLevel > countLevel(levels, before))
+            colourCell(cell, newLevel);
+    }
+    return true;
+}
+
+McLiveRun::Status McLiveRun::RunBatch()
+{
+    if (m_columns < 1 || m_rows < 1)
+        return Status::NoCells;
+    TMyPlot& plot = m_plot;
+    McPaintState& st = plot.mcState;
+    const bool transmission = plot.kind == 28;
+    const int isotopes = plot.GetTransPlotCount();
+    if ((transmission && isotopes < 1) || (plot.kind == kPlotIdentification && !plot.mcPlotSource) ||
+        (!transmission && plot.kind != kPlotIdentification))
+        return Status::NotEventKind;
+
+    for (int k = 0; k < m_batch; ++k) {
+        const int triesBefore = st.tries;
+        ++st.tries;
+        int isotope = 0;
+        int code = -1;
+        double x = kMissingValue, y = kMissingValue;
+        MC_TransPlot* entry = nullptr;
+        if (transmission) {
+            if (plot.mcSampleByCrossSection && plot.mcSampler && plot.mcTotalWeight > 0.0)
+                isotope = std::clamp(static_cast<int>(plot.mcSampler->Sample()), 0, isotopes - 1);
+            else
+                isotope = st.tries % isotopes;
+            if (plot.mcGenerated)
+                plot.mcGenerated->AddToBin(isotope, 1.0);
+            entry = plot.GetTransPlot(isotope);
+            if (raysFile && raysFile->everyRay())
+                raysFile->ClearLocations(*entry);
+            code = TransportRayThroughBlocks(*entry, x, y);
+            if (raysFile && raysFile->everyRay() && raysFile->WriteRow(*entry))
+                return Status::Ended;
+            if (isReaderCode(code)) {
+                st.tries = triesBefore;
+                return Status::InputEnded;
+            }
+        } else {
+            code = plot.mcPlotSource->Sample(x, y);
+        }
+        if (code >= 0 && !IsMissing(x) && !IsMissing(y)) {
+            if (transmission) {
+                if (plot.mcSumX)
+                    plot.mcSumX->AddToBin(isotope, x);
+                if (plot.mcSumY)
+                    plot.mcSumY->AddToBin(isotope, y);
+                if (plot.mcAccepted)
+                    plot.mcAccepted->AddToBin(isotope, 1.0);
+            }
+            countEvent(x, y);
+            ++st.counted;
+            if (raysFile && !raysFile->everyRay() && entry && raysFile->WriteRow(*entry))
+                return Status::Ended;
+        }
+        if (++m_levelRebuildTries >= kLevelRebuildTries) {
+            m_levelRebuildTries = 0;
+            if (plot.levelColors && plot.mcLargestCount > (*plot.levelColors)[kColourLevelTable][14].level + 2) {
+                plot.RecomputeCountLevels();
+                RedrawImage();
+            }
+        }
+        st.Fold();
+    }
+    rateCheck();
+    return Status::Running;
+}
+
+void McLiveRun::rateCheck()
+{
+    McPaintState& st = m_plot.mcState;
+    const double now = std::floor(m_clock());
+    const double t = std::max(now - m_lastCheck, 0.0);
+    st.checkSeconds += t;
+    st.meanRate = (st.counted - st.countedAtRestart) / std::max(st.checkSeconds, 1.0);
+    if (t > 0.0) {
+        m_lastCheck = now;
+        st.currentRate = static_cast<double>((st.counted - st.countedAtCheck) / static_cast<long long>(t));
+        const double rate = st.currentRate;
+        if (m_batch >= rate && m_batch >= 160)
+            m_batch /= 4;
+        else if (m_batch < rate && m_batch < 800)
+            m_batch *= 4;
+        st.countedAtCheck = st.counted;
+    }
+    if (st.checkSeconds > kRestartSeconds) {
+        st.checkSeconds = 0.0;
+        st.countedAtRestart = st.counted;
+    }
+}
+
+void McLiveRun::Stop() { m_plot.mcState.currentRate = 0.0; }
+
+} // namespace zefo

@@ -1,0 +1,67 @@
+#pragma once
+// The live accumulation of a Monte Carlo cell view. Events are made in batches outside any paint: a batch
+// traces f events, adds each counted one to the plot's cell grid and recolours the cell's pixel in the
+// cell image whenever its count climbs a colour level; then the rates are checked and f is tuned so that
+// a batch takes about a second's worth of events at most. Painting only draws the image (Canvas pixels).
+#include "plot/McPaintState.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace zefo {
+
+class RaysFileWriter;
+class TMyPlot;
+
+class McLiveRun {
+public:
+    // What a batch ended with.
+    enum class Status {
+        Running,        // more batches follow
+        NoCells,        // the axis box holds fewer than one cell: nothing is generated
+        InputEnded,     // the input rays ran out (the try is taken back); the run pauses
+        NotEventKind,   // the plot's kind makes no events
+        Ended,          // the rays file has all its rays; the run pauses
+    };
+
+    // clock: seconds since any fixed origin; the steady clock when empty. plot: not owned.
+    explicit McLiveRun(TMyPlot& plot, std::function<double()> clock = {});
+
+    // Start of an accumulation: the grid sized to the axis box of the last paint (cellSide in plot units),
+    // cleared when new or when the ranges changed (counters zeroed, levels rebuilt), else the image redrawn
+    // at the present levels. The rate counters restart. NoCells when not one cell fits.
+    Status Begin(int cellSide);
+    // One batch of f tries (see above).
+    Status RunBatch();
+    // The run stops: the current rate is 0.
+    void Stop();
+
+    int batchSize() const { return m_batch; }
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    int cellSide() const { return m_cellSide; }
+    // ARGB pixel of each cell, rows from the top; alpha 0 for an empty cell.
+    std::span<const std::uint32_t> image() const { return m_image; }
+    // Every non-zero cell coloured again from the plot's present levels.
+    void RedrawImage();
+
+    // The rays file written while the run goes on; null: none. Not owned.
+    RaysFileWriter* raysFile = nullptr;
+
+private:
+    bool countEvent(double x, double y);
+    void rateCheck();
+    void colourCell(std::size_t cell, int level);
+
+    TMyPlot& m_plot;
+    std::function<double()> m_clock;
+    std::vector<std::uint32_t> m_image;
+    int m_columns = 0, m_rows = 0, m_cellSide = 0;
+    int m_batch = 5000;             // f
+    int m_levelRebuildTries = 0;    // tries since the last level rebuild
+    double m_lastCheck = 0.0;       // clock at the last rate check, whole seconds
+};
+
+} // namespace zefo
