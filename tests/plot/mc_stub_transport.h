@@ -37,10 +37,10 @@ public:
         }
         for (int q = 0; q < kRayQuantityCount; ++q)
             entry.locations[1][static_cast<std::size_t>(q)] = -(rays + q / 100.0);
-        // A 17 x 13 lattice swept in turn, inside the ranges.
-        const int i = rays % 17, j = (rays / 17) % 13;
-        x = xLow + (xHigh - xLow) * (i + 0.5) / 17.0;
-        y = yLow + (yHigh - yLow) * (j + 0.5) / 13.0;
+        // A 97 x 89 lattice swept in turn, inside the ranges.
+        const int i = rays % 97, j = (rays / 97) % 89;
+        x = xLow + (xHigh - xLow) * (i + 0.5) / 97.0;
+        y = yLow + (yHigh - yLow) * (j + 0.5) / 89.0;
         return 0;
     }
 };

@@ -311,7 +311,7 @@ TEST_F(McRun, CountedRaysFillCellsAndTheImage)
     int coloured = 0;
     for (auto pixel : run.image())
         coloured += (pixel >> 24) != 0;
-    EXPECT_GT(coloured, 100);   // 17 x 13 lattice points, most in cells of their own
+    EXPECT_GT(coloured, 250);   // lattice points 50 units apart: most in cells of their own
     EXPECT_EQ(run.columns() * run.rows(), static_cast<int>(run.image().size()));
 
     // The painting draws the image over the axis box and the rates box.
