@@ -9,6 +9,7 @@
 
 namespace zefo {
 
+class BLOCK;
 class Ccalc;
 class MC_TransPlot;
 
@@ -38,6 +39,15 @@ public:
     // y (-777 when undefined); a negative loss or reader code otherwise. Leaves the ray's quantities at the
     // entry's locations. Called in the event loop: must not allocate.
     virtual int Trace(MC_TransPlot& entry, double& x, double& y) = 0;
+    // Whether the point (x, y), as the block holds it, passes the block's slits; every point without a
+    // slit model.
+    virtual bool SlitsAccept(const BLOCK& block, double x, double y)
+    {
+        (void)block;
+        (void)x;
+        (void)y;
+        return true;
+    }
 };
 
 class MC_TransPlot {
@@ -56,6 +66,7 @@ public:
     bool noWeighting = false;       // every isotope counts alike
     std::array<double, 2> windowValues{0.0, 0.0};
     std::array<int, 2> componentKinds{0, 0};   // the x and y quantity kinds of the view
+    BLOCK* stopBlock = nullptr;     // where the last event stopped (set by the transport); not owned
     std::string lastBlockName;      // the last block of the Monte Carlo line (rays-file header)
     const s_RayFileData* rayFile = nullptr;    // the rays-file settings; not owned
     // The quantities at each rays-file location after the last event, and the locations' block names.

@@ -32,6 +32,7 @@
 namespace zefo {
 
 class CalcBlock;
+class BLOCK;
 class Calibration;
 class Ccalc;
 class Celement;
@@ -49,6 +50,13 @@ struct NuclideStatusGrids;
 struct Options;
 struct s_option;
 class UserHooks;
+
+// What the trajectory of a Monte Carlo event takes from the program.
+struct EnvelopeOptions {
+    int envelopeShow = 0;       // [MC_options] "Envelope_show": 1 draws lost rays too
+    int useBore = 0;            // [MC_options] "Use_bore": the trajectory ends where it leaves a slit
+    BLOCK* targetBlock = nullptr;   // the path is counted from here; not owned
+};
 
 // What the weight of an added Monte Carlo isotope takes from the program.
 struct TransPlotWeighting {
@@ -378,6 +386,13 @@ public:
     // The histogram of a traced event along the line (m); a lower limit not above 0 becomes 1e-5.
     void CreateMCHistogram(double lower, double upper, int bins);
     void DeleteMCHistogram();
+    // Traces one event of the entry and fills mcHistogram along the line with the shown coordinate (the
+    // entry's first component kind, its second when the first is 14: 0 x, 1 x angle, 2 y, 3 y angle,
+    // 5 radius, 6 total angle), -777 where the ray is not, and -777 in the bin after its end. Returns 1,
+    // or 0 without a histogram, for a lost ray that is not shown, without a stopping block, or for a ray
+    // outside a slit with the bore in use.
+    int FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options);
+    int FillMCHistogramEvent(MC_TransPlot* entry);   // the options and the line in force
     // The rates box in the right margin: counted events, speed, efficiency or beam, and for transmission
     // views sampled by cross section the rate. Folds the counters first; then the contour statistics.
     // showBeamLine: the "Beam:" line under the rate ([Display] "ChargeState" is not 1, or [MC_options]

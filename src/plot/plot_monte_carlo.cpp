@@ -4,13 +4,18 @@
 #include "plot/McLiveRun.h"
 
 #include "base/missing_value.h"
+#include "beamline/BLOCK.h"
+#include "beamline/BeamLine.h"
+#include "beamline/line_positions.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
+#include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "transport/Ccalc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -156,6 +161,76 @@ void TMyPlot::CreateMCHistogram(double lower, double upper, int bins)
 }
 
 void TMyPlot::DeleteMCHistogram() { mcHistogram.reset(); }
+
+int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options)
+{
+    if (!mcHistogram || !entry)
+        return 0;
+    double x = 0.0, y = 0.0;
+    const int r = TransportRayThroughBlocks(*entry, x, y);
+    if (options.envelopeShow == 0 && r < 0)
+        return 0;
+    if (!entry->stopBlock)
+        return 0;
+    distribution& h = *mcHistogram;
+    const int bins = h.GetNumberOfBins();
+    double start = h.GetXMin();
+    const double end = BlockDistance(options.targetBlock, entry->stopBlock);
+    if (start >= end && options.envelopeShow == 1)
+        start = end;
+    const int k = std::clamp(static_cast<int>((end - start) / h.GetStep()), 0, bins);
+
+    int selection = entry->componentKinds[0];
+    if (selection == 14)
+        selection = entry->componentKinds[1];
+    const bool needX = selection == 0 || selection == 5 || options.useBore;
+    const bool needY = selection == 2 || selection == 5 || options.useBore;
+    const bool needA = selection == 1 || selection == 6;
+    const bool needB = selection == 3 || selection == 6;
+    for (int j = 0; j < k; ++j) {
+        double offset = 0.0;
+        BLOCK* block = FindBlockAtPosition(h.GetX(j), offset);
+        if (!block) {
+            h.SetBin(j, kMissingValue);
+            continue;
+        }
+        const double bx = needX ? block->ValueAtPosition(offset, 0) : 0.0;
+        const double by = needY ? block->ValueAtPosition(offset, 1) : 0.0;
+        const double ba = needA ? block->AngleAtPosition(offset, 0) : 0.0;
+        const double bb = needB ? block->AngleAtPosition(offset, 1) : 0.0;
+        if (options.useBore) {
+            if (IsMissing(bx) || IsMissing(by)) {
+                h.SetBin(j, kMissingValue);
+                continue;
+            }
+            const bool inside = !entry->Transport() || entry->Transport()->SlitsAccept(*block, bx, by);
+            if (!inside && options.envelopeShow == 0 && r >= 0)
+                return 0;
+        }
+        double value = kMissingValue;
+        switch (selection) {
+        case 0: value = bx; break;
+        case 1: value = ba; break;
+        case 2: value = by; break;
+        case 3: value = bb; break;
+        case 5: value = IsMissing(bx) || IsMissing(by) ? kMissingValue : std::hypot(bx, by); break;
+        case 6: value = IsMissing(ba) || IsMissing(bb) ? kMissingValue : std::hypot(ba, bb); break;
+        default: break;   // the per-block result values are not traced by this transport
+        }
+        h.SetBin(j, value);
+    }
+    if (k < bins)
+        h.SetBin(k + 1, kMissingValue);
+    return 1;
+}
+
+int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry)
+{
+    const Options& o = CurrentOptions();
+    // The target is the head of the line.
+    return FillMCHistogramEvent(entry, {o.option.MC_options_Envelope_show, o.option.MC_options_Use_bore,
+                                        CurrentBeamLine().head()});
+}
 
 void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
 {

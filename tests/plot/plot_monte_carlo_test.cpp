@@ -4,6 +4,8 @@
 #include "plot/McLiveRun.h"
 #include "plot/RaysFileWriter.h"
 
+#include "beamline/BeamLine.h"
+#include "beamline/line_sweeps_fixture.h"
 #include "mc_stub_transport.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "numerics/distribution.h"
@@ -503,3 +505,83 @@ TEST(RaysFilePath, RelativeNamesGoIntoTheFilesFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Rays along a line of the target, the stripper and two drifts of 1 m: each event puts the reference
+// ray (x mm, angle 0, y mm, angle 0) into every block and stops in the last drift, or is lost.
+class EnvelopeTransport : public RayTransport {
+public:
+    std::vector<BLOCK*> blocks;
+    BLOCK* stop = nullptr;
+    double x_mm = 3.0, y_mm = 4.0;
+    bool lose = false;
+    bool slitsOpen = true;
+    int Prepare(MC_TransPlot&) override { return 0; }
+    int Trace(MC_TransPlot& entry, double& x, double& y) override
+    {
+        for (BLOCK* b : blocks) {
+            b->GetReferenceRay() = {x_mm, 0.0, y_mm, 0.0};
+            b->Trajectory(0).c[0] = b->Trajectory(1).c[0] = kMissingValue;   // fitted again
+        }
+        entry.stopBlock = stop;
+        x = x_mm;
+        y = y_mm;
+        return lose ? -3 : 0;
+    }
+    bool SlitsAccept(const BLOCK&, double x, double) override { return slitsOpen || std::abs(x) < 1.0; }
+};
+
+} // namespace
+
+TEST(FillMCHistogramEvent, TracesTheRayAlongTheLine)
+{
+    ScopedSession session;
+    BeamLine& line = CurrentBeamLine();
+    BLOCK* d1 = test::AppendDrift(1.0);
+    BLOCK* d2 = test::AppendDrift(1.0);
+    EnvelopeTransport transport;
+    transport.blocks = {line.head(), line.StripperAsBlock(), d1, d2};
+    transport.stop = d2;
+    MC_TransPlot entry(std::make_unique<Ccalc>(6, 6), &transport);
+    TMyPlot plot;
+    EnvelopeOptions options{0, 0, line.head()};
+
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);   // no histogram yet
+    plot.CreateMCHistogram(0.0, 3.0, 30);
+    const distribution& h = *plot.mcHistogram;
+    struct Row { int selection; double expected; };
+    for (const Row row : {Row{0, 3.0}, Row{2, 4.0}, Row{5, 5.0}, Row{1, 0.0}, Row{6, 0.0}}) {
+        SCOPED_TRACE(row.selection);
+        entry.componentKinds = {row.selection, 0};
+        ASSERT_EQ(plot.FillMCHistogramEvent(&entry, options), 1);
+        for (int j = 0; j < 19; ++j)   // the ray's 2 m
+            EXPECT_NEAR(h.GetBin(j), row.expected, 1e-9) << j;
+        EXPECT_EQ(h.GetBin(20), kMissingValue);   // the track ends at the stopping block's exit, 2 m
+    }
+    entry.componentKinds = {14, 2};   // a first component of kind 14 shows the second
+    transport.y_mm = 7.0;
+    ASSERT_EQ(plot.FillMCHistogramEvent(&entry, options), 1);
+    EXPECT_NEAR(h.GetBin(5), 7.0, 1e-9);
+
+    // A lost ray leaves the last trajectory unless lost rays are shown.
+    transport.lose = true;
+    transport.y_mm = 9.0;
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);
+    EXPECT_NEAR(h.GetBin(5), 7.0, 1e-9);
+    options.envelopeShow = 1;
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 1);
+    EXPECT_NEAR(h.GetBin(5), 9.0, 1e-9);
+
+    // With the bore in use a counted ray outside a slit ends the event.
+    transport.lose = false;
+    transport.slitsOpen = false;
+    options = {0, 1, line.head()};
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);
+    transport.x_mm = 0.5;   // inside
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 1);
+
+    entry.stopBlock = nullptr;
+    transport.stop = nullptr;
+    EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);
+}
