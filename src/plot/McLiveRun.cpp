@@ -17,7 +17,6 @@ namespace zefo {
 namespace {
 
 constexpr int kSaturation = 32000;          // a cell count stops here
-constexpr int kLevelRebuildTries = 1000000; // tries between checks of the levels against the largest count
 constexpr double kRestartSeconds = 20.0;    // checking time after which the mean rate starts afresh
 constexpr std::size_t kColourLevelTable = 1, kGreyLevelTable = 3;
 
@@ -54,7 +53,11 @@ McLiveRun::Status McLiveRun::Begin(int cellSide)
     st.meanRate = 0.0;
     st.checkSeconds = 0.0;
     m_lastCheck = std::floor(m_clock());
-    m_batch = m_plot.kind == 27 || m_plot.kind == 28 ? 40 : 5000;
+    const bool envelope = m_plot.kind == 30;
+    m_batch = m_plot.kind == 27 || m_plot.kind == 28 || envelope ? 40 : 5000;
+    m_batchLimit = envelope ? 1500 : 800;
+    // Tries between checks of the levels against the largest count.
+    m_levelRebuildEvery = envelope ? 5000 : 1000000;
 
     const Rect& box = m_plot.axisBox;
     const int inset = m_plot.lineWidth;
@@ -76,6 +79,19 @@ McLiveRun::Status McLiveRun::Begin(int cellSide)
     m_plot.spectrumBlock.ny = rows;
     m_plot.spectrumBlock.cellSide = m_cellSide;
     m_image.assign(cells, 0u);
+    if (envelope) {
+        // The trajectory histogram from the centre of the first cell to that of the last along the line.
+        const MC_TransPlot* first = m_plot.FirstTransPlot();
+        m_scanX = first && first->componentKinds[0] == 14;
+        const int left = std::min(box.left, box.right) + inset, bottom = std::min(box.bottom, box.top) + inset;
+        const int half = m_cellSide / 2;
+        if (m_scanX)
+            m_plot.CreateMCHistogram(m_plot.LogicalToX(left + half),
+                                     m_plot.LogicalToX(left + (columns - 1) * m_cellSide + half), columns - 1);
+        else
+            m_plot.CreateMCHistogram(m_plot.LogicalToY(bottom + half),
+                                     m_plot.LogicalToY(bottom + (rows - 1) * m_cellSide + half), rows - 1);
+    }
     if (fresh || m_plot.rangesChanged) {
         counts.assign(cells, 0);
         const bool rangesChanged = m_plot.rangesChanged;
@@ -134,11 +150,51 @@ bool McLiveRun::countEvent(double x, double y)
     const int i = lx / m_cellSide, j = ly / m_cellSide;
     if (i >= m_columns || j >= m_rows)
         return false;
+    raiseCell(i, j);
+    return true;
+}
+
+void McLiveRun::countTrajectory()
+{
+    const distribution& h = *m_plot.mcHistogram;
+    const int left = std::min(m_plot.axisBox.left, m_plot.axisBox.right) + m_plot.lineWidth;
+    const int bottom = std::min(m_plot.axisBox.bottom, m_plot.axisBox.top) + m_plot.lineWidth;
+    const int bins = h.GetNumberOfBins();
+    for (int m = 0; m < bins; ++m) {
+        const double t = h.GetBin(m);
+        if (IsMissing(t))
+            break;
+        const int across = m_scanX ? m_plot.YToLogical(t) - bottom : m_plot.XToLogical(t) - left;
+        if (across < 0)
+            continue;
+        const int k = across / m_cellSide;
+        if (m_scanX && m < m_columns && k < m_rows)
+            raiseCell(m, k);
+        else if (!m_scanX && m < m_rows && k < m_columns)
+            raiseCell(k, m);
+    }
+}
+
+int McLiveRun::chooseIsotope(int isotopes)
+{
+    const McPaintState& st = m_plot.mcState;
+    int isotope = 0;
+    if (m_plot.mcSampleByCrossSection && m_plot.mcSampler && m_plot.mcTotalWeight > 0.0)
+        isotope = std::clamp(static_cast<int>(m_plot.mcSampler->Sample()), 0, isotopes - 1);
+    else
+        isotope = st.tries % isotopes;
+    if (m_plot.mcGenerated)
+        m_plot.mcGenerated->AddToBin(isotope, 1.0);
+    return isotope;
+}
+
+void McLiveRun::raiseCell(int i, int j)
+{
     const std::size_t cell = static_cast<std::size_t>(j) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(i);
     auto& stored = m_plot.spectrumBuffers.counts[cell];
     const int before = CellCount(stored);
     if (before >= kSaturation)
-        return true;
+        return;
     const int after = before + 1;
     stored = static_cast<std::int16_t>(after);
     m_plot.mcLargestCount = std::max(m_plot.mcLargestCount, after);
@@ -148,7 +204,6 @@ bool McLiveRun::countEvent(double x, double y)
         if (newLevel > countLevel(levels, before))
             colourCell(cell, newLevel);
     }
-    return true;
 }
 
 McLiveRun::Status McLiveRun::RunBatch()
@@ -159,6 +214,22 @@ McLiveRun::Status McLiveRun::RunBatch()
     McPaintState& st = plot.mcState;
     const bool transmission = plot.kind == 28;
     const int isotopes = plot.GetTransPlotCount();
+    if (plot.kind == 30) {
+        if (isotopes < 1 || !plot.mcHistogram)
+            return Status::NotEventKind;
+        for (int k = 0; k < m_batch; ++k) {
+            ++st.tries;
+            MC_TransPlot* entry = plot.GetTransPlot(chooseIsotope(isotopes));
+            if (plot.FillMCHistogramEvent(entry, envelope) == 1) {
+                countTrajectory();
+                ++st.counted;
+            }
+            levelCheck();
+            st.Fold();
+        }
+        rateCheck();
+        return Status::Running;
+    }
     if ((transmission && isotopes < 1) || (plot.kind == kPlotIdentification && !plot.mcPlotSource) ||
         (!transmission && plot.kind != kPlotIdentification))
         return Status::NotEventKind;
@@ -171,12 +242,7 @@ McLiveRun::Status McLiveRun::RunBatch()
         double x = kMissingValue, y = kMissingValue;
         MC_TransPlot* entry = nullptr;
         if (transmission) {
-            if (plot.mcSampleByCrossSection && plot.mcSampler && plot.mcTotalWeight > 0.0)
-                isotope = std::clamp(static_cast<int>(plot.mcSampler->Sample()), 0, isotopes - 1);
-            else
-                isotope = st.tries % isotopes;
-            if (plot.mcGenerated)
-                plot.mcGenerated->AddToBin(isotope, 1.0);
+            isotope = chooseIsotope(isotopes);
             entry = plot.GetTransPlot(isotope);
             if (raysFile && raysFile->everyRay())
                 raysFile->ClearLocations(*entry);
@@ -204,17 +270,22 @@ McLiveRun::Status McLiveRun::RunBatch()
             if (raysFile && !raysFile->everyRay() && entry && raysFile->WriteRow(*entry))
                 return Status::Ended;
         }
-        if (++m_levelRebuildTries >= kLevelRebuildTries) {
-            m_levelRebuildTries = 0;
-            if (plot.levelColors && plot.mcLargestCount > (*plot.levelColors)[kColourLevelTable][14].level + 2) {
-                plot.RecomputeCountLevels();
-                RedrawImage();
-            }
-        }
+        levelCheck();
         st.Fold();
     }
     rateCheck();
     return Status::Running;
+}
+
+void McLiveRun::levelCheck()
+{
+    if (++m_levelRebuildTries < m_levelRebuildEvery)
+        return;
+    m_levelRebuildTries = 0;
+    if (m_plot.levelColors && m_plot.mcLargestCount > (*m_plot.levelColors)[kColourLevelTable][14].level + 2) {
+        m_plot.RecomputeCountLevels();
+        RedrawImage();
+    }
 }
 
 void McLiveRun::rateCheck()
@@ -230,7 +301,7 @@ void McLiveRun::rateCheck()
         const double rate = st.currentRate;
         if (m_batch >= rate && m_batch >= 160)
             m_batch /= 4;
-        else if (m_batch < rate && m_batch < 800)
+        else if (m_batch < rate && m_batch < m_batchLimit)
             m_batch *= 4;
         st.countedAtCheck = st.counted;
     }

@@ -4,6 +4,7 @@
 // cell image whenever its count climbs a colour level; then the rates are checked and f is tuned so that
 // a batch takes about a second's worth of events at most. Painting only draws the image (Canvas pixels).
 #include "plot/McPaintState.h"
+#include "plot/TMyPlot.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,6 @@
 namespace zefo {
 
 class RaysFileWriter;
-class TMyPlot;
 
 class McLiveRun {
 public:
@@ -49,10 +49,16 @@ public:
 
     // The rays file written while the run goes on; null: none. Not owned.
     RaysFileWriter* raysFile = nullptr;
+    // How the envelope view (kind 30) traces its events.
+    EnvelopeOptions envelope;
 
 private:
     bool countEvent(double x, double y);
+    void raiseCell(int i, int j);
+    void countTrajectory();
+    int chooseIsotope(int isotopes);
     void rateCheck();
+    void levelCheck();
     void colourCell(std::size_t cell, int level);
 
     TMyPlot& m_plot;
@@ -61,6 +67,9 @@ private:
     int m_columns = 0, m_rows = 0, m_cellSide = 0;
     int m_batch = 5000;             // f
     int m_levelRebuildTries = 0;    // tries since the last level rebuild
+    int m_levelRebuildEvery = 1000000;
+    int m_batchLimit = 800;         // f grows by 4 only while below this
+    bool m_scanX = true;            // the envelope runs along x (columns), else along y
     double m_lastCheck = 0.0;       // clock at the last rate check, whole seconds
 };
 

@@ -585,3 +585,49 @@ TEST(FillMCHistogramEvent, TracesTheRayAlongTheLine)
     transport.stop = nullptr;
     EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);
 }
+
+TEST(McLiveRunEnvelope, TrajectoriesFillTheCellsAlongTheLine)
+{
+    ScopedSession session;
+    ScriptedUserHooks hooks;
+    BeamLine& line = CurrentBeamLine();
+    BLOCK* d1 = test::AppendDrift(1.0);
+    BLOCK* d2 = test::AppendDrift(1.0);
+    EnvelopeTransport transport;
+    transport.blocks = {line.head(), line.StripperAsBlock(), d1, d2};
+    transport.stop = d2;
+    TMyPlot plot;
+    plot.SetKind(30, 1e-20);
+    plot.SetFrame(0, 1000, 1000, 0, 2, 0, 3, 0, 10, false, false, false);   // 3 m along, y 0..10 mm
+    plot.displayMode = 0;
+    plot.AllocTransPlots(1);
+    auto* entry = new MC_TransPlot(std::make_unique<Ccalc>(6, 6), &transport);
+    entry->componentKinds = {14, 2};   // along the line (x), y shown
+    plot.AddTransPlot(entry, {0, 1.0, {}});
+    plot.InitMonteCarloIsotopes(hooks);
+    RecordingCanvas dc;
+    dc.setMapping(Mapping::yUp(1000, 1000, 1000, 1000));
+    plot.Paint(dc, 35, 2, false, false, PlotPaintSettings{});
+
+    McLiveRun run(plot, [] { return 0.0; });
+    run.envelope = {0, 0, line.head()};
+    ASSERT_EQ(run.Begin(200), McLiveRun::Status::Running);
+    ASSERT_NE(plot.mcHistogram, nullptr);
+    EXPECT_EQ(plot.mcHistogram->GetNumberOfBins(), run.columns() - 1);
+    ASSERT_EQ(run.RunBatch(), McLiveRun::Status::Running);
+    EXPECT_EQ(plot.mcState.tries, 40);
+    EXPECT_EQ(plot.mcState.counted, 40);
+    // Every ray lies at y = 4 mm over the first 2 m: one row of cells, two thirds of the columns.
+    const int row = (plot.YToLogical(4.0) - plot.axisBox.bottom - plot.lineWidth) / run.cellSide();
+    int filled = 0, elsewhere = 0;
+    for (int j = 0; j < run.rows(); ++j)
+        for (int i = 0; i < run.columns(); ++i) {
+            const int count = CellCount(plot.spectrumBuffers.counts[static_cast<std::size_t>(j * run.columns() + i)]);
+            if (j == row && count == 40)
+                ++filled;
+            else if (count != 0)
+                ++elsewhere;
+        }
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_NEAR(filled, 2.0 / 3.0 * run.columns(), 2.0);
+}

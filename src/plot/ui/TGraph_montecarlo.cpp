@@ -1,6 +1,7 @@
 // The live Monte Carlo views of the plot window: the batches of events, the rays file, pause and ESC.
 #include "plot/ui/TGraph.h"
 
+#include "beamline/BeamLine.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "options/Options.h"
 #include "platform/ui/QtUserHooks.h"
@@ -28,7 +29,7 @@ qint64 monotonicMs()
 
 bool makesEvents(const TMyPlot& plot)
 {
-    return (plot.kind == 28 && plot.GetTransPlotCount() > 0) ||
+    return ((plot.kind == 28 || plot.kind == 30) && plot.GetTransPlotCount() > 0) ||
            (plot.kind == kPlotIdentification && plot.mcPlotSource != nullptr);
 }
 
@@ -50,6 +51,9 @@ void TGraph::SyncMonteCarloRun()
         any = true;
         if (!plot->mcRun)
             plot->mcRun = std::make_unique<McLiveRun>(*plot, mcClock);
+        if (plot->kind == 30)   // the path along the line is counted from the target, the line's head
+            plot->mcRun->envelope = {m_options.option.MC_options_Envelope_show, m_options.option.MC_options_Use_bore,
+                                     CurrentBeamLine().head()};
     }
     if (!any)
         return;
