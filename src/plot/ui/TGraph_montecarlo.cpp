@@ -75,6 +75,8 @@ void TGraph::SyncMonteCarloRun()
         }
         m_raysFile = std::move(writer);
         first.mcRun->raysFile = m_raysFile.get();
+        Hooks().progressStart(path.filename().string());
+        Hooks().progressMessage("Generating Ray file");
     }
     startWindowTimer(kMcRunTimer, 0);
 }
@@ -129,6 +131,8 @@ void TGraph::RunMonteCarloBatch()
             break;
         }
     }
+    if (m_raysFile)
+        Hooks().progressSetPercent(m_raysFile->percentDone());
     const qint64 now = monotonicMs();
     if (now - m_lastRepaint >= kRepaintMs || pause || !any) {
         m_lastRepaint = now;
@@ -150,6 +154,7 @@ void TGraph::stopMonteCarloRun()
             plot->mcRun->raysFile = nullptr;
         }
     if (m_raysFile) {
+        Hooks().progressStop();
         if (!m_raysFile->Close())
             MessageBox("Can't write rays file!", m_raysFile->error(), MB_ICONSTOP);
         m_raysFile.reset();

@@ -171,6 +171,11 @@ TEST(TGraphMonteCarlo, RaysFileIsWrittenAndNamedWhenPaused)
     const std::string text = ReadFile(dir / "run.ray");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 50);
     EXPECT_NE(text.find("\n50\t"), std::string::npos);
+    // Its progress showed under the file's name and closed with the file.
+    EXPECT_EQ(w.hooks.progressCaptions.back(), "run.ray");   // after the isotopes' preparation
+    EXPECT_EQ(w.hooks.progressMessages.back(), "Generating Ray file");
+    EXPECT_EQ(w.hooks.progressPercents.back(), 100);
+    EXPECT_EQ(w.hooks.progressStops, 2);   // the isotopes' preparation, then the file
 
     // A file that cannot be made stops the run at once with a message naming it.
     w.session.state().options.paths.rayFile = (dir / "no" / "such" / "x.ray").string();
