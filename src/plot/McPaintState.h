@@ -26,10 +26,15 @@ struct McPaintState {
     double meanRate = 0.0;          // counted events per second since the last restart
     double checkSeconds = 0.0;      // whole seconds of checking since the last restart
 
+    // Folds both counters; the marks of the rate checks move with the counted events, so the rates
+    // stay right across a fold.
     void Fold()
     {
         FoldMcCounter(tries, triesOverflow);
+        const int before = counted;
         FoldMcCounter(counted, countedOverflow);
+        countedAtCheck -= before - counted;
+        countedAtRestart -= before - counted;
     }
     double CountedTotal() const { return counted + countedOverflow; }
     double TriesTotal() const { return tries + triesOverflow; }

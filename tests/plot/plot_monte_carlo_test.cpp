@@ -221,6 +221,14 @@ TEST(McPaintState, CountersFoldBeforeTheyOverflow)
         EXPECT_EQ(st.TriesTotal(), before);   // the shown total is unchanged
         EXPECT_EQ(st.CountedTotal(), before);
     }
+    // The rate marks follow a fold: 1000 events since the last check stay 1000.
+    McPaintState st;
+    st.counted = kMcCounterLimit + 1;
+    st.countedAtCheck = kMcCounterLimit + 1 - 1000;
+    st.countedAtRestart = kMcCounterLimit + 1 - 5000;
+    st.Fold();
+    EXPECT_EQ(st.counted - st.countedAtCheck, 1000);
+    EXPECT_EQ(st.counted - st.countedAtRestart, 5000);
 }
 
 TEST_F(McPlot, RatesBoxShowsCountsEfficiencyAndRate)
