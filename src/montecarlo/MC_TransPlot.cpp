@@ -1,6 +1,7 @@
 #include "montecarlo/MC_TransPlot.h"
 
 #include "base/missing_value.h"
+#include "numerics/distribution.h"
 #include "transport/Ccalc.h"
 
 namespace zefo {

@@ -11,6 +11,7 @@ namespace zefo {
 
 class BLOCK;
 class Ccalc;
+class distribution;
 class MC_TransPlot;
 
 // Quantities of a ray at one block (the rays-file quantity table); value 0 is -777 when the ray did not
@@ -72,6 +73,9 @@ public:
     // The quantities at each rays-file location after the last event, and the locations' block names.
     std::array<RayQuantities, s_RayFileData::kLocations> locations{};
     std::array<std::string, s_RayFileData::kLocations> locationNames;
+    // The isotope's two event distributions along the scanned quantity, filled by the transport; the
+    // energy-deposition view interpolates them (first: the weight along x, or the x value along y).
+    std::unique_ptr<distribution> firstEvents, secondEvents;
 
 private:
     std::unique_ptr<Ccalc> m_fragment;

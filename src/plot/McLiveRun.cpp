@@ -17,8 +17,7 @@ namespace zefo {
 namespace {
 
 constexpr int kSaturation = 32000;          // a cell count stops here
-constexpr double kRestartSeconds = 20.0;    // checking time after which the mean rate starts afresh
-constexpr std::size_t kColourLevelTable = 1, kGreyLevelTable = 3;
+constexpr std::size_t kColourValueTable = 0, kColourLevelTable = 1, kGreyValueTable = 2, kGreyLevelTable = 3;
 
 double steadySeconds()
 {
@@ -54,8 +53,11 @@ McLiveRun::Status McLiveRun::Begin(int cellSide)
     st.checkSeconds = 0.0;
     m_lastCheck = std::floor(m_clock());
     const bool envelope = m_plot.kind == 30;
-    m_batch = m_plot.kind == 27 || m_plot.kind == 28 || envelope ? 40 : 5000;
+    const bool deposition = m_plot.kind == kPlotMcLegend;
+    m_batch = m_plot.kind == 27 || m_plot.kind == 28 || envelope ? 40 : deposition ? 10 : 5000;
     m_batchLimit = envelope ? 1500 : 800;
+    m_shrinkFloor = deposition ? 40 : 160;
+    m_restartSeconds = deposition ? 10.0 : 20.0;
     // Tries between checks of the levels against the largest count.
     m_levelRebuildEvery = envelope ? 5000 : 1000000;
 
@@ -79,6 +81,32 @@ McLiveRun::Status McLiveRun::Begin(int cellSide)
     m_plot.spectrumBlock.ny = rows;
     m_plot.spectrumBlock.cellSide = m_cellSide;
     m_image.assign(cells, 0u);
+    if (deposition) {
+        // Kind 29 holds float cells: the mean deposit per event. The inverse cell sizes of both axes go
+        // into the legend; the scanned quantity's is 1.
+        const MC_TransPlot* first = m_plot.FirstTransPlot();
+        m_scanX = first && first->componentKinds[0] == 15;
+        if (!m_plot.legend29)
+            m_plot.legend29 = std::make_unique<ClassLegendMode29>();
+        const int left = std::min(box.left, box.right) + inset, bottom = std::min(box.bottom, box.top) + inset;
+        const double ix = 1.0 / std::max(std::abs(m_plot.LogicalToXUnclamped(left) -
+                                                  m_plot.LogicalToXUnclamped(left + m_cellSide)), 1e-20);
+        const double iy = 1.0 / std::max(std::abs(m_plot.LogicalToYUnclamped(bottom) -
+                                                  m_plot.LogicalToYUnclamped(bottom + m_cellSide)), 1e-20);
+        m_plot.legend29->x.first = m_plot.legend29->x.second = ix;
+        m_plot.legend29->y.first = m_plot.legend29->y.second = iy;
+        (m_scanX ? m_plot.legend29->x : m_plot.legend29->y).first = 1.0;
+        auto& values = m_plot.spectrumBuffers.values;
+        m_plot.spectrumBuffers.counts.clear();
+        if (values.size() != cells || m_plot.rangesChanged) {
+            values.assign(cells, 0.0f);
+            m_plot.rangesChanged = false;
+            st.Reset();
+            m_depositEvents = 0;
+        }
+        m_depositLevels.assign(cells, -1);
+        return Status::Running;
+    }
     if (envelope) {
         // The trajectory histogram from the centre of the first cell to that of the last along the line.
         const MC_TransPlot* first = m_plot.FirstTransPlot();
@@ -214,6 +242,8 @@ McLiveRun::Status McLiveRun::RunBatch()
     McPaintState& st = plot.mcState;
     const bool transmission = plot.kind == 28;
     const int isotopes = plot.GetTransPlotCount();
+    if (plot.kind == kPlotMcLegend)
+        return runDeposition();
     if (plot.kind == 30) {
         if (isotopes < 1 || !plot.mcHistogram)
             return Status::NotEventKind;
@@ -277,6 +307,124 @@ McLiveRun::Status McLiveRun::RunBatch()
     return Status::Running;
 }
 
+McLiveRun::Status McLiveRun::runDeposition()
+{
+    TMyPlot& plot = m_plot;
+    McPaintState& st = plot.mcState;
+    const int isotopes = plot.GetTransPlotCount();
+    if (isotopes < 1)
+        return Status::NotEventKind;
+    for (int k = 0; k < m_batch; ++k) {
+        ++st.tries;
+        const int isotope = chooseIsotope(isotopes);
+        MC_TransPlot& entry = *plot.GetTransPlot(isotope);
+        double x = kMissingValue, y = kMissingValue;
+        const int code = TransportRayThroughBlocks(entry, x, y);
+        if (code >= 0 && !IsMissing(x) && !IsMissing(y)) {
+            if (plot.mcSumX)
+                plot.mcSumX->AddToBin(isotope, x);
+            if (plot.mcSumY)
+                plot.mcSumY->AddToBin(isotope, y);
+            if (plot.mcAccepted)
+                plot.mcAccepted->AddToBin(isotope, 1.0);
+            depositEvent(entry);
+            ++st.counted;
+        }
+        st.Fold();
+    }
+    rateCheck();
+    return Status::Running;
+}
+
+void McLiveRun::depositEvent(MC_TransPlot& entry)
+{
+    auto& cells = m_plot.spectrumBuffers.values;
+    if (!entry.firstEvents || !entry.secondEvents || cells.empty())
+        return;
+    // The cells hold means per event: back to sums, add this event's deposit, then means again.
+    const float n = static_cast<float>(m_depositEvents);
+    for (float& c : cells)
+        if (c > 0.0f)
+            c *= n;
+    const int left = std::min(m_plot.axisBox.left, m_plot.axisBox.right) + m_plot.lineWidth;
+    const int bottom = std::min(m_plot.axisBox.bottom, m_plot.axisBox.top) + m_plot.lineWidth;
+    const double perCell = m_scanX ? m_plot.legend29->y.first : m_plot.legend29->x.first;
+    const int lines = m_scanX ? m_columns : m_rows;
+    for (int m = 0; m < lines; ++m) {
+        const int centre = (m_scanX ? left : bottom) + m * m_cellSide + m_cellSide / 2;
+        const double u = m_scanX ? m_plot.LogicalToX(centre) : m_plot.LogicalToY(centre);
+        const double a = entry.firstEvents->Interpolate(u, 2, false);
+        const double b = entry.secondEvents->Interpolate(u, 2, false);
+        // Along x the first distribution is the weight and the second the y value; along y the reverse.
+        const double w = m_scanX ? a : b;
+        const double v = m_scanX ? b : a;
+        if (!(w > 0.0))
+            continue;
+        const int across = m_scanX ? m_plot.YToLogical(v) - bottom : m_plot.XToLogical(v) - left;
+        if (across < 0)
+            continue;
+        const int k = across / m_cellSide;
+        const int i = m_scanX ? m : k, j = m_scanX ? k : m;
+        if (i >= m_columns || j >= m_rows)
+            continue;
+        cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(i)] +=
+            static_cast<float>(w * perCell);
+    }
+    ++m_depositEvents;
+    const float events = static_cast<float>(m_depositEvents);
+    for (float& c : cells)
+        if (c > 0.0f)
+            c /= events;
+    if (m_depositEvents % 100 == 1)
+        rescaleDeposition();
+    // Recolour the cells whose level changed.
+    if (!m_plot.levelColors)
+        return;
+    const auto& values = (*m_plot.levelColors)[kColourValueTable];
+    const auto& fill = (*m_plot.levelColors)[m_plot.colored ? kColourValueTable : kGreyValueTable];
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (!(cells[c] > 0.0f))
+            continue;
+        int level = -1;
+        for (int i = kLevelCount - 1; i >= 0; --i)
+            if (cells[c] >= values[static_cast<std::size_t>(i)].level) {
+                level = i;
+                break;
+            }
+        if (level == m_depositLevels[c])
+            continue;
+        m_depositLevels[c] = static_cast<std::int16_t>(level);
+        if (level < 0)
+            continue;
+        const Color colour = fill[static_cast<std::size_t>(level)].color;
+        const std::size_t column = c % static_cast<std::size_t>(m_columns), row = c / static_cast<std::size_t>(m_columns);
+        m_image[(static_cast<std::size_t>(m_rows) - 1 - row) * static_cast<std::size_t>(m_columns) + column] =
+            0xFF000000u | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | std::uint32_t(colour.b);
+    }
+}
+
+void McLiveRun::rescaleDeposition()
+{
+    double largest = 0.0, smallest = 1e50;
+    for (float c : m_plot.spectrumBuffers.values)
+        if (c > 0.0f) {
+            largest = std::max(largest, double(c));
+            smallest = std::min(smallest, double(c));
+        }
+    if (largest <= 0.0)
+        return;
+    const double low = std::max(smallest * 0.9999, 1e-10);
+    const double high = std::max(low * 1.0002, largest * 0.9999);
+    m_plot.mcZMinimum = low;
+    m_plot.mcZMaximum = high;
+    m_plot.zMinimumLog = low;
+    m_plot.zLogStep = std::log10(high / low) * 0.0625;   // 16 steps
+    m_plot.zMinimumLin = std::min(std::max(low * 0.9999, 1e-10), high * 0.0001);
+    m_plot.zLinStep = (high - low) * 0.0625;
+    m_plot.BuildColorScale();
+    std::fill(m_depositLevels.begin(), m_depositLevels.end(), std::int16_t(-1));
+}
+
 void McLiveRun::levelCheck()
 {
     if (++m_levelRebuildTries < m_levelRebuildEvery)
@@ -299,13 +447,13 @@ void McLiveRun::rateCheck()
         m_lastCheck = now;
         st.currentRate = static_cast<double>((st.counted - st.countedAtCheck) / static_cast<long long>(t));
         const double rate = st.currentRate;
-        if (m_batch >= rate && m_batch >= 160)
+        if (m_batch >= rate && m_batch >= m_shrinkFloor)
             m_batch /= 4;
         else if (m_batch < rate && m_batch < m_batchLimit)
             m_batch *= 4;
         st.countedAtCheck = st.counted;
     }
-    if (st.checkSeconds > kRestartSeconds) {
+    if (st.checkSeconds > m_restartSeconds) {
         st.checkSeconds = 0.0;
         st.countedAtRestart = st.counted;
     }

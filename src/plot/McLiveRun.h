@@ -57,6 +57,9 @@ private:
     void raiseCell(int i, int j);
     void countTrajectory();
     int chooseIsotope(int isotopes);
+    Status runDeposition();
+    void depositEvent(MC_TransPlot& entry);
+    void rescaleDeposition();
     void rateCheck();
     void levelCheck();
     void colourCell(std::size_t cell, int level);
@@ -69,7 +72,11 @@ private:
     int m_levelRebuildTries = 0;    // tries since the last level rebuild
     int m_levelRebuildEvery = 1000000;
     int m_batchLimit = 800;         // f grows by 4 only while below this
-    bool m_scanX = true;            // the envelope runs along x (columns), else along y
+    bool m_scanX = true;            // the envelope or deposition runs along x (columns), else along y
+    double m_restartSeconds = 20.0; // checking time after which the mean rate starts afresh
+    int m_shrinkFloor = 160;        // f shrinks by 4 only while at least this
+    int m_depositEvents = 0;        // events averaged into the deposition cells
+    std::vector<std::int16_t> m_depositLevels;   // colour level of each deposition cell, -1 below all
     double m_lastCheck = 0.0;       // clock at the last rate check, whole seconds
 };
 

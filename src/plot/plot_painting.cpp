@@ -188,7 +188,6 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
             PaintChart(dc, settings);
             break;
         case kPlotMcLegend:
-            break;
         case 30:
             if (displayMode >= 0)
                 PaintMonteCarloCells(dc);

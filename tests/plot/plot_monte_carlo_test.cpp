@@ -639,3 +639,56 @@ TEST(McLiveRunEnvelope, TrajectoriesFillTheCellsAlongTheLine)
     EXPECT_EQ(elsewhere, 0);
     EXPECT_NEAR(filled, 2.0 / 3.0 * run.columns(), 2.0);
 }
+
+TEST(McLiveRunDeposition, CellsHoldTheMeanDepositPerEvent)
+{
+    ScopedSession session;
+    ScriptedUserHooks hooks;
+    test::StubRayTransport transport;
+    TMyPlot plot;
+    plot.SetKind(kPlotMcLegend, 1e-20);
+    plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 10, 100, false, false, false);
+    plot.displayMode = 0;
+    plot.AllocTransPlots(1);
+    auto* entry = new MC_TransPlot(std::make_unique<Ccalc>(6, 6), &transport);
+    entry->componentKinds = {15, 0};   // scanned along x: the first distribution is the weight
+    entry->firstEvents = std::make_unique<distribution>(0.0, 10.0, 10);
+    entry->secondEvents = std::make_unique<distribution>(0.0, 10.0, 10);
+    for (int i = 0; i <= 10; ++i) {
+        entry->firstEvents->SetBin(i, 2.0);                  // the same deposit all along
+        entry->secondEvents->SetBin(i, 55.0);                // at y = 55
+    }
+    plot.AddTransPlot(entry, {0, 1.0, {}});
+    plot.InitMonteCarloIsotopes(hooks);
+    RecordingCanvas dc;
+    dc.setMapping(Mapping::yUp(1000, 1000, 1000, 1000));
+    plot.Paint(dc, 35, 2, false, false, PlotPaintSettings{});
+
+    McLiveRun run(plot, [] { return 0.0; });
+    ASSERT_EQ(run.Begin(500), McLiveRun::Status::Running);
+    ASSERT_NE(plot.legend29, nullptr);
+    EXPECT_EQ(plot.legend29->x.first, 1.0);   // the scanned quantity
+    const double iy = plot.legend29->y.first;
+    EXPECT_NEAR(iy, 1.0 / (90.0 * 500.0 / (plot.axisBox.top - plot.axisBox.bottom)), 1e-3 * iy);
+    ASSERT_EQ(run.RunBatch(), McLiveRun::Status::Running);
+    EXPECT_EQ(plot.mcState.tries, 10);
+    const int row = (plot.YToLogical(55.0) - plot.axisBox.bottom - plot.lineWidth) / run.cellSide();
+    int deposited = 0;
+    for (int j = 0; j < run.rows(); ++j)
+        for (int i = 0; i < run.columns(); ++i) {
+            const float v = plot.spectrumBuffers.values[static_cast<std::size_t>(j * run.columns() + i)];
+            if (v == 0.0f)
+                continue;
+            EXPECT_EQ(j, row);
+            EXPECT_NEAR(v, 2.0 * iy, 1e-4 * iy) << i;   // the same deposit every event: the mean is it
+            ++deposited;
+        }
+    EXPECT_EQ(deposited, run.columns());
+    // The z scale follows the cells: 16 steps from just below the smallest.
+    EXPECT_NEAR(plot.mcZMinimum, 2.0 * iy * 0.9999, 1e-6 * iy);
+    EXPECT_GT(plot.mcZMaximum, plot.mcZMinimum);
+    int coloured = 0;
+    for (auto pixel : run.image())
+        coloured += (pixel >> 24) != 0;
+    EXPECT_EQ(coloured, deposited);
+}

@@ -29,7 +29,7 @@ qint64 monotonicMs()
 
 bool makesEvents(const TMyPlot& plot)
 {
-    return ((plot.kind == 28 || plot.kind == 30) && plot.GetTransPlotCount() > 0) ||
+    return ((plot.kind >= 28 && plot.kind <= 30) && plot.GetTransPlotCount() > 0) ||
            (plot.kind == kPlotIdentification && plot.mcPlotSource != nullptr);
 }
 
