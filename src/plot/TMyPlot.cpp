@@ -1,7 +1,9 @@
 #include "plot/TMyPlot.h"
+#include "plot/McLiveRun.h"
 #include "plot/plot_window_commands.h"
 
 #include "beamline/Calibration.h"
+#include "montecarlo/MC_TransPlot.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2P.h"
 #include "options/Options.h"

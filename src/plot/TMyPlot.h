@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 #include "plot/BlockPlotPosition.h"
 #include "plot/ClassLegendMode29.h"
+#include "plot/McPaintState.h"
 #include "plot/PlotScale.h"
 #include "plot/plot_records.h"
 #include "plot/two_dimensional.h"
@@ -31,10 +32,13 @@
 namespace zefo {
 
 class CalcBlock;
+class BLOCK;
 class Calibration;
 class Ccalc;
 class Celement;
 class Contour;
+class MC_TransPlot;
+class McLiveRun;
 class G_spectre;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
@@ -45,6 +49,22 @@ class distribution2P;
 struct NuclideStatusGrids;
 struct Options;
 struct s_option;
+class UserHooks;
+
+// What the trajectory of a Monte Carlo event takes from the program.
+struct EnvelopeOptions {
+    int envelopeShow = 0;       // [MC_options] "Envelope_show": 1 draws lost rays too
+    int useBore = 0;            // [MC_options] "Use_bore": the trajectory ends where it leaves a slit
+    BLOCK* targetBlock = nullptr;   // the path is counted from here; not owned
+};
+
+// What the weight of an added Monte Carlo isotope takes from the program.
+struct TransPlotWeighting {
+    int firstResultColumn = 0;          // the first result column of the reference block
+    double beamIntensity = 0.0;         // the primary beam's intensity, pps
+    // Recomputes the fragment's transmission with its own mechanism (views in mcMode 0 and 2); none: kept.
+    std::function<void(Ccalc& fragment)> recomputeTransmission;
+};
 
 // Plot kinds (the value of TMyPlot::kind).
 inline constexpr int kPlotNone = -1;            // no content
@@ -345,6 +365,42 @@ public:
     void ComputeContourStatistics();
     void PaintContourBox(Canvas& dc);
 
+    // Monte Carlo transmission views (kinds 28-30): one entry per isotope, all owned.
+    // AllocTransPlots clears the entries, then, for a capacity of 1 or more, makes room for that many and
+    // the per-isotope distributions; returns 1 (or the capacity when below 1).
+    int AllocTransPlots(int capacity);
+    void ClearTransPlots();
+    // Appends an entry (owned from here on, deleted when the plot is full) and adds its weight: 1 without
+    // weighting, else rate x transmission to the reference block / total transmission (0 for a total of
+    // 1e-50 or less), times the cross section for the secondary-target mechanisms. Returns the new count,
+    // -1 when full, -2 for a null entry.
+    int AddTransPlot(MC_TransPlot* entry, const TransPlotWeighting& weighting);
+    // Prepares every entry under a progress window, then builds the isotope sampler from the weights.
+    // Returns the count, or the complement of the index of the entry that failed (after its message).
+    int InitMonteCarloIsotopes(UserHooks& hooks);
+    int InitMonteCarloIsotopes();            // the hooks in force
+    void SetTransPlotsFlag(char value);
+    int GetTransPlotCount() const { return static_cast<int>(mcEntries.size()); }
+    MC_TransPlot* GetTransPlot(int index) const;
+    MC_TransPlot* FirstTransPlot() const { return GetTransPlot(0); }
+    // The histogram of a traced event along the line (m); a lower limit not above 0 becomes 1e-5.
+    void CreateMCHistogram(double lower, double upper, int bins);
+    void DeleteMCHistogram();
+    // Traces one event of the entry and fills mcHistogram along the line with the shown coordinate (the
+    // entry's first component kind, its second when the first is 14: 0 x, 1 x angle, 2 y, 3 y angle,
+    // 5 radius, 6 total angle), -777 where the ray is not, and -777 in the bin after its end. Returns 1,
+    // or 0 without a histogram, for a lost ray that is not shown, without a stopping block, or for a ray
+    // outside a slit with the bore in use.
+    int FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options);
+    int FillMCHistogramEvent(MC_TransPlot* entry);   // the options and the line in force
+    // The rates box in the right margin: counted events, speed, efficiency or beam, and for transmission
+    // views sampled by cross section the rate. Folds the counters first; then the contour statistics.
+    // showBeamLine: the "Beam:" line under the rate ([Display] "ChargeState" is not 1, or [MC_options]
+    // "charge" is not 0).
+    void PaintRates(Canvas& dc, bool showBeamLine = true);
+    // The cells of a live view (its image) and its rates box; kinds 20, 26-28 and 30.
+    void PaintMonteCarloCells(Canvas& dc);
+
     // Members, in the order of the plot record.
     std::unique_ptr<Contour> contour;                   // gate polygon of a two-dimensional plot
     std::array<Rect, 2> zScaleButtonPlaces{};           // pictures beside the colour scale, plot units
@@ -367,6 +423,11 @@ public:
     std::vector<color35_class> categories;              // kind 35
     s_ident_options identOptions;       // text styles and switches of chart cells
     std::unique_ptr<distribution> mcHistogram;          // trajectory of the last event, kind 30
+    std::vector<std::unique_ptr<MC_TransPlot>> mcEntries;   // isotopes of a transmission view
+    int mcCapacity = 0;                 // room for entries made by AllocTransPlots
+    double mcEventNormalisation = 0.0;  // beam per event: beam intensity / mcTotalWeight
+    McPaintState mcState;               // counters and rates of a live view
+    std::unique_ptr<McLiveRun> mcRun;   // the live accumulation of the cells; made by the window
     std::unique_ptr<ClassLegendMode29> legend29;        // legend of kind 29
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;   // ranges last requested through SetFrame
     int lineWidthFactor = 2;            // multiplier of the data-set pen width ("Line Thickness")

@@ -167,7 +167,7 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
         const Point b = plotSpace.toDevice({axisBox.right, axisBox.bottom});
         boxOnDevice = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         PaintAxes(dc, settings.yTitleEscapement);
-        // Peaks, spectra and charts have painters of their own; the Monte Carlo views draw nothing yet;
+        // Peaks, spectra, charts and the live Monte Carlo cells have painters of their own;
         // every other kind holds data sets.
         switch (kind) {
         case kPlotPeakSearch:
@@ -177,6 +177,8 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
         case 28:
             if (displayMode < 0)
                 PaintPeaks2D(dc, settings);
+            else
+                PaintMonteCarloCells(dc);
             break;
         case kPlotSpectrum2D:
             PaintSpectrum2D(dc);
@@ -187,6 +189,8 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
             break;
         case kPlotMcLegend:
         case 30:
+            if (displayMode >= 0)
+                PaintMonteCarloCells(dc);
             break;
         default:
             PaintDataSets(dc, settings.printing);

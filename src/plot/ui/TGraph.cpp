@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
+#include "plot/RaysFileWriter.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
 #include "transport/CalculationState.h"
@@ -18,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
@@ -130,7 +132,12 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag)
 {
 }
 
-TGraph::~TGraph() = default;
+TGraph::~TGraph()
+{
+    // A rays file still open keeps the rays written so far.
+    if (m_raysFile)
+        m_raysFile->Close();
+}
 
 void TGraph::Create()
 {
@@ -261,6 +268,10 @@ void TGraph::Invalidate()
 
 bool TGraph::EvCommand(int id, int notify)
 {
+    if (id == kCmEscape && MonteCarloRunning()) {
+        CmPauseRun();
+        return true;
+    }
     if (id == kCmEscape && !IsSimulationGraphKind(kind)) {
         if (LongCalculationActive())
             m_state.StopFlag = true;
@@ -273,7 +284,10 @@ bool TGraph::EvCommand(int id, int notify)
 
 void TGraph::EvTimer(int id)
 {
-    (void)id;
+    if (id == kMcRunTimer) {
+        RunMonteCarloBatch();
+        return;
+    }
     activateWindow();
 }
 
@@ -435,6 +449,7 @@ void TGraph::paintEvent(QPaintEvent* event)
     (void)event;
     if (m_suppressed)
         return;
+    const QScopedValueRollback painting(m_painting, true);
     // A full paint goes into the picture first; a light repaint (mouse moves, the rubber band) shows the
     // picture again and draws only the overlays over it.
     const qreal ratio = devicePixelRatioF();

@@ -44,6 +44,7 @@ struct Options;
 class TGraphTool;
 class TMyGlyphButton;
 class Printout;
+class RaysFileWriter;
 
 // What the drawing-methods dialog shows and returns.
 struct DrawingMethodChoice {
@@ -188,6 +189,19 @@ public:
     void EnableChartTool();
     std::string saveFileName;   // the last text export written
 
+    // Live Monte Carlo views (TGraph_montecarlo.cpp). While the run button runs, a zero-interval window
+    // timer makes one batch of events for each plot that has an event source and asks for a repaint at
+    // most every kRepaintMs; painting only draws the cells. The batches wait while another command's long
+    // calculation runs and never run inside a paint. ESC pauses the run. A transmission view whose first
+    // isotope has its rays-file switch on writes the rays file meanwhile; pausing gives the file its name.
+    static constexpr int kMcRunTimer = 7452;
+    static constexpr int kRepaintMs = 40;
+    void SyncMonteCarloRun();           // after the run state changed: start, continue or pause
+    void RunMonteCarloBatch();
+    bool MonteCarloRunning() const;
+    // Seconds for the rate checks; the steady clock when empty (tests).
+    std::function<double()> mcClock;
+
     // Printing (TGraph_printing.cpp): the whole window on a landscape sheet (layout 1) or on the upper
     // half of a portrait sheet (layout 2), painted by the window itself into the printed part.
     static constexpr int kCmPrintPortrait = 12030, kCmPrintLandscape = 12037;
@@ -248,6 +262,12 @@ private:
 
     Options& m_options;
     CalculationState& m_state;
+    void beginMonteCarloPlots();
+    void stopMonteCarloRun();
+    std::unique_ptr<RaysFileWriter> m_raysFile;   // the rays file of the running view, while open
+    bool m_painting = false;                      // inside paintEvent: no batch runs
+    bool m_mcBegun = false;                       // the plots' grids are laid out for this run
+    qint64 m_lastRepaint = 0;                     // ms of the monotonic clock at the last repaint request
     const bool m_suppressed;
     QProgressBar* m_progress = nullptr;               // a child; none while suppressed
     std::vector<TMyGlyphButton*> m_selectButtons;     // children, one per plot of a window of several

@@ -99,6 +99,7 @@ void TGraph::EvLButtonDown(unsigned flags, Point point)
         pictureValid = false;
         for (auto& plot : plots)
             plot->displayMode = runState;
+        SyncMonteCarloRun();
         update();
         return;
     }

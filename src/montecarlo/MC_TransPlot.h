@@ -1,0 +1,88 @@
+#pragma once
+// One isotope of a Monte Carlo transmission view: its fragment, the switches the view reads, the ray
+// quantities the transport leaves at the rays-file locations, and the ray transport that makes its events.
+#include "options/s_RayFileData.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace zefo {
+
+class BLOCK;
+class Ccalc;
+class distribution;
+class MC_TransPlot;
+
+// Quantities of a ray at one block (the rays-file quantity table); value 0 is -777 when the ray did not
+// reach the block.
+inline constexpr int kRayQuantityCount = 33;
+using RayQuantities = std::array<double, kRayQuantityCount>;
+
+// Codes of TransportRayThroughBlocks below 0 that are not losses: the input-rays reader's.
+inline constexpr int kRayInputEnd = -910;          // end of the input rays
+inline constexpr int kRayInputMissing = -912;      // no input file
+inline constexpr int kRayInputRewindFailed = -913; // the input file could not be rewound
+inline constexpr int kRayTransportMissing = -920;  // no ray transport in this build
+
+// Codes of MC_TransPlot::Prepare below 0.
+inline constexpr int kPrepareNoFragment = -101;
+inline constexpr int kPrepareNoDistributions = -102;
+inline constexpr int kPrepareNoTransport = -104;
+
+// What makes the events of an isotope: the line's ray transport, or a stand-in in tests.
+class RayTransport {
+public:
+    virtual ~RayTransport() = default;
+    // Prepares the isotope before its events: >= 0, or a negative code.
+    virtual int Prepare(MC_TransPlot& entry) = 0;
+    // One event through the line: >= 0 for a ray that reached the plot, with its two plotted values in x and
+    // y (-777 when undefined); a negative loss or reader code otherwise. Leaves the ray's quantities at the
+    // entry's locations. Called in the event loop: must not allocate.
+    virtual int Trace(MC_TransPlot& entry, double& x, double& y) = 0;
+    // Whether the point (x, y), as the block holds it, passes the block's slits; every point without a
+    // slit model.
+    virtual bool SlitsAccept(const BLOCK& block, double x, double y)
+    {
+        (void)block;
+        (void)x;
+        (void)y;
+        return true;
+    }
+};
+
+class MC_TransPlot {
+public:
+    // fragment: owned; transport: not owned, may be null (events then report kRayTransportMissing).
+    MC_TransPlot(std::unique_ptr<Ccalc> fragment, RayTransport* transport);
+    ~MC_TransPlot();
+    MC_TransPlot(const MC_TransPlot&) = delete;
+    MC_TransPlot& operator=(const MC_TransPlot&) = delete;
+
+    Ccalc* Fragment() const { return m_fragment.get(); }
+    RayTransport* Transport() const { return m_transport; }
+    int Prepare();
+
+    char rayFileFlag = 0;           // 1: the view writes the rays file
+    bool noWeighting = false;       // every isotope counts alike
+    std::array<double, 2> windowValues{0.0, 0.0};
+    std::array<int, 2> componentKinds{0, 0};   // the x and y quantity kinds of the view
+    BLOCK* stopBlock = nullptr;     // where the last event stopped (set by the transport); not owned
+    std::string lastBlockName;      // the last block of the Monte Carlo line (rays-file header)
+    const s_RayFileData* rayFile = nullptr;    // the rays-file settings; not owned
+    // The quantities at each rays-file location after the last event, and the locations' block names.
+    std::array<RayQuantities, s_RayFileData::kLocations> locations{};
+    std::array<std::string, s_RayFileData::kLocations> locationNames;
+    // The isotope's two event distributions along the scanned quantity, filled by the transport; the
+    // energy-deposition view interpolates them (first: the weight along x, or the x value along y).
+    std::unique_ptr<distribution> firstEvents, secondEvents;
+
+private:
+    std::unique_ptr<Ccalc> m_fragment;
+    RayTransport* m_transport;
+};
+
+// One Monte Carlo event of the entry through the line (see RayTransport::Trace).
+int TransportRayThroughBlocks(MC_TransPlot& entry, double& x, double& y);
+
+} // namespace zefo

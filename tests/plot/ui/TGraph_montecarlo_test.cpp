@@ -1,0 +1,191 @@
+// A live Monte Carlo transmission window as the user meets it, offscreen, over a stand-in ray transport:
+// the run button runs, pauses and continues the events; the cells show in colour; ESC pauses within one
+// batch; a run started inside another command's long calculation waits for its end; the rays file.
+#include "plot/ui/TGraph.h"
+
+#include "../mc_stub_transport.h"
+#include "montecarlo/MC_TransPlot.h"
+#include "options/Options.h"
+#include "platform/ui/QtUserHooks.h"
+#include "platform/user_hooks.h"
+#include "plot/McLiveRun.h"
+#include "plot/TMyPlot.h"
+#include "session/Session.h"
+#include "support/screenshot.h"
+#include "support/test_support.h"
+#include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+// A shown kind-28 window of one plot over 0..10 x 10..100 with two isotopes of the stub transport.
+struct LiveWindow {
+    ScopedSession session;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    StubRayTransport transport;
+    TGraph graph{nullptr, 28, 0, 0, session.state().options, session.state().calculation};
+
+    LiveWindow()
+    {
+        graph.resize(900, 700);
+        graph.CreatePlots(1, false);
+        TMyPlot& plot = *graph.Plot(0);
+        plot.SetKind(28, 1e-20);
+        plot.SetFrame(0, 1000, 880, 0, 2, 0, 10, 10, 100, false, false, false);   // room for the rates
+        plot.colored = true;
+        session.state().options.values.Plots_MCpixelTrans = 10;   // cells of 100 plot units
+        plot.AllocTransPlots(2);
+        for (int i = 0; i < 2; ++i) {
+            auto fragment = std::make_unique<Ccalc>(50, 82 - i);
+            fragment->SizeValueArray();
+            fragment->SetValue(Ccalc::kProductionRate, 1.0 + i);
+            fragment->SetValue(8, 1.0);
+            fragment->SetValue(Ccalc::kTotalTransmission, 1.0);
+            plot.AddTransPlot(new MC_TransPlot(std::move(fragment), &transport), {0, 1e6, {}});
+        }
+        EXPECT_EQ(plot.InitMonteCarloIsotopes(hooks), 2);
+        graph.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        graph.repaint();
+        graph.EvActivate(true);
+    }
+    TMyPlot& plot() { return *graph.Plot(0); }
+    QPoint runButton() const { return {graph.runButtonRect.left + 5, graph.runButtonRect.top + 5}; }
+    void click() { QTest::mouseClick(&graph, Qt::LeftButton, {}, runButton()); }
+    int tries() { return plot().mcState.tries; }
+    // Lets the window run until at least n tries were made (or a second has passed).
+    void runUntil(int n)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (tries() < n && t.elapsed() < 1000)
+            QApplication::processEvents();
+    }
+};
+
+TEST(TGraphMonteCarlo, RunPauseAndContinueThroughTheRunButton)
+{
+    LiveWindow w;
+    w.click();   // the first click starts the run
+    ASSERT_EQ(w.graph.runState, 0);
+    EXPECT_TRUE(w.graph.MonteCarloRunning());
+    w.runUntil(2000);
+    EXPECT_GE(w.tries(), 2000);
+    EXPECT_GT(w.plot().mcState.counted, 0);
+
+    w.click();   // pause
+    EXPECT_EQ(w.graph.runState, 1);
+    EXPECT_FALSE(w.graph.MonteCarloRunning());
+    const int paused = w.tries();
+    QTest::qWait(60);
+    EXPECT_EQ(w.tries(), paused);   // nothing advances while paused
+
+    w.click();   // continue: the counts go on from where they were
+    EXPECT_EQ(w.graph.runState, 2);
+    w.runUntil(paused + 1000);
+    EXPECT_GE(w.tries(), paused + 1000);
+
+    // The picture as the user sees it: coloured cells inside the plot's box, the rates box beside it.
+    w.graph.repaint();
+    const QImage shot = Screenshot(w.graph, "montecarlo-live-run");
+    const Rect& box = w.plot().boxOnDevice;
+    const QRect inner(box.left + 3, box.top + 3, box.right - box.left - 6, box.bottom - box.top - 6);
+    const int coloured = PixelsIn(shot, inner, [](const QColor& c) {
+        return c.saturation() > 60 && c != QColor(Qt::white);
+    });
+    EXPECT_GT(coloured, inner.width() * inner.height() / 3);   // the lattice covers the whole box
+    // The rates box right of the axis box: light grey with text.
+    const QRect margin(box.right + 2, box.top, shot.width() - box.right - 4, (box.bottom - box.top) / 2);
+    EXPECT_GT(PixelsIn(shot, margin, [](const QColor& c) { return c == QColor(192, 192, 192); }), 100);
+    w.click();
+}
+
+TEST(TGraphMonteCarlo, EscapePausesWithinOneBatch)
+{
+    LiveWindow w;
+    w.click();
+    w.runUntil(500);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(&w.graph, Qt::Key_Escape);
+    EXPECT_EQ(w.graph.runState, 1);
+    EXPECT_FALSE(w.graph.MonteCarloRunning());
+    EXPECT_LE(t.elapsed(), 100);
+    const int paused = w.tries();
+    QTest::qWait(50);
+    EXPECT_EQ(w.tries(), paused);
+    EXPECT_TRUE(w.graph.isVisible());   // ESC paused, it did not close the window
+}
+
+TEST(TGraphMonteCarlo, RunWaitsForAnotherCalculation)
+{
+    LiveWindow w;
+    QtUserHooks qtHooks;
+    ScopedUserHooks installed(qtHooks);
+    {
+        LongCalculationScope calculation(qtHooks);
+        // Started as a command would start it (input is swallowed inside the scope).
+        w.graph.runState = 0;
+        w.graph.SyncMonteCarloRun();
+        EXPECT_TRUE(w.graph.MonteCarloRunning());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 100)
+            QApplication::processEvents();
+        EXPECT_EQ(w.tries(), 0);
+    }
+    w.runUntil(200);
+    EXPECT_GE(w.tries(), 200);
+    w.graph.CmPauseRun();
+}
+
+TEST(TGraphMonteCarlo, RaysFileIsWrittenAndNamedWhenPaused)
+{
+    LiveWindow w;
+    TempDir dir;
+    w.session.state().options.paths.rayFile = (dir / "run.ray").string();
+    s_RayFileData settings;
+    settings.Nlocations = 2;
+    settings.Nrays = 50;
+    MC_TransPlot& entry = *w.plot().FirstTransPlot();
+    entry.rayFileFlag = 1;
+    entry.rayFile = &settings;
+    w.click();
+    w.runUntil(60);
+    // The run pauses by itself once the file holds its rays.
+    QElapsedTimer t;
+    t.start();
+    while (w.graph.runState != 1 && t.elapsed() < 1000)
+        QApplication::processEvents();
+    EXPECT_EQ(w.graph.runState, 1);
+    const std::string text = ReadFile(dir / "run.ray");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 50);
+    EXPECT_NE(text.find("\n50\t"), std::string::npos);
+    // Its progress showed under the file's name and closed with the file.
+    EXPECT_EQ(w.hooks.progressCaptions.back(), "run.ray");   // after the isotopes' preparation
+    EXPECT_EQ(w.hooks.progressMessages.back(), "Generating Ray file");
+    EXPECT_EQ(w.hooks.progressPercents.back(), 100);
+    EXPECT_EQ(w.hooks.progressStops, 2);   // the isotopes' preparation, then the file
+
+    // A file that cannot be made stops the run at once with a message naming it.
+    w.session.state().options.paths.rayFile = (dir / "no" / "such" / "x.ray").string();
+    w.hooks.messages.clear();
+    w.click();
+    QApplication::processEvents();
+    ASSERT_EQ(w.hooks.messages.size(), 1u);
+    EXPECT_EQ(w.hooks.messages[0].text, "Can't open rays file!");
+    EXPECT_EQ(w.hooks.messages[0].caption, "x.ray");
+    EXPECT_EQ(w.graph.runState, 1);
+}
+
+} // namespace
