@@ -12,6 +12,11 @@
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/CalculationState.h"
+#include "numerics/interpolation.h"
+#include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/secondary/Base_SR.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +47,25 @@ double productionEnergyInStripper(const Cproj& projectile, const Creglage& fragm
 }
 
 double thickness(const Compound& material) { return material.GetThicknessUnit3(); }
+
+// Velocity model 3: the spectrum of production depths is folded with the fragment's own momentum spread
+// (the convolution model) at the mean of the beam energy and the fragment's exit energy, centred on 0.
+// mean receives the folded spectrum's mean.
+void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distribution& D)
+{
+    const double E = (Eb + mean) / 2.0;
+    const distribution& momentum = ConvolutionMomentumDistribution(F, E, -1, 1.0);
+    distribution spread(D);
+    BuildEnergyDistributionFromMomentum(F, momentum, spread);
+    spread.ShiftX(-E);
+    distribution* parts[] = {&D, &spread};
+    distribution folded(D);
+    folded.FoldMany(2, parts, 4, false, 0);
+    folded.NormalizeTo(1.0);
+    D.Assign(folded);
+    double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
+    D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
+}
 
 } // namespace
 
@@ -94,7 +118,7 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
     return result;
 }
 
-double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution& D)
+double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
 {
     mean = 0.0;
     BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
@@ -102,6 +126,7 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
         return 0.0;
     const Cproj& projectile = *CurrentLineSetup().projectile;
     const Compound& target = targetBlock->Material();
+    const s_option& option = CurrentOptions().option;
     const bool beam = F.IsBeam();
     const int n = D.GetNumberOfBins();
     const double t = std::max(thickness(target), kThinnestTarget_mgcm2);
@@ -113,33 +138,59 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
     }
     const double Eb = projectile.GetEnergy();
     const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const int mechanism = option.Mechanism_Reaction;
+    const bool abrasionFission = mechanism >= 4 && mechanism <= 6;
+    const bool kinematics = !beam && (mechanism == 2 || mechanism == 3 || mechanism == 7 || abrasionFission);
     const bool fromBeamVelocity =
-        (mechanism == 0 && CurrentOptions().option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
+        (mechanism == 0 && option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
+    const AF_FissileRegion* regions =
+        abrasionFission && !beam && option.AbrasionFission_Velocity != 0
+            ? CurrentCalculationState().fissileRegion.get()
+            : nullptr;
+    // Reaction probability per millibarn of the whole target.
+    const double N = target.AtomsPerMillibarn();
 
-    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance.
+    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance. The
+    // weight of a depth is the survival of the beam up to it and of the fragment from it to the exit.
     distribution2 depths(0.0, t, n, "MeV/u");
     std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double> survival(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double> counts(static_cast<std::size_t>(n) + 1, 0.0);
     int counted = 0;
     for (int i = 0; i <= n; ++i) {
         double E = 0.0;
+        double weight = 0.0;
         if (beam) {
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
+            weight = std::exp(-N * FusionCrossSectionOnCompound(projectile, target, (Eb + E) / 2.0));
         } else {
             const double depth = t - i * dt;
             const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
-            const double made = fromBeamVelocity && e > 0.0 ? productionEnergy(projectile, F, e) : e;
+            double made = e;
+            if (fromBeamVelocity && e > 0.0)
+                made = productionEnergy(projectile, F, e);
+            else if (regions)
+                made = regions->PrefragmentEnergy(mechanism - 4, e);
             E = EnergyAfterMaterial(F, made, target, t - depth);
+            const double share = static_cast<double>(i) / n;   // of the target the fragment crosses
+            const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
+            const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
+            weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
         }
-        exitEnergy[static_cast<std::size_t>(i)] = E;
+        const auto k = static_cast<std::size_t>(i);
+        exitEnergy[k] = E;
         depths.SetPoint(i, i * dt, E > 0.0 ? 1.0 : 0.0);
-        if (E > 0.0)
+        if (E > 0.0) {
             ++counted;
+            survival[k] = weight;
+            counts[k] = 1.0;
+        }
     }
     if (counted == 0) {
         targetBlock->SetUnstoppedFactor(0.0);
         return 0.0;
     }
+    targetBlock->SetUnreactedFactor(SimpsonSum(survival.data(), n, dt) / SimpsonSum(counts.data(), n, dt));
 
     // Uniform production in depth, as a density over the exit energy.
     depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
@@ -152,12 +203,22 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
     double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
     D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
 
+    if (mechanism == 0 && option.Velocity_Method == 3 && !beam)
+        foldConvolutionSpectrum(F, Eb, mean, D);
+
+    if (CurrentOptions().values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
+        && !F.GetSecondaryReactionFlag()) {
+        Base_SR& curves = SecondaryReactionCurves();
+        if (curves.GetMechanismIndex() == mechanism)
+            targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
+    }
+
     const double unstopped = static_cast<double>(counted) / (n + 1);
     targetBlock->SetUnstoppedFactor(unstopped);
     return unstopped;
 }
 
-double EnergyRectangleAfterStripper(const Creglage& F, double& meanAfter, distribution& D, double& meanBefore)
+double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore)
 {
     meanAfter = meanBefore = 0.0;
     BeamLine& line = CurrentBeamLine();

@@ -1,0 +1,144 @@
+// What the production target and the stripper do to the fragment besides slowing it: the loss of beam and
+// fragment by nuclear reactions over the depths, the secondary-reaction factor, the fragments made in the
+// stripper, and the thickest target a fragment still gets out of.
+#include "transport/energy_distributions.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/range_energy.h"
+#include "numerics/distribution.h"
+#include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/secondary/Base_SR.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zefo;
+
+namespace {
+
+constexpr int kMgCm2 = 1;
+constexpr int kBins = 64;
+
+BLOCK_Cible& Target() { return *CurrentBeamLine().TargetBlock(); }
+BLOCK_Stripper& Stripper() { return *CurrentBeamLine().StripperBlock(); }
+const Cproj& Beam() { return *Global().lineSetup.projectile; }   // 48Ca, 140 MeV/u
+const Compound& TargetLayer() { return Target().Material(); }
+
+Ccalc Fragment(int Z, int N, bool beam = false)
+{
+    Ccalc f(Z, N);
+    f.SetValuesToOne();
+    f.SetBeamFlag(beam);
+    return f;
+}
+
+double Survival(const Celement& ion, const Compound& layer, double E)
+{
+    return std::exp(-layer.AtomsPerMillibarn() * FusionCrossSectionOnCompound(ion, layer, E));
+}
+
+} // namespace
+
+TEST(TargetReactionFactor, BeamAndFragmentSurvival)
+{
+    test::InstalledSession state;
+    Target().SetThickness(1000.0, kMgCm2);
+    distribution D(0.0, 1.0, kBins);
+    double mean = 0.0;
+
+    // The beam only has to survive the whole target.
+    ASSERT_EQ(EnergyRectangleAfterTarget(Fragment(20, 28, true), mean, D), 1.0);
+    const double beamOut = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
+    const double beamSurvival = Survival(Beam(), TargetLayer(), (140.0 + beamOut) / 2.0);
+    EXPECT_LT(beamSurvival, 0.95);   // a gram of beryllium removes several per cent of 48Ca
+    EXPECT_NEAR(Target().GetUnreactedFactor(), beamSurvival, 1e-6);
+
+    // A fragment made at depth d is lost with the beam's cross section up to d and with its own after it;
+    // uniform production gives a mean between the two extremes.
+    const Ccalc argon = Fragment(18, 28);
+    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    const double fragmentSurvival = Survival(argon, TargetLayer(), (140.0 + beamOut) / 2.0);
+    const double factor = Target().GetUnreactedFactor();
+    EXPECT_GT(factor, std::min(beamSurvival, fragmentSurvival) - 1e-3);
+    EXPECT_LT(factor, std::max(beamSurvival, fragmentSurvival) + 1e-3);
+    EXPECT_LT(factor, 0.97);
+
+    // A thin target loses next to nothing.
+    Target().SetThickness(1.0, kMgCm2);
+    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    EXPECT_NEAR(Target().GetUnreactedFactor(), 1.0, 2e-4);
+}
+
+TEST(TargetReactionFactor, ThickTargetSpectrumSpansEntranceAndExitProduction)
+{
+    test::InstalledSession state;
+    const double t = 2000.0;
+    Target().SetThickness(t, kMgCm2);
+    const Ccalc argon = Fragment(18, 28);
+    // Velocity model 0 with V0 = 1: made at the beam's velocity.
+    const double entrance = EnergyAfterMaterial(argon, 140.0, TargetLayer(), t);
+    const double exit = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), t);
+    distribution D(0.0, 1.0, kBins);
+    double mean = 0.0;
+    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    const double bin = std::fabs(exit - entrance) / kBins;
+    EXPECT_NEAR(D.Low(), std::min(entrance, exit), bin);
+    EXPECT_NEAR(D.High(), std::max(entrance, exit), bin);
+}
+
+TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
+{
+    test::InstalledSession state;
+    Target().SetThickness(1000.0, kMgCm2);
+    state.state().options.values.SecReactions_SecondaryReactions = 1;
+    const Ccalc argon = Fragment(18, 28);
+
+    // A curve rising from 1 to 3 over the thickness range of the store's snapshot.
+    Base_SR& curves = SecondaryReactionCurves();
+    curves.Reset(CurrentSecondaryReactionInputs());
+    const double reach = 3000.0;
+    distribution curve(0.0, reach, 8);
+    for (int i = 0; i <= 8; ++i)
+        curve.SetBin(i, 1.0 + 2.0 * curve.GetX(i) / reach);
+    ASSERT_GE(curves.Add(argon, curve), 0);
+    const double expected = curves.FactorAtTargetThickness(argon, true);
+    ASSERT_GT(expected, 1.1);
+
+    distribution D(0.0, 1.0, kBins);
+    double mean = 0.0;
+    Target().SetThicknessFactor(1.0);
+    EnergyRectangleAfterTarget(argon, mean, D);
+    EXPECT_NEAR(Target().GetThicknessFactor(), expected, 1e-9);
+
+    // Curves made for another mechanism, the switch off, or a fragment that itself comes from secondary
+    // reactions leave the factor alone.
+    struct Case {
+        const char* what;
+        int mechanism;
+        int switchOn;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"fusion residues", 1, 1, false},
+        {"switch off", 0, 0, false},
+        {"secondary fragment", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.state().options.option.Mechanism_Reaction = c.mechanism;
+        state.state().options.values.SecReactions_SecondaryReactions = c.switchOn;
+        Ccalc F = argon;
+        F.SetSecondaryReactionFlag(c.flagged);
+        Target().SetThicknessFactor(1.0);
+        EnergyRectangleAfterTarget(F, mean, D);
+        EXPECT_EQ(Target().GetThicknessFactor(), 1.0);
+    }
+}
