@@ -16,6 +16,9 @@
 #include "numerics/interpolation.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/kinematics/momentum_width.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "nucdata/kinematics.h"
 #include "reactions/secondary/Base_SR.h"
 
 #include <algorithm>
@@ -29,6 +32,9 @@ namespace {
 constexpr double kNarrowestRange_MeVu = 1e-5;   // a fragment made at one energy is given this width
 constexpr double kThinnestTarget_mgcm2 = 1e-10;
 constexpr double kBeamSpread = 1e-9;            // relative spread per depth of the beam's exit energies
+constexpr double kLowestReactionEnergy_MeVu = 0.1;
+constexpr int kStripperVelocityModel = 5;
+constexpr double kAtomicMassUnit_MeV = 931.494061;
 
 // The energy of the fragment made by a beam of energy E (MeV/u) in the target.
 double productionEnergy(const Cproj& projectile, const Creglage& fragment, double E)
@@ -65,6 +71,55 @@ void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distrib
     D.Assign(folded);
     double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
     D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
+}
+
+
+// The spectrum behind the stripper of the fragments made in it, one point per production depth in the
+// stripper, smeared with the target's energy width and the fragmentation's momentum width (Goldhaber).
+// False when none gets out.
+bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
+                             const Compound& stripper, distribution2& made)
+{
+    const int n = made.GetNumberOfBins();
+    const double Eo = EnergyAfterMaterial(projectile, projectile.GetEnergy(), targetBlock.Material(),
+                                          thickness(targetBlock.Material()));
+    const double ts = thickness(stripper);
+    const double dts = ts / n;
+    std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
+    bool anyOut = false;
+    made.SetRange(0.0, ts);
+    for (int j = 0; j <= n; ++j) {
+        const double depth = ts - j * dts;   // point 0 made at the stripper's exit
+        const double e = EnergyAfterMaterial(projectile, Eo, stripper, depth);
+        const double produced =
+            e > 0.0 ? EnergyWithVelocityFactor(e, FragmentVelocityRatio(projectile, F, e, kStripperVelocityModel,
+                                                                        false, &stripper, F.IsBeam()))
+                    : e;
+        const double E = EnergyAfterMaterial(F, produced, stripper, ts - depth);
+        exitEnergy[static_cast<std::size_t>(j)] = E;
+        made.SetPoint(j, j * dts, E > 0.0 ? 1.0 : 0.0);
+        anyOut = anyOut || E > 0.0;
+    }
+    if (!anyOut)
+        return false;
+    made.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
+
+    const double width =
+        F.GetValueCount() > Ccalc::kEnergyDeviation ? std::max(F.GetValue(Ccalc::kEnergyDeviation), 1e-6) : 1e-6;
+    distribution straggling(0.0, 1.0, n, "MeV/u");
+    straggling.SetGauss(-3.0 * width, 3.0 * width, 0.0, width);
+    // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.
+    const double w = 1.3 * GoldhaberMomentumWidth(projectile.GetA(), F.GetA()) * (1.0 + Eo / kAtomicMassUnit_MeV);
+    const double p = MomentumFromEnergyPerNucleon(F, Eo, 0.0);
+    const double upper = std::max(EnergyPerNucleonFromMomentum(F, p + w, 0.0) - Eo, 1e-6);
+    const double lower = std::max(Eo - EnergyPerNucleonFromMomentum(F, std::max(p - w, 0.0), 0.0), 1e-6);
+    distribution reaction(0.0, 1.0, n, "MeV/u");
+    reaction.SetAsymmetricGauss(-3.0 * lower, 3.0 * upper, 0.0, lower, upper, false);
+    distribution2 sharp(made);
+    distribution* parts[] = {&sharp, &straggling, &reaction};
+    made.FoldMany(3, parts, 4, false, 0);
+    made.NormalizeTo(1.0);
+    return true;
 }
 
 } // namespace
@@ -249,12 +304,35 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     }
     carried.ChangeVariable(after.data(), 0, nullptr, false);
     carried.NormalizeTo(1.0);
-    D.Assign(carried);
+
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const double targetWeight = BlockProductionWeight(*targetBlock);
+    const double stripperWeight = BlockProductionWeight(*stripperBlock);
+    const bool projectileNucleus =
+        F.IsBeam() || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
+    const bool stripperMakesFragments = projectile && CurrentOptions().option.Mechanism_Reaction == 0
+                                        && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
+    distribution2 made(carried);
+    if (stripperMakesFragments && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
+        // Each part weighted by the fragments its layer makes: atoms times production cross section.
+        distribution* parts[] = {&carried, &made};
+        const double weights[] = {targetWeight * F.GetValue(Ccalc::kCrossSectionTarget),
+                                  stripperWeight * F.GetValue(Ccalc::kCrossSectionStripper)};
+        D.SumOf(2, parts, 4, false, weights, 2);
+        D.NormalizeTo(1.0);
+    } else {
+        D.Assign(carried);
+    }
 
     double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
     D.PositivePartStatistics(fraction, meanAfter, sigma, maximum, peak);
+    const double reactionEnergy = std::max((meanBefore + meanAfter) / 2.0, kLowestReactionEnergy_MeVu);
+    stripperBlock->SetUnreactedFactor(
+        std::exp(-stripper.AtomsPerMillibarn() * FusionCrossSectionOnCompound(F, stripper, reactionEnergy)));
     stripperBlock->SetUnstoppedFactor(fraction);
     return fraction;
 }
+
+double BlockProductionWeight(const BLOCK_Compound& block) { return block.AtomsPerMillibarn(); }
 
 } // namespace zefo

@@ -6,10 +6,10 @@
 // "unstopped" factors). Energies per nucleon in MeV/u.
 // Each production depth is weighted by the survival of the beam up to it and of the fragment after it
 // (the layers' unreacted factors).
-//
-// Not yet included: the part of the fragment made in the stripper itself.
+// A stripper that is not much thinner than the target adds the fragments made in it.
 namespace zefo {
 
+class BLOCK_Compound;
 class Creglage;
 class Ccalc;
 class distribution;
@@ -27,8 +27,13 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool thro
 double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D);
 // Carries the target's outgoing momentum distribution through the stripper into D (energy per nucleon,
 // integral 1): meanAfter_MeVu and meanBefore_MeVu receive its means behind and in front of the stripper.
-// Returns the stripper's unstopped factor, also stored in the stripper block.
+// Returns the stripper's unstopped factor, also stored in the stripper block with its unreacted factor.
+// For fragmentation, a stripper with at least 1 % of the target's atoms adds the fragments it makes,
+// weighted by the production cross sections in target and stripper (the fragment's entries 4 and 5).
 double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
                                     double& meanBefore_MeVu);
+// The production weight of a matter block: its atoms per area, as atoms per millibarn (a cross section in mb
+// times it gives the share of the ions that react).
+double BlockProductionWeight(const BLOCK_Compound& block);
 
 } // namespace zefo

@@ -2,6 +2,7 @@
 // fragment by nuclear reactions over the depths, the secondary-reaction factor, the fragments made in the
 // stripper, and the thickest target a fragment still gets out of.
 #include "transport/energy_distributions.h"
+#include "transport/energy_after_target.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -10,6 +11,8 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "transport/fragment_kinematics.h"
 #include "reactions/secondary/Base_SR.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -140,5 +143,78 @@ TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
         Target().SetThicknessFactor(1.0);
         EnergyRectangleAfterTarget(F, mean, D);
         EXPECT_EQ(Target().GetThicknessFactor(), 1.0);
+    }
+}
+
+namespace {
+
+// The mean energy behind the stripper of argon made by fragmentation with the given production cross
+// sections in target and stripper (mb).
+double MeanBehindStripper(double targetCrossSection, double stripperCrossSection, double& before)
+{
+    Ccalc argon = Fragment(18, 28);
+    argon.SetValue(Ccalc::kCrossSectionTarget, targetCrossSection);
+    argon.SetValue(Ccalc::kCrossSectionStripper, stripperCrossSection);
+    EXPECT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+    distribution D(0.0, 1.0, kBins);
+    double after = 0.0;
+    EXPECT_GT(EnergyRectangleAfterStripper(argon, after, D, before), 0.99);
+    EXPECT_NEAR(D.IntegralSimpson(), 1.0, 1e-3);
+    return after;
+}
+
+} // namespace
+
+TEST(StripperProduction, ThickStripperAddsItsOwnFragments)
+{
+    test::InstalledSession state;
+    Target().SetThickness(500.0, kMgCm2);
+    Stripper().SetThickness(300.0, kMgCm2);
+    double before = 0.0;
+    const double fromTarget = MeanBehindStripper(1.0, 0.0, before);
+    const double fromStripper = MeanBehindStripper(0.0, 1.0, before);
+    const double mixed = MeanBehindStripper(1.0, 1.0, before);
+    // Made in the stripper (from a beam that crossed the whole target) the fragment comes out between the
+    // energies of those made at the stripper's entrance and exit, away from those made in the target;
+    // both together give a mean in between.
+    const Ccalc argon = Fragment(18, 28);
+    const Compound& layer = Stripper().Material();
+    const double Eo = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 500.0);
+    const double EoStripper = EnergyAfterMaterial(Beam(), Eo, layer, 300.0);
+    const auto made = [&](double E) {
+        return EnergyWithVelocityFactor(E, FragmentVelocityRatio(Beam(), argon, E, 5, false, &layer, false));
+    };
+    const double atEntrance = EnergyAfterMaterial(argon, made(Eo), layer, 300.0);
+    const double atExit = made(EoStripper);
+    EXPECT_GT(fromStripper, std::min(atEntrance, atExit) - 0.5);
+    EXPECT_LT(fromStripper, std::max(atEntrance, atExit) + 0.5);
+    EXPECT_GT(std::fabs(fromStripper - fromTarget), 2.0);
+    EXPECT_GT(mixed, std::min(fromStripper, fromTarget) + 0.5);
+    EXPECT_LT(mixed, std::max(fromStripper, fromTarget) - 0.5);
+
+    // The stripper's reaction losses at the mean of the energies in front of and behind it.
+    EXPECT_NEAR(Stripper().GetUnreactedFactor(),
+                Survival(argon, Stripper().Material(), (before + mixed) / 2.0), 1e-9);
+    EXPECT_LT(Stripper().GetUnreactedFactor(), 0.99);
+}
+
+TEST(StripperProduction, ThinStripperOrOtherMechanismsAddNothing)
+{
+    test::InstalledSession state;
+    Target().SetThickness(500.0, kMgCm2);
+    struct Case {
+        const char* what;
+        double stripper_mgcm2;
+        int mechanism;
+    };
+    // A hundredth of the target's atoms (a beryllium stripper), or a mechanism other than fragmentation.
+    const Case cases[] = {{"hundredth of the target", 5.0, 0}, {"fusion residues", 300.0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stripper().SetThickness(c.stripper_mgcm2, kMgCm2);
+        state.state().options.option.Mechanism_Reaction = c.mechanism;
+        ASSERT_GE(BlockProductionWeight(Target()), 99.0 * BlockProductionWeight(Stripper()) * (c.mechanism == 0));
+        double before = 0.0;
+        EXPECT_EQ(MeanBehindStripper(1.0, 1e6, before), MeanBehindStripper(1.0, 0.0, before));
     }
 }
