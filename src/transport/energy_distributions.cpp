@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
@@ -34,6 +35,7 @@ constexpr double kThinnestTarget_mgcm2 = 1e-10;
 constexpr double kBeamSpread = 1e-9;            // relative spread per depth of the beam's exit energies
 constexpr double kLowestReactionEnergy_MeVu = 0.1;
 constexpr int kStripperVelocityModel = 5;
+constexpr double kArrivalEnergy_MeVu = 0.001;   // what a fragment must keep at the end of the line
 constexpr double kAtomicMassUnit_MeV = 931.494061;
 
 // The energy of the fragment made by a beam of energy E (MeV/u) in the target.
@@ -334,5 +336,39 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
 }
 
 double BlockProductionWeight(const BLOCK_Compound& block) { return block.AtomsPerMillibarn(); }
+
+double MaximumTargetThicknessForFragment(const Creglage& F)
+{
+    const BeamLine& line = CurrentBeamLine();
+    const BLOCK_Cible* targetBlock = line.TargetBlock();
+    if (!CurrentLineSetup().projectile || !targetBlock)
+        return 0.0;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Compound& target = targetBlock->Material();
+
+    // The energy the fragment needs behind the target to cross every layer after it and arrive with a
+    // little energy left.
+    double En = kArrivalEnergy_MeVu;
+    const BLOCK* last = line.LastBlockOfLine();
+    const BLOCK* block = last ? last->GetPrevious() : nullptr;
+    if (block && !IsAfterFaradayCup(block)) {
+        for (; block && block != targetBlock; block = block->GetPrevious()) {
+            if (!block->IsEnabled() || !block->IsMatter())
+                continue;
+            const auto* layer = dynamic_cast<const BLOCK_Compound*>(block);
+            if (layer && thickness(layer->Material()) > 0.0)
+                En = EnergyAfterMaterial(F, En, layer->Material(), -thickness(layer->Material()));
+        }
+    }
+    // Made at the entrance, the fragment may cross what separates its range from that energy; the beam
+    // may go as deep as it still makes the fragment fast enough.
+    const double fromFragment = RangeInMaterial(F, productionEnergy(projectile, F, projectile.GetEnergy()), target)
+                                - RangeInMaterial(F, En, target);
+    const double ratio = FragmentVelocityRatioForCurrentTarget(projectile, F, En, F.IsBeam());
+    const double beamEnergy = ratio > 0.0 ? En / (ratio * ratio) : En;
+    const double fromBeam =
+        RangeInMaterial(projectile, projectile.GetEnergy(), target) - RangeInMaterial(projectile, beamEnergy, target);
+    return std::max(fromFragment, fromBeam);
+}
 
 } // namespace zefo

@@ -35,5 +35,9 @@ double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeV
 // The production weight of a matter block: its atoms per area, as atoms per millibarn (a cross section in mb
 // times it gives the share of the ions that react).
 double BlockProductionWeight(const BLOCK_Compound& block);
+// The thickest target (range-table unit, mg/cm2) out of which the fragment still reaches the end of the line
+// with 1 keV/u after the layers between: the larger of the fragment's range from production at the entrance
+// and the depth the beam may go while still making the fragment fast enough.
+double MaximumTargetThicknessForFragment(const Creglage& fragment);
 
 } // namespace zefo

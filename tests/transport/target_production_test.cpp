@@ -3,10 +3,13 @@
 // stripper, and the thickest target a fragment still gets out of.
 #include "transport/energy_distributions.h"
 #include "transport/energy_after_target.h"
+#include "transport/FragmentTransport.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
@@ -216,5 +219,37 @@ TEST(StripperProduction, ThinStripperOrOtherMechanismsAddNothing)
         ASSERT_GE(BlockProductionWeight(Target()), 99.0 * BlockProductionWeight(Stripper()) * (c.mechanism == 0));
         double before = 0.0;
         EXPECT_EQ(MeanBehindStripper(1.0, 1e6, before), MeanBehindStripper(1.0, 0.0, before));
+    }
+}
+
+TEST(MaximumTargetThickness, FragmentJustGetsOutOfTheThickestTarget)
+{
+    test::InstalledSession state;
+    struct Case {
+        const char* what;
+        int Z, N;
+    };
+    // A lighter fragment (slowed less than the beam) and the beam's own nucleus.
+    const Case cases[] = {{"argon-46", 18, 28}, {"calcium-48", 20, 28}};
+    // Behind the target: the stripper, a silicon layer and a drift that ends the line.
+    auto* silicon = dynamic_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, "Si", nullptr));
+    ASSERT_NE(silicon, nullptr);
+    ASSERT_NE(CreateBlock(blockkind::kDrift, "D", nullptr), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        silicon->Material().SetThickness(0.0, kMgCm2);
+        const Ccalc F = Fragment(c.Z, c.N);
+        const double T = MaximumTargetThicknessForFragment(F);
+        ASSERT_GT(T, 500.0);
+        Target().SetThickness(0.98 * T, kMgCm2);
+        EXPECT_GT(Ccalc::TransportStep(F, 0).highest_MeVu, 0.0);
+        Target().SetThickness(1.02 * T, kMgCm2);
+        EXPECT_LE(Ccalc::TransportStep(F, 0).highest_MeVu, 1e-5);
+
+        // A layer behind the target takes its own thickness, more or less, off the limit.
+        silicon->Material().SetThickness(300.0, kMgCm2);
+        const double withStripper = MaximumTargetThicknessForFragment(F);
+        EXPECT_LT(withStripper, T - 200.0);
+        EXPECT_GT(withStripper, T - 450.0);
     }
 }
