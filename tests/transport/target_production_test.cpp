@@ -253,3 +253,21 @@ TEST(MaximumTargetThickness, FragmentJustGetsOutOfTheThickestTarget)
         EXPECT_GT(withStripper, T - 450.0);
     }
 }
+
+TEST(TargetReactionFactor, ConvolutionModelWidensAndSlowsTheSpectrum)
+{
+    test::InstalledSession state;
+    Target().SetThickness(200.0, kMgCm2);
+    const Ccalc argon = Fragment(18, 28);
+    distribution plain(0.0, 1.0, kBins), convolved(0.0, 1.0, kBins);
+    double plainMean = 0.0, convolvedMean = 0.0;
+    ASSERT_EQ(EnergyRectangleAfterTarget(argon, plainMean, plain), 1.0);   // at the beam's velocity
+    state.state().options.option.Velocity_Method = 3;
+    ASSERT_EQ(EnergyRectangleAfterTarget(argon, convolvedMean, convolved), 1.0);
+    // The friction of the abrasion moves the fragments below the beam's velocity and its momentum spread
+    // (some hundred MeV/c for argon-46 from calcium-48) is much wider than the thin target's spectrum.
+    EXPECT_LT(convolvedMean, plainMean - 0.2);
+    EXPECT_GT(convolvedMean, plainMean - 10.0);
+    EXPECT_GT(convolved.Sigma(), 3.0 * plain.Sigma());
+    EXPECT_NEAR(convolved.IntegralSimpson(), 1.0, 1e-3);
+}
