@@ -21,6 +21,10 @@
 #include "support/installed_session.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/target_steps.h"
+#include "beamline/MatrixKinem.h"
+#include "reactions/fission/FissileNucleus.h"
+#include "reactions/fission/FissionCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +274,87 @@ TEST(TargetReactionFactor, ConvolutionModelWidensAndSlowsTheSpectrum)
     EXPECT_GT(convolvedMean, plainMean - 10.0);
     EXPECT_GT(convolved.Sigma(), 3.0 * plain.Sigma());
     EXPECT_NEAR(convolved.IntegralSimpson(), 1.0, 1e-3);
+}
+
+namespace {
+
+// The beam's angle spread in the target's X plane with the given beam offsets, after the reaction step.
+struct SpotAndAngle {
+    double spotCentre;
+    double angleCentre;
+};
+
+SpotAndAngle CentresWithOffsets(double x_mm, double a_mrad, Ccalc& F)
+{
+    BEAM& offset = Global().lineSetup.beamOffset;
+    offset(0, 0) = x_mm;
+    offset(1, 0) = a_mrad;
+    TransportTargetSlits();
+    EXPECT_EQ(TransportReactionInTarget(F), 1.0);
+    return {Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kPosition]->Mean(),
+            Target().Plane(0).AngleDistribution()->Mean()};
+}
+
+} // namespace
+
+TEST(TargetReaction, BeamOffsetsMoveSpotAndAngles)
+{
+    test::InstalledSession state;
+    Target().SetThickness(200.0, kMgCm2);
+    CurrentBeamLine().Optics().beam(0, 0) = 1.0;
+    CurrentBeamLine().Optics().beam(1, 0) = 3.0;
+    Ccalc beam = Fragment(20, 28, true);
+    const SpotAndAngle centred = CentresWithOffsets(0.0, 0.0, beam);
+    const SpotAndAngle moved = CentresWithOffsets(1.0, 2.0, beam);
+    EXPECT_NEAR(moved.spotCentre - centred.spotCentre, 1.0, 1e-3);
+    EXPECT_NEAR(moved.angleCentre - centred.angleCentre, 2.0, 0.02);
+}
+
+TEST(TargetReaction, TwoBodyKinematicsGiveTheAngularSpread)
+{
+    test::InstalledSession state;
+    Target().SetThickness(200.0, kMgCm2);
+    state.state().options.option.Mechanism_Reaction = 7;
+    // 48Ca + 9Be -> 46Ar + 11C.
+    Ccalc argon = Fragment(18, 28);
+    const double W = TransportReactionInTarget(argon);
+    EXPECT_GT(W, 0.0);
+    EXPECT_LE(W, 1.0);
+    const MatrixKinem& matrix = Target().Kinematics();
+    EXPECT_GT(matrix.GetThetaMax(), 1.0);
+    EXPECT_EQ(matrix.Summary(3).minEnergy, 0.0);   // modes the two-body fill skips
+    // The reaction's cone dominates a beam of no divergence.
+    Ccalc beam = Fragment(20, 28, true);
+    ASSERT_EQ(TransportReactionInTarget(beam), 1.0);
+    const double beamOnly = Target().Plane(0).AngleDistribution()->Sigma();
+    TransportReactionInTarget(argon);
+    EXPECT_GT(Target().Plane(0).AngleDistribution()->Sigma(), 2.0 * beamOnly);
+}
+
+TEST(TargetReaction, FissionCacheMissingOrStale)
+{
+    test::InstalledSession state;
+    Target().SetThickness(200.0, kMgCm2);
+    CalculationState& calculation = state.state().calculation;
+    Ccalc neon = Fragment(10, 12);
+    struct Case {
+        const char* what;
+        int mechanism;
+    };
+    const Case cases[] = {{"Coulomb fission", 3}, {"fusion-fission", 2}, {"abrasion-fission", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.state().options.option.Mechanism_Reaction = c.mechanism;
+        // The cross-section model leaves no fissioning nucleus.
+        EXPECT_EQ(TransportReactionInTarget(neon), -778.0);
+
+        // One cached under a key made for other settings.
+        const auto slot = static_cast<std::size_t>(FissionCacheOfMechanism(c.mechanism));
+        calculation.reactionCaches.fissionCaches[slot] =
+            std::make_unique<FissileNucleus>(Celement(20, 28, 20, 0), 20.0, 100.0, false);
+        FissionCompare* key = FissionKeyOfMechanism(calculation, c.mechanism);
+        key->Take(calculation.reactionCaches.fissionCaches[slot].get(), true);
+        key->MarkStale();
+        EXPECT_EQ(TransportReactionInTarget(neon), -779.0);
+    }
 }
