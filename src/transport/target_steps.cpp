@@ -39,6 +39,7 @@ constexpr double kSmallestAngularSpread_mrad = 0.001;
 constexpr double kRadPerMrad = 0.001;
 constexpr double kWidestStep = 1e10;
 constexpr double kMissingFissionCache = -778.0;
+constexpr double kSmallestSlitFactor = 1e-99;
 constexpr double kStaleFissionCache = -779.0;
 constexpr int kMechanismFusionFission = 2;
 
@@ -161,6 +162,17 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
     return W;
 }
 
+// Both branches of the kinematics matrix on the plane's angle axis, folded with the beam's angles there.
+void projectedAngles(MatrixKinem& matrix, int plane, distribution& out)
+{
+    matrix.Project(1, plane, false, false, false);
+    distribution* projected = matrix.Project(0, plane, true, false, false);
+    if (!projected)
+        return;
+    distribution* parts[] = {projected, matrix.BeamAngle(plane)};
+    out.FoldMany(2, parts, 2, false, 0);
+}
+
 } // namespace
 
 double TransportTargetSlits()
@@ -278,6 +290,97 @@ double TransportReactionInTarget(Ccalc& F)
     if (std::fabs(xAngle.GetStep()) > kWidestStep)
         xAngle.SetGauss(-1000.0, 1000.0, 0.0, 300.0);
     return W;
+}
+
+int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
+{
+    BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
+    const s_option& option = CurrentOptions().option;
+    const int cut = option.Fission_FisMomCutForAngDist;
+    if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam() || cut == 0)
+        return 0;
+    MatrixKinem& matrix = target->Kinematics();
+    const distribution* spectrum = matrix.GetDistribution();
+    const distribution* q = block.MomentumDistribution(block.IsOptic() ? BLOCK::kOutgoingMomentum
+                                                                       : BLOCK::kIncomingMomentum);
+    if (!spectrum || !q || !matrix.EnergySpread())
+        return 0;
+
+    // The energies the block lets through.
+    double low = EnergyPerNucleonFromMomentum(F, q->Low(), 0.0);
+    double high = EnergyPerNucleonFromMomentum(F, q->High(), 0.0);
+    double middle = (low + high) / 2.0;
+    const double h = block.Plane(0).GetSpaceTransmission() * block.Plane(1).GetSpaceTransmission();
+    int result = 0;
+    if (h > kSmallestSlitFactor && middle > 0.0) {
+        // The matrix's energies, and a step of half its bin count (at least 0.01 MeV/u).
+        const double v = spectrum->Low();
+        double o = spectrum->High();
+        if (o > kWidestStep)
+            o = 100.0;
+        const double step = std::max((o - v) / (spectrum->GetNumberOfBins() / 2.0), 0.01);
+        if (high - step < v)
+            high = v + step;
+        if (o - step < low)
+            low = std::max(o - step, 0.0);
+        // The window opens by 1.5 steps on each side, and a quarter step more per decade that the block's
+        // slits pass below 1e-8.
+        const double c = std::max(6.0, -std::log10(h) - 2.0);
+        high += 0.25 * c * step;
+        low = std::max(low - 0.25 * c * step, 0.0);
+        middle = (low + high) / 2.0;
+        const double widthPercent = (high - low) * 100.0 / (high + low);
+
+        distribution before[2] = {distribution(0.0, 1.0, -1, "mrad"), distribution(0.0, 1.0, -1, "mrad")};
+        if (cut == 2)
+            for (int plane = 0; plane < 2; ++plane)
+                projectedAngles(matrix, plane, before[plane]);
+
+        if (middle > kWidestStep)
+            middle = 100.0;
+        const double G = matrix.ApplyEnergyAcceptance(2, middle, widthPercent);
+        if (G > 0.0) {
+            result = 1;
+            if (G < 0.9999)
+                matrix.ApplyToDistribution(2, false, false, true);
+        }
+        matrix.WriteSpectrumFile(0, true);
+        matrix.WriteSpectrumFile(1, true);
+        matrix.WriteSpectrumFile(2, false);
+        matrix.WriteSpectrumFile(3, false);
+        matrix.WriteEnergyFile();
+
+        // The energy spread that still puts the product into the window.
+        distribution matrixRange(0.0, 1.0, -1, "MeV/u");
+        matrixRange.SetRectangleSmooth(std::fabs(o - v), -(v + o) / 2.0, true);
+        distribution blockRange(0.0, 1.0, -1, "MeV/u");
+        blockRange.SetRectangleSmooth(std::fabs(high - low), middle, true);
+        distribution window(0.0, 1.0, -1, "MeV/u");
+        distribution* ranges[] = {&matrixRange, &blockRange};
+        window.FoldMany(2, ranges, 2, false, 0);
+        window.NormalizeToMax(false);
+        matrix.EnergySpread()->MultiplyBy(window, 2, false, false);
+
+        // The target's angles keep the share of each angle that the energy cut left.
+        if (cut == 2) {
+            for (int plane = 0; plane < 2; ++plane) {
+                distribution after(0.0, 1.0, -1, "mrad");
+                projectedAngles(matrix, plane, after);
+                distribution ratio(after);
+                for (int i = 0; i <= ratio.GetNumberOfBins(); ++i) {
+                    const double b = before[plane].Interpolate(ratio.GetX(i), 2, false);
+                    ratio.SetBin(i, b > 1e-20 ? std::min(after.GetBin(i) / b, 1.0) : 0.0);
+                }
+                target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]->MultiplyBy(ratio, 2, false,
+                                                                                                    false);
+            }
+        }
+    }
+    if (result == 0) {
+        block.Plane(0).SetSpaceTransmission(0.0);
+        block.Plane(1).SetSpaceTransmission(0.0);
+    }
+    return result;
 }
 
 } // namespace zefo

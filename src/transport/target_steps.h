@@ -6,6 +6,7 @@
 // offsets from the line's axis.
 namespace zefo {
 
+class BLOCK;
 class Ccalc;
 
 // For each plane: the target's position distribution becomes the beam profile, cut by the target slits
@@ -17,5 +18,10 @@ double TransportTargetSlits();
 // kinematics cannot be evaluated, -778 when the mechanism's fission cache is missing even after the cross
 // section was calculated, -779 when that cache was made for other settings.
 double TransportReactionInTarget(Ccalc& fragment);
+// At a later block, for two-body and fission products (with [Fission] FisMomCutForAngDist on): the energy
+// window of the block's momenta, widened by the matrix's step the more the block's slits cut, cuts the
+// target's kinematics matrix; with FisMomCutForAngDist 2 the target's angle distributions keep the share of
+// each angle the cut left. 1 when something is left; else 0, and the block's slit factors become 0.
+int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& fragment);
 
 } // namespace zefo

@@ -11,6 +11,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "reactions/fusion/reaction_cross_sections.h"
@@ -357,4 +358,75 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
         key->MarkStale();
         EXPECT_EQ(TransportReactionInTarget(neon), -779.0);
     }
+}
+
+namespace {
+
+// 46Ar from 48Ca + 9Be as a two-body product, its kinematics filled at the target; a silicon block whose
+// incoming momenta span the energies [lowE, highE] MeV/u.
+struct TwoBodyAtBlock {
+    test::InstalledSession state;
+    Ccalc argon = Fragment(18, 28);
+    BLOCK* block = nullptr;
+
+    TwoBodyAtBlock()
+    {
+        Target().SetThickness(200.0, kMgCm2);
+        state.state().options.option.Mechanism_Reaction = 7;
+        block = CreateBlock(blockkind::kMaterial, "Si", nullptr);
+    }
+    MatrixKinem& matrix() { return Target().Kinematics(); }
+    // Fills the matrix anew and opens the block for the energies; returns the step's answer.
+    int cut(double lowE, double highE, double slitFactor)
+    {
+        EXPECT_GT(TransportReactionInTarget(argon), 0.0);
+        const double pLow = MomentumFromEnergyPerNucleon(argon, lowE, 0.0);
+        const double pHigh = MomentumFromEnergyPerNucleon(argon, highE, 0.0);
+        block->MomentumDistribution(BLOCK::kIncomingMomentum)->SetGaussRange(pLow, pHigh, (pLow + pHigh) / 2, pHigh - pLow);
+        block->Plane(0).SetSpaceTransmission(slitFactor);
+        block->Plane(1).SetSpaceTransmission(1.0);
+        return TransportKinematicsAtBlock(*block, argon);
+    }
+    double kept() { return matrix().LayerIntegral(0) + matrix().LayerIntegral(1); }
+};
+
+} // namespace
+
+TEST(KinematicsAtBlock, EnergyWindowCutsTheMatrix)
+{
+    TwoBodyAtBlock f;
+    ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+    const double v = f.matrix().GetDistribution()->Low();
+    const double o = f.matrix().GetDistribution()->High();
+    ASSERT_GT(o, v + 1.0);
+    const double whole = f.kept();
+    const auto targetAngles = [] {
+        return Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kAngle]->IntegralSimpson();
+    };
+
+    // A window over all of the product's energies keeps everything.
+    EXPECT_EQ(f.cut(0.5 * v, 1.5 * o, 1.0), 1);
+    EXPECT_NEAR(f.kept(), whole, 1e-3 * whole);
+    const double allAngles = targetAngles();
+
+    // The upper half only: the matrix and the target's angles lose a part.
+    const double middle = (v + o) / 2.0;
+    EXPECT_EQ(f.cut(middle, 1.5 * o, 1.0), 1);
+    const double upper = f.kept();
+    EXPECT_LT(upper, 0.9 * whole);
+    EXPECT_GT(upper, 0.05 * whole);
+    EXPECT_LT(targetAngles(), 0.95 * allAngles);
+
+    // Slits that pass 1e-10 open the window by two steps on each side instead of 1.5: more is kept.
+    EXPECT_EQ(f.cut(middle, 1.5 * o, 1e-10), 1);
+    EXPECT_GT(f.kept(), upper * 1.001);
+
+    // Closed slits: nothing passes and the block's slit factors close.
+    EXPECT_EQ(f.cut(v, o, 0.0), 0);
+    EXPECT_EQ(f.block->Plane(1).GetSpaceTransmission(), 0.0);
+
+    // Without the switch, or for fragmentation products, the step does nothing.
+    f.state.state().options.option.Fission_FisMomCutForAngDist = 0;
+    EXPECT_EQ(f.cut(middle, 1.5 * o, 1.0), 0);
+    EXPECT_EQ(f.block->Plane(1).GetSpaceTransmission(), 1.0);
 }
