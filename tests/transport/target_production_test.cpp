@@ -430,3 +430,25 @@ TEST(KinematicsAtBlock, EnergyWindowCutsTheMatrix)
     EXPECT_EQ(f.cut(middle, 1.5 * o, 1.0), 0);
     EXPECT_EQ(f.block->Plane(1).GetSpaceTransmission(), 1.0);
 }
+
+TEST(TargetReaction, CoulombFissionProductOfUranium)
+{
+    test::InstalledSession state;
+    Session& g = state.state();
+    ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+    g.lineSetup.projectile->SetEnergy(345.0);
+    Target().SetThickness(500.0, kMgCm2);
+    g.options.option.Mechanism_Reaction = 3;
+    // The fissioning 238U at 12 MeV, cached under a key of the present settings.
+    auto& cache = g.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
+    cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    Ccalc tin = Fragment(50, 82);   // 132Sn
+    const double W = TransportReactionInTarget(tin);
+    EXPECT_GT(W, 0.0);
+    EXPECT_LE(W, 1.0);
+    // Fission fragments fly out in a cone of some tens of mrad at these energies.
+    EXPECT_GT(Target().Kinematics().GetThetaMax(), 10.0);
+    EXPECT_LT(Target().Kinematics().GetThetaMax(), 200.0);
+    EXPECT_GT(Target().Plane(0).AngleDistribution()->Sigma(), 5.0);
+}
