@@ -452,3 +452,19 @@ TEST(TargetReaction, CoulombFissionProductOfUranium)
     EXPECT_LT(Target().Kinematics().GetThetaMax(), 200.0);
     EXPECT_GT(Target().Plane(0).AngleDistribution()->Sigma(), 5.0);
 }
+
+TEST(TargetReaction, IsolBeamKeepsOnlyItsDivergence)
+{
+    test::InstalledSession state;
+    Target().SetThickness(1000.0, kMgCm2);
+    state.state().options.option.Mechanism_Reaction = 8;
+    BEAM& beam = CurrentBeamLine().Optics().beam;
+    beam(1, 0) = 0.0;   // no divergence: raised to 1e-6 by the slit step
+    TransportTargetSlits();
+    Ccalc isol = Fragment(20, 28, true);
+    EXPECT_EQ(TransportReactionInTarget(isol), 1.0);
+    // No straggling and no reaction: the 0.001 mrad floor alone (a Gaussian over -+3 sigma).
+    const distribution& angle = *Target().Plane(0).AngleDistribution();
+    EXPECT_LT(angle.High() - angle.Low(), 0.01);
+    EXPECT_GT(angle.High() - angle.Low(), 0.004);
+}
