@@ -272,8 +272,10 @@ double TransportReactionInTarget(Ccalc& F)
         // The matrix keeps the beam's angles about their centre; its angle axes move with the offsets.
         for (int plane = 0; plane < 2; ++plane) {
             const double shift = offset(angleCoordinate(plane), 0);
-            matrix->BeamAngle(plane)->Assign(*target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]);
-            matrix->BeamAngle(plane)->ShiftX(-shift);
+            if (distribution* beamAngle = matrix->BeamAngle(plane)) {
+                beamAngle->Assign(*target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]);
+                beamAngle->ShiftX(-shift);
+            }
             ShiftKinematicsAngle(*matrix, plane, shift);
         }
     }
