@@ -7,6 +7,8 @@
 // The slit and optics steps of one block (a 1 m drift) for a 40Ar fragment at 32 and 64 points, with the
 // slits open or cutting the beam at one sigma (the cut traced back to the target's distributions), and
 // its energy slices through a wedge.
+// The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
+// its kinematics matrix fill.
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
@@ -29,6 +31,11 @@
 #include "transport/P2calc.h"
 #include "transport/physline_calculation.h"
 #include "transport/secondary_production.h"
+#include "transport/CalculationState.h"
+#include "transport/energy_distributions.h"
+#include "nucdata/Cproj.h"
+#include "transport/target_steps.h"
+#include "reactions/fission/FissionCompare.h"
 
 #include <benchmark/benchmark.h>
 
@@ -328,3 +335,44 @@ static void BM_TransportNewAxesWedge(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TransportNewAxesWedge)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The energy spectrum behind a 1 g/cm2 beryllium target of 46Ar from 48Ca at 140 MeV/u: exit energy and
+// reaction losses of beam and fragment at 64 production depths.
+static void BM_EnergyRectangleAfterTarget(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::CurrentBeamLine().TargetBlock()->SetThickness(1000.0, 1);
+    zefo::Ccalc fragment(18, 28);
+    fragment.SetValuesToOne();
+    zefo::distribution D(0.0, 1.0, 64);
+    double mean = 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::EnergyRectangleAfterTarget(fragment, mean, D));
+    state.counters["mean_MeVu"] = mean;
+    state.counters["unreacted"] = zefo::CurrentBeamLine().TargetBlock()->GetUnreactedFactor();
+}
+BENCHMARK(BM_EnergyRectangleAfterTarget)->Unit(benchmark::kMicrosecond);
+
+// The reaction step at the target for 132Sn from the Coulomb fission of 238U at 345 MeV/u (0.5 g/cm2
+// beryllium): its kinematics matrix filled in modes 1, 3, 4 and 0, projected and folded with the beam.
+static void BM_TransportReactionInTargetFission(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    g.lineSetup.projectile->SetZNQ(92, 146, 92);
+    g.lineSetup.projectile->SetEnergy(345.0);
+    zefo::CurrentBeamLine().TargetBlock()->SetThickness(500.0, 1);
+    g.options.option.Mechanism_Reaction = 3;
+    auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
+    cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    zefo::Ccalc fragment(50, 82);
+    fragment.SetValuesToOne();
+    double W = 0.0;
+    for (auto _ : state) {
+        W = zefo::TransportReactionInTarget(fragment);
+        benchmark::DoNotOptimize(W);
+    }
+    state.counters["W"] = W;
+}
+BENCHMARK(BM_TransportReactionInTargetFission)->Unit(benchmark::kMillisecond);

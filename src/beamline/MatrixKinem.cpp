@@ -492,4 +492,10 @@ void MatrixKinem::WriteEnergyFile() const
         WriteEnergyFile(options.paths.folderSpectra, CurrentNumericServices().kinematicsEnergyCounter);
 }
 
+void MatrixKinem::ClearSummaryMinima(int count)
+{
+    for (int mode = 0; mode < std::min(count, kModes); ++mode)
+        m_summaries[static_cast<std::size_t>(mode)].minEnergy = 0.0;
+}
+
 } // namespace zefo

@@ -145,6 +145,8 @@ public:
     distribution* AngleAxis(int plane) const { return m_axis[plane ? 1 : 0].get(); }        // mrad
 
     const s_kinem_summary& Summary(int mode) const { return m_summaries[static_cast<std::size_t>(mode)]; }
+    // The minimum energy of the first count mode summaries becomes 0: before a fill that may skip modes.
+    void ClearSummaryMinima(int count);
     const Celement& PrimaryFragment() const { return m_primary; }   // before post-scission evaporation
     const Celement& Partner() const { return m_partner; }
     const Celement& FinalFragment() const { return m_final; }

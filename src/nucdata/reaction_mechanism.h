@@ -13,6 +13,9 @@ constexpr int kMechanismTwoBody = 7;
 constexpr int kMechanismIsol = 8;                   // the primary beam itself, from an ion source
 constexpr int kMechanismFirstSecondaryTarget = 9;   // 9, 10, 11: the first to third secondary target
 
+// Two-body and fission products (2 to 7): their angles and energies come from the reaction kinematics.
+constexpr bool IsKinematicsMechanism(int mechanism) { return mechanism >= 2 && mechanism <= 7; }
+
 // "ProjFrag", "FusRes", ... "SecTarg3"; null outside 0..11.
 const char* MechanismLongName(int mechanism);
 // "FA", "FR", ... "T3"; null outside 0..11.

@@ -12,6 +12,7 @@
 
 namespace zefo {
 
+class FissileNucleus;
 class ManagementAbrationAblation;
 
 struct ReactionCaches {
@@ -25,6 +26,9 @@ struct ReactionCaches {
     // The keys of the five fission caches, by FissionCache; made by the main window's set-up, or on first
     // use (transport/CalculationState.h FissionKeyOfMechanism).
     std::array<std::unique_ptr<FissionCompare>, kFissionCaches> fissionKeys;
+    // The fissioning nuclei with their fragment tables, by FissionCache, kept under those keys; empty until
+    // the fission branches of the cross-section model fill them.
+    std::array<std::unique_ptr<FissileNucleus>, kFissionCaches> fissionCaches;
 };
 
 } // namespace zefo

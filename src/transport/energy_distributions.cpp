@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
@@ -12,6 +13,14 @@
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/CalculationState.h"
+#include "numerics/interpolation.h"
+#include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/fusion/reaction_cross_sections.h"
+#include "reactions/kinematics/momentum_width.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "nucdata/kinematics.h"
+#include "reactions/secondary/Base_SR.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +33,10 @@ namespace {
 constexpr double kNarrowestRange_MeVu = 1e-5;   // a fragment made at one energy is given this width
 constexpr double kThinnestTarget_mgcm2 = 1e-10;
 constexpr double kBeamSpread = 1e-9;            // relative spread per depth of the beam's exit energies
+constexpr double kLowestReactionEnergy_MeVu = 0.1;
+constexpr int kStripperVelocityModel = 5;
+constexpr double kArrivalEnergy_MeVu = 0.001;   // what a fragment must keep at the end of the line
+constexpr double kAtomicMassUnit_MeV = 931.494061;
 
 // The energy of the fragment made by a beam of energy E (MeV/u) in the target.
 double productionEnergy(const Cproj& projectile, const Creglage& fragment, double E)
@@ -42,6 +55,74 @@ double productionEnergyInStripper(const Cproj& projectile, const Creglage& fragm
 }
 
 double thickness(const Compound& material) { return material.GetThicknessUnit3(); }
+
+// Velocity model 3: the spectrum of production depths is folded with the fragment's own momentum spread
+// (the convolution model) at the mean of the beam energy and the fragment's exit energy, centred on 0.
+// mean receives the folded spectrum's mean.
+void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distribution& D)
+{
+    const double E = (Eb + mean) / 2.0;
+    const distribution& momentum = ConvolutionMomentumDistribution(F, E, -1, 1.0);
+    distribution spread(D);
+    BuildEnergyDistributionFromMomentum(F, momentum, spread);
+    spread.ShiftX(-E);
+    distribution* parts[] = {&D, &spread};
+    distribution folded(D);
+    folded.FoldMany(2, parts, 4, false, 0);
+    folded.NormalizeTo(1.0);
+    D.Assign(folded);
+    double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
+    D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
+}
+
+
+// The spectrum behind the stripper of the fragments made in it, one point per production depth in the
+// stripper, smeared with the target's energy width and the fragmentation's momentum width (Goldhaber).
+// False when none gets out.
+bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
+                             const Compound& stripper, distribution2& made)
+{
+    const int n = made.GetNumberOfBins();
+    const double Eo = EnergyAfterMaterial(projectile, projectile.GetEnergy(), targetBlock.Material(),
+                                          thickness(targetBlock.Material()));
+    const double ts = thickness(stripper);
+    const double dts = ts / n;
+    std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
+    bool anyOut = false;
+    made.SetRange(0.0, ts);
+    for (int j = 0; j <= n; ++j) {
+        const double depth = ts - j * dts;   // point 0 made at the stripper's exit
+        const double e = EnergyAfterMaterial(projectile, Eo, stripper, depth);
+        const double produced =
+            e > 0.0 ? EnergyWithVelocityFactor(e, FragmentVelocityRatio(projectile, F, e, kStripperVelocityModel,
+                                                                        false, &stripper, F.IsBeam()))
+                    : e;
+        const double E = EnergyAfterMaterial(F, produced, stripper, ts - depth);
+        exitEnergy[static_cast<std::size_t>(j)] = E;
+        made.SetPoint(j, j * dts, E > 0.0 ? 1.0 : 0.0);
+        anyOut = anyOut || E > 0.0;
+    }
+    if (!anyOut)
+        return false;
+    made.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
+
+    const double width =
+        F.GetValueCount() > Ccalc::kEnergyDeviation ? std::max(F.GetValue(Ccalc::kEnergyDeviation), 1e-6) : 1e-6;
+    distribution straggling(0.0, 1.0, n, "MeV/u");
+    straggling.SetGauss(-3.0 * width, 3.0 * width, 0.0, width);
+    // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.
+    const double w = 1.3 * GoldhaberMomentumWidth(projectile.GetA(), F.GetA()) * (1.0 + Eo / kAtomicMassUnit_MeV);
+    const double p = MomentumFromEnergyPerNucleon(F, Eo, 0.0);
+    const double upper = std::max(EnergyPerNucleonFromMomentum(F, p + w, 0.0) - Eo, 1e-6);
+    const double lower = std::max(Eo - EnergyPerNucleonFromMomentum(F, std::max(p - w, 0.0), 0.0), 1e-6);
+    distribution reaction(0.0, 1.0, n, "MeV/u");
+    reaction.SetAsymmetricGauss(-3.0 * lower, 3.0 * upper, 0.0, lower, upper, false);
+    distribution2 sharp(made);
+    distribution* parts[] = {&sharp, &straggling, &reaction};
+    made.FoldMany(3, parts, 4, false, 0);
+    made.NormalizeTo(1.0);
+    return true;
+}
 
 } // namespace
 
@@ -94,7 +175,7 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
     return result;
 }
 
-double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution& D)
+double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
 {
     mean = 0.0;
     BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
@@ -102,6 +183,7 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
         return 0.0;
     const Cproj& projectile = *CurrentLineSetup().projectile;
     const Compound& target = targetBlock->Material();
+    const s_option& option = CurrentOptions().option;
     const bool beam = F.IsBeam();
     const int n = D.GetNumberOfBins();
     const double t = std::max(thickness(target), kThinnestTarget_mgcm2);
@@ -113,33 +195,59 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
     }
     const double Eb = projectile.GetEnergy();
     const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const int mechanism = option.Mechanism_Reaction;
+    const bool abrasionFission = mechanism >= 4 && mechanism <= 6;
+    const bool kinematics = !beam && (mechanism == 2 || mechanism == 3 || mechanism == 7 || abrasionFission);
     const bool fromBeamVelocity =
-        (mechanism == 0 && CurrentOptions().option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
+        (mechanism == 0 && option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
+    const AF_FissileRegion* regions =
+        abrasionFission && !beam && option.AbrasionFission_Velocity != 0
+            ? CurrentCalculationState().fissileRegion.get()
+            : nullptr;
+    // Reaction probability per millibarn of the whole target.
+    const double N = target.AtomsPerMillibarn();
 
-    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance.
+    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance. The
+    // weight of a depth is the survival of the beam up to it and of the fragment from it to the exit.
     distribution2 depths(0.0, t, n, "MeV/u");
     std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double> survival(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double> counts(static_cast<std::size_t>(n) + 1, 0.0);
     int counted = 0;
     for (int i = 0; i <= n; ++i) {
         double E = 0.0;
+        double weight = 0.0;
         if (beam) {
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
+            weight = std::exp(-N * FusionCrossSectionOnCompound(projectile, target, (Eb + E) / 2.0));
         } else {
             const double depth = t - i * dt;
             const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
-            const double made = fromBeamVelocity && e > 0.0 ? productionEnergy(projectile, F, e) : e;
+            double made = e;
+            if (fromBeamVelocity && e > 0.0)
+                made = productionEnergy(projectile, F, e);
+            else if (regions)
+                made = regions->PrefragmentEnergy(mechanism - 4, e);
             E = EnergyAfterMaterial(F, made, target, t - depth);
+            const double share = static_cast<double>(i) / n;   // of the target the fragment crosses
+            const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
+            const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
+            weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
         }
-        exitEnergy[static_cast<std::size_t>(i)] = E;
+        const auto k = static_cast<std::size_t>(i);
+        exitEnergy[k] = E;
         depths.SetPoint(i, i * dt, E > 0.0 ? 1.0 : 0.0);
-        if (E > 0.0)
+        if (E > 0.0) {
             ++counted;
+            survival[k] = weight;
+            counts[k] = 1.0;
+        }
     }
     if (counted == 0) {
         targetBlock->SetUnstoppedFactor(0.0);
         return 0.0;
     }
+    targetBlock->SetUnreactedFactor(SimpsonSum(survival.data(), n, dt) / SimpsonSum(counts.data(), n, dt));
 
     // Uniform production in depth, as a density over the exit energy.
     depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
@@ -152,12 +260,22 @@ double EnergyRectangleAfterTarget(const Creglage& F, double& mean, distribution&
     double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
     D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
 
+    if (mechanism == 0 && option.Velocity_Method == 3 && !beam)
+        foldConvolutionSpectrum(F, Eb, mean, D);
+
+    if (CurrentOptions().values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
+        && !F.GetSecondaryReactionFlag()) {
+        Base_SR& curves = SecondaryReactionCurves();
+        if (curves.GetMechanismIndex() == mechanism)
+            targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
+    }
+
     const double unstopped = static_cast<double>(counted) / (n + 1);
     targetBlock->SetUnstoppedFactor(unstopped);
     return unstopped;
 }
 
-double EnergyRectangleAfterStripper(const Creglage& F, double& meanAfter, distribution& D, double& meanBefore)
+double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore)
 {
     meanAfter = meanBefore = 0.0;
     BeamLine& line = CurrentBeamLine();
@@ -188,12 +306,69 @@ double EnergyRectangleAfterStripper(const Creglage& F, double& meanAfter, distri
     }
     carried.ChangeVariable(after.data(), 0, nullptr, false);
     carried.NormalizeTo(1.0);
-    D.Assign(carried);
+
+    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const double targetWeight = BlockProductionWeight(*targetBlock);
+    const double stripperWeight = BlockProductionWeight(*stripperBlock);
+    const bool projectileNucleus =
+        F.IsBeam() || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
+    const bool stripperMakesFragments = projectile && CurrentOptions().option.Mechanism_Reaction == 0
+                                        && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
+    distribution2 made(carried);
+    if (stripperMakesFragments && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
+        // Each part weighted by the fragments its layer makes: atoms times production cross section.
+        distribution* parts[] = {&carried, &made};
+        const double weights[] = {targetWeight * F.GetValue(Ccalc::kCrossSectionTarget),
+                                  stripperWeight * F.GetValue(Ccalc::kCrossSectionStripper)};
+        D.SumOf(2, parts, 4, false, weights, 2);
+        D.NormalizeTo(1.0);
+    } else {
+        D.Assign(carried);
+    }
 
     double fraction = 0.0, sigma = 0.0, maximum = 0.0, peak = 0.0;
     D.PositivePartStatistics(fraction, meanAfter, sigma, maximum, peak);
+    const double reactionEnergy = std::max((meanBefore + meanAfter) / 2.0, kLowestReactionEnergy_MeVu);
+    stripperBlock->SetUnreactedFactor(
+        std::exp(-stripper.AtomsPerMillibarn() * FusionCrossSectionOnCompound(F, stripper, reactionEnergy)));
     stripperBlock->SetUnstoppedFactor(fraction);
     return fraction;
+}
+
+double BlockProductionWeight(const BLOCK_Compound& block) { return block.AtomsPerMillibarn(); }
+
+double MaximumTargetThicknessForFragment(const Creglage& F)
+{
+    const BeamLine& line = CurrentBeamLine();
+    const BLOCK_Cible* targetBlock = line.TargetBlock();
+    if (!CurrentLineSetup().projectile || !targetBlock)
+        return 0.0;
+    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Compound& target = targetBlock->Material();
+
+    // The energy the fragment needs behind the target to cross every layer after it and arrive with a
+    // little energy left.
+    double En = kArrivalEnergy_MeVu;
+    const BLOCK* last = line.LastBlockOfLine();
+    const BLOCK* block = last ? last->GetPrevious() : nullptr;
+    if (block && !IsAfterFaradayCup(block)) {
+        for (; block && block != targetBlock; block = block->GetPrevious()) {
+            if (!block->IsEnabled() || !block->IsMatter())
+                continue;
+            const auto* layer = dynamic_cast<const BLOCK_Compound*>(block);
+            if (layer && thickness(layer->Material()) > 0.0)
+                En = EnergyAfterMaterial(F, En, layer->Material(), -thickness(layer->Material()));
+        }
+    }
+    // Made at the entrance, the fragment may cross what separates its range from that energy; the beam
+    // may go as deep as it still makes the fragment fast enough.
+    const double fromFragment = RangeInMaterial(F, productionEnergy(projectile, F, projectile.GetEnergy()), target)
+                                - RangeInMaterial(F, En, target);
+    const double ratio = FragmentVelocityRatioForCurrentTarget(projectile, F, En, F.IsBeam());
+    const double beamEnergy = ratio > 0.0 ? En / (ratio * ratio) : En;
+    const double fromBeam =
+        RangeInMaterial(projectile, projectile.GetEnergy(), target) - RangeInMaterial(projectile, beamEnergy, target);
+    return std::max(fromFragment, fromBeam);
 }
 
 } // namespace zefo

@@ -4,13 +4,14 @@
 // point per production depth, re-expressed on the exit energies) and behind the stripper, and record in
 // the target and stripper blocks the share of production depths from which the fragment gets out (their
 // "unstopped" factors). Energies per nucleon in MeV/u.
-//
-// Not yet included: the reaction (survival) factors of the beam and fragment in the layers, the part of
-// the fragment made in the stripper itself, the convolution velocity model's spectrum and the
-// secondary-reaction factor of the target.
+// Each production depth is weighted by the survival of the beam up to it and of the fragment after it
+// (the layers' unreacted factors).
+// A stripper that is not much thinner than the target adds the fragments made in it.
 namespace zefo {
 
+class BLOCK_Compound;
 class Creglage;
+class Ccalc;
 class distribution;
 struct TransportStepEnergies;
 
@@ -23,11 +24,20 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool thro
 // Fills D (its bin count gives the number of depths) with the fragment's energy distribution behind the
 // target, integral 1; mean_MeVu receives its mean over positive energies. Returns the target's unstopped
 // factor (0..1), also stored in the target block; 0, with D untouched, when no depth lets it out.
-double EnergyRectangleAfterTarget(const Creglage& fragment, double& mean_MeVu, distribution& D);
+double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D);
 // Carries the target's outgoing momentum distribution through the stripper into D (energy per nucleon,
 // integral 1): meanAfter_MeVu and meanBefore_MeVu receive its means behind and in front of the stripper.
-// Returns the stripper's unstopped factor, also stored in the stripper block.
-double EnergyRectangleAfterStripper(const Creglage& fragment, double& meanAfter_MeVu, distribution& D,
+// Returns the stripper's unstopped factor, also stored in the stripper block with its unreacted factor.
+// For fragmentation, a stripper with at least 1 % of the target's atoms adds the fragments it makes,
+// weighted by the production cross sections in target and stripper (the fragment's entries 4 and 5).
+double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
                                     double& meanBefore_MeVu);
+// The production weight of a matter block: its atoms per area, as atoms per millibarn (a cross section in mb
+// times it gives the share of the ions that react).
+double BlockProductionWeight(const BLOCK_Compound& block);
+// The thickest target (range-table unit, mg/cm2) out of which the fragment still reaches the end of the line
+// with 1 keV/u after the layers between: the larger of the fragment's range from production at the entrance
+// and the depth the beam may go while still making the fragment fast enough.
+double MaximumTargetThicknessForFragment(const Creglage& fragment);
 
 } // namespace zefo

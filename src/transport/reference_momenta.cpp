@@ -1,5 +1,6 @@
 #include "transport/reference_momenta.h"
 
+#include "base/missing_value.h"
 #include "transport/CalculationState.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -113,13 +114,16 @@ double passTargetAndStripper(Ccalc& work, int takeStored)
     if (reaction) {
         if (GlobalCrossSectionModel().CrossSectionOf(work, -1, true) < 0.0)
             return kNoCrossSection;
-        // The reaction products of mechanisms 2..7 take their energies from the reaction's kinematics,
-        // which the target step reports it cannot evaluate yet.
+        // The reaction products of mechanisms 2..7 take their angles and energies from the reaction's
+        // kinematics: -777 when it cannot be evaluated, -778 and -779 for a missing or stale fission cache.
         const double angular = TransportReactionInTarget(work);
         if (angular < -776.0)
             return angular;
     }
-    TransportEnergyAfterTarget(work, takeStored);
+    // The fragment gets out of the target (checked above): a target energy step that gives nothing for a
+    // reaction product could not build its spectrum from the kinematics.
+    if (TransportEnergyAfterTarget(work, takeStored) <= 0.0 && reaction)
+        return kMissingValue;
     return TransportEnergyAfterStripper(work) > 0.0 ? 1.0 : 0.0;
 }
 

@@ -14,6 +14,18 @@
 #include "options/Options.h"
 #include "transport/FragmentTransport.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/CalculationState.h"
+#include "transport/FragmentTransport.h"
+#include "transport/block_steps.h"
+#include "base/missing_value.h"
+#include "beamline/MatrixKinem.h"
+#include "nucdata/CSfile.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/kinematics.h"
+#include "reactions/epax/EPAX.h"
+#include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/fission/FissileNucleus.h"
+#include "reactions/fission/FissionCompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +38,139 @@ constexpr double kSmallestBeamSize = 1e-6;
 constexpr double kSmallestAngularSpread_mrad = 0.001;
 constexpr double kRadPerMrad = 0.001;
 constexpr double kWidestStep = 1e10;
+constexpr double kMissingFissionCache = -778.0;
+constexpr double kSmallestSlitFactor = 1e-99;
+constexpr double kStaleFissionCache = -779.0;
+constexpr int kMechanismFusionFission = 2;
 
 // Beam coordinates: x, a, y, b, l, d.
 int positionCoordinate(int plane) { return plane == 0 ? 0 : 2; }
 int angleCoordinate(int plane) { return plane == 0 ? 1 : 3; }
 
-void setBeamProfile(distribution& d, const BEAM& beam, int coordinate)
+// The beam's profile of a coordinate, centred on the beam's offset from the line's axis.
+void setBeamProfile(distribution& d, const BEAM& beam, const BEAM& offset, int coordinate)
 {
-    d.SetShape(beam.CoordinateOption(coordinate).GetMode(), 0.0, beam(coordinate, 0));
+    d.SetShape(beam.CoordinateOption(coordinate).GetMode(), offset(coordinate, 0), beam(coordinate, 0));
+}
+
+
+// Fragmentation-like products: the kinematic weight of the longitudinal and transverse momentum widths
+// over the angles out to where it has fallen to 1e-3 of its largest value (at most 4000 mrad).
+void fragmentationAngles(const Ccalc& F, double Emid, distribution& reaction)
+{
+    double longitudinal = 0.0;
+    const double transverse = FragmentMomentumWidth(F, false, longitudinal);
+    const double w1 = Sqr(GammaFromEnergyPerNucleon(Emid) * longitudinal);
+    const double w2 = Sqr(transverse);
+    const double mass = F.GetBareIonMass();
+    const double K = mass * Emid;
+    const auto weight = [&](double angle_mrad) {
+        return KinematicFactor(mass, w1, w2, K, angle_mrad * kRadPerMrad);
+    };
+    double largest = weight(1.0);
+    int halfRange = 1;
+    for (int k = 10; k <= 4000; k += 10) {
+        const double f = weight(k);
+        largest = std::max(largest, f);
+        if (f < 0.001 * largest) {
+            halfRange = k;
+            break;
+        }
+    }
+    reaction.SetRange(-halfRange, halfRange);
+    for (int i = 0; i <= reaction.GetNumberOfBins(); ++i)
+        reaction.SetBinNonNegative(i, weight(reaction.GetX(i)));
+}
+
+// The fissioning nucleus cached for the mechanism; null when there is none yet.
+const FissileNucleus* fissionCache(CalculationState& state, int mechanism)
+{
+    const int index = FissionCacheOfMechanism(mechanism);
+    return index < 0 ? nullptr : state.reactionCaches.fissionCaches[static_cast<std::size_t>(index)].get();
+}
+
+// Two-body and fission products: fills the target's kinematics matrix and projects both branches onto the
+// X angle into reaction; spread receives the widening (mrad) of the largest angle over the fragment's
+// energies. Returns the forward share, or -777 (no kinematics), -778 (no fission cache) or -779 (a cache
+// made for other settings).
+double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double Ehigh, distribution& reaction,
+                      double& spread)
+{
+    CalculationState& state = CurrentCalculationState();
+    const Options& options = CurrentOptions();
+    const int mechanism = options.option.Mechanism_Reaction;
+    const bool twoBody = mechanism == kMechanismTwoBody;
+    const FissileNucleus* cache = nullptr;
+    if (!twoBody) {
+        cache = fissionCache(state, mechanism);
+        if (!cache) {
+            // The cross section of the fragment fills the mechanism's cache.
+            GlobalCrossSectionModel().CrossSection(F.GetZ(), F.GetA(), -1, true);
+            cache = fissionCache(state, mechanism);
+        }
+        if (!cache)
+            return kMissingFissionCache;
+    }
+
+    double Er = Emid;
+    if (mechanism == kMechanismFusionFission && cache->GetBareIonMass() > 0.0) {
+        // The compound moves with the beam's momentum.
+        Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * CurrentLineSetup().projectile->GetBareIonMass()
+                                      / cache->GetBareIonMass());
+    } else if (mechanism >= 4 && mechanism <= 6 && options.option.AbrasionFission_Velocity != 0
+               && state.fissileRegion) {
+        Er = state.fissileRegion->PrefragmentEnergy(mechanism - 4, Emid);
+    }
+    if (!twoBody) {
+        FissionCompare* key = FissionKeyOfMechanism(state, mechanism);
+        if (!key || !key->Matches(cache, false))
+            return kStaleFissionCache;
+    }
+    const double excitation = cache ? cache->GetExcitationEnergy() : 0.0;
+
+    MatrixKinem& matrix = target.Kinematics();
+    matrix.ClearSummaryMinima(4);
+    DifCcross* dsigma = nullptr;
+    if (CSfile* file = CurrentNuclearData().crossSectionFile.get()) {
+        const int item = file->Find(F, mechanism);
+        if (item >= 0 && file->GetDataKind(item) == 2)
+            dsigma = file->DifferentialAt(item);
+    }
+    if (matrix.Fill(F, cache, dsigma, Er, excitation, true, 1) <= 0.0)
+        return kMissingValue;
+    if (!twoBody && options.option.Fission_FisEXsigma > 0.0) {
+        matrix.Fill(F, cache, dsigma, Er, excitation, true, 3);
+        matrix.Fill(F, cache, dsigma, Er, excitation, true, 4);
+    }
+    const double W = matrix.Fill(F, cache, dsigma, Er, excitation, true, 0);
+    if (W <= 0.0)
+        return kMissingValue;
+    for (int layer = 0; layer < MatrixKinem::kLayers; ++layer)
+        matrix.WriteSpectrumFile(layer, false);
+
+    // Both branches on the X angle.
+    matrix.Project(1, 0, false, true, true);
+    const distribution* projected = matrix.Project(0, 0, true, true, true);
+    if (projected)
+        reaction.Assign(*projected);
+    matrix.ApplyToDistribution(2, false, false, true);
+
+    double widest = matrix.MaxAngleAtEnergy(Emid);
+    if (widest <= 0.0)
+        widest = matrix.MaxAngleAtEnergy(0.0);
+    spread = std::fabs(widest - matrix.MaxAngleAtEnergy(Ehigh)) * 0.57625;
+    return W;
+}
+
+// Both branches of the kinematics matrix on the plane's angle axis, folded with the beam's angles there.
+void projectedAngles(MatrixKinem& matrix, int plane, distribution& out)
+{
+    matrix.Project(1, plane, false, false, false);
+    distribution* projected = matrix.Project(0, plane, true, false, false);
+    if (!projected)
+        return;
+    distribution* parts[] = {projected, matrix.BeamAngle(plane)};
+    out.FoldMany(2, parts, 2, false, 0);
 }
 
 } // namespace
@@ -52,7 +189,7 @@ double TransportTargetSlits()
     const bool softEdges = CurrentOptions().option.edgeEffect != 0;
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
-        setBeamProfile(spot, beam, positionCoordinate(plane));
+        setBeamProfile(spot, beam, CurrentLineSetup().beamOffset, positionCoordinate(plane));
         const s_slit_one& slit = target->Plane(plane).Slit();
         if (!slit.IsUsed())
             continue;
@@ -76,14 +213,17 @@ double TransportReactionInTarget(Ccalc& F)
     if (!CurrentLineSetup().projectile || !target)
         return 0.0;
     const Cproj& projectile = *CurrentLineSetup().projectile;
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const s_option& option = CurrentOptions().option;
+    const int mechanism = option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam() || mechanism == kMechanismIsol;
-    if (mechanism >= 2 && mechanism <= 7 && !noReaction)
-        return -777.0;
+    const bool kinematics = IsKinematicsMechanism(mechanism) && !noReaction;
 
     double Emid = projectile.GetEnergy();
+    double Ehigh = Emid;
     if (mechanism != kMechanismIsol) {
-        Emid = Ccalc::TransportStep(F, 0).middle_MeVu;
+        const TransportStepEnergies step = Ccalc::TransportStep(F, 0);
+        Emid = step.middle_MeVu;
+        Ehigh = step.highest_MeVu;
         if (Emid <= 0.0) {
             target->Plane(0).SetAngularTransmission(0.0);
             target->Plane(1).SetAngularTransmission(0.0);
@@ -91,32 +231,19 @@ double TransportReactionInTarget(Ccalc& F)
         }
     }
 
-    // The reaction's own angular spread: the kinematic weight of the momentum widths.
+    // The reaction's own angular spread: from the kinematics matrix of two-body and fission products, else
+    // the kinematic weight of the momentum widths.
     distribution reaction(-1.0, 1.0, -1, "mrad");
-    if (!noReaction) {
-        double longitudinal = 0.0;
-        const double transverse = FragmentMomentumWidth(F, false, longitudinal);
-        const double w1 = Sqr(GammaFromEnergyPerNucleon(Emid) * longitudinal);
-        const double w2 = Sqr(transverse);
-        const double mass = F.GetBareIonMass();
-        const double K = mass * Emid;
-        const auto weight = [&](double angle_mrad) {
-            return KinematicFactor(mass, w1, w2, K, angle_mrad * kRadPerMrad);
-        };
-        double largest = weight(1.0);
-        int halfRange = 1;
-        for (int k = 10; k <= 4000; k += 10) {
-            const double f = weight(k);
-            largest = std::max(largest, f);
-            if (f < 0.001 * largest) {
-                halfRange = k;
-                break;
-            }
-        }
-        reaction.SetRange(-halfRange, halfRange);
-        for (int i = 0; i <= reaction.GetNumberOfBins(); ++i)
-            reaction.SetBinNonNegative(i, weight(reaction.GetX(i)));
+    double W = 1.0;
+    double reactionSpread = 0.0;
+    if (kinematics) {
+        W = fillKinematics(F, *target, Emid, Ehigh, reaction, reactionSpread);
+        if (W <= 0.0)
+            return W;
+    } else if (!noReaction) {
+        fragmentationAngles(F, Emid, reaction);
     }
+    reactionSpread *= 0.707106781186547;   // shared between the two planes
 
     // Straggling in half the target.
     const Compound& material = target->Material();
@@ -126,19 +253,35 @@ double TransportReactionInTarget(Ccalc& F)
         sb = AngularStragglingInMaterial(projectile, projectile.GetEnergy(), material, half, -1);
         sf = AngularStragglingInMaterial(F, Emid, material, half, -1);
     }
-    const double s = std::max(Hypot4(sb, sf, 0.0, 0.0), kSmallestAngularSpread_mrad);
+    const double s = std::max(Hypot4(sb, sf, reactionSpread, 0.0), kSmallestAngularSpread_mrad);
 
     const BEAM& beam = line.Optics().beam;
+    const BEAM& offset = CurrentLineSetup().beamOffset;
+    MatrixKinem* matrix = kinematics ? &target->Kinematics() : nullptr;
     for (int plane = 0; plane < 2; ++plane) {
         BLOCK_Cible_Component& record = target->PlaneRecord(plane);
         distribution& angle = *record.distributions[BLOCK_Cible_Component::kAngle];
         distribution straggling(0.0, 1.0, -1, "mrad");
         straggling.SetGauss(-3.0 * s, 3.0 * s, 0.0, s);
         distribution divergence(0.0, 1.0, -1, "mrad");
-        setBeamProfile(divergence, beam, angleCoordinate(plane));
+        setBeamProfile(divergence, beam, offset, angleCoordinate(plane));
         distribution* beamParts[] = {&straggling, &divergence};
         angle.FoldMany(2, beamParts, 2, false, 0);
-
+    }
+    if (matrix) {
+        // The matrix keeps the beam's angles about their centre; its angle axes move with the offsets.
+        for (int plane = 0; plane < 2; ++plane) {
+            const double shift = offset(angleCoordinate(plane), 0);
+            if (distribution* beamAngle = matrix->BeamAngle(plane)) {
+                beamAngle->Assign(*target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]);
+                beamAngle->ShiftX(-shift);
+            }
+            ShiftKinematicsAngle(*matrix, plane, shift);
+        }
+    }
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Cible_Component& record = target->PlaneRecord(plane);
+        distribution& angle = *record.distributions[BLOCK_Cible_Component::kAngle];
         distribution& out = *target->Plane(plane).AngleDistribution();
         distribution* parts[] = {&angle, &reaction};
         out.FoldMany(noReaction ? 1 : 2, parts, 2, false, 0);
@@ -148,7 +291,98 @@ double TransportReactionInTarget(Ccalc& F)
     distribution& xAngle = *target->PlaneRecord(0).distributions[BLOCK_Cible_Component::kAngle];
     if (std::fabs(xAngle.GetStep()) > kWidestStep)
         xAngle.SetGauss(-1000.0, 1000.0, 0.0, 300.0);
-    return 1.0;
+    return W;
+}
+
+int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
+{
+    BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
+    const s_option& option = CurrentOptions().option;
+    const int cut = option.Fission_FisMomCutForAngDist;
+    if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam() || cut == 0)
+        return 0;
+    MatrixKinem& matrix = target->Kinematics();
+    const distribution* spectrum = matrix.GetDistribution();
+    const distribution* q = block.MomentumDistribution(block.IsOptic() ? BLOCK::kOutgoingMomentum
+                                                                       : BLOCK::kIncomingMomentum);
+    if (!spectrum || !q || !matrix.EnergySpread())
+        return 0;
+
+    // The energies the block lets through.
+    double low = EnergyPerNucleonFromMomentum(F, q->Low(), 0.0);
+    double high = EnergyPerNucleonFromMomentum(F, q->High(), 0.0);
+    double middle = (low + high) / 2.0;
+    const double h = block.Plane(0).GetSpaceTransmission() * block.Plane(1).GetSpaceTransmission();
+    int result = 0;
+    if (h > kSmallestSlitFactor && middle > 0.0) {
+        // The matrix's energies, and a step of half its bin count (at least 0.01 MeV/u).
+        const double v = spectrum->Low();
+        double o = spectrum->High();
+        if (o > kWidestStep)
+            o = 100.0;
+        const double step = std::max((o - v) / (spectrum->GetNumberOfBins() / 2.0), 0.01);
+        if (high - step < v)
+            high = v + step;
+        if (o - step < low)
+            low = std::max(o - step, 0.0);
+        // The window opens by 1.5 steps on each side, and a quarter step more per decade that the block's
+        // slits pass below 1e-8.
+        const double c = std::max(6.0, -std::log10(h) - 2.0);
+        high += 0.25 * c * step;
+        low = std::max(low - 0.25 * c * step, 0.0);
+        middle = (low + high) / 2.0;
+        const double widthPercent = (high - low) * 100.0 / (high + low);
+
+        distribution before[2] = {distribution(0.0, 1.0, -1, "mrad"), distribution(0.0, 1.0, -1, "mrad")};
+        if (cut == 2)
+            for (int plane = 0; plane < 2; ++plane)
+                projectedAngles(matrix, plane, before[plane]);
+
+        if (middle > kWidestStep)
+            middle = 100.0;
+        const double G = matrix.ApplyEnergyAcceptance(2, middle, widthPercent);
+        if (G > 0.0) {
+            result = 1;
+            if (G < 0.9999)
+                matrix.ApplyToDistribution(2, false, false, true);
+        }
+        matrix.WriteSpectrumFile(0, true);
+        matrix.WriteSpectrumFile(1, true);
+        matrix.WriteSpectrumFile(2, false);
+        matrix.WriteSpectrumFile(3, false);
+        matrix.WriteEnergyFile();
+
+        // The energy spread that still puts the product into the window.
+        distribution matrixRange(0.0, 1.0, -1, "MeV/u");
+        matrixRange.SetRectangleSmooth(std::fabs(o - v), -(v + o) / 2.0, true);
+        distribution blockRange(0.0, 1.0, -1, "MeV/u");
+        blockRange.SetRectangleSmooth(std::fabs(high - low), middle, true);
+        distribution window(0.0, 1.0, -1, "MeV/u");
+        distribution* ranges[] = {&matrixRange, &blockRange};
+        window.FoldMany(2, ranges, 2, false, 0);
+        window.NormalizeToMax(false);
+        matrix.EnergySpread()->MultiplyBy(window, 2, false, false);
+
+        // The target's angles keep the share of each angle that the energy cut left.
+        if (cut == 2) {
+            for (int plane = 0; plane < 2; ++plane) {
+                distribution after(0.0, 1.0, -1, "mrad");
+                projectedAngles(matrix, plane, after);
+                distribution ratio(after);
+                for (int i = 0; i <= ratio.GetNumberOfBins(); ++i) {
+                    const double b = before[plane].Interpolate(ratio.GetX(i), 2, false);
+                    ratio.SetBin(i, b > 1e-20 ? std::min(after.GetBin(i) / b, 1.0) : 0.0);
+                }
+                target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kAngle]->MultiplyBy(ratio, 2, false,
+                                                                                                    false);
+            }
+        }
+    }
+    if (result == 0) {
+        block.Plane(0).SetSpaceTransmission(0.0);
+        block.Plane(1).SetSpaceTransmission(0.0);
+    }
+    return result;
 }
 
 } // namespace zefo

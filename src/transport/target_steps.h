@@ -1,20 +1,27 @@
 #pragma once
 // The fragment's transverse start at the production target: the beam spot cut by the target's slits, and
 // the fragment's angular distribution after the reaction (the reaction's own spread, the beam divergence
-// and the angular straggling in half the target).
-//
-// Not yet included: the two-body and fission mechanisms (2 to 7), whose reaction kinematics matrix is not
-// filled yet: TransportReactionInTarget gives -777 for them; and the beam's centre offsets (taken as 0).
+// and the angular straggling in half the target). Two-body and fission products (mechanisms 2 to 7) take
+// their angles from the target's reaction kinematics matrix. The beam's profiles are centred on its
+// offsets from the line's axis.
 namespace zefo {
 
+class BLOCK;
 class Ccalc;
 
 // For each plane: the target's position distribution becomes the beam profile, cut by the target slits
 // when they are in use; the share that passes is the plane's slit factor. Returns 1.0.
 double TransportTargetSlits();
-// Builds the angle distributions of the fragment leaving the target and returns the angular factor: 1.0;
-// 0 when the fragment's energy in the middle of the target is not positive (the target's acceptance
-// factors are then 0); -777 when the kinematics of the mechanism cannot be evaluated.
+// Builds the angle distributions of the fragment leaving the target and returns the angular factor: 1.0,
+// or for two-body and fission products the share flying forwards; 0 when the fragment's energy in the
+// middle of the target is not positive (the target's acceptance factors are then 0); -777 when the
+// kinematics cannot be evaluated, -778 when the mechanism's fission cache is missing even after the cross
+// section was calculated, -779 when that cache was made for other settings.
 double TransportReactionInTarget(Ccalc& fragment);
+// At a later block, for two-body and fission products (with [Fission] FisMomCutForAngDist on): the energy
+// window of the block's momenta, widened by the matrix's step the more the block's slits cut, cuts the
+// target's kinematics matrix; with FisMomCutForAngDist 2 the target's angle distributions keep the share of
+// each angle the cut left. 1 when something is left; else 0, and the block's slit factors become 0.
+int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& fragment);
 
 } // namespace zefo

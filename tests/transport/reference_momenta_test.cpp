@@ -19,6 +19,10 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 
+#include "reactions/fission/FissileNucleus.h"
+#include "reactions/fission/FissionCompare.h"
+#include "transport/CalculationState.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -256,6 +260,23 @@ TEST(UpdateReferenceMomenta, Failures)
         Setting().SetNucleusFullyStripped(20, 28, 20);
         Setting().SetBeamFlag(true);
         EXPECT_EQ(UpdateReferenceMomenta(), 1);
+    }
+    {
+        SCOPED_TRACE("a Coulomb-fission product without its fission cache, or with a stale one");
+        test::InstalledSession state;
+        state.state().options.option.Mechanism_Reaction = 3;
+        Setting().SetNucleusFullyStripped(10, 12, 10);
+        auto* dipole = new TunedBlock();
+        dipole->TuneToMomentum(5000.0);
+        EXPECT_EQ(UpdateReferenceMomenta(), -778);
+        CalculationState& calculation = state.state().calculation;
+        auto& cache = calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
+        cache = std::make_unique<FissileNucleus>(Celement(20, 28, 20, 0), 20.0, 100.0, false);
+        FissionCompare* key = FissionKeyOfMechanism(calculation, 3);
+        key->Take(cache.get(), true);
+        key->MarkStale();
+        EXPECT_EQ(UpdateReferenceMomenta(), -779);
+        EXPECT_EQ(dipole->Momentum(), 5000.0);
     }
 }
 

@@ -232,9 +232,10 @@ TEST(TransportReactionInTarget, AngularFactorAndFailures)
     EXPECT_EQ(TransportReactionInTarget(argon), 1.0);
     EXPECT_GT(angle.Sigma(), 3.0);
 
-    // Coulomb fission cannot be evaluated yet; a fragment that stops gives 0 and closes the acceptance.
+    // Coulomb fission without a fissioning nucleus from the cross section; a fragment that stops gives 0
+    // and closes the acceptance.
     state.state().options.option.Mechanism_Reaction = 3;
-    EXPECT_EQ(TransportReactionInTarget(argon), -777.0);
+    EXPECT_EQ(TransportReactionInTarget(argon), -778.0);
     state.state().options.option.Mechanism_Reaction = 0;
     Target().SetThickness(20000.0, kMgCm2);
     EXPECT_EQ(TransportReactionInTarget(argon), 0.0);
