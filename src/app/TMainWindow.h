@@ -214,6 +214,12 @@ public:
     // set-up dialog edits the ion and the material through the choose-nucleus (1020) and thickness (11030)
     // dialogs of the registry.
     void CmRangePlot();
+    // 18885 (also on the tool bar), 18882, and 18880 / 18879 (modes 1 and 2): the envelope of a fragment,
+    // the first-order matrix elements and the beam half-widths along the line
+    // (resultplots/ui/optics_plot_commands.h); the matrix choice is the registry's dialog 11307.
+    void CmEnvelopePlot();
+    void CmFirstOrderMatrixPlot();
+    void PlotBeamSigmas(int mode);
     // 18889 and 18904: charge-state distributions and mean charges after a material of the line.
     void CmChargeDistributions();
     void CmMeanChargePlot();

@@ -78,6 +78,10 @@ constexpr int kCmTuneOnBeamAxis = 19901;
 constexpr int kCmTuneAtSlitMiddle = 19902;
 constexpr int kCmTuneForPrimaryBeam = 28847;
 constexpr int kCmChargeDistributions = 18889;
+constexpr int kCmEnvelopePlot = 18885;
+constexpr int kCmFirstOrderMatrixPlot = 18882;
+constexpr int kCmPrimaryBeamSigmas = 18880;
+constexpr int kCmOptimisationBeamSigmas = 18879;
 constexpr int kCmMeanChargePlot = 18904;
 constexpr int kCmBrhoSelectionPlot = 18883;
 constexpr int kCmWedgeSelectionPlot = 18884;
@@ -134,6 +138,10 @@ void TMainWindow::buildCommandTable()
         .on(kCmStoppingPowerPlot, this, &TMainWindow::CmStoppingPowerPlot)
         .on(kCmChargeDistributions, this, &TMainWindow::CmChargeDistributions)
         .on(kCmMeanChargePlot, this, &TMainWindow::CmMeanChargePlot)
+        .on(kCmEnvelopePlot, this, &TMainWindow::CmEnvelopePlot)
+        .on(kCmFirstOrderMatrixPlot, this, &TMainWindow::CmFirstOrderMatrixPlot)
+        .on(kCmPrimaryBeamSigmas, [this] { PlotBeamSigmas(1); })
+        .on(kCmOptimisationBeamSigmas, [this] { PlotBeamSigmas(2); })
         .on(kCmEquilibriumThickness, this, &TMainWindow::CmEquilibriumThickness)
         .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
         .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)

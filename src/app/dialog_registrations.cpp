@@ -4,6 +4,7 @@
 #include "platform/user_hooks.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
+#include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
@@ -199,6 +200,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TInputNumberDlg(r.parent, r.chosenBlock, TInputNumberDlg::kResource,
                                                      CurrentBeamLine(r.session.lineSetup), *position);
                       });
+
+    // The choice of the first-order matrix elements plotted along the line.
+    registry.Register(TMatrixEnvelopeDlg::kResource, "TMatrixEnvelopeDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* { return new TMatrixEnvelopeDlg(r.parent, r.session.options); });
 
     // The preferences, with the option dialogs they open (modally, parented to them).
     registry.Register(TOptDlg::kResource, "TOptDlg", DialogRegistry::Mode::Modal,

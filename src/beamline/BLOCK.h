@@ -7,6 +7,7 @@
 //
 // Units: lengths m, slits mm, angles mrad, rotations degrees, momenta MeV/c, ion energies MeV/u.
 #include "beamline/BLOCK_Component.h"
+#include "beamline/block_envelope.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_records.h"
 #include "beamline/s_slit_pair.h"
@@ -120,6 +121,9 @@ public:
     BeamCharacteristics& DebugCharacteristics() { return m_beamCharacteristics; }
     // Of the momentum and energy distributions.
     CharacteristicsRecord& Characteristics(int i) { return m_characteristics[i]; }
+    // The envelope of the last fragment transported while envelopes were being recorded.
+    BlockEnvelope& Envelope() { return m_envelopeValues; }
+    const BlockEnvelope& Envelope() const { return m_envelopeValues; }
 
     // The reference ray at the exit (set by the Monte Carlo), the cubic of the ray inside the block per
     // plane (0 X, 1 Y) and the loss counters of the Monte Carlo statistics.
@@ -166,6 +170,7 @@ private:
     bool m_userName = false;
     BeamCharacteristics m_beamCharacteristics;
     CharacteristicsRecord m_characteristics[4];
+    BlockEnvelope m_envelopeValues;
     ReferenceRay m_referenceRay;
     TrajectoryPlane m_trajectory[2];
     LossCounters m_lossCounters;

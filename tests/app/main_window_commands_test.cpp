@@ -84,10 +84,10 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {18907, "PlotCrossSectionSystematicsQ(2)", 18907, {Send, Menu}},   // one handler, a mode each
         {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
         {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
-        {18880, "PlotBeamSigmas(0)", 18880, {Send}},
+        {18901, "PlotCrossSections(0)", 18901, {Send}},
         {26228, "CmFacilityIsotopeLocation", 26228, {Send, Menu}},
         {22901, "CmDifferentialCrossSections", 22901, {Send}},
-        {18885, "CmEnvelopePlot", 18885, {Send, Menu, Button}},
+        {19905, "CmOpticsFit", 19905, {Send, Menu}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog and its resource.
         {24342, "TCommentsDlg", 1011, {Send, Menu}},
@@ -294,10 +294,10 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 18885));
+    EXPECT_TRUE(SendCommand(child, 19905));
     EXPECT_TRUE(SendCommand(dialog, 10703));
     ASSERT_EQ(p.messages().size(), 2u);
-    EXPECT_EQ(p.messages()[0].caption, "CmEnvelopePlot");
+    EXPECT_EQ(p.messages()[0].caption, "CmOpticsFit");
     EXPECT_EQ(p.messages()[1].caption, "TRadiationCalculatorDlg");
     EXPECT_TRUE(SendCommand(child, 36304));
     EXPECT_EQ(p.window()->distributionCommands, std::vector<int>{36304});
@@ -352,15 +352,15 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
     auto* child = new Window(w);
-    PostCommand(child, 18885);
+    PostCommand(child, 19905);
     delete child;
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.messages().empty());
     auto* kept = new Window(w);
-    PostCommand(kept, 18885);
+    PostCommand(kept, 19905);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "CmEnvelopePlot");
+    EXPECT_EQ(p.messages()[0].caption, "CmOpticsFit");
     delete kept;
 }
 
