@@ -10,6 +10,7 @@
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "views/ui/TMyButton.h"
+#include "views/ui/TShowMCtrans.h"
 
 #include <QPointer>
 #include <QtTest/QTest>
@@ -97,5 +98,34 @@ TEST(TListShowWindow, SavesRawLinesAndSaysWhenItCannot)
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "Could not write " + (dir / "folder").string() + ": Is a directory");
     EXPECT_EQ(test::ReadFile(saved), "_+Title\n-_text\n");
+    w->close();
+}
+
+TEST(TShowMCtrans, ShowsTheRunWithItsHeadingsInColour)
+{
+    ScopedSession state;
+    ScopedScreenMetrics screen({1200, 800, 23});
+    MonteCarloStatsReport::Run run;
+    run.title = "132Sn";
+    MCEventCounters target;
+    target.c[0] = 200;
+    target.c[1] = 50;
+    target.l[1] = 150;
+    run.blocks = {{"Target", target, false, true, false, 0}};
+    run.isotopes = {{"132Sn", 50, 200, 50, 82, 1, {50}}};
+    QPointer<TShowMCtrans> w = new TShowMCtrans(nullptr, run);
+    w->resize(800, 400);
+    w->Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+    EXPECT_EQ(w->windowTitle(), " Monte Carlo transmission statistics by blocks");
+    EXPECT_EQ(w->lines(), MonteCarloStatsReport::Build(run));
+    const QImage shot = test::Screenshot(*w->viewport(), "mc-statistics");
+    const int h = w->lineHeight();
+    // Line 1 "_-132Sn" is drawn (bold, green); the "_+All" line in light red.
+    std::size_t all = 0;
+    while (all < w->lines().size() && w->lines()[all].rfind("_+All", 0) != 0) ++all;
+    ASSERT_LT(all, w->lines().size());
+    EXPECT_GT(Count(shot, QRect(0, static_cast<int>(all) * h + 2, 600, h), 0xFF0000), 10);
+    EXPECT_GT(test::InkIn(shot, QRect(0, h + 2, 600, h), w->palette().color(QPalette::Base)), 10);
     w->close();
 }
