@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowMCtrans.h"
+#include "views/ui/TShowCalc.h"
+#include "platform/ExternalLinks.h"
 
 #include <QPointer>
 #include <QtTest/QTest>
@@ -127,5 +129,53 @@ TEST(TShowMCtrans, ShowsTheRunWithItsHeadingsInColour)
     ASSERT_LT(all, w->lines().size());
     EXPECT_GT(Count(shot, QRect(0, static_cast<int>(all) * h + 2, 600, h), 0xFF0000), 10);
     EXPECT_GT(test::InkIn(shot, QRect(0, h + 2, 600, h), w->palette().color(QPalette::Base)), 10);
+    w->close();
+}
+
+TEST(TShowCalc, ButtonsByModeLookUpsAndHeadingColours)
+{
+    ScopedSession state;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed(hooks);
+    ScopedScreenMetrics screen({1200, 800, 23});
+    const Celement lead(82, 126, 82, 0);
+    std::vector<int> opened;
+    const std::vector<std::string> text{" ", "  208Pb  stable", " ", "_heading", " plain"};
+
+    QPointer<TShowCalc> info = new TShowCalc(nullptr, lead, 1, text, {}, nullptr);
+    EXPECT_EQ(info->findChild<TMyButton*>(QStringLiteral("Transm.Analysis")), nullptr);
+    EXPECT_NE(info->findChild<TMyButton*>(QStringLiteral("Chemistry - Pb")), nullptr);
+    EXPECT_EQ(info->findChild<TMyButton*>(QStringLiteral("Discovery")), nullptr);
+    delete info.data();
+
+    TShowCalc::Buttons optional;
+    optional.discovery = true;
+    QPointer<TShowCalc> w = new TShowCalc(nullptr, lead, 0, text, optional, [&](int resource) { opened.push_back(resource); });
+    EXPECT_EQ(w->windowTitle().toStdString(), "statistics:  " + lead.Name());
+    auto* transm = w->findChild<TMyButton*>(QStringLiteral("Transm.Analysis"));
+    auto* print = w->findChild<TMyButton*>(QStringLiteral("Print"));
+    ASSERT_NE(transm, nullptr);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(transm->geometry(), QRect(700, 2, 125, 25));   // seven eighths of the 800-pixel width
+    EXPECT_EQ(print->geometry(), QRect(700, 29, 125, 25));
+    ASSERT_NE(w->findChild<TMyButton*>(QStringLiteral("Discovery")), nullptr);
+
+    QTest::mouseClick(w->findChild<TMyButton*>(QStringLiteral("A , Z     NNDC")), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<TMyButton*>(QStringLiteral("ZEFO++ database")), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<TMyButton*>(QStringLiteral("Discovery")), Qt::LeftButton);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(hooks.openedDocuments[0], ProgramExternalLinks().NndcNucleus(82, 126));
+    EXPECT_EQ(opened, std::vector<int>{1541});
+    EXPECT_EQ(hooks.mainWindowCommands, std::vector<int>{19061});
+
+    w->Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+    w->resize(900, 400);
+    QTRY_COMPARE(print->x(), w->viewport()->width() - 127);   // the column follows the right edge
+    const QImage shot = test::Screenshot(*w->viewport(), "isotope-information");
+    const int h = w->lineHeight();
+    EXPECT_GT(Count(shot, QRect(0, h + 2, 600, h), 0xFF0000), 10);      // line 1 in light red
+    EXPECT_GT(Count(shot, QRect(0, 3 * h + 2, 600, h), 0x0000FF), 10);  // "_heading" in light blue
+    EXPECT_GT(test::InkIn(shot, QRect(print->x(), 2, 125, 25), w->palette().color(QPalette::Base)), 50);
     w->close();
 }
