@@ -20,12 +20,12 @@ TShowCalc::TShowCalc(QWidget* parent, const Celement& nucleus, int mode, const s
 
     std::string symbol(nucleus.GetSymbol());
     if (symbol.size() == 2 && symbol[1] == ' ') symbol.pop_back();
-    struct Spec {
+    struct ButtonRow {
         const char* caption;
         int id;
         bool made;
     };
-    const Spec specs[] = {
+    const ButtonRow rows[] = {
         {"Transm.Analysis", CM_TRANSM_ANALYSIS, mode == 0},
         {"Print", CM_PRINT, true},
         {"ZEFO++ database", CM_DATABASE, true},
@@ -43,13 +43,13 @@ TShowCalc::TShowCalc(QWidget* parent, const Celement& nucleus, int mode, const s
     };
     const int x = width() * 7 / 8;
     int y = 2;
-    for (const Spec& spec : specs) {
-        if (!spec.made) continue;
-        const std::string caption = spec.caption ? spec.caption : "Chemistry - " + symbol;
-        auto* button = new TMyButton(viewport(), spec.id, caption, x, y, kButtonWidth, kButtonHeight, true);
+    for (const ButtonRow& row : rows) {
+        if (!row.made) continue;
+        const std::string caption = row.caption ? row.caption : "Chemistry - " + symbol;
+        auto* button = new TMyButton(viewport(), row.id, caption, x, y, kButtonWidth, kButtonHeight, true);
         button->setObjectName(QString::fromStdString(caption));
-        if (spec.id == CM_PRINT) m_printButton = button;
-        if (spec.id == CM_FILESAVE) m_saveButton = button;
+        if (row.id == CM_PRINT) m_printButton = button;
+        if (row.id == CM_FILESAVE) m_saveButton = button;
         m_columnButtons.push_back(button);
         y += 27;
     }
