@@ -1,0 +1,13 @@
+#include "views/ui/TShowMCtrans.h"
+
+namespace zefo {
+
+TShowMCtrans::TShowMCtrans(QWidget* parent, const MonteCarloStatsReport::Run& run)
+    : TListShowWindow(parent, static_cast<int>(run.isotopes.size() + run.blocks.size() * 8 + 20), 1)
+{
+    setObjectName(QStringLiteral("TShowMCtrans"));
+    setWindowTitle(QStringLiteral(" Monte Carlo transmission statistics by blocks"));
+    for (const std::string& line : MonteCarloStatsReport::Build(run)) AddLine(line);
+}
+
+} // namespace zefo
