@@ -17,7 +17,10 @@
 #include "nucdata/distribution_conversions.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
+#include "nucdata/charge_states.h"
+#include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
 
 #include <algorithm>
@@ -84,9 +87,11 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // The energy spectrum behind a layer, the fold of its three parts: the share of it above 0 becomes the
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
-void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct)
+void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
+                         distribution* kept = nullptr)
 {
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    distribution local(0.0, 1.0, -1, "MeV/u");
+    distribution& spectrum = kept ? *kept : local;
     spectrum.FoldMany(3, parts, 2, false, 0);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
@@ -348,7 +353,31 @@ double TransportEnergyAfterStripper(Ccalc& F)
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
-    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel);
+    distribution leaving(0.0, 1.0, -1, "MeV/u");
+    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
+                        &leaving);
+
+    // The share of the charge state the line carries on, behind the stripper.
+    if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
+        const s_option& option = CurrentOptions().option;
+        const int Q = F.GetChargeState(0);
+        const double mean = leaving.Mean();
+        double share = 0.0;
+        if (ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
+                                    mean)) {
+            share = ChargeStateShare(F, Q, leaving, mean, stripper);
+        } else {
+            // The ions enter the stripper with the distribution they had behind the target.
+            const Compound& target = targetBlock->Material();
+            const double back = EnergyAfterMaterial(F, mean, target, -target.GetThicknessUnit3());
+            ChargeStateFractions(F, back, target, true);
+            ChargeStateFractions(F, mean, stripper, false);
+            const int index = F.GetZ() - Q;
+            if (index >= 0 && index < static_cast<int>(CurrentNuclearData().ChargeStateFractionTable.size()))
+                share = CurrentNuclearData().ChargeStateFractionTable[static_cast<std::size_t>(index)];
+        }
+        stripperBlock->SetChargeStateFactor(share);
+    }
     return 1.0;
 }
 

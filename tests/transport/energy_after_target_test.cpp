@@ -193,3 +193,50 @@ TEST(ChargeStateFraction, NoSelectionGivesOne)
         EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0) << c.what;
     }
 }
+
+TEST(EnergyAfterStripper, ChargeStateShareBehindTheStripper)
+{
+    struct Case {
+        const char* what;
+        double stripper;      // mg/cm2
+        int rule;             // UseChargeForEnergy
+    };
+    const Case cases[] = {
+        {"stripper of thickness 0", 0.0, 2},
+        {"carbon, integrated over the spectrum", 50.0, 1},
+        {"carbon, at the mean energy", 50.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InstalledSession state;
+        Session& g = state.state();
+        g.options.option.Display_ChargeState = 1;
+        g.options.option.Mechanism_UseChargeForEnergy = c.rule;
+        // 238U at 100 MeV/u: behind carbon a good part of it keeps three electrons.
+        ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+        g.lineSetup.projectile->SetEnergy(100.0);
+        Target().SetThickness(20.0, kMgCm2);
+        Stripper().SetThickness(c.stripper, kMgCm2);
+        Ccalc beam = Fragment(92, 146);
+        beam.SetBeamFlag(true);
+        beam.SetChargeState(0, 89);
+        ASSERT_EQ(TransportEnergyAfterTarget(beam, 1), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(beam), 1.0);
+        distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        distribution& stripperOut = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        if (c.stripper == 0.0) {
+            // Nothing changes: the target's momenta go on and every charge state passes.
+            EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0);
+            EXPECT_DOUBLE_EQ(stripperOut.Mean(), targetOut.Mean());
+            EXPECT_DOUBLE_EQ(stripperOut.Sigma(), targetOut.Sigma());
+            continue;
+        }
+        EXPECT_LT(stripperOut.Mean(), targetOut.Mean());
+        // The narrow beam spectrum: the share equals the equilibrium fraction at its mean energy.
+        const double E = beam.GetValue(Ccalc::kEnergyAfterTarget);
+        ChargeStateFractions(beam, E, Stripper().Material(), true);
+        const double expected = CurrentNuclearData().ChargeStateFractionTable[92 - 89];
+        ASSERT_GT(expected, 0.01);
+        EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 0.03 * expected);
+    }
+}
