@@ -397,6 +397,12 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        if (state.range(1) != 0) {
+            // The energy step moves the matrix's energies: each pass starts from a fresh fill.
+            state.PauseTiming();
+            zefo::TransportReactionInTarget(fragment);
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(fragment, 1));
         benchmark::DoNotOptimize(zefo::TransportEnergyAfterStripper(fragment));
     }

@@ -307,8 +307,11 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         matrix.ShiftEnergies(shift);
     }
     energySpread.ShiftX(-energySpread.Mean());
-    // A kinematic spectrum reaching below 0 keeps its range: the matrix cuts its own stopped products.
     storeEnergyStatistics(F, spectrum);
+    // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
+    // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
+    if (spectrum.Low() < kStoppedEdge_MeVu)
+        spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
     BuildMomentumDistributionFromEnergy(F, spectrum, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum),
                                         false);
     return 1.0;

@@ -94,8 +94,15 @@ TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
     Target().SetThickness(1000.0, kMgCm2);
     ExpectEnergyInsideTheMatrix(argon);
     EXPECT_LT(argon.GetValue(Ccalc::kEnergyAfterTarget), thin - 1.0);
-    // The stripper carries it on.
+    // A stripper slows it a little more; the slowest part of the wide spectrum stops in it and does not
+    // drag the rest down.
+    const double behindTarget = argon.GetValue(Ccalc::kEnergyAfterTarget);
+    Stripper().SetThickness(100.0, kMgCm2);
     EXPECT_EQ(TransportEnergyAfterStripper(argon), 1.0);
+    EXPECT_LT(argon.GetValue(Ccalc::kEnergyAfterTarget), behindTarget);
+    EXPECT_GT(argon.GetValue(Ccalc::kEnergyAfterTarget), 0.8 * behindTarget);
+    EXPECT_LT(Stripper().GetUnstoppedFactor(), 1.0);
+    EXPECT_GT(Stripper().GetUnstoppedFactor(), 0.8);
 }
 
 TEST(ChargeStateShare, RuleOfUseChargeForEnergy)
