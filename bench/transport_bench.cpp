@@ -11,6 +11,7 @@
 // its kinematics matrix fill.
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Wedge.h"
@@ -33,6 +34,7 @@
 #include "transport/secondary_production.h"
 #include "transport/CalculationState.h"
 #include "transport/energy_distributions.h"
+#include "transport/energy_after_target.h"
 #include "nucdata/Cproj.h"
 #include "transport/target_steps.h"
 #include "reactions/fission/FissionCompare.h"
@@ -376,3 +378,34 @@ static void BM_TransportReactionInTargetFission(benchmark::State& state)
     state.counters["W"] = W;
 }
 BENCHMARK(BM_TransportReactionInTargetFission)->Unit(benchmark::kMillisecond);
+
+// The energy steps behind the target and the stripper for one fragment: 46Ar made by fragmentation of
+// 48Ca (mechanism 0) and as a two-body product (7), 1 g/cm2 beryllium and 100 mg/cm2 carbon, at 32 and 64
+// points.
+static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    g.options.CurrentDistributionPoints = static_cast<int>(state.range(0));
+    g.options.option.Mechanism_Reaction = static_cast<int>(state.range(1));
+    zefo::CurrentBeamLine().TargetBlock()->SetThickness(1000.0, 1);
+    zefo::CurrentBeamLine().StripperBlock()->SetThickness(100.0, 1);
+    zefo::Ccalc fragment(18, 28);
+    fragment.SetValuesToOne();
+    if (state.range(1) != 0 && zefo::TransportReactionInTarget(fragment) <= 0.0) {
+        state.SkipWithError("no kinematics for the product");
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            // The energy step moves the matrix's energies: each pass starts from a fresh fill.
+            state.PauseTiming();
+            zefo::TransportReactionInTarget(fragment);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(fragment, 1));
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterStripper(fragment));
+    }
+    state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
+}
+BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);

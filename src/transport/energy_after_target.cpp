@@ -3,6 +3,8 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/MatrixKinem.h"
+#include "reactions/kinematics/fragment_velocity.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/energy_straggling.h"
@@ -15,7 +17,10 @@
 #include "nucdata/distribution_conversions.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
+#include "nucdata/charge_states.h"
+#include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
 
 #include <algorithm>
@@ -33,7 +38,8 @@ constexpr double kNarrowestStraggling_MeVu = 1e-6;
 constexpr double kSecondaryReactionCoefficient = 2.0;
 constexpr double kStoppedEdge_MeVu = 0.01;    // the part of a spectrum above 0 (and a little beyond)
 
-bool isKinematicsMechanism(int mechanism) { return mechanism >= 2 && mechanism <= 7; }
+bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
+constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
 
 // The beam's momentum spread (percent, at least 1e-6) and the shape of its profile.
 double beamMomentumSpread(const BeamLine& line)
@@ -81,9 +87,11 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // The energy spectrum behind a layer, the fold of its three parts: the share of it above 0 becomes the
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
-void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct)
+void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
+                         distribution* kept = nullptr)
 {
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    distribution local(0.0, 1.0, -1, "MeV/u");
+    distribution& spectrum = kept ? *kept : local;
     spectrum.FoldMany(3, parts, 2, false, 0);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
@@ -129,8 +137,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         storeEnergyStatistics(F, energy);
         return 1.0;
     }
-    if (isKinematicsMechanism(mechanism) && !noReaction)
-        return 0.0;
+    const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
 
     // Production over the target depth.
     distribution rectangle(0.0, 1.0, -1, "MeV/u");
@@ -138,6 +145,23 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     EnergyRectangleAfterTarget(F, E0, rectangle);
     if (targetBlock->Transmission(nullptr) == 0.0)
         return 0.0;
+
+    // Two-body and fission products: the matrix's energy spectrum around its reference energy, and half
+    // the difference between the span it covers and the span expected at the fragment's mean velocity.
+    MatrixKinem& matrix = targetBlock->Kinematics();
+    distribution kinematicSpectrum(0.0, 1.0, -1, "MeV/u");
+    double dk = 0.0;
+    if (kinematics) {
+        if (matrix.ApplyToDistribution(2, true, true, true) < 0)
+            return 0.0;
+        kinematicSpectrum.Assign(*matrix.GetDistribution());
+        kinematicSpectrum.ShiftX(-matrix.GetReferenceEnergy());
+        const double Ec = EnergyWithVelocityFactor(
+            projectile.GetEnergy(),
+            FragmentVelocityRatioForCurrentTarget(projectile, F, projectile.GetEnergy(), false));
+        const double span = matrix.EnergyRangeAtEnergy(Ec, 2);
+        dk = std::fabs(span - (kinematicSpectrum.High() - kinematicSpectrum.Low())) / 2.0;
+    }
 
     // The reaction's momentum width, with its asymmetry for fragmentation.
     const double gamma = GammaFromEnergyPerNucleon(E0);
@@ -160,6 +184,11 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         const double g2 = GoldhaberMomentumWidth(F.GetAValue() + 2.0, F.GetAValue());
         left = std::hypot(g2, left);
         right = std::hypot(g2, right);
+    } else if (secondaryReactions && kinematics
+               && ((crossSection > 0.0 && crossSection < 1e-98) || F.GetSecondaryReactionFlag()
+                   || targetBlock->GetThicknessFactor() > kSecondaryReactionCoefficient)) {
+        // Made from a heavier product of the primary reaction: a wider Goldhaber width replaces it.
+        left = right = GoldhaberMomentumWidth(F.GetAValue() + 10.0, F.GetAValue());
     }
     if ((convolutionWidth && mechanism == 0) || noReaction)
         left = right = 0.0;
@@ -201,8 +230,49 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         sf = EnergyStragglingInMaterial(F, Ep, target, t / 2.0, -1, -1);
     }
     const double sE = Hypot4(sb, sf, d, 0.0);
+
+    // Kinematics: the spread of the matrix's energy range under the fission-excitation spread (modes 3
+    // and 4 against mode 1), and the ramp that reshapes the production rectangle when the range reached
+    // from half the target depth is wider on both sides than the one of the thin target (mode 0).
+    double sk = 0.0, dk2 = 0.0;
+    distribution ramp(0.0, 1.0, -1, "MeV/u");
+    bool withRamp = false;
+    if (kinematics) {
+        const s_kinem_summary& m1 = matrix.Summary(1);
+        int count = 0;
+        double U = 0.0, V = 0.0;
+        for (int k = 3; k <= 4; ++k) {
+            const s_kinem_summary& mk = matrix.Summary(k);
+            if (mk.minEnergy > 0.0 && mechanism != kTwoBodyMechanism) {
+                ++count;
+                U += std::fabs(m1.maxEnergy - mk.maxEnergy);
+                V += std::fabs(m1.minEnergy - mk.minEnergy);
+            }
+        }
+        if (count > 1) {
+            U /= count;
+            V /= count;
+        }
+        sk = (U + V) / 2.0;
+        dk2 = U - V;
+        const auto beforeHalf = [&](double E) { return EnergyBeforeMaterial(F, E, target, t / 2.0); };
+        const double max2 = beforeHalf(m1.maxEnergy), min2 = beforeHalf(m1.minEnergy);
+        const double r2 = beforeHalf(m1.reactionEnergy);
+        const s_kinem_summary& m0 = matrix.Summary(0);
+        const double aa = (r2 - min2) - (m0.reactionEnergy - m0.minEnergy);
+        const double ab = (max2 - r2) - (m0.maxEnergy - m0.reactionEnergy);
+        if (aa > 0.0 && ab > 0.0) {
+            const double q = aa / ab;
+            const double B = (1.0 / q + 2.0 - q) / (q + 1.0 / q);
+            ramp.SetLinearRamp(-aa, std::max(B, 0.0), ab, std::max(1.0 + (1.0 - B) / q, 0.0));
+            withRamp = true;
+        }
+    }
+
     // Gaussian straggling is part of the Gaussian width; the tailed shape is folded in on its own.
-    const double Y = tailedStraggling() ? 0.0 : sE;
+    double Y = std::hypot(dk, sk);
+    if (!tailedStraggling())
+        Y = std::hypot(Y, sE);
     distribution strag(0.0, 1.0, -1, "MeV/u");
     setCentredGauss(strag, std::max(Y, kNarrowestStraggling_MeVu), 4.0);
     if (tailedStraggling()) {
@@ -214,8 +284,36 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         strag.Assign(folded);
     }
 
-    distribution* parts[] = {&rectangle, &strag, &egold};
-    takeSpectrumThrough(F, *targetBlock, parts, false);
+    if (!kinematics) {
+        distribution* parts[] = {&rectangle, &strag, &egold};
+        takeSpectrumThrough(F, *targetBlock, parts, false);
+        return 1.0;
+    }
+
+    // Kinematics: the matrix keeps the production spread (everything but its own kinematic spectrum) as
+    // its energy spread; the spectrum behind the target is the kinematic one folded with it.
+    distribution production(0.0, 1.0, -1, "MeV/u");
+    distribution* widths[] = {&egold, &strag, &ramp};
+    production.FoldMany(withRamp ? 3 : 2, widths, 2, false, 0);
+    distribution& energySpread = *matrix.EnergySpread();
+    distribution* spreadParts[] = {&production, &rectangle};
+    energySpread.FoldMany(2, spreadParts, 2, false, 0);
+    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    distribution* pair[] = {&kinematicSpectrum, &energySpread};
+    spectrum.FoldPair(pair, 2, false, 0);
+    const double shift = spectrum.Mean() - matrix.GetReferenceEnergy() - dk2;
+    if (shift > 0.0 && mechanism != kTwoBodyMechanism) {
+        matrix.ShiftEnergyAxis(shift);
+        matrix.ShiftEnergies(shift);
+    }
+    energySpread.ShiftX(-energySpread.Mean());
+    storeEnergyStatistics(F, spectrum);
+    // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
+    // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
+    if (spectrum.Low() < kStoppedEdge_MeVu)
+        spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
+    BuildMomentumDistributionFromEnergy(F, spectrum, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum),
+                                        false);
     return 1.0;
 }
 
@@ -258,7 +356,31 @@ double TransportEnergyAfterStripper(Ccalc& F)
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
-    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel);
+    distribution leaving(0.0, 1.0, -1, "MeV/u");
+    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
+                        &leaving);
+
+    // The share of the charge state the line carries on, behind the stripper.
+    if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
+        const s_option& option = CurrentOptions().option;
+        const int Q = F.GetChargeState(0);
+        const double mean = leaving.Mean();
+        double share = 0.0;
+        if (ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
+                                    mean)) {
+            share = ChargeStateShare(F, Q, leaving, mean, stripper);
+        } else {
+            // The ions enter the stripper with the distribution they had behind the target.
+            const Compound& target = targetBlock->Material();
+            const double back = EnergyAfterMaterial(F, mean, target, -target.GetThicknessUnit3());
+            ChargeStateFractions(F, back, target, true);
+            ChargeStateFractions(F, mean, stripper, false);
+            const int index = F.GetZ() - Q;
+            if (index >= 0 && index < static_cast<int>(CurrentNuclearData().ChargeStateFractionTable.size()))
+                share = CurrentNuclearData().ChargeStateFractionTable[static_cast<std::size_t>(index)];
+        }
+        stripperBlock->SetChargeStateFactor(share);
+    }
     return 1.0;
 }
 

@@ -5,10 +5,13 @@
 // distributions in the target and stripper blocks (BLOCK::MomentumDistribution, incoming and outgoing) and
 // the mean and sigma of the energy in the fragment's result entries 7 and 8.
 //
-// Not yet included: the two-body and fission mechanisms (2 to 7), whose kinematics matrix is not filled
-// yet (the target step gives 0 for them); the charge-state fractions of the two layers; the transverse
-// distributions (lateral straggling, the planes' position distributions) and the working set of the block
-// loop.
+// Two-body and fission products (mechanisms 2 to 7) take their spectrum from the target's kinematics
+// matrix, folded with the production spread, which the matrix keeps as its energy spread. Behind the
+// stripper the share of the charge state carried on becomes the stripper's charge-state factor.
+//
+// Not yet included: the transverse distributions (lateral straggling, the planes' position
+// distributions), the working set of the block loop, the target's own charge-state share and the stored
+// cross sections (takeStored).
 namespace zefo {
 
 class Ccalc;

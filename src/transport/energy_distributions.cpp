@@ -291,6 +291,21 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     BuildEnergyDistributionFromMomentum(F, targetOut, before);
     meanBefore = before.Mean();
 
+    // The ions too slow to get through stop in the stripper: the spectrum carried on starts at the lowest
+    // energy that still gets out (the change of variable needs distinct exit energies).
+    double getsThrough = 1.0;
+    {
+        const int m = before.GetNumberOfBins();
+        int first = 0;
+        while (first < m && EnergyAfterMaterial(F, before.GetX(first), stripper, ts) <= 0.0)
+            ++first;
+        if (first > 0 && first < m) {
+            const double total = before.IntegralSimpson();
+            const double low = before.GetX(first);
+            getsThrough = total > 0.0 ? before.FractionBetween(low, before.High(), false, false) : 1.0;
+            before.RestrictRange(low, before.High(), 2, false);
+        }
+    }
     distribution2 carried(before);
     const int n = carried.GetNumberOfBins();
     std::vector<double> after(static_cast<std::size_t>(n) + 1);
@@ -331,6 +346,7 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     const double reactionEnergy = std::max((meanBefore + meanAfter) / 2.0, kLowestReactionEnergy_MeVu);
     stripperBlock->SetUnreactedFactor(
         std::exp(-stripper.AtomsPerMillibarn() * FusionCrossSectionOnCompound(F, stripper, reactionEnergy)));
+    fraction *= std::clamp(getsThrough, 0.0, 1.0);
     stripperBlock->SetUnstoppedFactor(fraction);
     return fraction;
 }

@@ -241,14 +241,17 @@ TEST(UpdateReferenceMomenta, Failures)
         EXPECT_EQ(dipole->GetRigidity(), 0.0);
     }
     {
-        SCOPED_TRACE("a two-body product whose kinematics cannot be evaluated");
+        SCOPED_TRACE("a two-body product, tuned through its kinematics");
         test::InstalledSession state;
         state.state().options.option.Mechanism_Reaction = 7;
         Setting().SetNucleusFullyStripped(16, 20, 16);
         auto* dipole = new TunedBlock();
         dipole->TuneToMomentum(5000.0);
-        EXPECT_EQ(UpdateReferenceMomenta(), -777);
-        EXPECT_EQ(dipole->Momentum(), 5000.0);
+        EXPECT_EQ(UpdateReferenceMomenta(), 1);
+        // 36S behind the target, no faster than the 140 MeV/u beam (521 MeV/c per nucleon).
+        EXPECT_NE(dipole->Momentum(), 5000.0);
+        EXPECT_GT(dipole->Momentum(), 0.0);
+        EXPECT_LT(dipole->Momentum(), 36 * 521.0);
 
         // A model that gives no cross section for it stops the calculation before the kinematics.
         struct NoCrossSection : EPAX {

@@ -1,0 +1,249 @@
+// The fragment's energy behind the production target for two-body and fission products, and the share of
+// a fragment in the charge state that the line selects behind a layer.
+#include "transport/charge_state_fraction.h"
+#include "transport/energy_after_target.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/MatrixKinem.h"
+#include "beamline/block_kinds.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/charge_states.h"
+#include "nucdata/kinematics.h"
+#include "numerics/distribution.h"
+#include "reactions/fission/FissileNucleus.h"
+#include "reactions/fission/FissionCompare.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
+#include "transport/target_steps.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+
+namespace {
+
+constexpr int kMgCm2 = 1;
+
+BLOCK_Cible& Target() { return *CurrentBeamLine().TargetBlock(); }
+BLOCK_Stripper& Stripper() { return *CurrentBeamLine().StripperBlock(); }
+
+Ccalc Fragment(int Z, int N)
+{
+    Ccalc f(Z, N);
+    f.SetValuesToOne();
+    return f;
+}
+
+// The energy behind the target of a product whose kinematics the target step has filled: entries 7 and 8
+// lie inside the energies of the matrix's spectrum, and the outgoing momenta carry the same mean.
+void ExpectEnergyInsideTheMatrix(Ccalc& F)
+{
+    ASSERT_GT(TransportReactionInTarget(F), 0.0);
+    ASSERT_EQ(TransportEnergyAfterTarget(F, 1), 1.0);
+    const distribution& spectrum = *Target().Kinematics().GetDistribution();
+    const double mean = F.GetValue(Ccalc::kEnergyAfterTarget);
+    const double sigma = F.GetValue(Ccalc::kEnergyDeviation);
+    EXPECT_GT(mean, spectrum.Low());
+    EXPECT_LT(mean, spectrum.High());
+    EXPECT_GT(sigma, 0.0);
+    EXPECT_LT(sigma, spectrum.High() - spectrum.Low());
+    // E grows about as p squared: the energy of the mean momentum lies below the mean energy by about
+    // sigma^2 / (4 E).
+    const double p = Target().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean();
+    const double E = EnergyPerNucleonFromMomentum(F, p, 0.0);
+    EXPECT_LE(E, mean * 1.002);
+    EXPECT_NEAR(E, mean, 0.5 * sigma * sigma / mean + 0.005 * mean);
+}
+
+} // namespace
+
+TEST(EnergyAfterTarget, CoulombFissionProductInsideTheMatrixRange)
+{
+    test::InstalledSession state;
+    Session& g = state.state();
+    ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+    g.lineSetup.projectile->SetEnergy(345.0);
+    Target().SetThickness(500.0, kMgCm2);
+    g.options.option.Mechanism_Reaction = 3;
+    // The fissioning 238U at 12 MeV, cached under a key of the present settings.
+    auto& cache = g.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
+    cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    Ccalc tin = Fragment(50, 82);   // 132Sn
+    ExpectEnergyInsideTheMatrix(tin);
+    // Fission in flight: the fragments keep about the beam's velocity, spread by the fission kick.
+    EXPECT_NEAR(tin.GetValue(Ccalc::kEnergyAfterTarget), 345.0, 0.25 * 345.0);
+    EXPECT_GT(tin.GetValue(Ccalc::kEnergyDeviation), 1.0);
+}
+
+TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
+{
+    test::InstalledSession state;
+    state.state().options.option.Mechanism_Reaction = 7;
+    Ccalc argon = Fragment(18, 28);   // 48Ca + 9Be -> 46Ar + 11C at 140 MeV/u
+    Target().SetThickness(50.0, kMgCm2);
+    ExpectEnergyInsideTheMatrix(argon);
+    const double thin = argon.GetValue(Ccalc::kEnergyAfterTarget);
+    // A thicker target slows the product more.
+    Target().SetThickness(1000.0, kMgCm2);
+    ExpectEnergyInsideTheMatrix(argon);
+    EXPECT_LT(argon.GetValue(Ccalc::kEnergyAfterTarget), thin - 1.0);
+    // A stripper slows it a little more; the slowest part of the wide spectrum stops in it and does not
+    // drag the rest down.
+    const double behindTarget = argon.GetValue(Ccalc::kEnergyAfterTarget);
+    Stripper().SetThickness(100.0, kMgCm2);
+    EXPECT_EQ(TransportEnergyAfterStripper(argon), 1.0);
+    EXPECT_LT(argon.GetValue(Ccalc::kEnergyAfterTarget), behindTarget);
+    EXPECT_GT(argon.GetValue(Ccalc::kEnergyAfterTarget), 0.8 * behindTarget);
+    EXPECT_LT(Stripper().GetUnstoppedFactor(), 1.0);
+    EXPECT_GT(Stripper().GetUnstoppedFactor(), 0.8);
+}
+
+TEST(ChargeStateShare, RuleOfUseChargeForEnergy)
+{
+    struct Case {
+        int rule;
+        double threshold;
+        double mean;
+        bool overSpectrum;
+    };
+    const Case cases[] = {
+        {0, 50.0, 10.0, false}, {1, 50.0, 200.0, true}, {2, 50.0, 49.0, true},
+        {2, 50.0, 51.0, false}, {3, 30.0, 29.0, true},  {3, 30.0, 31.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChargeStateOverSpectrum(c.rule, c.threshold, c.mean), c.overSpectrum)
+            << c.rule << " " << c.threshold << " " << c.mean;
+    }
+}
+
+namespace {
+
+// 132Sn behind a carbon stripper at 20 MeV/u, where it carries some electrons: the stripper's outgoing
+// momenta centred there.
+struct TinBehindCarbon {
+    test::InstalledSession state;
+    Ccalc tin = Fragment(50, 82);
+    static constexpr double kEnergy = 20.0;
+
+    TinBehindCarbon()
+    {
+        state.state().options.option.Display_ChargeState = 1;
+        Stripper().SetThickness(20.0, kMgCm2);
+        const double p = MomentumFromEnergyPerNucleon(tin, kEnergy, 0.0);
+        Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum)->SetGauss(0.99 * p, 1.01 * p, p, 0.001 * p);
+        tin.SetChargeState(0, 49);
+    }
+    double expected(int Q)
+    {
+        ChargeStateFractions(tin, kEnergy, Stripper().Material(), true);
+        return CurrentNuclearData().ChargeStateFractionTable[static_cast<std::size_t>(50 - Q)];
+    }
+};
+
+} // namespace
+
+TEST(ChargeStateFraction, SelectedByTheRigidityBlockBehind)
+{
+    TinBehindCarbon f;
+    // Nothing selects behind the stripper yet.
+    EXPECT_FALSE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0);
+
+    CreateBlock(blockkind::kDipole, "D1", nullptr);
+    const double expected = f.expected(49);
+    ASSERT_GT(expected, 0.01);
+    ASSERT_LT(expected, 0.99);
+    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 1e-3 * expected);
+    // A charge state beyond the fragment's count takes its last one.
+    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 5));
+    EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 1e-3 * expected);
+
+    // A fraction below the suppression threshold passes nothing.
+    f.state.state().options.values.ChargeSuppression_FragmentIndivid = 1.5 * expected;
+    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_EQ(Stripper().GetChargeStateFactor(), 0.0);
+}
+
+TEST(ChargeStateFraction, NoSelectionGivesOne)
+{
+    struct Case {
+        const char* what;
+        bool chargeStates;
+        double thickness;
+        bool matterBetween;
+    };
+    const Case cases[] = {
+        {"charge states off", false, 20.0, false},
+        {"stripper of thickness 0", true, 0.0, false},
+        {"another layer before the dipole", true, 20.0, true},
+    };
+    for (const Case& c : cases) {
+        TinBehindCarbon f;
+        f.state.state().options.option.Display_ChargeState = c.chargeStates ? 1 : 0;
+        Stripper().SetThickness(c.thickness, kMgCm2);
+        if (c.matterBetween) {
+            auto* silicon = dynamic_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, "Si", nullptr));
+            ASSERT_NE(silicon, nullptr);
+            silicon->SetThickness(100.0, kMgCm2);
+        }
+        CreateBlock(blockkind::kDipole, "D1", nullptr);
+        Stripper().SetChargeStateFactor(0.5);
+        EXPECT_FALSE(ChargeStateFraction(Stripper(), f.tin, 0)) << c.what;
+        EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0) << c.what;
+    }
+}
+
+TEST(EnergyAfterStripper, ChargeStateShareBehindTheStripper)
+{
+    struct Case {
+        const char* what;
+        double stripper;      // mg/cm2
+        int rule;             // UseChargeForEnergy
+    };
+    const Case cases[] = {
+        {"stripper of thickness 0", 0.0, 2},
+        {"carbon, integrated over the spectrum", 50.0, 1},
+        {"carbon, at the mean energy", 50.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InstalledSession state;
+        Session& g = state.state();
+        g.options.option.Display_ChargeState = 1;
+        g.options.option.Mechanism_UseChargeForEnergy = c.rule;
+        // 238U at 100 MeV/u: behind carbon a good part of it keeps three electrons.
+        ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+        g.lineSetup.projectile->SetEnergy(100.0);
+        Target().SetThickness(20.0, kMgCm2);
+        Stripper().SetThickness(c.stripper, kMgCm2);
+        Ccalc beam = Fragment(92, 146);
+        beam.SetBeamFlag(true);
+        beam.SetChargeState(0, 89);
+        ASSERT_EQ(TransportEnergyAfterTarget(beam, 1), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(beam), 1.0);
+        distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        distribution& stripperOut = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        if (c.stripper == 0.0) {
+            // Nothing changes: the target's momenta go on and every charge state passes.
+            EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0);
+            EXPECT_DOUBLE_EQ(stripperOut.Mean(), targetOut.Mean());
+            EXPECT_DOUBLE_EQ(stripperOut.Sigma(), targetOut.Sigma());
+            continue;
+        }
+        EXPECT_LT(stripperOut.Mean(), targetOut.Mean());
+        // The narrow beam spectrum: the share equals the equilibrium fraction at its mean energy.
+        const double E = beam.GetValue(Ccalc::kEnergyAfterTarget);
+        ChargeStateFractions(beam, E, Stripper().Material(), true);
+        const double expected = CurrentNuclearData().ChargeStateFractionTable[92 - 89];
+        ASSERT_GT(expected, 0.01);
+        EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 0.03 * expected);
+    }
+}
