@@ -430,3 +430,28 @@ TEST(FirstRigidity, BeamEnergyAndTargetThicknessThatMatchIt)
     EXPECT_EQ(TargetThicknessFromFirstRigidity(20), -1.0);
     EXPECT_GT(BeamEnergyFromFirstRigidity(20), 150.0);
 }
+
+// A Coulomb-fission product of a 345 MeV/u 238U beam: the first dipole is tuned through the fission
+// kinematics to a momentum near the beam's per nucleon (873 MeV/c per nucleon ahead of the target).
+TEST(UpdateReferenceMomenta, CoulombFissionProductOfUranium)
+{
+    test::InstalledSession state;
+    Session& g = state.state();
+    ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+    g.lineSetup.projectile->SetEnergy(345.0);
+    Target().SetThickness(500.0, kMgCm2);
+    g.options.option.Mechanism_Reaction = 3;
+    auto& cache = g.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
+    cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    Setting().SetNucleusFullyStripped(50, 82, 50);   // 132Sn
+    auto* dipole = new TunedBlock();
+    dipole->TuneToMomentum(5000.0);
+    for (const int peakOrMean : {0, 1}) {
+        SCOPED_TRACE(peakOrMean);
+        g.options.option.Display_BrhoMaxMean = peakOrMean;
+        EXPECT_EQ(UpdateReferenceMomenta(), 1);
+        EXPECT_GT(dipole->Momentum(), 132 * 873.0 * 0.8);
+        EXPECT_LT(dipole->Momentum(), 132 * 873.0 * 1.1);
+    }
+}
