@@ -229,7 +229,10 @@ void TMainWindow::CmAbrasionAblationFit()
         gauge.Close();
     }
     WriteFitStatistics(minFile.handle(), result.extremes);
-    const bool written = netFile.commit() & minFile.commit();
+    // Both files are committed even when the first fails: each keeps or replaces its own old copy.
+    const bool netWritten = netFile.commit();
+    const bool minWritten = minFile.commit();
+    const bool written = netWritten && minWritten;
     if (!written)
         Hooks().messageBox(kFitCaption, netFile.error().empty() ? minFile.error() : netFile.error(),
                            MB_OK | MB_ICONSTOP);
