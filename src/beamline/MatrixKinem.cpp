@@ -8,7 +8,7 @@
 #include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
-#include "numerics/spectrum_text.h"
+#include "numerics/histogram_text.h"
 #include "options/Options.h"
 
 #include <algorithm>

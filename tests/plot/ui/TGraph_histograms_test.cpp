@@ -3,7 +3,7 @@
 // grid of a simulation window.
 #include "plot/ui/TGraph.h"
 
-#include "analysis/G_spectre.h"
+#include "analysis/histogram_record.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"

@@ -2,7 +2,7 @@
 // damaged files that leave the plot as it was.
 #include "plot/TMyPlot.h"
 
-#include "analysis/G_spectre.h"
+#include "analysis/histogram_record.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "plot_snapshot.h"

@@ -1,4 +1,4 @@
-#include "numerics/spectrum_text.h"
+#include "numerics/histogram_text.h"
 
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/G_spectre.h"
+#include "analysis/histogram_record.h"
 
 #include "base/text_lines.h"
 #include "platform/AtomicFile.h"

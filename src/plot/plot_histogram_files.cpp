@@ -3,7 +3,7 @@
 // be read leaves the plot as it was and says why; the window then closes.
 #include "plot/TMyPlot.h"
 
-#include "analysis/G_spectre.h"
+#include "analysis/histogram_record.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 

@@ -2,7 +2,7 @@
 // spectrum file.
 #include "plot/ui/TGraph.h"
 
-#include "analysis/G_spectre.h"
+#include "analysis/histogram_record.h"
 #include "base/file_support.h"
 #include "views/ui/TMyGauge.h"
 #include "options/Options.h"
