@@ -1,6 +1,7 @@
 #include "analysis/histogram_record.h"
 
 #include "base/text_lines.h"
+#include "numerics/histogram_text.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
@@ -220,27 +221,10 @@ void SetRunHeaderGeometry(RunHeader& h, const SpectrumGeometry& g, int dimension
 
 std::string SpaHeaderText(const G_spectre& spectrum, const RunHeader& h, int nx, int ny)
 {
-    const bool twoD = spectrum.Dimension() == 2;
-    char line[128];
-    std::string text(1, '"');
-    text += HeaderWord(h, 50, 16);
-    text += '"';
-    if (twoD)
-        std::snprintf(line, sizeof line, " (%d %d)\n", nx, ny);
-    else
-        std::snprintf(line, sizeof line, " (%d)\n", nx);
-    text += line;
-    text += "*** " + std::string(h.data() + 69, 3) + " " + std::string(h.data() + 66, 2) + " " +
-            std::string(h.data() + 78, 8) + " " + std::string(h.data() + 73, 4) + "\n";
-    text += " 1\n";
-    std::snprintf(line, sizeof line, "%1d %s\n", spectrum.Dimension(), kCellWords[spectrum.CellType()]);
-    text += line;
-    text += "(\"" + HeaderWord(h, 210, 16);
-    if (twoD)
-        text += "\" \"" + HeaderWord(h, 226, 32);
-    text += "\")\n";
-    text += std::string(44, '-') + "\n";
-    return text;
+    const std::string date = std::string(h.data() + 69, 3) + " " + std::string(h.data() + 66, 2) + " " +
+                             std::string(h.data() + 78, 8) + " " + std::string(h.data() + 73, 4);
+    return SpaHeaderLines(HeaderWord(h, 50, 16), nx, spectrum.Dimension() == 2 ? ny : -1, date,
+                          kCellWords[spectrum.CellType()], HeaderWord(h, 210, 16), HeaderWord(h, 226, 32));
 }
 
 void G_spectre::Close()

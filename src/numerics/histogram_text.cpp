@@ -26,6 +26,28 @@ std::string spectrumName(const std::string& fileName)
 
 } // namespace
 
+std::string SpaHeaderLines(const std::string& name, int nx, int ny, const std::string& date, const char* cellWord,
+                           const std::string& param1, const std::string& param2)
+{
+    const bool twoD = ny >= 0;
+    char line[64];
+    std::string text = "\"" + name + "\"";
+    if (twoD)
+        std::snprintf(line, sizeof line, " (%d %d)\n", nx, ny);
+    else
+        std::snprintf(line, sizeof line, " (%d)\n", nx);
+    text += line;
+    text += "*** " + date + "\n";
+    text += " 1\n";
+    text += (twoD ? "2 " : "1 ") + std::string(cellWord) + "\n";
+    text += "(\"" + param1;
+    if (twoD)
+        text += "\" \"" + param2;
+    text += "\")\n";
+    text += std::string(44, '-') + "\n";
+    return text;
+}
+
 int WriteSpectrum2D(const std::string& fileName, int kind, const double* values, int nx, int ny, double /*min*/,
                     double /*max*/, bool scale)
 {
@@ -59,12 +81,7 @@ int WriteSpectrum2D(const std::string& fileName, int kind, const double* values,
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now))
         std::strftime(date, sizeof date, "%b %d %H:%M:%S %Y", local);
-    std::fprintf(f, "\"%s\" (%d %d)\n", spectrumName(fileName).c_str(), nx, ny);
-    std::fprintf(f, "*** %s\n", date);
-    std::fprintf(f, " 1\n");
-    std::fprintf(f, "%1d %s\n", 2, "word");
-    std::fprintf(f, "(\"%s\" \"%s\")\n", "Param1", "Param2");
-    std::fprintf(f, "--------------------------------------------\n");
+    std::fputs(SpaHeaderLines(spectrumName(fileName), nx, ny, date, "word", "Param1", "Param2").c_str(), f);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x) {
             const double v = values[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * nx];
