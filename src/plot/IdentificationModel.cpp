@@ -275,9 +275,9 @@ bool IdentificationModel::walkBin(Creglage& ion, int bin, const ObmenStruct& exc
         R.AoverQ2 = aOverQ(ion, MomentumFromEnergyPerNucleon(ion, R.E2, 0.0), R.beta2);
     }
 
-    // Upstream to the stripper or the walk's end.
+    // Upstream until the stripper is reached or the walk's end has been handled.
     int down = c.rate;
-    for (int i = c.previous[static_cast<std::size_t>(c.rate)]; i >= 0 && down != c.walkEnd && down != c.stripper;
+    for (int i = c.previous[static_cast<std::size_t>(c.rate)]; i >= 0 && i != c.stripper && down != c.walkEnd;
          down = i, i = c.previous[static_cast<std::size_t>(i)]) {
         BLOCK* B = c.blocks[static_cast<std::size_t>(i)];
         const IdentificationBinValues& D = c.values[static_cast<std::size_t>(down)];
