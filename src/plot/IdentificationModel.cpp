@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_Kicker.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Rotate.h"
 #include "beamline/BeamLine.h"
@@ -124,7 +125,8 @@ double IdentificationModel::RfTimeOfFlight(double t, double shift, double period
     return folded + turn * period;
 }
 
-std::vector<IdentificationItem> IdentificationModel::Items(int fragments, const std::function<double(int)>& rate,
+std::vector<IdentificationItem> IdentificationModel::Items(int fragments, const std::function<bool(int)>& selected,
+                                                           const std::function<double(int)>& rate,
                                                            const std::vector<PeakRates>& peakRates) const
 {
     std::vector<IdentificationItem> items;
@@ -133,10 +135,15 @@ std::vector<IdentificationItem> IdentificationModel::Items(int fragments, const 
         IdentificationItem item;
         item.fragment = i % fragments;
         item.turn = i / fragments;
+        if (selected && !selected(item.fragment))
+            continue;
+        // Items and peaks go in the same order: one peak per selected fragment and period.
+        if (!peakRates.empty() && items.size() >= peakRates.size())
+            break;
         const double r = rate(item.fragment);
         item.weights[0] = r > 1e-90 ? r : 0.0;
-        if (static_cast<std::size_t>(item.fragment) < peakRates.size()) {
-            const PeakRates& peak = peakRates[static_cast<std::size_t>(item.fragment)];
+        if (items.size() < peakRates.size()) {
+            const PeakRates& peak = peakRates[items.size()];
             if (peak.rate > 1e-90) {
                 item.weights[1] = item.weights[0] / peak.rate * peak.isomerRate;
                 item.weights[2] = item.weights[0] / peak.rate * peak.totalRate;
@@ -307,10 +314,17 @@ bool IdentificationModel::walkBin(Creglage& ion, int bin, const ObmenStruct& exc
                 const auto& optic = static_cast<BLOCK_Optic&>(*B);
                 const double p0 = B->ReferenceMomentum(ion, -1.0, false);
                 if (p0 > 0.0) {
+                    double x = D.x, y = D.y;
+                    if (B->GetKind() == blockkind::kRFsepar) {
+                        // The separator's kick first comes off in its deflection plane.
+                        const auto& separator = static_cast<const BLOCK_Kicker&>(*B);
+                        const double kick = V.p * separator.Kick().positionSlope + separator.Kick().positionOffset;
+                        (separator.GetDeflectionPlane() == 0 ? x : y) -= kick;
+                    }
                     const double d = 100.0 * (V.p / p0 - 1.0);
                     const auto& m = optic.OwnMatrix();
-                    V.x = m(kCoordX, kCoordX) * D.x + m(kCoordX, kCoordD) * d;
-                    V.y = m(kCoordY, kCoordY) * D.y + m(kCoordY, kCoordD) * d;
+                    V.x = m(kCoordX, kCoordX) * x + m(kCoordX, kCoordD) * d;
+                    V.y = m(kCoordY, kCoordY) * y + m(kCoordY, kCoordD) * d;
                 }
             }
         }

@@ -75,13 +75,16 @@ public:
     IdentificationModel(BeamLine& line, IdentificationSettings settings);
     ~IdentificationModel();
 
-    // The items of a store of a fragments: a x turns, fragment i mod a in period i div a, weight 0 the
-    // fragment's rate at the rate block (rate(index)), weights 1 and 2 from the peak rates (isomer and
-    // total share; peakRates may be empty). Rates not above 1e-90 weigh 0.
+    // The items of a store of a fragments: index i stands for fragment i mod a in period i div a, taken when
+    // selected(fragment) (empty: all); weight 0 the fragment's rate at the rate block (rate(index)),
+    // weights 1 and 2 its isomer and total share from the rates of the item's peak (peakRates: one per
+    // peak of the plot, in item order; no more items than peaks; may be empty). Rates not above 1e-90
+    // weigh 0.
     struct PeakRates {
         double rate = 0.0, isomerRate = 0.0, totalRate = 0.0;
     };
-    std::vector<IdentificationItem> Items(int fragments, const std::function<double(int)>& rate,
+    std::vector<IdentificationItem> Items(int fragments, const std::function<bool(int)>& selected,
+                                          const std::function<double(int)>& rate,
                                           const std::vector<PeakRates>& peakRates) const;
 
     // Builds the sampler: each item with a positive weight 0 walked and added. fragment(index) is the

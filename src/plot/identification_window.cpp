@@ -242,24 +242,32 @@ std::array<IdentRange, kIdentQuantities> ComputeIdentificationRanges(const Ident
                                                                      double threshold)
 {
     std::array<IdentRange, kIdentQuantities> ranges;
-    for (const int q : {kIdentX, kIdentX2, kIdentY, kIdentRange})
-        ranges[static_cast<std::size_t>(q)].maximum = -1e10;
     const int a = std::max(entries.fragments, 1);
-    for (int i = 0; i < entries.count; ++i) {
-        if (!(rate(i % a) > threshold))
-            continue;
-        for (const int q : {axes.xQuantity, axes.yQuantity}) {
+    const auto widen = [&](int q, bool allEntries) {
+        IdentRange& range = ranges[static_cast<std::size_t>(q)];
+        range = {};
+        if (q == kIdentX || q == kIdentX2 || q == kIdentY || q == kIdentRange)
+            range.maximum = -1e10;
+        const double factor = q == kIdentTOF ? 1.0 : 2.0;
+        for (int i = 0; i < entries.count; ++i) {
+            if (!allEntries && !(rate(i % a) > threshold))
+                continue;
             const double mean = entries.means[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)];
             const double sigma = entries.sigmas[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)];
-            IdentRange& range = ranges[static_cast<std::size_t>(q)];
-            if (q == kIdentTOF && mean == kMissingValue)
+            // A value the line calculation could not form would stretch the axis to -777.
+            if (mean == kMissingValue || sigma == kMissingValue)
                 continue;
-            const double widen = q == kIdentTOF ? 1.0 : 2.0;
             if (mean + sigma > range.maximum)
-                range.maximum = mean + widen * sigma;
+                range.maximum = mean + factor * sigma;
             if (mean - sigma < range.minimum)
-                range.minimum = mean - widen * sigma;
+                range.minimum = mean - factor * sigma;
         }
+        return range.minimum <= range.maximum;
+    };
+    for (const int q : {axes.xQuantity, axes.yQuantity}) {
+        // Without a fragment above the threshold the axis spans all of them, and without any a unit range.
+        if (!widen(q, false) && !widen(q, true))
+            ranges[static_cast<std::size_t>(q)] = {1.0, 0.0};
     }
     for (const int q : {kIdentRange, kIdentDE, kIdentDE2, kIdentZ})
         ranges[static_cast<std::size_t>(q)].minimum = std::max(ranges[static_cast<std::size_t>(q)].minimum, 0.0);

@@ -111,8 +111,9 @@ struct IdentRange {
 };
 // The axis ranges (indexed by quantity code) over the entries whose fragment's rate (rate(fragment index))
 // is above threshold: each mean +- sigma beyond the range widens it to mean +- 2 sigma (time of flight
-// to mean +- sigma, skipping -777); the range minimum stays at or above 0; dE, dE2 and Z minima are
-// raised to 0. Only the axes' quantities are computed.
+// to mean +- sigma); values of -777 are skipped; the range, dE, dE2 and Z minima are raised to 0. An axis
+// that no entry above the threshold reaches spans every entry, and with none at all 0..1. Only the axes'
+// quantities are computed.
 std::array<IdentRange, kIdentQuantities> ComputeIdentificationRanges(const IdentificationEntries& entries,
                                                                      const IdentificationAxes& axes,
                                                                      const std::function<double(int)>& rate,

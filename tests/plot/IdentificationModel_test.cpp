@@ -135,7 +135,7 @@ TEST(IdentificationModel, TheWalkCarriesPositionsBackThroughARotation)
         s.blocks.plotBlocks[3] = m1;
         s.blocks.plotBlocks[4] = m2;
         IdentificationModel model(f.line(), s);
-        const auto items = model.Items(1, [](int) { return 1.0; }, {});
+        const auto items = model.Items(1, {}, [](int) { return 1.0; }, {});
         const double p = MomentumFromEnergyPerNucleon(f.fragments[0], 100.0, 0.0);
         auto plot = model.Build(items, f.store(), arriving(p, 0.01 * p, 3.0, 7.0), {});
         ASSERT_NE(plot, nullptr);
@@ -162,7 +162,7 @@ TEST(IdentificationModel, RfPeriodsRepeatTheTimeOfFlight)
     s.bunchSigma_ns = 0.5;
     IdentificationModel model(f.line(), s);
     std::vector<int> carried;
-    const auto items = model.Items(2, [](int) { return 1.0; }, {});
+    const auto items = model.Items(2, {}, [](int) { return 1.0; }, {});
     ASSERT_EQ(items.size(), 6u);
     const double E = 100.0;   // MeV/u in M1
     const double p = MomentumFromEnergyPerNucleon(f.fragments[0], E, 0.0);
@@ -191,7 +191,7 @@ TEST(IdentificationModel, ItemsWithoutRateAndBinsWithoutVelocityDrawNothing)
     const IdentificationSettings s = f.flightLine(kIdentX);
     IdentificationModel model(f.line(), s);
     const double rates[] = {2.0, 1e-95};
-    const auto items = model.Items(2, [&rates](int i) { return rates[i]; }, {{2.0, 1.0, 3.0}});
+    const auto items = model.Items(2, {}, [&rates](int i) { return rates[i]; }, {{2.0, 1.0, 3.0}, {0.0, 0.0, 0.0}});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].weights[0], 2.0);
     EXPECT_EQ(items[0].weights[1], 1.0);
@@ -223,4 +223,25 @@ TEST(IdentificationModel, ItemsWithoutRateAndBinsWithoutVelocityDrawNothing)
         double x = 0.0, y = 0.0;
         ASSERT_EQ(plot->Sample(generator, x, y), 0);
     }
+}
+
+TEST(IdentificationModel, ItemsFollowTheSelectedFragmentsAndThePeaks)
+{
+    Fixture f;
+    IdentificationSettings s = f.flightLine(kIdentDE);
+    s.rfMode = true;
+    s.turns = 2;
+    IdentificationModel model(f.line(), s);
+    const auto rate = [](int i) { return 10.0 * (i + 1); };
+    // Fragment 0 not selected: fragment 1 once per period.
+    auto items = model.Items(2, [](int i) { return i == 1; }, rate, {});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::make_pair(items[1].fragment, items[1].turn), std::make_pair(1, 1));
+    EXPECT_EQ(items[1].weights[0], 20.0);
+    // Never more items than the plot has peaks; each takes its own peak's shares.
+    items = model.Items(2, {}, rate, {{10.0, 5.0, 10.0}, {20.0, 0.0, 40.0}, {1e-95, 1.0, 1.0}});
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].weights[2], 40.0);
+    EXPECT_EQ(items[2].weights[1], 0.0) << "a peak without rate gives no shares";
+    EXPECT_EQ(items[2].weights[0], 10.0);
 }

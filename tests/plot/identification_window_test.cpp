@@ -272,3 +272,28 @@ TEST(IdentificationRanges, OverTheFragmentsAboveTheThreshold)
     EXPECT_DOUBLE_EQ(ranges[kIdentX].minimum, -12.0);
     EXPECT_DOUBLE_EQ(ranges[kIdentX].maximum, -3.0);
 }
+
+TEST(IdentificationRanges, AxesStayUprightWithoutUsableFragments)
+{
+    // A - 2Q without TKE: mean and width -777. A missing width must not open the axis to -777 x 2.
+    IdentificationEntries e;
+    e.fragments = 2;
+    e.Resize(2);
+    e.means[kIdentAminus2Q] = {5.0, kMissingValue};
+    e.sigmas[kIdentAminus2Q] = {0.5, kMissingValue};
+    e.means[kIdentZ] = {20.0, 28.0};
+    e.sigmas[kIdentZ] = {0.3, 0.3};
+    const auto all = [](int) { return 1.0; };
+    auto ranges = ComputeIdentificationRanges(e, {kIdentAminus2Q, kIdentZ}, all, 1e-20);
+    EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].minimum, 4.0);
+    EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].maximum, 6.0);
+    // Every fragment below the threshold: the axes span them all instead of standing inverted at 1e10.
+    ranges = ComputeIdentificationRanges(e, {kIdentAminus2Q, kIdentZ}, [](int) { return 1e-30; }, 1e-20);
+    EXPECT_DOUBLE_EQ(ranges[kIdentZ].minimum, 19.4);
+    EXPECT_DOUBLE_EQ(ranges[kIdentZ].maximum, 28.6);
+    // Nothing usable at all: 0..1.
+    e.means[kIdentAminus2Q][0] = kMissingValue;
+    ranges = ComputeIdentificationRanges(e, {kIdentAminus2Q, kIdentZ}, all, 1e-20);
+    EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].minimum, 0.0);
+    EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].maximum, 1.0);
+}

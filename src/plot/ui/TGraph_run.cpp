@@ -128,12 +128,20 @@ bool TGraph::BuildIdentificationEvents()
     }
     std::vector<IdentificationModel::PeakRates> peakRates;
     TMyPlot& first = *plots.front();
-    if (static_cast<int>(first.peaks.size()) == fragments)
-        for (const PlotPeak& peak : first.peaks)
-            peakRates.push_back({peak.rate, peak.isomerRate, peak.totalRate});
+    for (const PlotPeak& peak : first.peaks)
+        peakRates.push_back({peak.rate, peak.isomerRate, peak.totalRate});
+    // The fragments the peaks show: the current mechanism's unless reactions are shown apart, and only the
+    // selected fragment's charge states when the plot selects.
+    const Creglage* chosen = first.fragmentSelection ? setup.secondFragment.get() : nullptr;
+    const auto selected = [&](int i) {
+        const Ccalc& f = store.Entry(i);
+        return (option.Plots_Reaction != 0 || f.GetMechanism() == keptMechanism) &&
+               (!chosen || f.SameChargeStateTable(*chosen, 0));
+    };
 
     IdentificationModel model(line, settings);
-    const auto items = model.Items(fragments, [&rates](int i) { return rates[static_cast<std::size_t>(i)]; }, peakRates);
+    const auto items =
+        model.Items(fragments, selected, [&rates](int i) { return rates[static_cast<std::size_t>(i)]; }, peakRates);
     bool stopped = false;
     mcPlot = model.Build(
         items, [&store](int i) -> Ccalc& { return store.Entry(i); },

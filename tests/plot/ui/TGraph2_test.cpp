@@ -130,6 +130,13 @@ struct IdentFixture {
     }
 };
 
+// Runs the posted commands and closes, then deletes what closed.
+void settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A/Q of each fragment its A over Z, 0.01 wide; the energy loss 100 MeV at beta 0.5.
 void fakeZAndAoverQ(s_physline_request& r)
 {
@@ -155,8 +162,7 @@ TEST(TGraph2, AMissingDetectorAsksForThePlotOptionsAndCloses)
     EXPECT_EQ(f.hooks.messages[0].text, "See \"Plot Options\" dialog\n ==> dE-detector");
     EXPECT_EQ(f.hooks.messages[0].caption, "\"ZEFO++\" -  Attention!");
     EXPECT_EQ(f.hooks.messages[0].style & MB_ICONINFORMATION, static_cast<unsigned>(MB_ICONINFORMATION));
-    QApplication::processEvents();
-    QApplication::processEvents();
+    settle();
     ASSERT_FALSE(f.main.log.empty());
     EXPECT_EQ(f.main.log.front(), 18900) << "before the closing window says goodbye";
     EXPECT_TRUE(window.isNull()) << "the window closes itself";
@@ -175,8 +181,7 @@ TEST(TGraph2, ADetectorWithoutThicknessIsRepairedAndTheWindowClosesAfterComputin
     EXPECT_EQ(f.hooks.messages[0].text, "One of dE-detectors thickness\n\r has been changed !");
     EXPECT_DOUBLE_EQ(static_cast<BLOCK_Compound*>(f.dE)->Material().GetThickness(), 100.0);
     EXPECT_EQ(calculations, 1) << "the window still computes";
-    QApplication::processEvents();
-    QApplication::processEvents();
+    settle();
     ASSERT_FALSE(f.main.log.empty());
     EXPECT_EQ(f.main.log.front(), 26277);
     EXPECT_TRUE(window.isNull());
@@ -288,4 +293,23 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
     EXPECT_EQ(drawn, 500);
     window->close();
     InstallFragmentTransport(std::move(previous));
+}
+
+TEST(TGraph2, EscStopsALongCalculationAndTheWindowCloses)
+{
+    IdentFixture f;
+    for (int N = 20; N < 30; ++N)
+        f.store(20, N, 1.0);
+    f.hooks.escapeAtPoll = 3;
+    int calculations = 0;
+    QPointer<TGraph2> window = f.open(12, [&calculations](s_physline_request& r) {
+        ++calculations;
+        fakeZAndAoverQ(r);
+    });
+    EXPECT_EQ(calculations, 2) << "stopped at the third fragment";
+    EXPECT_TRUE(f.hooks.messages.empty());
+    EXPECT_EQ(f.hooks.progressCaptions, std::vector<std::string>{"Two-dimensional plot"});
+    EXPECT_EQ(f.hooks.progressStops, 1);
+    settle();
+    EXPECT_TRUE(window.isNull());
 }
