@@ -6,11 +6,15 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "options/Options.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 #include "support/test_support.h"
+#include "transport/physline_calculation.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +300,48 @@ TEST(IdentificationRanges, AxesStayUprightWithoutUsableFragments)
     ranges = ComputeIdentificationRanges(e, {kIdentAminus2Q, kIdentZ}, all, 1e-20);
     EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].minimum, 0.0);
     EXPECT_DOUBLE_EQ(ranges[kIdentAminus2Q].maximum, 1.0);
+}
+
+TEST(IdentificationEntries, TheFastLineCalculationPlacesFragmentsByTheirPhysics)
+{
+    // Target (TOF start), stripper, a 10 m drift, a 10 micron silicon detector (dE and TOF stop). 40Ca and
+    // 36S leave the stripper at 100 MeV/u, fully stripped.
+    InstalledSession state;
+    BeamLine& line = *state.state().lineSetup.line;
+    CreateBlock(blockkind::kDrift, nullptr, line.tail())->SetLength(10.0, false);
+    auto* detector = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, line.tail()));
+    detector->Material().SetIngredientZ(0, 14, true);
+    detector->Material().SetThickness(10.0, 0);
+    state.state().lineSetup.calcBlock->Recount(line);
+    std::vector<Ccalc> store{Ccalc(20, 20), Ccalc(16, 20)};
+    for (Ccalc& f : store) {
+        f.SizeValueArray();
+        f.SetValue(Ccalc::kEnergyAfterTarget, 100.0);
+        f.SetValue(Ccalc::kEnergyDeviation, 0.5);
+    }
+    s_physline_request blocks;
+    blocks.tofStart = line.head();
+    blocks.tofStop = blocks.dEDetector = detector;
+    IdentificationEntries entries;
+    entries.fragments = 2;
+    entries.Resize(2);
+    ASSERT_EQ(ComputeIdentificationEntries(
+                  entries, blocks, {kIdentAoverQ, kIdentZ}, [&store](int i) -> const Ccalc& { return store[i]; },
+                  [](s_physline_request& r) { CalculatePhysLineForFragment(r); }, {}),
+              1);
+    // Time of flight 10 m / (beta c); beta of 100 MeV/u is 0.4284 (gamma = 1 + 100 / 931.494).
+    const double beta = std::sqrt(1.0 - 1.0 / std::pow(1.0 + 100.0 / 931.494, 2));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(store[i].GetZ());
+        EXPECT_NEAR(entries.means[kIdentTOF][i], 10.0 / (beta * 0.299792458), 0.3);   // ns, 0.4 %
+        // A/Q of a bare ion: its mass in u over Z (40Ca 39.96 / 20, 36S 35.97 / 16), within 0.5 %.
+        const double expected = store[i].GetIonMass() / store[i].GetZ();
+        EXPECT_NEAR(entries.means[kIdentAoverQ][i], expected, 0.005 * expected);
+        EXPECT_GT(entries.sigmas[kIdentAoverQ][i], 0.0);
+        EXPECT_EQ(entries.means[kIdentZ][i], store[i].GetZ());
+        EXPECT_GT(entries.sigmas[kIdentZ][i], 0.0);
+        EXPECT_LT(entries.sigmas[kIdentZ][i], 1.0) << "Z separable";
+    }
+    // Z^2 / beta^2 scaling of the loss at equal velocity: 40Ca loses (20 / 16)^2 times what 36S loses.
+    EXPECT_NEAR(entries.means[kIdentDE][0] / entries.means[kIdentDE][1], 25.0 / 16.0, 0.03 * 25.0 / 16.0);
 }

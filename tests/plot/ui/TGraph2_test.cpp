@@ -313,3 +313,28 @@ TEST(TGraph2, EscStopsALongCalculationAndTheWindowCloses)
     settle();
     EXPECT_TRUE(window.isNull());
 }
+
+TEST(TGraph2, RangeAgainstXMarksWhereTheFragmentsStop)
+{
+    IdentFixture f;
+    f.store(20, 20, 1.0);
+    f.options().plotDetectors.x = "M1";
+    f.options().plotDetectors.tke = "M2";
+    QPointer<TGraph2> window = f.open(15, [](s_physline_request& r) {
+        r.xMean = 2.0;
+        r.xWidth = 1.0;
+        r.range = 30.0;
+        r.rangeSpread = 2.0;
+    });
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->setupError, -1);
+    TMyPlot& plot = *window->Plot(0);
+    EXPECT_DOUBLE_EQ(plot.yBandCentre, 50.0) << "the detector's thickness, micron";
+    EXPECT_DOUBLE_EQ(plot.yBandHalfWidth, 1e-5);
+    EXPECT_EQ(plot.yTitle.rfind("Range (", 0), 0u);
+    EXPECT_NE(plot.yTitle.find(std::string("[") + f.stop->GetName() + "]"), std::string::npos);
+    ASSERT_EQ(plot.peaks.size(), 1u);
+    EXPECT_DOUBLE_EQ(plot.peaks[0].yMean, 30.0);
+    EXPECT_DOUBLE_EQ(plot.peaks[0].xMean, 2.0);
+    window->close();
+}
