@@ -245,3 +245,30 @@ TEST(IdentificationModel, ItemsFollowTheSelectedFragmentsAndThePeaks)
     EXPECT_EQ(items[2].weights[1], 0.0) << "a peak without rate gives no shares";
     EXPECT_EQ(items[2].weights[0], 10.0);
 }
+
+TEST(IdentificationModel, ZIsReconstructedFromTheEnergyLossAtTheFragmentsVelocity)
+{
+    // Z against the time of flight, the loss taken in M1 (50 micron), the fragments arriving on the line's
+    // reference momentum with a spread of 0.5 %.
+    Fixture f;
+    const IdentificationSettings s = f.flightLine(kIdentZ);
+    IdentificationModel model(f.line(), s);
+    const auto items = model.Items(2, {}, [](int) { return 1.0; }, {});
+    std::vector<IdentificationItemResult> results;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        Ccalc& fragment = f.fragments[k];
+        const double p = f.stop->ReferenceMomentum(fragment, -1.0, false);
+        ASSERT_GT(p, 0.0);
+        auto plot = model.Build({items[k]}, [&fragment](int) -> Ccalc& { return fragment; },
+                                arriving(p, 0.005 * p, 0.0, 0.0), {});
+        results.push_back(model.Results()[0]);
+    }
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE(f.fragments[k].GetZ());
+        const double Z = f.fragments[k].GetZ();
+        EXPECT_NEAR(results[k].medianY, Z, 0.02 * Z) << "the central bin gives the fragment's own Z";
+        // The spread of the momenta makes a width well below one charge, so neighbours separate.
+        EXPECT_GT(results[k].ySpread, 0.0);
+        EXPECT_LT(results[k].ySpread, 1.0);
+    }
+}

@@ -32,6 +32,7 @@
 #include "transport/ObmenStruct.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -291,6 +292,19 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
         drawn += item == 0;
     }
     EXPECT_EQ(drawn, 500);
+    // The window's own batches count events into its cells while it runs.
+    QElapsedTimer clock;
+    clock.start();
+    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < 2000)
+        QApplication::processEvents();
+    EXPECT_GE(window->Plot(0)->mcState.counted, 100);
+    window->repaint();
+    const QImage shot = Screenshot(*window, "identification-events");
+    const Rect& box = window->Plot(0)->boxOnDevice;
+    EXPECT_GT(PixelsIn(shot, QRect(box.left + 2, box.top + 2, box.right - box.left - 4, box.bottom - box.top - 4),
+                       [](const QColor& c) { return c.saturation() > 80; }),
+              0)
+        << "the counted cells are drawn";
     window->close();
     InstallFragmentTransport(std::move(previous));
 }
