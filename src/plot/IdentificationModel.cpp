@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Kicker.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Rotate.h"
@@ -313,7 +314,10 @@ bool IdentificationModel::walkBin(Creglage& ion, int bin, const ObmenStruct& exc
             } else if (B->IsOptic()) {
                 const auto& optic = static_cast<BLOCK_Optic&>(*B);
                 const double p0 = B->ReferenceMomentum(ion, -1.0, false);
-                if (p0 > 0.0) {
+                // An electrostatic dipole without field does not act on the positions.
+                const bool acts = B->GetKind() != blockkind::kElecDip ||
+                                  static_cast<const BLOCK_ED&>(*B).GetElectricField() > 0.0;
+                if (p0 > 0.0 && acts) {
                     double x = D.x, y = D.y;
                     if (B->GetKind() == blockkind::kRFsepar) {
                         // The separator's kick first comes off in its deflection plane.
