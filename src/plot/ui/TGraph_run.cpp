@@ -3,6 +3,7 @@
 
 #include "base/file_support.h"
 #include "base/made_on_first_use.h"
+#include "base/missing_value.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
@@ -10,7 +11,6 @@
 #include "nucdata/Cproj.h"
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
-#include "platform/user_hooks.h"
 #include "plot/IdentificationModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/identification_window.h"
@@ -95,7 +95,7 @@ bool TGraph::BuildIdentificationEvents()
     BeamLine& line = *setup.line;
     s_option& option = m_options.option;
     const int keptMechanism = option.Mechanism_Reaction;
-    Hooks().progressStart("Identification events");
+    StartProgress();
     if (toolBox) {
         toolBox->EnableButton(kCmEllipseSigmasButton, false);
         toolBox->EnableButton(kCmFillCirclesButton, false);
@@ -151,13 +151,13 @@ bool TGraph::BuildIdentificationEvents()
             option.Mechanism_Reaction = keptMechanism;
             return true;
         },
-        [&stopped](int percent) {
-            Hooks().progressSetPercent(percent);
+        [this, &stopped](int percent) {
+            SetProgress(percent);
             stopped = stopped || CheckEscapeBreak();
             return !stopped;
         });
     option.Mechanism_Reaction = keptMechanism;
-    Hooks().progressStop();
+    StopProgress();
     if (toolBox)
         toolBox->hide();
     if (!mcPlot)
@@ -168,6 +168,17 @@ bool TGraph::BuildIdentificationEvents()
         plot->mcEventNormalisation = (beam ? beam->GetPps() : 0.0) / std::max(summedRate, 1e-50);
         plot->mcState = McPaintState{};
         plot->SelectPeakValue(0, m_options.plotDetectors.threshold);
+    }
+    // Each item's peak: no drawn value without rate, else placed at the middle of its events.
+    const auto& results = model.Results();
+    for (std::size_t k = 0; k < items.size() && k < first.peaks.size(); ++k) {
+        PlotPeak& peak = first.peaks[k];
+        if (!(items[k].weights[0] > 0.0)) {
+            peak.value = kMissingValue;
+        } else if (results[k].medianX != kMissingValue) {
+            peak.xMean = results[k].medianX;
+            peak.yMean = results[k].medianY;
+        }
     }
     const double xLow = startsAtZero(xQuantity) ? std::max(mcPlot->XLow(), 0.0) : mcPlot->XLow();
     const double yLow = startsAtZero(yQuantity) ? std::max(mcPlot->YLow(), 0.0) : mcPlot->YLow();

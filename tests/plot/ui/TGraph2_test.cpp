@@ -4,6 +4,7 @@
 // the fragments' rates, pauses and continues.
 #include "plot/ui/TGraph2.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +285,11 @@ TEST(TGraph2, EventsAreDrawnOnlyForFragmentsWithRate)
     QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
     ASSERT_NE(window->mcPlot, nullptr);
     EXPECT_EQ(arriving->transported, std::vector<int>{20}) << "a fragment without rate is not even carried";
+    const TMyPlot& plot = *window->Plot(0);
+    ASSERT_EQ(plot.peaks.size(), 2u);
+    EXPECT_GT(plot.peaks[0].value, 0.0);
+    EXPECT_EQ(plot.peaks[1].value, kMissingValue) << "the peak without rate shows no value";
+    EXPECT_FALSE(window->progressBar()->isVisible());
     RandomGenerator generator(7);
     int drawn = 0;
     for (int i = 0; i < 500; ++i) {
