@@ -40,6 +40,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 using namespace zefo;
@@ -122,9 +126,10 @@ struct IdentFixture {
         f.SetValue(Ccalc::kEnergyDeviation, 1.0);
         CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
     }
-    TGraph2* open(int kind, std::function<void(s_physline_request&)> calculation = {})
+    template <class Window = TGraph2>
+    Window* open(int kind, std::function<void(s_physline_request&)> calculation = {})
     {
-        auto* window = new TGraph2(nullptr, kind, 0, options(), this->calculation(), session.state().lineSetup);
+        auto* window = new Window(nullptr, kind, 0, options(), this->calculation(), session.state().lineSetup);
         if (calculation)
             window->physLineCalculation = std::move(calculation);
         window->resize(1000, 800);
@@ -132,6 +137,23 @@ struct IdentFixture {
         return window;
     }
 };
+
+// Exports without the file dialogs: text to textFile, spectra to spectrumFile as ASCII with ranges.
+class ExportingWindow : public TGraph2 {
+public:
+    using TGraph2::TGraph2;
+    std::string textFile, spectrumFile;
+
+protected:
+    std::optional<std::string> ChooseTextFile() override { return textFile; }
+    std::optional<std::pair<std::string, int>> ChooseExportFile() override { return std::make_pair(spectrumFile, 2); }
+};
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Runs the posted commands and closes, then deletes what closed.
 void settle()
@@ -358,4 +380,42 @@ TEST(TGraph2, RangeAgainstXMarksWhereTheFragmentsStop)
     EXPECT_DOUBLE_EQ(plot.peaks[0].yMean, 30.0);
     EXPECT_DOUBLE_EQ(plot.peaks[0].xMean, 2.0);
     window->close();
+}
+
+TEST(TGraph2, ExportSavesThePeaksBeforeTheRunAndTheEventsAfterIt)
+{
+    IdentFixture f;
+    auto transport = std::make_unique<ArrivingTransport>();
+    auto previous = InstallFragmentTransport(std::move(transport));
+    f.store(20, 20, 1.0);
+    f.store(28, 50, 1.0);
+    QPointer<ExportingWindow> window = f.open<ExportingWindow>(12, fakeZAndAoverQ);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    const auto folder = std::filesystem::temp_directory_path() / "zefo_identification_export";
+    std::filesystem::create_directories(folder);
+    window->textFile = (folder / "peaks.txt").string();
+    window->spectrumFile = (folder / "events.txt").string();
+    std::filesystem::remove(window->textFile);
+    std::filesystem::remove(window->spectrumFile);
+
+    EXPECT_TRUE(window->EvCommand(12071));
+    const std::string peaks = ReadAll(window->textFile);
+    EXPECT_NE(peaks.find("Ca"), std::string::npos) << peaks;
+    EXPECT_NE(peaks.find("Ni"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(window->spectrumFile)) << "no events before the run";
+
+    window->EvActivate(true);
+    QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
+    QElapsedTimer clock;
+    clock.start();
+    while (window->Plot(0)->mcState.counted < 100 && clock.elapsed() < 2000)
+        QApplication::processEvents();
+    QTest::mouseClick(window.data(), Qt::LeftButton, {}, {window->runButtonRect.left + 5, window->runButtonRect.top + 5});
+    ASSERT_EQ(window->runState, 1);
+    EXPECT_TRUE(window->EvCommand(12071));
+    EXPECT_EQ(window->saveFileName, window->spectrumFile);
+    EXPECT_GT(ReadAll(window->spectrumFile).size(), 100u) << "the counted cells";
+    window->close();
+    InstallFragmentTransport(std::move(previous));
 }
