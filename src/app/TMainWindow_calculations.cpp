@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
+#include "plot/ui/TGraph2.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
@@ -95,8 +96,9 @@ void TMainWindow::CmIdentificationPlot(int id)
     const int count = EnsureCalculatedFragment();
     if (count < 0)
         return;
-    // The identification window comes with the plot windows.
-    ShowNotAvailable(StringPrintf("TGraph2(%d, %d)", id - kFirstIdentificationPlot, count), id);
+    auto* window = new TGraph2(this, id - kFirstIdentificationPlot, count, m_session.options, m_session.calculation,
+                               m_session.lineSetup);
+    window->Create();
 }
 
 void TMainWindow::CmClearNucleusRates() { CalculationCommands(m_session, calculationRun()).ClearNucleusRates(); }

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/window_commands.h"
+#include "plot/ui/TGraph2.h"
 #include "numerics/distribution.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
@@ -450,14 +451,22 @@ TEST(CalculationCommands, TheIdentificationPlotNeedsTransmittedFragments)
     ASSERT_EQ(c.p.messages().size(), 1u);
     EXPECT_EQ(c.p.messages()[0].text, "Number of transmitted \n\r fragments is equal to 0");
 
-    // With fragments stored, the window of kind 3 (not in this build) is asked for with their count.
+    // With fragments stored, the identification window of kind 3 (dE-dE2) opens over them; the default line's
+    // detectors have no thickness, which the window repairs and reports before it closes.
     c.p.messages().clear();
     c.transport->during = nullptr;
     StoreCalculatedFragment(Ccalc(16, 16));
     StoreCalculatedFragment(Ccalc(17, 18));
     EXPECT_TRUE(SendCommand(c.p.frame(), 29013));
+    const TGraph2* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* graph = dynamic_cast<TGraph2*>(w))
+            window = graph;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->identKind, 3);
+    EXPECT_EQ(window->fragmentCount, 2);
     ASSERT_EQ(c.p.messages().size(), 1u);
-    EXPECT_EQ(c.p.messages()[0].caption, "TGraph2(3, 2)");
+    EXPECT_EQ(c.p.messages()[0].text, "One of dE-detectors thickness\n\r has been changed !");
 }
 
 TEST(CalculationCommands, TheClearCommands)

@@ -3,6 +3,7 @@
 #include "base/file_support.h"
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
+#include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"

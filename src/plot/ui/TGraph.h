@@ -17,6 +17,7 @@
 // gives each a selection button (command 12760 + index). ESC closes the window, or, while a long
 // calculation runs, only asks it to stop. While plots are suppressed (they serve a calculation only) a
 // window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
+#include "beamline/s_physline_request.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/ui/TRubber.h"
 
@@ -38,6 +39,7 @@ class BLOCK;
 class BeamLine;
 class Compound;
 class G_spectre;
+class MonteCarloPlot;
 class distribution2;
 struct CalculationState;
 struct Options;
@@ -140,6 +142,24 @@ public:
     void EvLButtonDblClk(unsigned flags, Point point);
     void CmPauseRun();
     void CmUnzoom();
+
+    // Run control of the simulation windows (TGraph_run.cpp). The first click on the run button starts the
+    // run (CmRun): kinds 26 and 27 take their frame from their event source, kind 20 builds its events
+    // (BuildIdentificationEvents); the events are then made by the window's batches, never by a paint.
+    // Pausing shows the tool box again; continuing hides it and repaints the whole window.
+    void CmRun();
+    void CmRunPaused();
+    void CmRunContinue();
+    // Kind 20: the event source of the identification window, built from the calculated fragments over the
+    // blocks of physLine for the quantities xQuantity and yQuantity; false when it could not be built.
+    bool BuildIdentificationEvents();
+
+    // Identification windows: the blocks of the identification (detectors, TOF start and stop; plotBlocks:
+    // the later and the earlier axis block, the walk's end, the x-axis and the y-axis block) and the
+    // quantity codes of the axes (plot/identification_window.h).
+    s_physline_request physLine;
+    int xQuantity = 0, yQuantity = 0;
+    std::unique_ptr<MonteCarloPlot> mcPlot;   // the event source of a started kind-20 window
 
     // The tool box (none while suppressed) and the window's commands (TGraph_commands.cpp): display
     // switches of every plot, text sizes, statistics, text export, projections, one plot in a window of

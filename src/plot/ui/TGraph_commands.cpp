@@ -55,7 +55,10 @@ void TGraph::addWindowCommands()
         .on(12076, this, &TGraph::CmFontSmaller)
         .on(12587, this, &TGraph::CmShowContribution)
         .on(kCmUnzoom, this, &TGraph::CmUnzoom)
-        .on(kCmPauseRun, this, &TGraph::CmPauseRun);
+        .on(kCmPauseRun, this, &TGraph::CmPauseRun)
+        .on(kCmRun, this, &TGraph::CmRun)
+        .on(kCmRunPaused, this, &TGraph::CmRunPaused)
+        .on(kCmRunContinue, this, &TGraph::CmRunContinue);
     table.on(12056, this, &TGraph::CmDrawingMethod)
         .on(12057, this, &TGraph::CmAxisScales)
         .on(12058, this, &TGraph::CmCalibrations)
