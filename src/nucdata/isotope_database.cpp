@@ -106,6 +106,15 @@ bool FindIsotopeRecord(const Celement& nucleus)
     return false;
 }
 
+std::string IsotopeRecordField(int field)
+{
+    const DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
+    std::string text;
+    if (table && d_getfld(*table, field, text) != kDbfOk)
+        text.clear();
+    return text;
+}
+
 double DatabaseValue(const Celement& nucleus, int kind, double& error)
 {
     error = kMissingValue;

@@ -35,6 +35,10 @@ double DatabaseNumber(std::string_view text);
 // when a record cannot be read and when no table is open.
 bool FindIsotopeRecord(const Celement& nucleus);
 
+// The text of a field (1-based) of the isotope table's current record as the table holds it, blanks
+// included; empty when no table is open or the field does not exist. FindIsotopeRecord picks the record.
+std::string IsotopeRecordField(int field);
+
 // Value kinds of DatabaseValue (those of NuclearProperty that the table holds directly).
 // kind: 0 Sn, 1 S2n, 2 Sp, 3 S2p, 4 Q-alpha, 5 and 6 the beta-decay Q field, 7 the half-life, 8 mass excess,
 // 9 binding energy, 10 binding energy per nucleon. -777 (error -777) for an absent nucleus, an unknown value
