@@ -27,6 +27,7 @@
 #include "settings/s_version.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TIsoTable.h"
+#include "app/isotope_information_window.h"
 #include "views/ui/TNavigation.h"
 #include "views/ui/TScheme.h"
 #include "views/ui/TShowSetup.h"
@@ -207,7 +208,10 @@ void TMainWindow::SetupWindow()
     };
     m_setupPanel = new TShowSetup(this, s, fonts, m_dialogs, std::move(panelActions));
     m_setupPanel->controller().startingUp = true;   // the mass-file notice of the start shows no box
-    m_chart = new TIsoTable(this, fonts);
+    m_chart = new TIsoTable(this, fonts, m_session);
+    m_chart->SetInformationOpener([this](QWidget* parent, const Celement& nucleus, int mode) {
+        OpenIsotopeInformation(parent, m_session, m_dialogs, nucleus, mode);
+    });
     connect(m_setupPanel, &TShowSetup::refreshed, this, [this] {
         if (TFrame* f = frame())
             f->ShowDegraderInfo();
