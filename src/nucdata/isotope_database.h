@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zefo {
 
@@ -70,5 +71,9 @@ const char* HalfLifeInUnits(double seconds, double& value);
 // the first; a state outside 1..count becomes 1. -1 when the table holds no record of the nucleus (or no
 // table is open), -7 when a record cannot be read.
 int FindIsomerRecords(const Celement& nucleus, int& state);
+
+// The nuclei (Z x 1000 + N, ascending, each once) that the isomer table holds records of, read in one pass;
+// the table's current record is kept. Empty without a table.
+std::vector<int> IsomerTableNuclei();
 
 } // namespace zefo

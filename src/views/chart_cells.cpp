@@ -150,7 +150,11 @@ ChartCell ChartCellOf(int Z, int N, int w, int h, const ChartCellSources& source
 
     // Markers along the right edge: the isomer table's, then the isomer list's flags upward.
     int state = kMissingValue;
-    if (FindIsomerRecords(nucleus, state) > 0) cell.markers.push_back({{w - 6, bottom - 6, w, bottom}, kLtGreen});
+    const bool isomers = sources.isomerNuclei
+                             ? std::binary_search(sources.isomerNuclei->begin(), sources.isomerNuclei->end(),
+                                                  nucleus.GetCode())
+                             : FindIsomerRecords(nucleus, state) > 0;
+    if (isomers) cell.markers.push_back({{w - 6, bottom - 6, w, bottom}, kLtGreen});
     int r = bottom - 6;
     if (const IsomerList* list = sources.nuclear.isomerList.get()) {
         for (int i = 0; i < std::min(list->count, IsomerList::kCapacity); ++i) {

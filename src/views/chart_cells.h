@@ -98,6 +98,8 @@ struct ChartCellSources {
     const LineSetup& setup;
     const CalculatedFragmentStore& store;
     const ChartStoreIndex& index;
+    // The nuclei with isomer-table records (IsomerTableNuclei); null: each cell asks the table.
+    const std::vector<int>* isomerNuclei = nullptr;
 };
 
 // The cell of (Z, N) of size w x h.

@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/isotope_database.h"
 #include "options/Options.h"
 #include "platform/ui/QtCanvas.h"
 #include "session/Session.h"
@@ -172,7 +173,12 @@ void TIsoTable::paintEvent(QPaintEvent* event)
     Session& session = m_session;
     CalculatedFragmentStore& store = CalculatedFragments();
     const ChartStoreIndex index(store);
-    const ChartCellSources sources{session.options, session.nuclear, session.lineSetup, store, index};
+    if (!m_isomersRead) {
+        m_isomerNuclei = IsomerTableNuclei();
+        m_isomersRead = true;
+    }
+    const ChartCellSources sources{session.options, session.nuclear, session.lineSetup, store, index,
+                                   &m_isomerNuclei};
     dc.setFont(m_fonts.font(1));
     const int average = dc.textMetrics().averageCharWidth;
     dc.setFont(m_fonts.font(4));

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace zefo {
 
@@ -78,6 +79,9 @@ private:
     int m_headHeight = 13;   // character height of the bold chart font
     QPointer<QWidget> m_overview;
     InformationOpener m_openInformation;
+    // The nuclei of the isomer table (read only while the program runs), read at the first repaint.
+    std::vector<int> m_isomerNuclei;
+    bool m_isomersRead = false;
 };
 
 } // namespace zefo
