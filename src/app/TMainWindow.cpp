@@ -231,7 +231,7 @@ void TMainWindow::SetupWindow()
     if (option.Display_3d_animation)
         m_animation = new TSpeedBallWindow(this);
     if (option.Display_navigation)
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
     if (s.options.scheme.Work)
         m_scheme = new TScheme(this, s, m_dialogs);
     for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
@@ -386,7 +386,7 @@ void TMainWindow::CmToggleAnimation()
 void TMainWindow::CmToggleOverview()
 {
     if (m_session.options.option.Display_navigation && !m_overview) {
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
         m_overview->show();
     } else {
         delete m_overview.data();

@@ -1,5 +1,6 @@
-// The chart of nuclides as the user meets it, offscreen: cells in their status colours, the highlight of
-// the projectile, paging, and the clicks that open the information window.
+// The chart of nuclides and its overview map as the user meets them, offscreen: cells in their status
+// colours, the highlight of the projectile, paging, the clicks that open the information window, and the
+// overview's miniature, box and hot areas.
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
@@ -11,6 +12,8 @@
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TIsoTable.h"
+#include "views/ui/TNavigation.h"
+#include "session/Session.h"
 
 #include <QColor>
 #include <QImage>
@@ -132,6 +135,58 @@ TEST(TIsoTable, ClicksOpenTheInformationWindow)
     QTest::mouseClick(f.chart.viewport(), Qt::RightButton, {}, f.centreOf(80, 126));
     SetMainCommandWindow(nullptr);
     EXPECT_EQ(f.opened.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A main window stand-in that records the commands the overview sends.
+struct RecordingMain : QObject, CommandTarget {
+    std::vector<int> commands;
+    RecordingMain() : CommandTarget(this)
+    {
+        addCommandTable().onRange(220, 230, [this](int id) { commands.push_back(id); }).on(26204, [this] {
+            commands.push_back(26204);
+        });
+    }
+};
+
+TEST(TNavigation, DrawsTheMiniatureAndSendsTheClickedArea)
+{
+    test::InstalledSession state;
+    Session& s = state.state();
+    SelectedFragment(s.lineSetup).AssignFullyStripped(Celement(6, 6, 6, 0));
+    RecordingMain main;
+    SetMainCommandWindow(&main);
+    TNavigation overview(nullptr, s);
+    overview.resize(232, 139);
+    overview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overview));
+    const OverviewLayout& o = overview.Layout();
+    ASSERT_EQ(o.t, 90);
+    const QImage shot = test::Screenshot(overview, "overview-map");
+    const auto status = [&](int code) {
+        const Color c = Color::fromColorRef(s.options.scheme.decayBackground[static_cast<std::size_t>(code)]);
+        return QColor(c.r, c.g, c.b);
+    };
+    // 208Pb stable and 132Sn beta- at their pixels (half a pixel per nucleus across, one up).
+    EXPECT_EQ(QColor(shot.pixel(o.x0 + 63, o.y0 - 82)), status(1));
+    EXPECT_EQ(QColor(shot.pixel(o.x0 + 41, o.y0 - 50)), status(3));
+    // The box of the current fragment, 12C: white inside a black frame.
+    const Rect box = o.BoxOf(6, 6);
+    EXPECT_EQ(QColor(shot.pixel(box.left, (box.top + box.bottom) / 2)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shot.pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2)), QColor(Qt::white));
+
+    // A click on 208Pb makes it current and asks the main window to centre the chart (221).
+    QTest::mouseClick(&overview, Qt::LeftButton, {}, QPoint(o.x0 + 63, o.y0 - 82));
+    EXPECT_EQ(SelectedFragment(s.lineSetup).GetZ(), 82);
+    EXPECT_EQ(SelectedFragment(s.lineSetup).GetN(), 126);
+    QTest::mouseClick(&overview, Qt::RightButton, {}, QPoint(231, 70));   // the right paging area
+    QTest::mouseClick(&overview, Qt::LeftButton, {}, QPoint(30, 18));     // the projectile label
+    EXPECT_EQ(main.commands, (std::vector<int>{221, 223, 26204}));
+    EXPECT_EQ(SelectedFragment(s.lineSetup).GetZ(), 20);                  // 48Ca
+    SetMainCommandWindow(nullptr);
 }
 
 } // namespace
