@@ -4,6 +4,8 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "platform/user_hooks.h"
 #include "options/Options.h"
 #include "platform/ui/QtCanvas.h"
 #include "session/Session.h"
@@ -12,6 +14,8 @@
 #include "views/calculation_commands.h"
 #include "views/drawing.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,7 +58,12 @@ TIsoTable::TIsoTable(QWidget* mainWindow, const ProgramFonts& fonts, Session& se
     layOut();
 }
 
-TIsoTable::~TIsoTable() = default;
+TIsoTable::~TIsoTable()
+{
+    // A pick in progress ends with the chart: its filter stops watching before the chart is gone.
+    if (m_pickFilter) qApp->removeEventFilter(m_pickFilter);
+    if (m_pickLoop) m_pickLoop->exit(-1);
+}
 
 ChartScroll TIsoTable::ScrollPosition() const
 {
@@ -74,10 +83,98 @@ QPoint TIsoTable::CellOnViewport(int Z, int N) const
     return {origin.x - s.column * m_geometry.cellWidth, origin.y - s.row * m_geometry.cellHeight};
 }
 
+namespace {
+
+constexpr const char* kPickText = "Click left button of mouse to Choose a nucleus, right button to Cancel";
+
+bool isInside(const QObject* object, const QWidget* widget)
+{
+    for (const QObject* o = object; o && widget; o = o->parent())
+        if (o == widget) return true;
+    return false;
+}
+
+// Watches the whole application's input while a pick runs.
+class PickFilter : public QObject {
+public:
+    PickFilter(TIsoTable& chart, QEventLoop& loop, std::function<bool(QPoint)> take)
+        : m_chart(chart), m_loop(loop), m_take(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                m_loop.exit(0);
+                return true;
+            }
+            if (isInside(watched, m_chart.Overview())) return false;
+            if (watched == m_chart.viewport() && mouse->button() == Qt::LeftButton && m_take(mouse->position().toPoint()))
+                m_loop.exit(1);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            return !isInside(watched, m_chart.Overview());
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::Wheel:
+            return !isInside(watched, &m_chart) && !isInside(watched, m_chart.Overview());
+        default:
+            return false;
+        }
+    }
+
+private:
+    TIsoTable& m_chart;
+    QEventLoop& m_loop;
+    std::function<bool(QPoint)> m_take;
+};
+
+} // namespace
+
 int TIsoTable::PickNucleus(Creglage& fragment)
 {
-    (void)fragment;
-    return 0;
+    if (m_picking) return -1;
+    Hooks().statusText(kPickText);
+    m_picking = true;
+    show();
+    showCurrent();
+
+    QEventLoop loop;
+    QPointer<TIsoTable> self(this);
+    const auto take = [this, &fragment](QPoint point) {
+        const ChartGeometry::Nucleus n = NucleusAt(point);
+        const int status = m_session.nuclear.isotopeGrids
+                               ? IsotopeStatusIn(*m_session.nuclear.isotopeGrids, n.Z, n.N)
+                               : IsotopeStatusAt(n.Z, n.N);
+        if (status == 0) return false;
+        fragment.AssignFullyStripped(Celement(n.Z, n.N, n.Z, 0));
+        makeCurrent(n.Z, n.N);
+        showCurrent();
+        return true;
+    };
+    PickFilter filter(*this, loop, take);
+    qApp->installEventFilter(&filter);
+    m_pickLoop = &loop;
+    m_pickFilter = &filter;
+    const QMetaObject::Connection quitting =
+        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&loop] { loop.exit(-2); });
+    const int result = loop.exec();
+    disconnect(quitting);
+    if (self) {
+        qApp->removeEventFilter(&filter);
+        m_pickLoop = nullptr;
+        m_pickFilter = nullptr;
+        m_picking = false;
+    }
+    Hooks().statusText("");
+    return result;
 }
 
 void TIsoTable::scrollTo(ChartScroll scroll)

@@ -12,6 +12,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+class QEventLoop;
+
 #include <functional>
 #include <vector>
 
@@ -47,9 +49,13 @@ public:
     // Set by a right click before the nucleus is calculated; a calculation the user cancels clears it,
     // and the information window then stays closed.
     bool showInformation = false;
-    // Lets the user pick a nucleus with the left button into fragment (1), or cancel with the right button
-    // (0). Not built yet: 0.
+    // Lets the user pick a nucleus: a left click on a cell of a nucleus that exists (status not 0) makes it
+    // the fragment and the current fragment with every charge state Z and centres the chart on it (1); a
+    // right click anywhere cancels (0); the chart going away ends the pick (-1), and so does the
+    // application quitting (-2). Meanwhile clicks on the overview map go through (the user may move the
+    // chart with it), other input is swallowed, and the status bar says what to do.
     int PickNucleus(Creglage& fragment);
+    bool Picking() const { return m_picking; }
 
     // Opens the information window of a nucleus (mode 0 full, 1 information only) as a child of the chart.
     using InformationOpener = std::function<void(QWidget* parent, const Celement& nucleus, int mode)>;
@@ -82,6 +88,9 @@ private:
     // The nuclei of the isomer table (read only while the program runs), read at the first repaint.
     std::vector<int> m_isomerNuclei;
     bool m_isomersRead = false;
+    bool m_picking = false;
+    QEventLoop* m_pickLoop = nullptr;   // the pick's loop and input filter while it runs
+    QObject* m_pickFilter = nullptr;
 };
 
 } // namespace zefo

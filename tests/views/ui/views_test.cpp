@@ -5,6 +5,7 @@
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/user_hooks.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -17,6 +18,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,81 @@ TEST(TNavigation, DrawsTheMiniatureAndSendsTheClickedArea)
     QTest::mouseClick(&overview, Qt::LeftButton, {}, QPoint(30, 18));     // the projectile label
     EXPECT_EQ(main.commands, (std::vector<int>{221, 223, 26204}));
     EXPECT_EQ(SelectedFragment(s.lineSetup).GetZ(), 20);                  // 48Ca
+    SetMainCommandWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a pick on the chart with `during` done inside it, as the user's input would come.
+int pickWith(TIsoTable& chart, Creglage& fragment, const std::function<void()>& during)
+{
+    QTimer::singleShot(0, during);
+    return chart.PickNucleus(fragment);
+}
+
+TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrClose)
+{
+    ChartFixture f;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed(hooks);
+    f.showNucleus(82, 126);
+    Creglage picked(1, 0, 1);
+    // A click on a nucleus that does not exist is ignored; the next one on 208Pb is taken.
+    const int taken = pickWith(f.chart, picked, [&] {
+        QTest::mouseClick(f.chart.viewport(), Qt::LeftButton, {}, f.centreOf(78, 131));
+        EXPECT_TRUE(f.chart.Picking());
+        QTest::mouseClick(f.chart.viewport(), Qt::LeftButton, {}, f.centreOf(82, 126));
+    });
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(picked.GetZ(), 82);
+    EXPECT_EQ(picked.GetN(), 126);
+    for (int i = 0; i < picked.GetChargeStateCount(); ++i) {
+        EXPECT_EQ(picked.GetChargeState(i), 82);
+    }
+    EXPECT_EQ(f.current().GetZ(), 82);
+    EXPECT_FALSE(f.chart.Picking());
+    ASSERT_GE(hooks.statusTexts.size(), 2u);
+    EXPECT_EQ(hooks.statusTexts.front(), "Click left button of mouse to Choose a nucleus, right button to Cancel");
+    EXPECT_EQ(hooks.statusTexts.back(), "");
+
+    // Keys reach no widget meanwhile; a right click on another window cancels.
+    QLineEdit other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const int cancelled = pickWith(f.chart, picked, [&] {
+        QTest::keyClicks(&other, "abc");
+        QTest::mouseClick(&other, Qt::RightButton);
+    });
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(other.text(), QString());
+    EXPECT_TRUE(f.opened.empty());   // the clicks of the pick open no information window
+}
+
+TEST(TIsoTable, PickEndsWhenTheChartGoesAndLetsTheOverviewMoveTheChart)
+{
+    test::InstalledSession state;
+    RecordingMain main;
+    SetMainCommandWindow(&main);
+    const ProgramFonts fonts = MakeProgramFonts(96);
+    auto* chart = new TIsoTable(nullptr, fonts, state.state());
+    TNavigation overview(nullptr, state.state());
+    overview.resize(232, 139);
+    overview.show();
+    chart->SetOverview(&overview);
+    chart->resize(800, 600);
+    chart->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+    Creglage picked(1, 0, 1);
+    const OverviewLayout& o = overview.Layout();
+    const int result = pickWith(*chart, picked, [&] {
+        QTest::mouseClick(&overview, Qt::LeftButton, {}, QPoint(o.x0 + 41, o.y0 - 50));   // 132Sn
+        EXPECT_EQ(SelectedFragment(state.state().lineSetup).GetZ(), 50);
+        delete chart;
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(main.commands, std::vector<int>{221});
     SetMainCommandWindow(nullptr);
 }
 
