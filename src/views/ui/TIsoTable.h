@@ -44,8 +44,6 @@ public:
     // Document pixels of the top-left corner of a nucleus's cell relative to the viewport.
     QPoint CellOnViewport(int Z, int N) const;
 
-    // A double click waits to be taken by the main window (none yet).
-    bool pendingDoubleClick = false;
     // Set by a right click before the nucleus is calculated; a calculation the user cancels clears it,
     // and the information window then stays closed.
     bool showInformation = false;
