@@ -124,7 +124,9 @@ protected:
         case QEvent::Shortcut:
             return true;
         case QEvent::Wheel:
-            return !isInside(watched, &m_chart) && !isInside(watched, m_chart.Overview());
+            // Scrolling another window ends the pick; that window still scrolls.
+            if (!isInside(watched, &m_chart) && !isInside(watched, m_chart.Overview())) m_loop.exit(-1);
+            return false;
         default:
             return false;
         }

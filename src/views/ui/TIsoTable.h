@@ -49,8 +49,8 @@ public:
     bool showInformation = false;
     // Lets the user pick a nucleus: a left click on a cell of a nucleus that exists (status not 0) makes it
     // the fragment and the current fragment with every charge state Z and centres the chart on it (1); a
-    // right click anywhere cancels (0); the chart going away ends the pick (-1), and so does the
-    // application quitting (-2). Meanwhile clicks on the overview map go through (the user may move the
+    // right click anywhere cancels (0); the chart going away or another window scrolled ends the pick (-1),
+    // and so does the application quitting (-2). Meanwhile clicks on the overview map go through (the user may move the
     // chart with it), other input is swallowed, and the status bar says what to do.
     int PickNucleus(Creglage& fragment);
     bool Picking() const { return m_picking; }

@@ -18,7 +18,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -203,7 +205,7 @@ int pickWith(TIsoTable& chart, Creglage& fragment, const std::function<void()>& 
     return chart.PickNucleus(fragment);
 }
 
-TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrClose)
+TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrAForeignScroll)
 {
     ChartFixture f;
     ScriptedUserHooks hooks;
@@ -238,6 +240,13 @@ TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrClose)
     });
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(other.text(), QString());
+    // Scrolling another window ends the pick.
+    const int scrolled = pickWith(f.chart, picked, [&] {
+        QWheelEvent wheel(QPointF(5, 5), other.mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&other, &wheel);
+    });
+    EXPECT_EQ(scrolled, -1);
     EXPECT_TRUE(f.opened.empty());   // the clicks of the pick open no information window
 }
 
