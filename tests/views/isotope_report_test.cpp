@@ -147,6 +147,23 @@ TEST(IsotopeReportBuild, SettingsOfEqualChargeStatesRunFromTheHighestMechanismAn
     EXPECT_EQ(at(lineStarting(b.lines, " X-Section in target"), 35), "beam");
 }
 
+TEST(IsotopeReportBuild, TheResultTableEndsAtTheFirstFaradayCup)
+{
+    ReportFixture f;
+    CreateBlock(blockkind::kFaradayCup, "FC", f.line().tail());
+    CreateBlock(blockkind::kDipole, "D2", f.line().tail());
+    f.state.state().lineSetup.calcBlock->Recount(f.line());
+    ResizeChargeStateArrays();
+    f.add(50, 82, 50, 0, 10.0);
+    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 82, 50, 0), 0);
+    const std::string cup = lineStarting(r.lines, "_FC");
+    ASSERT_FALSE(cup.empty());
+    EXPECT_EQ(at(cup, 3), "");                 // the label alone: no "(%)", no values
+    EXPECT_TRUE(hasLine(r.lines, "_D1"));
+    EXPECT_FALSE(hasLine(r.lines, "_D2"));    // after the cup nothing but reaction codes
+    EXPECT_TRUE(hasLine(r.lines, "+ from Target up to FC"));
+}
+
 TEST(IsotopeReportBuild, ModeOneLeavesOutWhatNeedsACalculation)
 {
     ReportFixture f;
