@@ -27,6 +27,7 @@
 #include "settings/s_version.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TIsoTable.h"
+#include "app/isotope_information_window.h"
 #include "views/ui/TNavigation.h"
 #include "views/ui/TScheme.h"
 #include "views/ui/TShowSetup.h"
@@ -207,7 +208,10 @@ void TMainWindow::SetupWindow()
     };
     m_setupPanel = new TShowSetup(this, s, fonts, m_dialogs, std::move(panelActions));
     m_setupPanel->controller().startingUp = true;   // the mass-file notice of the start shows no box
-    m_chart = new TIsoTable(this, fonts);
+    m_chart = new TIsoTable(this, fonts, m_session);
+    m_chart->SetInformationOpener([this](QWidget* parent, const Celement& nucleus, int mode) {
+        OpenIsotopeInformation(parent, m_session, m_dialogs, nucleus, mode);
+    });
     connect(m_setupPanel, &TShowSetup::refreshed, this, [this] {
         if (TFrame* f = frame())
             f->ShowDegraderInfo();
@@ -227,7 +231,7 @@ void TMainWindow::SetupWindow()
     if (option.Display_3d_animation)
         m_animation = new TSpeedBallWindow(this);
     if (option.Display_navigation)
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
     if (s.options.scheme.Work)
         m_scheme = new TScheme(this, s, m_dialogs);
     for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
@@ -382,7 +386,7 @@ void TMainWindow::CmToggleAnimation()
 void TMainWindow::CmToggleOverview()
 {
     if (m_session.options.option.Display_navigation && !m_overview) {
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
         m_overview->show();
     } else {
         delete m_overview.data();

@@ -146,10 +146,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           });
                           return dialog;
                       });
-    // The rate and transmission dialog (command 18873), modeless, on the setting fragment.
+    // The rate and transmission dialog (command 18873), modeless, on the setting fragment, or on the
+    // nucleus the caller gives (the information window's setting).
     registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
                       [&registry](const DialogRequest& r) -> Dialog* {
-                          Creglage* setting = r.session.lineSetup.settingFragment.get();
+                          Creglage* setting = r.choice && r.choice->nucleus
+                                                  ? r.choice->nucleus
+                                                  : r.session.lineSetup.settingFragment.get();
                           if (!setting) {
                               MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
                               return nullptr;

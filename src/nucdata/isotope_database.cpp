@@ -106,6 +106,15 @@ bool FindIsotopeRecord(const Celement& nucleus)
     return false;
 }
 
+std::string IsotopeRecordField(int field)
+{
+    const DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
+    std::string text;
+    if (table && d_getfld(*table, field, text) != kDbfOk)
+        text.clear();
+    return text;
+}
+
 double DatabaseValue(const Celement& nucleus, int kind, double& error)
 {
     error = kMissingValue;
@@ -252,6 +261,34 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
     if (d_getrec(*table, first + state - 1) != kDbfOk)
         return -7;
     return found;
+}
+
+std::vector<int> IsomerTableNuclei()
+{
+    std::vector<int> codes;
+    DBF* table = openTable(CurrentNuclearData().isomerTable.get());
+    if (!table)
+        return codes;
+    const int remembered = currentRecord(*table);
+    std::string buffer;
+    for (int record = 1; record <= table->recordCount; ++record) {
+        if (d_getrec(*table, record) != kDbfOk)
+            break;
+        const long key = keyOf(*table, buffer);
+        long A = key / 1000000L, Z = (key / 10000L) % 100L;
+        // Z of 100 and more carries into the millions: a light Z under a heavy A is such a nucleus.
+        if (Z < 20 && A > 200) {
+            Z += 100;
+            A -= 1;
+        }
+        if (A > 0 && Z >= 0 && A >= Z)
+            codes.push_back(static_cast<int>(Z * 1000 + (A - Z)));
+    }
+    if (remembered > 0)
+        d_getrec(*table, remembered);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
 } // namespace zefo

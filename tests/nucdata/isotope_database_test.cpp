@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -220,6 +221,39 @@ TEST(FindIsomerRecords, CountsTheStatesAndPositionsOnTheChosenOne)
         EXPECT_EQ(FindIsomerRecords(Celement(92, 146, 0, 0), chosen), -1);  // beyond the last key
         EXPECT_EQ(FindIsomerRecords(Celement(1, 1, 0, 0), chosen), -1);     // before the first key
     }
+}
+
+TEST(IsomerTableNuclei, EveryNucleusWithRecordsOnceAndTheCurrentRecordKept)
+{
+    ScopedSession state;
+    test::TempDir dir;
+    // 6He, 178Hf twice, 180Ta, and 254No (Z 102 carries into the millions of its key).
+    const long keys[] = {6020000, 178720000, 178720002, 180730000, 254000000 + 1020000 + 1};
+    std::vector<std::vector<std::string>> records;
+    for (long key : keys)
+        records.push_back({std::to_string(key)});
+    ASSERT_TRUE(test::InstallIsomerTable(dir / "isomer.dbf", records));
+    DBF& table = *Global().nuclear.isomerTable;
+    ASSERT_EQ(d_getrec(table, 3), kDbfOk);
+    EXPECT_EQ(IsomerTableNuclei(), (std::vector<int>{2004, 72106, 73107, 102152}));
+    EXPECT_EQ(table.recordNumber, 3);
+}
+
+TEST(IsomerTableNuclei, AgreesWithTheSearchOnTheInstallationTable)
+{
+    ScopedSession state;
+    Session& g = state.state();
+    g.nuclear.isomerTable = std::make_unique<DBF>((test::SourceDataDir() / "isomer.dbf").string());
+    g.nuclear.isomerTable->openReadOnly = true;
+    ASSERT_EQ(d_open(*g.nuclear.isomerTable), kDbfOk);
+    const std::vector<int> nuclei = IsomerTableNuclei();
+    ASSERT_GT(nuclei.size(), 100u);
+    for (int Z = 1; Z <= 118; ++Z)
+        for (int N = std::max(0, Z / 2); N <= 2 * Z + 40; ++N) {
+            int state = 1;
+            const bool listed = std::binary_search(nuclei.begin(), nuclei.end(), Z * 1000 + N);
+            ASSERT_EQ(listed, FindIsomerRecords(Celement(Z, N, 0, 0), state) > 0) << Z << " " << N;
+        }
 }
 
 TEST(HalfLifeFromDatabase, TheInstallationTable)
