@@ -16,6 +16,7 @@
 #include "selection/ui/TDBuserDlg.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
 #include "support/screenshot.h"
+#include "views/ui/TListWin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -418,6 +419,55 @@ TEST_F(TDBDlgTest, FindAsksTheMainWindowAndShowsTheChoice)
     EXPECT_TRUE(dlg->isVisible());
 }
 
+TEST_F(TDBDlgTest, DiscoveryAndStructureOpenWhatTheyName)
+{
+    open(50, 82);
+    click(M::CM_DISCOVERY);
+    ASSERT_FALSE(main.log.empty());
+    EXPECT_EQ(main.log.back(), TDBDlg::kCmDiscoveryDocument);
+    EXPECT_EQ(current.GetCode(), 50082);   // the document is that of the nucleus shown
+
+    // The field list is written to the user's folder and shown in a text window of the dialog.
+    click(M::CM_STRUCTURE);
+    auto* list = dlg->findChild<TListWin*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(t.dir / "zefodbf.lst"));
+    EXPECT_TRUE(hooks.messages.empty());
+
+    // A user folder that takes no file: the user is told, no window opens.
+    delete list;
+    t.session.state().options.paths.userFolder = (t.dir / "missing" / "").string();
+    click(M::CM_STRUCTURE);
+    EXPECT_EQ(dlg->findChild<TListWin*>(), nullptr);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("missing/zefodbf.lst"), std::string::npos);
+}
+
+TEST_F(TDBDlgTest, UserFileThatCannotBeWrittenIsReported)
+{
+    // The user file's folder is a plain file: no write can succeed there.
+    test::WriteFile(t.dir / "plain", "x");
+    t.session.state().options.paths.massExcessFile = (t.dir / "plain" / "user.zmx").string();
+    t.nuclear().mass = std::make_unique<s_mass>(0, 0, 2);
+    t.nuclear().mass->LoadDatabaseTable();   // (says that it could not make the file)
+    t.nuclear().mass->BuildCurrentTable();
+    open(82, 126);
+    choose(M::kSource, M::kUserView);
+    hooks.messages.clear();
+    type(M::kMassExcess, "-20.5");
+    ASSERT_TRUE(dlg->model().userValueExists());   // the user table starts as a copy of the database's
+    ASSERT_TRUE(enabled(M::CM_SAVE));
+    click(M::CM_SAVE);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, "Error!");
+    EXPECT_EQ(hooks.messages[0].text, "Writing to file..\nProbaly the file is protected");
+    // The value stays in the table in memory, marked, and still counts as unsaved.
+    double error = 0.0;
+    EXPECT_DOUBLE_EQ(t.nuclear().mass->TableMassExcess(208, 82, error, 2), -20.5);
+    EXPECT_EQ(t.nuclear().mass->TableFlag(208, 82, 2), 1);
+    EXPECT_TRUE(dlg->model().modified());
+}
+
 TEST_F(TDBDlgTest, CalculationsShowOneValuePerMassSource)
 {
     open(82, 126);
@@ -449,6 +499,19 @@ TEST_F(TDBDlgTest, CalculationsShowOneValuePerMassSource)
     // The dialog keeps its nucleus when the database dialog moves on.
     click(M::CM_Z_PLUS);
     EXPECT_EQ(CellText(calc, M::kZ), "82");
+
+    // Help: the page of topic 18909 in the program folder, or a box saying that it is not installed.
+    const std::string folder = t.dir.path().string() + "/";
+    auto* help = new TDBcalculDlg(nullptr, Celement(82, 126, 82, 0), "", 0, folder);
+    help->show();
+    QTest::mouseClick(FindControl(help, 9), Qt::LeftButton);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("help/18909.html"), std::string::npos);
+    test::WriteFile(t.dir / "help" / "18909.html", "<html></html>");
+    QTest::mouseClick(FindControl(help, 9), Qt::LeftButton);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    EXPECT_EQ(hooks.openedDocuments[0], folder + "help/18909.html");
+    delete help;
 }
 
 TEST(TDatabaseAboutDlg, NamesTheModelsAndClosesWithOk)
