@@ -378,6 +378,14 @@ TEST_F(TDBDlgTest, UserValueAskedForBeforeLeavingTheNucleus)
     click(M::CM_N_PLUS);
     EXPECT_EQ(text(M::kN), "127");
     EXPECT_NE(test::ReadFile(userFile).find("82126 -2.025"), std::string::npos);   // (written in MeV, scientific)
+
+    // Cancel also keeps the view when the source list is changed.
+    type(M::kMassExcess, "-19.0");
+    hooks.answers.push_back(IDCANCEL);
+    choose(M::kSource, M::kDatabaseView);
+    EXPECT_EQ(dlg->model().view(), M::kUserView);
+    EXPECT_EQ(FindControl<QComboBox>(dlg.get(), M::kSource)->currentIndex(), M::kUserView);
+    EXPECT_EQ(text(M::kMassExcess), "-19.0");
 }
 
 TEST_F(TDBDlgTest, UserValueAddedAndDeleted)
