@@ -1,6 +1,7 @@
 #include "app/DialogRegistry.h"
 
 #include "beamline/BeamLine.h"
+#include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
@@ -12,6 +13,7 @@
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TDBDlg.h"
+#include "selection/ui/TDIDlg.h"
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
@@ -228,6 +230,17 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               return nullptr;
                           }
                           return new TDBDlg(r.parent, r.session.nuclear, r.session.options.paths,
+                                            SelectedFragment(r.session.lineSetup));
+                      });
+
+    // The isomer database dialog, modeless, on the current fragment.
+    registry.Register(TDIDlg::kResource, "TDIDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!r.session.nuclear.isomerTable || !r.session.nuclear.isomerTable->open) {
+                              MessageBox("Error!", "Isomer Database is not opened!", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          return new TDIDlg(r.parent, r.session.nuclear, r.session.options.paths,
                                             SelectedFragment(r.session.lineSetup));
                       });
 

@@ -125,13 +125,17 @@ bool RewriteIsotopeRecord(DBF& table, const IsotopeRecordTexts& texts)
 
 Result<std::string> WriteIsotopeFieldList(DBF& table, const std::string& userFolder)
 {
-    std::string path = userFolder;
+    return WriteTableFieldList(table, userFolder, kFieldListFileName);
+}
+
+Result<std::string> WriteTableFieldList(DBF& table, const std::string& folder, const std::string& fileName)
+{
+    std::string path = folder;
     if (!path.empty() && path.back() != '/')
         path += '/';
-    path += kFieldListFileName;
+    path += fileName;
     if (d_stat(table, path) < 0)
-        return Result<std::string>::failure(1, "The list of the isotope table's fields could not be written to\n" +
-                                                   path);
+        return Result<std::string>::failure(1, "The list of the table's fields could not be written to\n" + path);
     return Result<std::string>::success(path);
 }
 

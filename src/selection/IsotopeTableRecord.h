@@ -76,6 +76,8 @@ constexpr std::array<int, 16> kRewrittenFields = {5, 6, 8, 9, 10, 11, 12, 13, 14
 // Writes the description of the table's fields to "zefodbf.lst" in the user's folder (the program folder
 // may be read-only) and returns that file's path; failure with a message naming the file.
 Result<std::string> WriteIsotopeFieldList(DBF& table, const std::string& userFolder);
+// The same for any table and list file name.
+Result<std::string> WriteTableFieldList(DBF& table, const std::string& folder, const std::string& fileName);
 constexpr const char* kFieldListFileName = "zefodbf.lst";
 
 } // namespace zefo

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zefo {
@@ -261,7 +262,11 @@ void TDBDlg::apply()
         widget->setEnabled(state.enabled);
         const QString text = QString::fromStdString(state.text);
         if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
-            cell->setReadOnly(state.readOnly);
+            if (cell->isReadOnly() != state.readOnly) {
+                cell->setReadOnly(state.readOnly);
+                cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
+                cell->style()->polish(cell);
+            }
             if (cell->text() != text)
                 cell->setText(text);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -4,6 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "selection/IsotopeDatabaseModel.h"
+#include "selection/help_page.h"
 #include "selection/status_names.h"
 #include "views/ui/TMyButton.h"
 
@@ -16,8 +17,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <system_error>
 
 namespace zefo {
 
@@ -130,15 +129,6 @@ void TDBcalculDlg::ShowValues()
         SetCellText(this, id, text);
 }
 
-void TDBcalculDlg::CmHelp()
-{
-    const std::string page = m_programFolder + "help/" + std::to_string(kHelpTopic) + ".html";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(page, ec)) {
-        MessageBox("Help", "The help page\n" + page + "\nis not installed.", MB_ICONINFORMATION);
-        return;
-    }
-    Hooks().openDocument(page);
-}
+void TDBcalculDlg::CmHelp() { OpenHelpTopic(m_programFolder, kHelpTopic); }
 
 } // namespace zefo
