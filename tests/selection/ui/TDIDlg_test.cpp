@@ -16,6 +16,7 @@
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
+#include "views/ui/TListWin.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -287,6 +288,15 @@ TEST_F(TDIDlgTest, ReadOnlyTableSaysSo)
         EXPECT_EQ(FindControl<QPushButton>(dlg.get(), id)->text().toStdString(), "\"Read only\" mode");
     }
     EXPECT_FALSE(enabled(M::CM_SAVE));
+}
+
+TEST_F(TDIDlgTest, FieldListGoesToTheUserFolder)
+{
+    open(72, 106);
+    click(M::CM_STRUCTURE);
+    EXPECT_NE(dlg->findChild<TListWin*>(), nullptr);
+    EXPECT_NE(test::ReadFile(dir / "zefo_isomer.lst").find("Fields: 21"), std::string::npos);
+    EXPECT_TRUE(hooks.messages.empty());
 }
 
 TEST(OpenIsomerDatabase, ReportsWhatIsWrongAndRebuildsTheStore)
