@@ -14,6 +14,7 @@
 #include "options/option_groups.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"
+#include "selection/isomer_database.h"
 #include "platform/stored_path.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/waits.h"
@@ -183,11 +184,7 @@ void TMainWindow::SetupWindow()
     if (m_files.readOptionFile)
         (void)m_files.readOptionFile(s, paths.defaultOptionFile);
     InitStartupTables(s);
-    if (DBF* isomers = s.nuclear.isomerTable.get()) {   // a missing table is reported by its dialog
-        if (isomers->open)
-            d_close(*isomers);
-        d_open(*isomers);
-    }
+    OpenIsomerDatabase(s.nuclear, paths);   // says what is wrong with the table
     CreateFireballObjects(s);
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);

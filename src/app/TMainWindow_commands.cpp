@@ -13,6 +13,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/isomer_gamma_commands.h"
 #include "resultplots/ui/matter_plot_commands.h"
 #include "resultplots/ui/rutherford_plot_command.h"
 #include "session/Session.h"
@@ -26,6 +27,8 @@
 #include <QPrinter>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace zefo {
 
@@ -69,6 +72,7 @@ constexpr int kCmStoppingPowerPlot = 19030;
 constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
+constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
 constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmProjectile = 18842;
 constexpr int kCmTarget = 18843;
@@ -145,6 +149,11 @@ void TMainWindow::buildCommandTable()
         .on(kCmEquilibriumThickness, this, &TMainWindow::CmEquilibriumThickness)
         .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
         .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)
+        .on(kCmIsomerGammaPlot, [this] { RunIsomerGammaPlot(this, m_session); })
+        .on(kCmIsomerGammaFile,
+            [this, remembered = std::make_shared<std::string>()] {
+                RunIsomerGammaFile(this, m_session, documentUnnamed ? std::string() : documentName, *remembered);
+            })
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)

@@ -6,6 +6,8 @@
 #include "nucdata/NuclearData.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -44,6 +46,19 @@ long keyOf(const DBF& table, std::string& buffer)
 {
     d_getfld(table, kFieldKey, buffer);
     return ParseLeadingLong(buffer.c_str());
+}
+
+// Whether the loaded isomer record belongs to the nucleus by its A (field 2) and Z (field 3); a record
+// without them (an older table) is taken by its key alone.
+bool isomerRecordOf(const DBF& table, const Celement& nucleus, std::string& buffer)
+{
+    const auto matches = [&](int field, int value) {
+        d_getfld(table, field, buffer);
+        const char* end = nullptr;
+        const long number = ParseLeadingLong(buffer.c_str(), &end);
+        return end == buffer.c_str() || number == value;
+    };
+    return matches(2, nucleus.GetA()) && matches(3, nucleus.GetZ());
 }
 
 int powerOfTwoNotBelow(int e)
@@ -240,7 +255,9 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
         return -1;
 
     const int first = std::min(lastAtOrBelow + 1, lastAbove);
-    int found = 0;
+    // Keys of Z >= 100 run into the next mass number (254No has the keys of 255 with Z = 2): a record
+    // counts only when its A and Z fields, where it has them, are the nucleus's too.
+    std::vector<int> records;
     int rememberedPlace = 0;
     for (int record = first; record <= count; ++record) {
         if (d_getrec(*table, record) != kDbfOk)
@@ -248,17 +265,20 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
         key = keyOf(*table, buffer);
         if (key <= lo || key > hi)
             break;
-        ++found;
+        if (!isomerRecordOf(*table, nucleus, buffer))
+            continue;
+        records.push_back(record);
         if (record == remembered)
-            rememberedPlace = found;
+            rememberedPlace = static_cast<int>(records.size());
     }
+    const int found = static_cast<int>(records.size());
     if (found == 0)
         return -1;
     if (state == -777)
         state = rememberedPlace;
     if (state < 1 || state > found)
         state = 1;
-    if (d_getrec(*table, first + state - 1) != kDbfOk)
+    if (d_getrec(*table, records[static_cast<std::size_t>(state - 1)]) != kDbfOk)
         return -7;
     return found;
 }

@@ -296,3 +296,31 @@ TEST(HalfLifeFromDatabase, TheInstallationTable)
         EXPECT_EQ(FindIsomerRecords(nucleus, chosen), row.isomers);
     }
 }
+
+TEST(FindIsomerRecords, KeysOfHeavyNucleiDoNotCountForTheirNeighbours)
+{
+    // 254No (Z = 102) has the keys 254 * 1000000 + 102 * 10000 + E, those of A = 255 with Z = 2: the A and
+    // Z fields tell them apart. A record without them is still taken by its key.
+    ScopedSession state;
+    test::TempDir dir;
+    ASSERT_TRUE(test::InstallIsomerTable(dir / "isomer.dbf", {{"255020050", "254", "102"},
+                                                             {"255020100", "255", "2"},
+                                                             {"255020200", "254", "102"},
+                                                             {"255020300", "", ""}}));
+    const struct { const char* what; Celement nucleus; int count; long firstKey, secondKey; } rows[] = {
+        {"254No", Celement(102, 152, 0, 0), 3, 255020050, 255020200},
+        {"A = 255, Z = 2", Celement(2, 253, 0, 0), 2, 255020100, 255020300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        int chosen = 1;
+        EXPECT_EQ(FindIsomerRecords(row.nucleus, chosen), row.count);
+        std::string key;
+        d_getfld(*Global().nuclear.isomerTable, 1, key);
+        EXPECT_EQ(std::stol(key), row.firstKey);
+        chosen = 2;
+        ASSERT_EQ(FindIsomerRecords(row.nucleus, chosen), row.count);
+        d_getfld(*Global().nuclear.isomerTable, 1, key);
+        EXPECT_EQ(std::stol(key), row.secondKey);
+    }
+}
