@@ -67,9 +67,15 @@ Result<HalfLifeFieldTexts> HalfLifeFieldsFor(int unit, std::string_view valueCel
     using R = Result<HalfLifeFieldTexts>;
     const std::string_view value = cut(valueCell, kCellTextLimit);
     const std::string_view error = cut(errorCell, kCellTextLimit);
-    if (unit == kUnitPrivate)
-        return R::success({"*" + std::string(cut(value, kPrivateTextLimit)),
-                           "*" + std::string(cut(error, kPrivateTextLimit))});
+    if (unit == kUnitPrivate) {
+        // A private text is stored behind a "*" marker.
+        const auto marked = [](std::string_view text) {
+            std::string stored(1, '*');
+            stored.append(cut(text, kPrivateTextLimit));
+            return stored;
+        };
+        return R::success({marked(value), marked(error)});
+    }
     if (unit == kUnitUnbound || unit == kUnitUnknown)
         return R::success({"*", std::string(errorAsRead)});
     if (!digitsAndPointsOnly(value))
