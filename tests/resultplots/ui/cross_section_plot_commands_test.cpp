@@ -371,3 +371,28 @@ TEST(FusionExcitationCommand, AFailedFileWriteIsReportedAndThePlotStillShows)
     EXPECT_EQ(graph->Plot(0)->dataSets[4].name.substr(0, 1).empty(), false);
     graph->close();
 }
+
+TEST(CrossSectionPlotCommand, TheTwoDimensionalSelectionIsANuclideMap)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.option.Mechanism_Reaction = 0;
+    s.options.plotDimension = 1;
+    SetupAnswer answer;
+    answer.lower = 10;
+    answer.method = 2;
+    TGraph* graph = PlotCrossSections(p.window(), s, 0, {answer.runner(s.options)});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->kind, kGraphChart);
+    const TMyPlot& plot = *graph->Plot(0);
+    EXPECT_EQ(plot.kind, kPlotChart);
+    EXPECT_GT(plot.count(), 100);
+    EXPECT_EQ(plot.xTitle, "Protons (Z)");
+    EXPECT_EQ(plot.yTitle, "Neutrons (N)");
+    EXPECT_DOUBLE_EQ(plot.xMin, 9.6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "cross-section-map-48Ca");
+    EXPECT_GT(PixelsIn(shot, Inside(plot.boxOnDevice), IsCurveColour), 2000);
+    graph->close();
+}
