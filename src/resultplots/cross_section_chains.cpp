@@ -76,6 +76,21 @@ std::string ChainMethodName(int mechanism, int method, bool userFile, int region
     }
 }
 
+std::string ChainRangeLabel(const CrossSectionChainRequest& r, const CrossSectionChainPlot& plot)
+{
+    char text[64];
+    const int lower = r.range[s_plot_range::kLower];
+    const int upper = r.range[s_plot_range::kUpper];
+    if (plot.chainValues.size() > 1) {
+        std::snprintf(text, sizeof text, "%s=%d-%d", ChainLetter(r.chain.plotType), lower, upper);
+        const int selection = r.range[s_plot_range::kSelection];
+        return std::string(text) + (selection == 1 ? " odd" : selection == 2 ? " even" : "");
+    }
+    std::snprintf(text, sizeof text, "%s=%d", ChainLetter(r.chain.plotType),
+                  plot.chainValues.empty() ? lower : plot.chainValues.front());
+    return text;
+}
+
 std::string ChainFitTitle() { return "CS file versus AA-\"ZefFus\""; }
 
 CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request, CrossSectionChainModels& models)

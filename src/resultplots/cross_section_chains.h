@@ -117,6 +117,9 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
 ChainPlotFrame ChainFrame(const CrossSectionChainRequest& request, const CrossSectionChainPlot& chains,
                           double projectileX, double projectileY);
 
+// "Z=16-20 odd" or "Z=18": the chain letter of the plot type with the chain values drawn.
+std::string ChainRangeLabel(const CrossSectionChainRequest& request, const CrossSectionChainPlot& plot);
+
 // "CS file versus AA-\"ZefFus\"": the title of the fit-quality box.
 std::string ChainFitTitle();
 

@@ -133,24 +133,6 @@ void presetFusionLimits(Session& session, int mode)
     o.plotRange[s_plot_range::kFile] = 0;
 }
 
-std::string chainText(const CrossSectionChainRequest& r, const CrossSectionChainPlot& plot)
-{
-    std::string text = ChainLetter(r.chain.plotType);
-    const int lower = r.range[s_plot_range::kLower];
-    const int upper = r.range[s_plot_range::kUpper];
-    if (plot.chainValues.size() > 1) {
-        text += format("=%d-%d", lower, upper);
-        const int selection = r.range[s_plot_range::kSelection];
-        if (selection == 1)
-            text += " odd";
-        else if (selection == 2)
-            text += " even";
-    } else {
-        text += format("=%d", plot.chainValues.empty() ? lower : plot.chainValues.front());
-    }
-    return text;
-}
-
 void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& r,
                const CrossSectionChainPlot& plot, int region)
 {
@@ -160,7 +142,7 @@ void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& 
     const bool fission = mechanism >= 2;
     Compound* target = targetMaterial(setup);
     const std::string beam = setup.projectile ? setup.projectile->Name() : std::string("?");
-    const std::string chains = chainText(r, plot);
+    const std::string chains = ChainRangeLabel(r, plot);
     std::string label0;
     if (mechanism == 1 && setup.fusion) {
         label0 = beam + " + " + (target ? target->FormulaText(3) : std::string()) + " -> " +
@@ -328,6 +310,23 @@ bool inRegion(int region, int mask, int k) { return region == k || (region == 3 
 
 } // namespace
 
+CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods)
+{
+    const Options& o = session.options;
+    CrossSectionChainRequest request;
+    request.mechanism = mechanism;
+    request.chain = o.plotChain;
+    request.range = o.plotRange;
+    request.methods = methods;
+    const CSfile* file = session.nuclear.crossSectionFile.get();
+    if (file && file->ShowCSinPlot && o.option.Display_CrossSection_FitFile == 1 && file->Count(mechanism, 0) > 0)
+        request.userFile = file;
+    request.abrasionAblationShown = o.option.Display_AA_show != 0;
+    request.twoDimensional = o.plotDimension == 1;
+    request.abrasionRegionMask = o.option.AbrasionFission_HML;
+    return request;
+}
+
 TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const CrossSectionPlotServices& services)
 {
     Options& o = session.options;
@@ -439,18 +438,8 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     }
     }
 
-    CrossSectionChainRequest request;
-    request.mechanism = mechanism;
-    request.chain = o.plotChain;
-    request.range = range;
-    request.methods = methods;
-    const CSfile* file = session.nuclear.crossSectionFile.get();
-    if (file && file->ShowCSinPlot && o.option.Display_CrossSection_FitFile == 1 && file->Count(mechanism, 0) > 0)
-        request.userFile = file;
-    request.abrasionAblationShown = o.option.Display_AA_show != 0;
-    request.twoDimensional = o.plotDimension == 1;
+    CrossSectionChainRequest request = ChainRequestInForce(session, mechanism, methods);
     request.coulombDifferential = mechanism == 3 && memory.coulombDifferential == 1;
-    request.abrasionRegionMask = o.option.AbrasionFission_HML;
 
     if (mechanism == 3 && setup.projectile)   // fills the fission cache
         (void)model.CrossSection(setup.projectile->GetZ() / 2, setup.projectile->GetN() / 2, -1, true);

@@ -15,6 +15,7 @@ class QWidget;
 namespace zefo {
 
 class CrossSectionChainModels;
+struct CrossSectionChainRequest;
 class FusionExcitationModels;
 class Session;
 class TGraph;
@@ -34,6 +35,10 @@ struct CrossSectionPlotServices {
     CrossSectionChainModels* chainModels = nullptr;
     FusionExcitationModels* fusionModels = nullptr;
 };
+
+// The chains of the records the set-up dialogs filled, the user's file when it is shown with the plots
+// and holds items of the mechanism, and the display switches in force.
+CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods);
 
 // The window made, or null: two-body reaction, no set-up for the mechanism, a cancelled set-up, a
 // hand-over to the excitation functions, or a stop. mode 1 presets the fusion set-up for the energy
