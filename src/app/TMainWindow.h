@@ -242,6 +242,8 @@ public:
     // (resultplots/ui/systematics_plot_commands.h). The window made, or null.
     TGraph* PlotCrossSectionSystematicsQ(int mode);
     TGraph* PlotCrossSectionsVersus(int mode);
+    // Command 36299: a stored result along chains of nuclides (resultplots/ui/systematics_plot_commands.h).
+    TGraph* CmTransmissionCharacteristics();
     // Opens a chain plot's set-up dialog (resource) through the registry with the caller's argument.
     std::function<int(int, int)> setupRunner();
 

@@ -56,4 +56,15 @@ TGraph* TMainWindow::PlotCrossSectionsVersus(int mode)
     return zefo::PlotCrossSectionsVersus(this, m_session, mode, {setupRunner()});
 }
 
+TGraph* TMainWindow::CmTransmissionCharacteristics()
+{
+    if (calculationRunning())
+        return nullptr;
+    SystematicsPlotServices services;
+    services.setup = [this](int resource, int argument) {
+        return m_dialogs.Open(resource, {this, m_session, argument}, "TPlotCStransDlg");
+    };
+    return PlotTransmissionCharacteristics(this, m_session, services);
+}
+
 } // namespace zefo

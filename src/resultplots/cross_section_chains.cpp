@@ -51,6 +51,37 @@ struct Comparison {
 
 } // namespace
 
+bool ChainMap::add(double px, double py, double v)
+{
+    if (static_cast<int>(x.size()) >= kMaxChainMapPoints) {
+        full = true;
+        return false;
+    }
+    x.push_back(px);
+    y.push_back(py);
+    value.push_back(v);
+    xMin = std::min(xMin, px);
+    xMax = std::max(xMax, px);
+    yMin = std::min(yMin, py);
+    yMax = std::max(yMax, py);
+    return true;
+}
+
+ChainPlotFrame ChainMap::frame(int plotType, int functionOf, double yBelow, double yAbove) const
+{
+    ChainPlotFrame f;
+    f.frameBottom = 900;
+    f.scaleMode = 2;
+    f.yLog = false;
+    f.xMin = xMin - 0.4;
+    f.xMax = xMax + 0.4;
+    f.yMin = yMin - yBelow;
+    f.yMax = yMax + yAbove;
+    f.xTitle = ChainAxisTitle(plotType);
+    f.yTitle = ChainAxisTitle(functionOf);
+    return f;
+}
+
 std::string AbrasionFissionTitleName(int region)
 {
     if (region >= 3)
@@ -205,19 +236,8 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
                     out.valueMax = std::max(out.valueMax, v);
                     out.coordinateMin = std::min<double>(out.coordinateMin, coordinate);
                     out.coordinateMax = std::max<double>(out.coordinateMax, coordinate);
-                    if (request.twoDimensional && k == 0) {
-                        if (static_cast<int>(out.mapX.size()) >= kMaxChainMapPoints) {
-                            out.mapFull = true;
-                        } else {
-                            out.mapX.push_back(value);
-                            out.mapY.push_back(coordinate);
-                            out.mapValue.push_back(v);
-                            out.mapXMin = std::min<double>(out.mapXMin, value);
-                            out.mapXMax = std::max<double>(out.mapXMax, value);
-                            out.mapYMin = std::min<double>(out.mapYMin, coordinate);
-                            out.mapYMax = std::max<double>(out.mapYMax, coordinate);
-                        }
-                    }
+                    if (request.twoDimensional && k == 0)
+                        out.map.add(value, coordinate, v);
                 }
             }
             // Chains are drawn on a common scale through their weights: each curve at its maximum.
@@ -325,21 +345,13 @@ ChainPlotFrame ChainFrame(const CrossSectionChainRequest& request, const CrossSe
     ChainPlotFrame f;
     const int plotType = request.chain.plotType;
     if (request.twoDimensional) {
-        f.frameBottom = 900;
-        f.scaleMode = 2;
-        f.yLog = false;
-        f.xMin = chains.mapXMin - 0.4;
-        f.xMax = chains.mapXMax + 0.4;
-        f.yMin = chains.mapYMin - 0.4;
-        f.yMax = chains.mapYMax + 0.4;
+        f = chains.map.frame(plotType, request.chain.functionOf, 0.4, 0.4);
         if (request.mechanism == 3) {
             f.xMin = plotType <= 2 ? 2.0 : plotType == 3 ? -10.0 : -70.0;
             f.xMax = projectileX + 1.0;
             f.yMin = 2.0;
             f.yMax = projectileY + 1.0;
         }
-        f.xTitle = ChainAxisTitle(plotType);
-        f.yTitle = ChainAxisTitle(request.chain.functionOf);
         return f;
     }
     if (plotType <= 4) {

@@ -183,17 +183,7 @@ SystematicsPlot SystematicsChains(int mode, const SystematicsRequest& request, c
             if (q.value == kMissingValue || coordinate >= top)
                 continue;
             if (request.twoDimensional) {
-                if (static_cast<int>(out.mapX.size()) >= kMaxChainMapPoints) {
-                    out.mapFull = true;
-                    continue;
-                }
-                out.mapX.push_back(value);
-                out.mapY.push_back(coordinate);
-                out.mapValue.push_back(q.value);
-                out.mapXMin = std::min<double>(out.mapXMin, value);
-                out.mapXMax = std::max<double>(out.mapXMax, value);
-                out.mapYMin = std::min<double>(out.mapYMin, coordinate);
-                out.mapYMax = std::max<double>(out.mapYMax, coordinate);
+                out.map.add(value, coordinate, q.value);
             } else {
                 out.valueMin = std::min(out.valueMin, q.value);
                 out.valueMax = std::max(out.valueMax, q.value);
@@ -207,14 +197,7 @@ SystematicsPlot SystematicsChains(int mode, const SystematicsRequest& request, c
     ChainPlotFrame& f = out.frame;
     f.yLog = false;
     if (request.twoDimensional) {
-        f.frameBottom = 900;
-        f.scaleMode = 2;
-        f.xMin = out.mapXMin - 0.4;
-        f.xMax = out.mapXMax + 0.4;
-        f.yMin = out.mapYMin;
-        f.yMax = out.mapYMax + 0.2;
-        f.xTitle = ChainAxisTitle(plotType);
-        f.yTitle = ChainAxisTitle(functionOf);
+        f = out.map.frame(plotType, functionOf, 0.0, 0.2);
     } else {
         f.xMin = out.coordinateMin - 0.4;
         f.xMax = out.coordinateMax + 0.6;

@@ -61,9 +61,7 @@ struct SystematicsPlot {
     std::vector<int> chainValues;
     double valueMin = 1e45, valueMax = -1e45;
     double coordinateMin = 1000.0, coordinateMax = -1000.0;
-    std::vector<double> mapX, mapY, mapValue;
-    double mapXMin = 1000.0, mapXMax = -1000.0, mapYMin = 1e15, mapYMax = 0.0;
-    bool mapFull = false;
+    ChainMap map;
     ChainPlotFrame frame;
     std::string labels[3];   // label 0 the mass source, 1 the reaction and chains, 2 the formula
 };

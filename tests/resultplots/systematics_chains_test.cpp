@@ -116,8 +116,8 @@ TEST(SystematicsChains, TheMapKeepsItsFirstTenThousandPoints)
     ASSERT_TRUE(sample.s.nuclear.mass->SetParts(1, 0, 0));
     const auto stretch = [](int, int, int) { return std::pair<int, int>{0, 121}; };
     const SystematicsPlot plot = SystematicsChains(kSystematicQg, chainsOfZ(1, 120, true), sample.partners, stretch);
-    EXPECT_TRUE(plot.mapFull);
-    EXPECT_EQ(plot.mapX.size(), static_cast<std::size_t>(kMaxChainMapPoints));
+    EXPECT_TRUE(plot.map.full);
+    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxChainMapPoints));
     EXPECT_EQ(plot.frame.scaleMode, 2);
     EXPECT_EQ(plot.frame.xTitle, "Protons (Z)");
     EXPECT_EQ(MassSourceText(*sample.s.nuclear.mass).rfind("Calculation: 0 - Liquid Drop", 0), 0u);

@@ -227,7 +227,7 @@ void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& 
                         f.Fission_FisPostScissionEvaporation ? "Yes" : "No", f.Fission_N0, f.Fission_dU0, f.Fission_C0,
                         f.Fission_N1, f.Fission_dU1, f.Fission_C1);
     }
-    if (plot.mapFull)
+    if (plot.map.full)
         label2 = kChainMapFullText;
     graph.SetLabel(label1.c_str(), 1);
     graph.SetLabel(label2.c_str(), 2);
@@ -243,9 +243,9 @@ void fillPlot(TGraph& graph, const CrossSectionChainRequest& r, const CrossSecti
     if (r.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, false, true,
                    false);
-        const std::vector<double> half(plot.mapX.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.mapX.size()), plot.mapX.data(), half.data(), plot.mapY.data(),
-                       half.data(), plot.mapValue.data(), true, kPlotChart, nullptr, nullptr);
+        const std::vector<double> half(plot.map.x.size(), 0.5);
+        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
+                       half.data(), plot.map.value.data(), true, kPlotChart, nullptr, nullptr);
         p.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
         p.SetYBand(0.5, projectileY);
         p.SetChainKinds(r.chain.plotType, r.chain.functionOf);
@@ -255,26 +255,7 @@ void fillPlot(TGraph& graph, const CrossSectionChainRequest& r, const CrossSecti
     } else if (r.chain.plotType <= 4) {
         p.SetFrame(0, 1000, 1000, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, frame.yLog,
                    true, false);
-        std::vector<const distribution*> sets;
-        std::vector<const char*> names;
-        std::vector<double> weights;
-        for (const ChainCurve& c : plot.curves) {
-            sets.push_back(&c.values);
-            names.push_back(c.name.c_str());
-            weights.push_back(c.weight);
-        }
-        // Straight lines between the nuclei: a line stops where a chain has no value.
-        p.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 0, true, 0,
-                              true);
-        // Curves of weight 0 are not attached: the error distributions follow the attached order.
-        int attached = 0;
-        for (const ChainCurve& c : plot.curves) {
-            if (!(c.weight > 0.0))
-                continue;
-            if (c.errors)
-                p.SetReferenceDistribution(attached, &*c.errors);
-            ++attached;
-        }
+        AttachChainCurves(p, plot.curves);
         p.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
     } else {
         p.SetFrame(0, 1000, 1000, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, frame.yLog,
@@ -309,6 +290,30 @@ const char* FissionBarrierModelName(int model)
 bool inRegion(int region, int mask, int k) { return region == k || (region == 3 && (mask >> k & 1)); }
 
 } // namespace
+
+void AttachChainCurves(TMyPlot& plot, const std::vector<ChainCurve>& curves)
+{
+    std::vector<const distribution*> sets;
+    std::vector<const char*> names;
+    std::vector<double> weights;
+    for (const ChainCurve& c : curves) {
+        sets.push_back(&c.values);
+        names.push_back(c.name.c_str());
+        weights.push_back(c.weight);
+    }
+    // Straight lines between the nuclei: a line stops where a chain has no value.
+    plot.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 0, true, 0,
+                             true);
+    // Curves of weight 0 are not attached: the error distributions follow the attached order.
+    int attached = 0;
+    for (const ChainCurve& c : curves) {
+        if (!(c.weight > 0.0))
+            continue;
+        if (c.errors)
+            plot.SetReferenceDistribution(attached, &*c.errors);
+        ++attached;
+    }
+}
 
 CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods)
 {

@@ -6,6 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/CSfile.h"
+#include "nucdata/C_fusion_compound.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
@@ -20,6 +21,9 @@
 #include "resultplots/cross_section_models.h"
 #include "resultplots/cross_section_names.h"
 #include "resultplots/systematics_chains.h"
+#include "resultplots/transmission_characteristics.h"
+#include "beamline/CalcBlock.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
@@ -92,9 +96,9 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
     const auto [projectileX, projectileY] = projectileCoordinates(session, request.chain);
     if (request.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, f.scaleMode, f.xMin, f.xMax, f.yMin, f.yMax, false, true, false);
-        const std::vector<double> half(plot.mapX.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.mapX.size()), plot.mapX.data(), half.data(), plot.mapY.data(),
-                       half.data(), plot.mapValue.data(), false, kPlotChart, nullptr, nullptr);
+        const std::vector<double> half(plot.map.x.size(), 0.5);
+        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
+                       half.data(), plot.map.value.data(), false, kPlotChart, nullptr, nullptr);
         p.SetAxisTitles(f.xTitle.c_str(), f.yTitle.c_str());
         if (mode <= kSystematicQg)
             p.SetYBand(0.5, projectileY);
@@ -102,19 +106,7 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
         p.SetUnits("MeV");
     } else {
         p.SetFrame(0, 1000, 1000, 0, 0, f.xMin, f.xMax, f.yMin, f.yMax, false, true, false);
-        std::vector<const distribution*> sets;
-        std::vector<const char*> names;
-        std::vector<double> weights;
-        for (const ChainCurve& c : plot.curves) {
-            sets.push_back(&c.values);
-            names.push_back(c.name.c_str());
-            weights.push_back(c.weight);
-        }
-        p.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 0, true, 0,
-                              true);
-        for (std::size_t i = 0; i < plot.curves.size(); ++i)
-            if (plot.curves[i].errors)
-                p.SetReferenceDistribution(static_cast<int>(i), &*plot.curves[i].errors);
+        AttachChainCurves(p, plot.curves);
         p.SetAxisTitles(f.xTitle.c_str(), f.yTitle.c_str());
     }
     if (mode <= kSystematicQg)
@@ -127,7 +119,7 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
     targetElement.erase(0, targetElement.find_first_not_of(' '));
     graph->SetLabel(session.nuclear.mass ? MassSourceText(*session.nuclear.mass).c_str() : "", 0);
     graph->SetLabel(SystematicsReactionLabel(mode, request, projectile, targetElement).c_str(), 1);
-    graph->SetLabel(plot.mapFull ? kChainMapFullText : plot.labels[2].c_str(), 2);
+    graph->SetLabel(plot.map.full ? kChainMapFullText : plot.labels[2].c_str(), 2);
     graph->Invalidate();
     return graph;
 }
@@ -227,6 +219,86 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
     graph->SetLabel(label0.c_str(), 0);
     graph->SetLabel(label1.c_str(), 1);
     graph->SetLabel(session.nuclear.mass ? MassSourceText(*session.nuclear.mass).c_str() : "", 2);
+    graph->Invalidate();
+    return graph;
+}
+
+TGraph* PlotTransmissionCharacteristics(QWidget* parent, Session& session, const SystematicsPlotServices& services)
+{
+    Options& o = session.options;
+    const int mechanism = o.option.Mechanism_Reaction;
+    if (!services.setup || services.setup(kPlotCStransDlg, mechanism) != IDOK)
+        return nullptr;
+    const int quantity = o.plotRange[s_plot_range::kMethod];
+    // The look-ups take any charge states for the rates and cross sections, every mechanism for the
+    // isotope's rates; both switches are given back on the way out.
+    struct Restore {
+        s_option& option;
+        int selection, grouping;
+        ~Restore()
+        {
+            option.chargeStateSelectionMode = selection;
+            option.mechanismGroupingMode = grouping;
+        }
+    } restore{o.option, o.option.chargeStateSelectionMode, o.option.mechanismGroupingMode};
+    o.option.chargeStateSelectionMode = quantity >= 1 && quantity <= 5 ? 1 : 0;
+    o.option.mechanismGroupingMode = quantity == 2 || quantity == 3 ? 2 : 0;
+
+    TransmissionRequest request;
+    request.chain = o.plotChain;
+    request.range = o.plotRange;
+    request.mechanism = mechanism;
+    request.twoDimensional = o.plotDimension == 1;
+    const CalcBlock* columns = session.lineSetup.calcBlock.get();
+    request.percent = columns && quantity >= 0 && quantity < columns->GetCount() && columns->GetColumn(quantity).percent;
+    const std::string title = columns ? QuantityTitle(*columns, quantity) : std::string();
+
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, session.calculation);
+    graph->Create();
+    graph->SetTitle(title.c_str());
+    graph->StartProgress();
+    const TransmissionPlot plot = TransmissionCharacteristicsChains(
+        request, CalculatedFragments(),
+        [mechanism](const Celement& nucleus, int mode) { return StoredFragmentInForce(nucleus, mode, mechanism); },
+        [graph](int percent) { graph->SetProgress(percent); });
+    graph->StopProgress();
+    graph->CreatePlots(1, true);
+    TMyPlot& p = *graph->Plot(0);
+    const ChainPlotFrame& f = plot.frame;
+    const Celement* reference = mechanism == 1 && session.lineSetup.fusion
+                                    ? static_cast<const Celement*>(session.lineSetup.fusion.get())
+                                    : static_cast<const Celement*>(session.lineSetup.projectile.get());
+    int projectileX = 0, projectileY = 0;
+    if (reference)
+        ChainCoordinates(reference->GetZ(), reference->GetN(), request.chain.plotType, request.chain.functionOf, true,
+                         projectileX, projectileY);
+    if (request.twoDimensional) {
+        p.SetFrame(0, 1000, 900, 0, 2, f.xMin, f.xMax, f.yMin, f.yMax, false, true, false);
+        const std::vector<double> half(plot.map.x.size(), 0.5);
+        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
+                       half.data(), plot.map.value.data(), quantity <= 5, kPlotChart, nullptr, nullptr);
+        p.SetAxisTitles(f.xTitle.c_str(), f.yTitle.c_str());
+        p.SetYBand(0.5, projectileY);
+        p.SetChainKinds(request.chain.plotType, request.chain.functionOf);
+        p.SetUnits(QuantityUnit(quantity));
+        p.BuildChartCells(request.chain.plotType, request.chain.functionOf);
+        graph->EnableChartTool();
+    } else {
+        p.SetFrame(0, 1000, 1000, 0, f.scaleMode, f.xMin, f.xMax, f.yMin, f.yMax, quantity <= 5, true, false);
+        AttachChainCurves(p, plot.curves);
+        p.SetAxisTitles(f.xTitle.c_str(), title.c_str());
+    }
+    p.SetXBand(0.5, request.twoDimensional ? projectileX : projectileY);
+
+    graph->SetLabel(BuildSettingsSummary(0, true).c_str(), 0);
+    graph->SetLabel(BuildSettingsSummary(1, true).c_str(), 1);
+    SystematicsRequest chains;
+    chains.chain = request.chain;
+    chains.range = request.range;
+    std::string label2 = SystematicsReactionLabel(kSystematicDBE, chains, "", "").substr(1);
+    if (plot.map.full)
+        label2 += std::string("; ") + kChainMapFullText;
+    graph->SetLabel(label2.c_str(), 2);
     graph->Invalidate();
     return graph;
 }

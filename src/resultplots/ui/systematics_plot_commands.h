@@ -1,6 +1,7 @@
 #pragma once
-// The main window's Q-value systematics plots and the fragmentation cross sections against them
-// (resultplots/systematics_chains.h). The plot-type dialogs fill the chain records first; the systematics
+// The main window's Q-value systematics plots, the fragmentation cross sections against them
+// (resultplots/systematics_chains.h) and the stored results along chains
+// (resultplots/transmission_characteristics.h). The plot-type dialogs fill the chain records first; the systematics
 // refuse the fission mechanisms, the cross sections against them take fragmentation only.
 #include <functional>
 
@@ -27,5 +28,11 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
                                      const SystematicsPlotServices& services);
 // Commands 8905..8908 (modes 0..3, 2 drawn as 3). The window made, or null.
 TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, const SystematicsPlotServices& services);
+
+// Command 36299: one result column of the stored fragments along chains or as a map (the set-up dialog
+// TPlotCStransDlg, resource 18823, puts the column into the method word). The charge-state selection and
+// the mechanism grouping are set for the look-ups and given back. The window made, or null on Cancel.
+inline constexpr int kPlotCStransDlg = 18823;
+TGraph* PlotTransmissionCharacteristics(QWidget* parent, Session& session, const SystematicsPlotServices& services);
 
 } // namespace zefo

@@ -168,3 +168,31 @@ TEST(SystematicsPlotCommands, DBEOfCadmiumToTelluriumOnTheShippedTable)
     EXPECT_EQ(PixelsIn(shot, QRect(box.left, y0 - 4, box.right - box.left, 9), green), 0);
     graph->close();
 }
+
+TEST(TransmissionCharacteristicsCommand, EmptyStoreGivesAnEmptyWindowAndTheSwitchesComeBack)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    Options& o = s.options;
+    o.option.chargeStateSelectionMode = 0;
+    o.option.mechanismGroupingMode = 1;
+    Answer answer;
+    answer.lower = answer.upper = 20;
+    answer.method = 2;
+    TGraph* graph = PlotTransmissionCharacteristics(p.window(), s, {answer.runner(o)});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->plotTitle, "[2] Global ISOTOPE transmission for all reactions [%]");
+    EXPECT_EQ(graph->Plot(0)->count(), 0);
+    EXPECT_EQ(*graph->GetLabel(2), "Z=20");
+    EXPECT_FALSE(graph->GetLabel(0)->empty());
+    EXPECT_EQ(o.option.chargeStateSelectionMode, 0);
+    EXPECT_EQ(o.option.mechanismGroupingMode, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "transmission-characteristics-empty");
+    // The frame and the labels are drawn: dark ink in the window, none of it a curve.
+    EXPECT_GT(PixelsIn(shot, shot.rect(), [](const QColor& c) { return c.value() < 80; }), 500);
+    graph->close();
+
+    // Cancel: nothing.
+    EXPECT_EQ(PlotTransmissionCharacteristics(p.window(), s, {[](int, int) { return IDCANCEL; }}), nullptr);
+}
