@@ -574,7 +574,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     if (fileSwitch > 0 && residueSwitch > 0) {
         const std::filesystem::path file =
             std::filesystem::path(o.paths.userFolder) / "CrossSections" / o.fusionPlot.fileName;
-        ExcitationFileHeader header{setup.projectile->Name(), target->GetElementZ(0) + target->IngredientN(0), target->FormulaText(0),
+        ExcitationFileHeader header{setup.projectile->Name(), target->GetElementZ(0) + target->IngredientN(0), target->FormulaText(-1),
                                     residue.Name()};
         std::string error;
         if (!WriteExcitationFile(file, ExcitationFileText(header, request, curves), &error))

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -339,6 +340,11 @@ TEST(FusionExcitationCommand, HandOverDrawsTheCurvesAndWritesTheFile)
     std::ifstream file(std::filesystem::path(o.paths.userFolder) / "CrossSections" / "exf_test.txt");
     ASSERT_TRUE(file.good());
     std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "! beam: 48Ca");
+    std::getline(file, line);
+    EXPECT_EQ(line, "! target: 9Be");
+    file.seekg(0);
     int comments = 0, rows = 0;
     while (std::getline(file, line))
         (line.rfind("!", 0) == 0 ? comments : rows)++;
@@ -368,7 +374,8 @@ TEST(FusionExcitationCommand, AFailedFileWriteIsReportedAndThePlotStillShows)
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_NE(p.messages()[0].text.find("exf.txt"), std::string::npos) << p.messages()[0].text;
     EXPECT_NE(graph->GetLabel(2)->find("; Fusion CS = 1b for residual"), std::string::npos);
-    EXPECT_EQ(graph->Plot(0)->dataSets[4].name.substr(0, 1).empty(), false);
+    const std::string& residue = graph->Plot(0)->dataSets[4].name;
+    EXPECT_EQ(residue.substr(residue.size() - 8), " -> norm") << residue;
     graph->close();
 }
 

@@ -14,6 +14,8 @@
 #include "resultplots/ui/systematics_plot_commands.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +197,42 @@ TEST(TransmissionCharacteristicsCommand, EmptyStoreGivesAnEmptyWindowAndTheSwitc
 
     // Cancel: nothing.
     EXPECT_EQ(PlotTransmissionCharacteristics(p.window(), s, {[](int, int) { return IDCANCEL; }}), nullptr);
+}
+
+TEST(TransmissionCharacteristicsCommand, StoredFragmentsOfTheCurrentMechanismAlongTheirChain)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    Session& s = p.session();
+    Options& o = s.options;
+    o.option.Mechanism_Reaction = 0;
+    struct Stored {
+        int N, mechanism;
+        double transmission;
+    };
+    for (const Stored& f : {Stored{26, 0, 0.5}, Stored{27, 0, 0.2}, Stored{27, 1, 0.6}, Stored{28, 3, 0.9}}) {
+        Ccalc fragment(20, f.N);
+        fragment.SetChargeStatesFromOptions();
+        fragment.SetValuesToOne();
+        fragment.SetMechanism(f.mechanism);
+        fragment.SetValue(Ccalc::kTotalTransmission, f.transmission);
+        CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(fragment));
+    }
+    Answer answer;
+    answer.lower = answer.upper = 20;
+    answer.method = 6;
+    TGraph* graph = PlotTransmissionCharacteristics(p.window(), s, {answer.runner(o)});
+    ASSERT_NE(graph, nullptr);
+    const TMyPlot& plot = *graph->Plot(0);
+    ASSERT_EQ(plot.count(), 1);
+    const distribution2& d = *plot.dataSets[0].data;
+    ASSERT_EQ(d.GetNumberOfBins(), 1);   // 46Ca and 47Ca of fragmentation; 48Ca came from Coulomb fission
+    EXPECT_NEAR(d.GetBin(0), 50.0, 1e-9);
+    EXPECT_NEAR(d.GetBin(1), 20.0, 1e-9);
+    EXPECT_EQ(plot.yTitle, "[6] Total  ION  transmission for selected reaction [%]");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "transmission-characteristics-Z20");
+    EXPECT_GT(PixelsIn(shot, Inside(plot.boxOnDevice), [](const QColor& c) { return c.saturation() > 120 && c.value() > 60; }),
+              100);
+    graph->close();
 }
