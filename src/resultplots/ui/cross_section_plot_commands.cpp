@@ -514,7 +514,8 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const int Z = fragment ? std::min(fragment->GetZ(), fusion.GetZ()) : fusion.GetZ();
     const int A = fragment ? std::min(fragment->GetA(), fusion.GetA()) : fusion.GetA();
     const Celement residue(Z, A - Z, Z, 0);
-    o.abrasionRange.lastZ = Z;
+    o.abrasionRange.lastZ = Z;   // kept after the command
+    o.abrasionRange.callerMode = 2;
 
     FusionExcitationRequest request;
     request.residueSwitch = residueSwitch;
