@@ -4,6 +4,7 @@
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_chains.h"
+#include "numerics/fit_quality.h"
 #include "resultplots/cross_section_names.h"
 
 #include <algorithm>
@@ -36,18 +37,6 @@ distribution chainGrid(int first, int last, const char* dimension, const char* u
     return distribution(first, last, last - first, unit, dimension);
 }
 
-struct Comparison {
-    int n = 0;
-    double chi = 0.0;
-    double logSum = 0.0;
-    void add(double m, double f)
-    {
-        ++n;
-        chi += (m - f) * (m - f) / f;
-        logSum += std::fabs(std::log10(m) - std::log10(f));
-    }
-    double meanLog() const { return n > 0 ? logSum / n : 0.0; }
-};
 
 } // namespace
 
@@ -305,7 +294,7 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
 
     // Fit quality of the user's file: item by item against the model, and bin by bin on the first chain.
     if (out.curvesPerChain > 1 && out.userFileMethod >= 0 && !request.twoDimensional) {
-        Comparison items;
+        ModelDataComparison items;
         const CSfile& file = *request.userFile;
         for (int i = 0; i < file.Count(); ++i) {
             const double f = file.GetCrossSection(i);
@@ -316,7 +305,7 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
             if (m && *m > 0.0)
                 items.add(*m, f);
         }
-        Comparison bins;
+        ModelDataComparison bins;
         if (plotType <= 4) {
             const ChainCurve& fileCurve = out.curves[static_cast<std::size_t>(out.userFileMethod)];
             const ChainCurve& modelCurve = out.curves[0];
@@ -333,8 +322,8 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
                 if (fileSum.GetBin(i) > 0.0 && modelSum.GetBin(i) > 0.0)
                     bins.add(modelSum.GetBin(i), fileSum.GetBin(i));
         }
-        if (items.n > 0)
-            out.fit = ChainFitQuality{items.n, bins.n, items.chi, bins.chi, items.meanLog(), bins.meanLog()};
+        if (items.count > 0)
+            out.fit = ChainFitQuality{items.count, bins.count, items.chi2, bins.chi2, items.meanLogDif(), bins.meanLogDif()};
     }
     return out;
 }
