@@ -63,11 +63,11 @@ struct SystematicsPlot {
     double coordinateMin = 1000.0, coordinateMax = -1000.0;
     ChainMap map;
     ChainPlotFrame frame;
-    std::string labels[3];   // label 0 the mass source, 1 the reaction and chains, 2 the formula
+    std::string labels[3];   // label 2, the formula; the command fills 0 (mass source) and 1 (reaction)
 };
 
-// The systematic of mode along the chains of the request. progress gets 100 x coordinates done / total.
-// projectileText and targetText name the partners in label 1; projectileY places the map's band.
+// The systematic of mode along the chains of the request, with its frame and label 2. progress gets
+// 100 x coordinates done / total.
 SystematicsPlot SystematicsChains(int mode, const SystematicsRequest& request, const ReactionPartners& partners,
                                   const ChainStretchFunction& stretch, const std::function<void(int)>& progress = {});
 // Labels 1 and 2 of the systematics plot.

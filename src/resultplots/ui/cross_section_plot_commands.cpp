@@ -95,21 +95,21 @@ private:
     std::unique_ptr<FissileNucleus> m_savedCache;
 };
 
-// The abrasion-ablation range of a plot that computes many nuclei: asked once, down to Z = 130's
-// neighbours; the caller mode goes back to 1 on every way out, the last Z only while a fit runs.
+// The abrasion-ablation range of a plot that computes many nuclei: the question is asked once and the
+// range reaches the heaviest elements; the caller mode goes back to 1 on every way out, the last Z stays.
 class AbrasionRangeGuard {
 public:
-    AbrasionRangeGuard(s_abrasion_range& range, int callerMode, int lastZ) : m_range(range), m_savedLastZ(range.lastZ)
+    AbrasionRangeGuard(s_abrasion_range& range, int callerMode, int lastZ) : m_range(range)
     {
         range.callerMode = callerMode;
         range.lastZ = lastZ;
     }
     ~AbrasionRangeGuard() { m_range.callerMode = 1; }
-    int savedLastZ() const { return m_savedLastZ; }
+    AbrasionRangeGuard(const AbrasionRangeGuard&) = delete;
+    AbrasionRangeGuard& operator=(const AbrasionRangeGuard&) = delete;
 
 private:
     s_abrasion_range& m_range;
-    int m_savedLastZ;
 };
 
 Compound* targetMaterial(LineSetup& setup)
