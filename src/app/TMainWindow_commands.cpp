@@ -74,6 +74,8 @@ constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
 constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
 constexpr int kCmStragglingRutherford = 22910;
+constexpr int kCmCrossSectionDistributions = 18901;
+constexpr int kCmPlotExcitationFunction = 9488;
 constexpr int kCmProjectile = 18842;
 constexpr int kCmTarget = 18843;
 constexpr int kCmStripper = 18844;
@@ -155,6 +157,17 @@ void TMainWindow::buildCommandTable()
                 RunIsomerGammaFile(this, m_session, documentUnnamed ? std::string() : documentName, *remembered);
             })
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
+        .on(kCmCrossSectionDistributions, [this] { PlotCrossSections(0); })
+        .on(kCmPlotExcitationFunction, [this] { PlotCrossSections(1); })
+        .on(18905, [this] { PlotCrossSectionSystematicsQ(0); })
+        .on(18906, [this] { PlotCrossSectionSystematicsQ(1); })
+        .on(18907, [this] { PlotCrossSectionSystematicsQ(2); })
+        .on(18903, [this] { PlotCrossSectionSystematicsQ(3); })
+        .on(8905, [this] { PlotCrossSectionsVersus(0); })
+        .on(8906, [this] { PlotCrossSectionsVersus(1); })
+        .on(8907, [this] { PlotCrossSectionsVersus(2); })
+        .on(8908, [this] { PlotCrossSectionsVersus(3); })
+        .on(36299, [this] { CmTransmissionCharacteristics(); })
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })
