@@ -42,7 +42,8 @@ constexpr double kNarrowestWidth_MeVc = 1e-4;
 constexpr double kNarrowestStraggling_MeVu = 1e-6;
 constexpr double kSecondaryReactionCoefficient = 2.0;
 constexpr double kStoppedEdge_MeVu = 0.01;
-constexpr double kNarrowestLateral_mm = 1e-6;    // the part of a spectrum above 0 (and a little beyond)
+constexpr double kNarrowestLateral_mm = 1e-6;
+constexpr double kThinStripperShareOfRange = 0.01;    // the part of a spectrum above 0 (and a little beyond)
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -477,6 +478,25 @@ double TransportEnergyAfterStripper(Ccalc& F)
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
                         &leaving);
     spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1));
+
+    // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
+    // a foil thinner than a percent of their range every energy loses about the same; otherwise each cell
+    // is slowed down on its own.
+    if (kinematics) {
+        MatrixKinem& matrix = targetBlock->Kinematics();
+        if (t < kThinStripperShareOfRange * RangeInMaterial(F, before, stripper)) {
+            const double loss = EnergyBeforeMaterial(F, before, stripper, t) - before;
+            matrix.ShiftEnergyAxis(loss);
+            matrix.ShiftEnergies(loss);
+        } else {
+            matrix.PassStripper(F, before, stripper);
+        }
+        distribution& energySpread = *matrix.EnergySpread();
+        distribution widened(0.0, 1.0, -1, "MeV/u");
+        distribution* pair[] = {&energySpread, &strag};
+        widened.FoldMany(2, pair, 2, false, 0);
+        energySpread.Assign(widened);
+    }
 
     // The share of the charge state the line carries on, behind the stripper.
     if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {

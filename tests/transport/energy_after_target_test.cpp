@@ -13,6 +13,7 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
@@ -349,5 +350,49 @@ TEST(EnergyAfterStripper, InitialWorkingSetFollowsTheOutgoingMomenta)
             // The stripper's spreads from its plane distributions.
             EXPECT_GT(Stripper().Plane(plane).GetPositionSpread(), 0.0);
         }
+    }
+}
+
+TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
+{
+    struct Case {
+        const char* what;
+        double stripper;   // mg/cm2 of carbon; 46Ar at ~100 MeV/u has a range of some g/cm2
+        double lowestShareOfLoss;
+    };
+    const Case cases[] = {
+        {"a foil thinner than a percent of the range: one shift", 2.0, 0.9},
+        {"a thick stripper: every energy slowed on its own", 400.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(7, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        TransportTargetSlits();
+        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+        MatrixKinem& matrix = Target().Kinematics();
+        const double reference = matrix.GetReferenceEnergy();
+        const double spectrumMean = matrix.GetDistribution()->Mean();
+        const double spread = matrix.EnergySpread()->Sigma();
+        const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+
+        // The loss of the mean product in the stripper moves the reference energy and the spectrum.
+        const double loss = E - EnergyAfterMaterial(f.argon, E, Stripper().Material(),
+                                                    Stripper().Material().GetThicknessUnit3());
+        ASSERT_GT(loss, 0.0);
+        EXPECT_NEAR(reference - matrix.GetReferenceEnergy(), loss, 0.1 * loss);
+        // The spectrum moves by about as much; in a thick stripper its slowest part stops and drops out,
+        // so that its mean falls by less.
+        const double shift = spectrumMean - matrix.GetDistribution()->Mean();
+        EXPECT_LT(shift, 1.1 * loss);
+        EXPECT_GT(shift, c.lowestShareOfLoss * loss);
+        // The straggling in the stripper does not narrow the matrix's energy spread (it is mostly far
+        // narrower than the spread of the production depths).
+        EXPECT_GE(matrix.EnergySpread()->Sigma(), spread * (1.0 - 1e-9));
+        // The energy behind the stripper lies inside the matrix's spectrum.
+        const double behind = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        EXPECT_GT(behind, matrix.GetDistribution()->Low());
+        EXPECT_LT(behind, matrix.GetDistribution()->High());
     }
 }
