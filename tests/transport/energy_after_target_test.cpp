@@ -12,6 +12,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/charge_states.h"
+#include "nucdata/angular_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
@@ -27,6 +28,7 @@
 #include "numerics/distribution2.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -394,5 +396,70 @@ TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
         const double behind = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
         EXPECT_GT(behind, matrix.GetDistribution()->Low());
         EXPECT_LT(behind, matrix.GetDistribution()->High());
+    }
+}
+
+TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
+{
+    // 46Ar behind beryllium and carbon, its lateral straggling added in quadrature to a small beam spot: a
+    // thick target, then a thin target and a thick stripper (some um each).
+    struct Case {
+        const char* what;
+        double target, stripper;   // mg/cm2
+        double spot[2];            // beam sigma X, Y (mm)
+    };
+    const Case cases[] = {
+        {"thick target", 1000.0, 300.0, {0.01, 0.02}},
+        {"thick stripper", 20.0, 400.0, {0.001, 0.002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(0, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        Target().SetThickness(c.target, kMgCm2);
+        BeamLine& line = CurrentBeamLine();
+        line.Optics().beam(0, 0) = c.spot[0];
+        line.Optics().beam(2, 0) = c.spot[1];
+        TransportTargetSlits();
+        double spot[2];
+        for (int plane = 0; plane < 2; ++plane) {
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            spot[plane] = record.SigmaFromFWHM(nullptr);
+            ASSERT_NEAR(spot[plane], c.spot[plane], 0.05 * c.spot[plane]);
+        }
+        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+
+        const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        const Cproj& calcium = *f.state.state().lineSetup.projectile;
+        const Compound& beryllium = Target().Material();
+        const double inTarget =
+            (LateralStragglingInMaterial(f.argon, E, beryllium, c.target, -1)
+             + LateralStragglingInMaterial(calcium, calcium.GetEnergy(), beryllium, c.target, -1)) / 2.0;
+        double behindTarget[2];
+        for (int plane = 0; plane < 2; ++plane) {
+            SCOPED_TRACE(plane);
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            behindTarget[plane] = Target().Plane(plane).PositionBeforeSlits()->SigmaFromFWHM(nullptr);
+            EXPECT_NEAR(behindTarget[plane], std::hypot(spot[plane], inTarget), 0.05 * behindTarget[plane]);
+            EXPECT_NEAR(record.SigmaFromFWHM(nullptr), behindTarget[plane], 1e-9);
+            EXPECT_NEAR(Target().Plane(plane).PositionAfterSlits()->SigmaFromFWHM(nullptr), behindTarget[plane], 1e-9);
+        }
+
+        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+        const double inStripper =
+            LateralStragglingInMaterial(f.argon, f.argon.GetValue(Ccalc::kEnergyAfterTarget), Stripper().Material(),
+                                        c.stripper, -1);
+        // Each case widens at least one of the layers' spots by half or more.
+        EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        for (int plane = 0; plane < 2; ++plane) {
+            SCOPED_TRACE(plane);
+            const double expected = std::hypot(behindTarget[plane], inStripper);
+            const double spread = Stripper().Plane(plane).GetPositionSpread();
+            EXPECT_NEAR(spread, expected, 0.05 * expected);
+            EXPECT_NEAR(Stripper().Plane(plane).PositionBeforeSlits()->SigmaFromFWHM(nullptr), spread, 1e-9);
+            // The plane record carries the widened spot on (about 0 now).
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            EXPECT_NEAR(record.SigmaFromFWHM(nullptr), spread, 1e-6);
+        }
     }
 }
