@@ -27,6 +27,7 @@
 #include "nucdata/charge_states.h"
 #include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/fragment_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm)
 
 } // namespace
 
-double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
+double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 {
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
@@ -144,6 +145,13 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
     const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+
+    // The stripper's share of the production (fragmentation behind a stripper) needs both cross sections.
+    if (mechanism == 0 && CurrentOptions().option.Mechanism_CrossSection != 0
+        && stripperBlock->Material().GetThicknessUnit3() > 0.0)
+        takeStored = 1;
+    if (takeStored && F.GetValueCount() > Ccalc::kCrossSectionStripper)
+        FragmentValuesFromStore(F);
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);

@@ -23,6 +23,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "beamline/BLOCK_Cible_Component.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution2.h"
@@ -461,5 +462,34 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
             distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
             EXPECT_NEAR(record.SigmaFromFWHM(nullptr), spread, 1e-6);
         }
+    }
+}
+
+TEST(EnergyAfterTarget, TakesTheStoredCrossSectionsWhenAskedOrNeeded)
+{
+    struct Case {
+        const char* what;
+        int take;
+        double stripper;     // mg/cm2
+        int crossSection;    // [Mechanism] CrossSection
+        bool fromStore;
+    };
+    const Case cases[] = {
+        {"asked for", 1, 0.0, 2, true},
+        {"not asked, no stripper", 0, 0.0, 2, false},
+        {"a stripper shares the production: needed", 0, 100.0, 2, true},
+        {"a stripper, but no cross-section model", 0, 100.0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(0, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        f.state.state().options.option.Mechanism_CrossSection = c.crossSection;
+        Ccalc stored = Fragment(18, 28);
+        stored.SetValue(Ccalc::kCrossSectionTarget, 2.5e-3);
+        stored.SetValue(Ccalc::kCrossSectionStripper, 7.0e-4);
+        ASSERT_GE(StoreCalculatedFragment(stored), 0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, c.take), 1.0);
+        EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionTarget), c.fromStore ? 2.5e-3 : 1.0);
+        EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionStripper), c.fromStore ? 7.0e-4 : 1.0);
     }
 }
