@@ -13,7 +13,10 @@
 // the layer's position distributions. The stripper step ends with the fragment's working set, the 15
 // coordinates per momentum slice that the block loop carries.
 //
-// Not yet included: the target's own charge-state share.
+// The target step keeps the fragment's energy width behind the target (without the spread of the
+// production depths) in CalculationState::EnergyWidthAfterTarget for the stripper's production spectrum,
+// and, when a rigidity block selects the charge state right behind the target, sets the target's
+// charge-state factor.
 namespace zefo {
 
 class BLOCK_Cible;
