@@ -24,6 +24,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
+#include "transport/fragment_kinematics.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "beamline/BLOCK_Cible_Component.h"
 #include "nucdata/distrFour.h"
@@ -577,5 +578,35 @@ TEST(EnergyAfterTarget, ChargeStateShareBehindTheTargetWhenARigidityBlockSelects
         ASSERT_LT(expected, 0.99);
         // The narrow beam spectrum: over it the share is about the one at its mean.
         EXPECT_NEAR(Target().GetChargeStateFactor(), expected, (c.rule == 0 ? 1e-9 : 0.03) * expected);
+    }
+}
+
+TEST(EnergyAfterTarget, AsymmetryWidensTheLowMomentumSide)
+{
+    // 46Ar by fragmentation in a thin target with a narrow beam: its momentum distribution is the
+    // reaction's own, with the [Momentum] Asymmetry widening the low side and narrowing the high side.
+    struct Case {
+        double asymmetry;   // percent
+        double left, right; // expected half-width sigmas in units of the reaction's momentum width
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 1.0},
+        {10.0, 1.1, 0.9},
+        {-10.0, 0.9, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asymmetry);
+        test::InstalledSession state;
+        Session& g = state.state();
+        g.options.option.Momentum_Asymmetry = c.asymmetry;
+        Target().SetThickness(10.0, kMgCm2);
+        CurrentBeamLine().Optics().beam(5, 0) = 0.001;   // percent
+        Ccalc argon = Fragment(18, 28);
+        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        const double E = argon.GetValue(Ccalc::kEnergyAfterTarget);
+        const double sigmaL = ReactionMomentumWidth(argon, false) * GammaFromEnergyPerNucleon(E);
+        distribution& p = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        EXPECT_NEAR(p.LeftSigmaFromHalfWidth(), c.left * sigmaL, 0.03 * sigmaL);
+        EXPECT_NEAR(p.RightSigmaFromHalfWidth(), c.right * sigmaL, 0.03 * sigmaL);
     }
 }
