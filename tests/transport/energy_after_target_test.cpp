@@ -610,3 +610,45 @@ TEST(EnergyAfterTarget, AsymmetryWidensTheLowMomentumSide)
         EXPECT_NEAR(p.RightSigmaFromHalfWidth(), c.right * sigmaL, 0.03 * sigmaL);
     }
 }
+
+TEST(EnergyAfterStripper, KeptWorkingDistributionsCarryNothingOverToTheNextFragment)
+{
+    // The steps keep their working distributions from fragment to fragment: a fragment calculated again
+    // after others (another mechanism, another bin count) gets exactly the same results.
+    test::InstalledSession state;
+    Session& g = state.state();
+    Target().SetThickness(1000.0, kMgCm2);
+    Stripper().SetThickness(100.0, kMgCm2);
+    struct Results {
+        double mean, sigma, momentum, stripperMomentum, width;
+    };
+    const auto run = [&](Ccalc& F) {
+        // As the transport does for every fragment.
+        Target().Reset();
+        Stripper().Reset();
+        TransportTargetSlits();
+        EXPECT_GT(TransportReactionInTarget(F), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(F, 0), 1.0);
+        const double momentum = Target().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean();
+        EXPECT_EQ(TransportEnergyAfterStripper(F), 1.0);
+        return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation), momentum,
+                       Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean(),
+                       g.calculation.EnergyWidthAfterTarget};
+    };
+    Ccalc argon = Fragment(18, 28);
+    const Results first = run(argon);
+    g.options.option.Mechanism_Reaction = 7;
+    Ccalc other = Fragment(18, 28);
+    run(other);
+    g.options.CurrentDistributionPoints = 128;
+    g.options.option.Mechanism_Reaction = 0;
+    Ccalc silicon = Fragment(14, 20);
+    run(silicon);
+    g.options.CurrentDistributionPoints = 64;
+    const Results again = run(argon);
+    EXPECT_EQ(again.mean, first.mean);
+    EXPECT_EQ(again.sigma, first.sigma);
+    EXPECT_EQ(again.momentum, first.momentum);
+    EXPECT_EQ(again.stripperMomentum, first.stripperMomentum);
+    EXPECT_EQ(again.width, first.width);
+}
