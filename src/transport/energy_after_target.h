@@ -6,7 +6,8 @@
 // the mean and sigma of the energy in the fragment's result entries 7 and 8.
 //
 // Two-body and fission products (mechanisms 2 to 7) take their spectrum from the target's kinematics
-// matrix, folded with the production spread, which the matrix keeps as its energy spread. Behind the
+// matrix, folded with the production spread, which the matrix keeps as its energy spread; the stripper
+// slows the matrix's energies down with the products and adds its straggling to that spread. Behind the
 // stripper the share of the charge state carried on becomes the stripper's charge-state factor.
 //
 // The lateral straggling in each layer widens the beam spot of the target's plane records, which becomes
