@@ -228,6 +228,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (kinematics) {
         if (matrix.ApplyToDistribution(2, true, true, true) < 0)
             return 0.0;
+        matrix.WriteEnergyFile();   // only while the distribution debugging is on
         kinematicSpectrum.Assign(*matrix.GetDistribution());
         kinematicSpectrum.ShiftX(-matrix.GetReferenceEnergy());
         const double Ec = EnergyWithVelocityFactor(

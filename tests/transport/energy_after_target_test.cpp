@@ -21,6 +21,8 @@
 #include "reactions/fission/FissionCompare.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/test_support.h"
+#include "options/s_paths.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,23 @@ TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
     EXPECT_GT(argon.GetValue(Ccalc::kEnergyAfterTarget), 0.8 * behindTarget);
     EXPECT_LT(Stripper().GetUnstoppedFactor(), 1.0);
     EXPECT_GT(Stripper().GetUnstoppedFactor(), 0.8);
+}
+
+TEST(EnergyAfterTarget, DebuggingWritesTheMatrixEnergySpectrum)
+{
+    test::InstalledSession state;
+    test::TempDir user;
+    Options& options = state.state().options;
+    InitPathRecord(options.paths, user.path().string(), user.path().string());
+    std::filesystem::create_directories(user / "spectra");
+    options.option.Mechanism_Reaction = 7;
+    Ccalc argon = Fragment(18, 28);
+    for (bool debugging : {false, true}) {
+        options.option.distributionDebug = debugging;
+        ASSERT_GT(TransportReactionInTarget(argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        EXPECT_EQ(std::filesystem::exists(user / "spectra" / "denergy00.txt"), debugging) << debugging;
+    }
 }
 
 TEST(ChargeStateShare, RuleOfUseChargeForEnergy)
