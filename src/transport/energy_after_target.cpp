@@ -127,7 +127,9 @@ void storeTargetChargeState(const Ccalc& F, BLOCK_Cible& target, distribution& s
 
 // The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
 // the widened spot becomes the plane's position distributions before and after the slits of block and the
-// plane record's own. A spread below kNarrowestLateral_mm leaves the spot as it is.
+// plane record's own. A spread below kNarrowestLateral_mm, or one whose Gaussian (-+4 sigma) is narrower
+// than two bins of the spot and so cannot show on its grid (the fold would take it as a delta), leaves the
+// spot as it is.
 void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyStepWorkspace& w)
 {
     distribution& gauss = w.position(w.lateral);
@@ -137,7 +139,7 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyS
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target.PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         distribution& before = *block.Plane(plane).PositionBeforeSlits();
-        if (widen) {
+        if (widen && 8.0 * sigma_mm > 2.0 * std::fabs(spot.GetStep())) {
             distribution* pair[] = {&spot, &gauss};
             before.FoldMany(2, pair, 2, false, 0);
             spot.Assign(before);

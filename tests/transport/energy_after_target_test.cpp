@@ -425,15 +425,18 @@ TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
 TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
 {
     // 46Ar behind beryllium and carbon, its lateral straggling added in quadrature to a small beam spot: a
-    // thick target, then a thin target and a thick stripper (some um each).
+    // thick target, then a thin target and a thick stripper (some um each). Against a spot of millimetres
+    // those microns do not show on its grid: the spot goes on as it was.
     struct Case {
         const char* what;
         double target, stripper;   // mg/cm2
         double spot[2];            // beam sigma X, Y (mm)
+        bool widens;
     };
     const Case cases[] = {
-        {"thick target", 1000.0, 300.0, {0.01, 0.02}},
-        {"thick stripper", 20.0, 400.0, {0.001, 0.002}},
+        {"thick target", 1000.0, 300.0, {0.01, 0.02}, true},
+        {"thick stripper", 20.0, 400.0, {0.001, 0.002}, true},
+        {"a wide spot", 1000.0, 300.0, {1.0, 2.0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,8 +475,13 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
         const double inStripper =
             LateralStragglingInMaterial(f.argon, f.argon.GetValue(Ccalc::kEnergyAfterTarget), Stripper().Material(),
                                         c.stripper, -1);
-        // Each case widens at least one of the layers' spots by half or more.
-        EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        if (c.widens) {
+            // At least one of the layers widens the spot by half or more.
+            EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        } else {
+            EXPECT_EQ(behindTarget[0], spot[0]);
+            EXPECT_EQ(Stripper().Plane(0).GetPositionSpread(), spot[0]);
+        }
         for (int plane = 0; plane < 2; ++plane) {
             SCOPED_TRACE(plane);
             const double expected = std::hypot(behindTarget[plane], inStripper);
