@@ -3,10 +3,12 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
 #include "beamline/MatrixKinem.h"
 #include "reactions/kinematics/fragment_velocity.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/angular_straggling.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
@@ -15,16 +17,23 @@
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/distrFour.h"
+#include "numerics/distribution2.h"
+#include "beamline/BLOCK_Cible_Component.h"
+#include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/CalculationState.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/fragment_values.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zefo {
 
@@ -35,8 +44,11 @@ constexpr int kMomentumCoordinate = 5;        // d of the beam: momentum spread 
 constexpr double kPercent = 0.01;
 constexpr double kNarrowestWidth_MeVc = 1e-4;
 constexpr double kNarrowestStraggling_MeVu = 1e-6;
+constexpr double kNarrowestEnergyWidth_MeVu = 0.001;
 constexpr double kSecondaryReactionCoefficient = 2.0;
 constexpr double kStoppedEdge_MeVu = 0.01;    // the part of a spectrum above 0 (and a little beyond)
+constexpr double kNarrowestLateral_mm = 1e-6;
+constexpr double kThinStripperShareOfRange = 0.01;
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -88,10 +100,8 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
 void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
-                         distribution* kept = nullptr)
+                         distribution& spectrum)
 {
-    distribution local(0.0, 1.0, -1, "MeV/u");
-    distribution& spectrum = kept ? *kept : local;
     spectrum.FoldMany(3, parts, 2, false, 0);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
@@ -100,9 +110,65 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
     BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct);
 }
 
+// The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
+// target before any other layer): the share of the fragment's charge state behind the target material,
+// over the spectrum or at its mean (entry 7) as [Mechanism] "UseChargeForEnergy" says.
+void storeTargetChargeState(const Ccalc& F, BLOCK_Cible& target, distribution& spectrum)
+{
+    const CalcBlock* layout = CurrentLineSetup().calcBlock.get();
+    const int column = target.GetFirstColumn() + BLOCK_Compound::kChargeStateColumn;
+    if (!layout || target.GetFirstColumn() < 0 || column >= layout->GetCount()
+        || layout->GetState(column) != CalcBlock::kApplies || F.GetValueCount() <= Ccalc::kEnergyAfterTarget)
+        return;
+    const int Q = F.GetChargeStateCount() > 0 ? F.GetChargeState(0) : F.GetZ();
+    target.SetChargeStateFactor(
+        ChargeStateShare(F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget), target.Material()));
+}
+
+// The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
+// the widened spot becomes the plane's position distributions before and after the slits of block and the
+// plane record's own. A spread below kNarrowestLateral_mm, or one whose Gaussian (-+4 sigma) is narrower
+// than two bins of the spot and so cannot show on its grid (the fold would take it as a delta), leaves the
+// spot as it is.
+void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyStepWorkspace& w)
+{
+    distribution& gauss = w.position(w.lateral);
+    const bool widen = sigma_mm >= kNarrowestLateral_mm;
+    if (widen)
+        setCentredGauss(gauss, sigma_mm, 4.0);
+    for (int plane = 0; plane < 2; ++plane) {
+        distribution& spot = *target.PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+        distribution& before = *block.Plane(plane).PositionBeforeSlits();
+        if (widen && 8.0 * sigma_mm > 2.0 * std::fabs(spot.GetStep())) {
+            distribution* pair[] = {&spot, &gauss};
+            before.FoldMany(2, pair, 2, false, 0);
+            spot.Assign(before);
+        } else {
+            before.Assign(spot);
+        }
+        block.Plane(plane).PositionAfterSlits()->Assign(before);
+    }
+}
+
 } // namespace
 
-double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
+EnergyStepWorkspace::EnergyStepWorkspace(int n)
+    : bins(n), blankEnergy(0.0, 1.0, n, "MeV/u"), blankMomentum(0.0, 1.0, n, "MeV/c"),
+      blankPosition(0.0, 1.0, n, "mm"), rectangle(blankEnergy), kinematicSpectrum(blankEnergy),
+      reaction(blankMomentum), beamProfile(blankMomentum), pgold(blankMomentum), egold(blankEnergy),
+      ramp(blankEnergy), strag(blankEnergy), tail(blankEnergy), folded(blankEnergy), production(blankEnergy),
+      spectrum(blankEnergy), lateral(blankPosition), defect(blankEnergy), widened(blankEnergy)
+{
+}
+
+EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins)
+{
+    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins)
+        state.energyStepWorkspace = std::make_unique<EnergyStepWorkspace>(bins);
+    return *state.energyStepWorkspace;
+}
+
+double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 {
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
@@ -114,6 +180,14 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
     const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
+
+    // The stripper's share of the production (fragmentation behind a stripper) needs both cross sections.
+    if (mechanism == 0 && CurrentOptions().option.Mechanism_CrossSection != 0
+        && stripperBlock->Material().GetThicknessUnit3() > 0.0)
+        takeStored = 1;
+    if (takeStored && F.GetValueCount() > Ccalc::kCrossSectionStripper)
+        FragmentValuesFromStore(F);
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);
@@ -131,16 +205,18 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         return 0.0;
 
     if (mechanism == kMechanismIsol) {
-        distribution energy(incoming);
+        distribution& energy = w.spectrum;
+        energy.Assign(incoming);
         BuildEnergyDistributionFromMomentum(F, incoming, energy);
         targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(incoming);
         storeEnergyStatistics(F, energy);
+        spreadLaterally(*targetBlock, *targetBlock, 0.0, w);
         return 1.0;
     }
     const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
 
     // Production over the target depth.
-    distribution rectangle(0.0, 1.0, -1, "MeV/u");
+    distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
     EnergyRectangleAfterTarget(F, E0, rectangle);
     if (targetBlock->Transmission(nullptr) == 0.0)
@@ -149,11 +225,12 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     // Two-body and fission products: the matrix's energy spectrum around its reference energy, and half
     // the difference between the span it covers and the span expected at the fragment's mean velocity.
     MatrixKinem& matrix = targetBlock->Kinematics();
-    distribution kinematicSpectrum(0.0, 1.0, -1, "MeV/u");
+    distribution& kinematicSpectrum = w.energy(w.kinematicSpectrum);
     double dk = 0.0;
     if (kinematics) {
         if (matrix.ApplyToDistribution(2, true, true, true) < 0)
             return 0.0;
+        matrix.WriteEnergyFile();   // only while the distribution debugging is on
         kinematicSpectrum.Assign(*matrix.GetDistribution());
         kinematicSpectrum.ShiftX(-matrix.GetReferenceEnergy());
         const double Ec = EnergyWithVelocityFactor(
@@ -198,17 +275,21 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const double b = pE * spread * kPercent;
     left = std::max(left, kNarrowestWidth_MeVc);
     right = std::max(right, kNarrowestWidth_MeVc);
+    // The energy half-widths of the two momentum spreads together.
+    const double h1 = E0 - EnergyPerNucleonFromMomentum(F, std::max(pE - std::hypot(b, left), 0.0), 0.0);
+    const double h2 = EnergyPerNucleonFromMomentum(F, pE + std::hypot(b, right), 0.0) - E0;
 
     // "Pgold": reaction width and beam spread in momentum; "Egold": the same in energy, centred on the
     // velocity shift.
-    distribution reaction(0.0, 1.0, -1, "MeV/c");
+    distribution& reaction = w.momentum(w.reaction);
     reaction.SetAsymmetricGauss(-4.0 * left, 4.0 * right, 0.0, left, right, false);
-    distribution beamProfile(0.0, 1.0, -1, "MeV/c");
+    distribution& beamProfile = w.momentum(w.beamProfile);
     beamProfile.SetShape(beamMomentumShape(line), pE, b);
     distribution* momentumList[] = {&reaction, &beamProfile};
-    distribution pgold(0.0, 1.0, -1, "MeV/c");
+    distribution& pgold = w.momentum(w.pgold);
     pgold.FoldMany(2, momentumList, 2, false, 0);
-    distribution egold(pgold);
+    distribution& egold = w.egold;
+    egold.Assign(pgold);
     BuildEnergyDistributionFromMomentum(F, pgold, egold);
     egold.ShiftX(velocityShift - E0);
 
@@ -235,7 +316,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     // and 4 against mode 1), and the ramp that reshapes the production rectangle when the range reached
     // from half the target depth is wider on both sides than the one of the thin target (mode 0).
     double sk = 0.0, dk2 = 0.0;
-    distribution ramp(0.0, 1.0, -1, "MeV/u");
+    distribution& ramp = w.energy(w.ramp);
     bool withRamp = false;
     if (kinematics) {
         const s_kinem_summary& m1 = matrix.Summary(1);
@@ -273,32 +354,41 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     double Y = std::hypot(dk, sk);
     if (!tailedStraggling())
         Y = std::hypot(Y, sE);
-    distribution strag(0.0, 1.0, -1, "MeV/u");
+    CurrentCalculationState().EnergyWidthAfterTarget =
+        std::max(std::hypot((h1 + h2) / 2.0, Y), kNarrowestEnergyWidth_MeVu);
+    distribution& strag = w.energy(w.strag);
     setCentredGauss(strag, std::max(Y, kNarrowestStraggling_MeVu), 4.0);
     if (tailedStraggling()) {
-        distribution tail(0.0, 1.0, -1, "MeV/u");
+        distribution& tail = w.energy(w.tail);
         setTailedStraggling(tail, sE);
         distribution* parts[] = {&strag, &tail};
-        distribution folded(0.0, 1.0, -1, "MeV/u");
+        distribution& folded = w.energy(w.folded);
         folded.FoldMany(2, parts, 2, false, 0);
         strag.Assign(folded);
     }
 
+    // The beam spot widened by the lateral straggling of projectile and fragment over the target.
+    const double lateral = (LateralStragglingInMaterial(F, E0, target, t, -1)
+                            + LateralStragglingInMaterial(projectile, Ep, target, t, -1)) / 2.0;
+    spreadLaterally(*targetBlock, *targetBlock, lateral, w);
+
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
-        takeSpectrumThrough(F, *targetBlock, parts, false);
+        distribution& spectrum = w.energy(w.spectrum);
+        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum);
+        storeTargetChargeState(F, *targetBlock, spectrum);
         return 1.0;
     }
 
     // Kinematics: the matrix keeps the production spread (everything but its own kinematic spectrum) as
     // its energy spread; the spectrum behind the target is the kinematic one folded with it.
-    distribution production(0.0, 1.0, -1, "MeV/u");
+    distribution& production = w.energy(w.production);
     distribution* widths[] = {&egold, &strag, &ramp};
     production.FoldMany(withRamp ? 3 : 2, widths, 2, false, 0);
     distribution& energySpread = *matrix.EnergySpread();
     distribution* spreadParts[] = {&production, &rectangle};
     energySpread.FoldMany(2, spreadParts, 2, false, 0);
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    distribution& spectrum = w.energy(w.spectrum);
     distribution* pair[] = {&kinematicSpectrum, &energySpread};
     spectrum.FoldPair(pair, 2, false, 0);
     const double shift = spectrum.Mean() - matrix.GetReferenceEnergy() - dk2;
@@ -308,6 +398,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     }
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
+    storeTargetChargeState(F, *targetBlock, spectrum);
     // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
     // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
     if (spectrum.Low() < kStoppedEdge_MeVu)
@@ -315,6 +406,78 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     BuildMomentumDistributionFromEnergy(F, spectrum, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum),
                                         false);
     return 1.0;
+}
+
+namespace {
+
+// Each stripper plane's position and angular spreads, from the full widths at half maximum of its cut
+// position distribution and its angle distribution (0 for an empty one).
+void storePlaneSpreads(BLOCK& block)
+{
+    const auto sigmaOf = [](distribution* d) {
+        if (!d || d->MaxValue() <= 0.0)
+            return 0.0;
+        return d->SigmaFromFWHM(nullptr);
+    };
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Component& record = block.Plane(plane);
+        record.SetPositionSpread(sigmaOf(record.PositionAfterSlits()));
+        record.SetAngularSpread(sigmaOf(record.AngleDistribution()));
+    }
+}
+
+// The mean of a plane distribution, 0 when it is empty.
+double meanOrZero(distribution& d)
+{
+    const double mean = d.Mean();
+    return IsMissing(mean) ? 0.0 : mean;
+}
+
+} // namespace
+
+void BuildInitialWorkingSet(Ccalc& F, BLOCK_Cible& target, distribution& momentum, bool kinematics)
+{
+    distrFour& set = target.DistributionSet(0);
+    set.SetAxisCode(distrFour::kMomentum);
+    const int n = set.Bins();
+    // The momentum axis on the bins of the momentum distribution (resampled when its bin count differs).
+    distribution2& axis = set.Spectrum(distrFour::kMomentum);
+    axis.SetRange(momentum.GetXMin(), momentum.GetXMax());
+    set.AlignAll();
+    const bool sameBins = momentum.GetNumberOfBins() == n;
+
+    // The planes' distributions are kept about 0; their means become the centroids of the set.
+    double centre[4] = {0.0, 0.0, 0.0, 0.0};   // X, Y, X angle, Y angle
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Cible_Component& record = target.PlaneRecord(plane);
+        distribution& position = *record.distributions[BLOCK_Cible_Component::kPosition];
+        distribution& angle = *record.distributions[BLOCK_Cible_Component::kAngle];
+        record.position[0] = meanOrZero(position);
+        // The kinematics matrix keeps the products' angles about the beam direction itself.
+        record.position[1] = kinematics ? 0.0 : meanOrZero(angle);
+        position.ShiftX(-record.position[0]);
+        angle.ShiftX(-record.position[1]);
+        centre[plane] = record.position[0];
+        centre[2 + plane] = record.position[1];
+    }
+
+    constexpr int kCentroids[4] = {distrFour::kX, distrFour::kY, distrFour::kAngleX, distrFour::kAngleY};
+    constexpr int kHalfWidths[6] = {distrFour::kMomentumDown, distrFour::kMomentumUp, distrFour::kXDown,
+                                    distrFour::kXUp, distrFour::kYDown, distrFour::kYUp};
+    distribution2& intensity = set.Spectrum(distrFour::kIntensity);
+    for (int i = 0; i <= n; ++i) {
+        const double p = axis.GetGridX(i);
+        intensity.SetBin(i, sameBins ? momentum.GetBin(i) : std::max(momentum.Interpolate(p, 2, false), 0.0));
+        // A rising ramp of a few 1e-5 keeps the centroids ordered, so that any of them can become the axis.
+        const double ramp = -5e-6 * n + 1e-5 * i;
+        for (int k = 0; k < 4; ++k)
+            set.Spectrum(kCentroids[k]).SetBin(i, ramp + centre[k]);
+        for (int k : kHalfWidths)
+            set.Spectrum(k).SetBin(i, 0.0);
+    }
+    intensity.ResetStatistics();
+    set.Fragment().Assign(F);
+    set.EnergyFromMomentum(true);
 }
 
 double TransportEnergyAfterStripper(Ccalc& F)
@@ -330,12 +493,23 @@ double TransportEnergyAfterStripper(Ccalc& F)
 
     const Compound& stripper = stripperBlock->Material();
     const double t = stripper.GetThicknessUnit3();
-    if (t == 0.0 || CurrentOptions().option.Mechanism_Reaction == kMechanismIsol) {
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam();
+    if (t == 0.0 || mechanism == kMechanismIsol) {
+        // Nothing happens in the stripper: the target's distributions go on.
         outgoing.Assign(targetOut);
+        for (int plane = 0; plane < 2; ++plane) {
+            BLOCK_Component& record = stripperBlock->Plane(plane);
+            record.PositionBeforeSlits()->Assign(*targetBlock->Plane(plane).PositionBeforeSlits());
+            record.PositionAfterSlits()->Assign(*record.PositionBeforeSlits());
+        }
+        storePlaneSpreads(*stripperBlock);
+        BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
         return 1.0;
     }
 
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
+    distribution& spectrum = w.energy(w.rectangle);
     double after = 0.0, before = 0.0;
     EnergyRectangleAfterStripper(F, after, spectrum, before);
     if (stripperBlock->Transmission(nullptr) == 0.0)
@@ -345,20 +519,40 @@ double TransportEnergyAfterStripper(Ccalc& F)
     const double t2 = stripper.GetSecondThicknessMgCm2();
     const double defectSigma = halfDifference(EnergyBeforeMaterial(F, before, stripper, t + t2),
                                               EnergyBeforeMaterial(F, before, stripper, t - t2));
-    distribution defect(0.0, 1.0, -1, "MeV/u");
+    distribution& defect = w.energy(w.defect);
     setCentredGauss(defect, std::max(defectSigma, kNarrowestStraggling_MeVu), 5.0);
     const double s =
         std::max(EnergyStragglingInMaterial(F, after, stripper, t, -1, -1), kNarrowestStraggling_MeVu);
-    distribution strag(0.0, 1.0, -1, "MeV/u");
+    distribution& strag = w.energy(w.strag);
     if (tailedStraggling())
         setTailedStraggling(strag, s);
     else
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
-    distribution leaving(0.0, 1.0, -1, "MeV/u");
+    distribution& leaving = w.energy(w.spectrum);
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
-                        &leaving);
+                        leaving);
+    spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
+
+    // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
+    // a foil thinner than a percent of their range every energy loses about the same; otherwise each cell
+    // is slowed down on its own.
+    if (kinematics) {
+        MatrixKinem& matrix = targetBlock->Kinematics();
+        if (t < kThinStripperShareOfRange * RangeInMaterial(F, before, stripper)) {
+            const double loss = EnergyBeforeMaterial(F, before, stripper, t) - before;
+            matrix.ShiftEnergyAxis(loss);
+            matrix.ShiftEnergies(loss);
+        } else {
+            matrix.PassStripper(F, before, stripper);
+        }
+        distribution& energySpread = *matrix.EnergySpread();
+        distribution& widened = w.energy(w.widened);
+        distribution* pair[] = {&energySpread, &strag};
+        widened.FoldMany(2, pair, 2, false, 0);
+        energySpread.Assign(widened);
+    }
 
     // The share of the charge state the line carries on, behind the stripper.
     if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
@@ -381,6 +575,8 @@ double TransportEnergyAfterStripper(Ccalc& F)
         }
         stripperBlock->SetChargeStateFactor(share);
     }
+    storePlaneSpreads(*stripperBlock);
+    BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
     return 1.0;
 }
 

@@ -6,20 +6,65 @@
 // the mean and sigma of the energy in the fragment's result entries 7 and 8.
 //
 // Two-body and fission products (mechanisms 2 to 7) take their spectrum from the target's kinematics
-// matrix, folded with the production spread, which the matrix keeps as its energy spread. Behind the
+// matrix, folded with the production spread, which the matrix keeps as its energy spread; the stripper
+// slows the matrix's energies down with the products and adds its straggling to that spread. Behind the
 // stripper the share of the charge state carried on becomes the stripper's charge-state factor.
 //
-// Not yet included: the transverse distributions (lateral straggling, the planes' position
-// distributions), the working set of the block loop, the target's own charge-state share and the stored
-// cross sections (takeStored).
+// The lateral straggling in each layer widens the beam spot of the target's plane records, which becomes
+// the layer's position distributions. The stripper step ends with the fragment's working set, the 15
+// coordinates per momentum slice that the block loop carries.
+//
+// The target step keeps the fragment's energy width behind the target (without the spread of the
+// production depths) in CalculationState::EnergyWidthAfterTarget for the stripper's production spectrum,
+// and, when a rigidity block selects the charge state right behind the target, sets the target's
+// charge-state factor.
+#include "numerics/distribution.h"
+
 namespace zefo {
 
+class BLOCK_Cible;
 class Ccalc;
+struct CalculationState;
+
+// The working distributions of the two steps, made once for a bin count and kept in the calculation state,
+// so that the steps of thousands of fragments reuse their storage. Each use starts from a blank of its
+// unit (range 0..1, values 0), as a new distribution would.
+struct EnergyStepWorkspace {
+    explicit EnergyStepWorkspace(int bins);
+
+    distribution& energy(distribution& d) { return fresh(d, blankEnergy); }
+    distribution& momentum(distribution& d) { return fresh(d, blankMomentum); }
+    distribution& position(distribution& d) { return fresh(d, blankPosition); }
+
+    int bins = 0;
+    distribution blankEnergy, blankMomentum, blankPosition;   // MeV/u, MeV/c, mm
+    distribution rectangle, kinematicSpectrum, reaction, beamProfile, pgold, egold, ramp, strag, tail, folded,
+        production, spectrum, lateral, defect, widened;
+
+private:
+    static distribution& fresh(distribution& d, const distribution& blank)
+    {
+        d.Assign(blank);
+        return d;
+    }
+};
+
+// The workspace of the state for the bin count, made or re-made when the count changed.
+EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
 
 // Behind the target: 1.0, or 0 when the fragment cannot leave it (or at once for the scattered beam).
-// takeStored asks for the stored cross sections of the fragment (not used by these steps yet).
+// With takeStored (always for fragmentation behind a stripper, whose share of the production needs both
+// cross sections, unless the cross-section model is off) entries 4 and 5 are taken from the store of
+// calculated fragments, or computed when it has none (FragmentValuesFromStore).
 double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
 // Behind the stripper, from the target's outgoing momentum: 1.0, or 0 when nothing gets through it.
 double TransportEnergyAfterStripper(Ccalc& fragment);
+
+// The fragment's working set (the target's DistributionSet(0)) that the block loop carries, built from the
+// momentum distribution behind the stripper: momentum is its axis, on the distribution's bins; the intensity
+// follows the distribution; the centroid positions and angles sit at the means of the target's plane
+// records (which are moved about 0 and keep those means; for two-body and fission products, kinematics,
+// the angles stay about the beam direction); the half-widths are 0 and the energies follow the momenta.
+void BuildInitialWorkingSet(Ccalc& fragment, BLOCK_Cible& target, distribution& momentum, bool kinematics);
 
 } // namespace zefo
