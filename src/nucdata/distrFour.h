@@ -36,6 +36,13 @@ public:
     int Mode() const { return m_mode; }
     int Bins() const { return m_bins; }
     int AxisCoordinate() const { return m_axis; }
+    // Names coordinate a as the axis without touching the spectra (the caller fills them to match); the
+    // set is no longer ready.
+    void SetAxisCode(int a)
+    {
+        m_axis = a;
+        m_ready = false;
+    }
     bool IsReady() const { return m_ready; }
     // After the spectra were changed by hand: the next SyncToAxis brings the set onto its axis again.
     void ClearReady() { m_ready = false; }
