@@ -64,10 +64,8 @@ public:
     // Makes coordinate a the axis when the mode permits it (modes 0 and 2: 1..6; mode 1: 1..6 except 4 and
     // 5); every spectrum then holds its coordinate against a. With realign, SyncToAxis follows.
     void SetAxis(int a, bool realign);
-    // The axis coordinate read or stored as it is, the spectra not transposed (for a caller that refills
-    // them against the new axis).
+    // The axis coordinate (as AxisCoordinate).
     int GetAxis() const { return m_axis; }
-    void SetAxisCode(int a) { m_axis = a; }
     // Brings the set onto an even grid of the axis over the range where the intensity is not 0. false (and
     // nothing changed) when the intensity has no positive value.
     bool SyncToAxis();

@@ -41,8 +41,8 @@ int ObmenStruct::Capture(BLOCK& block)
     if (&block != watched || !target)
         return 0;
     OnBlock(&block, target->DistributionSet(0));
-    sigmaX = block.Plane(0).GetPositionSigma();
-    sigmaY = block.Plane(1).GetPositionSigma();
+    sigmaX = block.Plane(0).GetPositionSpread();
+    sigmaY = block.Plane(1).GetPositionSpread();
     momentumSpread = block.MomentumSpread();
     xSpread = block.Plane(0).DispersionExtent();
     ySpread = block.Plane(1).DispersionExtent();

@@ -145,7 +145,12 @@ private:
     double* row() { return F.Values(); }
     double pps() const { return c.beam ? c.beam->GetPps() : 0.0; }
     bool chargeMode() const { return option.Display_ChargeState == 1; }
-    bool overThreshold(double rate) const { return rate >= option.Display_threshold || flags.rateThresholdOverride; }
+    // The rate threshold applies only when the rate can be judged: a reset run has cleared the cross
+    // sections, so its production factor says nothing about the fragment.
+    bool overThreshold(double rate) const
+    {
+        return rate >= option.Display_threshold || flags.rateThresholdOverride || reset;
+    }
 
     void prepare();
     Next productionStage();
@@ -411,7 +416,7 @@ double Driver::secondaryTargetStage(Next& next)
     const double widths[2] = {d->sigma_x, d->sigma_y};
     for (int plane = 0; plane < 2; ++plane) {
         const double w = std::max(widths[plane], 1e-6);
-        M->Plane(plane).SetPositionSigma(widths[plane]);
+        M->Plane(plane).SetPositionSpread(widths[plane]);
         distribution& spot = *target.PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         spot.SetGauss(-3.0 * w, 3.0 * w, 0.0, w);
         distribution& cut = *M->Plane(plane).PositionAfterSlits();
@@ -590,8 +595,11 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
             ->Assign(*previous->MomentumDistribution(BLOCK::kOutgoingMomentum));
     }
     Capture(plot, B);
-    if (B.IsFaradayCup())
+    if (B.IsFaradayCup()) {
+        // The cup ends the line; its own slits still count (its column would keep a stale value).
+        B.Transmission(row());
         return Next::kEnd;
+    }
 
     // A secondary target keeps the energies and the distributions of the fragments that reach it.
     double Ein = 0.0, dEin = 0.0, Eout = 0.0, dEout = 0.0;
@@ -686,8 +694,8 @@ void Driver::recordArrival(BLOCK_Compound& B, int P, double Ein, double dEin, do
     record.dE_in = dEin;
     record.E_out = Eout;
     record.dE_out = dEout;
-    record.sigma_x = B.Plane(0).GetPositionSigma();
-    record.sigma_y = B.Plane(1).GetPositionSigma();
+    record.sigma_x = B.Plane(0).GetPositionSpread();
+    record.sigma_y = B.Plane(1).GetPositionSpread();
     record.E_after = F.GetValue(Ccalc::kEnergyAfterTarget);
     record.sigma_after = F.GetValue(Ccalc::kEnergyDeviation);
     P2calc& stored = arrivals.Add(record);
@@ -794,10 +802,12 @@ int StopAtBlock(BLOCK& block, distrFour* stopAt, int, bool previous, StopAtRecor
     record.momentumUp = block.MomentumSpread().high;
     record.xCentre = PairMidpoint(block.Plane(0).DispersionExtent());
     record.yCentre = PairMidpoint(block.Plane(1).DispersionExtent());
-    record.sigmaX = block.Plane(0).GetPositionSigma();
-    record.sigmaY = block.Plane(1).GetPositionSigma();
-    record.sigmaAngleX = block.Plane(0).AngleDistribution() ? block.Plane(0).AngleDistribution()->Sigma() : 0.0;
-    record.sigmaAngleY = block.Plane(1).AngleDistribution() ? block.Plane(1).AngleDistribution()->Sigma() : 0.0;
+    // The spreads as the steps define them: sigmas from the full widths at half maximum.
+    const auto spreadOf = [](distribution* d) { return d && d->MaxValue() > 0.0 ? d->SigmaFromFWHM(nullptr) : 0.0; };
+    record.sigmaX = spreadOf(block.Plane(0).PositionAfterSlits());
+    record.sigmaY = spreadOf(block.Plane(1).PositionAfterSlits());
+    record.sigmaAngleX = spreadOf(block.Plane(0).AngleDistribution());
+    record.sigmaAngleY = spreadOf(block.Plane(1).AngleDistribution());
     return kMissingValue;
 }
 

@@ -5,6 +5,11 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound_CS.h"
 #include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Delay.h"
+#include "beamline/BLOCK_Sol.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_walkers.h"
+#include "numerics/distribution.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
@@ -67,8 +72,9 @@ TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
     {
         Ccalc f = Silicon42();
         distrFour stop(distrFour::kCoordinateCount, 0);
-        stop.SetBlock(CurrentBeamLine().StripperBlock());   // the production block of record
+        stop.SetBlock(line.D1);
         EXPECT_EQ(TransportFragment(f, nullptr, &stop, 0, 1, 1), 0.0);
+        EXPECT_GT(stop.Spectrum(distrFour::kIntensity).MaxValue(), 0.0);   // the set as it left D1
         for (int e : {0, 1, 3, 4, 5, 6}) {
             SCOPED_TRACE(e);
             EXPECT_EQ(f.GetValue(e), 1.0);
@@ -166,4 +172,108 @@ TEST(FragmentTransportDriver, RealignmentAfterTheAcceptanceOnlyForKinematicsBelo
         SCOPED_TRACE(testing::Message() << c.acceptance << " " << c.kinematics);
         EXPECT_EQ(RealignsAfterAcceptance(c.acceptance, c.kinematics), c.realigns);
     }
+}
+
+// A Faraday cup ends the line: the columns of the blocks behind it are not touched (a fragment lost on the
+// way would have them cleared), and the cup itself passes what reaches it. With reset they read the 1.0
+// of the reset.
+TEST(FragmentTransportDriver, FaradayCupEndsTheLineAndLeavesLaterBlocksAlone)
+{
+    test::SeparatorFixture line;
+    BLOCK* cup = CreateBlock(blockkind::kFaradayCup, "Middle cup", line.dispersiveSlits);
+    line.Relayout();
+    line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    for (int reset : {0, 1}) {
+        SCOPED_TRACE(reset);
+        Ccalc f = Silicon42();
+        for (int c = first(*cup) + cup->GetColumnCount(); c < f.GetValueCount(); ++c)
+            f.SetValue(c, 0.5);
+        TransportFragment(f, nullptr, nullptr, 0, 1, reset);
+        EXPECT_GT(f.GetValue(first(*cup)), 0.0);
+        EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);   // the slits before it cut
+        for (BLOCK* b = NextEnabledBlock(cup); b; b = NextEnabledBlock(b))
+            for (int k = 0; k < b->GetColumnCount(); ++k) {
+                SCOPED_TRACE(testing::Message() << b->GetName() << " +" << k);
+                EXPECT_EQ(f.GetValue(first(*b) + k), reset ? 1.0 : 0.5);
+            }
+    }
+}
+
+// The delay block's three factors for 42Si (half-life 12.5 ms, NUBASE2020): the decay survival after a
+// delay of one half-life is exp(-0.693) (ln 2 to 1e-4), a nucleus of unknown half-life does not survive,
+// and the fixed fraction is the percentage up to 100 % (nothing for 0 % or less).
+TEST(FragmentTransportDriver, DelayBlockFactors)
+{
+    test::SeparatorFixture line;
+    auto* delay = static_cast<BLOCK_Delay*>(CreateBlock(blockkind::kDelay, "Delay", line.focalSlits));
+    line.Relayout();
+    line.OpenAllSlits();
+    struct Case {
+        const char* name;
+        int Z, N;
+        int group;           // 0 decay time, 1 fixed fraction
+        double value;        // s or %
+        double column;       // offset in the block's columns
+        double factor;
+        double tolerance;
+    } cases[] = {
+        {"42Si for one half-life", 14, 28, 0, 12.5e-3, BLOCK_Delay::kSurvivalColumn, 0.5, 0.02},
+        {"unknown half-life", 14, 44, 0, 1e-6, BLOCK_Delay::kSurvivalColumn, 0.0, 0.0},
+        {"150 %", 14, 28, 1, 150.0, BLOCK_Delay::kRegularEfficiencyColumn, 1.0, 0.0},
+        {"40 %", 14, 28, 1, 40.0, BLOCK_Delay::kRegularEfficiencyColumn, 0.4, 1e-15},
+        {"0 %", 14, 28, 1, 0.0, BLOCK_Delay::kRegularEfficiencyColumn, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.TuneTo(c.Z, c.N);
+        delay->TimeStruct().SetUsed(c.group == 0);
+        delay->EfficiencyStruct().SetUsed(c.group == 1);
+        EfficiensyStruct& group = c.group == 0 ? delay->TimeStruct() : delay->EfficiencyStruct();
+        group.SetAllValues(c.value);
+        Ccalc f(c.Z, c.N);
+        f.SizeValueArray();
+        f.SizeChargeStates();
+        f.SetValuesToOne();
+        TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+        ASSERT_GT(f.GetValue(first(*line.focalSlits)), 0.0);   // the fragment reaches the delay
+        EXPECT_NEAR(f.GetValue(first(*delay) + static_cast<int>(c.column)), c.factor, c.tolerance);
+        if (c.factor == 0.0) {
+            EXPECT_EQ(f.GetValue(first(*delay)), 0.0);
+            EXPECT_EQ(f.GetValue(Ccalc::kTotalTransmission), 0.0);
+        }
+    }
+}
+
+// A solenoid takes the beam in front of it from the transported distributions of the setting fragment
+// (the momentum distribution leaving the block before it), not from the line calculation.
+TEST(FragmentTransportDriver, SolenoidTakesTheTransportedDistributions)
+{
+    test::SeparatorFixture line;
+    auto* solenoid = static_cast<BLOCK_Sol*>(CreateBlock(blockkind::kSolenoid, "Solenoid", line.focalSlits));
+    line.Relayout();
+    line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    double E = 0.0, dE = 0.0, p = 0.0, dp = 0.0;
+    ASSERT_TRUE(solenoid->PrepareInputBeams(E, dE, p, dp));
+    distribution& before = *line.focalSlits->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    EXPECT_NEAR(p, before.Mean(), 1e-9 * p);
+    EXPECT_NEAR(dp, 100.0 * before.Sigma() / before.Mean(), 1e-9);   // percent
+    const double p0 = line.D2->CentralMomentum(*line.state().lineSetup.settingFragment, 0.0, false);
+    EXPECT_NEAR(p, p0, 0.01 * p0);
+    EXPECT_GT(dp, 0.0);
+}
+
+// A run with reset has cleared the cross sections, so neither the stripper's weighting of the fragments
+// made in target and stripper nor the rate threshold can judge the fragment by them: it is carried through
+// the whole line and answers its transmission.
+TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
+{
+    test::SeparatorFixture line;
+    Ccalc f = Silicon42();
+    const double T = TransportFragment(f, nullptr, nullptr, 0, 1, 1);
+    EXPECT_GT(f.GetValue(first(*CurrentBeamLine().StripperBlock())), 0.99);
+    EXPECT_GT(f.GetValue(first(*line.dispersiveSlits)), 0.01);
+    EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);
+    EXPECT_GT(T, 0.0);
+    EXPECT_EQ(T, f.GetValue(Ccalc::kTotalTransmission));
+    EXPECT_EQ(f.GetValue(Ccalc::kProductionRate), 0.0);   // no cross section, no rate
 }
