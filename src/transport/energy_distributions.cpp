@@ -332,8 +332,9 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     distribution2 made(carried);
     // Each part weighted by the fragments its layer makes: atoms times production cross section. Without
     // cross sections (a run that cleared them) the fragments count as made in the target.
-    const double weights[] = {targetWeight * F.GetValue(Ccalc::kCrossSectionTarget),
-                              stripperWeight * F.GetValue(Ccalc::kCrossSectionStripper)};
+    const auto crossSection = [&F](int entry) { return entry < F.GetValueCount() ? F.GetValue(entry) : 0.0; };
+    const double weights[] = {targetWeight * crossSection(Ccalc::kCrossSectionTarget),
+                              stripperWeight * crossSection(Ccalc::kCrossSectionStripper)};
     if (stripperMakesFragments && weights[0] + weights[1] > 0.0
         && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
         distribution* parts[] = {&carried, &made};

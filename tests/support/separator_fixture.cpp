@@ -10,6 +10,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_charge_states.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/s_slit_one.h"
 #include "nucdata/Cproj.h"
@@ -112,6 +113,7 @@ void SeparatorFixture::Relayout()
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>();
     setup.calcBlock->Recount(CurrentBeamLine());
+    ResizeChargeStateArrays();
 }
 
 void SeparatorFixture::TuneTo(int Z, int N)
