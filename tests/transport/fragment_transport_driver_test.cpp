@@ -22,9 +22,14 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/D2calc.h"
+#include "transport/ObmenStruct.h"
+#include "transport/P2calc.h"
+#include "transport/SecondaryTargetLists.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace zefo;
@@ -276,4 +281,88 @@ TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
     EXPECT_GT(T, 0.0);
     EXPECT_EQ(T, f.GetValue(Ccalc::kTotalTransmission));
     EXPECT_EQ(f.GetValue(Ccalc::kProductionRate), 0.0);   // no cross section, no rate
+}
+
+// A plot record takes its snapshot at its own block only: at a matter block the set as its slits leave it,
+// before the layer slows it.
+TEST(FragmentTransportDriver, PlotRecordTakesTheSnapshotAtItsBlock)
+{
+    test::SeparatorFixture line;
+    const int bins = line.state().options.CurrentDistributionPoints;
+    ObmenStruct atWedge(line.wedge, bins);
+    ObmenStruct elsewhere(nullptr, bins);
+    Ccalc f = Silicon42();
+    TransportFragment(f, &atWedge, nullptr, 0, 0, 1);
+    TransportFragment(f, &elsewhere, nullptr, 0, 0, 1);
+    EXPECT_GT(atWedge.intensity->MaxValue(), 0.0);
+    EXPECT_EQ(elsewhere.intensity->MaxValue(), 0.0);
+    // The momenta the dispersive slits passed (-+0.33 % about the selected one), not those behind the
+    // wedge (7 % lower).
+    const double p1 = line.D1->CentralMomentum(*line.state().lineSetup.settingFragment, 0.0, false);
+    EXPECT_NEAR(atWedge.intensity->Mean(), p1, 0.005 * p1);
+    EXPECT_LT(atWedge.intensity->High() - atWedge.intensity->Low(), 0.02 * p1);
+}
+
+// A fragment that reaches a secondary-target block in a full run is recorded there once, with its rate at
+// the block and its energies in front of and behind the layer, and the nuclei it makes there are produced;
+// the no-secondary-production mode and a trial run record nothing.
+TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
+{
+    test::SeparatorFixture line;
+    line.wedge->SetFlag(1);
+    line.Relayout();
+    TransportFlags& flags = line.state().calculation.transportFlags;
+    SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
+    struct Case {
+        const char* name;
+        bool noProduction;
+        int full;
+        int records;
+    } cases[] = {{"trial run", false, 0, 0}, {"no secondary production", true, 1, 0}, {"full run", false, 1, 1},
+                 {"the same fragment again", false, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flags.noSecondaryProduction = c.noProduction;
+        Ccalc f = Silicon42();
+        f.SetValuesToOne();
+        f.SetValue(Ccalc::kCrossSectionTarget, 0.5);
+        f.SetValue(Ccalc::kCrossSectionStripper, 0.4);
+        TransportFragment(f, nullptr, nullptr, 0, c.full, 0);
+        ASSERT_EQ(lists.arrivals[0].GetCount(), c.records);
+        if (c.records == 0)
+            continue;
+        const P2calc& r = lists.arrivals[0][0];
+        // The rate through the wedge itself (the blocks behind it, D2's drifts and the focal slits, are
+        // not yet met; only the slits cut among them).
+        const double atWedge = f.GetValue(Ccalc::kProductionRate) / f.GetValue(first(*line.focalSlits));
+        EXPECT_GT(r.rate, 0.0);
+        EXPECT_NEAR(r.rate, atWedge, 1e-9 * atWedge);
+        EXPECT_GT(r.E_in, r.E_out);
+        EXPECT_GT(r.E_out, 0.0);
+        EXPECT_GT(r.produced, 0);
+        EXPECT_EQ(lists.produced[0].TotalEntries(), r.produced);
+    }
+    flags.noSecondaryProduction = false;
+
+    // A nucleus made there starts its own transport at the wedge: the target passes the share of the
+    // beam's production that the block's production amounts to, and the line behind the wedge carries it.
+    line.state().options.option.Mechanism_Reaction = 9;
+    D2calc& made = lists.produced[0][0];
+    made.Summarize(line.state().options.secondaryTarget, false);
+    ASSERT_GT(made.rate, 0.0);
+    Ccalc product(made.GetZ(), made.GetN());
+    product.SizeValueArray();
+    product.SizeChargeStates();
+    product.SetValuesToOne();
+    product.SetValue(Ccalc::kCrossSectionTarget, made.sigma);
+    product.SetMechanism(9);
+    line.TuneTo(made.GetZ(), made.GetN());
+    const double T = TransportFragment(product, nullptr, nullptr, 0, 1, 0);
+    EXPECT_GT(T, 0.0);
+    const double pps = line.state().lineSetup.projectile->GetPps();
+    const double J = made.sigma * line.wedge->Material().AtomsPerMillibarn();
+    const int target = first(*CurrentBeamLine().TargetBlock());
+    EXPECT_NEAR(product.GetValue(target + BLOCK_Compound::kUnreactedColumn), std::min(1.0, made.rate / J / pps),
+                1e-9);
+    EXPECT_GT(product.GetValue(first(*line.D2)), 0.0);
 }
