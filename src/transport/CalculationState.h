@@ -121,6 +121,10 @@ struct CalculationState {
     std::unique_ptr<s_gamma_detector> gammaDetector;
     // The flags that the fragment transport's driver and block steps share while a fragment is carried.
     TransportFlags transportFlags;
+    // The fragment's energy width behind the target (MeV/u, at least 0.001): the reaction's and the beam's
+    // momentum spreads, the straggling and the kinematic spreads, without the spread of the production
+    // depths. The target's energy step keeps it for the spectrum of the fragments made in the stripper.
+    double EnergyWidthAfterTarget = 0.001;
     // The working distributions of the block steps (transport/block_steps.h), kept so that the steps of
     // thousands of fragments allocate nothing; made on first use.
     std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;

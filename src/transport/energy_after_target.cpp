@@ -3,6 +3,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
 #include "beamline/MatrixKinem.h"
 #include "reactions/kinematics/fragment_velocity.h"
 #include "transport/Ccalc.h"
@@ -22,11 +23,13 @@
 #include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/CalculationState.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/fragment_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +43,11 @@ constexpr int kMomentumCoordinate = 5;        // d of the beam: momentum spread 
 constexpr double kPercent = 0.01;
 constexpr double kNarrowestWidth_MeVc = 1e-4;
 constexpr double kNarrowestStraggling_MeVu = 1e-6;
+constexpr double kNarrowestEnergyWidth_MeVu = 0.001;
 constexpr double kSecondaryReactionCoefficient = 2.0;
-constexpr double kStoppedEdge_MeVu = 0.01;
+constexpr double kStoppedEdge_MeVu = 0.01;    // the part of a spectrum above 0 (and a little beyond)
 constexpr double kNarrowestLateral_mm = 1e-6;
-constexpr double kThinStripperShareOfRange = 0.01;    // the part of a spectrum above 0 (and a little beyond)
+constexpr double kThinStripperShareOfRange = 0.01;
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -107,6 +111,21 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
     BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct);
 }
 
+// The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
+// target before any other layer): the share of the fragment's charge state behind the target material,
+// over the spectrum or at its mean (entry 7) as [Mechanism] "UseChargeForEnergy" says.
+void storeTargetChargeState(const Ccalc& F, BLOCK_Cible& target, distribution& spectrum)
+{
+    const CalcBlock* layout = CurrentLineSetup().calcBlock.get();
+    const int column = target.GetFirstColumn() + BLOCK_Compound::kChargeStateColumn;
+    if (!layout || target.GetFirstColumn() < 0 || column >= layout->GetCount()
+        || layout->GetState(column) != CalcBlock::kApplies || F.GetValueCount() <= Ccalc::kEnergyAfterTarget)
+        return;
+    const int Q = F.GetChargeStateCount() > 0 ? F.GetChargeState(0) : F.GetZ();
+    target.SetChargeStateFactor(
+        ChargeStateShare(F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget), target.Material()));
+}
+
 // The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
 // the widened spot becomes the plane's position distributions before and after the slits of block and the
 // plane record's own. A spread below kNarrowestLateral_mm leaves the spot as it is.
@@ -132,7 +151,7 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm)
 
 } // namespace
 
-double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
+double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 {
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
@@ -144,6 +163,13 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
     const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+
+    // The stripper's share of the production (fragmentation behind a stripper) needs both cross sections.
+    if (mechanism == 0 && CurrentOptions().option.Mechanism_CrossSection != 0
+        && stripperBlock->Material().GetThicknessUnit3() > 0.0)
+        takeStored = 1;
+    if (takeStored && F.GetValueCount() > Ccalc::kCrossSectionStripper)
+        FragmentValuesFromStore(F);
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);
@@ -229,6 +255,9 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     const double b = pE * spread * kPercent;
     left = std::max(left, kNarrowestWidth_MeVc);
     right = std::max(right, kNarrowestWidth_MeVc);
+    // The energy half-widths of the two momentum spreads together.
+    const double h1 = E0 - EnergyPerNucleonFromMomentum(F, std::max(pE - std::hypot(b, left), 0.0), 0.0);
+    const double h2 = EnergyPerNucleonFromMomentum(F, pE + std::hypot(b, right), 0.0) - E0;
 
     // "Pgold": reaction width and beam spread in momentum; "Egold": the same in energy, centred on the
     // velocity shift.
@@ -304,6 +333,8 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     double Y = std::hypot(dk, sk);
     if (!tailedStraggling())
         Y = std::hypot(Y, sE);
+    CurrentCalculationState().EnergyWidthAfterTarget =
+        std::max(std::hypot((h1 + h2) / 2.0, Y), kNarrowestEnergyWidth_MeVu);
     distribution strag(0.0, 1.0, -1, "MeV/u");
     setCentredGauss(strag, std::max(Y, kNarrowestStraggling_MeVu), 4.0);
     if (tailedStraggling()) {
@@ -322,7 +353,9 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
 
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
-        takeSpectrumThrough(F, *targetBlock, parts, false);
+        distribution spectrum(0.0, 1.0, -1, "MeV/u");
+        takeSpectrumThrough(F, *targetBlock, parts, false, &spectrum);
+        storeTargetChargeState(F, *targetBlock, spectrum);
         return 1.0;
     }
 
@@ -344,6 +377,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     }
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
+    storeTargetChargeState(F, *targetBlock, spectrum);
     // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
     // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
     if (spectrum.Low() < kStoppedEdge_MeVu)

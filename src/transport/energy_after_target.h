@@ -13,7 +13,10 @@
 // the layer's position distributions. The stripper step ends with the fragment's working set, the 15
 // coordinates per momentum slice that the block loop carries.
 //
-// Not yet included: the target's own charge-state share and the stored cross sections (takeStored).
+// The target step keeps the fragment's energy width behind the target (without the spread of the
+// production depths) in CalculationState::EnergyWidthAfterTarget for the stripper's production spectrum,
+// and, when a rigidity block selects the charge state right behind the target, sets the target's
+// charge-state factor.
 namespace zefo {
 
 class BLOCK_Cible;
@@ -21,7 +24,9 @@ class Ccalc;
 class distribution;
 
 // Behind the target: 1.0, or 0 when the fragment cannot leave it (or at once for the scattered beam).
-// takeStored asks for the stored cross sections of the fragment (not used by these steps yet).
+// With takeStored (always for fragmentation behind a stripper, whose share of the production needs both
+// cross sections, unless the cross-section model is off) entries 4 and 5 are taken from the store of
+// calculated fragments, or computed when it has none (FragmentValuesFromStore).
 double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
 // Behind the stripper, from the target's outgoing momentum: 1.0, or 0 when nothing gets through it.
 double TransportEnergyAfterStripper(Ccalc& fragment);

@@ -106,8 +106,7 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
         return false;
     made.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
 
-    const double width =
-        F.GetValueCount() > Ccalc::kEnergyDeviation ? std::max(F.GetValue(Ccalc::kEnergyDeviation), 1e-6) : 1e-6;
+    const double width = std::max(CurrentCalculationState().EnergyWidthAfterTarget, 1e-6);
     distribution straggling(0.0, 1.0, n, "MeV/u");
     straggling.SetGauss(-3.0 * width, 3.0 * width, 0.0, width);
     // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.

@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_kinds.h"
@@ -23,6 +24,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "beamline/BLOCK_Cible_Component.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution2.h"
@@ -461,5 +463,119 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
             distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
             EXPECT_NEAR(record.SigmaFromFWHM(nullptr), spread, 1e-6);
         }
+    }
+}
+
+TEST(EnergyAfterTarget, TakesTheStoredCrossSectionsWhenAskedOrNeeded)
+{
+    struct Case {
+        const char* what;
+        int take;
+        double stripper;     // mg/cm2
+        int crossSection;    // [Mechanism] CrossSection
+        bool fromStore;
+    };
+    const Case cases[] = {
+        {"asked for", 1, 0.0, 2, true},
+        {"not asked, no stripper", 0, 0.0, 2, false},
+        {"a stripper shares the production: needed", 0, 100.0, 2, true},
+        {"a stripper, but no cross-section model", 0, 100.0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(0, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        f.state.state().options.option.Mechanism_CrossSection = c.crossSection;
+        Ccalc stored = Fragment(18, 28);
+        stored.SetValue(Ccalc::kCrossSectionTarget, 2.5e-3);
+        stored.SetValue(Ccalc::kCrossSectionStripper, 7.0e-4);
+        ASSERT_GE(StoreCalculatedFragment(stored), 0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, c.take), 1.0);
+        EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionTarget), c.fromStore ? 2.5e-3 : 1.0);
+        EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionStripper), c.fromStore ? 7.0e-4 : 1.0);
+    }
+}
+
+TEST(EnergyAfterTarget, EnergyWidthBehindTheTargetWithoutTheDepthSpread)
+{
+    // The beam through a thin target: its spectrum is the momentum spread and the straggling alone, so the
+    // kept width is the spectrum's sigma. A thick target adds the spread of the production depths to the
+    // spectrum but not to the width.
+    struct Case {
+        const char* what;
+        double target;           // mg/cm2
+        double momentumSpread;   // percent
+        bool beam;
+    };
+    const Case cases[] = {
+        {"beam, 0.1 %", 10.0, 0.1, true},
+        {"beam, 0.5 %", 10.0, 0.5, true},
+        {"46Ar from 1 g/cm2", 1000.0, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InstalledSession state;
+        Session& g = state.state();
+        Target().SetThickness(c.target, kMgCm2);
+        CurrentBeamLine().Optics().beam(5, 0) = c.momentumSpread;
+        Ccalc F = c.beam ? Fragment(20, 28) : Fragment(18, 28);
+        F.SetBeamFlag(c.beam);
+        ASSERT_EQ(TransportEnergyAfterTarget(F, 0), 1.0);
+        const double width = g.calculation.EnergyWidthAfterTarget;
+        const double sigma = F.GetValue(Ccalc::kEnergyDeviation);
+        if (c.beam) {
+            // dE/E = (1 + gamma) / gamma dp/p, for the 140 MeV/u beam.
+            const double gamma = GammaFromEnergyPerNucleon(140.0);
+            EXPECT_GT(width, (1.0 + gamma) / gamma * 0.01 * c.momentumSpread * 140.0 * 0.97);
+            EXPECT_NEAR(width, sigma, 0.05 * sigma);
+        } else {
+            EXPECT_LT(width, 0.7 * sigma);
+            EXPECT_GT(width, 0.5);
+        }
+    }
+}
+
+TEST(EnergyAfterTarget, ChargeStateShareBehindTheTargetWhenARigidityBlockSelects)
+{
+    // 238U at 100 MeV/u through 20 mg/cm2 of beryllium: a good part keeps electrons. The target's factor
+    // is the fraction of the charge state behind it when a dipole selects right behind the target.
+    struct Case {
+        const char* what;
+        double stripper;   // mg/cm2; a stripper of some thickness selects instead of the target
+        bool chargeStates;
+        int rule;          // UseChargeForEnergy
+        bool selects;
+    };
+    const Case cases[] = {
+        {"dipole behind, at the mean energy", 0.0, true, 0, true},
+        {"dipole behind, over the spectrum", 0.0, true, 1, true},
+        {"charge states off", 0.0, false, 0, false},
+        {"the stripper comes first", 20.0, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InstalledSession state;
+        Session& g = state.state();
+        g.options.option.Display_ChargeState = c.chargeStates ? 1 : 0;
+        g.options.option.Mechanism_UseChargeForEnergy = c.rule;
+        ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
+        g.lineSetup.projectile->SetEnergy(100.0);
+        Target().SetThickness(20.0, kMgCm2);
+        Stripper().SetThickness(c.stripper, kMgCm2);
+        CreateBlock(blockkind::kDipole, "D1", nullptr);
+        g.lineSetup.calcBlock->LineChanged();
+        Ccalc beam = Fragment(92, 146);
+        beam.SetBeamFlag(true);
+        beam.SetChargeState(0, 89);
+        ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
+        if (!c.selects) {
+            EXPECT_EQ(Target().GetChargeStateFactor(), 1.0);
+            continue;
+        }
+        ChargeStateFractions(beam, beam.GetValue(Ccalc::kEnergyAfterTarget), Target().Material(), true);
+        const double expected = CurrentNuclearData().ChargeStateFractionTable[92 - 89];
+        ASSERT_GT(expected, 0.01);
+        ASSERT_LT(expected, 0.99);
+        // The narrow beam spectrum: over it the share is about the one at its mean.
+        EXPECT_NEAR(Target().GetChargeStateFactor(), expected, (c.rule == 0 ? 1e-9 : 0.03) * expected);
     }
 }

@@ -176,6 +176,8 @@ double MeanBehindStripper(double targetCrossSection, double stripperCrossSection
 TEST(StripperProduction, ThickStripperAddsItsOwnFragments)
 {
     test::InstalledSession state;
+    // Without a cross-section model the target step keeps the cross sections given here.
+    state.state().options.option.Mechanism_CrossSection = 0;
     Target().SetThickness(500.0, kMgCm2);
     Stripper().SetThickness(300.0, kMgCm2);
     double before = 0.0;
