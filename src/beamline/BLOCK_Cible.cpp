@@ -80,8 +80,8 @@ BLOCK_Cible::TransportState BLOCK_Cible::SaveTransportState()
         TransportState::PlaneState& saved = state.planes[static_cast<std::size_t>(plane)];
         saved.position[0] = record.position[0];
         saved.position[1] = record.position[1];
-        for (int i = 0; i < BLOCK_Cible_Component::kDistributions; ++i)
-            saved.distributions[static_cast<std::size_t>(i)] = copyOf(record.distributions[static_cast<std::size_t>(i)].get());
+        for (std::size_t i = 0; i < saved.distributions.size(); ++i)
+            saved.distributions[i] = copyOf(record.distributions[i].get());
     }
     for (int i = 0; i < 2; ++i)
         state.momentum[static_cast<std::size_t>(i)] = copyOf(MomentumDistribution(i));
@@ -104,9 +104,8 @@ void BLOCK_Cible::RestoreTransportState(const TransportState& state)
         const TransportState::PlaneState& saved = state.planes[static_cast<std::size_t>(plane)];
         record.position[0] = saved.position[0];
         record.position[1] = saved.position[1];
-        for (int i = 0; i < BLOCK_Cible_Component::kDistributions; ++i)
-            restoreInto(record.distributions[static_cast<std::size_t>(i)].get(),
-                        saved.distributions[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < saved.distributions.size(); ++i)
+            restoreInto(record.distributions[i].get(), saved.distributions[i]);
     }
     for (int i = 0; i < 2; ++i)
         restoreInto(MomentumDistribution(i), state.momentum[static_cast<std::size_t>(i)]);

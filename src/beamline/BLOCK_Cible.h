@@ -28,7 +28,9 @@ public:
     struct TransportState {
         struct PlaneState {
             double position[2] = {0.0, 0.0};
-            std::array<std::shared_ptr<const distribution>, BLOCK_Cible_Component::kDistributions> distributions;
+            using Distributions =
+                std::array<std::shared_ptr<const distribution>, BLOCK_Cible_Component::kDistributions>;
+            Distributions distributions;
         };
         std::shared_ptr<const distrFour> distributions;   // the current set
         std::shared_ptr<const distrFour> previous;        // the set kept before the last block's steps

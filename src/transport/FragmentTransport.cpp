@@ -95,7 +95,8 @@ FragmentTransport& Transport()
 std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
 {
     std::unique_ptr<FragmentTransport> previous = std::move(CurrentCalculationState().transport);
-    CurrentCalculationState().transport = transport ? std::move(transport) : std::make_unique<LineTransport>();
+    CurrentCalculationState().transport =
+        transport ? std::move(transport) : std::make_unique<LineTransport>();
     return previous;
 }
 

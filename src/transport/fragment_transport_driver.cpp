@@ -55,11 +55,11 @@ constexpr int kFirstSecondaryTargetMechanism = 9;
 constexpr int kLastSecondaryTargetMechanism = 11;
 constexpr int kSecondaryTargets = 3;
 constexpr double kTinyCrossSection_mb = 1e-98;
-constexpr double kRealignBelow = 0.9999;     // acceptance share below which the output is rebuilt
-constexpr double kDecayConstant = 0.693;     // ln 2 as the delay's survival factor takes it
-constexpr int kFullSetMethod = 2;            // [SecTarget] method that keeps whole coordinate sets
-constexpr int kStatisticsMethod = 1;         // [SecTarget] method that keeps only mean and sigma
-constexpr int kNoSecondaryTarget = -777;     // a matter block that records nothing
+constexpr double kRealignBelow = 0.9999;   // acceptance share below which the output is rebuilt
+constexpr double kDecayConstant = 0.693;   // ln 2 as the delay's survival factor takes it
+constexpr int kFullSetMethod = 2;          // [SecTarget] method that keeps whole coordinate sets
+constexpr int kStatisticsMethod = 1;       // [SecTarget] method that keeps only mean and sigma
+constexpr int kNoSecondaryTarget = -777;   // a matter block that records nothing
 constexpr int kTooManySecondaryTargets = -778;
 constexpr double kSmallestProduction = 1e-10;
 constexpr double kNarrowHalfWidth = 0.0005;
@@ -81,7 +81,8 @@ public:
     double SavedTotal() const
     {
         return m_saved && m_saved->GetValueCount() > Ccalc::kTotalTransmission
-                   ? m_saved->GetValue(Ccalc::kTotalTransmission) : 0.0;
+                   ? m_saved->GetValue(Ccalc::kTotalTransmission)
+                   : 0.0;
     }
     TrialRestore(const TrialRestore&) = delete;
     TrialRestore& operator=(const TrialRestore&) = delete;
@@ -123,8 +124,8 @@ const EfficiensyRegion& regionFor(const EfficiensyStruct& group, int A)
 
 class Driver {
 public:
-    Driver(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
-           bool full, bool reset)
+    Driver(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt,
+           int stopIndex, bool full, bool reset)
         : c(context), option(context.options.option), flags(context.state.transportFlags), F(fragment),
           plot(plot), stopAt(stopAt), stopIndex(stopIndex), full(full), reset(reset),
           target(*context.line.TargetBlock()), stripper(*context.line.StripperBlock()),
@@ -216,7 +217,8 @@ void Driver::prepare()
         F.SetMechanism(mechanism);
         if (F.GetValue(Ccalc::kCrossSectionTarget) < kTinyCrossSection_mb
             && c.options.values.SecReactions_SecondaryReactions == 1) {
-            Base_SR& curves = SecondaryReactionCurvesFor(c.state.secondaryReactions, flags.targetOptimisation);
+            Base_SR& curves =
+                SecondaryReactionCurvesFor(c.state.secondaryReactions, flags.targetOptimisation);
             if (curves.GetMechanismIndex() == mechanism)
                 target.SetThicknessFactor(curves.FactorAtTargetThickness(F, false));
         }
@@ -279,7 +281,7 @@ double Driver::productionFactor()
     if (mechanism == kMechanismIsol)
         return sigmaTarget;
     return target.Material().AtomsPerMillibarn() * sigmaTarget
-        + stripper.Material().AtomsPerMillibarn() * F.GetValue(Ccalc::kCrossSectionStripper);
+           + stripper.Material().AtomsPerMillibarn() * F.GetValue(Ccalc::kCrossSectionStripper);
 }
 
 Driver::Next Driver::handOver(BLOCK& record)
@@ -482,7 +484,8 @@ Driver::Next Driver::gasFilledSeparator(BLOCK_GFS& B)
         RealignOutput(B, F, 1, steps);
         TransportKinematicsAtBlock(B, F);
     } else if (!realigned) {
-        B.MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
+        B.MomentumDistribution(BLOCK::kOutgoingMomentum)
+            ->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
     }
     TransportOptics(B, F, steps);
     if (B.Transmission(row()) == 0.0)
@@ -564,7 +567,8 @@ Driver::Next Driver::opticalBlock(BLOCK_Optic& B)
         if (!setValid())
             return lost();
     } else if (!realigned) {
-        B.MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
+        B.MomentumDistribution(BLOCK::kOutgoingMomentum)
+            ->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
     }
     TransportOptics(B, F, steps);
     if (B.Transmission(row()) == 0.0)
@@ -787,7 +791,10 @@ double Driver::Run()
 
 } // namespace
 
-bool RealignsAfterAcceptance(double acceptance, bool kinematics) { return kinematics && acceptance < kRealignBelow; }
+bool RealignsAfterAcceptance(double acceptance, bool kinematics)
+{
+    return kinematics && acceptance < kRealignBelow;
+}
 
 double PairMidpoint(const DoublePair& pair) { return (pair.low + pair.high) / 2.0; }
 
@@ -803,7 +810,9 @@ int StopAtBlock(BLOCK& block, distrFour* stopAt, int, bool previous, StopAtRecor
     record.xCentre = PairMidpoint(block.Plane(0).DispersionExtent());
     record.yCentre = PairMidpoint(block.Plane(1).DispersionExtent());
     // The spreads as the steps define them: sigmas from the full widths at half maximum.
-    const auto spreadOf = [](distribution* d) { return d && d->MaxValue() > 0.0 ? d->SigmaFromFWHM(nullptr) : 0.0; };
+    const auto spreadOf = [](distribution* d) {
+        return d && d->MaxValue() > 0.0 ? d->SigmaFromFWHM(nullptr) : 0.0;
+    };
     record.sigmaX = spreadOf(block.Plane(0).PositionAfterSlits());
     record.sigmaY = spreadOf(block.Plane(1).PositionAfterSlits());
     record.sigmaAngleX = spreadOf(block.Plane(0).AngleDistribution());
@@ -817,8 +826,8 @@ int StopAtBlock(BLOCK& block, distrFour* stopAt, int index)
     return StopAtBlock(block, stopAt, index, flags.stopAtPrevious, flags.stopAtRecord);
 }
 
-double TransportFragment(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt,
-                         int stopIndex, int full, int reset)
+double TransportFragment(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot,
+                         distrFour* stopAt, int stopIndex, int full, int reset)
 {
     if (!context.line.TargetBlock() || !context.line.StripperBlock())
         return 0.0;

@@ -39,8 +39,8 @@ struct TransportDriverContext {
 // Returns: full, the total transmission (0 when the rate is below the threshold and no override is set);
 // trial, entry 6 of the restored fragment; 0 at the stop-at block; -777 for a fragment of a secondary-
 // target mechanism that the block's production list does not hold.
-double TransportFragment(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt,
-                         int stopIndex, int full, int reset);
+double TransportFragment(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot,
+                         distrFour* stopAt, int stopIndex, int full, int reset);
 
 // 1 when stopAt is null or names another block. Otherwise copies the target's coordinate set (the one
 // kept before the block's steps with previous) into stopAt, fills the record from the block and returns

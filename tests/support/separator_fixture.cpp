@@ -37,8 +37,7 @@ double imagingDrift_m(double radius_m, double bend_deg)
     return radius_m / std::tan(bend_deg * kPi / 360.0);
 }
 
-template <class T>
-T* append(int kind, const char* name)
+template <class T> T* append(int kind, const char* name)
 {
     auto* block = dynamic_cast<T*>(CreateBlock(kind, name, CurrentBeamLine().tail()));
     EXPECT_NE(block, nullptr) << name;
@@ -79,7 +78,8 @@ SeparatorFixture::SeparatorFixture()
     s.options.option.Mechanism_CrossSection = EPAX::kEpax31a;
     s.options.option.Display_ChargeState = 0;
     LineSetup& setup = s.lineSetup;
-    setup.projectile = std::make_unique<Cproj>(kBeamZ, kBeamN, kBeamZ, kBeamEnergy_MeVu, kBeamIntensity_pnA, 1);
+    setup.projectile =
+        std::make_unique<Cproj>(kBeamZ, kBeamN, kBeamZ, kBeamEnergy_MeVu, kBeamIntensity_pnA, 1);
 
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible& target = *line.TargetBlock();

@@ -21,7 +21,7 @@ class BLOCK_FC;
 class BLOCK_Wedge;
 class Ccalc;
 class Creglage;
-}
+} // namespace zefo
 
 namespace zefo::test {
 
@@ -36,7 +36,7 @@ public:
     static constexpr int kFragmentZ = 14, kFragmentN = 28;   // 42Si
     static constexpr double kRadius_m = 3.0;
     static constexpr double kBend_deg = 45.0;
-    static constexpr double kDispersiveSlit_mm = 20.0;       // half openings of the two slit drifts
+    static constexpr double kDispersiveSlit_mm = 20.0;   // half openings of the two slit drifts
     static constexpr double kFocalSlit_mm = 20.0;
 
     SeparatorFixture();

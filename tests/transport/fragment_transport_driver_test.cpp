@@ -68,7 +68,9 @@ TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
         TransportFragment(f, nullptr, nullptr, 0, 1, 1);
         flags.productionStageOnly = false;
         EXPECT_EQ(f.GetValue(Ccalc::kRateAllReactions), 0.0);
-        EXPECT_EQ(f.GetValue(Ccalc::kCrossSectionTarget), 0.0);   // reset clears the cross sections too
+        // The caller's cross sections are gone: the energy step takes those of the nucleus anew.
+        EXPECT_NE(f.GetValue(Ccalc::kCrossSectionTarget), 0.5);
+        EXPECT_GT(f.GetValue(Ccalc::kCrossSectionTarget), 0.0);
         for (int c = first(*line.D1); c < f.GetValueCount(); ++c) {
             SCOPED_TRACE(c);
             EXPECT_EQ(f.GetValue(c), 1.0);
@@ -80,7 +82,7 @@ TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
         stop.SetBlock(line.D1);
         EXPECT_EQ(TransportFragment(f, nullptr, &stop, 0, 1, 1), 0.0);
         EXPECT_GT(stop.Spectrum(distrFour::kIntensity).MaxValue(), 0.0);   // the set as it left D1
-        for (int e : {0, 1, 3, 4, 5, 6}) {
+        for (int e : {0, 1, 3, 6}) {
             SCOPED_TRACE(e);
             EXPECT_EQ(f.GetValue(e), 1.0);
         }
@@ -143,24 +145,25 @@ TEST(FragmentTransportDriver, RateIsIntensityTimesProductionFactorTimesTransmiss
     EXPECT_TRUE(calcium.IsBeam());
     // The beam's losses: the nuclear reactions in the target and stripper.
     const double T = calcium.GetValue(Ccalc::kTotalTransmission);
-    EXPECT_NEAR(T, calcium.GetValue(first(*l.TargetBlock())) * calcium.GetValue(first(*l.StripperBlock())), 1e-15);
+    EXPECT_NEAR(T, calcium.GetValue(first(*l.TargetBlock())) * calcium.GetValue(first(*l.StripperBlock())),
+                1e-15);
     EXPECT_GT(T, 0.8);
     EXPECT_LT(T, 1.0);
     EXPECT_NEAR(calcium.GetValue(Ccalc::kProductionRate), beam.GetPps() * T, 1e-12 * beam.GetPps());
 
-    // Without reset the cross sections (and the columns of the blocks not reached) stay as the caller left
-    // them.
+    // A fragment: the cross sections in target and stripper (as the energy step leaves them) times the
+    // atoms per mb of each layer.
     Ccalc f = Silicon42();
     f.SetValuesToOne();
-    f.SetValue(Ccalc::kCrossSectionTarget, 0.5);
-    f.SetValue(Ccalc::kCrossSectionStripper, 0.4);
     TransportFragment(f, nullptr, nullptr, 0, 1, 0);
-    const double X = l.TargetBlock()->Material().AtomsPerMillibarn() * 0.5
-                   + l.StripperBlock()->Material().AtomsPerMillibarn() * 0.4;
+    const double X =
+        l.TargetBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionTarget)
+        + l.StripperBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionStripper);
     const double expected = beam.GetPps() * X * f.GetValue(Ccalc::kTotalTransmission);
     EXPECT_GT(expected, 0.0);
     EXPECT_NEAR(f.GetValue(Ccalc::kProductionRate), expected, 1e-12 * expected);
-    EXPECT_EQ(f.GetValue(Ccalc::kRateThisReaction), f.GetValue(Ccalc::kProductionRate));   // charge states off
+    EXPECT_EQ(f.GetValue(Ccalc::kRateThisReaction),
+              f.GetValue(Ccalc::kProductionRate));   // charge states off
 }
 
 // The output of an optical block is rebuilt right after the acceptance only for products of the
@@ -171,8 +174,11 @@ TEST(FragmentTransportDriver, RealignmentAfterTheAcceptanceOnlyForKinematicsBelo
         double acceptance;
         bool kinematics;
         bool realigns;
-    } cases[] = {{0.99995, true, false}, {0.9999, true, false}, {0.99989, true, true},
-                 {0.5, false, false},    {1.0, true, false}};
+    } cases[] = {{0.99995, true, false},
+                 {0.9999, true, false},
+                 {0.99989, true, true},
+                 {0.5, false, false},
+                 {1.0, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.acceptance << " " << c.kinematics);
         EXPECT_EQ(RealignsAfterAcceptance(c.acceptance, c.kinematics), c.realigns);
@@ -213,12 +219,14 @@ TEST(FragmentTransportDriver, DelayBlockFactors)
     auto* delay = static_cast<BLOCK_Delay*>(CreateBlock(blockkind::kDelay, "Delay", line.focalSlits));
     line.Relayout();
     line.OpenAllSlits();
+    // Carried whatever its rate (the nucleus of unknown half-life is not made by the reaction).
+    line.state().calculation.transportFlags.rateThresholdOverride = true;
     struct Case {
         const char* name;
         int Z, N;
-        int group;           // 0 decay time, 1 fixed fraction
-        double value;        // s or %
-        double column;       // offset in the block's columns
+        int group;       // 0 decay time, 1 fixed fraction
+        double value;    // s or %
+        double column;   // offset in the block's columns
         double factor;
         double tolerance;
     } cases[] = {
@@ -267,9 +275,9 @@ TEST(FragmentTransportDriver, SolenoidTakesTheTransportedDistributions)
     EXPECT_GT(dp, 0.0);
 }
 
-// A run with reset has cleared the cross sections, so neither the stripper's weighting of the fragments
-// made in target and stripper nor the rate threshold can judge the fragment by them: it is carried through
-// the whole line and answers its transmission.
+// A run with reset has cleared the cross sections, so the rate threshold cannot judge the fragment by them
+// before the line: it is carried through the whole line and answers its transmission; its rate comes from
+// the cross sections the energy step takes anew.
 TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
 {
     test::SeparatorFixture line;
@@ -280,7 +288,12 @@ TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
     EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);
     EXPECT_GT(T, 0.0);
     EXPECT_EQ(T, f.GetValue(Ccalc::kTotalTransmission));
-    EXPECT_EQ(f.GetValue(Ccalc::kProductionRate), 0.0);   // no cross section, no rate
+    const BeamLine& l = CurrentBeamLine();
+    const double X =
+        l.TargetBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionTarget)
+        + l.StripperBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionStripper);
+    const double rate = line.state().lineSetup.projectile->GetPps() * X * T;
+    EXPECT_NEAR(f.GetValue(Ccalc::kProductionRate), rate, 1e-12 * rate);
 }
 
 // A plot record takes its snapshot at its own block only: at a matter block the set as its slits leave it,
@@ -303,14 +316,15 @@ TEST(FragmentTransportDriver, PlotRecordTakesTheSnapshotAtItsBlock)
     EXPECT_LT(atWedge.intensity->High() - atWedge.intensity->Low(), 0.02 * p1);
 }
 
-// A fragment that reaches a secondary-target block in a full run is recorded there once, with its rate at
-// the block and its energies in front of and behind the layer, and the nuclei it makes there are produced;
-// the no-secondary-production mode and a trial run record nothing.
+// A fragment (46Ar) that reaches a secondary-target block in a full run is recorded there once, with its
+// rate at the block and its energies in front of and behind the layer, and the nuclei it makes there are
+// produced; the no-secondary-production mode and a trial run record nothing.
 TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
 {
     test::SeparatorFixture line;
     line.wedge->SetFlag(1);
     line.Relayout();
+    line.TuneTo(18, 28);   // 46Ar, made with about 10 mb
     TransportFlags& flags = line.state().calculation.transportFlags;
     SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
     struct Case {
@@ -318,15 +332,17 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
         bool noProduction;
         int full;
         int records;
-    } cases[] = {{"trial run", false, 0, 0}, {"no secondary production", true, 1, 0}, {"full run", false, 1, 1},
+    } cases[] = {{"trial run", false, 0, 0},
+                 {"no secondary production", true, 1, 0},
+                 {"full run", false, 1, 1},
                  {"the same fragment again", false, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         flags.noSecondaryProduction = c.noProduction;
-        Ccalc f = Silicon42();
+        Ccalc f(18, 28);
+        f.SizeValueArray();
+        f.SizeChargeStates();
         f.SetValuesToOne();
-        f.SetValue(Ccalc::kCrossSectionTarget, 0.5);
-        f.SetValue(Ccalc::kCrossSectionStripper, 0.4);
         TransportFragment(f, nullptr, nullptr, 0, c.full, 0);
         ASSERT_EQ(lists.arrivals[0].GetCount(), c.records);
         if (c.records == 0)
@@ -362,7 +378,7 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
     const double pps = line.state().lineSetup.projectile->GetPps();
     const double J = made.sigma * line.wedge->Material().AtomsPerMillibarn();
     const int target = first(*CurrentBeamLine().TargetBlock());
-    EXPECT_NEAR(product.GetValue(target + BLOCK_Compound::kUnreactedColumn), std::min(1.0, made.rate / J / pps),
-                1e-9);
+    EXPECT_NEAR(product.GetValue(target + BLOCK_Compound::kUnreactedColumn),
+                std::min(1.0, made.rate / J / pps), 1e-9);
     EXPECT_GT(product.GetValue(first(*line.D2)), 0.0);
 }

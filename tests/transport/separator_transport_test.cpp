@@ -86,8 +86,9 @@ TEST(SeparatorTransport, MainJobStoresTheFragmentWithItsRate)
     // The store rounds factors within 1e-3 of 1 up to 1 (the focal slits pass 0.9999 here).
     EXPECT_NEAR(f->GetValue(Ccalc::kTotalTransmission), product, 2e-3 * product);
     const double pps = line.state().lineSetup.projectile->GetPps();
-    const double X = l.TargetBlock()->Material().AtomsPerMillibarn() * f->GetValue(Ccalc::kCrossSectionTarget)
-                   + l.StripperBlock()->Material().AtomsPerMillibarn() * f->GetValue(Ccalc::kCrossSectionStripper);
+    const double X =
+        l.TargetBlock()->Material().AtomsPerMillibarn() * f->GetValue(Ccalc::kCrossSectionTarget)
+        + l.StripperBlock()->Material().AtomsPerMillibarn() * f->GetValue(Ccalc::kCrossSectionStripper);
     const double rate = pps * X * f->GetValue(Ccalc::kTotalTransmission);
     EXPECT_GT(rate, 0.0);
     EXPECT_NEAR(f->GetValue(Ccalc::kProductionRate), rate, 1e-12 * rate);
@@ -128,7 +129,8 @@ TEST(SeparatorTransport, OtherMassToChargeRatioIsSuppressed)
     struct Case {
         int Z, N;
         double below;
-    } cases[] = {{14, 26, 1e-3}, {16, 28, 1e-3}, {12, 28, 1e-3}, {13, 30, 1e-3}, {15, 28, 0.5}, {13, 28, 0.5}};
+    } cases[] = {{14, 26, 1e-3}, {16, 28, 1e-3}, {12, 28, 1e-3},
+                 {13, 30, 1e-3}, {15, 28, 0.5},  {13, 28, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Z " << c.Z << " N " << c.N);
         EXPECT_LT(TrialTransmission(c.Z, c.N, c.Z), c.below * selected);
