@@ -114,7 +114,7 @@ double storedColumn(const Ccalc& fragment, const BLOCK& block, int offset)
 }
 
 // The region of a delay option group for mass number A: the first whose upper mass number reaches A.
-const EfficiensyRegion& regionFor(const EfficiensyStruct& group, int A)
+EfficiensyRegion& regionFor(EfficiensyStruct& group, int A)
 {
     for (int i = 0; i < EfficiensyStruct::kHeavy; ++i)
         if (group.GetRegion(i).GetLimit() >= A)
@@ -502,8 +502,7 @@ void Driver::delayFactors(BLOCK_Delay& B)
         BlockRateContext rates = CurrentBlockRateContext(&B);
         rates.workFragment = &F;
         const double r = FragmentRateAtBlock(rates, &B, -1, false);
-        EfficiensyRegionFile file = regionFor(B.RateStruct(), A).File();
-        B.SetRateEfficiencyFactor(file.Efficiency(r));
+        B.SetRateEfficiencyFactor(regionFor(B.RateStruct(), A).File().Efficiency(r));
     }
     if (B.TimeStruct().IsUsed()) {
         double error = 0.0;

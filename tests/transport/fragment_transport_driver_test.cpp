@@ -14,11 +14,14 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_optics.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/distrFour.h"
 #include "options/Options.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"
+#include "support/test_support.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace zefo;
@@ -212,7 +216,8 @@ TEST(FragmentTransportDriver, FaradayCupEndsTheLineAndLeavesLaterBlocksAlone)
 
 // The delay block's three factors for 42Si (half-life 12.5 ms, NUBASE2020): the decay survival after a
 // delay of one half-life is exp(-0.693) (ln 2 to 1e-4), a nucleus of unknown half-life does not survive,
-// and the fixed fraction is the percentage up to 100 % (nothing for 0 % or less).
+// the fixed fraction is the percentage up to 100 % (nothing for 0 % or less), and the efficiency is read
+// from its table at the rate arriving at the block.
 TEST(FragmentTransportDriver, DelayBlockFactors)
 {
     test::SeparatorFixture line;
@@ -230,7 +235,7 @@ TEST(FragmentTransportDriver, DelayBlockFactors)
         double factor;
         double tolerance;
     } cases[] = {
-        {"42Si for one half-life", 14, 28, 0, 12.5e-3, BLOCK_Delay::kSurvivalColumn, 0.5, 0.02},
+        {"42Si for one half-life", 14, 28, 0, 12.5e-3, BLOCK_Delay::kSurvivalColumn, 0.5, 1e-3},
         {"unknown half-life", 14, 44, 0, 1e-6, BLOCK_Delay::kSurvivalColumn, 0.0, 0.0},
         {"150 %", 14, 28, 1, 150.0, BLOCK_Delay::kRegularEfficiencyColumn, 1.0, 0.0},
         {"40 %", 14, 28, 1, 40.0, BLOCK_Delay::kRegularEfficiencyColumn, 0.4, 1e-15},
@@ -255,6 +260,27 @@ TEST(FragmentTransportDriver, DelayBlockFactors)
             EXPECT_EQ(f.GetValue(Ccalc::kTotalTransmission), 0.0);
         }
     }
+
+    // The efficiency as a function of the rate arriving at the block: a table falling linearly in
+    // log10 of the rate from 1 at 1 pps to 0 at 1e12 pps, read at the rate in front of the delay.
+    test::TempDir folder;
+    test::WriteFile(folder / "efficiency.txt", "2 1 0\n0 1.0\n12 0.0\n");
+    delay->TimeStruct().SetUsed(false);
+    delay->EfficiencyStruct().SetUsed(false);
+    delay->RateStruct().SetUsed(true);
+    for (int i = 0; i < EfficiensyStruct::kRegions; ++i)
+        ASSERT_EQ(delay->RateStruct().GetRegion(i).File().SetFileName((folder / "efficiency.txt").c_str(), true),
+                  EfficiensyRegionFile::kLoaded);
+    line.TuneTo(18, 28);   // 46Ar, about 1e3 pps here
+    Ccalc f(18, 28);
+    f.SizeValueArray();
+    f.SizeChargeStates();
+    f.SetValuesToOne();
+    TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+    const double efficiency = f.GetValue(first(*delay) + BLOCK_Delay::kRateEfficiencyColumn);
+    const double arriving = f.GetValue(Ccalc::kProductionRate) / f.GetValue(first(*delay));
+    ASSERT_GT(arriving, 1.0);
+    EXPECT_NEAR(efficiency, 1.0 - std::log10(arriving) / 12.0, 1e-9);
 }
 
 // A solenoid takes the beam in front of it from the transported distributions of the setting fragment
@@ -381,4 +407,40 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
     EXPECT_NEAR(product.GetValue(target + BLOCK_Compound::kUnreactedColumn),
                 std::min(1.0, made.rate / J / pps), 1e-9);
     EXPECT_GT(product.GetValue(first(*line.D2)), 0.0);
+}
+
+// The whole-line run with the fragment's own settings: a transmitted fragment is stored, one that does not
+// get through is not. With a solenoid in the line (its optics depend on the ion) the fragment stands in for
+// the setting fragment while the line is recomputed for it, and the setting comes back afterwards with the
+// line recomputed again; without one the line is left alone.
+TEST(FragmentTransportDriver, OwnSettingsRunStoresTheFragmentAndPutsTheSettingBack)
+{
+    for (bool withSolenoid : {false, true}) {
+        SCOPED_TRACE(withSolenoid);
+        test::SeparatorFixture line;
+        if (withSolenoid) {
+            CreateBlock(blockkind::kSolenoid, "Solenoid", line.focalSlits);
+            line.Relayout();
+            line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+        }
+        const int recalculations = CurrentBeamLine().Optics().recalculations;
+        Ccalc aluminium(13, 28);   // 41Al: passes part of the line tuned to 42Si
+        aluminium.SizeValueArray();
+        aluminium.SizeChargeStates();
+        aluminium.SetValuesToOne();
+        EXPECT_EQ(TransportFragmentWithOwnSettings(aluminium, 0), 1);
+        EXPECT_EQ(CurrentBeamLine().Optics().recalculations, recalculations + (withSolenoid ? 2 : 0));
+        const Creglage& setting = *line.state().lineSetup.settingFragment;
+        EXPECT_EQ(setting.GetZ(), test::SeparatorFixture::kFragmentZ);
+        EXPECT_EQ(setting.GetN(), test::SeparatorFixture::kFragmentN);
+        ASSERT_EQ(CalculatedFragments().Top(), 0);
+        EXPECT_TRUE(CalculatedFragments().Entry(0).SameNucleus(aluminium));
+
+        Ccalc lost(14, 26);   // 40Si: stopped by the dispersive slits
+        lost.SizeValueArray();
+        lost.SizeChargeStates();
+        lost.SetValuesToOne();
+        EXPECT_EQ(TransportFragmentWithOwnSettings(lost, 0), 0);
+        EXPECT_EQ(CalculatedFragments().Top(), 0);
+    }
 }
