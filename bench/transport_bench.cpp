@@ -35,6 +35,7 @@
 #include "transport/secondary_production.h"
 #include "transport/CalculationState.h"
 #include "transport/energy_distributions.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/energy_after_target.h"
 #include "nucdata/Cproj.h"
 #include "transport/target_steps.h"
@@ -406,6 +407,8 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
     zefo::CurrentBeamLine().StripperBlock()->SetThickness(100.0, 1);
     zefo::Ccalc fragment(18, 28);
     fragment.SetValuesToOne();
+    // Its cross sections come from the store, as for a fragment the transport has met before.
+    zefo::StoreCalculatedFragment(fragment);
     if (state.range(1) != 0 && zefo::TransportReactionInTarget(fragment) <= 0.0) {
         state.SkipWithError("no kinematics for the product");
         return;

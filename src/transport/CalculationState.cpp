@@ -11,6 +11,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/block_steps.h"
+#include "transport/energy_after_target.h"
 #include "transport/ChargeStateOptimization.h"
 #include "transport/FragmentTransport.h"
 #include "transport/SecondaryTargetLists.h"

@@ -17,6 +17,7 @@ namespace zefo {
 
 class AF_FissileRegion;
 struct BlockStepWorkspace;
+struct EnergyStepWorkspace;
 class Base_SR;
 class Fireball;
 class distribution;
@@ -125,6 +126,9 @@ struct CalculationState {
     // momentum spreads, the straggling and the kinematic spreads, without the spread of the production
     // depths. The target's energy step keeps it for the spectrum of the fragments made in the stripper.
     double EnergyWidthAfterTarget = 0.001;
+    // The working distributions of the energy steps behind target and stripper
+    // (transport/energy_after_target.h); made on first use.
+    std::unique_ptr<EnergyStepWorkspace> energyStepWorkspace;
     // The working distributions of the block steps (transport/block_steps.h), kept so that the steps of
     // thousands of fragments allocate nothing; made on first use.
     std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;

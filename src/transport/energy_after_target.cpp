@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zefo {
 
@@ -99,10 +100,8 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
 void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
-                         distribution* kept = nullptr)
+                         distribution& spectrum)
 {
-    distribution local(0.0, 1.0, -1, "MeV/u");
-    distribution& spectrum = kept ? *kept : local;
     spectrum.FoldMany(3, parts, 2, false, 0);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
@@ -128,17 +127,19 @@ void storeTargetChargeState(const Ccalc& F, BLOCK_Cible& target, distribution& s
 
 // The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
 // the widened spot becomes the plane's position distributions before and after the slits of block and the
-// plane record's own. A spread below kNarrowestLateral_mm leaves the spot as it is.
-void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm)
+// plane record's own. A spread below kNarrowestLateral_mm, or one whose Gaussian (-+4 sigma) is narrower
+// than two bins of the spot and so cannot show on its grid (the fold would take it as a delta), leaves the
+// spot as it is.
+void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyStepWorkspace& w)
 {
-    distribution gauss(0.0, 1.0, -1, "mm");
+    distribution& gauss = w.position(w.lateral);
     const bool widen = sigma_mm >= kNarrowestLateral_mm;
     if (widen)
         setCentredGauss(gauss, sigma_mm, 4.0);
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target.PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         distribution& before = *block.Plane(plane).PositionBeforeSlits();
-        if (widen) {
+        if (widen && 8.0 * sigma_mm > 2.0 * std::fabs(spot.GetStep())) {
             distribution* pair[] = {&spot, &gauss};
             before.FoldMany(2, pair, 2, false, 0);
             spot.Assign(before);
@@ -150,6 +151,22 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm)
 }
 
 } // namespace
+
+EnergyStepWorkspace::EnergyStepWorkspace(int n)
+    : bins(n), blankEnergy(0.0, 1.0, n, "MeV/u"), blankMomentum(0.0, 1.0, n, "MeV/c"),
+      blankPosition(0.0, 1.0, n, "mm"), rectangle(blankEnergy), kinematicSpectrum(blankEnergy),
+      reaction(blankMomentum), beamProfile(blankMomentum), pgold(blankMomentum), egold(blankEnergy),
+      ramp(blankEnergy), strag(blankEnergy), tail(blankEnergy), folded(blankEnergy), production(blankEnergy),
+      spectrum(blankEnergy), lateral(blankPosition), defect(blankEnergy), widened(blankEnergy)
+{
+}
+
+EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins)
+{
+    if (!state.energyStepWorkspace || state.energyStepWorkspace->bins != bins)
+        state.energyStepWorkspace = std::make_unique<EnergyStepWorkspace>(bins);
+    return *state.energyStepWorkspace;
+}
 
 double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 {
@@ -163,6 +180,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     const int mechanism = CurrentOptions().option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
     const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
 
     // The stripper's share of the production (fragmentation behind a stripper) needs both cross sections.
     if (mechanism == 0 && CurrentOptions().option.Mechanism_CrossSection != 0
@@ -187,17 +205,18 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
         return 0.0;
 
     if (mechanism == kMechanismIsol) {
-        distribution energy(incoming);
+        distribution& energy = w.spectrum;
+        energy.Assign(incoming);
         BuildEnergyDistributionFromMomentum(F, incoming, energy);
         targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(incoming);
         storeEnergyStatistics(F, energy);
-        spreadLaterally(*targetBlock, *targetBlock, 0.0);
+        spreadLaterally(*targetBlock, *targetBlock, 0.0, w);
         return 1.0;
     }
     const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
 
     // Production over the target depth.
-    distribution rectangle(0.0, 1.0, -1, "MeV/u");
+    distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
     EnergyRectangleAfterTarget(F, E0, rectangle);
     if (targetBlock->Transmission(nullptr) == 0.0)
@@ -206,11 +225,12 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // Two-body and fission products: the matrix's energy spectrum around its reference energy, and half
     // the difference between the span it covers and the span expected at the fragment's mean velocity.
     MatrixKinem& matrix = targetBlock->Kinematics();
-    distribution kinematicSpectrum(0.0, 1.0, -1, "MeV/u");
+    distribution& kinematicSpectrum = w.energy(w.kinematicSpectrum);
     double dk = 0.0;
     if (kinematics) {
         if (matrix.ApplyToDistribution(2, true, true, true) < 0)
             return 0.0;
+        matrix.WriteEnergyFile();   // only while the distribution debugging is on
         kinematicSpectrum.Assign(*matrix.GetDistribution());
         kinematicSpectrum.ShiftX(-matrix.GetReferenceEnergy());
         const double Ec = EnergyWithVelocityFactor(
@@ -261,14 +281,15 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 
     // "Pgold": reaction width and beam spread in momentum; "Egold": the same in energy, centred on the
     // velocity shift.
-    distribution reaction(0.0, 1.0, -1, "MeV/c");
+    distribution& reaction = w.momentum(w.reaction);
     reaction.SetAsymmetricGauss(-4.0 * left, 4.0 * right, 0.0, left, right, false);
-    distribution beamProfile(0.0, 1.0, -1, "MeV/c");
+    distribution& beamProfile = w.momentum(w.beamProfile);
     beamProfile.SetShape(beamMomentumShape(line), pE, b);
     distribution* momentumList[] = {&reaction, &beamProfile};
-    distribution pgold(0.0, 1.0, -1, "MeV/c");
+    distribution& pgold = w.momentum(w.pgold);
     pgold.FoldMany(2, momentumList, 2, false, 0);
-    distribution egold(pgold);
+    distribution& egold = w.egold;
+    egold.Assign(pgold);
     BuildEnergyDistributionFromMomentum(F, pgold, egold);
     egold.ShiftX(velocityShift - E0);
 
@@ -295,7 +316,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // and 4 against mode 1), and the ramp that reshapes the production rectangle when the range reached
     // from half the target depth is wider on both sides than the one of the thin target (mode 0).
     double sk = 0.0, dk2 = 0.0;
-    distribution ramp(0.0, 1.0, -1, "MeV/u");
+    distribution& ramp = w.energy(w.ramp);
     bool withRamp = false;
     if (kinematics) {
         const s_kinem_summary& m1 = matrix.Summary(1);
@@ -335,13 +356,13 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
         Y = std::hypot(Y, sE);
     CurrentCalculationState().EnergyWidthAfterTarget =
         std::max(std::hypot((h1 + h2) / 2.0, Y), kNarrowestEnergyWidth_MeVu);
-    distribution strag(0.0, 1.0, -1, "MeV/u");
+    distribution& strag = w.energy(w.strag);
     setCentredGauss(strag, std::max(Y, kNarrowestStraggling_MeVu), 4.0);
     if (tailedStraggling()) {
-        distribution tail(0.0, 1.0, -1, "MeV/u");
+        distribution& tail = w.energy(w.tail);
         setTailedStraggling(tail, sE);
         distribution* parts[] = {&strag, &tail};
-        distribution folded(0.0, 1.0, -1, "MeV/u");
+        distribution& folded = w.energy(w.folded);
         folded.FoldMany(2, parts, 2, false, 0);
         strag.Assign(folded);
     }
@@ -349,25 +370,25 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // The beam spot widened by the lateral straggling of projectile and fragment over the target.
     const double lateral = (LateralStragglingInMaterial(F, E0, target, t, -1)
                             + LateralStragglingInMaterial(projectile, Ep, target, t, -1)) / 2.0;
-    spreadLaterally(*targetBlock, *targetBlock, lateral);
+    spreadLaterally(*targetBlock, *targetBlock, lateral, w);
 
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
-        distribution spectrum(0.0, 1.0, -1, "MeV/u");
-        takeSpectrumThrough(F, *targetBlock, parts, false, &spectrum);
+        distribution& spectrum = w.energy(w.spectrum);
+        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum);
         storeTargetChargeState(F, *targetBlock, spectrum);
         return 1.0;
     }
 
     // Kinematics: the matrix keeps the production spread (everything but its own kinematic spectrum) as
     // its energy spread; the spectrum behind the target is the kinematic one folded with it.
-    distribution production(0.0, 1.0, -1, "MeV/u");
+    distribution& production = w.energy(w.production);
     distribution* widths[] = {&egold, &strag, &ramp};
     production.FoldMany(withRamp ? 3 : 2, widths, 2, false, 0);
     distribution& energySpread = *matrix.EnergySpread();
     distribution* spreadParts[] = {&production, &rectangle};
     energySpread.FoldMany(2, spreadParts, 2, false, 0);
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    distribution& spectrum = w.energy(w.spectrum);
     distribution* pair[] = {&kinematicSpectrum, &energySpread};
     spectrum.FoldPair(pair, 2, false, 0);
     const double shift = spectrum.Mean() - matrix.GetReferenceEnergy() - dk2;
@@ -487,7 +508,8 @@ double TransportEnergyAfterStripper(Ccalc& F)
         return 1.0;
     }
 
-    distribution spectrum(0.0, 1.0, -1, "MeV/u");
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
+    distribution& spectrum = w.energy(w.rectangle);
     double after = 0.0, before = 0.0;
     EnergyRectangleAfterStripper(F, after, spectrum, before);
     if (stripperBlock->Transmission(nullptr) == 0.0)
@@ -497,21 +519,21 @@ double TransportEnergyAfterStripper(Ccalc& F)
     const double t2 = stripper.GetSecondThicknessMgCm2();
     const double defectSigma = halfDifference(EnergyBeforeMaterial(F, before, stripper, t + t2),
                                               EnergyBeforeMaterial(F, before, stripper, t - t2));
-    distribution defect(0.0, 1.0, -1, "MeV/u");
+    distribution& defect = w.energy(w.defect);
     setCentredGauss(defect, std::max(defectSigma, kNarrowestStraggling_MeVu), 5.0);
     const double s =
         std::max(EnergyStragglingInMaterial(F, after, stripper, t, -1, -1), kNarrowestStraggling_MeVu);
-    distribution strag(0.0, 1.0, -1, "MeV/u");
+    distribution& strag = w.energy(w.strag);
     if (tailedStraggling())
         setTailedStraggling(strag, s);
     else
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
-    distribution leaving(0.0, 1.0, -1, "MeV/u");
+    distribution& leaving = w.energy(w.spectrum);
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
-                        &leaving);
-    spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1));
+                        leaving);
+    spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
 
     // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
     // a foil thinner than a percent of their range every energy loses about the same; otherwise each cell
@@ -526,7 +548,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
             matrix.PassStripper(F, before, stripper);
         }
         distribution& energySpread = *matrix.EnergySpread();
-        distribution widened(0.0, 1.0, -1, "MeV/u");
+        distribution& widened = w.energy(w.widened);
         distribution* pair[] = {&energySpread, &strag};
         widened.FoldMany(2, pair, 2, false, 0);
         energySpread.Assign(widened);

@@ -6,7 +6,8 @@
 // the mean and sigma of the energy in the fragment's result entries 7 and 8.
 //
 // Two-body and fission products (mechanisms 2 to 7) take their spectrum from the target's kinematics
-// matrix, folded with the production spread, which the matrix keeps as its energy spread. Behind the
+// matrix, folded with the production spread, which the matrix keeps as its energy spread; the stripper
+// slows the matrix's energies down with the products and adds its straggling to that spread. Behind the
 // stripper the share of the charge state carried on becomes the stripper's charge-state factor.
 //
 // The lateral straggling in each layer widens the beam spot of the target's plane records, which becomes
@@ -17,11 +18,39 @@
 // production depths) in CalculationState::EnergyWidthAfterTarget for the stripper's production spectrum,
 // and, when a rigidity block selects the charge state right behind the target, sets the target's
 // charge-state factor.
+#include "numerics/distribution.h"
+
 namespace zefo {
 
 class BLOCK_Cible;
 class Ccalc;
-class distribution;
+struct CalculationState;
+
+// The working distributions of the two steps, made once for a bin count and kept in the calculation state,
+// so that the steps of thousands of fragments reuse their storage. Each use starts from a blank of its
+// unit (range 0..1, values 0), as a new distribution would.
+struct EnergyStepWorkspace {
+    explicit EnergyStepWorkspace(int bins);
+
+    distribution& energy(distribution& d) { return fresh(d, blankEnergy); }
+    distribution& momentum(distribution& d) { return fresh(d, blankMomentum); }
+    distribution& position(distribution& d) { return fresh(d, blankPosition); }
+
+    int bins = 0;
+    distribution blankEnergy, blankMomentum, blankPosition;   // MeV/u, MeV/c, mm
+    distribution rectangle, kinematicSpectrum, reaction, beamProfile, pgold, egold, ramp, strag, tail, folded,
+        production, spectrum, lateral, defect, widened;
+
+private:
+    static distribution& fresh(distribution& d, const distribution& blank)
+    {
+        d.Assign(blank);
+        return d;
+    }
+};
+
+// The workspace of the state for the bin count, made or re-made when the count changed.
+EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
 
 // Behind the target: 1.0, or 0 when the fragment cannot leave it (or at once for the scattered beam).
 // With takeStored (always for fragmentation behind a stripper, whose share of the production needs both

@@ -21,9 +21,12 @@
 #include "reactions/fission/FissionCompare.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/test_support.h"
+#include "options/s_paths.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
+#include "transport/fragment_kinematics.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "beamline/BLOCK_Cible_Component.h"
 #include "nucdata/distrFour.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,23 @@ TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
     EXPECT_GT(argon.GetValue(Ccalc::kEnergyAfterTarget), 0.8 * behindTarget);
     EXPECT_LT(Stripper().GetUnstoppedFactor(), 1.0);
     EXPECT_GT(Stripper().GetUnstoppedFactor(), 0.8);
+}
+
+TEST(EnergyAfterTarget, DebuggingWritesTheMatrixEnergySpectrum)
+{
+    test::InstalledSession state;
+    test::TempDir user;
+    Options& options = state.state().options;
+    InitPathRecord(options.paths, user.path().string(), user.path().string());
+    std::filesystem::create_directories(user / "spectra");
+    options.option.Mechanism_Reaction = 7;
+    Ccalc argon = Fragment(18, 28);
+    for (bool debugging : {false, true}) {
+        options.option.distributionDebug = debugging;
+        ASSERT_GT(TransportReactionInTarget(argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        EXPECT_EQ(std::filesystem::exists(user / "spectra" / "denergy00.txt"), debugging) << debugging;
+    }
 }
 
 TEST(ChargeStateShare, RuleOfUseChargeForEnergy)
@@ -404,15 +425,18 @@ TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
 TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
 {
     // 46Ar behind beryllium and carbon, its lateral straggling added in quadrature to a small beam spot: a
-    // thick target, then a thin target and a thick stripper (some um each).
+    // thick target, then a thin target and a thick stripper (some um each). Against a spot of millimetres
+    // those microns do not show on its grid: the spot goes on as it was.
     struct Case {
         const char* what;
         double target, stripper;   // mg/cm2
         double spot[2];            // beam sigma X, Y (mm)
+        bool widens;
     };
     const Case cases[] = {
-        {"thick target", 1000.0, 300.0, {0.01, 0.02}},
-        {"thick stripper", 20.0, 400.0, {0.001, 0.002}},
+        {"thick target", 1000.0, 300.0, {0.01, 0.02}, true},
+        {"thick stripper", 20.0, 400.0, {0.001, 0.002}, true},
+        {"a wide spot", 1000.0, 300.0, {1.0, 2.0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,8 +475,13 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
         const double inStripper =
             LateralStragglingInMaterial(f.argon, f.argon.GetValue(Ccalc::kEnergyAfterTarget), Stripper().Material(),
                                         c.stripper, -1);
-        // Each case widens at least one of the layers' spots by half or more.
-        EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        if (c.widens) {
+            // At least one of the layers widens the spot by half or more.
+            EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        } else {
+            EXPECT_EQ(behindTarget[0], spot[0]);
+            EXPECT_EQ(Stripper().Plane(0).GetPositionSpread(), spot[0]);
+        }
         for (int plane = 0; plane < 2; ++plane) {
             SCOPED_TRACE(plane);
             const double expected = std::hypot(behindTarget[plane], inStripper);
@@ -578,4 +607,76 @@ TEST(EnergyAfterTarget, ChargeStateShareBehindTheTargetWhenARigidityBlockSelects
         // The narrow beam spectrum: over it the share is about the one at its mean.
         EXPECT_NEAR(Target().GetChargeStateFactor(), expected, (c.rule == 0 ? 1e-9 : 0.03) * expected);
     }
+}
+
+TEST(EnergyAfterTarget, AsymmetryWidensTheLowMomentumSide)
+{
+    // 46Ar by fragmentation in a thin target with a narrow beam: its momentum distribution is the
+    // reaction's own, with the [Momentum] Asymmetry widening the low side and narrowing the high side.
+    struct Case {
+        double asymmetry;   // percent
+        double left, right; // expected half-width sigmas in units of the reaction's momentum width
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 1.0},
+        {10.0, 1.1, 0.9},
+        {-10.0, 0.9, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asymmetry);
+        test::InstalledSession state;
+        Session& g = state.state();
+        g.options.option.Momentum_Asymmetry = c.asymmetry;
+        Target().SetThickness(10.0, kMgCm2);
+        CurrentBeamLine().Optics().beam(5, 0) = 0.001;   // percent
+        Ccalc argon = Fragment(18, 28);
+        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        const double E = argon.GetValue(Ccalc::kEnergyAfterTarget);
+        const double sigmaL = ReactionMomentumWidth(argon, false) * GammaFromEnergyPerNucleon(E);
+        distribution& p = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        EXPECT_NEAR(p.LeftSigmaFromHalfWidth(), c.left * sigmaL, 0.03 * sigmaL);
+        EXPECT_NEAR(p.RightSigmaFromHalfWidth(), c.right * sigmaL, 0.03 * sigmaL);
+    }
+}
+
+TEST(EnergyAfterStripper, KeptWorkingDistributionsCarryNothingOverToTheNextFragment)
+{
+    // The steps keep their working distributions from fragment to fragment: a fragment calculated again
+    // after others (another mechanism, another bin count) gets exactly the same results.
+    test::InstalledSession state;
+    Session& g = state.state();
+    Target().SetThickness(1000.0, kMgCm2);
+    Stripper().SetThickness(100.0, kMgCm2);
+    struct Results {
+        double mean, sigma, momentum, stripperMomentum, width;
+    };
+    const auto run = [&](Ccalc& F) {
+        // As the transport does for every fragment.
+        Target().Reset();
+        Stripper().Reset();
+        TransportTargetSlits();
+        EXPECT_GT(TransportReactionInTarget(F), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(F, 0), 1.0);
+        const double momentum = Target().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean();
+        EXPECT_EQ(TransportEnergyAfterStripper(F), 1.0);
+        return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation), momentum,
+                       Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean(),
+                       g.calculation.EnergyWidthAfterTarget};
+    };
+    Ccalc argon = Fragment(18, 28);
+    const Results first = run(argon);
+    g.options.option.Mechanism_Reaction = 7;
+    Ccalc other = Fragment(18, 28);
+    run(other);
+    g.options.CurrentDistributionPoints = 128;
+    g.options.option.Mechanism_Reaction = 0;
+    Ccalc silicon = Fragment(14, 20);
+    run(silicon);
+    g.options.CurrentDistributionPoints = 64;
+    const Results again = run(argon);
+    EXPECT_EQ(again.mean, first.mean);
+    EXPECT_EQ(again.sigma, first.sigma);
+    EXPECT_EQ(again.momentum, first.momentum);
+    EXPECT_EQ(again.stripperMomentum, first.stripperMomentum);
+    EXPECT_EQ(again.width, first.width);
 }
