@@ -526,6 +526,8 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
     zefo::UpdateReferenceMomenta();
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
+    // Carried whatever the cross section the bench's hand-made fission cache gives it.
+    g.calculation.transportFlags.rateThresholdOverride = true;
     zefo::Ccalc fragment(50, 82);
     fragment.SizeValueArray();
     fragment.SizeChargeStates();
