@@ -9,6 +9,7 @@
 // its energy slices through a wedge.
 // The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
 // its kinematics matrix fill.
+// The whole transport of one fragment through a fifteen-block separator, and of a fission product.
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -39,10 +40,23 @@
 #include "nucdata/Cproj.h"
 #include "transport/target_steps.h"
 #include "reactions/fission/FissionCompare.h"
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Drift.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/line_charge_states.h"
+#include "beamline/s_slit_one.h"
+#include "transport/FragmentTransport.h"
+#include "transport/reference_momenta.h"
+#include "transport/charge_states_transmission.h"
+#include "transport/ChargeStateOptimization.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -412,3 +426,146 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
     state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
 }
 BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);
+
+// The whole transport of one fragment, as the one-nucleus command runs it for each charge-state
+// combination: 42Si from 48Ca at 140 MeV/u (1 g/cm2 beryllium, 20 mg/cm2 carbon) through a fifteen-block
+// separator (three imaging dipole stages with dispersive slits, an aluminium wedge and degrader between
+// them, a last drift and a Faraday cup).
+namespace {
+
+zefo::BLOCK* appendBlock(int kind) { return zefo::CreateBlock(kind, nullptr, zefo::CurrentBeamLine().tail()); }
+
+void appendLayer(int kind, int Z, double mgcm2)
+{
+    auto* layer = static_cast<zefo::BLOCK_Compound*>(appendBlock(kind));
+    layer->Material().SetIngredientZ(0, Z, true);
+    layer->Material().SetThickness(mgcm2, 1);
+}
+
+// stages x (drift - 45 degree dipole of 3 m - drift, imaging point to point), an aluminium layer after
+// each stage but the last (the first a wedge), a drift and a Faraday cup; the horizontal slits at the end
+// of each stage at -+20 mm, every other slit open. The line is tuned to (Z, N) fully stripped.
+void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celement& beam, double beamEnergy,
+                    int Z, int N, double target_mgcm2 = 1000.0, double wedge_mgcm2 = 500.0)
+{
+    g.options.CurrentDistributionPoints = points;
+    g.options.values.Distribution_NPsimple = points;
+    g.options.option.Mechanism_Reaction = 0;
+    g.options.option.Mechanism_CrossSection = 4;   // EPAX 3.1a
+    g.lineSetup.projectile = std::make_unique<zefo::Cproj>(beam.GetZ(), beam.GetN(), beam.GetZ(), beamEnergy, 1.0, 1);
+    zefo::BeamLine& line = zefo::CurrentBeamLine();
+    line.TargetBlock()->Material().SetIngredientZ(0, 4, true);
+    line.TargetBlock()->Material().SetThickness(target_mgcm2, 1);
+    line.StripperBlock()->Material().SetIngredientZ(0, 6, true);
+    line.StripperBlock()->Material().SetThickness(20.0, 1);
+    const double L = 3.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
+    std::vector<zefo::BLOCK*> slits;
+    for (int stage = 0; stage < stages; ++stage) {
+        static_cast<zefo::BLOCK_Drift*>(appendBlock(zefo::blockkind::kDrift))->SetLength(L, false);
+        auto* dipole = static_cast<zefo::BLOCK_D*>(appendBlock(zefo::blockkind::kDipole));
+        dipole->SetRadius(3.0);
+        dipole->SetAngle(45.0);
+        auto* image = static_cast<zefo::BLOCK_Drift*>(appendBlock(zefo::blockkind::kDrift));
+        image->SetLength(L, false);
+        slits.push_back(image);
+        if (stage + 1 < stages)
+            appendLayer(stage == 0 ? zefo::blockkind::kWedge : zefo::blockkind::kMaterial, 13,
+                        stage == 0 ? wedge_mgcm2 : wedge_mgcm2 / 5.0);
+    }
+    static_cast<zefo::BLOCK_Drift*>(appendBlock(zefo::blockkind::kDrift))->SetLength(1.0, false);
+    appendBlock(zefo::blockkind::kFaradayCup);
+    for (zefo::BLOCK* b = line.head(); b; b = b->GetNext())
+        for (int plane = 0; plane < 2; ++plane) {
+            const bool cut = plane == 0 && std::find(slits.begin(), slits.end(), b) != slits.end();
+            zefo::s_slit_one& slit = b->Plane(plane).Slit();
+            slit.SetApertureHalfWidth(1000.0, 0);
+            slit.SetSymmetricWidth(cut ? 20.0 : 1000.0, 0);
+            slit.SetUsed(cut);
+        }
+    if (!g.lineSetup.calcBlock)
+        g.lineSetup.calcBlock = std::make_unique<zefo::CalcBlock>();
+    g.lineSetup.calcBlock->Recount(line);
+    zefo::ResizeChargeStateArrays();
+    g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(Z, N, Z, 1));
+    g.lineSetup.settingFragment->SetChargeStatesFromOptions();
+    zefo::RecalculateBeamLine(line);
+    zefo::UpdateReferenceMomenta();
+    zefo::RecalculateBeamLine(line);
+}
+
+} // namespace
+
+static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    buildSeparator(session.state(), static_cast<int>(state.range(0)), 3, zefo::Celement(20, 28, 20, 0), 140.0, 14, 28);
+    zefo::Ccalc fragment(14, 28);
+    fragment.SizeValueArray();
+    fragment.SizeChargeStates();
+    fragment.SetValuesToOne();
+    double T = 0.0;
+    for (auto _ : state) {
+        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
+        benchmark::DoNotOptimize(T);
+    }
+    state.counters["blocks"] = zefo::CurrentBeamLine().CountBlocks();
+    state.counters["T"] = T;
+}
+BENCHMARK(BM_TransportFragmentThroughSeparator)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A fission product through the same separator: 132Sn from the Coulomb fission of 238U at 345 MeV/u, its
+// kinematics matrix filled at the target and cut at every block.
+static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    buildSeparator(g, 64, 3, zefo::Celement(92, 146, 92, 0), 345.0, 50, 82);
+    g.options.option.Mechanism_Reaction = 3;
+    auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
+    cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    zefo::UpdateReferenceMomenta();
+    zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
+    // Carried whatever the cross section the bench's hand-made fission cache gives it.
+    g.calculation.transportFlags.rateThresholdOverride = true;
+    zefo::Ccalc fragment(50, 82);
+    fragment.SizeValueArray();
+    fragment.SizeChargeStates();
+    fragment.SetValuesToOne();
+    double T = 0.0;
+    for (auto _ : state) {
+        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
+        benchmark::DoNotOptimize(T);
+    }
+    state.counters["T"] = T;
+}
+BENCHMARK(BM_TransportFissionProductThroughSeparator)->Unit(benchmark::kMillisecond);
+
+// The one-nucleus calculation with charge states: 132Sn from 136Xe at 120 MeV/u (200 mg/cm2 beryllium)
+// through four dipole stages with aluminium layers (50, 10 and 10 mg/cm2) between them. With charge states
+// of at least 2 % kept, each of the four rigidity blocks sees the bare, hydrogen- and helium-like ions:
+// 3^4 = 81 combinations, each transported with the real energy loss and charge-state distributions.
+static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    buildSeparator(g, 64, 4, zefo::Celement(54, 82, 54, 0), 120.0, 50, 82, 200.0, 50.0);
+    g.options.option.Display_ChargeState = 1;
+    g.options.values.ChargeSuppression_FragmentIndivid = 0.02;   // three charge states per level
+    zefo::Creglage nucleus(zefo::Celement(50, 82, 50, 1));
+    nucleus.SetChargeStatesFromOptions();
+    int combinations = 0, transmitted = 0;
+    for (auto _ : state) {
+        g.options.option.chargeStateOptimizationDebug = true;
+        zefo::CalculateChargeStatesTransmission(nucleus, 0, 1);
+        if (g.calculation.chargeStateOptimizationReport) {
+            combinations = g.calculation.chargeStateOptimizationReport->combinations;
+            transmitted = g.calculation.chargeStateOptimizationReport->transmitted;
+        }
+    }
+    state.counters["combinations"] = combinations;
+    state.counters["transmitted"] = transmitted;
+    state.counters["per_combination_ms"] =
+        benchmark::Counter(combinations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChargeStateLoopThroughSeparator)->Unit(benchmark::kMillisecond);
