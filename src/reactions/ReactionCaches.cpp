@@ -1,6 +1,7 @@
 #include "reactions/ReactionCaches.h"
 
 #include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "numerics/distribution.h"
 #include "reactions/fission/FissileNucleus.h"
 
 namespace zefo {
