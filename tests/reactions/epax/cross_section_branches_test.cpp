@@ -17,6 +17,7 @@
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
+#include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
@@ -331,4 +332,40 @@ TEST(AbrasionFissionBranch, AnswersOnlyForTheMechanismOfItsRegion)
     for (const auto& cache : f.caches.fissionCaches)
         EXPECT_EQ(cache, nullptr);
     EXPECT_TRUE(f.hooks.mainWindowCommands.empty());
+}
+
+TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)
+{
+    Branches f(18, 22, 5.5, "160Gd");   // 40Ar + 160Gd -> 200Pb
+    f.options().option.Mechanism_Reaction = 2;
+    f.options().option.Fission_FisPostScissionEvaporation = 0;
+    EXPECT_EQ(FusionFissionCrossSection(f.c, 100, 41, false), 0.0);   // no compound nucleus yet
+    const Celement lead(82, 118, 82, 0);
+    FusionDepthTable depths;
+    const double E[3] = {50.0, 55.0, 60.0}, sigma[3] = {500.0, 400.0, 300.0};
+    for (int k = 0; k < 3; ++k) {
+        depths.records[k][kDepthEstar] = E[k];
+        depths.records[k][kDepthCompound] = sigma[k];
+    }
+    int refills = 0;
+    f.c.partners.compoundNucleus = &lead;
+    f.c.fusionDepths = &depths;
+    f.c.fillFusionDepths = [&refills] { ++refills; };
+
+    EXPECT_GT(FusionFissionCrossSection(f.c, 100, 41, false), 0.0);
+    EXPECT_EQ(refills, 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(depths.records[k][kDepthFission], 0.0);
+    auto* cs = dynamic_cast<FissionCS*>(f.caches.fissionCaches[kFusionFissionCache].get());
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(cs->GetZ(), 82);
+    EXPECT_EQ(cs->GetN(), 118);
+    EXPECT_DOUBLE_EQ(cs->GetCrossSection(), CompoundAverageOverTarget(depths, 1));
+    EXPECT_DOUBLE_EQ(cs->GetExcitationEnergy(), CompoundAverageOverTarget(depths, 11));
+    EXPECT_GT(cs->GetExcitationEnergy(), 50.0);
+    EXPECT_LT(cs->GetExcitationEnergy(), 60.0);
+    EXPECT_EQ(f.hooks.mainWindowCommands, std::vector<int>{kFissionCacheFilled});
+    // The key holds: the next fragment comes from the cache.
+    EXPECT_GT(FusionFissionCrossSection(f.c, 98, 40, false), 0.0);
+    EXPECT_EQ(refills, 1);
 }
