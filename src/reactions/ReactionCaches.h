@@ -18,6 +18,7 @@
 
 namespace zefo {
 
+class Celement;
 class FissileNucleus;
 class distribution;
 class ManagementAbrationAblation;
@@ -48,5 +49,11 @@ struct ReactionCaches {
     bool batchMode = false;
     int batchLastZ = 1;
 };
+
+// Whether a fission source of the production mechanism makes the nucleus: Coulomb fission (3) and
+// fusion-fission (2) their fissioning nucleus when bit 0 of the region mask is set, abrasion-fission (4-6)
+// the nuclei of the three regions whose bits are set. Made means a positive final cross section, or
+// precursors that lost nucleons into it. Asking may fill a source's fragment tables.
+bool MadeByFissionSources(ReactionCaches& caches, int mechanism, int regionMask, const Celement& nucleus);
 
 } // namespace zefo

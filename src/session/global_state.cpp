@@ -27,6 +27,7 @@
 #include "nucdata/s_me_table.h"
 #include "nucdata/straggling_shapes.h"
 #include "numerics/distribution.h"
+#include "reactions/ReactionCaches.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/secondary/Base_SR.h"
@@ -131,6 +132,10 @@ void installLineCalculations(Session& s)
             partners.targetNucleus = setup.fusion->GetTarget();
         }
         return partners;
+    };
+    s.nuclear.fissionSources = [&s](const Celement& nucleus) {
+        return MadeByFissionSources(s.calculation.reactionCaches, s.options.option.Mechanism_Reaction,
+                                    s.options.option.AbrasionFission_HML, nucleus);
     };
 }
 

@@ -7,6 +7,8 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/fission_fragment_properties.h"
+#include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
@@ -368,4 +370,34 @@ TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)
     // The key holds: the next fragment comes from the cache.
     EXPECT_GT(FusionFissionCrossSection(f.c, 98, 40, false), 0.0);
     EXPECT_EQ(refills, 1);
+}
+
+TEST(FissionSources, MakeFragmentsTheStatusGridLacks)
+{
+    UraniumFission f;
+    ASSERT_GT(CoulombFissionCrossSection(f.c, 132, 50, false), 0.0);
+    const Celement tin(50, 82, 50, 0), heavy(90, 60, 90, 0);
+    struct Row { const char* what; int mechanism, mask; const Celement& nucleus; bool made; };
+    const Row rows[] = {
+        {"Coulomb fission, 132Sn", 3, 1, tin, true},
+        {"Coulomb fission, a nucleus it does not make", 3, 1, heavy, false},
+        {"region mask without bit 0", 3, 6, tin, false},
+        {"another mechanism", 0, 7, tin, false},
+        {"abrasion-fission: its caches are empty", 4, 7, tin, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(MadeByFissionSources(f.caches, row.mechanism, row.mask, row.nucleus), row.made);
+    }
+
+    // Through the program's state: the status grid lacks 132Sn, the Coulomb-fission source makes it.
+    Session& s = f.state.state();
+    s.calculation.reactionCaches.fissionCaches[kCoulombFissionCache] =
+        std::move(f.caches.fissionCaches[kCoulombFissionCache]);
+    SetIsotopeStatus(tin, kStatusDoesntexist);
+    s.options.option.Mechanism_Reaction = 3;
+    s.options.option.AbrasionFission_HML = 1;
+    EXPECT_EQ(IsFissionFragmentAvailable(tin), 1);
+    s.options.option.AbrasionFission_HML = 2;
+    EXPECT_EQ(IsFissionFragmentAvailable(tin), 0);
 }
