@@ -9,6 +9,7 @@
 // its energy slices through a wedge.
 // The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
 // its kinematics matrix fill.
+// The whole transport of one fragment through a fifteen-block separator, and of a fission product.
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -38,10 +39,18 @@
 #include "nucdata/Cproj.h"
 #include "transport/target_steps.h"
 #include "reactions/fission/FissionCompare.h"
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Drift.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/s_slit_one.h"
+#include "transport/FragmentTransport.h"
+#include "transport/reference_momenta.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -409,3 +418,108 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
     state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
 }
 BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);
+
+// The whole transport of one fragment, as the one-nucleus command runs it for each charge-state
+// combination: 42Si from 48Ca at 140 MeV/u (1 g/cm2 beryllium, 20 mg/cm2 carbon) through a fifteen-block
+// separator (three imaging dipole stages with slits, an aluminium wedge, a degrader and a Faraday cup).
+namespace {
+
+zefo::BLOCK* appendBlock(int kind, const char* name) { return zefo::CreateBlock(kind, name, zefo::CurrentBeamLine().tail()); }
+
+// Three stages of drift - 45 degree dipole (3 m) - drift imaging point to point, the dispersive slits of
+// each stage at -+20 mm, every other slit open; the line tuned to the setting fragment.
+void buildSeparator(zefo::Session& g, int points)
+{
+    g.options.CurrentDistributionPoints = points;
+    g.options.values.Distribution_NPsimple = points;
+    g.options.option.Mechanism_Reaction = 0;
+    g.options.option.Mechanism_CrossSection = 4;   // EPAX 3.1a
+    g.lineSetup.projectile = std::make_unique<zefo::Cproj>(20, 28, 20, 140.0, 1.0, 1);
+    zefo::BeamLine& line = zefo::CurrentBeamLine();
+    line.TargetBlock()->Material().SetIngredientZ(0, 4, true);
+    line.TargetBlock()->Material().SetThickness(1000.0, 1);
+    line.StripperBlock()->Material().SetIngredientZ(0, 6, true);
+    line.StripperBlock()->Material().SetThickness(20.0, 1);
+    const double L = 3.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
+    for (int stage = 0; stage < 3; ++stage) {
+        static_cast<zefo::BLOCK_Drift*>(appendBlock(zefo::blockkind::kDrift, nullptr))->SetLength(L, false);
+        auto* dipole = static_cast<zefo::BLOCK_D*>(appendBlock(zefo::blockkind::kDipole, nullptr));
+        dipole->SetRadius(3.0);
+        dipole->SetAngle(45.0);
+        static_cast<zefo::BLOCK_Drift*>(appendBlock(zefo::blockkind::kDrift, nullptr))->SetLength(L, false);
+        if (stage == 0) {
+            auto* wedge = static_cast<zefo::BLOCK_Compound*>(appendBlock(zefo::blockkind::kWedge, nullptr));
+            wedge->Material().SetIngredientZ(0, 13, true);
+            wedge->Material().SetThickness(500.0, 1);
+        }
+    }
+    auto* degrader = static_cast<zefo::BLOCK_Compound*>(appendBlock(zefo::blockkind::kMaterial, nullptr));
+    degrader->Material().SetIngredientZ(0, 13, true);
+    degrader->Material().SetThickness(100.0, 1);
+    appendBlock(zefo::blockkind::kFaradayCup, nullptr);
+    int k = 0;
+    for (zefo::BLOCK* b = line.head(); b; b = b->GetNext(), ++k)
+        for (int plane = 0; plane < 2; ++plane) {
+            zefo::s_slit_one& slit = b->Plane(plane).Slit();
+            slit.SetApertureHalfWidth(1000.0, 0);
+            slit.SetSymmetricWidth(plane == 0 && b->GetKind() == zefo::blockkind::kDrift && k % 3 == 1 ? 20.0 : 1000.0, 0);
+            slit.SetUsed(plane == 0 && b->GetKind() == zefo::blockkind::kDrift);
+        }
+    if (!g.lineSetup.calcBlock)
+        g.lineSetup.calcBlock = std::make_unique<zefo::CalcBlock>();
+    g.lineSetup.calcBlock->Recount(line);
+    g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(14, 28, 14, 1));
+    g.lineSetup.settingFragment->SetChargeStatesFromOptions();
+    zefo::RecalculateBeamLine(line);
+    zefo::UpdateReferenceMomenta();
+    zefo::RecalculateBeamLine(line);
+}
+
+} // namespace
+
+static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    buildSeparator(session.state(), static_cast<int>(state.range(0)));
+    zefo::Ccalc fragment(14, 28);
+    fragment.SizeValueArray();
+    fragment.SizeChargeStates();
+    fragment.SetValue(zefo::Ccalc::kCrossSectionTarget, 0.5);
+    double T = 0.0;
+    for (auto _ : state) {
+        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
+        benchmark::DoNotOptimize(T);
+    }
+    state.counters["blocks"] = zefo::CurrentBeamLine().CountBlocks();
+    state.counters["T"] = T;
+}
+BENCHMARK(BM_TransportFragmentThroughSeparator)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A fission product through the same separator: 132Sn from the Coulomb fission of 238U at 345 MeV/u, its
+// kinematics matrix filled at the target and cut at every block.
+static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& g = session.state();
+    buildSeparator(g, 64);
+    g.lineSetup.projectile = std::make_unique<zefo::Cproj>(92, 146, 92, 345.0, 1.0, 1);
+    g.options.option.Mechanism_Reaction = 3;
+    auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
+    cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
+    zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(50, 82, 50, 1));
+    g.lineSetup.settingFragment->SetChargeStatesFromOptions();
+    zefo::UpdateReferenceMomenta();
+    zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
+    zefo::Ccalc fragment(50, 82);
+    fragment.SizeValueArray();
+    fragment.SizeChargeStates();
+    fragment.SetValue(zefo::Ccalc::kCrossSectionTarget, 1.0);
+    double T = 0.0;
+    for (auto _ : state) {
+        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
+        benchmark::DoNotOptimize(T);
+    }
+    state.counters["T"] = T;
+}
+BENCHMARK(BM_TransportFissionProductThroughSeparator)->Unit(benchmark::kMillisecond);

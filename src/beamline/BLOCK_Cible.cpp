@@ -1,6 +1,7 @@
 #include "beamline/BLOCK_Cible.h"
 
 #include "nucdata/distrFour.h"
+#include "numerics/distribution.h"
 #include "options/Options.h"
 #include "beamline/MatrixKinem.h"
 
@@ -16,7 +17,7 @@ BLOCK_Cible::BLOCK_Cible(const char* name, int Z, BLOCK* insertAfter, BeamLine* 
     : BLOCK_Compound_CS(blockkind::kTarget, name, Z, insertAfter, line),
       m_sets{std::make_unique<distrFour>(distrFour::kCoordinateCount, 0),
              std::make_unique<distrFour>(distrFour::kCoordinateCount, 0)},
-      m_kinematics(std::make_unique<MatrixKinem>())
+      m_kinematics(std::make_shared<MatrixKinem>())
 {
     SetTofResolution(kTofResolution_ns);
     SetFlag(1);
@@ -54,15 +55,63 @@ void BLOCK_Cible::ResetTransmission()
 
 void BLOCK_Cible::CopyDistributions() { m_sets[1]->Assign(*m_sets[0]); }
 
-BLOCK_Cible::TransportState BLOCK_Cible::SaveTransportState() const
+namespace {
+
+std::shared_ptr<const distribution> copyOf(const distribution* d)
 {
-    return {std::make_shared<const distrFour>(*m_sets[0])};
+    return d ? std::make_shared<const distribution>(*d) : nullptr;
+}
+
+void restoreInto(distribution* d, const std::shared_ptr<const distribution>& saved)
+{
+    if (d && saved)
+        d->Assign(*saved);
+}
+
+} // namespace
+
+BLOCK_Cible::TransportState BLOCK_Cible::SaveTransportState()
+{
+    TransportState state;
+    state.distributions = std::make_shared<const distrFour>(*m_sets[0]);
+    state.previous = std::make_shared<const distrFour>(*m_sets[1]);
+    for (int plane = 0; plane < 2; ++plane) {
+        const BLOCK_Cible_Component& record = m_planeRecords[plane];
+        TransportState::PlaneState& saved = state.planes[static_cast<std::size_t>(plane)];
+        saved.position[0] = record.position[0];
+        saved.position[1] = record.position[1];
+        for (int i = 0; i < BLOCK_Cible_Component::kDistributions; ++i)
+            saved.distributions[static_cast<std::size_t>(i)] = copyOf(record.distributions[static_cast<std::size_t>(i)].get());
+    }
+    for (int i = 0; i < 2; ++i)
+        state.momentum[static_cast<std::size_t>(i)] = copyOf(MomentumDistribution(i));
+    const int bins = m_kinematics->GetNumberOfBins();
+    state.kinematics = m_kinematics;
+    m_kinematics = std::make_shared<MatrixKinem>();
+    if (bins > 0)
+        m_kinematics->Allocate(bins);
+    return state;
 }
 
 void BLOCK_Cible::RestoreTransportState(const TransportState& state)
 {
     if (state.distributions)
         m_sets[0]->Assign(*state.distributions);
+    if (state.previous)
+        m_sets[1]->Assign(*state.previous);
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Cible_Component& record = m_planeRecords[plane];
+        const TransportState::PlaneState& saved = state.planes[static_cast<std::size_t>(plane)];
+        record.position[0] = saved.position[0];
+        record.position[1] = saved.position[1];
+        for (int i = 0; i < BLOCK_Cible_Component::kDistributions; ++i)
+            restoreInto(record.distributions[static_cast<std::size_t>(i)].get(),
+                        saved.distributions[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < 2; ++i)
+        restoreInto(MomentumDistribution(i), state.momentum[static_cast<std::size_t>(i)]);
+    if (state.kinematics)
+        m_kinematics = state.kinematics;
 }
 
 void BLOCK_Cible::SetThicknessFactor(double factor)

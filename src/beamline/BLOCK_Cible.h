@@ -6,24 +6,37 @@
 #include "beamline/BLOCK_Cible_Component.h"
 #include "beamline/BLOCK_Compound_CS.h"
 
+#include <array>
 #include <memory>
 
 namespace zefo {
 
 class MatrixKinem;
 class distrFour;
+class distribution;
 
 class BLOCK_Cible : public BLOCK_Compound_CS {
 public:
     static constexpr int kSecondaryReactionColumn = 8;
     static constexpr double kMinThicknessFactor = 1e-99;
 
-    // What the transport leaves in the target block for the fragment it last calculated. A calculation
-    // run for another ion on the side (CentralMomentum of an ion leaving the target) saves it before and
-    // restores it after, so the selected fragment's results survive.
+    // What the transport leaves in the target block for the fragment it last calculated: both coordinate
+    // sets, the two plane records, the incoming and outgoing momentum distributions and the reaction
+    // kinematics matrix. A calculation run for another ion on the side (CentralMomentum of an ion leaving
+    // the target) saves it before and restores it after, so the selected fragment's results survive.
+    // Copies are shared so that the types stay incomplete for users of this header.
     struct TransportState {
-        // A copy of the current coordinate set (shared: the type stays incomplete for users of this header).
-        std::shared_ptr<const distrFour> distributions;
+        struct PlaneState {
+            double position[2] = {0.0, 0.0};
+            std::array<std::shared_ptr<const distribution>, BLOCK_Cible_Component::kDistributions> distributions;
+        };
+        std::shared_ptr<const distrFour> distributions;   // the current set
+        std::shared_ptr<const distrFour> previous;        // the set kept before the last block's steps
+        std::array<PlaneState, 2> planes;
+        std::array<std::shared_ptr<const distribution>, 2> momentum;   // incoming, outgoing
+        // The matrix itself: it cannot be copied, so saving takes it out of the block (which gets an
+        // empty one of the same bin count) and restoring puts it back (shared with the state).
+        std::shared_ptr<MatrixKinem> kinematics;
     };
 
     // line: where to build the first block of a line that is not the one in force (see BLOCK). Time-of-
@@ -31,7 +44,7 @@ public:
     BLOCK_Cible(const char* name, int Z, BLOCK* insertAfter, BeamLine* line = nullptr);
     ~BLOCK_Cible() override;
 
-    TransportState SaveTransportState() const;
+    TransportState SaveTransportState();
     void RestoreTransportState(const TransportState& state);
 
     // The matter blocks' transmission times the secondary-reaction factor, which goes to column 8.
@@ -58,7 +71,7 @@ public:
 private:
     BLOCK_Cible_Component m_planeRecords[2];
     std::unique_ptr<distrFour> m_sets[2];
-    std::unique_ptr<MatrixKinem> m_kinematics;
+    std::shared_ptr<MatrixKinem> m_kinematics;
     double m_thicknessFactor = 1.0;
     LossCounters m_targetCounters[4];
 };

@@ -47,6 +47,12 @@ public:
     void SetPositionSigma(double sigma_mm) { m_positionSigma_mm = sigma_mm; }
     double GetSecondImage() const { return m_secondImage; }
     void SetSecondImage(double value) { m_secondImage = value; }
+    // Sigmas of the beam's position (mm) and angle (mrad) distributions in the plane, from their full
+    // widths at half maximum, as the transport leaves them behind the block for the listings and plots.
+    double GetPositionSpread() const { return m_positionSpread_mm; }
+    void SetPositionSpread(double sigma_mm) { m_positionSpread_mm = sigma_mm; }
+    double GetAngularSpread() const { return m_angularSpread_mrad; }
+    void SetAngularSpread(double sigma_mrad) { m_angularSpread_mrad = sigma_mrad; }
 
     s_slit_one& Slit() { return m_slit; }
     const s_slit_one& Slit() const { return m_slit; }
@@ -70,6 +76,8 @@ private:
     bool m_angularAcceptanceUsed = false;
     double m_positionSigma_mm = 0.0;   // of the beam here, written by the transmission calculation
     double m_secondImage = 0.0;
+    double m_positionSpread_mm = 0.0;
+    double m_angularSpread_mrad = 0.0;
     s_slit_one m_slit;
     std::unique_ptr<distribution> m_beforeSlits;
     std::unique_ptr<distribution> m_afterSlits;

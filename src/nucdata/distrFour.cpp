@@ -47,7 +47,7 @@ distrFour::distrFour(int n, int mode)
 
 distrFour::distrFour(const distrFour& other)
     : m_coordinates(other.m_coordinates.size()), m_mode(other.m_mode), m_bins(other.m_bins),
-      m_axis(other.m_axis), m_ready(other.m_ready), m_fragment(other.m_fragment)
+      m_axis(other.m_axis), m_ready(other.m_ready), m_fragment(other.m_fragment), m_block(other.m_block)
 {
     for (std::size_t i = 0; i < m_coordinates.size(); ++i)
         m_coordinates[i] = std::make_unique<distribution2>(*other.m_coordinates[i]);

@@ -12,6 +12,8 @@
 
 namespace zefo {
 
+class BLOCK;
+
 class distrFour {
 public:
     // The coordinates and their names (the unit texts of the spectra).
@@ -34,6 +36,13 @@ public:
     int Mode() const { return m_mode; }
     int Bins() const { return m_bins; }
     int AxisCoordinate() const { return m_axis; }
+    // Names coordinate a as the axis without touching the spectra (the caller fills them to match); the
+    // set is no longer ready.
+    void SetAxisCode(int a)
+    {
+        m_axis = a;
+        m_ready = false;
+    }
     bool IsReady() const { return m_ready; }
     // After the spectra were changed by hand: the next SyncToAxis brings the set onto its axis again.
     void ClearReady() { m_ready = false; }
@@ -41,6 +50,10 @@ public:
     const distribution2& Spectrum(int i) const { return *m_coordinates[static_cast<std::size_t>(i)]; }
     Celement& Fragment() { return m_fragment; }
     const Celement& Fragment() const { return m_fragment; }
+    // The block of the line that the set belongs to: a caller that wants the set at one block names it
+    // here (not owned; null when none). The copy constructor copies it; Assign keeps the set's own.
+    const BLOCK* Block() const { return m_block; }
+    void SetBlock(const BLOCK* block) { m_block = block; }
 
     // Every empty slot i gets a spectrum over [0, 1] with the set's bins and coordinate i's name.
     void AllocateMissing();
@@ -51,6 +64,8 @@ public:
     // Makes coordinate a the axis when the mode permits it (modes 0 and 2: 1..6; mode 1: 1..6 except 4 and
     // 5); every spectrum then holds its coordinate against a. With realign, SyncToAxis follows.
     void SetAxis(int a, bool realign);
+    // The axis coordinate (as AxisCoordinate).
+    int GetAxis() const { return m_axis; }
     // Brings the set onto an even grid of the axis over the range where the intensity is not 0. false (and
     // nothing changed) when the intensity has no positive value.
     bool SyncToAxis();
@@ -82,6 +97,7 @@ private:
     int m_axis = kMomentum;
     bool m_ready = false;
     Celement m_fragment;
+    const BLOCK* m_block = nullptr;
 };
 
 } // namespace zefo

@@ -1,39 +1,101 @@
 #include "transport/FragmentTransport.h"
 
-#include "transport/Ccalc.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "beamline/line_sweeps.h"
+#include "nucdata/Creglage.h"
+#include "options/Options.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
 #include "transport/energy_distributions.h"
+#include "transport/fragment_transport_driver.h"
+
+#include <optional>
 
 namespace zefo {
 
 namespace {
 
-// The state's transport while no line transport is installed: no fragment is carried through the line,
-// but the production step through target and stripper is computed.
-class EmptyTransport final : public FragmentTransport {
+// Puts the setting fragment back and recomputes the line on every way out, after the line was set up for
+// another ion (solenoid optics depend on the ion).
+class SettingFragmentGuard {
 public:
-    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
-    TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override
+    SettingFragmentGuard(LineSetup& setup, BeamLine& line, const Creglage& ion) : m_line(line)
     {
-        return ProductionStepEnergies(fragment, strip != 0);
+        if (!setup.settingFragment)
+            return;
+        m_setting = setup.settingFragment.get();
+        m_saved.emplace(*m_setting);
+        m_setting->Assign(ion);
+        RecalculateBeamLine(m_line);
     }
+    ~SettingFragmentGuard()
+    {
+        if (!m_setting)
+            return;
+        m_setting->Assign(*m_saved);
+        RecalculateBeamLine(m_line);
+    }
+    SettingFragmentGuard(const SettingFragmentGuard&) = delete;
+    SettingFragmentGuard& operator=(const SettingFragmentGuard&) = delete;
+
+private:
+    BeamLine& m_line;
+    Creglage* m_setting = nullptr;
+    std::optional<Creglage> m_saved;
 };
+
+TransportDriverContext currentDriverContext()
+{
+    LineSetup& setup = CurrentLineSetup();
+    return TransportDriverContext{CurrentOptions(), CurrentCalculationState(), CurrentBeamLine(),
+                                  setup.projectile.get()};
+}
 
 } // namespace
 
 double FragmentTransport::TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) { return 0.0; }
 
+int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
+{
+    TransportDriverContext context = currentDriverContext();
+    double transmission = 0.0;
+    {
+        std::optional<SettingFragmentGuard> solenoid;
+        if (context.line.HasSolenoidBlock(false))
+            solenoid.emplace(CurrentLineSetup(), context.line, fragment);
+        transmission = zefo::TransportFragment(context, fragment, nullptr, nullptr, 0, 1, reset);
+    }
+    if (transmission == 0.0)
+        return 0;
+    StoreCalculatedFragment(fragment);
+    return transmission > 0.0 ? 1 : 0;
+}
+
+TransportStepEnergies LineTransport::TransportStep(const Creglage& fragment, int strip)
+{
+    return ProductionStepEnergies(fragment, strip != 0);
+}
+
+double LineTransport::TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
+                                        int full, int reset)
+{
+    TransportDriverContext context = currentDriverContext();
+    return zefo::TransportFragment(context, fragment, plot, stopAt, stopIndex, full, reset);
+}
+
 FragmentTransport& Transport()
 {
     if (!CurrentCalculationState().transport)
-        CurrentCalculationState().transport = std::make_unique<EmptyTransport>();
+        CurrentCalculationState().transport = std::make_unique<LineTransport>();
     return *CurrentCalculationState().transport;
 }
 
 std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
 {
     std::unique_ptr<FragmentTransport> previous = std::move(CurrentCalculationState().transport);
-    CurrentCalculationState().transport = transport ? std::move(transport) : std::make_unique<EmptyTransport>();
+    CurrentCalculationState().transport = transport ? std::move(transport) : std::make_unique<LineTransport>();
     return previous;
 }
 

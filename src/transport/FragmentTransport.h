@@ -2,9 +2,8 @@
 // The transport of one fragment through the line, as the calculations outside the transport ask for it:
 // the whole line with the fragment's own charge states (the charge-state sum calls it once per
 // combination) and the energy-loss step through target and stripper that gives the energy at which the
-// fragment leaves them. The program installs the line transport in its state; until one is installed the
-// state holds a transport that carries nothing (no transmission, no energy), so a calculation asked too
-// early stores nothing instead of inventing results.
+// fragment leaves them. The program's state holds the line transport (LineTransport) unless a caller
+// installs another one (tests put stand-ins there).
 //
 // Units: energies per nucleon in MeV/u.
 
@@ -42,15 +41,27 @@ public:
     // (positions before and after the slits, angles) and momentum distributions for it. plot: a snapshot
     // record or null; stopAt: a distribution set naming the block at which to stop, or null; full keeps
     // the results in the fragment (else a trial run); reset clears its values first. Returns the total
-    // transmission. A transport without distributions carries nothing: 0.
+    // transmission. The base carries nothing: 0.
     virtual double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
                                      int full, int reset);
 };
 
-// The transport in force; the empty one until a line transport is installed.
+// The transport through the line of the state in force (transport/fragment_transport_driver.h). The
+// whole-line run with the fragment's own settings puts the fragment in the place of the setting fragment
+// while the line holds a solenoid (its optics depend on the ion) and restores it on every way out; a
+// positive transmission stores the fragment in the store of calculated fragments.
+class LineTransport final : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset) override;
+    TransportStepEnergies TransportStep(const Creglage& fragment, int strip) override;
+    double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
+                             int reset) override;
+};
+
+// The transport in force; the line transport unless another was installed.
 FragmentTransport& Transport();
-// Installs a transport in the state in force and returns the one it replaces; null puts the empty one
-// back.
+// Installs a transport in the state in force and returns the one it replaces; null puts the line
+// transport back.
 std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport);
 
 // Through the transport in force.

@@ -1,5 +1,8 @@
 #include "transport/ObmenStruct.h"
 
+#include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
@@ -31,5 +34,21 @@ int ObmenStruct::OnBlock(const BLOCK* block, distrFour& fragmentSet)
     }
     return 1;
 }
+
+int ObmenStruct::Capture(BLOCK& block)
+{
+    BLOCK_Cible* target = block.Line().TargetBlock();
+    if (&block != watched || !target)
+        return 0;
+    OnBlock(&block, target->DistributionSet(0));
+    sigmaX = block.Plane(0).GetPositionSpread();
+    sigmaY = block.Plane(1).GetPositionSpread();
+    momentumSpread = block.MomentumSpread();
+    xSpread = block.Plane(0).DispersionExtent();
+    ySpread = block.Plane(1).DispersionExtent();
+    return 1;
+}
+
+int Capture(ObmenStruct* record, BLOCK& block) { return record ? record->Capture(block) : 0; }
 
 } // namespace zefo

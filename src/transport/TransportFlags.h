@@ -5,6 +5,20 @@
 // re-weighted it, and the values that one block's slit step leaves for its optics step.
 namespace zefo {
 
+// What the transport leaves for the plot of the distributions after a block when it stops there: the
+// block's momentum half-widths (MeV/c), the centres of its X and Y half-width pairs (mm), the X and Y
+// position spreads (mm) and the X and Y angular spreads (mrad).
+struct StopAtRecord {
+    double momentumDown = 0.0;
+    double momentumUp = 0.0;
+    double xCentre = 0.0;
+    double yCentre = 0.0;
+    double sigmaX = 0.0;
+    double sigmaY = 0.0;
+    double sigmaAngleX = 0.0;
+    double sigmaAngleY = 0.0;
+};
+
 struct TransportFlags {
     // Clear once the fragment is lost: the block steps then only carry the previous block's planes over.
     bool alive = true;
@@ -17,6 +31,22 @@ struct TransportFlags {
     // The plane of the block in hand that an RF separator kicks (set by the slit step, read by the optics
     // step).
     bool kicked[2] = {false, false};
+
+    // Modes that the callers of the transport set around a call (and clear afterwards).
+    // Fill each block's statistics records (the debug listing and the result plots read them).
+    bool recordStatistics = false;
+    // Stop after the production stage: the blocks of the line keep the factors of the reset (1.0).
+    bool productionStageOnly = false;
+    // Record no arrivals at secondary-target blocks.
+    bool noSecondaryProduction = false;
+    // Carry on below the rate threshold (and record no secondary production).
+    bool rateThresholdOverride = false;
+    // The target optimisation runs: its own secondary-reaction curves are used.
+    bool targetOptimisation = false;
+    // A stop at a block hands over the set as it entered the block instead of as it leaves it.
+    bool stopAtPrevious = false;
+    // Filled when the transport stops at the block a caller asked for.
+    StopAtRecord stopAtRecord;
 };
 
 } // namespace zefo

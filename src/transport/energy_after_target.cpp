@@ -7,6 +7,7 @@
 #include "reactions/kinematics/fragment_velocity.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/angular_straggling.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
@@ -15,6 +16,10 @@
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "nucdata/distribution_conversions.h"
+#include "nucdata/distrFour.h"
+#include "numerics/distribution2.h"
+#include "beamline/BLOCK_Cible_Component.h"
+#include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
 #include "transport/charge_state_fraction.h"
@@ -36,7 +41,9 @@ constexpr double kPercent = 0.01;
 constexpr double kNarrowestWidth_MeVc = 1e-4;
 constexpr double kNarrowestStraggling_MeVu = 1e-6;
 constexpr double kSecondaryReactionCoefficient = 2.0;
-constexpr double kStoppedEdge_MeVu = 0.01;    // the part of a spectrum above 0 (and a little beyond)
+constexpr double kStoppedEdge_MeVu = 0.01;
+constexpr double kNarrowestLateral_mm = 1e-6;
+constexpr double kThinStripperShareOfRange = 0.01;    // the part of a spectrum above 0 (and a little beyond)
 
 bool isKinematicsMechanism(int mechanism) { return IsKinematicsMechanism(mechanism); }
 constexpr int kTwoBodyMechanism = 7;          // summaries of the fission spread are not filled for it
@@ -100,6 +107,29 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
     BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct);
 }
 
+// The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
+// the widened spot becomes the plane's position distributions before and after the slits of block and the
+// plane record's own. A spread below kNarrowestLateral_mm leaves the spot as it is.
+void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm)
+{
+    distribution gauss(0.0, 1.0, -1, "mm");
+    const bool widen = sigma_mm >= kNarrowestLateral_mm;
+    if (widen)
+        setCentredGauss(gauss, sigma_mm, 4.0);
+    for (int plane = 0; plane < 2; ++plane) {
+        distribution& spot = *target.PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+        distribution& before = *block.Plane(plane).PositionBeforeSlits();
+        if (widen) {
+            distribution* pair[] = {&spot, &gauss};
+            before.FoldMany(2, pair, 2, false, 0);
+            spot.Assign(before);
+        } else {
+            before.Assign(spot);
+        }
+        block.Plane(plane).PositionAfterSlits()->Assign(before);
+    }
+}
+
 } // namespace
 
 double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
@@ -135,6 +165,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         BuildEnergyDistributionFromMomentum(F, incoming, energy);
         targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(incoming);
         storeEnergyStatistics(F, energy);
+        spreadLaterally(*targetBlock, *targetBlock, 0.0);
         return 1.0;
     }
     const bool kinematics = isKinematicsMechanism(mechanism) && !noReaction;
@@ -284,6 +315,11 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
         strag.Assign(folded);
     }
 
+    // The beam spot widened by the lateral straggling of projectile and fragment over the target.
+    const double lateral = (LateralStragglingInMaterial(F, E0, target, t, -1)
+                            + LateralStragglingInMaterial(projectile, Ep, target, t, -1)) / 2.0;
+    spreadLaterally(*targetBlock, *targetBlock, lateral);
+
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
         takeSpectrumThrough(F, *targetBlock, parts, false);
@@ -317,6 +353,78 @@ double TransportEnergyAfterTarget(Ccalc& F, int /*takeStored*/)
     return 1.0;
 }
 
+namespace {
+
+// Each stripper plane's position and angular spreads, from the full widths at half maximum of its cut
+// position distribution and its angle distribution (0 for an empty one).
+void storePlaneSpreads(BLOCK& block)
+{
+    const auto sigmaOf = [](distribution* d) {
+        if (!d || d->MaxValue() <= 0.0)
+            return 0.0;
+        return d->SigmaFromFWHM(nullptr);
+    };
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Component& record = block.Plane(plane);
+        record.SetPositionSpread(sigmaOf(record.PositionAfterSlits()));
+        record.SetAngularSpread(sigmaOf(record.AngleDistribution()));
+    }
+}
+
+// The mean of a plane distribution, 0 when it is empty.
+double meanOrZero(distribution& d)
+{
+    const double mean = d.Mean();
+    return IsMissing(mean) ? 0.0 : mean;
+}
+
+} // namespace
+
+void BuildInitialWorkingSet(Ccalc& F, BLOCK_Cible& target, distribution& momentum, bool kinematics)
+{
+    distrFour& set = target.DistributionSet(0);
+    set.SetAxisCode(distrFour::kMomentum);
+    const int n = set.Bins();
+    // The momentum axis on the bins of the momentum distribution (resampled when its bin count differs).
+    distribution2& axis = set.Spectrum(distrFour::kMomentum);
+    axis.SetRange(momentum.GetXMin(), momentum.GetXMax());
+    set.AlignAll();
+    const bool sameBins = momentum.GetNumberOfBins() == n;
+
+    // The planes' distributions are kept about 0; their means become the centroids of the set.
+    double centre[4] = {0.0, 0.0, 0.0, 0.0};   // X, Y, X angle, Y angle
+    for (int plane = 0; plane < 2; ++plane) {
+        BLOCK_Cible_Component& record = target.PlaneRecord(plane);
+        distribution& position = *record.distributions[BLOCK_Cible_Component::kPosition];
+        distribution& angle = *record.distributions[BLOCK_Cible_Component::kAngle];
+        record.position[0] = meanOrZero(position);
+        // The kinematics matrix keeps the products' angles about the beam direction itself.
+        record.position[1] = kinematics ? 0.0 : meanOrZero(angle);
+        position.ShiftX(-record.position[0]);
+        angle.ShiftX(-record.position[1]);
+        centre[plane] = record.position[0];
+        centre[2 + plane] = record.position[1];
+    }
+
+    constexpr int kCentroids[4] = {distrFour::kX, distrFour::kY, distrFour::kAngleX, distrFour::kAngleY};
+    constexpr int kHalfWidths[6] = {distrFour::kMomentumDown, distrFour::kMomentumUp, distrFour::kXDown,
+                                    distrFour::kXUp, distrFour::kYDown, distrFour::kYUp};
+    distribution2& intensity = set.Spectrum(distrFour::kIntensity);
+    for (int i = 0; i <= n; ++i) {
+        const double p = axis.GetGridX(i);
+        intensity.SetBin(i, sameBins ? momentum.GetBin(i) : std::max(momentum.Interpolate(p, 2, false), 0.0));
+        // A rising ramp of a few 1e-5 keeps the centroids ordered, so that any of them can become the axis.
+        const double ramp = -5e-6 * n + 1e-5 * i;
+        for (int k = 0; k < 4; ++k)
+            set.Spectrum(kCentroids[k]).SetBin(i, ramp + centre[k]);
+        for (int k : kHalfWidths)
+            set.Spectrum(k).SetBin(i, 0.0);
+    }
+    intensity.ResetStatistics();
+    set.Fragment().Assign(F);
+    set.EnergyFromMomentum(true);
+}
+
 double TransportEnergyAfterStripper(Ccalc& F)
 {
     BeamLine& line = CurrentBeamLine();
@@ -330,8 +438,18 @@ double TransportEnergyAfterStripper(Ccalc& F)
 
     const Compound& stripper = stripperBlock->Material();
     const double t = stripper.GetThicknessUnit3();
-    if (t == 0.0 || CurrentOptions().option.Mechanism_Reaction == kMechanismIsol) {
+    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam();
+    if (t == 0.0 || mechanism == kMechanismIsol) {
+        // Nothing happens in the stripper: the target's distributions go on.
         outgoing.Assign(targetOut);
+        for (int plane = 0; plane < 2; ++plane) {
+            BLOCK_Component& record = stripperBlock->Plane(plane);
+            record.PositionBeforeSlits()->Assign(*targetBlock->Plane(plane).PositionBeforeSlits());
+            record.PositionAfterSlits()->Assign(*record.PositionBeforeSlits());
+        }
+        storePlaneSpreads(*stripperBlock);
+        BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
         return 1.0;
     }
 
@@ -359,6 +477,26 @@ double TransportEnergyAfterStripper(Ccalc& F)
     distribution leaving(0.0, 1.0, -1, "MeV/u");
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
                         &leaving);
+    spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1));
+
+    // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
+    // a foil thinner than a percent of their range every energy loses about the same; otherwise each cell
+    // is slowed down on its own.
+    if (kinematics) {
+        MatrixKinem& matrix = targetBlock->Kinematics();
+        if (t < kThinStripperShareOfRange * RangeInMaterial(F, before, stripper)) {
+            const double loss = EnergyBeforeMaterial(F, before, stripper, t) - before;
+            matrix.ShiftEnergyAxis(loss);
+            matrix.ShiftEnergies(loss);
+        } else {
+            matrix.PassStripper(F, before, stripper);
+        }
+        distribution& energySpread = *matrix.EnergySpread();
+        distribution widened(0.0, 1.0, -1, "MeV/u");
+        distribution* pair[] = {&energySpread, &strag};
+        widened.FoldMany(2, pair, 2, false, 0);
+        energySpread.Assign(widened);
+    }
 
     // The share of the charge state the line carries on, behind the stripper.
     if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
@@ -381,6 +519,8 @@ double TransportEnergyAfterStripper(Ccalc& F)
         }
         stripperBlock->SetChargeStateFactor(share);
     }
+    storePlaneSpreads(*stripperBlock);
+    BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
     return 1.0;
 }
 

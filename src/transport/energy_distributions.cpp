@@ -330,11 +330,13 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     const bool stripperMakesFragments = projectile && CurrentOptions().option.Mechanism_Reaction == 0
                                         && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
     distribution2 made(carried);
-    if (stripperMakesFragments && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
-        // Each part weighted by the fragments its layer makes: atoms times production cross section.
+    // Each part weighted by the fragments its layer makes: atoms times production cross section. Without
+    // cross sections (a run that cleared them) the fragments count as made in the target.
+    const double weights[] = {targetWeight * F.GetValue(Ccalc::kCrossSectionTarget),
+                              stripperWeight * F.GetValue(Ccalc::kCrossSectionStripper)};
+    if (stripperMakesFragments && weights[0] + weights[1] > 0.0
+        && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
         distribution* parts[] = {&carried, &made};
-        const double weights[] = {targetWeight * F.GetValue(Ccalc::kCrossSectionTarget),
-                                  stripperWeight * F.GetValue(Ccalc::kCrossSectionStripper)};
         D.SumOf(2, parts, 4, false, weights, 2);
         D.NormalizeTo(1.0);
     } else {

@@ -451,15 +451,18 @@ TEST_F(SolenoidInputBeam, FromTheLineCalculationWhenNothingArrives)
         EXPECT_EQ(sol->InputCentroids()(i, 0), 0.0) << i;
 }
 
-TEST_F(SolenoidInputBeam, WithoutALineTransportTheLineCalculationStandsIn)
+TEST_F(SolenoidInputBeam, TheStatesOwnTransportCarriesTheSettingFragmentToTheSolenoid)
 {
-    // The state's own transport carries nothing until the line transport is installed.
-    EXPECT_FALSE(sol->PrepareInputBeams(energy, energySpread, momentum, spread));
-    EXPECT_NEAR(momentum, kMomentum_MeVc, 1e-6);
+    // The line transport of the state: the beam in front of the solenoid from its distributions.
+    EXPECT_TRUE(sol->PrepareInputBeams(energy, energySpread, momentum, spread));
+    distribution& carried = *sol->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    EXPECT_NEAR(momentum, carried.Mean(), 1e-9 * momentum);
+    EXPECT_NEAR(spread, carried.Sigma() / carried.Mean() * 100.0, 1e-9);
 }
 
 TEST_F(SolenoidInputBeam, EnergyAndMomentumFloors)
 {
+    install(false);
     g_momentum_MeVc = 0.0;   // nothing leaves the stripper
     EXPECT_FALSE(sol->PrepareInputBeams(energy, energySpread, momentum, spread));
     EXPECT_DOUBLE_EQ(energy, 0.1);

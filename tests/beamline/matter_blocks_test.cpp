@@ -180,11 +180,28 @@ TEST(MatterBlocks, TargetKeepsACopyOfItsCoordinateSetAndRestoresASavedOne)
     target->CopyDistributions();
     EXPECT_EQ(target->DistributionSet(1).Spectrum(distrFour::kEnergy).GetBin(4), 250.0);
 
-    // A calculation on the side overwrites the current set; restoring brings back the saved one.
+    // A calculation on the side overwrites everything the transport left in the target: the sets, the
+    // plane records, the momentum distributions and the kinematics matrix. Restoring brings back the saved
+    // ones (the matrix itself, which the side calculation did not see).
+    distribution& spot = *target->PlaneRecord(1).distributions[BLOCK_Cible_Component::kPosition];
+    spot.SetGauss(-3.0, 3.0, 0.0, 1.0);
+    target->PlaneRecord(1).position[0] = 0.7;
+    target->MomentumDistribution(BLOCK::kOutgoingMomentum)->SetGauss(-30.0, 30.0, 0.0, 10.0);
+    const MatrixKinem* matrix = &target->Kinematics();
     const BLOCK_Cible::TransportState saved = target->SaveTransportState();
+    EXPECT_NE(&target->Kinematics(), matrix);
     current.Spectrum(distrFour::kEnergy).SetBin(4, 80.0);
+    target->DistributionSet(1).Spectrum(distrFour::kEnergy).SetBin(4, 81.0);
+    spot.Clear();
+    target->PlaneRecord(1).position[0] = 0.0;
+    target->MomentumDistribution(BLOCK::kOutgoingMomentum)->Clear();
     target->RestoreTransportState(saved);
     EXPECT_EQ(current.Spectrum(distrFour::kEnergy).GetBin(4), 250.0);
+    EXPECT_EQ(target->DistributionSet(1).Spectrum(distrFour::kEnergy).GetBin(4), 250.0);
+    EXPECT_NEAR(spot.Sigma(), 1.0, 0.05);
+    EXPECT_EQ(target->PlaneRecord(1).position[0], 0.7);
+    EXPECT_NEAR(target->MomentumDistribution(BLOCK::kOutgoingMomentum)->Sigma(), 10.0, 0.5);
+    EXPECT_EQ(&target->Kinematics(), matrix);
 
     // The reset empties both sets.
     target->Reset();

@@ -12,7 +12,9 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/charge_states.h"
+#include "nucdata/angular_straggling.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
@@ -21,6 +23,12 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
+#include "beamline/BLOCK_Cible_Component.h"
+#include "nucdata/distrFour.h"
+#include "numerics/distribution2.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -245,5 +253,213 @@ TEST(EnergyAfterStripper, ChargeStateShareBehindTheStripper)
         const double expected = CurrentNuclearData().ChargeStateFractionTable[92 - 89];
         ASSERT_GT(expected, 0.01);
         EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 0.03 * expected);
+    }
+}
+
+namespace {
+
+// 46Ar from a 140 MeV/u 48Ca beam in 1 g/cm2 of beryllium: the steps at the target as the transport runs
+// them, with the beam off the line's axis by offset (x, a, y, b: mm and mrad).
+struct ArgonBehindTheTarget {
+    test::InstalledSession state;
+    Ccalc argon = Fragment(18, 28);
+
+    ArgonBehindTheTarget(int mechanism, const double (&offset)[4], double stripper_mgcm2)
+    {
+        Session& g = state.state();
+        g.options.option.Mechanism_Reaction = mechanism;
+        for (int c = 0; c < 4; ++c)
+            g.lineSetup.beamOffset(c, 0) = offset[c];
+        Target().SetThickness(1000.0, kMgCm2);
+        Stripper().SetThickness(stripper_mgcm2, kMgCm2);
+    }
+    void run()
+    {
+        TransportTargetSlits();
+        ASSERT_GT(TransportReactionInTarget(argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(argon, 1), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(argon), 1.0);
+    }
+};
+
+} // namespace
+
+TEST(EnergyAfterStripper, InitialWorkingSetFollowsTheOutgoingMomenta)
+{
+    struct Case {
+        const char* what;
+        int mechanism;
+        double stripper;   // mg/cm2
+        double offset[4];  // x, a, y, b
+    };
+    const Case cases[] = {
+        {"fragmentation, on axis, no stripper", 0, 0.0, {0.0, 0.0, 0.0, 0.0}},
+        {"fragmentation, off axis, carbon stripper", 0, 100.0, {1.5, 2.0, -0.7, -1.0}},
+        {"two-body, off axis", 7, 100.0, {1.5, 2.0, -0.7, -1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(c.mechanism, c.offset, c.stripper);
+        f.run();
+        if (HasFatalFailure())
+            return;
+        distribution& outgoing = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        distrFour& set = Target().DistributionSet(0);
+        ASSERT_EQ(set.Count(), distrFour::kCoordinateCount);
+        EXPECT_EQ(set.AxisCoordinate(), distrFour::kMomentum);
+        EXPECT_EQ(set.Fragment().GetZ(), 18);
+        EXPECT_EQ(set.Fragment().GetN(), 28);
+        const int n = set.Bins();
+        const distribution2& P = set.Spectrum(distrFour::kMomentum);
+        EXPECT_NEAR(P.Low(), outgoing.Low(), 1e-9 * outgoing.High());
+        EXPECT_NEAR(P.High(), outgoing.High(), 1e-9 * outgoing.High());
+        // The intensity is the outgoing momentum distribution, its maximum 1.
+        distribution2& I = set.Spectrum(distrFour::kIntensity);
+        EXPECT_NEAR(I.MaxValue(), 1.0, 1e-6);
+        for (int i = 0; i <= n; i += 7) {
+            const double p = P.GetGridX(i);
+            EXPECT_DOUBLE_EQ(P.GetBin(i), p);
+            EXPECT_NEAR(I.GetBin(i), std::max(outgoing.Interpolate(p, 2, false), 0.0), 1e-6) << i;
+            if (I.GetBin(i) > 0.0) {
+                EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).GetBin(i), EnergyPerNucleonFromMomentum(f.argon, p, 0.0),
+                            1e-9 * p);
+            }
+            for (int k : {distrFour::kMomentumDown, distrFour::kMomentumUp, distrFour::kEnergyDown,
+                          distrFour::kEnergyUp, distrFour::kXDown, distrFour::kXUp, distrFour::kYDown,
+                          distrFour::kYUp}) {
+                EXPECT_EQ(set.Spectrum(k).GetBin(i), 0.0) << distrFour::CoordinateName(k);
+            }
+        }
+        // The intensity-weighted momentum is the outgoing one's mean (up to the quadrature rules).
+        EXPECT_NEAR(I.Mean(), outgoing.Mean(), 1e-2 * outgoing.Sigma());
+
+        // Centroids at the beam's offset, rising by 1e-5 a bin; the planes' distributions about 0. The
+        // kinematics keep the products' angles about the beam direction.
+        const bool kinematics = c.mechanism == 7;
+        for (int plane = 0; plane < 2; ++plane) {
+            BLOCK_Cible_Component& record = Target().PlaneRecord(plane);
+            const double x0 = c.offset[2 * plane], a0 = kinematics ? 0.0 : c.offset[2 * plane + 1];
+            EXPECT_NEAR(record.position[0], x0, 1e-3);
+            EXPECT_NEAR(record.position[1], a0, 2e-3);
+            EXPECT_NEAR(record.distributions[BLOCK_Cible_Component::kPosition]->Mean(), 0.0, 1e-3);
+            const int X = plane == 0 ? distrFour::kX : distrFour::kY;
+            const int A = plane == 0 ? distrFour::kAngleX : distrFour::kAngleY;
+            for (int i : {0, n / 2, n}) {
+                const double ramp = -5e-6 * n + 1e-5 * i;
+                EXPECT_NEAR(set.Spectrum(X).GetBin(i), ramp + record.position[0], 1e-12);
+                EXPECT_NEAR(set.Spectrum(A).GetBin(i), ramp + record.position[1], 1e-12);
+            }
+            // The stripper's spreads from its plane distributions.
+            EXPECT_GT(Stripper().Plane(plane).GetPositionSpread(), 0.0);
+        }
+    }
+}
+
+TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
+{
+    struct Case {
+        const char* what;
+        double stripper;   // mg/cm2 of carbon; 46Ar at ~100 MeV/u has a range of some g/cm2
+        double lowestShareOfLoss;
+    };
+    const Case cases[] = {
+        {"a foil thinner than a percent of the range: one shift", 2.0, 0.9},
+        {"a thick stripper: every energy slowed on its own", 400.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(7, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        TransportTargetSlits();
+        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+        MatrixKinem& matrix = Target().Kinematics();
+        const double reference = matrix.GetReferenceEnergy();
+        const double spectrumMean = matrix.GetDistribution()->Mean();
+        const double spread = matrix.EnergySpread()->Sigma();
+        const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+
+        // The loss of the mean product in the stripper moves the reference energy and the spectrum.
+        const double loss = E - EnergyAfterMaterial(f.argon, E, Stripper().Material(),
+                                                    Stripper().Material().GetThicknessUnit3());
+        ASSERT_GT(loss, 0.0);
+        EXPECT_NEAR(reference - matrix.GetReferenceEnergy(), loss, 0.1 * loss);
+        // The spectrum moves by about as much; in a thick stripper its slowest part stops and drops out,
+        // so that its mean falls by less.
+        const double shift = spectrumMean - matrix.GetDistribution()->Mean();
+        EXPECT_LT(shift, 1.1 * loss);
+        EXPECT_GT(shift, c.lowestShareOfLoss * loss);
+        // The straggling in the stripper does not narrow the matrix's energy spread (it is mostly far
+        // narrower than the spread of the production depths).
+        EXPECT_GE(matrix.EnergySpread()->Sigma(), spread * (1.0 - 1e-9));
+        // The energy behind the stripper lies inside the matrix's spectrum.
+        const double behind = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        EXPECT_GT(behind, matrix.GetDistribution()->Low());
+        EXPECT_LT(behind, matrix.GetDistribution()->High());
+    }
+}
+
+TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
+{
+    // 46Ar behind beryllium and carbon, its lateral straggling added in quadrature to a small beam spot: a
+    // thick target, then a thin target and a thick stripper (some um each).
+    struct Case {
+        const char* what;
+        double target, stripper;   // mg/cm2
+        double spot[2];            // beam sigma X, Y (mm)
+    };
+    const Case cases[] = {
+        {"thick target", 1000.0, 300.0, {0.01, 0.02}},
+        {"thick stripper", 20.0, 400.0, {0.001, 0.002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArgonBehindTheTarget f(0, {0.0, 0.0, 0.0, 0.0}, c.stripper);
+        Target().SetThickness(c.target, kMgCm2);
+        BeamLine& line = CurrentBeamLine();
+        line.Optics().beam(0, 0) = c.spot[0];
+        line.Optics().beam(2, 0) = c.spot[1];
+        TransportTargetSlits();
+        double spot[2];
+        for (int plane = 0; plane < 2; ++plane) {
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            spot[plane] = record.SigmaFromFWHM(nullptr);
+            ASSERT_NEAR(spot[plane], c.spot[plane], 0.05 * c.spot[plane]);
+        }
+        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+
+        const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
+        const Cproj& calcium = *f.state.state().lineSetup.projectile;
+        const Compound& beryllium = Target().Material();
+        const double inTarget =
+            (LateralStragglingInMaterial(f.argon, E, beryllium, c.target, -1)
+             + LateralStragglingInMaterial(calcium, calcium.GetEnergy(), beryllium, c.target, -1)) / 2.0;
+        double behindTarget[2];
+        for (int plane = 0; plane < 2; ++plane) {
+            SCOPED_TRACE(plane);
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            behindTarget[plane] = Target().Plane(plane).PositionBeforeSlits()->SigmaFromFWHM(nullptr);
+            EXPECT_NEAR(behindTarget[plane], std::hypot(spot[plane], inTarget), 0.05 * behindTarget[plane]);
+            EXPECT_NEAR(record.SigmaFromFWHM(nullptr), behindTarget[plane], 1e-9);
+            EXPECT_NEAR(Target().Plane(plane).PositionAfterSlits()->SigmaFromFWHM(nullptr), behindTarget[plane], 1e-9);
+        }
+
+        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+        const double inStripper =
+            LateralStragglingInMaterial(f.argon, f.argon.GetValue(Ccalc::kEnergyAfterTarget), Stripper().Material(),
+                                        c.stripper, -1);
+        // Each case widens at least one of the layers' spots by half or more.
+        EXPECT_GT(std::max(inTarget / spot[0], inStripper / behindTarget[0]), 0.5);
+        for (int plane = 0; plane < 2; ++plane) {
+            SCOPED_TRACE(plane);
+            const double expected = std::hypot(behindTarget[plane], inStripper);
+            const double spread = Stripper().Plane(plane).GetPositionSpread();
+            EXPECT_NEAR(spread, expected, 0.05 * expected);
+            EXPECT_NEAR(Stripper().Plane(plane).PositionBeforeSlits()->SigmaFromFWHM(nullptr), spread, 1e-9);
+            // The plane record carries the widened spot on (about 0 now).
+            distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
+            EXPECT_NEAR(record.SigmaFromFWHM(nullptr), spread, 1e-6);
+        }
     }
 }

@@ -1,0 +1,279 @@
+// The driver of one fragment's transport: what it leaves in the fragment's values, where it stops, and
+// that a trial run gives the fragment back as it came.
+#include "transport/fragment_transport_driver.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Compound_CS.h"
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Delay.h"
+#include "beamline/BLOCK_Sol.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_walkers.h"
+#include "numerics/distribution.h"
+#include "beamline/BLOCK_Drift.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BLOCK_Wedge.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/distrFour.h"
+#include "options/Options.h"
+#include "session/Session.h"
+#include "support/separator_fixture.h"
+#include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+// 42Si of the separator with cross sections as the charge-state calculation leaves them.
+Ccalc Silicon42()
+{
+    Ccalc f(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    f.SizeValueArray();
+    f.SizeChargeStates();
+    f.SetValue(Ccalc::kCrossSectionTarget, 0.5);
+    f.SetValue(Ccalc::kCrossSectionStripper, 0.4);
+    return f;
+}
+
+std::vector<double> valuesOf(Ccalc& f) { return {f.Values(), f.Values() + f.GetValueCount()}; }
+
+// The first result column of the block.
+int first(const BLOCK& b) { return b.GetFirstColumn(); }
+
+} // namespace
+
+// With reset, the global entries start at 0 and every block column at 1: a run that ends after the
+// production stage leaves the later blocks at 1 and the summed rate (entry 3) at 0. With a stop-at set
+// every entry starts at 1, and a full run that stops keeps them there from the stop on.
+TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
+{
+    test::SeparatorFixture line;
+    TransportFlags& flags = line.state().calculation.transportFlags;
+    {
+        Ccalc f = Silicon42();
+        f.SetValue(Ccalc::kRateAllReactions, 123.0);
+        flags.productionStageOnly = true;
+        TransportFragment(f, nullptr, nullptr, 0, 1, 1);
+        flags.productionStageOnly = false;
+        EXPECT_EQ(f.GetValue(Ccalc::kRateAllReactions), 0.0);
+        EXPECT_EQ(f.GetValue(Ccalc::kCrossSectionTarget), 0.0);   // reset clears the cross sections too
+        for (int c = first(*line.D1); c < f.GetValueCount(); ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(f.GetValue(c), 1.0);
+        }
+    }
+    {
+        Ccalc f = Silicon42();
+        distrFour stop(distrFour::kCoordinateCount, 0);
+        stop.SetBlock(line.D1);
+        EXPECT_EQ(TransportFragment(f, nullptr, &stop, 0, 1, 1), 0.0);
+        EXPECT_GT(stop.Spectrum(distrFour::kIntensity).MaxValue(), 0.0);   // the set as it left D1
+        for (int e : {0, 1, 3, 4, 5, 6}) {
+            SCOPED_TRACE(e);
+            EXPECT_EQ(f.GetValue(e), 1.0);
+        }
+        for (int c = first(*line.D1); c < f.GetValueCount(); ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(f.GetValue(c), 1.0);
+        }
+    }
+}
+
+// A trial run gives the fragment back as it came on every way out: at its end, at a stop-at block and at
+// a missing production entry. (Without the restore a stop-at run with reset wrote 1.0 over the stored
+// rate and cross sections.)
+TEST(FragmentTransportDriver, TrialRunRestoresTheFragmentOnEveryExit)
+{
+    test::SeparatorFixture line;
+    Ccalc stored = Silicon42();
+    stored.SetValue(Ccalc::kProductionRate, 7.5);
+    stored.SetValue(Ccalc::kTotalTransmission, 0.25);
+    stored.SetChargeState(0, 13);
+    const std::vector<double> before = valuesOf(stored);
+
+    distrFour stop(distrFour::kCoordinateCount, 0);
+    stop.SetBlock(CurrentBeamLine().StripperBlock());
+    struct Case {
+        const char* name;
+        distrFour* stopAt;
+        int mechanism;
+        double result;
+    } cases[] = {
+        {"whole line", nullptr, 0, 0.25},   // a trial run answers the restored entry 6
+        {"stop at the stripper", &stop, 0, 0.0},
+        {"missing production entry", nullptr, 9, kMissingValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.wedge->SetFlag(c.mechanism == 9 ? 1 : 0);
+        line.Relayout();
+        line.state().options.option.Mechanism_Reaction = c.mechanism;
+        Ccalc f = stored;
+        EXPECT_EQ(TransportFragment(f, nullptr, c.stopAt, 0, 0, 1), c.result);
+        EXPECT_EQ(valuesOf(f), before);
+        EXPECT_EQ(f.GetChargeState(0), 13);
+    }
+}
+
+// The production factor of the unreacted beam is 1: its rate is the beam intensity times its
+// transmission. For a fragment it is atoms per mb of target and stripper times their cross sections.
+TEST(FragmentTransportDriver, RateIsIntensityTimesProductionFactorTimesTransmission)
+{
+    test::SeparatorFixture line;
+    TransportFlags& flags = line.state().calculation.transportFlags;
+    flags.productionStageOnly = true;
+    const Cproj& beam = *line.state().lineSetup.projectile;
+    BeamLine& l = CurrentBeamLine();
+
+    Ccalc calcium(test::SeparatorFixture::kBeamZ, test::SeparatorFixture::kBeamN);
+    calcium.SizeValueArray();
+    TransportFragment(calcium, nullptr, nullptr, 0, 1, 1);
+    EXPECT_TRUE(calcium.IsBeam());
+    // The beam's losses: the nuclear reactions in the target and stripper.
+    const double T = calcium.GetValue(Ccalc::kTotalTransmission);
+    EXPECT_NEAR(T, calcium.GetValue(first(*l.TargetBlock())) * calcium.GetValue(first(*l.StripperBlock())), 1e-15);
+    EXPECT_GT(T, 0.8);
+    EXPECT_LT(T, 1.0);
+    EXPECT_NEAR(calcium.GetValue(Ccalc::kProductionRate), beam.GetPps() * T, 1e-12 * beam.GetPps());
+
+    // Without reset the cross sections (and the columns of the blocks not reached) stay as the caller left
+    // them.
+    Ccalc f = Silicon42();
+    f.SetValuesToOne();
+    f.SetValue(Ccalc::kCrossSectionTarget, 0.5);
+    f.SetValue(Ccalc::kCrossSectionStripper, 0.4);
+    TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+    const double X = l.TargetBlock()->Material().AtomsPerMillibarn() * 0.5
+                   + l.StripperBlock()->Material().AtomsPerMillibarn() * 0.4;
+    const double expected = beam.GetPps() * X * f.GetValue(Ccalc::kTotalTransmission);
+    EXPECT_GT(expected, 0.0);
+    EXPECT_NEAR(f.GetValue(Ccalc::kProductionRate), expected, 1e-12 * expected);
+    EXPECT_EQ(f.GetValue(Ccalc::kRateThisReaction), f.GetValue(Ccalc::kProductionRate));   // charge states off
+}
+
+// The output of an optical block is rebuilt right after the acceptance only for products of the
+// kinematics matrix, and only when the cut exceeds 1e-4 (strictly).
+TEST(FragmentTransportDriver, RealignmentAfterTheAcceptanceOnlyForKinematicsBelowThreshold)
+{
+    struct Case {
+        double acceptance;
+        bool kinematics;
+        bool realigns;
+    } cases[] = {{0.99995, true, false}, {0.9999, true, false}, {0.99989, true, true},
+                 {0.5, false, false},    {1.0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.acceptance << " " << c.kinematics);
+        EXPECT_EQ(RealignsAfterAcceptance(c.acceptance, c.kinematics), c.realigns);
+    }
+}
+
+// A Faraday cup ends the line: the columns of the blocks behind it are not touched (a fragment lost on the
+// way would have them cleared), and the cup itself passes what reaches it. With reset they read the 1.0
+// of the reset.
+TEST(FragmentTransportDriver, FaradayCupEndsTheLineAndLeavesLaterBlocksAlone)
+{
+    test::SeparatorFixture line;
+    BLOCK* cup = CreateBlock(blockkind::kFaradayCup, "Middle cup", line.dispersiveSlits);
+    line.Relayout();
+    line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    for (int reset : {0, 1}) {
+        SCOPED_TRACE(reset);
+        Ccalc f = Silicon42();
+        for (int c = first(*cup) + cup->GetColumnCount(); c < f.GetValueCount(); ++c)
+            f.SetValue(c, 0.5);
+        TransportFragment(f, nullptr, nullptr, 0, 1, reset);
+        EXPECT_GT(f.GetValue(first(*cup)), 0.0);
+        EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);   // the slits before it cut
+        for (BLOCK* b = NextEnabledBlock(cup); b; b = NextEnabledBlock(b))
+            for (int k = 0; k < b->GetColumnCount(); ++k) {
+                SCOPED_TRACE(testing::Message() << b->GetName() << " +" << k);
+                EXPECT_EQ(f.GetValue(first(*b) + k), reset ? 1.0 : 0.5);
+            }
+    }
+}
+
+// The delay block's three factors for 42Si (half-life 12.5 ms, NUBASE2020): the decay survival after a
+// delay of one half-life is exp(-0.693) (ln 2 to 1e-4), a nucleus of unknown half-life does not survive,
+// and the fixed fraction is the percentage up to 100 % (nothing for 0 % or less).
+TEST(FragmentTransportDriver, DelayBlockFactors)
+{
+    test::SeparatorFixture line;
+    auto* delay = static_cast<BLOCK_Delay*>(CreateBlock(blockkind::kDelay, "Delay", line.focalSlits));
+    line.Relayout();
+    line.OpenAllSlits();
+    struct Case {
+        const char* name;
+        int Z, N;
+        int group;           // 0 decay time, 1 fixed fraction
+        double value;        // s or %
+        double column;       // offset in the block's columns
+        double factor;
+        double tolerance;
+    } cases[] = {
+        {"42Si for one half-life", 14, 28, 0, 12.5e-3, BLOCK_Delay::kSurvivalColumn, 0.5, 0.02},
+        {"unknown half-life", 14, 44, 0, 1e-6, BLOCK_Delay::kSurvivalColumn, 0.0, 0.0},
+        {"150 %", 14, 28, 1, 150.0, BLOCK_Delay::kRegularEfficiencyColumn, 1.0, 0.0},
+        {"40 %", 14, 28, 1, 40.0, BLOCK_Delay::kRegularEfficiencyColumn, 0.4, 1e-15},
+        {"0 %", 14, 28, 1, 0.0, BLOCK_Delay::kRegularEfficiencyColumn, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.TuneTo(c.Z, c.N);
+        delay->TimeStruct().SetUsed(c.group == 0);
+        delay->EfficiencyStruct().SetUsed(c.group == 1);
+        EfficiensyStruct& group = c.group == 0 ? delay->TimeStruct() : delay->EfficiencyStruct();
+        group.SetAllValues(c.value);
+        Ccalc f(c.Z, c.N);
+        f.SizeValueArray();
+        f.SizeChargeStates();
+        f.SetValuesToOne();
+        TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+        ASSERT_GT(f.GetValue(first(*line.focalSlits)), 0.0);   // the fragment reaches the delay
+        EXPECT_NEAR(f.GetValue(first(*delay) + static_cast<int>(c.column)), c.factor, c.tolerance);
+        if (c.factor == 0.0) {
+            EXPECT_EQ(f.GetValue(first(*delay)), 0.0);
+            EXPECT_EQ(f.GetValue(Ccalc::kTotalTransmission), 0.0);
+        }
+    }
+}
+
+// A solenoid takes the beam in front of it from the transported distributions of the setting fragment
+// (the momentum distribution leaving the block before it), not from the line calculation.
+TEST(FragmentTransportDriver, SolenoidTakesTheTransportedDistributions)
+{
+    test::SeparatorFixture line;
+    auto* solenoid = static_cast<BLOCK_Sol*>(CreateBlock(blockkind::kSolenoid, "Solenoid", line.focalSlits));
+    line.Relayout();
+    line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    double E = 0.0, dE = 0.0, p = 0.0, dp = 0.0;
+    ASSERT_TRUE(solenoid->PrepareInputBeams(E, dE, p, dp));
+    distribution& before = *line.focalSlits->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    EXPECT_NEAR(p, before.Mean(), 1e-9 * p);
+    EXPECT_NEAR(dp, 100.0 * before.Sigma() / before.Mean(), 1e-9);   // percent
+    const double p0 = line.D2->CentralMomentum(*line.state().lineSetup.settingFragment, 0.0, false);
+    EXPECT_NEAR(p, p0, 0.01 * p0);
+    EXPECT_GT(dp, 0.0);
+}
+
+// A run with reset has cleared the cross sections, so neither the stripper's weighting of the fragments
+// made in target and stripper nor the rate threshold can judge the fragment by them: it is carried through
+// the whole line and answers its transmission.
+TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
+{
+    test::SeparatorFixture line;
+    Ccalc f = Silicon42();
+    const double T = TransportFragment(f, nullptr, nullptr, 0, 1, 1);
+    EXPECT_GT(f.GetValue(first(*CurrentBeamLine().StripperBlock())), 0.99);
+    EXPECT_GT(f.GetValue(first(*line.dispersiveSlits)), 0.01);
+    EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);
+    EXPECT_GT(T, 0.0);
+    EXPECT_EQ(T, f.GetValue(Ccalc::kTotalTransmission));
+    EXPECT_EQ(f.GetValue(Ccalc::kProductionRate), 0.0);   // no cross section, no rate
+}
