@@ -116,9 +116,11 @@ void installLineCalculations(Session& s)
     line.SetReferenceMomentumCalculation(ReferenceMomentumAfterStripper);
     line.SetPhysLineCalculation(CalculatePhysLineForFragment);
     line.SetStripperEnergyCalculation(SettingFragmentEnergyBehindStripper);
+    // A block asks for this while the line is set up, also inside a running transport (a solenoid's input
+    // beam): it goes to the transport directly, past the guard against calculations from a nested loop.
     line.SetFragmentTransportCalculation([](const Creglage& fragment) {
         Ccalc calculated(fragment);
-        TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
+        Transport().TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
     });
     s.nuclear.reactionPartners = [&setup]() {
         ReactionPartners partners;
