@@ -6,12 +6,16 @@
 #include "nucdata/Cproj.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "platform/user_hooks.h"
 #include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -100,4 +104,31 @@ TEST(FissionExcitationPlotData, PointsFollowTheDepths)
     EXPECT_DOUBLE_EQ(points.High(), 60.0);
     // Fission grows with the excitation energy.
     EXPECT_LT(points.GetBin(0) / 500.0, points.GetBin(2) / 300.0);
+}
+
+// The break-up channel is on during these runs (the post-scission evaporation switches it off for its
+// own) and back to the user's choice after them.
+TEST(FissionExcitationPlotData, BreakupIsOnDuringTheRuns)
+{
+    struct SwitchWatcher : ScriptedUserHooks {
+        const Options* options = nullptr;
+        std::vector<short> breakup;
+        void statusText(const std::string& text) override
+        {
+            breakup.push_back(options->values.EvaporationChannelSwitches[kChannelBreakup]);
+            ScriptedUserHooks::statusText(text);
+        }
+    } hooks;
+    CompoundDecay f(82, 118, 50.0, 55.0, 60.0);
+    Options& options = f.state.state().options;
+    hooks.options = &options;
+    ScopedUserHooks installed(hooks);
+    options.values.EvaporationChannelSwitches[kChannelBreakup] = 0;
+    const EvaporationRunControl window{false, nullptr};
+    FissionExcitationPlotData(f.table, f.compound, options, f.reaction, &window, 0, 1, nullptr);
+    ASSERT_FALSE(hooks.breakup.empty());
+    for (short on : hooks.breakup)
+        EXPECT_EQ(on, 1);
+    EXPECT_EQ(options.values.EvaporationChannelSwitches[kChannelBreakup], 0);
+    EXPECT_TRUE(f.written(1));
 }
