@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -400,4 +402,38 @@ TEST(FissionSources, MakeFragmentsTheStatusGridLacks)
     EXPECT_EQ(IsFissionFragmentAvailable(tin), 1);
     s.options.option.AbrasionFission_HML = 2;
     EXPECT_EQ(IsFissionFragmentAvailable(tin), 0);
+}
+
+TEST(AbrasionAblationBranch, FastModeRunsWithEightPointsAndTheQualityVelocity)
+{
+    // What the settings hold while the run shows its progress.
+    struct SettingsWatcher : ScriptedUserHooks {
+        const Options* options = nullptr;
+        std::vector<int> points, velocity;
+        void statusText(const std::string& text) override
+        {
+            points.push_back(options->values.Evaporation_NPevaporation);
+            velocity.push_back(options->values.Evaporation_EvaporationVelocity);
+            ScriptedUserHooks::statusText(text);
+        }
+    };
+    for (int fast : {1, 0}) {
+        SCOPED_TRACE(fast);
+        CalciumAbrasion f;
+        SettingsWatcher watcher;
+        watcher.options = &f.options();
+        ScopedUserHooks installed(watcher);
+        f.options().values.AA_fast = fast;
+        f.options().values.Evaporation_NPevaporation = 16;
+        f.options().values.Evaporation_EvaporationVelocity = 1;
+        f.options().abrasionRange.callerMode = 3;
+        EXPECT_GT(f.calcium(47), 0.0);
+        ASSERT_FALSE(watcher.points.empty());
+        for (std::size_t i = 0; i < watcher.points.size(); ++i) {
+            EXPECT_EQ(watcher.points[i], fast ? 8 : 16);
+            EXPECT_EQ(watcher.velocity[i], fast ? 0 : 1);
+        }
+        EXPECT_EQ(f.options().values.Evaporation_NPevaporation, 16);
+        EXPECT_EQ(f.options().values.Evaporation_EvaporationVelocity, 1);
+    }
 }
