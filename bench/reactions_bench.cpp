@@ -8,9 +8,14 @@
 #include "bench_session.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
+#include "reactions/epax/cross_section_branches.h"
+#include "reactions/fission/FissionCS.h"
+#include "reactions/fission/FissionCompare.h"
 #include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "numerics/random_numbers.h"
+#include "options/Options.h"
 #include "options/s_option.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
@@ -184,3 +189,53 @@ static void BM_MonteCarloFissionPlot_NextEvent(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MonteCarloFissionPlot_NextEvent)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+// A look-up in the abrasion-ablation run the cross-section branch keeps (48Ca at 140 MeV/u on 9Be, fast
+// mode, down to Z = 10): what every later fragment of a calculation pays once the run exists.
+static void BM_AbrasionAblationCrossSection_Cached(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::CurrentBeamLine().TargetBlock()->Material().SetIngredientName(0, "9Be", true);
+    zefo::Options& options = session.state().options;
+    options.option.Mechanism_Reaction = 0;
+    options.values.AA_fast = 1;
+    options.abrasionRange.callerMode = 3;
+    options.abrasionRange.lastZ = 10;
+    const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
+    benchmark::DoNotOptimize(zefo::AbrasionAblationCrossSection(context, 40, 16, 48, 20, 9, 4));   // the run
+    zefo::EPAX& model = zefo::GlobalCrossSectionModel();
+    const bool named = state.range(0) != 0;
+    int A = 30;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(named ? zefo::AbrasionAblationCrossSection(model, A, 14, 48, 20, 9, 4)
+                                       : zefo::AbrasionAblationCrossSection(context, A, 14, 48, 20, 9, 4));
+        A = A == 36 ? 30 : A + 1;
+    }
+}
+// range(0): 0 with a context made once, 1 through the named form, which reads the session's each call.
+BENCHMARK(BM_AbrasionAblationCrossSection_Cached)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+// One preparation of the Coulomb fission of 238U at 1000 MeV/u on 1 g/cm2 of lead: the electromagnetic
+// fission over excitation energy (13 evaporation runs) and the fragment tables; range(0) 1 with the
+// post-scission evaporation of the fragments, 0 without.
+static void BM_PrepareCoulombFission_Uranium(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    (void)s.lineSetup.projectile->SetZNQ(92, 146, 92);
+    s.lineSetup.projectile->SetEnergy(1000.0);
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine().TargetBlock();
+    target.Material().SetIngredientName(0, "208Pb", true);
+    target.SetThickness(1000.0, 1);   // mg/cm2
+    s.options.option.Mechanism_Reaction = 3;
+    s.options.option.Fission_FisPostScissionEvaporation = static_cast<int>(state.range(0));
+    const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
+    zefo::FissionCS cs(s.options, zefo::Celement(92, 146, 92, 0), 3);
+    zefo::FissionCompare key;
+    for (auto _ : state) {
+        cs.ResetCache();
+        benchmark::DoNotOptimize(zefo::PrepareCoulombFission(context, cs, key, 0.0, 0.0));
+    }
+    state.counters["sigma_mb"] = cs.GetCrossSection();
+}
+BENCHMARK(BM_PrepareCoulombFission_Uranium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

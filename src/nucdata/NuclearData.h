@@ -12,6 +12,7 @@ namespace zefo {
 struct BassPlotCurves;
 class CSfile;
 struct DBF;
+class Celement;
 struct IsomerList;
 struct NuclideStatusGrids;
 struct RadioactivityState;
@@ -95,6 +96,9 @@ struct NuclearData {
     // Where the beam and the production target of reaction-dependent quantities come from
     // (nucdata/ReactionPartners.h); the session installs the line set-up's.
     std::function<ReactionPartners()> reactionPartners;
+    // Whether the fission sources of the current production mechanism make a nucleus
+    // (nucdata/fission_fragment_properties.h); the session installs the calculation state's. Empty: none.
+    std::function<bool(const Celement&)> fissionSources;
 
     // The decay widths of the last barrier-penetration call and the forced decay branches
     // (nucdata/radioactivity_state.h), made on first use.

@@ -1,9 +1,18 @@
 #include "nucdata/fission_fragment_properties.h"
 
+#include "nucdata/NuclearData.h"
 #include "nucdata/nuclide_status_grids.h"
+
+#include <functional>
 
 namespace zefo {
 
-int IsFissionFragmentAvailable(const Celement& nucleus) { return IsotopeStatus(nucleus) > 0 ? 1 : 0; }
+int IsFissionFragmentAvailable(const Celement& nucleus)
+{
+    if (IsotopeStatus(nucleus) > 0)
+        return 1;
+    const std::function<bool(const Celement&)>& sources = CurrentNuclearData().fissionSources;
+    return sources && sources(nucleus) ? 1 : 0;
+}
 
 } // namespace zefo

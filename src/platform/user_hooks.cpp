@@ -75,6 +75,18 @@ int ScriptedUserHooks::messageBox(const std::string& caption, const std::string&
     return answer;
 }
 
+int ScriptedUserHooks::askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ)
+{
+    const RangeAnswer scripted = m_nextRangeAnswer < rangeAnswers.size() ? rangeAnswers[m_nextRangeAnswer++]
+                                                                           : RangeAnswer{};
+    rangeQuestions.push_back({fragment, kind, lastZ, scripted.answer});
+    if (scripted.answer == IDOK && !scripted.keepLastZ)
+        lastZ = scripted.lastZ;
+    if (scripted.typedCrossSection)
+        kind = -1;
+    return scripted.answer;
+}
+
 bool ScriptedUserHooks::playSound(const std::string& path, bool wait)
 {
     sounds.push_back({path, wait});

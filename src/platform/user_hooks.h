@@ -40,6 +40,12 @@ constexpr unsigned MB_ICONMASK = 0xF0;
 // or the second or third button when the style asks for it.
 int DefaultMessageBoxAnswer(unsigned style);
 
+// The fragment an evaporation-range question is about.
+struct EvaporationRangeFragment {
+    int Z = 0;
+    int N = 0;
+};
+
 class UserHooks {
 public:
     virtual ~UserHooks() = default;
@@ -66,6 +72,16 @@ public:
     {
         (void)caption; (void)text;
         return DefaultMessageBoxAnswer(style);
+    }
+
+    // Asked before an evaporation run that a cross section needs: how far down the chart (lastZ, the lowest
+    // Z to calculate) the run of kind (0 abrasion-ablation of the projectile, 1 the fusion compound) should
+    // go. IDOK or IDCANCEL. The answer may instead store a typed cross section of the fragment in the user
+    // cross-section file and set kind to -1. The silent default answers OK and keeps lastZ.
+    virtual int askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ)
+    {
+        (void)fragment; (void)kind; (void)lastZ;
+        return IDOK;
     }
 
     // Plays a sound file; wait = false returns at once. False when nothing was played.
@@ -106,11 +122,18 @@ class ScriptedUserHooks : public UserHooks {
 public:
     struct Message { std::string caption, text; unsigned style = 0; int answer = 0; };
     struct Sound { std::string path; bool wait = false; };
+    // One scripted answer to the evaporation-range question: the button, the lowest Z entered (none: kept)
+    // and whether a typed cross section was stored (kind becomes -1).
+    struct RangeAnswer { int answer = IDOK; int lastZ = 0; bool keepLastZ = true; bool typedCrossSection = false; };
+    // A range question as asked: the fragment, the kind and the last Z it was asked with, and the answer.
+    struct RangeQuestion { EvaporationRangeFragment fragment; int kind = 0; int lastZ = 0; int answer = 0; };
 
     // The n-th call of checkEscapeBreak (counted from 1) returns true; 0 never breaks.
     int escapeAtPoll = 0;
     // Answers given to message boxes in turn; when they run out, the style's default answer.
     std::vector<int> answers;
+    // Answers given to range questions in turn; when they run out, OK keeping the last Z.
+    std::vector<RangeAnswer> rangeAnswers;
     // What playSound, openDocument and startProgram report.
     bool soundsPlay = true;
     bool documentsOpen = true;
@@ -118,6 +141,7 @@ public:
 
     int escapePolls = 0;
     std::vector<Message> messages;
+    std::vector<RangeQuestion> rangeQuestions;
     std::vector<Sound> sounds;
     std::vector<std::string> progressCaptions;
     std::vector<int> progressPercents;
@@ -136,6 +160,7 @@ public:
     void statusText(const std::string& text) override;
     void notifyMainWindow(int command) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
+    int askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;
@@ -143,6 +168,7 @@ public:
 private:
     bool m_progressRunning = false;
     std::size_t m_nextAnswer = 0;
+    std::size_t m_nextRangeAnswer = 0;
 };
 
 // Shorthand for a message box through the hooks in force.

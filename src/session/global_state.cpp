@@ -27,6 +27,7 @@
 #include "nucdata/s_me_table.h"
 #include "nucdata/straggling_shapes.h"
 #include "numerics/distribution.h"
+#include "reactions/ReactionCaches.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/secondary/Base_SR.h"
@@ -115,9 +116,11 @@ void installLineCalculations(Session& s)
     line.SetReferenceMomentumCalculation(ReferenceMomentumAfterStripper);
     line.SetPhysLineCalculation(CalculatePhysLineForFragment);
     line.SetStripperEnergyCalculation(SettingFragmentEnergyBehindStripper);
+    // A block asks for this while the line is set up, also inside a running transport (a solenoid's input
+    // beam): it goes to the transport directly, past the guard against calculations from a nested loop.
     line.SetFragmentTransportCalculation([](const Creglage& fragment) {
         Ccalc calculated(fragment);
-        TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
+        Transport().TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
     });
     s.nuclear.reactionPartners = [&setup]() {
         ReactionPartners partners;
@@ -131,6 +134,10 @@ void installLineCalculations(Session& s)
             partners.targetNucleus = setup.fusion->GetTarget();
         }
         return partners;
+    };
+    s.nuclear.fissionSources = [&s](const Celement& nucleus) {
+        return MadeByFissionSources(s.calculation.reactionCaches, s.options.option.Mechanism_Reaction,
+                                    s.options.option.AbrasionFission_HML, nucleus);
     };
 }
 

@@ -57,6 +57,11 @@ struct CalculationState {
     // Raised while a cross section or a secondary-reaction run is being calculated, once more by each
     // nested call; the set-up panel does not refresh while it is positive.
     int BusyCount = 0;
+    // Set while a fragment is carried through the line. A question to the user inside the transport (the
+    // range of an on-demand evaporation run) waits in a nested event loop; a calculation started from
+    // there would work on the same target, stripper and working distributions, so the transport refuses
+    // it (transport/FragmentTransport.h).
+    bool TransportRunning = false;
     // Raised by the calculator dialog while it fills its controls: the cross-section model then answers
     // 1 mb at once for every production mechanism but projectile fragmentation.
     bool CrossSectionSuppressed = false;

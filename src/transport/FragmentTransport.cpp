@@ -100,14 +100,45 @@ std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<Frag
     return previous;
 }
 
+namespace {
+
+// Marks the transport as running for a scope; entered() is false when it already ran (a nested call).
+class TransportEntry {
+public:
+    explicit TransportEntry(CalculationState& state) : m_state(state), m_entered(!state.TransportRunning)
+    {
+        m_state.TransportRunning = true;
+    }
+    ~TransportEntry()
+    {
+        if (m_entered)
+            m_state.TransportRunning = false;
+    }
+    TransportEntry(const TransportEntry&) = delete;
+    TransportEntry& operator=(const TransportEntry&) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    CalculationState& m_state;
+    const bool m_entered;
+};
+
+} // namespace
+
 int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
 {
+    const TransportEntry entry(CurrentCalculationState());
+    if (!entry.entered())
+        return 0;
     return Transport().TransportFragmentWithOwnSettings(fragment, reset);
 }
 
 double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
                          int reset)
 {
+    const TransportEntry entry(CurrentCalculationState());
+    if (!entry.entered())
+        return 0.0;
     return Transport().TransportFragment(fragment, plot, stopAt, stopIndex, full, reset);
 }
 

@@ -64,7 +64,8 @@ FragmentTransport& Transport();
 // transport back.
 std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport);
 
-// Through the transport in force.
+// Through the transport in force. A call made while a transport is running (from a nested event loop)
+// changes nothing and returns 0.
 int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset);
 double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
                          int reset);

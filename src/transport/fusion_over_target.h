@@ -13,4 +13,10 @@ void CompoundEnergyOverTarget();
 // CompoundAverageOverTarget of the depth table in force.
 double CompoundAverageOverTarget(int mode);
 
+// FissionExcitationPlotData (reactions/fusion/fusion_depth.h) on the depth table in force, refilled first
+// for the line, for the fusion compound nucleus of the reaction in force; nothing without one. window: the
+// runs' progress parent (null: silent).
+void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
+                               distribution2* points);
+
 } // namespace zefo

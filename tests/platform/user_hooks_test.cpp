@@ -53,3 +53,36 @@ TEST(UserHooks, ScriptedHooksRecordAndAnswer)
     EXPECT_EQ(&Hooks(), &Hooks());
     EXPECT_NE(&Hooks(), static_cast<UserHooks*>(&scripted));   // restored after the scope
 }
+
+TEST(UserHooks, EvaporationRangeQuestion)
+{
+    {
+        SCOPED_TRACE("silent: OK, the last Z and the kind kept");
+        int kind = 0, lastZ = 17;
+        EXPECT_EQ(Hooks().askEvaporationRange({20, 27}, kind, lastZ), IDOK);
+        EXPECT_EQ(kind, 0);
+        EXPECT_EQ(lastZ, 17);
+    }
+    ScriptedUserHooks scripted;
+    ScopedUserHooks installed(scripted);
+    scripted.rangeAnswers = {{IDOK, 12, false, false}, {IDCANCEL, 5, false, false}, {IDOK, 0, true, true}};
+    struct Row { int kind, lastZ; int answer, kindAfter, lastZAfter; };
+    const Row rows[] = {
+        {0, 17, IDOK, 0, 12},        // the lowest Z entered
+        {1, 17, IDCANCEL, 1, 17},    // Cancel changes nothing
+        {0, 17, IDOK, -1, 17},       // a typed cross section
+        {1, 9, IDOK, 1, 9},          // the script ran out: OK, kept
+    };
+    for (const Row& row : rows) {
+        int kind = row.kind, lastZ = row.lastZ;
+        EXPECT_EQ(Hooks().askEvaporationRange({50, 82}, kind, lastZ), row.answer);
+        EXPECT_EQ(kind, row.kindAfter);
+        EXPECT_EQ(lastZ, row.lastZAfter);
+    }
+    ASSERT_EQ(scripted.rangeQuestions.size(), 4u);
+    EXPECT_EQ(scripted.rangeQuestions[1].fragment.Z, 50);
+    EXPECT_EQ(scripted.rangeQuestions[1].fragment.N, 82);
+    EXPECT_EQ(scripted.rangeQuestions[1].kind, 1);
+    EXPECT_EQ(scripted.rangeQuestions[1].answer, IDCANCEL);
+    EXPECT_EQ(scripted.rangeQuestions[3].lastZ, 9);
+}

@@ -4,6 +4,8 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "reactions/fusion/ReactionNew.h"
@@ -13,6 +15,8 @@
 #include "transport/fragment_kinematics.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zefo;
 
@@ -161,4 +165,24 @@ TEST(CompoundEnergyOverTarget, ReactionsWithoutFusionKeepTheBeamVelocity)
     CompoundEnergyOverTarget();
     const FusionDepthTable& table = CurrentFusionDepths();
     EXPECT_DOUBLE_EQ(table.records[2][kDepthResidueEnergy], table.records[2][kDepthEnergy]);
+}
+
+// The decay of the compound over the line's target: the depth table is refilled for the line first, then
+// each depth gets the fission, break-up and light-particle cross sections of its run. 256No fissions far
+// more than it evaporates.
+TEST(FissionExcitationPlotData, HotFusionCompoundOfTheLineFissions)
+{
+    test::InstalledSession state;
+    HotFusion(0.5);
+    LineSetup& setup = state.state().lineSetup;
+    setup.fusion = std::make_unique<C_fusion_compound>(*setup.projectile, CurrentBeamLine().TargetBlock()->Material());
+    ASSERT_EQ(setup.fusion->GetZ(), 102);
+    FissionExcitationPlotData(nullptr, 0, 3, nullptr);
+    const FusionDepthTable& table = CurrentFusionDepths();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(table.records[k][kDepthEstar], 0.0);
+        EXPECT_GT(table.records[k][kDepthFission], 10.0 * table.records[k][kDepthLightParticles]);
+        EXPECT_LE(table.records[k][kDepthFission], table.records[k][kDepthCompound] * 1.0001);
+    }
 }

@@ -18,6 +18,7 @@
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "model_without_branches.h"
 
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
@@ -269,6 +270,7 @@ TEST(UpdateReferenceMomenta, Failures)
         test::InstalledSession state;
         state.state().options.option.Mechanism_Reaction = 3;
         Setting().SetNucleusFullyStripped(10, 12, 10);
+        test::InstallModelWithoutBranches(state.state().calculation);
         auto* dipole = new TunedBlock();
         dipole->TuneToMomentum(5000.0);
         EXPECT_EQ(UpdateReferenceMomenta(), -778);

@@ -15,6 +15,7 @@
 #include "numerics/distribution.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "model_without_branches.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,7 @@ TEST(TransportReactionInTarget, AngularFactorAndFailures)
     // Coulomb fission without a fissioning nucleus from the cross section; a fragment that stops gives 0
     // and closes the acceptance.
     state.state().options.option.Mechanism_Reaction = 3;
+    test::InstallModelWithoutBranches(state.state().calculation);
     EXPECT_EQ(TransportReactionInTarget(argon), -778.0);
     state.state().options.option.Mechanism_Reaction = 0;
     Target().SetThickness(20000.0, kMgCm2);

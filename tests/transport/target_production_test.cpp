@@ -20,6 +20,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "model_without_branches.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/target_steps.h"
@@ -340,6 +341,7 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
     Target().SetThickness(200.0, kMgCm2);
     CalculationState& calculation = state.state().calculation;
     Ccalc neon = Fragment(10, 12);
+    test::InstallModelWithoutBranches(calculation);
     struct Case {
         const char* what;
         int mechanism;

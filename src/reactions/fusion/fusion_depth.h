@@ -3,9 +3,14 @@
 // down on its way through it, and its averages over the excitation-energy interval the depths span.
 namespace zefo {
 
+class Celement;
 class Compound;
 class Cproj;
 class Creglage;
+class distribution2;
+struct EvaporationReaction;
+struct EvaporationRunControl;
+struct Options;
 
 // Entries of one depth record.
 enum FusionDepthEntry : int {
@@ -44,5 +49,17 @@ void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage
 // mode >= 10: the mean excitation energy weighted by the column. 0 when the column sums to nothing or the
 // mode selects no column.
 double CompoundAverageOverTarget(const FusionDepthTable& table, int mode);
+
+// How the compound nucleus decays at the depths of a filled table: for depth 0, 1 or 2 (any other value:
+// all three) a short evaporation run of the compound alone, excited around the depth's excitation energy
+// with the depth's compound cross section, writes its break-up, fission and light-particle (1n + 1p +
+// alpha) cross sections into entries 7, 8 and 9. The run's settings (fission and break-up on, 16 or 32
+// points by the energy over the fission barrier) are forced in options for the call and restored after.
+// engineArgument is the angular momentum (hbar) of the runs. points, when given (at least 3 points),
+// receives the excitation energy and fission cross section of each treated depth as its point of the same
+// index. window: the runs' progress parent; null runs silently.
+void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, Options& options,
+                               const EvaporationReaction& reaction, const EvaporationRunControl* window,
+                               int engineArgument, int depth, distribution2* points);
 
 } // namespace zefo

@@ -285,7 +285,9 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
     EXPECT_EQ(s.target.MainIngredientIndex(), 1);
 
     // A branch that gives nothing leaves the zero marker for the main component.
-    EPAX model;
+    struct NothingFromTheBranch : EPAX {
+        double branchCrossSection(int, int, int, int) override { return 0.0; }
+    } model;
     EXPECT_DOUBLE_EQ(model.crossSectionWith(s.inputs(0), 18, 40, 0, true), 1.0 / 3.0 * EPAX::kBeyondProjectile);
 }
 
