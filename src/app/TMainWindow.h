@@ -56,6 +56,7 @@ class TNavigation;
 class TScheme;
 class TMyRecentFiles;
 class TShowSetup;
+class TGraph;
 class TSpeedBallWindow;
 
 class TMainWindow : public Window {
@@ -232,6 +233,10 @@ public:
     // Command 22910: angular straggling and Rutherford scattering of the projectile in the target
     // (resultplots/ui/rutherford_plot_command.h).
     void CmStragglingRutherford();
+    // Commands 18901 (mode 0) and 9488 (mode 1, from the fusion information dialog): the production cross
+    // sections along chains of nuclides, or the fusion excitation functions
+    // (resultplots/ui/cross_section_plot_commands.h). The window made, or null.
+    TGraph* PlotCrossSections(int mode);
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

@@ -70,6 +70,8 @@ constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
 constexpr int kCmStragglingRutherford = 22910;
+constexpr int kCmCrossSectionDistributions = 18901;
+constexpr int kCmPlotExcitationFunction = 9488;
 constexpr int kCmProjectile = 18842;
 constexpr int kCmTarget = 18843;
 constexpr int kCmStripper = 18844;
@@ -146,6 +148,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
         .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
+        .on(kCmCrossSectionDistributions, [this] { PlotCrossSections(0); })
+        .on(kCmPlotExcitationFunction, [this] { PlotCrossSections(1); })
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })

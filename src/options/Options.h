@@ -12,6 +12,7 @@
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
 #include "options/s_ident_options.h"
+#include "options/plot_chain_records.h"
 #include "options/s_option.h"
 #include "options/s_paths.h"
 #include "options/s_plot_detectors.h"
@@ -69,6 +70,16 @@ struct Options {
     int fitChainKind = 0;
     int fitChainValue = 11;
     int fitLowestZ = 1;
+    // The chain plots' records (options/plot_chain_records.h): filled by the plot-type dialogs, read by the
+    // cross-section and fission-fragment plots; their memory between calls and the fusion set-up's
+    // excitation-function switches. Not stored in any file.
+    s_plot_chain plotChain;
+    s_plot_range plotRange;
+    s_plot_energies plotEnergies;
+    CrossSectionPlotMemory crossSectionPlot;
+    FusionPlotSettings fusionPlot;
+    // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.
+    int plotDimension = 0;
 
     // The option groups edited since the option file was last written (options/option_groups.h).
     std::uint32_t OptionGroupMask = 0;

@@ -83,8 +83,9 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {18912, "CmNuclideChartMap(18912)", 18912, {Send, Menu}},         // the id tells the map kind
         {18907, "PlotCrossSectionSystematicsQ(2)", 18907, {Send, Menu}},   // one handler, a mode each
         {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
-        {9488, "PlotCrossSections(1)", 9488, {Send}},                      // sent by a dialog only
-        {18901, "PlotCrossSections(0)", 18901, {Send}},
+        // The cross-section plot of fragmentation asks its set-up dialog first.
+        {9488, "TPlotCSnewDlg", 18823, {Send}},                            // sent by a dialog only
+        {18901, "TPlotCSnewDlg", 18823, {Send}},
         {26228, "CmFacilityIsotopeLocation", 26228, {Send, Menu}},
         {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {19905, "CmOpticsFit", 19905, {Send, Menu}},
