@@ -86,7 +86,8 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         // The cross-section plot of fragmentation asks its set-up dialog first.
         {9488, "TPlotCSnewDlg", 18823, {Send}},                            // sent by a dialog only
         {18901, "TPlotCSnewDlg", 18823, {Send}},
-        {26228, "CmFacilityIsotopeLocation", 26228, {Send, Menu}},
+        // The facility chart asks for its run first.
+        {26228, "TDURMisoDlg", 31015, {Send, Menu}},
         {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {19905, "CmOpticsFit", 19905, {Send, Menu}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's maps of nuclear properties and half-lives over chains of nuclei and the chart of
+// nuclides: the plot-type question, a plot window shown at once with its progress bar (ESC stops and
+// removes the half-built window), and the curves or the map drawn in it. The window keeps its own copies.
+#include "resultplots/nuclide_chain_maps.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace zefo {
+
+class Session;
+class TGraph;
+struct FacilityRun;
+
+// Asks the plot-type question for a data-set kind (0 masses, 2 half-lives, 3 alpha decay, 4 spontaneous
+// fission) on the plot-type records of the options; IDOK once the user confirmed and the records hold the
+// answer.
+using PlotTypeQuestion = std::function<int(int dataKind)>;
+// Asks for the facility run (days and events); IDOK with them set.
+using FacilityQuestion = std::function<int(FacilityRun& run)>;
+
+// What the window is made as before the computation starts.
+struct ChainMapWindow {
+    int graphKind = 1;
+    std::string title;
+    int chainKind = kChainZ, positionKind = kChainN;
+};
+
+// Makes the window (title, progress bar), runs compute with the window's progress and ESC, and draws its
+// result. Null when the user stopped.
+TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& window,
+                     const std::function<ChainMapPlot(const ChainMapProgress&)>& compute);
+
+// The half-life chart (mode 0: the plot-type question first) or the facility chart of nuclei not yet
+// observed that the facility's rates would make within the run (mode 1: days, events). Null when nothing
+// was drawn.
+TGraph* PlotRateChart(QWidget* parent, Session& session, int mode, double days, int events,
+                      const PlotTypeQuestion& ask);
+
+// The facility chart after its question (the run is remembered for the next time).
+TGraph* RunFacilityIsotopeLocation(QWidget* parent, Session& session, FacilityRun& remembered,
+                                   const FacilityQuestion& ask);
+
+} // namespace zefo
