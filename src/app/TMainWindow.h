@@ -237,6 +237,9 @@ public:
     // sections along chains of nuclides, or the fusion excitation functions
     // (resultplots/ui/cross_section_plot_commands.h). The window made, or null.
     TGraph* PlotCrossSections(int mode);
+    // Commands 18911-18941 but 18918: the property map of kind id - 18911 after the plot-type question
+    // (resultplots/ui/nuclide_chart_map_commands.h). The window made, or null.
+    TGraph* CmNuclideChartMap(int id);
     // Command 18918 (mode 0, after the plot-type question) and the facility chart of 26228 (mode 1, with the
     // days to run and the events a nucleus needs): half-lives along chains or over the chart of nuclides
     // (resultplots/ui/nuclide_chart_map_commands.h). The window made, or null.

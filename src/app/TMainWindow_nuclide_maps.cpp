@@ -1,4 +1,5 @@
-// The main window's maps over the chart of nuclides: half-lives and the facility chart of new isotopes.
+// The main window's maps over the chart of nuclides: nuclear properties, half-lives and the facility chart
+// of new isotopes.
 #include "app/TMainWindow.h"
 
 #include "app/DialogRegistry.h"
@@ -6,11 +7,14 @@
 #include "resultplots/half_life_chart.h"
 #include "resultplots/ui/nuclide_chart_map_commands.h"
 #include "views/nucleus_choice.h"
+#include "views/web_addresses.h"
 
 namespace zefo {
 
 namespace {
 
+constexpr int kFirstPropertyMap = 18911, kLastPropertyMap = 18941;
+constexpr int kCmStabilityDocumentation = 18942;
 constexpr int kCmHalfLifeChart = 18918;
 constexpr int kCmFacilityIsotopeLocation = 26228;
 constexpr int kPlotTypeDataSetDialog = 18333;   // TPlotCS2DB_Dlg
@@ -20,8 +24,21 @@ constexpr int kFacilityRunDialog = 31015;       // TDURMisoDlg
 
 void TMainWindow::addNuclideMapCommands(CommandTable& table)
 {
-    table.on(kCmHalfLifeChart, [this] { PlotRateChart(0, 1.0, 1); })
+    for (int id = kFirstPropertyMap; id <= kLastPropertyMap; ++id)
+        if (id != kCmHalfLifeChart)
+            table.on(id, [this, id] { CmNuclideChartMap(id); });
+    table.on(kCmStabilityDocumentation, [] { OpenStabilityDocumentation(ProgramWebAddresses().documentationBase); })
+        .on(kCmHalfLifeChart, [this] { PlotRateChart(0, 1.0, 1); })
         .on(kCmFacilityIsotopeLocation, [this] { CmFacilityIsotopeLocation(); });
+}
+
+TGraph* TMainWindow::CmNuclideChartMap(int id)
+{
+    if (calculationRunning())
+        return nullptr;
+    return RunNuclideChartMap(this, m_session, id, [this](int dataKind) {
+        return m_dialogs.Open(kPlotTypeDataSetDialog, {this, m_session, dataKind}, "TPlotCS2DB_Dlg");
+    });
 }
 
 TGraph* TMainWindow::PlotRateChart(int mode, double days, int events)

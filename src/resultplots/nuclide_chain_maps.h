@@ -75,6 +75,7 @@ struct ChainMapPlot {
     std::string xTitle, yTitle, units;
     std::array<std::string, 3> labels;
     bool cellTextMode = false;        // cells show their name or abundance
+    bool positiveOnly = true;         // only positive values set the colour range
     std::string isoFile, isolistFile; // kind 35: the files the plot colours from (empty: none)
     // Difference mode: the root-mean-square difference and the number of nuclei compared.
     double sigma = 0.0;

@@ -153,6 +153,7 @@ ChainMapPlot PropertyChains(int kind, const ChainMapRequest& request, const Prop
             plot.isolistFile = sources.files.isolistFile;
         }
         plot.yRangeMode = 2;
+        plot.positiveOnly = false;   // energies of either sign share the scale
         plot.xTitle = ChainLongName(r.chainKind);
         plot.yTitle = ChainLongName(r.positionKind);
     } else {

@@ -80,7 +80,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {18912, "CmNuclideChartMap(18912)", 18912, {Send, Menu}},         // the id tells the map kind
+        {18912, "TPlotCS2DB_Dlg", 18333, {Send, Menu}},                   // the maps ask their plot type
         {18907, "PlotCrossSectionSystematicsQ(2)", 18907, {Send, Menu}},   // one handler, a mode each
         {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
         // The cross-section plot of fragmentation asks its set-up dialog first.

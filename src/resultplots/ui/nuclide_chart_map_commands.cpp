@@ -7,7 +7,11 @@
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_properties.h"
+#include "nucdata/s_mass.h"
 #include "resultplots/half_life_chart.h"
+#include "resultplots/property_chains.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 
@@ -19,6 +23,8 @@ namespace zefo {
 namespace {
 
 constexpr int kHalfLifeDataKind = 2;
+constexpr int kMassDataKind = 0;
+constexpr int kFirstPropertyCommand = 18911;
 constexpr const char* kFacilityIsolist = "rates/DURM_decay.isolist";
 
 // A name without folder lies in the user folder's "bin".
@@ -41,7 +47,7 @@ void drawMap(TGraph& graph, const ChainMapWindow& window, const ChainMapPlot& pl
     for (const std::string& n : plot.names)
         names.push_back(n.empty() ? nullptr : n.c_str());
     p.AttachPoints(static_cast<int>(plot.values.size()), plot.x.data(), plot.xHalf.data(), plot.y.data(),
-                   plot.yHalf.data(), plot.values.data(), true, plot.graphKind, plot.secondary.data(), names.data());
+                   plot.yHalf.data(), plot.values.data(), plot.positiveOnly, plot.graphKind, plot.secondary.data(), names.data());
     p.SetAxisTitles(plot.xTitle.c_str(), plot.yTitle.c_str());
     p.SetChainKinds(window.chainKind, window.positionKind);
     p.BuildChartCells(window.chainKind, window.positionKind);
@@ -104,6 +110,33 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
             graph->SetLabel(plot.labels[static_cast<std::size_t>(i)].c_str(), i);
     graph->Invalidate();
     return graph;
+}
+
+TGraph* RunNuclideChartMap(QWidget* parent, Session& session, int commandId, const PlotTypeQuestion& ask)
+{
+    const int kind = commandId - kFirstPropertyCommand;
+    if (kind < 0 || kind > kPropertyFourPoint || kind == kPropertyHalfLife)
+        return nullptr;
+    if (!ask || ask(kMassDataKind) != IDOK)
+        return nullptr;
+    Options& options = session.options;
+    const ChainMapRequest request =
+        ChainMapRequestFromRecords(options.plotChain, options.plotRange, options.plotDimension);
+    PropertyDataSources sources;
+    sources.userMassFile = options.paths.massExcessFile;
+    sources.formulaIndex = session.nuclear.mass ? session.nuclear.mass->GetFormulaIndex() : 0;
+    sources.files = {inUserBin(options, options.paths.isotopeStatusFile),
+                     inUserBin(options, options.paths.decayModeListFile)};
+    const ChainMapWindow window{ChainMapGraphKind(request), PropertyChainsTitle(kind, request), request.chainKind,
+                                request.positionKind};
+    return ShowChainMap(parent, session, window, [&](const ChainMapProgress& progress) {
+        return PropertyChains(kind, request, sources, progress);
+    });
+}
+
+bool OpenStabilityDocumentation(const std::string& documentationBase)
+{
+    return Hooks().openDocument(documentationBase + "9_8/ZEFO_stability_plot.pdf");
 }
 
 TGraph* PlotRateChart(QWidget* parent, Session& session, int mode, double days, int events,

@@ -34,6 +34,12 @@ struct ChainMapWindow {
 TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& window,
                      const std::function<ChainMapPlot(const ChainMapProgress&)>& compute);
 
+// The map of a property kind (command id - 18911, kinds 0..30 but 7) after the plot-type question of
+// data-set kind 0. Null when nothing was drawn.
+TGraph* RunNuclideChartMap(QWidget* parent, Session& session, int commandId, const PlotTypeQuestion& ask);
+// Opens the document that explains the stability plot; false when no handler opened it.
+bool OpenStabilityDocumentation(const std::string& documentationBase);
+
 // The half-life chart (mode 0: the plot-type question first) or the facility chart of nuclei not yet
 // observed that the facility's rates would make within the run (mode 1: days, events). Null when nothing
 // was drawn.

@@ -6,6 +6,7 @@
 #include "app/app_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/half_lives.h"
+#include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -63,6 +64,8 @@ struct Facility {
         return PlotRateChart(p.window(), p.session(), 1, days, events, {});
     }
 };
+
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 QPoint CellCentre(const TMyPlot& plot, double x, double y)
 {
@@ -225,4 +228,63 @@ TEST(HalfLifeChartCommand, AsksThePlotTypeAndShowsAbundancesInTheCompiledMap)
     // Cancel draws nothing.
     EXPECT_EQ(PlotRateChart(p.window(), p.session(), 0, 1.0, 1, [](int) { return IDCANCEL; }), nullptr);
     EXPECT_TRUE(p.window()->findChildren<TGraph*>().isEmpty());
+}
+
+TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    Options& o = p.session().options;
+    // The plot-type answer: isotones N = 60..90 over Z, the database, a map on the program's own scale.
+    QPointer<TGraph> graph = RunNuclideChartMap(p.window(), p.session(), 18912, [&](int kind) {
+        EXPECT_EQ(kind, 0);
+        ChainMapRequest r;
+        r.chainKind = kChainN;
+        r.positionKind = kChainZ;
+        r.range = {60, 90, 0};
+        r.twoDimensional = true;
+        StoreChainMapRequest(r, o.plotChain, o.plotRange, o.plotDimension);
+        return IDOK;
+    });
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->windowTitle().toStdString(), "S~2n~");
+    TMyPlot& plot = *graph->Plot(0);
+    ASSERT_EQ(plot.kind, kPlotChart);
+    ASSERT_TRUE(plot.levelTablesAllocated());
+    plot.identOptions.identText.Show = 2;
+    plot.identOptions.valueText.Show = 2;
+    graph->resize(1300, 1000);
+    graph->Invalidate();
+    const QImage shot = Screenshot(*graph, "property-map-s2n");
+
+    struct Cell {
+        int Z, N;
+    };
+    const Cell cells[] = {{50, 70}, {50, 82}, {40, 60}, {56, 82}, {60, 90}, {45, 75}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << "Z=" << c.Z << " N=" << c.N);
+        double error;
+        const double S2n = NuclearProperty(Celement(c.Z, c.N, 0, 0), kPropertyS2n, error, 100, true);
+        ASSERT_NE(S2n, kMissingValue);
+        const int level = HighestLevelReached((*plot.levelColors)[0], S2n);
+        ASSERT_GE(level, 0);
+        const QColor wanted = ToQColor((*plot.levelColors)[1][static_cast<std::size_t>(level)].color);
+        EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N, c.Z)), wanted);
+        EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N - 0.35, c.Z - 0.35)), wanted);
+    }
+    EXPECT_EQ(graph->labels[0].value_or(""), "<Database: AME2016 (database)>");
+    EXPECT_EQ(graph->labels[1].value_or(""), "N=60-90");
+    delete graph.data();
+}
+
+TEST(PropertyMapCommand, StabilityDocumentationOpensTheDocument)
+{
+    StartedProgram p;
+    p.f.hooks.openedDocuments.clear();
+    p.window()->EvCommand(18942);
+    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
+    const std::string& opened = p.f.hooks.openedDocuments[0];
+    EXPECT_EQ(opened.substr(opened.size() - std::string("9_8/ZEFO_stability_plot.pdf").size()),
+              "9_8/ZEFO_stability_plot.pdf");
+    EXPECT_EQ(opened.rfind("https://", 0), 0u);
 }
