@@ -134,6 +134,25 @@ TGraph* RunNuclideChartMap(QWidget* parent, Session& session, int commandId, con
     });
 }
 
+TGraph* RunDecayHalfLifePlot(QWidget* calculator, Session& session, DecayHalfLifeFamily family,
+                             const PlotTypeQuestion& ask)
+{
+    if (!ask || ask(DecayHalfLifeDataKind(family)) != IDOK)
+        return nullptr;
+    Options& options = session.options;
+    const ChainMapRequest request =
+        ChainMapRequestFromRecords(options.plotChain, options.plotRange, options.plotDimension);
+    const ChartColourFiles files{inUserBin(options, options.paths.isotopeStatusFile),
+                                 inUserBin(options, options.paths.decayModeListFile)};
+    const int barrierModel = options.option.FissionBarrier_Mode;
+    const ChainMapWindow window{ChainMapGraphKind(request), DecayHalfLifeTitle(family, request), request.chainKind,
+                                request.positionKind};
+    return ShowChainMap(calculator, session, window, [&](const ChainMapProgress& progress) {
+        return DecayHalfLifeChains(family, request, DecayHalfLifeModelsInForce(family), barrierModel, files,
+                                   progress);
+    });
+}
+
 bool OpenStabilityDocumentation(const std::string& documentationBase)
 {
     return Hooks().openDocument(documentationBase + "9_8/ZEFO_stability_plot.pdf");

@@ -2,6 +2,7 @@
 // The main window's maps of nuclear properties and half-lives over chains of nuclei and the chart of
 // nuclides: the plot-type question, a plot window shown at once with its progress bar (ESC stops and
 // removes the half-built window), and the curves or the map drawn in it. The window keeps its own copies.
+#include "resultplots/decay_half_life_chains.h"
 #include "resultplots/nuclide_chain_maps.h"
 
 #include <functional>
@@ -39,6 +40,12 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
 TGraph* RunNuclideChartMap(QWidget* parent, Session& session, int commandId, const PlotTypeQuestion& ask);
 // Opens the document that explains the stability plot; false when no handler opened it.
 bool OpenStabilityDocumentation(const std::string& documentationBase);
+
+// The plot of the alpha-decay or spontaneous-fission calculator (its "Plot" button, 7374): the model
+// half-lives over chains after the plot-type question of the family's data-set kind; the calculator is
+// the parent of the question and of the window. Null when nothing was drawn.
+TGraph* RunDecayHalfLifePlot(QWidget* calculator, Session& session, DecayHalfLifeFamily family,
+                             const PlotTypeQuestion& ask);
 
 // The half-life chart (mode 0: the plot-type question first) or the facility chart of nuclei not yet
 // observed that the facility's rates would make within the run (mode 1: days, events). Null when nothing

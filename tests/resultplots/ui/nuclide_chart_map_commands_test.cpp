@@ -288,3 +288,37 @@ TEST(PropertyMapCommand, StabilityDocumentationOpensTheDocument)
               "9_8/ZEFO_stability_plot.pdf");
     EXPECT_EQ(opened.rfind("https://", 0), 0u);
 }
+
+TEST(DecayHalfLifePlot, CalculatorPlotIsTheCalculatorsChildAndAsksItsOwnKind)
+{
+    StartedProgram p;
+    QWidget calculator;   // stands for the spontaneous-fission calculator
+    Options& o = p.session().options;
+    int askedKind = -1;
+    QPointer<TGraph> graph =
+        RunDecayHalfLifePlot(&calculator, p.session(), DecayHalfLifeFamily::SpontaneousFission, [&](int kind) {
+            askedKind = kind;
+            ChainMapRequest r;
+            r.chainKind = kChainZ;
+            r.positionKind = kChainN;
+            r.range = {98, 98, 0};
+            r.first = 6;   // all methods
+            StoreChainMapRequest(r, o.plotChain, o.plotRange, o.plotDimension);
+            return IDOK;
+        });
+    EXPECT_EQ(askedKind, 4);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->parentWidget(), &calculator);
+    EXPECT_EQ(graph->Plot(0)->count(), 6);
+    char label[128];
+    std::snprintf(label, sizeof label, "Fission Barrier model : %s",
+                  FissionBarrierModelName(o.option.FissionBarrier_Mode).c_str());
+    EXPECT_EQ(graph->labels[2].value_or(""), label);
+    const QImage shot = Screenshot(*graph, "fission-half-lives-californium");
+    EXPECT_GT(PixelsIn(shot, shot.rect(), [](const QColor& c) { return c.saturation() > 120 && c.value() > 60; }),
+              500);   // the six coloured curves
+    delete graph.data();
+
+    EXPECT_EQ(RunDecayHalfLifePlot(&calculator, p.session(), DecayHalfLifeFamily::Alpha, [](int) { return IDCANCEL; }),
+              nullptr);
+}
