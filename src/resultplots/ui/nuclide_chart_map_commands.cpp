@@ -34,9 +34,8 @@ std::string inUserBin(const Options& options, std::string name)
     return name;
 }
 
-void drawMap(TGraph& graph, const ChainMapWindow& window, const ChainMapPlot& plot)
+void drawMap(TMyPlot& p, const ChainMapWindow& window, const ChainMapPlot& plot)
 {
-    TMyPlot& p = *graph.Plot(0);
     if (plot.graphKind == kPlotCategoryChart) {
         p.statusFileName = plot.isoFile;
         p.categoryFileName = plot.isolistFile;
@@ -53,12 +52,10 @@ void drawMap(TGraph& graph, const ChainMapWindow& window, const ChainMapPlot& pl
     p.BuildChartCells(window.chainKind, window.positionKind);
     p.SetUnits(plot.units);
     p.SetCellTextMode(plot.cellTextMode);
-    graph.EnableChartTool();
 }
 
-void drawCurves(TGraph& graph, const ChainMapPlot& plot)
+void drawCurves(TMyPlot& p, const ChainMapPlot& plot)
 {
-    TMyPlot& p = *graph.Plot(0);
     p.SetFrame(0, 1000, 1000, 0, plot.yRangeMode, plot.xMin, plot.xMax, plot.yMin, plot.yMax, plot.yLog, true,
                false);
     std::vector<const distribution*> curves;
@@ -76,6 +73,14 @@ void drawCurves(TGraph& graph, const ChainMapPlot& plot)
 }
 
 } // namespace
+
+void FillChainMapPlot(TMyPlot& plot, const ChainMapWindow& window, const ChainMapPlot& content)
+{
+    if (content.map)
+        drawMap(plot, window, content);
+    else
+        drawCurves(plot, content);
+}
 
 TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& window,
                      const std::function<ChainMapPlot(const ChainMapProgress&)>& compute)
@@ -101,10 +106,9 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
     }
     graph->StopProgress();
     graph->CreatePlots(1, false);
+    FillChainMapPlot(*graph->Plot(0), window, plot);
     if (plot.map)
-        drawMap(*graph, window, plot);
-    else
-        drawCurves(*graph, plot);
+        graph->EnableChartTool();
     for (int i = 0; i < 3; ++i)
         if (!plot.labels[static_cast<std::size_t>(i)].empty())
             graph->SetLabel(plot.labels[static_cast<std::size_t>(i)].c_str(), i);

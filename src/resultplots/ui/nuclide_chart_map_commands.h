@@ -14,6 +14,7 @@ namespace zefo {
 
 class Session;
 class TGraph;
+class TMyPlot;
 struct FacilityRun;
 
 // Asks the plot-type question for a data-set kind (0 masses, 2 half-lives, 3 alpha decay, 4 spontaneous
@@ -29,6 +30,9 @@ struct ChainMapWindow {
     std::string title;
     int chainKind = kChainZ, positionKind = kChainN;
 };
+
+// Gives a plot the frame, curves or cells, titles and chain kinds of a computed map.
+void FillChainMapPlot(TMyPlot& plot, const ChainMapWindow& window, const ChainMapPlot& content);
 
 // Makes the window (title, progress bar), runs compute with the window's progress and ESC, and draws its
 // result. Null when the user stopped.
