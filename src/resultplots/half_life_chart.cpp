@@ -120,7 +120,10 @@ ChainMapPlot HalfLifeChart(const ChainMapRequest& request, const ChartColourFile
     rules.largestBelowStable = false;
     rules.curveDimension = "sec";
 
-    ChainMapPlot plot = BuildChainMap(request, rules, progress, chainsFound);
+    // The chains walk the chosen list's data set.
+    ChainMapRequest walked = request;
+    walked.first = index;
+    ChainMapPlot plot = BuildChainMap(walked, rules, progress, chainsFound);
     if (plot.stopped)
         return plot;
 

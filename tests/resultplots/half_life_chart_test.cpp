@@ -219,6 +219,20 @@ TEST(HalfLifeChart, CompiledMapShowsStableNucleiWithTheirAbundance)
     EXPECT_NEAR(plot.values[static_cast<std::size_t>(lead210)] / (22.2 * 365.25 * 86400.0), 1.0, 0.01);
     EXPECT_EQ(plot.secondary[static_cast<std::size_t>(lead210)], kMissingValue);
     EXPECT_EQ(plot.x[static_cast<std::size_t>(lead210)], 82.0);
+
+    // The compiled list's own source decides, whatever the partial list's choice: source 1 is the
+    // shortest model half-life, which also fills the nuclei the table has no half-life for.
+    r.first = 0;
+    r.second = 1;
+    const ChainMapPlot models = HalfLifeChart(r, {}, nullptr, {});
+    ASSERT_FALSE(models.values.empty());
+    for (std::size_t i = 0; i < models.values.size(); ++i) {
+        double e;
+        const double T = HalfLifeOfNucleus(Celement(82, static_cast<int>(models.y[i]), 0, 0), 1, nullptr, e);
+        EXPECT_EQ(models.values[i], std::min(T, kStableHalfLife_s)) << models.y[i];
+        EXPECT_EQ(models.secondary[i], kMissingValue);   // no table lookup, no abundance
+    }
+    EXPECT_EQ(models.labels[0], "<Min(Beta,Alpha,Proton)>");
 }
 
 TEST(HalfLifeChart, PartialHalfLifeCurvesCarryTheirUncertaintyAndALogFrame)
