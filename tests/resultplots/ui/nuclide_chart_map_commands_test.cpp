@@ -18,6 +18,7 @@
 #include "resultplots/half_life_chart.h"
 #include "resultplots/ui/nuclide_chart_map_commands.h"
 #include "session/Session.h"
+#include "transport/CalculationState.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -321,4 +322,22 @@ TEST(DecayHalfLifePlot, CalculatorPlotIsTheCalculatorsChildAndAsksItsOwnKind)
 
     EXPECT_EQ(RunDecayHalfLifePlot(&calculator, p.session(), DecayHalfLifeFamily::Alpha, [](int) { return IDCANCEL; }),
               nullptr);
+}
+
+TEST(FacilityChart, ProgressIsShownAndEscapeRemovesTheHalfBuiltWindow)
+{
+    Facility f;
+    f.write("16 10 1.0\n");
+    f.p.f.hooks.progressCaptions.clear();
+    delete f.run(1.0, 1);
+    EXPECT_EQ(f.p.f.hooks.progressCaptions, std::vector<std::string>{"Building distributions"});
+    EXPECT_EQ(f.p.f.hooks.progressPercents.back(), 100);
+    EXPECT_GE(f.p.f.hooks.progressStops, 1);
+
+    f.p.f.hooks.escapePolls = 0;
+    f.p.f.hooks.escapeAtPoll = 3;   // ESC while the third chain is walked
+    EXPECT_EQ(f.run(1.0, 1), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.p.window()->findChildren<TGraph*>().isEmpty());
+    EXPECT_FALSE(f.p.session().calculation.StopFlag);
 }
