@@ -123,7 +123,7 @@ void MainWindowCalculationRun::ShowElapsedTime(int seconds) { m_window.OpenRegis
 void MainWindowCalculationRun::ForgetPendingChartClick()
 {
     if (TIsoTable* chart = m_window.chart())
-        chart->pendingDoubleClick = false;
+        chart->showInformation = false;
 }
 
 void MainWindowCalculationRun::updateToolBar()

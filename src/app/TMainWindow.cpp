@@ -14,6 +14,7 @@
 #include "options/option_groups.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"
+#include "selection/isomer_database.h"
 #include "platform/stored_path.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/waits.h"
@@ -27,6 +28,7 @@
 #include "settings/s_version.h"
 #include "transport/CalculationState.h"
 #include "views/ui/TIsoTable.h"
+#include "app/isotope_information_window.h"
 #include "views/ui/TNavigation.h"
 #include "views/ui/TScheme.h"
 #include "views/ui/TShowSetup.h"
@@ -182,11 +184,7 @@ void TMainWindow::SetupWindow()
     if (m_files.readOptionFile)
         (void)m_files.readOptionFile(s, paths.defaultOptionFile);
     InitStartupTables(s);
-    if (DBF* isomers = s.nuclear.isomerTable.get()) {   // a missing table is reported by its dialog
-        if (isomers->open)
-            d_close(*isomers);
-        d_open(*isomers);
-    }
+    OpenIsomerDatabase(s.nuclear, paths);   // says what is wrong with the table
     CreateFireballObjects(s);
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
@@ -207,7 +205,10 @@ void TMainWindow::SetupWindow()
     };
     m_setupPanel = new TShowSetup(this, s, fonts, m_dialogs, std::move(panelActions));
     m_setupPanel->controller().startingUp = true;   // the mass-file notice of the start shows no box
-    m_chart = new TIsoTable(this, fonts);
+    m_chart = new TIsoTable(this, fonts, m_session);
+    m_chart->SetInformationOpener([this](QWidget* parent, const Celement& nucleus, int mode) {
+        OpenIsotopeInformation(parent, m_session, m_dialogs, nucleus, mode);
+    });
     connect(m_setupPanel, &TShowSetup::refreshed, this, [this] {
         if (TFrame* f = frame())
             f->ShowDegraderInfo();
@@ -227,7 +228,7 @@ void TMainWindow::SetupWindow()
     if (option.Display_3d_animation)
         m_animation = new TSpeedBallWindow(this);
     if (option.Display_navigation)
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
     if (s.options.scheme.Work)
         m_scheme = new TScheme(this, s, m_dialogs);
     for (QWidget* view : std::initializer_list<QWidget*>{m_animation, m_overview, m_scheme})
@@ -382,7 +383,7 @@ void TMainWindow::CmToggleAnimation()
 void TMainWindow::CmToggleOverview()
 {
     if (m_session.options.option.Display_navigation && !m_overview) {
-        m_overview = new TNavigation(this);
+        m_overview = new TNavigation(this, m_session);
         m_overview->show();
     } else {
         delete m_overview.data();

@@ -246,6 +246,15 @@ public:
     TGraph* PlotRateChart(int mode, double days, int events);
     // Command 26228: asks for the facility run (31015), then draws the facility chart.
     TGraph* CmFacilityIsotopeLocation();
+    // Commands 18905, 18906, 18907, 18903 (modes 0..3: Qgg, Qg, dBE, dBEsn) and 8905..8908: the
+    // systematics along chains, and the fragmentation cross sections against them
+    // (resultplots/ui/systematics_plot_commands.h). The window made, or null.
+    TGraph* PlotCrossSectionSystematicsQ(int mode);
+    TGraph* PlotCrossSectionsVersus(int mode);
+    // Command 36299: a stored result along chains of nuclides (resultplots/ui/systematics_plot_commands.h).
+    TGraph* CmTransmissionCharacteristics();
+    // Opens a chain plot's set-up dialog (resource) through the registry with the caller's argument.
+    std::function<int(int, int)> setupRunner();
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

@@ -13,6 +13,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/isomer_gamma_commands.h"
 #include "resultplots/ui/matter_plot_commands.h"
 #include "resultplots/ui/rutherford_plot_command.h"
 #include "session/Session.h"
@@ -26,6 +27,8 @@
 #include <QPrinter>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace zefo {
 
@@ -69,6 +72,7 @@ constexpr int kCmStoppingPowerPlot = 19030;
 constexpr int kCmEquilibriumThickness = 19031;
 constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
+constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
 constexpr int kCmStragglingRutherford = 22910;
 constexpr int kCmCrossSectionDistributions = 18901;
 constexpr int kCmPlotExcitationFunction = 9488;
@@ -147,9 +151,23 @@ void TMainWindow::buildCommandTable()
         .on(kCmEquilibriumThickness, this, &TMainWindow::CmEquilibriumThickness)
         .on(kCmAngularStragglingPlot, this, &TMainWindow::CmAngularStragglingPlot)
         .on(kCmRangeDistributions, this, &TMainWindow::CmRangeDistributions)
+        .on(kCmIsomerGammaPlot, [this] { RunIsomerGammaPlot(this, m_session); })
+        .on(kCmIsomerGammaFile,
+            [this, remembered = std::make_shared<std::string>()] {
+                RunIsomerGammaFile(this, m_session, documentUnnamed ? std::string() : documentName, *remembered);
+            })
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
         .on(kCmCrossSectionDistributions, [this] { PlotCrossSections(0); })
         .on(kCmPlotExcitationFunction, [this] { PlotCrossSections(1); })
+        .on(18905, [this] { PlotCrossSectionSystematicsQ(0); })
+        .on(18906, [this] { PlotCrossSectionSystematicsQ(1); })
+        .on(18907, [this] { PlotCrossSectionSystematicsQ(2); })
+        .on(18903, [this] { PlotCrossSectionSystematicsQ(3); })
+        .on(8905, [this] { PlotCrossSectionsVersus(0); })
+        .on(8906, [this] { PlotCrossSectionsVersus(1); })
+        .on(8907, [this] { PlotCrossSectionsVersus(2); })
+        .on(8908, [this] { PlotCrossSectionsVersus(3); })
+        .on(36299, [this] { CmTransmissionCharacteristics(); })
         .on(kCmBrhoSelectionPlot, this, &TMainWindow::CmBrhoSelectionPlot)
         .on(kCmWedgeSelectionPlot, this, &TMainWindow::CmWedgeSelectionPlot)
         .on(kCmUnitsConverter, [this] { m_web.CallConverter(); })

@@ -3,6 +3,7 @@
 
 #include "app/DialogRegistry.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
+#include "resultplots/ui/systematics_plot_commands.h"
 
 namespace zefo {
 
@@ -16,22 +17,54 @@ const char* setupDialogName(int resource)
     case kFusionPlotDlg: return "TFusionPlotDlg";
     case kFusFissionPlotDlg: return "TFusFissionPlotDlg";
     case kFissionPlotDlg: return "TFissionPlotDlg";
+    case kPlotCS2QgDlg: return "TPlotCS2QgDlg";
+    case kPlotCS_SystematicsDlg: return "TPlotCS_SystematicsDlg";
     default: return "T_AF_PlotDlg";
     }
 }
 
 } // namespace
 
+std::function<int(int, int)> TMainWindow::setupRunner()
+{
+    // The set-up dialogs fill the chain records of the options and get the caller's argument.
+    return [this](int resource, int argument) {
+        return m_dialogs.Open(resource, {this, m_session, argument}, setupDialogName(resource));
+    };
+}
+
 TGraph* TMainWindow::PlotCrossSections(int mode)
 {
     if (calculationRunning())
         return nullptr;
     CrossSectionPlotServices services;
-    // The set-up dialogs fill the chain records of the options and get the mechanism as their argument.
-    services.setup = [this](int resource, int mechanism) {
-        return m_dialogs.Open(resource, {this, m_session, mechanism}, setupDialogName(resource));
-    };
+    services.setup = setupRunner();
     return zefo::PlotCrossSections(this, m_session, mode, services);
+}
+
+TGraph* TMainWindow::PlotCrossSectionSystematicsQ(int mode)
+{
+    if (calculationRunning())
+        return nullptr;
+    return zefo::PlotCrossSectionSystematicsQ(this, m_session, mode, {setupRunner()});
+}
+
+TGraph* TMainWindow::PlotCrossSectionsVersus(int mode)
+{
+    if (calculationRunning())
+        return nullptr;
+    return zefo::PlotCrossSectionsVersus(this, m_session, mode, {setupRunner()});
+}
+
+TGraph* TMainWindow::CmTransmissionCharacteristics()
+{
+    if (calculationRunning())
+        return nullptr;
+    SystematicsPlotServices services;
+    services.setup = [this](int resource, int argument) {
+        return m_dialogs.Open(resource, {this, m_session, argument}, "TPlotCStransDlg");
+    };
+    return PlotTransmissionCharacteristics(this, m_session, services);
 }
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 #include "app/DialogRegistry.h"
 
 #include "beamline/BeamLine.h"
+#include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
@@ -11,6 +12,8 @@
 #include "selection/ui/TCNSDlg.h"
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
+#include "selection/ui/TDBDlg.h"
+#include "selection/ui/TDIDlg.h"
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
@@ -146,10 +149,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           });
                           return dialog;
                       });
-    // The rate and transmission dialog (command 18873), modeless, on the setting fragment.
+    // The rate and transmission dialog (command 18873), modeless, on the setting fragment, or on the
+    // nucleus the caller gives (the information window's setting).
     registry.Register(TShowRateDlg::kResource, "TShowRateDlg", DialogRegistry::Mode::Single,
                       [&registry](const DialogRequest& r) -> Dialog* {
-                          Creglage* setting = r.session.lineSetup.settingFragment.get();
+                          Creglage* setting = r.choice && r.choice->nucleus
+                                                  ? r.choice->nucleus
+                                                  : r.session.lineSetup.settingFragment.get();
                           if (!setting) {
                               MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
                               return nullptr;
@@ -217,6 +223,29 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       });
     registry.Register(TSchemeOptDlg::kResource, "TSchemeOptDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* { return new TSchemeOptDlg(r.parent, r.session.options); });
+
+    // The isotope database dialog, modeless, on the current fragment (the main window opens it only while
+    // the isotope table is open; the isotope information window opens it too).
+    registry.Register(TDBDlg::kResource, "TDBDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!r.session.nuclear.isotopeTable) {
+                              MessageBox("Error!", "Database is not opened!", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          return new TDBDlg(r.parent, r.session.nuclear, r.session.options.paths,
+                                            SelectedFragment(r.session.lineSetup));
+                      });
+
+    // The isomer database dialog, modeless, on the current fragment.
+    registry.Register(TDIDlg::kResource, "TDIDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!r.session.nuclear.isomerTable || !r.session.nuclear.isomerTable->open) {
+                              MessageBox("Error!", "Isomer Database is not opened!", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          return new TDIDlg(r.parent, r.session.nuclear, r.session.options.paths,
+                                            SelectedFragment(r.session.lineSetup));
+                      });
 
     // The mass-table converter: it remembers the table it converted last in the path record.
     registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,

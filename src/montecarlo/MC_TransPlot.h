@@ -68,6 +68,11 @@ public:
     std::array<double, 2> windowValues{0.0, 0.0};
     std::array<int, 2> componentKinds{0, 0};   // the x and y quantity kinds of the view
     BLOCK* stopBlock = nullptr;     // where the last event stopped (set by the transport); not owned
+    // Events of this isotope in the run: traced, and those that reached the plot.
+    int startedEvents = 0;
+    int passedEvents = 0;
+    // The run's last block (the statistics window walks the blocks up to it); null: the line's last block.
+    const BLOCK* lastBlock = nullptr;
     std::string lastBlockName;      // the last block of the Monte Carlo line (rays-file header)
     const s_RayFileData* rayFile = nullptr;    // the rays-file settings; not owned
     // The quantities at each rays-file location after the last event, and the locations' block names.

@@ -6,6 +6,8 @@
 #include "nucdata/NuclearData.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -44,6 +46,19 @@ long keyOf(const DBF& table, std::string& buffer)
 {
     d_getfld(table, kFieldKey, buffer);
     return ParseLeadingLong(buffer.c_str());
+}
+
+// Whether the loaded isomer record belongs to the nucleus by its A (field 2) and Z (field 3); a record
+// without them (an older table) is taken by its key alone.
+bool isomerRecordOf(const DBF& table, const Celement& nucleus, std::string& buffer)
+{
+    const auto matches = [&](int field, int value) {
+        d_getfld(table, field, buffer);
+        const char* end = nullptr;
+        const long number = ParseLeadingLong(buffer.c_str(), &end);
+        return end == buffer.c_str() || number == value;
+    };
+    return matches(2, nucleus.GetA()) && matches(3, nucleus.GetZ());
 }
 
 int powerOfTwoNotBelow(int e)
@@ -104,6 +119,15 @@ bool FindIsotopeRecord(const Celement& nucleus)
         f /= 2;
     }
     return false;
+}
+
+std::string IsotopeRecordField(int field)
+{
+    const DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
+    std::string text;
+    if (table && d_getfld(*table, field, text) != kDbfOk)
+        text.clear();
+    return text;
 }
 
 double DatabaseValue(const Celement& nucleus, int kind, double& error)
@@ -231,7 +255,9 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
         return -1;
 
     const int first = std::min(lastAtOrBelow + 1, lastAbove);
-    int found = 0;
+    // Keys of Z >= 100 run into the next mass number (254No has the keys of 255 with Z = 2): a record
+    // counts only when its A and Z fields, where it has them, are the nucleus's too.
+    std::vector<int> records;
     int rememberedPlace = 0;
     for (int record = first; record <= count; ++record) {
         if (d_getrec(*table, record) != kDbfOk)
@@ -239,19 +265,50 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
         key = keyOf(*table, buffer);
         if (key <= lo || key > hi)
             break;
-        ++found;
+        if (!isomerRecordOf(*table, nucleus, buffer))
+            continue;
+        records.push_back(record);
         if (record == remembered)
-            rememberedPlace = found;
+            rememberedPlace = static_cast<int>(records.size());
     }
+    const int found = static_cast<int>(records.size());
     if (found == 0)
         return -1;
     if (state == -777)
         state = rememberedPlace;
     if (state < 1 || state > found)
         state = 1;
-    if (d_getrec(*table, first + state - 1) != kDbfOk)
+    if (d_getrec(*table, records[static_cast<std::size_t>(state - 1)]) != kDbfOk)
         return -7;
     return found;
+}
+
+std::vector<int> IsomerTableNuclei()
+{
+    std::vector<int> codes;
+    DBF* table = openTable(CurrentNuclearData().isomerTable.get());
+    if (!table)
+        return codes;
+    const int remembered = currentRecord(*table);
+    std::string buffer;
+    for (int record = 1; record <= table->recordCount; ++record) {
+        if (d_getrec(*table, record) != kDbfOk)
+            break;
+        const long key = keyOf(*table, buffer);
+        long A = key / 1000000L, Z = (key / 10000L) % 100L;
+        // Z of 100 and more carries into the millions: a light Z under a heavy A is such a nucleus.
+        if (Z < 20 && A > 200) {
+            Z += 100;
+            A -= 1;
+        }
+        if (A > 0 && Z >= 0 && A >= Z)
+            codes.push_back(static_cast<int>(Z * 1000 + (A - Z)));
+    }
+    if (remembered > 0)
+        d_getrec(*table, remembered);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
 } // namespace zefo

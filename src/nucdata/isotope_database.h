@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zefo {
 
@@ -34,6 +35,10 @@ double DatabaseNumber(std::string_view text);
 // the step, so neighbouring lookups read few records. False for Z >= 130, for a nucleus the table lacks,
 // when a record cannot be read and when no table is open.
 bool FindIsotopeRecord(const Celement& nucleus);
+
+// The text of a field (1-based) of the isotope table's current record as the table holds it, blanks
+// included; empty when no table is open or the field does not exist. FindIsotopeRecord picks the record.
+std::string IsotopeRecordField(int field);
 
 // Value kinds of DatabaseValue (those of NuclearProperty that the table holds directly).
 // kind: 0 Sn, 1 S2n, 2 Sp, 3 S2p, 4 Q-alpha, 5 and 6 the beta-decay Q field, 7 the half-life, 8 mass excess,
@@ -66,5 +71,9 @@ const char* HalfLifeInUnits(double seconds, double& value);
 // the first; a state outside 1..count becomes 1. -1 when the table holds no record of the nucleus (or no
 // table is open), -7 when a record cannot be read.
 int FindIsomerRecords(const Celement& nucleus, int& state);
+
+// The nuclei (Z x 1000 + N, ascending, each once) that the isomer table holds records of, read in one pass;
+// the table's current record is kept. Empty without a table.
+std::vector<int> IsomerTableNuclei();
 
 } // namespace zefo

@@ -18,6 +18,8 @@ constexpr bool IsKinematicsMechanism(int mechanism) { return mechanism >= 2 && m
 
 // "ProjFrag", "FusRes", ... "SecTarg3"; null outside 0..11.
 const char* MechanismLongName(int mechanism);
+// "Projectile Fragmentation", "Fusion -> Residual", ... "Secondary Target ~3"; null outside 0..11.
+const char* MechanismFullName(int mechanism);
 // "FA", "FR", ... "T3"; null outside 0..11.
 const char* MechanismCode(int mechanism);
 

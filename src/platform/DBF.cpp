@@ -7,11 +7,13 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -19,10 +21,19 @@ namespace zefo {
 
 namespace fs = std::filesystem;
 
+// The file as it was before the last append: its header bytes and size, and the record current then.
+struct AppendUndo {
+    std::array<char, 32> header{};
+    std::uintmax_t size = 0;
+    std::string tail;   // the bytes after the last record (the end-of-file mark), which the append overwrote
+    int current = 0;
+};
+
 struct DbfConnection {
     DBFHandle handle = nullptr;
     fs::path file;          // the resolved table file
     std::string record;     // bytes of the current record, deletion mark first
+    std::optional<AppendUndo> appendUndo;   // set by d_addrec until the table is rewritten or closed
 };
 
 namespace {
@@ -199,6 +210,35 @@ int rewriteTable(DBF& table, const std::vector<int>& order, int newCurrent)
     return kDbfOk;
 }
 
+// Puts the file back as it was before an append: the handle is closed without writing, the header and
+// size of before are restored and the table reopened on the record that was current.
+int restoreBeforeAppend(DBF& table, const AppendUndo& before)
+{
+    const fs::path file = table.connection->file;
+    const DBFHandle h = table.connection->handle;
+    h->bCurrentRecordModified = 0;
+    h->bUpdated = 0;
+    markClosed(table);
+    bool restored = false;
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        restored = static_cast<bool>(out.write(before.header.data(),
+                                               static_cast<std::streamsize>(before.header.size())));
+        if (restored && !before.tail.empty()) {
+            out.seekp(static_cast<std::streamoff>(before.size - before.tail.size()));
+            restored = static_cast<bool>(out.write(before.tail.data(), static_cast<std::streamsize>(before.tail.size())));
+        }
+    }
+    std::error_code ec;
+    fs::resize_file(file, before.size, ec);
+    restored = restored && !ec;
+    if (openFile(table, file, true) != kDbfOk)
+        return kDbfOpenError;
+    if (before.current > 1 && before.current <= table.recordCount)
+        loadRecord(table, before.current);
+    return restored ? kDbfOk : kDbfWriteError;
+}
+
 // Sort key of field 1: its number first; a text without a number (or "nan") sorts after every number, by
 // text.
 struct SortKey {
@@ -301,39 +341,48 @@ int d_addrec(DBF& table)
     DbfConnection& c = *table.connection;
     const fs::path file = c.file;
     std::error_code ec;
-    const std::uintmax_t sizeBefore = fs::file_size(file, ec);
-    char headerBefore[kFileHeaderSize] = {};
+    AppendUndo before;
+    before.size = fs::file_size(file, ec);
+    before.current = table.recordNumber;
     {
         std::ifstream in(file, std::ios::binary);
-        if (ec || !in.read(headerBefore, sizeof headerBefore))
+        if (ec || !in.read(before.header.data(), static_cast<std::streamsize>(before.header.size())))
             return kDbfReadError;
+        const DBFHandle h = c.handle;
+        const std::uintmax_t recordsEnd =
+            static_cast<std::uintmax_t>(h->nHeaderLength) + 1ULL * h->nRecords * h->nRecordLength;
+        if (before.size > recordsEnd && before.size - recordsEnd <= 16) {
+            before.tail.resize(before.size - recordsEnd);
+            in.seekg(static_cast<std::streamoff>(recordsEnd));
+            if (!in.read(before.tail.data(), static_cast<std::streamsize>(before.tail.size())))
+                return kDbfReadError;
+        }
     }
     std::string blank(static_cast<std::size_t>(c.handle->nRecordLength), ' ');
     const bool written = DBFWriteTuple(c.handle, table.recordCount, blank.data());
     if (written)
         DBFUpdateHeader(c.handle);
-    const DBFHandle h = c.handle;
-    if (!written || !layoutIsSound(h, file)) {
+    if (!written || !layoutIsSound(c.handle, file)) {
         // A full disk: shapelib counts the new record in the header although its bytes were not written
-        // (and may write a header it could not read back), so the table would no longer open. The handle
-        // is closed without writing, the header and size of before are put back and the table reopened.
-        const int current = table.recordNumber;
-        h->bCurrentRecordModified = 0;
-        h->bUpdated = 0;
-        markClosed(table);
-        {
-            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
-            out.write(headerBefore, sizeof headerBefore);
-        }
-        fs::resize_file(file, sizeBefore, ec);
-        if (openFile(table, file, true) == kDbfOk && current > 1 && current <= table.recordCount)
-            loadRecord(table, current);
+        // (and may write a header it could not read back), so the table would no longer open.
+        restoreBeforeAppend(table, before);
         return kDbfWriteError;
     }
     table.recordCount = c.handle->nRecords;
     table.recordNumber = table.recordCount;
     c.record = std::move(blank);
+    c.appendUndo = before;
     return kDbfOk;
+}
+
+int d_undoadd(DBF& table)
+{
+    if (const int check = checkWritable(table); check != kDbfOk)
+        return check;
+    if (!table.connection->appendUndo)
+        return kDbfNoRecord;
+    const AppendUndo before = *table.connection->appendUndo;
+    return restoreBeforeAppend(table, before);
 }
 
 int d_blank(DBF& table)

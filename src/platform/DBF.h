@@ -60,6 +60,10 @@ int d_getfld(const DBF& table, int field, std::string& text);
 int d_putfld(DBF& table, int field, std::string_view text);
 int d_putrec(DBF& table, int record);   // writes the buffer to that record; it becomes current
 int d_addrec(DBF& table);               // appends a blank record, which becomes current and the buffer
+// Takes back the record the last d_addrec appended: the file gets its header and size of before the
+// append again (byte for byte) and the record current then is current again. kDbfNoRecord when nothing
+// was appended since the table was opened or last rewritten (deleting and sorting rewrite it).
+int d_undoadd(DBF& table);
 int d_blank(DBF& table);                // every field of the buffer to blanks
 int d_delrec(DBF& table);               // deletes the current record; the next one takes its number
 int d_sorting(DBF& table);              // re-sorts by field 1 (by number); the current record is followed

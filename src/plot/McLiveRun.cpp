@@ -283,6 +283,7 @@ McLiveRun::Status McLiveRun::RunBatch()
                 st.tries = triesBefore;
                 return Status::InputEnded;
             }
+            ++entry->startedEvents;
         } else {
             code = plot.mcPlotSource->Sample(x, y);
         }
@@ -294,6 +295,7 @@ McLiveRun::Status McLiveRun::RunBatch()
                     plot.mcSumY->AddToBin(isotope, y);
                 if (plot.mcAccepted)
                     plot.mcAccepted->AddToBin(isotope, 1.0);
+                ++entry->passedEvents;
             }
             countEvent(x, y);
             ++st.counted;

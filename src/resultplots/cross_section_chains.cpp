@@ -4,6 +4,7 @@
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_chains.h"
+#include "numerics/fit_quality.h"
 #include "resultplots/cross_section_names.h"
 
 #include <algorithm>
@@ -36,20 +37,39 @@ distribution chainGrid(int first, int last, const char* dimension, const char* u
     return distribution(first, last, last - first, unit, dimension);
 }
 
-struct Comparison {
-    int n = 0;
-    double chi = 0.0;
-    double logSum = 0.0;
-    void add(double m, double f)
-    {
-        ++n;
-        chi += (m - f) * (m - f) / f;
-        logSum += std::fabs(std::log10(m) - std::log10(f));
-    }
-    double meanLog() const { return n > 0 ? logSum / n : 0.0; }
-};
 
 } // namespace
+
+bool ChainMap::add(double px, double py, double v)
+{
+    if (static_cast<int>(x.size()) >= kMaxChainMapPoints) {
+        full = true;
+        return false;
+    }
+    x.push_back(px);
+    y.push_back(py);
+    value.push_back(v);
+    xMin = std::min(xMin, px);
+    xMax = std::max(xMax, px);
+    yMin = std::min(yMin, py);
+    yMax = std::max(yMax, py);
+    return true;
+}
+
+ChainPlotFrame ChainMap::frame(int plotType, int functionOf, double yBelow, double yAbove) const
+{
+    ChainPlotFrame f;
+    f.frameBottom = 900;
+    f.scaleMode = 2;
+    f.yLog = false;
+    f.xMin = xMin - 0.4;
+    f.xMax = xMax + 0.4;
+    f.yMin = yMin - yBelow;
+    f.yMax = yMax + yAbove;
+    f.xTitle = ChainAxisTitle(plotType);
+    f.yTitle = ChainAxisTitle(functionOf);
+    return f;
+}
 
 std::string AbrasionFissionTitleName(int region)
 {
@@ -74,6 +94,21 @@ std::string ChainMethodName(int mechanism, int method, bool userFile, int region
     default:
         return AbrasionFissionTitleName(region);
     }
+}
+
+std::string ChainRangeLabel(const CrossSectionChainRequest& r, const CrossSectionChainPlot& plot)
+{
+    char text[64];
+    const int lower = r.range[s_plot_range::kLower];
+    const int upper = r.range[s_plot_range::kUpper];
+    if (plot.chainValues.size() > 1) {
+        std::snprintf(text, sizeof text, "%s=%d-%d", ChainLetter(r.chain.plotType), lower, upper);
+        const int selection = r.range[s_plot_range::kSelection];
+        return std::string(text) + (selection == 1 ? " odd" : selection == 2 ? " even" : "");
+    }
+    std::snprintf(text, sizeof text, "%s=%d", ChainLetter(r.chain.plotType),
+                  plot.chainValues.empty() ? lower : plot.chainValues.front());
+    return text;
 }
 
 std::string ChainFitTitle() { return "CS file versus AA-\"ZefFus\""; }
@@ -190,19 +225,8 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
                     out.valueMax = std::max(out.valueMax, v);
                     out.coordinateMin = std::min<double>(out.coordinateMin, coordinate);
                     out.coordinateMax = std::max<double>(out.coordinateMax, coordinate);
-                    if (request.twoDimensional && k == 0) {
-                        if (static_cast<int>(out.mapX.size()) >= kMaxChainMapPoints) {
-                            out.mapFull = true;
-                        } else {
-                            out.mapX.push_back(value);
-                            out.mapY.push_back(coordinate);
-                            out.mapValue.push_back(v);
-                            out.mapXMin = std::min<double>(out.mapXMin, value);
-                            out.mapXMax = std::max<double>(out.mapXMax, value);
-                            out.mapYMin = std::min<double>(out.mapYMin, coordinate);
-                            out.mapYMax = std::max<double>(out.mapYMax, coordinate);
-                        }
-                    }
+                    if (request.twoDimensional && k == 0)
+                        out.map.add(value, coordinate, v);
                 }
             }
             // Chains are drawn on a common scale through their weights: each curve at its maximum.
@@ -270,7 +294,7 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
 
     // Fit quality of the user's file: item by item against the model, and bin by bin on the first chain.
     if (out.curvesPerChain > 1 && out.userFileMethod >= 0 && !request.twoDimensional) {
-        Comparison items;
+        ModelDataComparison items;
         const CSfile& file = *request.userFile;
         for (int i = 0; i < file.Count(); ++i) {
             const double f = file.GetCrossSection(i);
@@ -281,7 +305,7 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
             if (m && *m > 0.0)
                 items.add(*m, f);
         }
-        Comparison bins;
+        ModelDataComparison bins;
         if (plotType <= 4) {
             const ChainCurve& fileCurve = out.curves[static_cast<std::size_t>(out.userFileMethod)];
             const ChainCurve& modelCurve = out.curves[0];
@@ -298,8 +322,8 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
                 if (fileSum.GetBin(i) > 0.0 && modelSum.GetBin(i) > 0.0)
                     bins.add(modelSum.GetBin(i), fileSum.GetBin(i));
         }
-        if (items.n > 0)
-            out.fit = ChainFitQuality{items.n, bins.n, items.chi, bins.chi, items.meanLog(), bins.meanLog()};
+        if (items.count > 0)
+            out.fit = ChainFitQuality{items.count, bins.count, items.chi2, bins.chi2, items.meanLogDif(), bins.meanLogDif()};
     }
     return out;
 }
@@ -310,21 +334,13 @@ ChainPlotFrame ChainFrame(const CrossSectionChainRequest& request, const CrossSe
     ChainPlotFrame f;
     const int plotType = request.chain.plotType;
     if (request.twoDimensional) {
-        f.frameBottom = 900;
-        f.scaleMode = 2;
-        f.yLog = false;
-        f.xMin = chains.mapXMin - 0.4;
-        f.xMax = chains.mapXMax + 0.4;
-        f.yMin = chains.mapYMin - 0.4;
-        f.yMax = chains.mapYMax + 0.4;
+        f = chains.map.frame(plotType, request.chain.functionOf, 0.4, 0.4);
         if (request.mechanism == 3) {
             f.xMin = plotType <= 2 ? 2.0 : plotType == 3 ? -10.0 : -70.0;
             f.xMax = projectileX + 1.0;
             f.yMin = 2.0;
             f.yMax = projectileY + 1.0;
         }
-        f.xTitle = ChainAxisTitle(plotType);
-        f.yTitle = ChainAxisTitle(request.chain.functionOf);
         return f;
     }
     if (plotType <= 4) {

@@ -82,6 +82,18 @@ struct ChainPlotFrame {
     std::string xTitle, yTitle;
 };
 
+// The points of a nuclide map: x the chain value, y the running coordinate, half widths 0.5 (the plot's).
+// Room for kMaxChainMapPoints; further points are refused and full is set.
+struct ChainMap {
+    std::vector<double> x, y, value;
+    double xMin = 1000.0, xMax = -1000.0, yMin = 1e15, yMax = 0.0;
+    bool full = false;
+    bool add(double px, double py, double v);
+    // The map's frame: x from the smallest chain value - 0.4 to the largest + 0.4, y with the given
+    // margins below and above, titles of the plot type and of the running coordinate.
+    ChainPlotFrame frame(int plotType, int functionOf, double yBelow, double yAbove) const;
+};
+
 struct CrossSectionChainPlot {
     int methods = 1;               // with the user file
     int curvesPerChain = 1;
@@ -90,11 +102,7 @@ struct CrossSectionChainPlot {
     std::vector<ChainCurve> curves;   // chain x curvesPerChain + method
     double valueMin = 1e15, valueMax = 0.0;
     double coordinateMin = 1000.0, coordinateMax = -1000.0;
-    // Two-dimensional map of the first curve of every chain: x the chain value, y the coordinate, half
-    // widths 0.5.
-    std::vector<double> mapX, mapY, mapValue;
-    double mapXMin = 1000.0, mapXMax = -1000.0, mapYMin = 1e15, mapYMax = 0.0;
-    bool mapFull = false;
+    ChainMap map;   // the two-dimensional map of the first curve of every chain
     // Summary curves (plot types 5..8), one per method.
     std::vector<distribution> summaries;
     std::vector<std::string> summaryNames;
@@ -116,6 +124,9 @@ CrossSectionChainPlot CrossSectionChains(const CrossSectionChainRequest& request
 // projectile's coordinates in the chain frame (plot type, function-of) mark Coulomb-fission maps.
 ChainPlotFrame ChainFrame(const CrossSectionChainRequest& request, const CrossSectionChainPlot& chains,
                           double projectileX, double projectileY);
+
+// "Z=16-20 odd" or "Z=18": the chain letter of the plot type with the chain values drawn.
+std::string ChainRangeLabel(const CrossSectionChainRequest& request, const CrossSectionChainPlot& plot);
 
 // "CS file versus AA-\"ZefFus\"": the title of the fit-quality box.
 std::string ChainFitTitle();

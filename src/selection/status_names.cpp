@@ -40,4 +40,14 @@ const char* StatusNameTable(int index)
     return index < kDisplayNameCount ? kDisplayNames[index] : NuclideStatusKey(index - kDisplayNameCount);
 }
 
+bool HasSecondDecayMode(int status)
+{
+    switch (status) {
+    case 4: case 6: case 7: case 9: case 10: case 12: case 13: case 14: case 17: case 18:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace zefo

@@ -2,6 +2,7 @@
 
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
+#include "nucdata/Celement.h"
 #include "numerics/distribution.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/prefragment/Fireball.h"

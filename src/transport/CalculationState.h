@@ -22,6 +22,7 @@ class Fireball;
 class distribution;
 class CalculatedFragmentStore;
 class Ccalc;
+class Celement;
 class ChargeStateOptimization;
 class EPAX;
 struct CrossSectionFlags;
@@ -119,6 +120,9 @@ struct CalculationState {
     ReactionCaches reactionCaches;
     // The gamma detector at the end of the line (transport/s_gamma_detector.h); made on first use.
     std::unique_ptr<s_gamma_detector> gammaDetector;
+    // The nucleus a two-dimensional plot window picked for the next isomeric gamma plot, which shows its
+    // rays only and then clears it; null for all nuclei.
+    std::unique_ptr<Celement> isomerFilter;
     // The flags that the fragment transport's driver and block steps share while a fragment is carried.
     TransportFlags transportFlags;
     // The working distributions of the block steps (transport/block_steps.h), kept so that the steps of

@@ -20,13 +20,15 @@ int chargeAt(const Ccalc& entry, int block, int count)
 int CompareCalculatedSettings(int a, int b)
 {
     const CalculatedFragmentStore& store = CalculatedFragments();
-    const Ccalc& x = store.Entry(a);
-    const Ccalc& y = store.Entry(b);
+    return CompareCalculatedSettings(store.Entry(a), store.Entry(b), CurrentOptions().option.rigidityBlockCount());
+}
+
+int CompareCalculatedSettings(const Ccalc& x, const Ccalc& y, int count)
+{
     if (const int s = Sign(x.GetZ() - y.GetZ()))
         return s;
     if (const int s = Sign(x.GetN() - y.GetN()))
         return s;
-    const int count = CurrentOptions().option.rigidityBlockCount();
     for (int i = 0; i < count; ++i)
         if (const int s = Sign(chargeAt(x, i, count) - chargeAt(y, i, count)))
             return s;

@@ -4,6 +4,7 @@
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_chains.h"
+#include "numerics/fit_quality.h"
 #include "views/remaining_time.h"
 
 #include <algorithm>
@@ -16,18 +17,7 @@ namespace {
 constexpr double kNegligible_mb = 1e-50;   // cross sections below count as 0
 constexpr int kPointWait_ms = 200;
 
-struct Sums {
-    int count = 0;
-    double chi2 = 0.0;
-    double logDif = 0.0;
-    void add(double model, double data)
-    {
-        ++count;
-        chi2 += (model - data) * (model - data) / data;
-        logDif += std::fabs(std::log10(model) - std::log10(data));
-    }
-    double meanLogDif() const { return count > 0 ? logDif / count : 0.0; }
-};
+using Sums = ModelDataComparison;
 
 double clampedCrossSection(double value)
 {

@@ -56,7 +56,8 @@ public:
     virtual void UpdateMenuTexts() = 0;
     // A whole area was calculated: show how long it took (whole seconds).
     virtual void ShowElapsedTime(int seconds) = 0;
-    // The chart forgets a double click that waits to be taken.
+    // The chart forgets the information window its right click waits to open (the calculation was
+    // cancelled).
     virtual void ForgetPendingChartClick() = 0;
     // A clock in seconds, for the elapsed time.
     virtual double ClockSeconds() = 0;

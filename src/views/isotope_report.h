@@ -2,10 +2,21 @@
 // Pieces of the text of the isotope information window that need no window: the template widths for a
 // number of calculated settings, the number-format switch of the result table, the branching text and
 // the lines of the special cases of a nucleus without settings.
+#include "nucdata/ReactionPartners.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zefo {
+
+class Ccalc;
+class Celement;
+class CalculatedFragmentStore;
+struct CalculationState;
+struct LineSetup;
+struct NuclearData;
+struct Options;
 
 namespace IsotopeReport {
 
@@ -33,6 +44,50 @@ std::string BranchingText(double firstModeRatio);
 // shown by the options), the special-case line; otherwise one blank line (`blank`).
 std::vector<std::string> TransmissionCaseLines(int status, bool noSettings, int mode, bool showUnbound,
                                                bool showUnknown, const std::string& blank);
+
+// The optional buttons of the window: which are made, and what they need.
+struct Buttons {
+    bool isomerChart = false;      // "Isomer (TEVAN)": the nucleus is in the isomer chart list
+    int isomerChartNumber = -1;    // its document number there
+    bool storedIsomers = false;    // "Isomer (ZEFO)": the isomer table holds a record of it
+    bool discovery = false;        // "Discovery": its discovery code is at least 1
+};
+
+// What the report reads: the options, the line with its result columns, the calculation (store of
+// calculated fragments and working fragment), the nuclear data and the reaction partners (for the fission
+// Q value). The database, isomer and half-life lookups use the tables installed in the program.
+struct Sources {
+    const Options& options;
+    LineSetup& setup;
+    CalculationState& calculation;
+    NuclearData& nuclear;
+    ReactionPartners partners;
+};
+
+struct Report {
+    Report();
+    Report(Report&&) noexcept;
+    ~Report();
+
+    std::vector<std::string> lines;       // markers included, tabs expanded
+    Buttons buttons;
+    std::vector<int> settings;            // store indexes of the listed settings, highest first
+    bool noSettings = false;
+    bool databaseFound = false;
+    std::unique_ptr<Ccalc> substitute;    // made when the store holds no setting of the nucleus
+    int blankLength = 100;                // template buffer lengths for the window (blanks + 1, dashes + 1)
+    int longestLine = 45;
+    // A copy of the first listed setting, or of the substitute: what "Transm.Analysis" opens on.
+    std::unique_ptr<Ccalc> first;
+};
+
+// Everything known about the nucleus as the lines of its information window: mode 0 full (settings, charge
+// states, result table, transmission remarks), mode 1 information only. In mode 0 without a stored setting
+// the working fragment, taken over by the nucleus, stands in for one; with charge states switched on it is
+// transported once through the line.
+Report Build(const Celement& nucleus, int mode, const Sources& sources);
+// The same with the contexts in force.
+Report Build(const Celement& nucleus, int mode);
 
 } // namespace IsotopeReport
 

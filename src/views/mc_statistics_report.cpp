@@ -1,5 +1,15 @@
 #include "views/mc_statistics_report.h"
 
+#include "beamline/BLOCK.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Stripper.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
+#include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/o_gate.h"
+#include "plot/TMyPlot.h"
+#include "transport/Ccalc.h"
+
 #include "base/number_text.h"
 #include "views/formatted_lines.h"
 
@@ -86,10 +96,11 @@ std::vector<std::string> Build(const Run& run)
     lines.push_back(blank);
     lines.push_back("_-" + WithoutDollars(run.title));
     lines.push_back(blank);
-    for (std::size_t i = 0; i < run.labels.size() && i < 3; ++i) {
+    for (std::size_t i = 0; i < run.labels.size(); ++i) {
+        if (!run.labels[i]) continue;
         std::string line = blank;
         if (i == 2) PutField(line, 0, "__");
-        PutField(line, 2, WithoutDollars(run.labels[i]), true);
+        PutField(line, 2, WithoutDollars(*run.labels[i]), true);
         lines.push_back(line);
     }
     lines.push_back(blank);
@@ -98,7 +109,7 @@ std::vector<std::string> Build(const Run& run)
     lines.push_back("_-#     Ion    Passed    Initial    Transmission         Z   N   tion   Q1   Q2  ...");
 
     const double overall = OverallTransmission(run);
-    const int started = run.blocks.empty() ? 0 : static_cast<int>(run.blocks.front().counters.c[0]);
+    const int started = run.blocks.empty() ? 0 : static_cast<int>(run.blocks.front().counters.P[0]);
     const int expected = static_cast<int>(started * overall * 0.01);
     std::string total = blank;
     PutField(total, 0, "_+All");
@@ -120,7 +131,7 @@ std::vector<std::string> Build(const Run& run)
             if (p < 100) lines.push_back(PercentLine("", 3, label, p));
         };
         if (block.optic) loss(2, "Angular acceptance");
-        if (block.counters.c[0] != block.counters.c[3]) loss(3, "Matrix");
+        if (block.counters.P[0] != block.counters.P[3]) loss(3, "Matrix");
         loss(4, "Slits");
         if (block.matter) {
             loss(5, "NoReacted");
@@ -137,6 +148,45 @@ std::vector<std::string> Build(const Run& run)
     }
     for (std::string& line : lines) line = ExpandTabs(line);
     return lines;
+}
+
+Run RunOfPlotWindow(const std::string& title, const std::array<std::optional<std::string>, 3>& labels,
+                    const TMyPlot* firstPlot, BeamLine& line, const std::array<o_gate, 4>& gates,
+                    bool insideBounds)
+{
+    Run run;
+    run.title = title;
+    run.labels = labels;
+    run.insideBounds = insideBounds;
+    const BLOCK* last = nullptr;
+    for (int j = 0; firstPlot && j < firstPlot->GetTransPlotCount(); ++j) {
+        const MC_TransPlot* entry = firstPlot->GetTransPlot(j);
+        const Ccalc* fragment = entry ? entry->Fragment() : nullptr;
+        if (!fragment) continue;
+        if (j == 0) last = entry->lastBlock;
+        run.isotopes.push_back({fragment->Name(), entry->passedEvents, entry->startedEvents, fragment->GetZ(),
+                                fragment->GetN(), fragment->GetMechanism(), fragment->ChargeStates()});
+    }
+    if (!last) last = line.LastBlockOfLine();
+    BLOCK_Cible* target = line.TargetBlock();
+    const BLOCK* stripper = line.StripperAsBlock();
+    for (BLOCK* b = target; b; b = NextEnabledBlockSkipFit(b)) {
+        BlockCounters block;
+        block.name = b->GetName();
+        block.counters = b->GetLossCounters();
+        block.optic = b->IsOptic();
+        block.matter = b->IsMatter() || b->IsType11();
+        block.stripper = b == stripper;
+        if (block.stripper) block.thickness = line.StripperBlock()->Material().GetThicknessUnit3();
+        run.blocks.push_back(std::move(block));
+        if (b == last) break;
+    }
+    for (int i = 0; target && i < 4; ++i)
+        if (gates[static_cast<std::size_t>(i)].IsSet()) {
+            run.gates.push_back(target->TargetLossCounters(i));
+            run.gateNumbers.push_back(i);
+        }
+    return run;
 }
 
 } // namespace zefo::MonteCarloStatsReport

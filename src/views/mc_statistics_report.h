@@ -4,10 +4,16 @@
 // kind of loss, then the filter gates.
 #include "beamline/mc_event_counters.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zefo {
+
+class BeamLine;
+class o_gate;
+class TMyPlot;
 
 namespace MonteCarloStatsReport {
 
@@ -42,7 +48,7 @@ struct BlockCounters {
 
 struct Run {
     std::string title;                 // the plot window's title
-    std::vector<std::string> labels;   // up to three
+    std::array<std::optional<std::string>, 3> labels;   // those the window has
     std::vector<IsotopeRow> isotopes;
     std::vector<BlockCounters> blocks; // from the target block to the run's last block
     std::vector<MCEventCounters> gates;   // the set filter gates, in order (index kept in `gateNumbers`)
@@ -55,6 +61,14 @@ double OverallTransmission(const Run& run);
 
 // All lines of the window, markers included, tabs expanded.
 std::vector<std::string> Build(const Run& run);
+
+// The run as a Monte Carlo plot window holds it: its title and labels, the isotopes of its first plot
+// (null: none) with their event counts, the loss counters of every block from the target along the enabled
+// blocks (fitting constraints passed over) up to the run's last block, and the target's counters of each
+// set gate.
+Run RunOfPlotWindow(const std::string& title, const std::array<std::optional<std::string>, 3>& labels,
+                    const TMyPlot* firstPlot, BeamLine& line, const std::array<o_gate, 4>& gates,
+                    bool insideBounds);
 
 } // namespace MonteCarloStatsReport
 

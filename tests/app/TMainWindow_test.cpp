@@ -340,7 +340,7 @@ TEST(TMainWindow, ViewsAreLaidOutAndTheOptionalOnesComeAndGoWithTheirToggles)
     ASSERT_TRUE(app.InitInstance());
     TFrame* frame = app.Frame();
     frame->showNormal();
-    frame->resize(1000, 700);
+    frame->resize(2000, 900);   // room for the scheme's eight chart cells beside the overview
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     ScriptedMainWindow* w = app.window();
     const TShowSetup& panel = *w->setupPanel();

@@ -13,8 +13,10 @@
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "support/test_support.h"
+#include "views/ui/TIsoTable.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -157,10 +159,13 @@ private:
 
 // The program started on the shipped data, its frame shown, what the start posted done and the message
 // boxes of the start forgotten.
+// A pick on the chart that a test starts is cancelled as a user's right click would (tests that pick script
+// their own clicks first).
 struct StartedProgram {
     AppFixture f;
     RecordedFiles files;
     std::unique_ptr<ScriptedApp> app;
+    QTimer pickCanceller;
     StartedProgram()
     {
         f.installData();
@@ -169,6 +174,11 @@ struct StartedProgram {
             ADD_FAILURE() << "the program did not start";
         QCoreApplication::processEvents();
         f.hooks.messages.clear();
+        QObject::connect(&pickCanceller, &QTimer::timeout, [this] {
+            if (TIsoTable* chart = window() ? window()->chart() : nullptr; chart && chart->Picking())
+                QTest::mouseClick(chart->viewport(), Qt::RightButton);
+        });
+        pickCanceller.start(5);
     }
     TFrame* frame() const { return app->Frame(); }
     ScriptedMainWindow* window() const { return app->window(); }

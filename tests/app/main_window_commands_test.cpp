@@ -81,8 +81,8 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     };
     const Row rows[] = {
         {18912, "TPlotCS2DB_Dlg", 18333, {Send, Menu}},                   // the maps ask their plot type
-        {18907, "PlotCrossSectionSystematicsQ(2)", 18907, {Send, Menu}},   // one handler, a mode each
-        {8907, "PlotCrossSectionsVersus(2)", 8907, {Send, Menu}},
+        {18907, "TPlotCS2QgDlg", 18332, {Send, Menu}},   // the chain plots ask their set-up dialogs
+        {8907, "TPlotCS_SystematicsDlg", 18334, {Send, Menu}},
         // The cross-section plot of fragmentation asks its set-up dialog first.
         {9488, "TPlotCSnewDlg", 18823, {Send}},                            // sent by a dialog only
         {18901, "TPlotCSnewDlg", 18823, {Send}},

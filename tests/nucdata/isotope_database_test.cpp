@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -222,6 +223,39 @@ TEST(FindIsomerRecords, CountsTheStatesAndPositionsOnTheChosenOne)
     }
 }
 
+TEST(IsomerTableNuclei, EveryNucleusWithRecordsOnceAndTheCurrentRecordKept)
+{
+    ScopedSession state;
+    test::TempDir dir;
+    // 6He, 178Hf twice, 180Ta, and 254No (Z 102 carries into the millions of its key).
+    const long keys[] = {6020000, 178720000, 178720002, 180730000, 254000000 + 1020000 + 1};
+    std::vector<std::vector<std::string>> records;
+    for (long key : keys)
+        records.push_back({std::to_string(key)});
+    ASSERT_TRUE(test::InstallIsomerTable(dir / "isomer.dbf", records));
+    DBF& table = *Global().nuclear.isomerTable;
+    ASSERT_EQ(d_getrec(table, 3), kDbfOk);
+    EXPECT_EQ(IsomerTableNuclei(), (std::vector<int>{2004, 72106, 73107, 102152}));
+    EXPECT_EQ(table.recordNumber, 3);
+}
+
+TEST(IsomerTableNuclei, AgreesWithTheSearchOnTheInstallationTable)
+{
+    ScopedSession state;
+    Session& g = state.state();
+    g.nuclear.isomerTable = std::make_unique<DBF>((test::SourceDataDir() / "isomer.dbf").string());
+    g.nuclear.isomerTable->openReadOnly = true;
+    ASSERT_EQ(d_open(*g.nuclear.isomerTable), kDbfOk);
+    const std::vector<int> nuclei = IsomerTableNuclei();
+    ASSERT_GT(nuclei.size(), 100u);
+    for (int Z = 1; Z <= 118; ++Z)
+        for (int N = std::max(0, Z / 2); N <= 2 * Z + 40; ++N) {
+            int state = 1;
+            const bool listed = std::binary_search(nuclei.begin(), nuclei.end(), Z * 1000 + N);
+            ASSERT_EQ(listed, FindIsomerRecords(Celement(Z, N, 0, 0), state) > 0) << Z << " " << N;
+        }
+}
+
 TEST(HalfLifeFromDatabase, TheInstallationTable)
 {
     // The shipped tables (NUBASE2020 half-lives, AME2020 energies): a few nuclei across the chart.
@@ -260,5 +294,33 @@ TEST(HalfLifeFromDatabase, TheInstallationTable)
         EXPECT_NEAR(value, row.value, 1e-9 * std::abs(row.value));
         int chosen = 1;
         EXPECT_EQ(FindIsomerRecords(nucleus, chosen), row.isomers);
+    }
+}
+
+TEST(FindIsomerRecords, KeysOfHeavyNucleiDoNotCountForTheirNeighbours)
+{
+    // 254No (Z = 102) has the keys 254 * 1000000 + 102 * 10000 + E, those of A = 255 with Z = 2: the A and
+    // Z fields tell them apart. A record without them is still taken by its key.
+    ScopedSession state;
+    test::TempDir dir;
+    ASSERT_TRUE(test::InstallIsomerTable(dir / "isomer.dbf", {{"255020050", "254", "102"},
+                                                             {"255020100", "255", "2"},
+                                                             {"255020200", "254", "102"},
+                                                             {"255020300", "", ""}}));
+    const struct { const char* what; Celement nucleus; int count; long firstKey, secondKey; } rows[] = {
+        {"254No", Celement(102, 152, 0, 0), 3, 255020050, 255020200},
+        {"A = 255, Z = 2", Celement(2, 253, 0, 0), 2, 255020100, 255020300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        int chosen = 1;
+        EXPECT_EQ(FindIsomerRecords(row.nucleus, chosen), row.count);
+        std::string key;
+        d_getfld(*Global().nuclear.isomerTable, 1, key);
+        EXPECT_EQ(std::stol(key), row.firstKey);
+        chosen = 2;
+        ASSERT_EQ(FindIsomerRecords(row.nucleus, chosen), row.count);
+        d_getfld(*Global().nuclear.isomerTable, 1, key);
+        EXPECT_EQ(std::stol(key), row.secondKey);
     }
 }

@@ -433,3 +433,31 @@ TEST(DBF, AppendOnAFullDiskIsReportedAndTheTableStaysReadable)
     ASSERT_EQ(d_addrec(t.table), kDbfOk);
     EXPECT_EQ(t.table.recordCount, 4);
 }
+
+TEST(DBF, UndoingAnAppendPutsTheFileBackByteForByte)
+{
+    OpenTable t;
+    ASSERT_EQ(d_getrec(t.table, 2), kDbfOk);
+    EXPECT_EQ(d_undoadd(t.table), kDbfNoRecord);   // nothing appended yet
+    const std::string before = test::ReadFile(t.file);
+
+    // A written new record (which also stamps the header) is taken back with the header of before.
+    ASSERT_EQ(d_addrec(t.table), kDbfOk);
+    ASSERT_EQ(d_putfld(t.table, 1, "99999"), kDbfOk);
+    ASSERT_EQ(d_putrec(t.table, t.table.recordNumber), kDbfOk);
+    ASSERT_NE(test::ReadFile(t.file), before);
+    ASSERT_EQ(d_undoadd(t.table), kDbfOk);
+    EXPECT_TRUE(test::ReadFile(t.file) == before) << "the file changed";
+    EXPECT_EQ(t.table.recordCount, 3);
+    EXPECT_EQ(t.table.recordNumber, 2);
+    EXPECT_EQ(trimmed(field(t.table, 1)), "26030");
+    EXPECT_EQ(d_undoadd(t.table), kDbfNoRecord);   // once only
+
+    // A sort rewrites the table: the append before it can no longer be taken back.
+    ASSERT_EQ(d_addrec(t.table), kDbfOk);
+    ASSERT_EQ(d_putfld(t.table, 1, "1001"), kDbfOk);
+    ASSERT_EQ(d_putrec(t.table, t.table.recordNumber), kDbfOk);
+    ASSERT_EQ(d_sorting(t.table), kDbfOk);
+    EXPECT_EQ(d_undoadd(t.table), kDbfNoRecord);
+    EXPECT_EQ(keysOnDisk(t.file), (std::vector<std::string>{"1001", "6006", "26030", "82126"}));
+}

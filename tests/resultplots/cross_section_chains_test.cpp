@@ -260,19 +260,19 @@ TEST(CrossSectionChains, TheMapKeepsItsFirstTenThousandPoints)
     CrossSectionChainRequest r = fragmentation(10, 120, 2);
     r.twoDimensional = true;
     const CrossSectionChainPlot plot = CrossSectionChains(r, models);
-    EXPECT_TRUE(plot.mapFull);
-    EXPECT_EQ(plot.mapX.size(), static_cast<std::size_t>(kMaxChainMapPoints));
-    EXPECT_EQ(plot.mapY.size(), plot.mapValue.size());
+    EXPECT_TRUE(plot.map.full);
+    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxChainMapPoints));
+    EXPECT_EQ(plot.map.y.size(), plot.map.value.size());
     // Every point of the map carries its chain value and coordinate.
-    EXPECT_EQ(plot.mapX.front(), 10.0);
-    EXPECT_EQ(plot.mapY.front(), 0.0);   // N = -48 .. -1 name no nucleus
+    EXPECT_EQ(plot.map.x.front(), 10.0);
+    EXPECT_EQ(plot.map.y.front(), 0.0);   // N = -48 .. -1 name no nucleus
 
     FakeChainModels small;
     CrossSectionChainRequest r2 = fragmentation(10, 20, 2);
     r2.twoDimensional = true;
     const CrossSectionChainPlot map = CrossSectionChains(r2, small);
-    EXPECT_FALSE(map.mapFull);
-    EXPECT_EQ(map.mapX.size(), 11u * 9u);
+    EXPECT_FALSE(map.map.full);
+    EXPECT_EQ(map.map.x.size(), 11u * 9u);
     const ChainPlotFrame frame = ChainFrame(r2, map, 0, 0);
     EXPECT_EQ(frame.frameBottom, 900);
     EXPECT_EQ(frame.scaleMode, 2);

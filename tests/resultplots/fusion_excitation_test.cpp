@@ -1,5 +1,16 @@
 #include "resultplots/fusion_excitation.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "resultplots/cross_section_models.h"
+#include "session/Session.h"
+#include "settings/sample_documents.h"
+#include "support/installed_session.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -217,6 +228,40 @@ TEST(FusionExcitationProgress, RemainingTimeFallsFromThreeTimesTheLinearEstimate
     EXPECT_EQ(ExcitationRemainingTime(5, 10, 50.0), "it remains 00:02:20");
     // i = 1 of n = 100 after 2000 s: 101 x 2000 x 2.98 = 601960 s = 167 h 12 min 40 s.
     EXPECT_EQ(ExcitationRemainingTime(1, 100, 2000.0), "it remains 167:12:40");
+}
+
+} // namespace
+} // namespace zefo
+
+namespace zefo {
+namespace {
+
+// The program's models for 48Ca on the beryllium target of the sample: the fusion curves follow the
+// reaction's fields and one evaporation run of 57Cr feeds the residue.
+TEST(FusionExcitationModelsInForce, CurvesComeFromTheReactionAndTheEvaporationRun)
+{
+    test::InstalledSession installed;
+    Session& s = installed.state();
+    MakeSampleState(s);
+    Compound& target = CurrentBeamLine(s.lineSetup).TargetBlock()->Material();
+    const Celement residue(24, 30, 24, 0);   // 54Cr: three neutrons from 57Cr
+    FusionExcitationModelsInForce models(s.options, *s.lineSetup.projectile, target, residue, 1, 24);
+    const FusionPointValues v = models.AtCmEnergy(30.0);
+    const ReactionNew& r = models.reaction();
+    EXPECT_NEAR(r.Ecm, 30.0, 1e-9);
+    EXPECT_EQ(v.bassClassic_mb, r.sigmaBass[1]);
+    EXPECT_EQ(v.kox_mb, r.sigmaKox);
+    EXPECT_GT(v.compoundFormation_mb, 0.0);
+    EXPECT_NEAR(v.excitation_MeV, 30.0 + r.Q, 1e-9);
+    // 30 MeV in the centre of mass of 48Ca + 9Be: E_lab = 30 (48 + 9) / 9 MeV = 3.96 MeV/u.
+    EXPECT_NEAR(v.beamEnergy_MeVu, 30.0 * (48.0 + 9.0) / 9.0 / 48.0, 0.01);
+
+    const EvaporationSettingsGroup before = EvaporationSettingsGroupOf(s.options.values);
+    const ResidueValues out = models.Residue(30.0, 100.0);
+    EXPECT_GT(out.residue_mb, 0.0);
+    EXPECT_LT(out.residue_mb, 100.0);
+    EXPECT_LE(out.fission_mb, 100.0);
+    EXPECT_TRUE(EvaporationSettingsGroupOf(s.options.values) == before);   // the run's switches are given back
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 namespace zefo {
 namespace {
 
-MCEventCounters Counters(double c0, double c1, double l1)
+MCEventCounters Counters(int c0, int c1, int l1)
 {
     MCEventCounters counters;
-    counters.c[0] = c0;
-    counters.c[1] = c1;
-    counters.l[1] = l1;
+    counters.P[0] = c0;
+    counters.P[1] = c1;
+    counters.L[1] = l1;
     return counters;
 }
 
@@ -27,13 +27,13 @@ TEST(MCCounterPercentageTest, Kinds)
 {
     MCEventCounters counters = Counters(200, 50, 150);
     EXPECT_DOUBLE_EQ(MCCounterPercentage(counters, 1), 25.0);
-    counters.c[4] = 80;
-    counters.l[4] = 20;
+    counters.P[4] = 80;
+    counters.L[4] = 20;
     EXPECT_DOUBLE_EQ(MCCounterPercentage(counters, 4), 75.0);
-    counters.l[5] = 5;   // losses without survivors counted
+    counters.L[5] = 5;   // losses without survivors counted
     EXPECT_DOUBLE_EQ(MCCounterPercentage(counters, 5), 100.0);
-    counters.c[6] = 3;
-    counters.l[6] = 3;
+    counters.P[6] = 3;
+    counters.L[6] = 3;
     EXPECT_DOUBLE_EQ(MCCounterPercentage(counters, 6), 0.0);
     EXPECT_DOUBLE_EQ(MCCounterPercentage(counters, 2), 100.0);   // nothing lost
     EXPECT_DOUBLE_EQ(MCCounterPercentage(Counters(0, 0, 4), 1), 0.0);
@@ -80,14 +80,14 @@ TEST(MonteCarloStatsReportTest, BlocksShowOnlyTheirLossesAndSkipAnEmptyStripper)
 {
     MonteCarloStatsReport::Run run;
     run.title = "Monte $Carlo$";
-    run.labels = {"a$b", "second", "third"};
+    run.labels = {std::string("a$b"), std::string("second"), std::string("third")};
     run.isotopes = {{"132Sn", 50, 200, 50, 82, 1, {50}}};
     MonteCarloStatsReport::BlockCounters target{"Target", Counters(200, 100, 100), false, true, false, 0};
-    target.counters.c[5] = 200;
-    target.counters.l[5] = 100;
+    target.counters.P[5] = 200;
+    target.counters.L[5] = 100;
     MonteCarloStatsReport::BlockCounters stripper{"Stripper", Counters(100, 100, 0), false, true, true, 0};
     MonteCarloStatsReport::BlockCounters quiet{"D1", Counters(100, 100, 0), true, false, false, 0};
-    quiet.counters.c[3] = 100;
+    quiet.counters.P[3] = 100;
     run.blocks = {target, stripper, quiet};
     run.gates = {Counters(100, 50, 50)};
     run.gateNumbers = {2};

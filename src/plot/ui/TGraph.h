@@ -132,6 +132,7 @@ public:
     static constexpr int kCmRun = 12053, kCmRunPaused = 12054, kCmRunContinue = 12055;
     static constexpr int kCmPauseRun = 7451;
     static constexpr int kCmUnzoom = 12755;
+    static constexpr int kCmMonteCarloStatistics = 12074;
     static constexpr int kEditPeakDialog = 11300;
     int mouseArm = 0;
     int rubberPlot = -1;
@@ -183,6 +184,8 @@ public:
     void CmFontLarger();
     void CmFontSmaller();
     void CmDistributionStatistics();
+    // The Monte Carlo statistics window of this window's run (losses by block), a child of this window.
+    void CmMonteCarloStatistics();
     void CmSaveText();
     void CmSavePeaks();
     // The first plot's cell grid as a spectrum file: the laboratory text format over channels (filter 1)

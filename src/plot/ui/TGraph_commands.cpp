@@ -64,7 +64,8 @@ void TGraph::addWindowCommands()
         .on(12058, this, &TGraph::CmCalibrations)
         .on(12061, this, &TGraph::CmZScale)
         .on(12067, this, &TGraph::CmEllipseSigmas)
-        .on(12069, this, &TGraph::CmContour);
+        .on(12069, this, &TGraph::CmContour)
+        .on(kCmMonteCarloStatistics, this, &TGraph::CmMonteCarloStatistics);
     // Commands of dialogs and windows this build does not have.
     struct Missing {
         int id;
@@ -74,7 +75,6 @@ void TGraph::addWindowCommands()
     static constexpr Missing kMissing[] = {
         {12072, "TTableOfNuclidesOptDlg", 11303},
         {12073, "TGammaPlotDlg", 5801},
-        {12074, "TShowMCtrans", 12074},
     };
     for (const Missing& command : kMissing)
         table.on(command.id, [this, command] { NotAvailable(command.dialogClass, command.resource); });

@@ -95,21 +95,21 @@ private:
     std::unique_ptr<FissileNucleus> m_savedCache;
 };
 
-// The abrasion-ablation range of a plot that computes many nuclei: asked once, down to Z = 130's
-// neighbours; the caller mode goes back to 1 on every way out, the last Z only while a fit runs.
+// The abrasion-ablation range of a plot that computes many nuclei: the question is asked once and the
+// range reaches the heaviest elements; the caller mode goes back to 1 on every way out, the last Z stays.
 class AbrasionRangeGuard {
 public:
-    AbrasionRangeGuard(s_abrasion_range& range, int callerMode, int lastZ) : m_range(range), m_savedLastZ(range.lastZ)
+    AbrasionRangeGuard(s_abrasion_range& range, int callerMode, int lastZ) : m_range(range)
     {
         range.callerMode = callerMode;
         range.lastZ = lastZ;
     }
     ~AbrasionRangeGuard() { m_range.callerMode = 1; }
-    int savedLastZ() const { return m_savedLastZ; }
+    AbrasionRangeGuard(const AbrasionRangeGuard&) = delete;
+    AbrasionRangeGuard& operator=(const AbrasionRangeGuard&) = delete;
 
 private:
     s_abrasion_range& m_range;
-    int m_savedLastZ;
 };
 
 Compound* targetMaterial(LineSetup& setup)
@@ -133,24 +133,6 @@ void presetFusionLimits(Session& session, int mode)
     o.plotRange[s_plot_range::kFile] = 0;
 }
 
-std::string chainText(const CrossSectionChainRequest& r, const CrossSectionChainPlot& plot)
-{
-    std::string text = ChainLetter(r.chain.plotType);
-    const int lower = r.range[s_plot_range::kLower];
-    const int upper = r.range[s_plot_range::kUpper];
-    if (plot.chainValues.size() > 1) {
-        text += format("=%d-%d", lower, upper);
-        const int selection = r.range[s_plot_range::kSelection];
-        if (selection == 1)
-            text += " odd";
-        else if (selection == 2)
-            text += " even";
-    } else {
-        text += format("=%d", plot.chainValues.empty() ? lower : plot.chainValues.front());
-    }
-    return text;
-}
-
 void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& r,
                const CrossSectionChainPlot& plot, int region)
 {
@@ -160,7 +142,7 @@ void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& 
     const bool fission = mechanism >= 2;
     Compound* target = targetMaterial(setup);
     const std::string beam = setup.projectile ? setup.projectile->Name() : std::string("?");
-    const std::string chains = chainText(r, plot);
+    const std::string chains = ChainRangeLabel(r, plot);
     std::string label0;
     if (mechanism == 1 && setup.fusion) {
         label0 = beam + " + " + (target ? target->FormulaText(3) : std::string()) + " -> " +
@@ -245,7 +227,7 @@ void setLabels(TGraph& graph, Session& session, const CrossSectionChainRequest& 
                         f.Fission_FisPostScissionEvaporation ? "Yes" : "No", f.Fission_N0, f.Fission_dU0, f.Fission_C0,
                         f.Fission_N1, f.Fission_dU1, f.Fission_C1);
     }
-    if (plot.mapFull)
+    if (plot.map.full)
         label2 = kChainMapFullText;
     graph.SetLabel(label1.c_str(), 1);
     graph.SetLabel(label2.c_str(), 2);
@@ -261,9 +243,9 @@ void fillPlot(TGraph& graph, const CrossSectionChainRequest& r, const CrossSecti
     if (r.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, false, true,
                    false);
-        const std::vector<double> half(plot.mapX.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.mapX.size()), plot.mapX.data(), half.data(), plot.mapY.data(),
-                       half.data(), plot.mapValue.data(), true, kPlotChart, nullptr, nullptr);
+        const std::vector<double> half(plot.map.x.size(), 0.5);
+        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
+                       half.data(), plot.map.value.data(), true, kPlotChart, nullptr, nullptr);
         p.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
         p.SetYBand(0.5, projectileY);
         p.SetChainKinds(r.chain.plotType, r.chain.functionOf);
@@ -273,26 +255,7 @@ void fillPlot(TGraph& graph, const CrossSectionChainRequest& r, const CrossSecti
     } else if (r.chain.plotType <= 4) {
         p.SetFrame(0, 1000, 1000, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, frame.yLog,
                    true, false);
-        std::vector<const distribution*> sets;
-        std::vector<const char*> names;
-        std::vector<double> weights;
-        for (const ChainCurve& c : plot.curves) {
-            sets.push_back(&c.values);
-            names.push_back(c.name.c_str());
-            weights.push_back(c.weight);
-        }
-        // Straight lines between the nuclei: a line stops where a chain has no value.
-        p.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 0, true, 0,
-                              true);
-        // Curves of weight 0 are not attached: the error distributions follow the attached order.
-        int attached = 0;
-        for (const ChainCurve& c : plot.curves) {
-            if (!(c.weight > 0.0))
-                continue;
-            if (c.errors)
-                p.SetReferenceDistribution(attached, &*c.errors);
-            ++attached;
-        }
+        AttachChainCurves(p, plot.curves);
         p.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
     } else {
         p.SetFrame(0, 1000, 1000, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, frame.yLog,
@@ -327,6 +290,47 @@ const char* FissionBarrierModelName(int model)
 bool inRegion(int region, int mask, int k) { return region == k || (region == 3 && (mask >> k & 1)); }
 
 } // namespace
+
+void AttachChainCurves(TMyPlot& plot, const std::vector<ChainCurve>& curves)
+{
+    std::vector<const distribution*> sets;
+    std::vector<const char*> names;
+    std::vector<double> weights;
+    for (const ChainCurve& c : curves) {
+        sets.push_back(&c.values);
+        names.push_back(c.name.c_str());
+        weights.push_back(c.weight);
+    }
+    // Straight lines between the nuclei: a line stops where a chain has no value.
+    plot.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), weights.data(), 0, true, 0,
+                             true);
+    // Curves of weight 0 are not attached: the error distributions follow the attached order.
+    int attached = 0;
+    for (const ChainCurve& c : curves) {
+        if (!(c.weight > 0.0))
+            continue;
+        if (c.errors)
+            plot.SetReferenceDistribution(attached, &*c.errors);
+        ++attached;
+    }
+}
+
+CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods)
+{
+    const Options& o = session.options;
+    CrossSectionChainRequest request;
+    request.mechanism = mechanism;
+    request.chain = o.plotChain;
+    request.range = o.plotRange;
+    request.methods = methods;
+    const CSfile* file = session.nuclear.crossSectionFile.get();
+    if (file && file->ShowCSinPlot && o.option.Display_CrossSection_FitFile == 1 && file->Count(mechanism, 0) > 0)
+        request.userFile = file;
+    request.abrasionAblationShown = o.option.Display_AA_show != 0;
+    request.twoDimensional = o.plotDimension == 1;
+    request.abrasionRegionMask = o.option.AbrasionFission_HML;
+    return request;
+}
 
 TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const CrossSectionPlotServices& services)
 {
@@ -439,18 +443,8 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     }
     }
 
-    CrossSectionChainRequest request;
-    request.mechanism = mechanism;
-    request.chain = o.plotChain;
-    request.range = range;
-    request.methods = methods;
-    const CSfile* file = session.nuclear.crossSectionFile.get();
-    if (file && file->ShowCSinPlot && o.option.Display_CrossSection_FitFile == 1 && file->Count(mechanism, 0) > 0)
-        request.userFile = file;
-    request.abrasionAblationShown = o.option.Display_AA_show != 0;
-    request.twoDimensional = o.plotDimension == 1;
+    CrossSectionChainRequest request = ChainRequestInForce(session, mechanism, methods);
     request.coulombDifferential = mechanism == 3 && memory.coulombDifferential == 1;
-    request.abrasionRegionMask = o.option.AbrasionFission_HML;
 
     if (mechanism == 3 && setup.projectile)   // fills the fission cache
         (void)model.CrossSection(setup.projectile->GetZ() / 2, setup.projectile->GetN() / 2, -1, true);
@@ -520,7 +514,8 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const int Z = fragment ? std::min(fragment->GetZ(), fusion.GetZ()) : fusion.GetZ();
     const int A = fragment ? std::min(fragment->GetA(), fusion.GetA()) : fusion.GetA();
     const Celement residue(Z, A - Z, Z, 0);
-    o.abrasionRange.lastZ = Z;
+    o.abrasionRange.lastZ = Z;   // kept after the command
+    o.abrasionRange.callerMode = 2;
 
     FusionExcitationRequest request;
     request.residueSwitch = residueSwitch;
@@ -580,7 +575,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     if (fileSwitch > 0 && residueSwitch > 0) {
         const std::filesystem::path file =
             std::filesystem::path(o.paths.userFolder) / "CrossSections" / o.fusionPlot.fileName;
-        ExcitationFileHeader header{setup.projectile->Name(), target->GetElementZ(0) + target->IngredientN(0), target->FormulaText(0),
+        ExcitationFileHeader header{setup.projectile->Name(), target->GetElementZ(0) + target->IngredientN(0), target->FormulaText(-1),
                                     residue.Name()};
         std::string error;
         if (!WriteExcitationFile(file, ExcitationFileText(header, request, curves), &error))

@@ -9,12 +9,16 @@
 // the half-built window. The fission-calculation mode and the Coulomb-fission cache pair that the command
 // changes for its run are put back on every way out.
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace zefo {
 
+struct ChainCurve;
 class CrossSectionChainModels;
+class TMyPlot;
+struct CrossSectionChainRequest;
 class FusionExcitationModels;
 class Session;
 class TGraph;
@@ -34,6 +38,13 @@ struct CrossSectionPlotServices {
     CrossSectionChainModels* chainModels = nullptr;
     FusionExcitationModels* fusionModels = nullptr;
 };
+
+// The curves of weight above 0 into the plot as data sets, each with its error distribution.
+void AttachChainCurves(TMyPlot& plot, const std::vector<ChainCurve>& curves);
+
+// The chains of the records the set-up dialogs filled, the user's file when it is shown with the plots
+// and holds items of the mechanism, and the display switches in force.
+CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods);
 
 // The window made, or null: two-body reaction, no set-up for the mechanism, a cancelled set-up, a
 // hand-over to the excitation functions, or a stop. mode 1 presets the fusion set-up for the energy

@@ -66,12 +66,15 @@ TShowCalc::TShowCalc(QWidget* parent, const Celement& nucleus, int mode, const s
             openPage(links.IsomerChart(ProgramWebAddresses().documentationBase, m_buttons.isomerChartNumber,
                                        m_nucleus.Name()));
         })
-        .on(CM_TRANSM_ANALYSIS, [this] { openDialog(1068); })
+        .on(CM_TRANSM_ANALYSIS, [this] { openDialog(kRateDialog); })
         .on(CM_DATABASE, [this] { openDialog(1541); })
         .on(CM_ISOMER_DB, [this] { openDialog(1542); })
         .on(CM_DECAY, [this] { openDialog(1064); })
         .on(CM_BRANCHING, [this] { openDialog(1065); })
-        .on(CM_DISCOVERY, [] { Hooks().notifyMainWindow(kMainWindowDiscovery); });
+        .on(CM_DISCOVERY, [this] {
+            makeCurrent();
+            Hooks().notifyMainWindow(kMainWindowDiscovery);
+        });
 
     for (const std::string& line : lines) AddLine(line);
 }
@@ -83,7 +86,13 @@ void TShowCalc::openPage(const std::string& address)
 
 void TShowCalc::openDialog(int resource)
 {
+    if (resource != kRateDialog) makeCurrent();
     if (m_openDialog) m_openDialog(resource);
+}
+
+void TShowCalc::makeCurrent()
+{
+    if (m_makeCurrent) m_makeCurrent(m_nucleus);
 }
 
 void TShowCalc::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 // headings in light red) and a column of buttons at the right edge for the related dialogs and the
 // outside pages of the nucleus.
 #include "nucdata/Celement.h"
+#include "views/isotope_report.h"
 #include "views/ui/TListShowWindow.h"
 
 #include <functional>
@@ -15,20 +16,17 @@ class TShowCalc : public TListShowWindow {
     Q_OBJECT
 public:
     // What decides the optional buttons.
-    struct Buttons {
-        bool isomerChart = false;      // "Isomer (TEVAN)": the nucleus is in the isomer chart list
-        int isomerChartNumber = -1;
-        bool storedIsomers = false;    // "Isomer (ZEFO)": the isomer database holds an isomer of it
-        bool discovery = false;        // "Discovery": its discovery code is at least 1
-    };
-    // Opens a dialog by its resource for this nucleus (made the current fragment by the opener); a
-    // resource nobody registered shows the "not available" box there.
+    using Buttons = IsotopeReport::Buttons;
+    // Opens a dialog by its resource; a resource nobody registered shows the "not available" box there.
     using DialogOpener = std::function<void(int resource)>;
+    // Makes the shown nucleus the current fragment (fully stripped).
+    using CurrentFragmentSetter = std::function<void(const Celement& nucleus)>;
 
     static constexpr int CM_TRANSM_ANALYSIS = 14320, CM_DATABASE = 12052, CM_DECAY = 12837, CM_BRANCHING = 12838,
                          CM_NNDC_ELEMENT = 14324, CM_NNDC_NUCLEUS = 14323, CM_JAEA = 14325, CM_TOI = 12044,
                          CM_CHEMISTRY = 14319, CM_ISOMER_CHART = 12040, CM_ISOMER_DB = 14322, CM_DISCOVERY = 12051;
     static constexpr int kMainWindowDiscovery = 19061;
+    static constexpr int kRateDialog = 1068;   // "Transm.Analysis": the rate and transmission dialog
 
     // mode 0 full, 1 information only (no "Transm.Analysis"). `lines` is the composed text; `blankLength`
     // and `longestLine` the template lengths for its number of settings.
@@ -36,6 +34,10 @@ public:
               const Buttons& buttons, DialogOpener opener, int blankLength = 100, int longestLine = 45);
 
     const Celement& nucleus() const { return m_nucleus; }
+    // The database, decay, branching, isomer and discovery buttons first make the nucleus the current
+    // fragment through this setter ("Transm.Analysis" opens on the window's own setting).
+    void SetCurrentFragmentSetter(CurrentFragmentSetter setter) { m_makeCurrent = std::move(setter); }
+    void SetDialogOpener(DialogOpener opener) { m_openDialog = std::move(opener); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,11 +45,13 @@ protected:
 private:
     void openPage(const std::string& address);
     void openDialog(int resource);
+    void makeCurrent();
 
     Celement m_nucleus;
     int m_mode;
     Buttons m_buttons;
     DialogOpener m_openDialog;
+    CurrentFragmentSetter m_makeCurrent;
     std::vector<TMyButton*> m_columnButtons;
 };
 

@@ -15,6 +15,11 @@
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "platform/ui/CommandTarget.h"
+#include "views/mc_statistics_report.h"
+#include "views/ui/TShowMCtrans.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,6 +113,48 @@ TEST(TGraphMonteCarlo, RunPauseAndContinueThroughTheRunButton)
     const QRect margin(box.right + 2, box.top, shot.width() - box.right - 4, (box.bottom - box.top) / 2);
     EXPECT_GT(PixelsIn(shot, margin, [](const QColor& c) { return c == QColor(192, 192, 192); }), 100);
     w.click();
+}
+
+TEST(TGraphMonteCarlo, StatisticsCommandShowsTheRunByIsotopeAndBlock)
+{
+    LiveWindow w;
+    w.transport.lostEvery = 4;
+    w.click();
+    w.runUntil(400);
+    w.click();   // pause
+    // The ray transport fills the blocks' counters; here the target's, and the first gate's, by hand.
+    BLOCK_Cible& target = *w.session.state().lineSetup.line->TargetBlock();
+    MCEventCounters& counters = target.GetLossCounters();
+    counters.P[0] = 200;
+    counters.P[1] = 50;
+    counters.L[1] = 150;
+    target.TargetLossCounters(0) = counters;
+    w.session.state().monteCarloGates[0].SetShown(true);
+    w.session.state().monteCarloGates[0].SetKind(1);
+
+    ASSERT_TRUE(SendCommand(&w.graph, TGraph::kCmMonteCarloStatistics));
+    auto* window = w.graph.findChild<TShowMCtrans*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const MonteCarloStatsReport::Run run = MonteCarloStatsReport::RunOfPlotWindow(
+        w.graph.plotTitle, w.graph.labels, &w.plot(), *w.session.state().lineSetup.line,
+        w.session.state().monteCarloGates, false);
+    EXPECT_EQ(window->lines(), MonteCarloStatsReport::Build(run));
+    // Every traced event was started by one isotope; three in four reached the plot.
+    ASSERT_EQ(run.isotopes.size(), 2u);
+    const int started = run.isotopes[0].started + run.isotopes[1].started;
+    const int passed = run.isotopes[0].passed + run.isotopes[1].passed;
+    EXPECT_EQ(started, w.tries());
+    EXPECT_NEAR(passed, 0.75 * started, 2);
+    EXPECT_EQ(run.isotopes[0].name, "132Sn");
+    // The target at 25 %, the gate line, and the overall 25 % x 25 % on the "All" line.
+    const auto has = [&](const std::string& text) {
+        return std::any_of(window->lines().begin(), window->lines().end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Filter-gate 1"));
+    EXPECT_TRUE(has("6.25%"));
+    window->close();
 }
 
 TEST(TGraphMonteCarlo, EscapePausesWithinOneBatch)

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -325,6 +326,8 @@ TEST(FusionExcitationCommand, HandOverDrawsTheCurvesAndWritesTheFile)
     EXPECT_EQ(o.plotRange[s_plot_range::kResidue], 1);
     EXPECT_EQ(o.plotRange[s_plot_range::kXVariable], 2);
     EXPECT_GT(fusion.runs, 0);
+    EXPECT_EQ(o.abrasionRange.callerMode, 1);
+    EXPECT_LE(o.abrasionRange.lastZ, 24);   // the residue: no heavier than 57Cr
     const auto windows = PlotWindows(p);
     ASSERT_EQ(windows.size(), 1u);
     TGraph& graph = *windows.front();
@@ -339,6 +342,11 @@ TEST(FusionExcitationCommand, HandOverDrawsTheCurvesAndWritesTheFile)
     std::ifstream file(std::filesystem::path(o.paths.userFolder) / "CrossSections" / "exf_test.txt");
     ASSERT_TRUE(file.good());
     std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "! beam: 48Ca");
+    std::getline(file, line);
+    EXPECT_EQ(line, "! target: 9Be");
+    file.seekg(0);
     int comments = 0, rows = 0;
     while (std::getline(file, line))
         (line.rfind("!", 0) == 0 ? comments : rows)++;
@@ -368,6 +376,32 @@ TEST(FusionExcitationCommand, AFailedFileWriteIsReportedAndThePlotStillShows)
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_NE(p.messages()[0].text.find("exf.txt"), std::string::npos) << p.messages()[0].text;
     EXPECT_NE(graph->GetLabel(2)->find("; Fusion CS = 1b for residual"), std::string::npos);
-    EXPECT_EQ(graph->Plot(0)->dataSets[4].name.substr(0, 1).empty(), false);
+    const std::string& residue = graph->Plot(0)->dataSets[4].name;
+    EXPECT_EQ(residue.substr(residue.size() - 8), " -> norm") << residue;
+    graph->close();
+}
+
+TEST(CrossSectionPlotCommand, TheTwoDimensionalSelectionIsANuclideMap)
+{
+    ScopedScreenMetrics screen({1600, 1200, 23});
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.option.Mechanism_Reaction = 0;
+    s.options.plotDimension = 1;
+    SetupAnswer answer;
+    answer.lower = 10;
+    answer.method = 2;
+    TGraph* graph = PlotCrossSections(p.window(), s, 0, {answer.runner(s.options)});
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->kind, kGraphChart);
+    const TMyPlot& plot = *graph->Plot(0);
+    EXPECT_EQ(plot.kind, kPlotChart);
+    EXPECT_GT(plot.count(), 100);
+    EXPECT_EQ(plot.xTitle, "Protons (Z)");
+    EXPECT_EQ(plot.yTitle, "Neutrons (N)");
+    EXPECT_DOUBLE_EQ(plot.xMin, 9.6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    const QImage shot = Screenshot(*graph, "cross-section-map-48Ca");
+    EXPECT_GT(PixelsIn(shot, Inside(plot.boxOnDevice), IsCurveColour), 2000);
     graph->close();
 }

@@ -110,9 +110,9 @@ TEST(TShowMCtrans, ShowsTheRunWithItsHeadingsInColour)
     MonteCarloStatsReport::Run run;
     run.title = "132Sn";
     MCEventCounters target;
-    target.c[0] = 200;
-    target.c[1] = 50;
-    target.l[1] = 150;
+    target.P[0] = 200;
+    target.P[1] = 50;
+    target.L[1] = 150;
     run.blocks = {{"Target", target, false, true, false, 0}};
     run.isotopes = {{"132Sn", 50, 200, 50, 82, 1, {50}}};
     QPointer<TShowMCtrans> w = new TShowMCtrans(nullptr, run);

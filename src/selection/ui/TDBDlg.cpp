@@ -1,0 +1,377 @@
+#include "selection/ui/TDBDlg.h"
+
+#include "nucdata/Creglage.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/isotope_database.h"
+#include "nucdata/s_mass.h"
+#include "options/s_paths.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "selection/IsotopeTableRecord.h"
+#include "selection/ui/TDBcalculDlg.h"
+#include "selection/ui/TDatabaseAboutDlg.h"
+#include "views/ui/TListWin.h"
+#include "views/ui/TMyButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace zefo {
+
+namespace {
+
+using M = IsotopeDatabaseModel;
+
+const QColor kFace(195, 198, 198);
+const char* const kStyleSheet =
+    "#TDBDlg { background-color: rgb(195, 198, 198); }"
+    "QLabel { color: rgb(0, 0, 90); background: transparent; }"
+    "QLabel[cell=\"true\"] { background: rgb(255, 255, 240); border: 1px solid rgb(130, 130, 140); padding: 1px 3px; }"
+    "QLineEdit:disabled { color: rgb(110, 110, 110); background: rgb(215, 215, 215); }"
+    "QLineEdit[readOnly=\"true\"] { background: rgb(232, 236, 240); }";
+
+constexpr const char* kEditFilter = "0-9> <=.@#$%^&*[]A-Za-z+-";
+
+// Rows of the value grid: name, value cell and its character filter (the errors take "0-9*.").
+struct ValueRow {
+    const char* name;
+    int id;
+    const char* filter;
+};
+constexpr ValueRow kRows[] = {
+    {"Mass excess", M::kMassExcess, "0-9*.-"}, {"Binding energy", M::kBinding, "0-9*."},
+    {"Q beta-", M::kBetaMinus, "0-9*.-"},      {"Q beta+ (EC)", M::kBetaPlus, "0-9*.-"},
+    {"S2n", M::kS2n, "0-9*.-"},                {"S2p", M::kS2p, "0-9*.-"},
+    {"Q alpha", M::kQAlpha, "0-9*.-"},         {"S1n", M::kS1n, "0-9*.-"},
+    {"S1p", M::kS1p, "0-9*.-"},
+};
+
+QLabel* cellLabel(QWidget* parent, int id, int minimumWidth)
+{
+    auto* label = new QLabel(parent);
+    SetControlId(label, id);
+    label->setProperty("cell", true);
+    label->setMinimumWidth(minimumWidth);
+    return label;
+}
+
+QLineEdit* edit(QWidget* parent, int id, const char* filter, int maxLength = 14)
+{
+    auto* cell = new QLineEdit(parent);
+    SetControlId(cell, id);
+    SetCellFilter(cell, filter);
+    cell->setMaxLength(maxLength);
+    cell->setFixedWidth(112);
+    return cell;
+}
+
+TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width = 64)
+{
+    auto* b = new TMyGlyphButton(parent, id, text, 0, 0, width, 25, false);
+    b->setFixedSize(width, 25);
+    b->SetFaceColor(kFace);
+    b->SetDisabledFaceColor(kFace);
+    return b;
+}
+
+QPushButton* pushButton(QWidget* parent, int id, const char* text)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    SetControlId(b, id);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The wait note shown while a record is appended or a file written.
+class WaitNote {
+public:
+    explicit WaitNote(QWidget* parent) : m_note(new QLabel(QStringLiteral("Be patient, please...  I'm working"), parent))
+    {
+        m_note->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        m_note->setMargin(16);
+        m_note->setObjectName(QStringLiteral("waitNote"));
+        m_note->show();
+        QApplication::processEvents();
+    }
+    ~WaitNote() { delete m_note; }
+    WaitNote(const WaitNote&) = delete;
+    WaitNote& operator=(const WaitNote&) = delete;
+
+private:
+    QLabel* m_note;
+};
+
+} // namespace
+
+TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglage& current, int resourceId)
+    : Dialog(parent, resourceId), m_data(data), m_paths(paths), m_current(current), m_model(data, current)
+{
+    setObjectName(QStringLiteral("TDBDlg"));
+    setWindowTitle(QStringLiteral("Databases"));
+    setStyleSheet(QString::fromLatin1(kStyleSheet));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* source = new QComboBox(this);
+    SetControlId(source, M::kSource);
+    source->setMinimumWidth(360);
+    layout->addWidget(source);
+
+    // The nucleus: A, symbol, Z, N, its name and status, the table key and the record number.
+    auto* nucleus = new QGridLayout;
+    const std::pair<const char*, int> identity[] = {{"A", M::kA}, {"", M::kSymbol}, {"Z", M::kZ}, {"N", M::kN}};
+    int column = 0;
+    for (const auto& [caption, id] : identity) {
+        if (*caption)
+            nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
+        nucleus->addWidget(cellLabel(this, id, 36), 0, column++);
+    }
+    nucleus->addWidget(cellLabel(this, M::kElementName, 100), 0, column++);
+    nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
+    nucleus->addWidget(cellLabel(this, M::kKey, 60), 1, 3, 1, 2);
+    nucleus->addWidget(new QLabel(QStringLiteral("Record"), this), 1, 5);
+    nucleus->addWidget(cellLabel(this, M::kRecordNumber, 60), 1, 6);
+    nucleus->addWidget(cellLabel(this, M::kStatus, 150), 2, 0, 1, 7);
+    layout->addLayout(nucleus);
+
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(glyphButton(this, M::CM_PREVIOUS, "<", 34));
+    moves->addWidget(glyphButton(this, M::CM_NEXT, ">", 34));
+    moves->addSpacing(10);
+    moves->addWidget(glyphButton(this, M::CM_Z_MINUS, "Z-", 40));
+    moves->addWidget(glyphButton(this, M::CM_Z_PLUS, "Z+", 40));
+    moves->addWidget(glyphButton(this, M::CM_N_MINUS, "N-", 40));
+    moves->addWidget(glyphButton(this, M::CM_N_PLUS, "N+", 40));
+    moves->addSpacing(10);
+    moves->addWidget(glyphButton(this, M::CM_FIND, "Find"));
+    moves->addWidget(glyphButton(this, M::CM_DISCOVERY, "Discovery", 80));
+    moves->addStretch();
+    layout->addLayout(moves);
+
+    auto* note = cellLabel(this, M::kNote, 300);
+    note->setProperty("cell", false);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    // Half-life (or abundance, or a private text) with its unit and error.
+    auto* halfLife = new QHBoxLayout;
+    auto* halfLifeLabel = new QLabel(this);
+    SetControlId(halfLifeLabel, M::kHalfLifeLabel);
+    halfLife->addWidget(halfLifeLabel);
+    halfLife->addWidget(edit(this, M::kHalfLife, kEditFilter, 50));
+    auto* unit = new QComboBox(this);
+    SetControlId(unit, M::kUnit);
+    for (int i = 0; i < kHalfLifeUnitCount; ++i)
+        unit->addItem(QString::fromLatin1(kHalfLifeUnits[i].name));
+    halfLife->addWidget(unit);
+    auto* errorLabel = new QLabel(this);
+    SetControlId(errorLabel, M::kHalfLifeErrorLabel);
+    halfLife->addWidget(errorLabel);
+    halfLife->addWidget(edit(this, M::kHalfLifeError, kEditFilter, 50));
+    halfLife->addStretch();
+    layout->addLayout(halfLife);
+
+    // Energies (MeV) with their errors.
+    auto* values = new QGridLayout;
+    values->addWidget(new QLabel(QStringLiteral("MeV"), this), 0, 0);
+    values->addWidget(new QLabel(QStringLiteral("value"), this), 0, 1);
+    values->addWidget(new QLabel(QStringLiteral("error"), this), 0, 2);
+    int row = 1;
+    for (const ValueRow& r : kRows) {
+        values->addWidget(new QLabel(QString::fromLatin1(r.name), this), row, 0);
+        values->addWidget(edit(this, r.id, r.filter), row, 1);
+        values->addWidget(edit(this, r.id - M::kErrorOffset, "0-9*."), row, 2);
+        ++row;
+    }
+    // Calculated half-lives (s).
+    const std::pair<const char*, int> halfLives[] = {{"T1/2 (database), s", M::kCalcTotal},
+                                                     {"beta decay, s", M::kCalcBeta},
+                                                     {"alpha decay, s", M::kCalcAlpha},
+                                                     {"proton emission, s", M::kCalcProton}};
+    int halfLifeRow = 1;
+    for (const auto& [caption, id] : halfLives) {
+        values->addWidget(new QLabel(QString::fromLatin1(caption), this), halfLifeRow, 4);
+        values->addWidget(cellLabel(this, id, 90), halfLifeRow, 5);
+        ++halfLifeRow;
+    }
+    values->setColumnMinimumWidth(3, 16);
+    layout->addLayout(values);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(glyphButton(this, M::CM_SAVE, "Save"));
+    buttons->addWidget(pushButton(this, M::CM_ADD, "Add Record"));
+    buttons->addWidget(pushButton(this, M::CM_DELETE, "Delete Record"));
+    buttons->addWidget(pushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    buttons->addWidget(glyphButton(this, M::CM_CALCULATIONS, "calculations", 90));
+    buttons->addStretch();
+    buttons->addWidget(pushButton(this, M::CM_HELP, "Help"));
+    buttons->addWidget(glyphButton(this, M::CM_QUIT, "Quit"));
+    layout->addLayout(buttons);
+
+    addCommandTable()
+        .on(M::CM_PREVIOUS, this, &TDBDlg::CmPreviousRecord)
+        .on(M::CM_NEXT, this, &TDBDlg::CmNextRecord)
+        .on(M::CM_Z_PLUS, this, &TDBDlg::CmZPlus)
+        .on(M::CM_Z_MINUS, this, &TDBDlg::CmZMinus)
+        .on(M::CM_N_PLUS, this, &TDBDlg::CmNPlus)
+        .on(M::CM_N_MINUS, this, &TDBDlg::CmNMinus)
+        .on(M::CM_FIND, this, &TDBDlg::CmFind)
+        .on(M::CM_STRUCTURE, this, &TDBDlg::CmShowStructure)
+        .on(M::CM_ADD, this, &TDBDlg::CmAddRecord)
+        .on(M::CM_DELETE, this, &TDBDlg::CmDeleteRecord)
+        .on(M::CM_SAVE, this, &TDBDlg::CmSave)
+        .on(M::CM_CALCULATIONS, this, &TDBDlg::CmCalculations)
+        .on(M::CM_DISCOVERY, this, &TDBDlg::CmDiscovery)
+        .on(M::CM_HELP, this, &TDBDlg::CmHelp);
+}
+
+TDBDlg::~TDBDlg() = default;
+
+void TDBDlg::SetupWindow()
+{
+    if (auto* unit = control<QComboBox>(M::kUnit)) {
+        const QSignalBlocker block(unit);
+        unit->setCurrentIndex(1);
+    }
+    if (auto* source = control<QComboBox>(M::kSource)) {
+        const QSignalBlocker block(source);
+        source->clear();
+        for (const std::string& item : m_model.SourceItems())
+            source->addItem(QString::fromStdString(item));
+    }
+    m_model.Setup(m_data.mass ? m_data.mass->GetTableIndex() : IsotopeDatabaseModel::kDatabaseView);
+    apply();
+}
+
+void TDBDlg::apply()
+{
+    for (const auto& [id, state] : m_model.controls()) {
+        QWidget* widget = control(id);
+        if (!widget)
+            continue;
+        const QSignalBlocker block(widget);
+        widget->setVisible(state.visible);
+        widget->setEnabled(state.enabled);
+        const QString text = QString::fromStdString(state.text);
+        if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
+            if (cell->isReadOnly() != state.readOnly) {
+                cell->setReadOnly(state.readOnly);
+                cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
+                cell->style()->polish(cell);
+            }
+            if (cell->text() != text)
+                cell->setText(text);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(text);
+        }
+    }
+    if (auto* unit = control<QComboBox>(M::kUnit)) {
+        const QSignalBlocker block(unit);
+        unit->setCurrentIndex(m_model.unit());
+    }
+    if (auto* source = control<QComboBox>(M::kSource)) {
+        const QSignalBlocker block(source);
+        source->setCurrentIndex(m_model.view());
+    }
+}
+
+bool TDBDlg::EvCommand(int id, int notify)
+{
+    if (notify == EN_CHANGE) {
+        if (auto* cell = control<QLineEdit>(id)) {
+            run([&] { m_model.SetCellText(id, cell->text().toStdString()); });
+            return true;
+        }
+    }
+    if (notify == CBN_SELCHANGE && (id == M::kUnit || id == M::kSource)) {
+        const int index = control<QComboBox>(id)->currentIndex();
+        run([&] {
+            if (id == M::kUnit)
+                m_model.UnitChanged(index);
+            else
+                m_model.SourceChanged(index);
+        });
+        return true;
+    }
+    return Dialog::EvCommand(id, notify);
+}
+
+void TDBDlg::CmPreviousRecord() { run([this] { m_model.PreviousRecord(); }); }
+void TDBDlg::CmNextRecord() { run([this] { m_model.NextRecord(); }); }
+void TDBDlg::CmZPlus() { run([this] { m_model.ZPlus(); }); }
+void TDBDlg::CmZMinus() { run([this] { m_model.ZMinus(); }); }
+void TDBDlg::CmNPlus() { run([this] { m_model.NPlus(); }); }
+void TDBDlg::CmNMinus() { run([this] { m_model.NMinus(); }); }
+void TDBDlg::CmSave() { run([this] { m_model.Save(); }); }
+void TDBDlg::CmDeleteRecord()
+{
+    const WaitNote wait(this);
+    run([this] { m_model.DeleteRecord(); });
+}
+
+void TDBDlg::CmAddRecord()
+{
+    const WaitNote wait(this);
+    run([this] { m_model.AddRecord(); });
+}
+
+void TDBDlg::CmFind()
+{
+    if (m_model.AskSaveUserValue() == IDCANCEL) {
+        apply();
+        return;
+    }
+    hide();
+    m_current.AssignFullyStripped(m_model.nucleus());
+    // The main window runs the choose-nucleus dialog on the current fragment, whoever opened this dialog.
+    SendToMainWindow(kCmChooseNucleus);
+    run([this] { m_model.ShowNucleusOf(m_current); });
+    show();
+    activateWindow();
+}
+
+void TDBDlg::CmDiscovery()
+{
+    m_current.AssignFullyStripped(m_model.nucleus());
+    SendToMainWindow(kCmDiscoveryDocument);
+}
+
+void TDBDlg::CmShowStructure()
+{
+    if (!m_data.isotopeTable)
+        return;
+    const auto list = WriteIsotopeFieldList(*m_data.isotopeTable, m_paths.userFolder);
+    if (!list) {
+        MessageBox("Error!", list.error.message, MB_ICONSTOP);
+        return;
+    }
+    (new TListWin(this, list.value->c_str(), 1, m_paths.userFolder))->Create();
+}
+
+void TDBDlg::CmCalculations()
+{
+    const std::string userFile = m_data.mass ? m_data.mass->path() : std::string();
+    const int formula = m_data.mass ? m_data.mass->GetFormulaIndex() : 0;
+    (new TDBcalculDlg(this, m_model.nucleus(), userFile, formula, m_paths.programFolder))->Create();
+}
+
+void TDBDlg::CmHelp() { TDatabaseAboutDlg(this).Execute(); }
+
+void TDBDlg::CmCancel()
+{
+    if (m_model.AskSaveUserValue() == IDCANCEL) {
+        apply();
+        return;
+    }
+    CloseWindow(IDCANCEL);
+}
+
+} // namespace zefo

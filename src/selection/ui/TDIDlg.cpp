@@ -1,0 +1,274 @@
+#include "selection/ui/TDIDlg.h"
+
+#include "nucdata/Creglage.h"
+#include "nucdata/NuclearData.h"
+#include "options/s_paths.h"
+#include "platform/DBF.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "selection/IsotopeTableRecord.h"
+#include "selection/help_page.h"
+#include "selection/isomer_database.h"
+#include "views/ui/TListWin.h"
+#include "views/ui/TMyButton.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace zefo {
+
+namespace {
+
+using M = IsomerDatabaseModel;
+
+const QColor kFace(195, 198, 198);
+const char* const kStyleSheet =
+    "#TDIDlg { background-color: rgb(195, 198, 198); }"
+    "QLabel { color: rgb(0, 0, 90); background: transparent; }"
+    "QLabel[cell=\"true\"] { background: rgb(255, 255, 240); border: 1px solid rgb(130, 130, 140); padding: 1px 3px; }"
+    "QLineEdit[readOnly=\"true\"] { background: rgb(215, 215, 215); }";
+
+constexpr const char* kColumnNames[kIsomerColumns] = {
+    "E gamma, keV", "Isomeric ratio, %", "T1/2, mks", "Level energy, keV", "J pi", "I gamma, %",
+    "M gamma", "M ratio", "Conversion coeff.", "Data source", "User name",
+};
+
+QLabel* cellLabel(QWidget* parent, int id, int minimumWidth)
+{
+    auto* label = new QLabel(parent);
+    SetControlId(label, id);
+    label->setProperty("cell", true);
+    label->setMinimumWidth(minimumWidth);
+    return label;
+}
+
+TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width = 60)
+{
+    auto* b = new TMyGlyphButton(parent, id, text, 0, 0, width, 25, false);
+    b->setFixedSize(width, 25);
+    b->SetFaceColor(kFace);
+    b->SetDisabledFaceColor(kFace);
+    return b;
+}
+
+QPushButton* pushButton(QWidget* parent, int id, const char* text)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    SetControlId(b, id);
+    b->setAutoDefault(false);
+    return b;
+}
+
+class WaitNote {
+public:
+    explicit WaitNote(QWidget* parent) : m_note(new QLabel(QStringLiteral("Be patient, please...  I'm working"), parent))
+    {
+        m_note->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        m_note->setMargin(16);
+        m_note->show();
+        QApplication::processEvents();
+    }
+    ~WaitNote() { delete m_note; }
+    WaitNote(const WaitNote&) = delete;
+    WaitNote& operator=(const WaitNote&) = delete;
+
+private:
+    QLabel* m_note;
+};
+
+} // namespace
+
+TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglage& current,
+               std::function<void()> rebuild, IsomerDatabaseModel::DeleteRecord deleter, int resourceId)
+    : Dialog(parent, resourceId), m_data(data), m_paths(paths), m_current(current),
+      m_model(data, current, std::move(rebuild), deleter)
+{
+    setObjectName(QStringLiteral("TDIDlg"));
+    setWindowTitle(QStringLiteral("Isomer Database"));
+    setStyleSheet(QString::fromLatin1(kStyleSheet));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nucleus = new QGridLayout;
+    const std::pair<const char*, int> identity[] = {{"A", M::kA}, {"", M::kSymbol}, {"Z", M::kZ}, {"N", M::kN}};
+    int column = 0;
+    for (const auto& [caption, id] : identity) {
+        if (*caption)
+            nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
+        nucleus->addWidget(cellLabel(this, id, 36), 0, column++);
+    }
+    nucleus->addWidget(cellLabel(this, M::kStatus, 140), 0, column++);
+    nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
+    nucleus->addWidget(cellLabel(this, M::kKey, 90), 1, 3, 1, 3);
+    nucleus->addWidget(new QLabel(QStringLiteral("Record"), this), 1, 6);
+    nucleus->addWidget(cellLabel(this, M::kRecordNumber, 50), 1, 7);
+    nucleus->addWidget(new QLabel(QStringLiteral("Current isomeric gamma ray"), this), 2, 0, 1, 5);
+    nucleus->addWidget(cellLabel(this, M::kIndex, 36), 2, 5);
+    nucleus->addWidget(new QLabel(QStringLiteral("Total number of isomer gamma rays"), this), 3, 0, 1, 5);
+    nucleus->addWidget(cellLabel(this, M::kCount, 36), 3, 5);
+    layout->addLayout(nucleus);
+
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(glyphButton(this, M::CM_PREVIOUS, "<", 34));
+    moves->addWidget(glyphButton(this, M::CM_NEXT, ">", 34));
+    moves->addSpacing(10);
+    moves->addWidget(glyphButton(this, M::CM_Z_MINUS, "Z-", 40));
+    moves->addWidget(glyphButton(this, M::CM_Z_PLUS, "Z+", 40));
+    moves->addWidget(glyphButton(this, M::CM_N_MINUS, "N-", 40));
+    moves->addWidget(glyphButton(this, M::CM_N_PLUS, "N+", 40));
+    moves->addSpacing(10);
+    moves->addWidget(glyphButton(this, M::CM_FIND, "Find"));
+    moves->addStretch();
+    layout->addLayout(moves);
+
+    auto* cells = new QGridLayout;
+    cells->addWidget(new QLabel(QStringLiteral("value"), this), 0, 1);
+    cells->addWidget(new QLabel(QStringLiteral("error"), this), 0, 2);
+    const auto& columns = InitIsomerFieldTable();
+    for (int i = 0; i < kIsomerColumns; ++i) {
+        const s_isomer_field& c = columns[static_cast<std::size_t>(i)];
+        cells->addWidget(new QLabel(QString::fromLatin1(kColumnNames[i]), this), i + 1, 0);
+        auto* value = new QLineEdit(this);
+        SetControlId(value, M::valueCell(i));
+        SetCellFilter(value, c.validator);
+        value->setMaxLength(30);
+        value->setMinimumWidth(150);
+        cells->addWidget(value, i + 1, 1);
+        auto* error = new QLineEdit(this);
+        SetControlId(error, M::errorCell(i));
+        SetCellFilter(error, "(-} ");
+        error->setMaxLength(30);
+        error->setFixedWidth(90);
+        cells->addWidget(error, i + 1, 2);
+    }
+    layout->addLayout(cells);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(glyphButton(this, M::CM_SAVE, "Save"));
+    buttons->addWidget(pushButton(this, M::CM_ADD, "Add Record"));
+    buttons->addWidget(pushButton(this, M::CM_DELETE, "Delete Record"));
+    buttons->addWidget(pushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    buttons->addStretch();
+    buttons->addWidget(glyphButton(this, M::CM_HELP, "Help"));
+    buttons->addWidget(glyphButton(this, M::CM_QUIT, "Quit"));
+    layout->addLayout(buttons);
+
+    addCommandTable()
+        .on(M::CM_PREVIOUS, [this] { run([this] { m_model.PreviousRecord(); }); })
+        .on(M::CM_NEXT, [this] { run([this] { m_model.NextRecord(); }); })
+        .on(M::CM_Z_PLUS, [this] { run([this] { m_model.ZPlus(); }); })
+        .on(M::CM_Z_MINUS, [this] { run([this] { m_model.ZMinus(); }); })
+        .on(M::CM_N_PLUS, [this] { run([this] { m_model.NPlus(); }); })
+        .on(M::CM_N_MINUS, [this] { run([this] { m_model.NMinus(); }); })
+        .on(M::CM_SAVE, [this] { run([this] { m_model.Save(); }); })
+        .on(M::CM_FIND, this, &TDIDlg::CmFind)
+        .on(M::CM_ADD, this, &TDIDlg::CmAddRecord)
+        .on(M::CM_DELETE, this, &TDIDlg::CmDeleteRecord)
+        .on(M::CM_STRUCTURE, this, &TDIDlg::CmShowStructure)
+        .on(M::CM_HELP, this, &TDIDlg::CmHelp);
+}
+
+TDIDlg::~TDIDlg() { m_model.Close(); }
+
+void TDIDlg::SetupWindow()
+{
+    m_model.Setup();
+    apply();
+}
+
+void TDIDlg::apply()
+{
+    for (const auto& [id, state] : m_model.controls()) {
+        QWidget* widget = control(id);
+        if (!widget)
+            continue;
+        const QSignalBlocker block(widget);
+        widget->setVisible(state.visible);
+        widget->setEnabled(state.enabled);
+        const QString text = QString::fromStdString(state.text);
+        if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
+            if (cell->isReadOnly() != state.readOnly) {
+                cell->setReadOnly(state.readOnly);
+                cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
+                cell->style()->polish(cell);
+            }
+            if (cell->text() != text)
+                cell->setText(text);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(text);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget); button && !state.text.empty()) {
+            button->setText(text);
+        }
+    }
+}
+
+bool TDIDlg::EvCommand(int id, int notify)
+{
+    if (notify == EN_CHANGE) {
+        if (auto* cell = control<QLineEdit>(id)) {
+            m_model.SetCellText(id, cell->text().toStdString());
+            return true;
+        }
+    }
+    return Dialog::EvCommand(id, notify);
+}
+
+void TDIDlg::CmFind()
+{
+    hide();
+    m_current.AssignFullyStripped(m_model.nucleus());
+    // The main window runs the choose-nucleus dialog on the current fragment, whoever opened this dialog.
+    SendToMainWindow(kCmChooseNucleus);
+    run([this] { m_model.ShowNucleusOf(m_current); });
+    show();
+    activateWindow();
+}
+
+void TDIDlg::CmAddRecord()
+{
+    const WaitNote wait(this);
+    run([this] { m_model.AddRecord(); });
+}
+
+void TDIDlg::CmDeleteRecord()
+{
+    int result = 0;
+    {
+        const WaitNote wait(this);
+        result = m_model.DeleteRecordAsked();
+    }
+    if (result == kDbfOpenError) {   // the table could not be opened again: nothing more to show
+        CmCancel();
+        return;
+    }
+    apply();
+}
+
+void TDIDlg::CmShowStructure()
+{
+    if (!m_data.isomerTable || !m_data.isomerTable->open)
+        return;
+    const auto list = WriteTableFieldList(*m_data.isomerTable, m_paths.userFolder, kFieldListFileName);
+    if (!list) {
+        MessageBox("Error!", list.error.message, MB_ICONSTOP);
+        return;
+    }
+    (new TListWin(this, list.value->c_str(), 1, m_paths.userFolder))->Create();
+}
+
+void TDIDlg::CmHelp() { OpenHelpTopic(m_paths.programFolder, kHelpTopic); }
+
+void TDIDlg::CmCancel()
+{
+    m_model.Close();
+    CloseWindow(IDCANCEL);
+}
+
+} // namespace zefo
