@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "resultplots/cross_section_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kShortNames[] = {"Z", "A", "N", "N-Z", "N-2Z"};
-constexpr const char* kLongNames[] = {"Protons (Z)", "Mass number (A)", "Neutrons (N)", "Isospin (N-Z)",
-                                      "Line (N-2Z)"};
 constexpr const char* kFilterNames[] = {
     "Doesn't exist!",          "Stable",                 "Beta+ decay",          "Beta- decay",
     "Beta+ and Beta- decay",   "Alpha decay",            "Alpha and Beta+ decay", "Alpha and Beta- decay",
@@ -40,8 +38,9 @@ int ChainMapGraphKind(const ChainMapRequest& request)
     return !request.twoDimensional ? 1 : request.externalBoard ? 35 : 25;
 }
 
-const char* ChainShortName(int kind) { return kind >= 0 && kind < 5 ? kShortNames[kind] : ""; }
-const char* ChainLongName(int kind) { return kind >= 0 && kind < 5 ? kLongNames[kind] : ""; }
+// The chain coordinates are the first five plot types of the cross-section chains.
+const char* ChainShortName(int kind) { return kind >= 0 && kind < 5 ? ChainLetter(kind) : ""; }
+const char* ChainLongName(int kind) { return kind >= 0 && kind < 5 ? ChainAxisTitle(kind) : ""; }
 const char* DecayFilterName(int filter) { return filter >= 1 && filter <= 19 ? kFilterNames[filter - 1] : ""; }
 
 std::string DataSetLabel(const std::string& first, const std::string& second, bool difference)
