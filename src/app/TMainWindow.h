@@ -237,6 +237,15 @@ public:
     // sections along chains of nuclides, or the fusion excitation functions
     // (resultplots/ui/cross_section_plot_commands.h). The window made, or null.
     TGraph* PlotCrossSections(int mode);
+    // Commands 18911-18941 but 18918: the property map of kind id - 18911 after the plot-type question
+    // (resultplots/ui/nuclide_chart_map_commands.h). The window made, or null.
+    TGraph* CmNuclideChartMap(int id);
+    // Command 18918 (mode 0, after the plot-type question) and the facility chart of 26228 (mode 1, with the
+    // days to run and the events a nucleus needs): half-lives along chains or over the chart of nuclides
+    // (resultplots/ui/nuclide_chart_map_commands.h). The window made, or null.
+    TGraph* PlotRateChart(int mode, double days, int events);
+    // Command 26228: asks for the facility run (31015), then draws the facility chart.
+    TGraph* CmFacilityIsotopeLocation();
     // Commands 18905, 18906, 18907, 18903 (modes 0..3: Qgg, Qg, dBE, dBEsn) and 8905..8908: the
     // systematics along chains, and the fragmentation cross sections against them
     // (resultplots/ui/systematics_plot_commands.h). The window made, or null.
@@ -452,6 +461,8 @@ private:
     void buildCommandTable();
     // Adds the handlers of the outside-world commands (TMainWindow_outside.cpp).
     void addOutsideWorldCommands(CommandTable& table);
+    // Adds the handlers of the nuclide-chart maps (TMainWindow_nuclide_maps.cpp).
+    void addNuclideMapCommands(CommandTable& table);
     void afterOpticsMaintenance();
     // The steps of the calculation commands, made on first use.
     MainWindowCalculationRun& calculationRun();
@@ -496,6 +507,9 @@ private:
     QPointer<TNavigation> m_overview;
     QPointer<TScheme> m_scheme;
     DialogRegistry m_dialogs;
+    // The facility chart's run, kept between uses: days to run and the events a nucleus needs.
+    double m_facilityDays = 1.0;
+    int m_facilityEvents = 1;
     int m_exitCode = 0;
     // The mechanism the menu texts were last set for (none at start), and the count of counted matter
     // blocks at the last clearing of the rates (the target alone at start).

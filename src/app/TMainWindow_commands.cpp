@@ -201,6 +201,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmAbrasionAblationFit, this, &TMainWindow::CmAbrasionAblationFit)
         .on(kCmBatchRates, this, &TMainWindow::CmBatchRates);
     addOutsideWorldCommands(built);
+    addNuclideMapCommands(built);
     buildDocumentCommands(built);
     addReportCommands(built);
     for (const MainWindowCommand& c : MainWindowCommands()) {

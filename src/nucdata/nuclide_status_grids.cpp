@@ -212,10 +212,12 @@ int MarkReachableUnknownNuclei(double days, int divisor)
     CSfile rates;
     const std::string path = CurrentOptions().paths.binFolder() + "rates/DURM_rate108.cs";
     rates.SetFileNameAndComment(path.c_str(), nullptr);
-    rates.Read(1);
+    const bool read = rates.Read(1) >= 0;
     const double secondsPerUnit = days * 24.0 * 3600.0 / std::max(divisor, 1);
     NuclideStatusGrids& grids = IsotopeGrids();
     grids.comparison = grids.status;
+    if (!read)
+        return -1;
     for (int i = 0; i < rates.Count(); ++i) {
         const int Z = rates.GetItemZ(i);
         const int N = rates.GetItemN(i);

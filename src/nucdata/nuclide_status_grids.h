@@ -92,7 +92,8 @@ int RateGridStatus(const Celement& nucleus);
 
 // The comparison grid becomes a copy of the status grid in which every unknown nucleus (code 16) that the
 // facility rate file <program folder>bin/rates/DURM_rate108.cs gives more than one nucleus in the time
-// (days / max(divisor, 1) per unit of the rates) is marked code 19. Returns the number of rate items.
+// (days / max(divisor, 1) per unit of the rates) is marked code 19. Returns the number of rate items, or -1
+// (the comparison grid then a plain copy of the status grid) when the rate file cannot be read.
 int MarkReachableUnknownNuclei(double days, int divisor);
 
 // Index of the nucleus in the isomer list read at start, -1 when it is not listed.

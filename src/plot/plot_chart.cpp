@@ -88,7 +88,7 @@ std::string ChartValueText(const PlotCell& cell, const s_ident_options& style, b
     return text;
 }
 
-std::vector<color35_class> ReadCategoryFile(const std::filesystem::path& path)
+std::vector<color35_class> ReadIsolist(const std::filesystem::path& path)
 {
     std::vector<color35_class> list;
     FileHandle in = OpenTextFile(path);
@@ -102,7 +102,8 @@ std::vector<color35_class> ReadCategoryFile(const std::filesystem::path& path)
     }
     const auto quoted = [](const std::string& line) { return line.find('"') != std::string::npos; };
     const auto n = std::count_if(lines.begin(), lines.end(), quoted);
-    for (int j = 0; j < n; ++j) {
+    const int entries = n == 0 ? kIsolistEntries : static_cast<int>(std::min<long>(n, kIsolistEntries));
+    for (int j = 0; j < entries; ++j) {
         const auto grey = static_cast<std::uint8_t>(std::min(16 * j, 255));
         list.push_back({std::string(), Color{grey, grey, grey}});
     }
@@ -112,7 +113,7 @@ std::vector<color35_class> ReadCategoryFile(const std::filesystem::path& path)
         const std::size_t close = line.find('"', open + 1);
         if (close == std::string::npos)
             continue;   // only an opening quote: grey and no name
-        list[i].text = line.substr(open + 1, close - open - 1);
+        list[i].text = line.substr(open + 1, std::min(close - open - 1, kIsolistNameWidth));
         const char* rest = line.c_str() + close + 1;
         char* end = nullptr;
         const unsigned long word = std::strtoul(rest, &end, 10);
@@ -126,7 +127,7 @@ int TMyPlot::ReadCategoryFile()
 {
     categories.clear();
     if (!categoryFileName.empty())
-        categories = zefo::ReadCategoryFile(categoryFileName);
+        categories = ReadIsolist(categoryFileName);
     return static_cast<int>(categories.size());
 }
 

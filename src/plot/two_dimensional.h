@@ -98,10 +98,15 @@ int CellLevelIndex(const std::array<ColorLevel, 17>& table, double value);
 std::string ChartValueText(const PlotCell& cell, const s_ident_options& style, bool cellTextMode, bool zLog,
                            const std::string& units);
 
-// The categories of a category chart: each line holding a double quote is one category, named by the
-// text between its first two quotes and coloured by the decimal colour word after the closing quote; the
-// first line without a quote ends the list. Category j starts grey (16 j, 16 j, 16 j) without a name.
-// Empty when the file cannot be read.
-std::vector<color35_class> ReadCategoryFile(const std::filesystem::path& path);
+// The ISOLIST file of a category chart: line k names and colours status code k as a name in double
+// quotes followed by the decimal colour word (red + 256 green + 65536 blue). There is one category per
+// quoted line of the file, at most one per status code; category k starts grey (16 k in each channel,
+// colour word k x 1052688 up to k = 15, white-grey beyond) without a name. Lines are read 99 characters at
+// a time; reading stops at the first line without a quote; a line without a closing quote leaves its
+// category as it started; names are cut to kIsolistNameWidth characters. A file without a quoted line
+// gives the grey categories of every status code; a file that cannot be read gives none.
+inline constexpr int kIsolistEntries = 20;        // status codes 0..19
+inline constexpr std::size_t kIsolistNameWidth = 40;
+std::vector<color35_class> ReadIsolist(const std::filesystem::path& path);
 
 } // namespace zefo

@@ -494,6 +494,7 @@ TEST(MarkReachableUnknownNuclei, MarksUnknownNucleiWithEnoughRate)
     EXPECT_TRUE(s.hooks.messages.empty());
 
     std::filesystem::remove(s.program / "bin" / "rates" / "DURM_rate108.cs");
-    EXPECT_EQ(MarkReachableUnknownNuclei(30.0, 1), 0);
+    EXPECT_EQ(MarkReachableUnknownNuclei(30.0, 1), -1);   // a missing file is not an empty one
     EXPECT_EQ(RateGridStatusAt(30, 40), kStatusUnknown);
+    EXPECT_EQ(RateGridStatusAt(30, 44), kStatusBetam);
 }

@@ -285,7 +285,7 @@ TEST(ChartPlot, AttachPointsChoosesTheZScaleAndKeepsShortLabels)
 TEST(ChartPlot, CategoryFileNamesAndColoursTheCategoriesUpToTheFirstLineWithoutAQuote)
 {
     const auto path = TempFile("categories.txt", "\"stable\" 0\r\n\"\n\n\"after the end\" 255\n");
-    const auto list = ReadCategoryFile(path);
+    const auto list = ReadIsolist(path);
     ASSERT_EQ(list.size(), 3u);   // every quoted line counts
     EXPECT_EQ(list[0].text, "stable");
     EXPECT_EQ(list[0].color, (Color{0, 0, 0}));
@@ -293,15 +293,50 @@ TEST(ChartPlot, CategoryFileNamesAndColoursTheCategoriesUpToTheFirstLineWithoutA
     EXPECT_EQ(list[1].color, (Color{16, 16, 16}));
     EXPECT_EQ(list[2].text, "");   // reading stopped at the blank line
     EXPECT_EQ(list[2].color, (Color{32, 32, 32}));
-    EXPECT_TRUE(ReadCategoryFile(path.parent_path() / "zefo_2d_missing.txt").empty());
+    EXPECT_TRUE(ReadIsolist(path.parent_path() / "zefo_2d_missing.txt").empty());
     std::filesystem::remove(path);
 
     const auto colours = TempFile("colours.txt", "\"red\" 255\n\"blue\" 16711680\n");
-    const auto two = ReadCategoryFile(colours);
+    const auto two = ReadIsolist(colours);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].color, (Color{255, 0, 0}));
     EXPECT_EQ(two[1].color, (Color{0, 0, 255}));
     std::filesystem::remove(colours);
+}
+
+TEST(ChartPlot, IsolistStaysWithinItsFieldsWhateverTheFileHolds)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        std::size_t entries;
+        std::size_t namedLength;   // of entry 0
+    };
+    std::string manyQuoted;
+    for (int k = 0; k < 30; ++k)
+        manyQuoted += "\"code\" " + std::to_string(k) + "\n";
+    const std::string binary("\x7f" "ELF\0\0\x01\"\xff\xfe\"\0\x12 x\n\0\"", 18);
+    const Row rows[] = {
+        {"a name longer than its field", "\"" + std::string(90, 'n') + "\" 255\n", 1, kIsolistNameWidth},
+        {"more quoted lines than status codes", manyQuoted, kIsolistEntries, 4},
+        {"no quote anywhere: the grey of every code", "stable 0\nbeta 255\n", kIsolistEntries, 0},
+        {"a binary file", binary, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto path = TempFile("isolist.txt", row.text);
+        const auto list = ReadIsolist(path);
+        ASSERT_EQ(list.size(), row.entries);
+        EXPECT_EQ(list[0].text.size(), row.namedLength);
+        std::filesystem::remove(path);
+    }
+    // The starting greys: entry k is k x 1052688 while that fits the three colour bytes.
+    const auto path = TempFile("isolist.txt", "no quotes\n");
+    const auto greys = ReadIsolist(path);
+    for (std::uint32_t k = 0; k < 16; ++k)
+        EXPECT_EQ(greys[k].color, Color::fromColorRef(k * 1052688u)) << k;
+    EXPECT_EQ(greys[19].color, (Color{255, 255, 255}));
+    std::filesystem::remove(path);
 }
 
 TEST(ChartPlot, BackgroundCellsComeOnceFromTheKnownNuclei)
