@@ -12,6 +12,7 @@
 #include "beamline/line_charge_states.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/distrFour.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
@@ -212,9 +213,14 @@ void TMainWindow::TuneAtSlitMiddle()
         Hooks().progressSetPercent(k * 100 / blocks);
         if (CheckEscapeBreak())
             break;
-        // A block the fragment does not reach keeps its setting on the axis: there is no distribution in
-        // it to centre.
-        if (TransportFragment(working, nullptr, nullptr, k, 0, 1) > 0.0)
+        // A trial run that stops at this block leaves the fragment's distributions in it. The run's
+        // answer cannot tell whether the fragment got there (a trial run answers the restored fragment's
+        // transmission): the stop set is filled only when it did. A block the fragment does not reach keeps
+        // its setting on the axis: there is no distribution in it to centre.
+        distrFour stop(distrFour::kCoordinateCount, 0);
+        stop.SetBlock(block);
+        TransportFragment(working, nullptr, &stop, k, 0, 1);
+        if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
             TuneBlockToSlitCentre(*block);
     }
     Hooks().progressStop();

@@ -1,6 +1,8 @@
 // The experiment settings commands through the started program with the shipped data: the beam, target and
 // stripper dialogs are stand-ins registered in the main window's registry (they act as the user would and
 // close), the setting fragment is chosen in the program's own dialog, message boxes and sounds are scripted.
+#include <cmath>
+
 #include "app/DialogRegistry.h"
 #include "app/MainMenu.h"
 #include "app/TFrame.h"
@@ -332,6 +334,42 @@ TEST(ExperimentSettingsCommands, ATuneSetsTheRigiditiesOrSaysWhyNot)
     EXPECT_EQ(p.f.hooks.progressStops, 1);
     EXPECT_GT(line.FirstBlockRigidity(), 0.0);
     EXPECT_TRUE(p.messages().empty());
+}
+
+// The tune at the middle of the slits moves the first dipole's rigidity so that the fragment meets the
+// middle of its slits: an off-centre slit shifts it from the on-axis tune, a centred one leaves it.
+TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    BeamLine& line = p.line();
+    s.options.option.Display_ChargeState = 0;
+    s.options.option.Mechanism_Reaction = 0;
+    ASSERT_TRUE(SendCommand(p.frame(), kCmTuneForPrimaryBeam));
+    const double onAxis = line.FirstBlockRigidity();
+    ASSERT_GT(onAxis, 0.0);
+    auto* first = dynamic_cast<BLOCK_Optic*>(line.FirstRigidityBlock(true));
+    ASSERT_NE(first, nullptr);
+    const int plane = std::fabs(first->DispersionElement(false, false)) >=
+                              std::fabs(first->DispersionElement(true, false))
+                          ? 0
+                          : 1;
+
+    struct Case {
+        double low, high;
+        bool moves;
+    };
+    for (const Case c : {Case{-10.0, 10.0, false}, Case{5.0, 25.0, true}}) {
+        SCOPED_TRACE(c.low);
+        first->Plane(plane).Slit().SetEdges(c.low, c.high, 0, 0);
+        ASSERT_EQ(first->Plane(plane).Slit().GetRightEdge(), c.high);
+        EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
+        if (c.moves) {
+            EXPECT_GT(std::fabs(line.FirstBlockRigidity() - onAxis), 1e-4 * onAxis);
+        } else {
+            EXPECT_NEAR(line.FirstBlockRigidity(), onAxis, 1e-3 * onAxis);
+        }
+    }
 }
 
 TEST(ExperimentSettingsCommands, ThePreferencesOpenTheSchemeOptionsAndTheirOkReachesTheMainWindow)
