@@ -11,6 +11,7 @@
 #include "selection/IsotopeTableRecord.h"
 #include "selection/ui/TDBcalculDlg.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
+#include "selection/ui/database_dialog_parts.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 using M = IsotopeDatabaseModel;
 
-const QColor kFace(195, 198, 198);
 const char* const kStyleSheet =
     "#TDBDlg { background-color: rgb(195, 198, 198); }"
     "QLabel { color: rgb(0, 0, 90); background: transparent; }"
@@ -55,15 +55,6 @@ constexpr ValueRow kRows[] = {
     {"S1p", M::kS1p, "0-9*.-"},
 };
 
-QLabel* cellLabel(QWidget* parent, int id, int minimumWidth)
-{
-    auto* label = new QLabel(parent);
-    SetControlId(label, id);
-    label->setProperty("cell", true);
-    label->setMinimumWidth(minimumWidth);
-    return label;
-}
-
 QLineEdit* edit(QWidget* parent, int id, const char* filter, int maxLength = 14)
 {
     auto* cell = new QLineEdit(parent);
@@ -73,42 +64,6 @@ QLineEdit* edit(QWidget* parent, int id, const char* filter, int maxLength = 14)
     cell->setFixedWidth(112);
     return cell;
 }
-
-TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width = 64)
-{
-    auto* b = new TMyGlyphButton(parent, id, text, 0, 0, width, 25, false);
-    b->setFixedSize(width, 25);
-    b->SetFaceColor(kFace);
-    b->SetDisabledFaceColor(kFace);
-    return b;
-}
-
-QPushButton* pushButton(QWidget* parent, int id, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    SetControlId(b, id);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The wait note shown while a record is appended or a file written.
-class WaitNote {
-public:
-    explicit WaitNote(QWidget* parent) : m_note(new QLabel(QStringLiteral("Be patient, please...  I'm working"), parent))
-    {
-        m_note->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        m_note->setMargin(16);
-        m_note->setObjectName(QStringLiteral("waitNote"));
-        m_note->show();
-        QApplication::processEvents();
-    }
-    ~WaitNote() { delete m_note; }
-    WaitNote(const WaitNote&) = delete;
-    WaitNote& operator=(const WaitNote&) = delete;
-
-private:
-    QLabel* m_note;
-};
 
 } // namespace
 
@@ -132,31 +87,31 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     for (const auto& [caption, id] : identity) {
         if (*caption)
             nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
-        nucleus->addWidget(cellLabel(this, id, 36), 0, column++);
+        nucleus->addWidget(DatabaseCellLabel(this, id, 36), 0, column++);
     }
-    nucleus->addWidget(cellLabel(this, M::kElementName, 100), 0, column++);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kElementName, 100), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
-    nucleus->addWidget(cellLabel(this, M::kKey, 60), 1, 3, 1, 2);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 60), 1, 3, 1, 2);
     nucleus->addWidget(new QLabel(QStringLiteral("Record"), this), 1, 5);
-    nucleus->addWidget(cellLabel(this, M::kRecordNumber, 60), 1, 6);
-    nucleus->addWidget(cellLabel(this, M::kStatus, 150), 2, 0, 1, 7);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kRecordNumber, 60), 1, 6);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 150), 2, 0, 1, 7);
     layout->addLayout(nucleus);
 
     auto* moves = new QHBoxLayout;
-    moves->addWidget(glyphButton(this, M::CM_PREVIOUS, "<", 34));
-    moves->addWidget(glyphButton(this, M::CM_NEXT, ">", 34));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_PREVIOUS, "<", 34));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_NEXT, ">", 34));
     moves->addSpacing(10);
-    moves->addWidget(glyphButton(this, M::CM_Z_MINUS, "Z-", 40));
-    moves->addWidget(glyphButton(this, M::CM_Z_PLUS, "Z+", 40));
-    moves->addWidget(glyphButton(this, M::CM_N_MINUS, "N-", 40));
-    moves->addWidget(glyphButton(this, M::CM_N_PLUS, "N+", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_MINUS, "Z-", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_PLUS, "Z+", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_MINUS, "N-", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_PLUS, "N+", 40));
     moves->addSpacing(10);
-    moves->addWidget(glyphButton(this, M::CM_FIND, "Find"));
-    moves->addWidget(glyphButton(this, M::CM_DISCOVERY, "Discovery", 80));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_FIND, "Find", 64));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_DISCOVERY, "Discovery", 80));
     moves->addStretch();
     layout->addLayout(moves);
 
-    auto* note = cellLabel(this, M::kNote, 300);
+    auto* note = DatabaseCellLabel(this, M::kNote, 300);
     note->setProperty("cell", false);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -199,21 +154,21 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     int halfLifeRow = 1;
     for (const auto& [caption, id] : halfLives) {
         values->addWidget(new QLabel(QString::fromLatin1(caption), this), halfLifeRow, 4);
-        values->addWidget(cellLabel(this, id, 90), halfLifeRow, 5);
+        values->addWidget(DatabaseCellLabel(this, id, 90), halfLifeRow, 5);
         ++halfLifeRow;
     }
     values->setColumnMinimumWidth(3, 16);
     layout->addLayout(values);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(glyphButton(this, M::CM_SAVE, "Save"));
-    buttons->addWidget(pushButton(this, M::CM_ADD, "Add Record"));
-    buttons->addWidget(pushButton(this, M::CM_DELETE, "Delete Record"));
-    buttons->addWidget(pushButton(this, M::CM_STRUCTURE, "Show Structure"));
-    buttons->addWidget(glyphButton(this, M::CM_CALCULATIONS, "calculations", 90));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_SAVE, "Save", 64));
+    buttons->addWidget(DatabasePushButton(this, M::CM_ADD, "Add Record"));
+    buttons->addWidget(DatabasePushButton(this, M::CM_DELETE, "Delete Record"));
+    buttons->addWidget(DatabasePushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_CALCULATIONS, "calculations", 90));
     buttons->addStretch();
-    buttons->addWidget(pushButton(this, M::CM_HELP, "Help"));
-    buttons->addWidget(glyphButton(this, M::CM_QUIT, "Quit"));
+    buttons->addWidget(DatabasePushButton(this, M::CM_HELP, "Help"));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_QUIT, "Quit", 64));
     layout->addLayout(buttons);
 
     addCommandTable()
@@ -313,13 +268,13 @@ void TDBDlg::CmNMinus() { run([this] { m_model.NMinus(); }); }
 void TDBDlg::CmSave() { run([this] { m_model.Save(); }); }
 void TDBDlg::CmDeleteRecord()
 {
-    const WaitNote wait(this);
+    const DatabaseWaitNote wait(this);
     run([this] { m_model.DeleteRecord(); });
 }
 
 void TDBDlg::CmAddRecord()
 {
-    const WaitNote wait(this);
+    const DatabaseWaitNote wait(this);
     run([this] { m_model.AddRecord(); });
 }
 

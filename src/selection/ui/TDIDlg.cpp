@@ -10,6 +10,7 @@
 #include "selection/IsotopeTableRecord.h"
 #include "selection/help_page.h"
 #include "selection/isomer_database.h"
+#include "selection/ui/database_dialog_parts.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 using M = IsomerDatabaseModel;
 
-const QColor kFace(195, 198, 198);
 const char* const kStyleSheet =
     "#TDIDlg { background-color: rgb(195, 198, 198); }"
     "QLabel { color: rgb(0, 0, 90); background: transparent; }"
@@ -39,49 +39,6 @@ const char* const kStyleSheet =
 constexpr const char* kColumnNames[kIsomerColumns] = {
     "E gamma, keV", "Isomeric ratio, %", "T1/2, mks", "Level energy, keV", "J pi", "I gamma, %",
     "M gamma", "M ratio", "Conversion coeff.", "Data source", "User name",
-};
-
-QLabel* cellLabel(QWidget* parent, int id, int minimumWidth)
-{
-    auto* label = new QLabel(parent);
-    SetControlId(label, id);
-    label->setProperty("cell", true);
-    label->setMinimumWidth(minimumWidth);
-    return label;
-}
-
-TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width = 60)
-{
-    auto* b = new TMyGlyphButton(parent, id, text, 0, 0, width, 25, false);
-    b->setFixedSize(width, 25);
-    b->SetFaceColor(kFace);
-    b->SetDisabledFaceColor(kFace);
-    return b;
-}
-
-QPushButton* pushButton(QWidget* parent, int id, const char* text)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    SetControlId(b, id);
-    b->setAutoDefault(false);
-    return b;
-}
-
-class WaitNote {
-public:
-    explicit WaitNote(QWidget* parent) : m_note(new QLabel(QStringLiteral("Be patient, please...  I'm working"), parent))
-    {
-        m_note->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        m_note->setMargin(16);
-        m_note->show();
-        QApplication::processEvents();
-    }
-    ~WaitNote() { delete m_note; }
-    WaitNote(const WaitNote&) = delete;
-    WaitNote& operator=(const WaitNote&) = delete;
-
-private:
-    QLabel* m_note;
 };
 
 } // namespace
@@ -102,29 +59,29 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     for (const auto& [caption, id] : identity) {
         if (*caption)
             nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
-        nucleus->addWidget(cellLabel(this, id, 36), 0, column++);
+        nucleus->addWidget(DatabaseCellLabel(this, id, 36), 0, column++);
     }
-    nucleus->addWidget(cellLabel(this, M::kStatus, 140), 0, column++);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 140), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
-    nucleus->addWidget(cellLabel(this, M::kKey, 90), 1, 3, 1, 3);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 90), 1, 3, 1, 3);
     nucleus->addWidget(new QLabel(QStringLiteral("Record"), this), 1, 6);
-    nucleus->addWidget(cellLabel(this, M::kRecordNumber, 50), 1, 7);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kRecordNumber, 50), 1, 7);
     nucleus->addWidget(new QLabel(QStringLiteral("Current isomeric gamma ray"), this), 2, 0, 1, 5);
-    nucleus->addWidget(cellLabel(this, M::kIndex, 36), 2, 5);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kIndex, 36), 2, 5);
     nucleus->addWidget(new QLabel(QStringLiteral("Total number of isomer gamma rays"), this), 3, 0, 1, 5);
-    nucleus->addWidget(cellLabel(this, M::kCount, 36), 3, 5);
+    nucleus->addWidget(DatabaseCellLabel(this, M::kCount, 36), 3, 5);
     layout->addLayout(nucleus);
 
     auto* moves = new QHBoxLayout;
-    moves->addWidget(glyphButton(this, M::CM_PREVIOUS, "<", 34));
-    moves->addWidget(glyphButton(this, M::CM_NEXT, ">", 34));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_PREVIOUS, "<", 34));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_NEXT, ">", 34));
     moves->addSpacing(10);
-    moves->addWidget(glyphButton(this, M::CM_Z_MINUS, "Z-", 40));
-    moves->addWidget(glyphButton(this, M::CM_Z_PLUS, "Z+", 40));
-    moves->addWidget(glyphButton(this, M::CM_N_MINUS, "N-", 40));
-    moves->addWidget(glyphButton(this, M::CM_N_PLUS, "N+", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_MINUS, "Z-", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_PLUS, "Z+", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_MINUS, "N-", 40));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_PLUS, "N+", 40));
     moves->addSpacing(10);
-    moves->addWidget(glyphButton(this, M::CM_FIND, "Find"));
+    moves->addWidget(DatabaseGlyphButton(this, M::CM_FIND, "Find", 60));
     moves->addStretch();
     layout->addLayout(moves);
 
@@ -151,13 +108,13 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     layout->addLayout(cells);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(glyphButton(this, M::CM_SAVE, "Save"));
-    buttons->addWidget(pushButton(this, M::CM_ADD, "Add Record"));
-    buttons->addWidget(pushButton(this, M::CM_DELETE, "Delete Record"));
-    buttons->addWidget(pushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_SAVE, "Save", 60));
+    buttons->addWidget(DatabasePushButton(this, M::CM_ADD, "Add Record"));
+    buttons->addWidget(DatabasePushButton(this, M::CM_DELETE, "Delete Record"));
+    buttons->addWidget(DatabasePushButton(this, M::CM_STRUCTURE, "Show Structure"));
     buttons->addStretch();
-    buttons->addWidget(glyphButton(this, M::CM_HELP, "Help"));
-    buttons->addWidget(glyphButton(this, M::CM_QUIT, "Quit"));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_HELP, "Help", 60));
+    buttons->addWidget(DatabaseGlyphButton(this, M::CM_QUIT, "Quit", 60));
     layout->addLayout(buttons);
 
     addCommandTable()
@@ -233,7 +190,7 @@ void TDIDlg::CmFind()
 
 void TDIDlg::CmAddRecord()
 {
-    const WaitNote wait(this);
+    const DatabaseWaitNote wait(this);
     run([this] { m_model.AddRecord(); });
 }
 
@@ -241,7 +198,7 @@ void TDIDlg::CmDeleteRecord()
 {
     int result = 0;
     {
-        const WaitNote wait(this);
+        const DatabaseWaitNote wait(this);
         result = m_model.DeleteRecordAsked();
     }
     if (result == kDbfOpenError) {   // the table could not be opened again: nothing more to show

@@ -1,0 +1,38 @@
+#pragma once
+
+// The pieces both database dialogs build their pages from: the grey face, value cells, buttons and the
+// note shown while a table file is written.
+
+#include <QColor>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zefo {
+
+class TMyGlyphButton;
+
+// The dialogs' face colour.
+inline const QColor kDatabaseDialogFace(195, 198, 198);
+
+// A read-only value cell (styled by the dialog's "cell" property) with its control id.
+QLabel* DatabaseCellLabel(QWidget* parent, int id, int minimumWidth);
+// A text glyph button of the dialog's face, width x 25 pixels.
+TMyGlyphButton* DatabaseGlyphButton(QWidget* parent, int id, const char* text, int width);
+// A push button with its control id that never becomes the default button.
+QPushButton* DatabasePushButton(QWidget* parent, int id, const char* text);
+
+// The wait note shown (painted at once) while a record is appended or a file written; gone with the object.
+class DatabaseWaitNote {
+public:
+    explicit DatabaseWaitNote(QWidget* parent);
+    ~DatabaseWaitNote();
+    DatabaseWaitNote(const DatabaseWaitNote&) = delete;
+    DatabaseWaitNote& operator=(const DatabaseWaitNote&) = delete;
+
+private:
+    QLabel* m_note;
+};
+
+} // namespace zefo
