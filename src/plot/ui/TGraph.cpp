@@ -184,6 +184,14 @@ void TGraph::SetProgress(int percent)
         m_progress->repaint();
 }
 
+bool TGraph::ProgressOrStop(int percent)
+{
+    SetProgress(percent);
+    if (CheckEscapeBreak())
+        m_state.StopFlag = true;
+    return !m_state.StopFlag;
+}
+
 void TGraph::StopProgress()
 {
     if (!m_progress)

@@ -78,6 +78,9 @@ public:
     // Stop), hidden again (Stop). Nothing in a window without a progress bar.
     void StartProgress();
     void SetProgress(int percent);
+    // For computations that can be stopped: shows the percentage, turns ESC into the state's stop flag and
+    // answers whether to go on.
+    bool ProgressOrStop(int percent);
     void StopProgress();
     // Makes count plots (see PlotWindowModel::CreatePlots) and, for more than one, their selection
     // buttons. Returns the plot count.

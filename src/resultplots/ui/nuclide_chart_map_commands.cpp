@@ -93,12 +93,7 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
     graph->SetTitle(window.title.c_str());
     graph->repaint();
     graph->StartProgress();
-    const ChainMapPlot plot = compute([graph, &state](int percent) {
-        graph->SetProgress(percent);
-        if (CheckEscapeBreak())
-            state.StopFlag = true;
-        return !state.StopFlag;
-    });
+    const ChainMapPlot plot = compute([graph](int percent) { return graph->ProgressOrStop(percent); });
     if (plot.stopped) {
         state.StopFlag = false;
         delete graph;

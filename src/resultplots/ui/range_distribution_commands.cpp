@@ -1,6 +1,5 @@
 #include "resultplots/ui/range_distribution_commands.h"
 
-#include "base/file_support.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
@@ -50,12 +49,7 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
     const int method = session.options.RangeStragglingMethod;
     const RangeDistributionsPlot plot = ComputeRangeDistributions(
         {rates, *state.transport, session.options.option}, *block, *setup.secondFragment,
-        setup.settingFragment.get(), count, method, [graph, &state](int percent) {
-            graph->SetProgress(percent);
-            if (CheckEscapeBreak())
-                state.StopFlag = true;
-            return !state.StopFlag;
-        });
+        setup.settingFragment.get(), count, method, [graph](int percent) { return graph->ProgressOrStop(percent); });
     if (plot.stopped) {
         state.StopFlag = false;
         delete graph;
