@@ -23,27 +23,15 @@ using namespace zefo;
 
 namespace {
 
-std::vector<std::string> line(long key, const char* energy, const char* ratio, const char* halfLife,
-                              const char* intensity)
-{
-    std::vector<std::string> record(13);
-    record[0] = std::to_string(key);
-    record[3] = energy;
-    record[5] = ratio;
-    record[7] = halfLife;
-    record[12] = intensity;
-    return record;
-}
-
 // 178Hf with three lines (records 1..3), 180Ta with one (record 4); every gamma counted.
 class IsomerGamma : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::InstallIsomerTable(m_dir / "isomer.dbf", {line(178720000, "1000", "50", "10", "80"),
-                                                                    line(178720001, "500", "50", "10", "40"),
-                                                                    line(178720002, "200", "50", "2", "100"),
-                                                                    line(180730000, "100", "10", "0.5", "100")}));
+        ASSERT_TRUE(test::InstallIsomerTable(m_dir / "isomer.dbf", {test::IsomerRecord(178720000, "1000", "50", "10", "80"),
+                                                                    test::IsomerRecord(178720001, "500", "50", "10", "40"),
+                                                                    test::IsomerRecord(178720002, "200", "50", "2", "100"),
+                                                                    test::IsomerRecord(180730000, "100", "10", "0.5", "100")}));
         m_detector.UseEnergy = 0;
         m_detector.UseGeom = 0;
     }

@@ -84,6 +84,18 @@ bool MassTableState::LoadAME2016()
     return state().nuclear.mass->currentTable().Read((SourceDataDir() / "AME2016.zmx").string());
 }
 
+std::vector<std::string> IsomerRecord(long key, const char* energy, const char* ratio, const char* halfLife,
+                                      const char* intensity)
+{
+    std::vector<std::string> record(13);
+    record[0] = std::to_string(key);
+    record[3] = energy;
+    record[5] = ratio;
+    record[7] = halfLife;
+    record[12] = intensity;
+    return record;
+}
+
 std::vector<std::string> IsotopeRecord(int Z, int N)
 {
     std::vector<std::string> record(22, "*");

@@ -54,6 +54,11 @@ private:
 // One isotope-table record: 22 character fields, "*" everywhere but the key, A, symbol and Z.
 std::vector<std::string> IsotopeRecord(int Z, int N);
 
+// One isomer-table record of 13 fields: key A * 1000000 + Z * 10000 + k, gamma energy (keV, field 4),
+// isomeric ratio (%, field 6), half-life (us, field 8) and gamma intensity (%, field 13); the rest blank.
+std::vector<std::string> IsomerRecord(long key, const char* energy, const char* ratio, const char* halfLife,
+                                      const char* intensity);
+
 // Writes a table of character fields (22 for the isotope table) and opens it as the state's isotope or
 // isomer table. False when the table could not be written or opened.
 using DbfRecord = std::vector<std::string>;

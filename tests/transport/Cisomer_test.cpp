@@ -21,28 +21,14 @@ using namespace zefo;
 
 namespace {
 
-// One isomer-table record: key A * 1000000 + Z * 10000 + k, gamma energy (keV, field 4), isomeric ratio
-// (%, field 6), half-life (us, field 8) and gamma intensity (%, field 13).
-std::vector<std::string> line(long key, const char* energy, const char* ratio, const char* halfLife,
-                              const char* intensity)
-{
-    std::vector<std::string> record(13);
-    record[0] = std::to_string(key);
-    record[3] = energy;
-    record[5] = ratio;
-    record[7] = halfLife;
-    record[12] = intensity;
-    return record;
-}
-
 // Records 1..6 in key order: 12C with bad and blank cells; 177Hf; 178Hf three lines (records 3..5); 180Ta.
 const std::vector<std::vector<std::string>> kRecords = {
-    line(12060000, "4438", "abc", "", "-5"),
-    line(177720000, "208.4", "30", "1.1", "90"),
-    line(178720000, "1000", "50", "10", "80"),
-    line(178720001, "500", "50", "10", "40"),
-    line(178720002, "200", "", "2", ""),
-    line(180730000, "100", "10", "0.5", "100"),
+    test::IsomerRecord(12060000, "4438", "abc", "", "-5"),
+    test::IsomerRecord(177720000, "208.4", "30", "1.1", "90"),
+    test::IsomerRecord(178720000, "1000", "50", "10", "80"),
+    test::IsomerRecord(178720001, "500", "50", "10", "40"),
+    test::IsomerRecord(178720002, "200", "", "2", ""),
+    test::IsomerRecord(180730000, "100", "10", "0.5", "100"),
 };
 
 // A state with the isomer table installed and a detector counting every gamma (both factors off).
