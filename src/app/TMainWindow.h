@@ -21,6 +21,7 @@
 #include "base/file_support.h"
 #include "platform/Canvas.h"
 #include "platform/ui/Window.h"
+#include "resultplots/brho_scan.h"
 #include "views/ProgramFonts.h"
 #include "views/TDynamicPlotMenuAttr.h"
 #include "views/dynamic_plot_menu.h"
@@ -350,6 +351,16 @@ public:
     // What the long commands calculate with: the program's own unless replaced (tests give fakes).
     std::function<std::unique_ptr<BatchRateSteps>()> batchSteps;
     std::function<std::unique_ptr<AbrasionAblationFitModel>()> fitModel;
+
+    // The scans (TMainWindow_scans.cpp). Command 29707: the first rigidity block after the stripper scanned
+    // over the settings' Brho range, the fragment's rates and the rectangle's background in one plot.
+    void CmBrhoScanning();
+    // The scan settings kept between calls and what the scans leave for the batch command.
+    ScanSettings scanSettings;
+    ScanResults scanResults;
+    // What the scans calculate with and their clock: the program's own unless replaced (tests).
+    std::function<std::unique_ptr<ScanServices>()> scanServices;
+    std::function<double()> scanClock;
 
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;

@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kCmAbrasionAblationFit = 19036;
 constexpr int kCmBatchRates = 7017;
+constexpr int kCmBrhoScanning = 29707;
 constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
 constexpr int kCmResizeScheme = 26211;
 constexpr int kCmDatabase = 18909;
@@ -199,7 +200,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneAtSlitMiddle, this, &TMainWindow::TuneAtSlitMiddle)
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam)
         .on(kCmAbrasionAblationFit, this, &TMainWindow::CmAbrasionAblationFit)
-        .on(kCmBatchRates, this, &TMainWindow::CmBatchRates);
+        .on(kCmBatchRates, this, &TMainWindow::CmBatchRates)
+        .on(kCmBrhoScanning, this, &TMainWindow::CmBrhoScanning);
     addOutsideWorldCommands(built);
     addNuclideMapCommands(built);
     buildDocumentCommands(built);

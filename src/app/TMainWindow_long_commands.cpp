@@ -5,6 +5,7 @@
 #include "app/TMainWindow.h"
 
 #include "app/MainWindowCalculationRun.h"
+#include "app/long_command_scope.h"
 #include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -75,44 +76,6 @@ std::filesystem::path resultsPath(const Options& options, const std::string& nam
     std::filesystem::create_directories(options.paths.folderResults, ignored);
     return std::filesystem::path(options.paths.folderResults) / path;
 }
-
-// Marks the window busy for a long command and gives the close request that came meanwhile its turn.
-class LongCommandScope {
-public:
-    LongCommandScope(bool& active, bool& closeAfter, QWidget* window)
-        : m_active(active), m_closeAfter(closeAfter), m_window(window)
-    {
-        m_active = true;
-    }
-    ~LongCommandScope()
-    {
-        m_active = false;
-        if (m_closeAfter && m_window) {
-            m_closeAfter = false;
-            if (QWidget* top = m_window->window())
-                QMetaObject::invokeMethod(top, "close", Qt::QueuedConnection);
-        }
-    }
-    LongCommandScope(const LongCommandScope&) = delete;
-    LongCommandScope& operator=(const LongCommandScope&) = delete;
-
-private:
-    bool& m_active;
-    bool& m_closeAfter;
-    QWidget* m_window;
-};
-
-// The running part of a long command: a calculation for the command table, with the user's input held.
-class RunningCalculation {
-public:
-    explicit RunningCalculation(MainWindowCalculationRun& run) : m_run(run) { m_run.BeginCalculation(false); }
-    ~RunningCalculation() { m_run.EndCalculation(); }
-    RunningCalculation(const RunningCalculation&) = delete;
-    RunningCalculation& operator=(const RunningCalculation&) = delete;
-
-private:
-    MainWindowCalculationRun& m_run;
-};
 
 // The abrasion-ablation model of the program: each recalculation runs the evaporation driver over every
 // prefragment of the projectile, down to the fit's lowest Z, with the trial parameters in the options.

@@ -91,6 +91,19 @@ double BLOCK_Wien::GetRigidity()
     return BrhoFromBeta(beta, fragment->IonMass(q), q);
 }
 
+void BLOCK_Wien::SaveSetting()
+{
+    BLOCK_Optic::SaveSetting();
+    m_savedE = m_E;
+    m_savedB = m_B;
+}
+
+void BLOCK_Wien::RestoreSetting()
+{
+    m_E = m_savedE;
+    m_B = m_savedB;
+}
+
 void BLOCK_Wien::TuneToMomentum(double p)
 {
     if (const Creglage* fragment = Line().SettingFragment())

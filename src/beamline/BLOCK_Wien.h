@@ -31,6 +31,9 @@ public:
     // speed of light, 0 without a velocity. An electric field below 0.01 kV/m is raised to it first.
     double GetRigidity() override;
     void TuneToMomentum(double momentum_MeVc) override;
+    // The filter's setting is its two fields: a scan that retunes it gets them back exactly.
+    void SaveSetting() override;
+    void RestoreSetting() override;
     // Element mode (1) makes the whole block length the filter.
     void SetMatrixMode(int mode) override;
     // Rebuilds the matrix only when asked (the line sweeps leave it alone); false when there is no
@@ -99,6 +102,7 @@ private:
     int m_bending = 0;
     double m_E = 0.01;                  // kV/m
     double m_B = 0.01;                  // G
+    double m_savedE = 0.01, m_savedB = 0.01;   // the fields kept by SaveSetting
     double m_DiC = 0.00048139;          // mm/%
     double m_lengthRatio = 1.0;
     double m_inversePV = 0.0;           // 1/Tm
