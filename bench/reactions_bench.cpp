@@ -20,6 +20,7 @@
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "reactions/kinematics/RuthDistr.h"
+#include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
@@ -239,3 +240,24 @@ static void BM_PrepareCoulombFission_Uranium(benchmark::State& state)
     state.counters["sigma_mb"] = cs.GetCrossSection();
 }
 BENCHMARK(BM_PrepareCoulombFission_Uranium)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One area run of the thick-target secondary reactions (mode 1, quadratic in the list per slice) for the
+// start-up line, 48Ca at 140 MeV/u on 1 g/cm2 of beryllium, over the area from the beam down to 30Ne;
+// range(0) the secondary-reaction points (half of them are the slices).
+static void BM_SecondaryReactionProduction_Area(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    s.options.values.SecReactions_NPsecondary_reactions = static_cast<int>(state.range(0));
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine().TargetBlock();
+    target.SetThickness(1000.0, 1);   // mg/cm2
+    const zefo::Compound material(target.Material());
+    const zefo::Celement lower(10, 20, 10, 0);
+    const zefo::SecondaryReactionRunContext context = zefo::CurrentSecondaryReactionRunContext(nullptr, false);
+    int listSize = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::SecondaryReactionProduction(context, material, zefo::kSecondaryArea, &listSize,
+                                                                   nullptr, &lower));
+    state.counters["list"] = listSize;
+}
+BENCHMARK(BM_SecondaryReactionProduction_Area)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // transmission works on, the state of each production mechanism in a run, the optimisation report, the
 // fusion quantities over the target depth, the gamma detector and the flags that long calculations read.
 // One per session; a calculation on another thread would get its own.
+#include "nucdata/Ccross.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
@@ -94,6 +95,10 @@ struct CalculationState {
     // target calculation (reactions/secondary/SecondaryReactionStores.h; stage 8 of the start-up, the
     // first store also on first use).
     SecondaryReactionStores secondaryReactions;
+    // The contributions of the nuclei of the last report-mode thick-target calculation into its fragment
+    // (reactions/secondary/secondary_reactions.h), one item per list entry with the contribution as its
+    // value; the contribution plot reads them. Replaced by each such calculation.
+    std::vector<Ccross> secondaryContributions;
     // The two prefragment models (the first with the options' parameters, the second with fixed ones) and
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;

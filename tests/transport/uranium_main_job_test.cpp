@@ -137,3 +137,36 @@ TEST(UraniumMainJob, FragmentationAndFissionProductsGetRatesPerMechanism)
     line.state().options.option.Mechanism_Reaction = 0;
     EXPECT_EQ(IsFissionFragmentAvailable(zirconium), 0);
 }
+
+// With the regions calculated for the beam and target and taken over (the low one with the projectile's
+// electromagnetic fission), abrasion-fission of 238U still gives 132Sn a rate in every region that has a
+// cross section.
+TEST(UraniumMainJob, CalculatedAndAcceptedRegionsKeepPositiveRates)
+{
+    UraniumSeparator line;
+    AF_FissileRegion& regions = *line.state().calculation.fissileRegion;
+    regions.Calculate();
+    for (int i = 0; i <= AF_FissileRegion::kElectromagneticEntry; ++i)
+        ASSERT_NE(regions.GetCalculated(i), nullptr) << i;
+    regions.Accept(0);
+    regions.Accept(1);
+    regions.Accept(2);
+    EXPECT_FALSE(regions.AnyDefault());
+
+    const std::vector<const Ccalc*> entries = line.Calculate(50, 82, 4);
+    ASSERT_FALSE(entries.empty());
+    int rated = 0;
+    for (const Ccalc* f : entries) {
+        const int mechanism = static_cast<int>(f->GetValue(Ccalc::kMechanism));
+        SCOPED_TRACE(testing::Message() << "mechanism " << mechanism << " q " << f->GetQ());
+        if (regions.GetRegion(mechanism - 4)->GetCrossSection() <= 0.0)
+            continue;
+        EXPECT_GT(f->GetValue(Ccalc::kCrossSectionTarget), 0.0);
+        if (f->GetQ() == 50) {
+            EXPECT_GT(f->GetValue(Ccalc::kProductionRate), 0.0);
+            ++rated;
+        }
+        line.ExpectConsistent(*f);
+    }
+    EXPECT_GE(rated, 1);
+}

@@ -18,6 +18,7 @@
 
 namespace zefo {
 
+struct AbrasionFissionRunContext;
 struct FragmentModels;
 struct ReactionPartners;
 struct s_option;
@@ -68,6 +69,13 @@ public:
     // abrasion one on a tie); only when both exist and add up to at least 1e-10 mb.
     void Accept(int index);
     bool AnyDefault() const;   // a region still holds its built-in defaults
+
+    // Calculates the regions for the beam and target instead of the defaults (reactions/fission/
+    // abrasion_fission_regions.h): the calculated entries are dropped, then the projectile's
+    // electromagnetic fission fills entry 3 and the abrasion step entries 0..2, under the progress window
+    // "Abrasion fission".
+    void Calculate(const AbrasionFissionRunContext& context);
+    void Calculate();   // the session in force
     void ClearDefaults();
 
     // The energy per nucleon (MeV/u) of region index's prefragment in a beam of energy_MeVu: the energy at

@@ -1,0 +1,206 @@
+#include "reactions/fission/abrasion_fission_regions.h"
+
+#include "nucdata/Cproj.h"
+#include "nucdata/fission_barriers.h"
+#include "numerics/distribution.h"
+#include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/electromagnetic_excitation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kSmallestFissionCS_mb = 1e-10;
+constexpr double kSmallestWidth_MeV = 1.0;
+constexpr double kAboveBarrier_MeV = 1.0;
+constexpr double kHighestExcitation_MeV = 700.0;
+constexpr int kGridIntervals = 32;
+// The electromagnetic step: the excitation distribution's starting range and bins, and its upper energy.
+constexpr double kElectromagneticLow_MeV = 2.0, kElectromagneticHigh_MeV = 85.0;
+constexpr int kElectromagneticBins = 16;
+
+// Raises a count for its scope.
+class RaisedCount {
+public:
+    explicit RaisedCount(int* count) : m_count(count)
+    {
+        if (m_count)
+            ++*m_count;
+    }
+    ~RaisedCount()
+    {
+        if (m_count)
+            --*m_count;
+    }
+    RaisedCount(const RaisedCount&) = delete;
+    RaisedCount& operator=(const RaisedCount&) = delete;
+
+private:
+    int* m_count;
+};
+
+bool showsProgress(const AbrasionFissionRunContext& c) { return c.hasWindow && !c.windowControl.quiet; }
+
+} // namespace
+
+EvaporationSettingsGroup AbrasionFissionEvaporationSettings()
+{
+    EvaporationSettingsGroup group;
+    group.NPevaporation = 32;
+    group.stateDensityMode = 2;
+    group.modeManual = 0;
+    group.tunnelling = 1;
+    group.evaporationVelocity = 0;
+    group.takeAccountUnstable = 0;
+    constexpr short channels[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
+    std::copy(std::begin(channels), std::end(channels), std::begin(group.channelSwitches));
+    return group;
+}
+
+int AbrasionFissionLowestZ(int Z, double coefficient)
+{
+    return std::max(4, static_cast<int>(Z * coefficient));
+}
+
+int AbrasionFissionRegionOf(double E, double boundary1, double boundary2)
+{
+    if (E < boundary1)
+        return 0;
+    return E < boundary2 ? 1 : 2;
+}
+
+std::array<AbrasionFissionRegionResult, 3> SortIntoAbrasionFissionRegions(
+    const std::vector<FissioningPrefragment>& prefragments, double Emin, double Emax, double boundary1,
+    double boundary2)
+{
+    double grid[kGridIntervals + 1];
+    for (int k = 0; k <= kGridIntervals; ++k)
+        grid[k] = Emin * std::pow(Emax / Emin, static_cast<double>(k) / kGridIntervals);
+
+    std::array<AbrasionFissionRegionResult, 3> regions;
+    double sum[3] = {}, sumZ[3] = {}, sumN[3] = {};
+    for (AbrasionFissionRegionResult& r : regions) {
+        r.excitation = distribution2(Emin, Emax, kGridIntervals);
+        r.excitation.SetGrid(grid);
+        r.excitation.Clear();
+    }
+    const double norm = 1.0 / std::sqrt(2.0 * std::numbers::pi);
+    for (const FissioningPrefragment& p : prefragments) {
+        const int region = AbrasionFissionRegionOf(p.excitation_MeV, boundary1, boundary2);
+        const double s = std::max(kSmallestWidth_MeV, p.width_MeV);
+        sum[region] += p.crossSection_mb;
+        sumZ[region] += p.Z * p.crossSection_mb;
+        sumN[region] += p.N * p.crossSection_mb;
+        distribution2& d = regions[static_cast<std::size_t>(region)].excitation;
+        for (int k = 0; k <= kGridIntervals; ++k) {
+            const double u = (grid[k] - p.excitation_MeV) / s;
+            d.SetBin(k, d.GetBin(k) + p.crossSection_mb * norm / s * std::exp(-0.5 * u * u));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        AbrasionFissionRegionResult& r = regions[static_cast<std::size_t>(i)];
+        const double weight = std::max(1.0, sum[i]);
+        const int Z = std::max(1, static_cast<int>(sumZ[i] / weight + 0.5));
+        const int N = std::max(1, static_cast<int>(sumN[i] / weight + 0.5));
+        double energy = 0.0, width = 0.0;
+        if (sum[i] > 0.0) {
+            energy = std::max(0.0, r.excitation.GetPeakX());
+            width = std::max(0.0, r.excitation.Sigma());
+        }
+        r.entry = AF_FissileNucleus(Z, N, sum[i], energy, width);
+    }
+    return regions;
+}
+
+std::vector<FissioningPrefragment> FissioningPrefragmentsOf(ManagementAbrationAblation& run)
+{
+    std::vector<FissioningPrefragment> out;
+    run.First();
+    for (AbraAbla* a = run.cursor; a; a = run.Next()) {
+        const double sigma = a->daughterCS[kChannelFission];
+        if (sigma > kSmallestFissionCS_mb)
+            out.push_back({a->GetZ(), a->GetN(), sigma, a->fissionExcitationMean, a->fissionExcitationSigma});
+    }
+    return out;
+}
+
+double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_FissileRegion* region)
+{
+    const Cproj* beam = c.reaction.partners.beam;
+    if (!beam || !c.reaction.partners.target || !c.options || !region)
+        return 0.0;
+    Options& options = *c.options;
+    const EvaporationSettingsGuard guard(options.values, AbrasionFissionEvaporationSettings());
+    const Celement projectile(beam->GetZ(), beam->GetN(), beam->GetZ(), 0);
+    const double Bf = FissionBarrierOf(projectile, 0, -1.0, -1, false);
+    const double Emin = Bf + kAboveBarrier_MeV;
+
+    bool* abortFlag = c.hasWindow ? c.windowControl.abortFlag : nullptr;
+    if (abortFlag)
+        *abortFlag = false;
+    EvaporationDriverContext context;
+    context.settings = EvaporationRunSettingsFrom(options);
+    context.reaction = c.reaction;
+    context.driver = EvaporationDriverSettingsFrom(options);
+    context.window = c.window();
+    EvaporationRunRequest request;
+    request.nucleus = projectile;
+    request.mode = 0;
+    request.lowestZ = AbrasionFissionLowestZ(projectile.GetZ(), options.option.AbrasionFission_Zb_coef);
+    request.initialCS = -1.0;
+    ManagementAbrationAblation run(context, request);
+    if (abortFlag && *abortFlag)
+        return 0.0;
+
+    const std::array<AbrasionFissionRegionResult, 3> regions = SortIntoAbrasionFissionRegions(
+        FissioningPrefragmentsOf(run), Emin, kHighestExcitation_MeV, options.option.AbrasionFission_Eboundary1,
+        options.option.AbrasionFission_Eboundary2);
+    for (int i = 0; i < 3; ++i)
+        region->SetCalculated(i, regions[static_cast<std::size_t>(i)].entry,
+                              &regions[static_cast<std::size_t>(i)].excitation);
+    return 1.0;
+}
+
+void AF_FissileRegion::Calculate(const AbrasionFissionRunContext& c)
+{
+    Update(1, c.reaction.partners);
+    ClearCalculated();
+    const Cproj* beam = c.reaction.partners.beam;
+    if (!beam || !c.reaction.partners.target || !c.options)
+        return;
+    const RaisedCount busy(c.busyCount);
+    const bool progress = showsProgress(c);
+    if (progress) {
+        Hooks().progressStart("Abrasion fission");
+        Hooks().progressMessage("1st step: EM fission");
+        Hooks().progressSetPercent(30);
+    }
+    distribution plain(kElectromagneticLow_MeV, kElectromagneticHigh_MeV, kElectromagneticBins);
+    FissionProbabilityVsExcitation(nullptr, plain, beam->GetEnergy(), kElectromagneticHigh_MeV, *c.options,
+                                   c.reaction);
+    distribution2 electromagnetic(plain);
+    const double sigma = electromagnetic.GetIntegral();
+    const double E = electromagnetic.GetPeakX();
+    const double width = electromagnetic.Sigma();
+    if (progress)
+        Hooks().progressSetPercent(90);
+    SetCalculated(kElectromagneticEntry, AF_FissileNucleus(beam->GetZ(), beam->GetN(), sigma, E, width),
+                  &electromagnetic);
+    if (progress)
+        Hooks().progressSetPercent(100);
+    AbrasionFissionCrossSections(c, this);
+    if (progress)
+        Hooks().progressStop();
+}
+
+void AF_FissileRegion::Calculate() { Calculate(CurrentAbrasionFissionRunContext()); }
+
+} // namespace zefo
