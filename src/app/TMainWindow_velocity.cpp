@@ -2,18 +2,11 @@
 #include "app/TMainWindow.h"
 
 #include "app/DialogRegistry.h"
+#include "resultplots/ui/fission_property_commands.h"
 #include "resultplots/ui/velocity_plot_commands.h"
 #include "session/Session.h"
 
 namespace zefo {
-
-namespace {
-
-constexpr int kFissionPlotDlg = 18827;
-constexpr int kFusFissionTKEPlotDlg = 18831;
-constexpr int kAFPlotDlg = 18829;
-
-} // namespace
 
 TGraph* TMainWindow::CmVelocityAfterReaction()
 {
@@ -27,14 +20,15 @@ TGraph* TMainWindow::CmVelocityAfterReaction()
 
 void TMainWindow::PlotFissionFragmentProperties()
 {
-    // The set-up dialog of the mechanism; a build without it says so.
-    const int mechanism = m_session.options.option.Mechanism_Reaction;
-    if (mechanism == 3)
-        m_dialogs.Open(kFissionPlotDlg, {this, m_session, mechanism}, "TFissionPlotDlg");
-    else if (mechanism == 2)
-        m_dialogs.Open(kFusFissionTKEPlotDlg, {this, m_session, mechanism}, "TFusFissionTKEPlotDlg");
-    else
-        m_dialogs.Open(kAFPlotDlg, {this, m_session, mechanism}, "T_AF_PlotDlg");
+    // The set-up dialogs of the mechanisms fill the chain records; a build without them says so.
+    FissionPropertyServices services;
+    services.setup = [this](int resource, int mechanism) {
+        const char* name = resource == kFissionPropertyDlg      ? "TFissionPlotDlg"
+                           : resource == kFusFissionPropertyDlg ? "TFusFissionTKEPlotDlg"
+                                                                : "T_AF_PlotDlg";
+        return m_dialogs.Open(resource, {this, m_session, mechanism}, name);
+    };
+    zefo::PlotFissionFragmentProperties(this, m_session, services);
 }
 
 } // namespace zefo
