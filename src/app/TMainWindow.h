@@ -256,6 +256,10 @@ public:
     TGraph* CmTransmissionCharacteristics();
     // Opens a chain plot's set-up dialog (resource) through the registry with the caller's argument.
     std::function<int(int, int)> setupRunner();
+    // Command 18979: the velocity models along a chain and over energy, or for the fission mechanisms the
+    // fission-fragment property plots (resultplots/ui/velocity_plot_commands.h). The window made, or null.
+    TGraph* CmVelocityAfterReaction();
+    void PlotFissionFragmentProperties();
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

@@ -5,6 +5,7 @@
 // CurrentOptions() or gets the values it needs as arguments.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
+#include "options/fission_plot_memory.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
 #include "options/s_abrasion_range.h"
@@ -78,6 +79,8 @@ struct Options {
     s_plot_energies plotEnergies;
     CrossSectionPlotMemory crossSectionPlot;
     FusionPlotSettings fusionPlot;
+    // The fission-fragment property plots' memory between calls (options/fission_plot_memory.h).
+    FissionPropertyPlotMemory fissionPropertyPlot;
     // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.
     int plotDimension = 0;
 

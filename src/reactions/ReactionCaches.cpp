@@ -25,7 +25,8 @@ bool MadeByFissionSources(ReactionCaches& caches, int mechanism, int regionMask,
             continue;
         if (source->FragmentCS(nucleus.GetZ(), nucleus.GetN(), false) > 0.0)
             return true;
-        if (source->meanMassLossMatrix && source->meanMassLossMatrix->Get(nucleus.GetZ(), nucleus.GetN(), true) > 0.0)
+        // An excited fragment that emits nucleons is made too, even when nothing of it survives.
+        if (source->evaporatedMassMatrix && source->evaporatedMassMatrix->Get(nucleus.GetZ(), nucleus.GetN(), true) > 0.0)
             return true;
     }
     return false;

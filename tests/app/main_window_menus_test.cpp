@@ -128,7 +128,7 @@ TEST(MainWindowMenus, TextsFollowTheMechanism)
     p.messages().clear();
     p.menu().action(18979)->trigger();
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "CmVelocityAfterReaction");
+    EXPECT_EQ(p.messages()[0].caption, "TPlotCS1Dlg");
 }
 
 TEST(MainWindowMenus, IsolGreysTheTargetStripperAndSettingCommands)

@@ -1,4 +1,5 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
+#include "resultplots/ui/coulomb_fission_pair.h"
 
 #include "base/file_support.h"
 #include "base/missing_value.h"
@@ -68,31 +69,6 @@ public:
 private:
     int& m_word;
     int m_saved;
-};
-
-// A Coulomb-fission cache pair of the plot's own in place of the program's, which is put back (and the
-// plot's deleted) on every way out.
-class CoulombFissionPairGuard {
-public:
-    CoulombFissionPairGuard(ReactionCaches& caches, std::unique_ptr<FissionCompare> key,
-                            std::unique_ptr<FissileNucleus> cache)
-        : m_caches(caches)
-    {
-        m_savedKey = std::exchange(caches.fissionKeys[kCoulombFissionCache], std::move(key));
-        m_savedCache = std::exchange(caches.fissionCaches[kCoulombFissionCache], std::move(cache));
-    }
-    ~CoulombFissionPairGuard()
-    {
-        m_caches.fissionKeys[kCoulombFissionCache] = std::move(m_savedKey);
-        m_caches.fissionCaches[kCoulombFissionCache] = std::move(m_savedCache);
-    }
-    CoulombFissionPairGuard(const CoulombFissionPairGuard&) = delete;
-    CoulombFissionPairGuard& operator=(const CoulombFissionPairGuard&) = delete;
-
-private:
-    ReactionCaches& m_caches;
-    std::unique_ptr<FissionCompare> m_savedKey;
-    std::unique_ptr<FissileNucleus> m_savedCache;
 };
 
 // The abrasion-ablation range of a plot that computes many nuclei: the question is asked once and the

@@ -392,6 +392,20 @@ TEST(FissionSources, MakeFragmentsTheStatusGridLacks)
         EXPECT_EQ(MadeByFissionSources(f.caches, row.mechanism, row.mask, row.nucleus), row.made);
     }
 
+    // A fragment the tables know only as an excited one that emits nucleons is made; one that only
+    // received nucleons on the way to a final fragment is not.
+    FissionCS* cs = f.coulomb();
+    ASSERT_TRUE(cs->evaporatedMassMatrix && cs->meanMassLossMatrix);
+    const Celement emitter(88, 60, 88, 0), receiver(87, 60, 87, 0);
+    ASSERT_EQ(cs->FragmentCS(88, 60, false), 0.0);
+    ASSERT_EQ(cs->FragmentCS(87, 60, false), 0.0);
+    cs->evaporatedMassMatrix->Set(88, 60, 3.0f, true);
+    cs->meanMassLossMatrix->Set(87, 60, 3.0f, true);
+    EXPECT_TRUE(MadeByFissionSources(f.caches, 3, 1, emitter));
+    EXPECT_FALSE(MadeByFissionSources(f.caches, 3, 1, receiver));
+    cs->evaporatedMassMatrix->Set(88, 60, 0.0f, true);
+    cs->meanMassLossMatrix->Set(87, 60, 0.0f, true);
+
     // Through the program's state: the status grid lacks 132Sn, the Coulomb-fission source makes it.
     Session& s = f.state.state();
     s.calculation.reactionCaches.fissionCaches[kCoulombFissionCache] =

@@ -1,0 +1,64 @@
+#include "resultplots/velocity_models_in_force.h"
+
+#include "options/Options.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "transport/fragment_kinematics.h"
+
+#include <utility>
+
+namespace zefo {
+
+namespace {
+
+constexpr double kDegPerRad = 57.2957795130823;
+
+enum VelocityModel : int { kBorrel = 1, kRami = 2, kMorrissey = 5 };
+
+} // namespace
+
+double LaboratoryAngleDeg(const Options& options) { return options.option.OpticsBeam_AngleX * 0.001 * kDegPerRad; }
+
+VelocityModelsInForce::VelocityModelsInForce(Options& options, const Celement& projectile, const Celement& target,
+                                             const Compound* material, double angleDeg)
+    : m_options(options), m_projectile(projectile), m_target(target), m_material(material), m_angleDeg(angleDeg)
+{
+}
+
+double VelocityModelsInForce::Borrel(const Celement& fragment, double E)
+{
+    return FragmentVelocityRatio(m_projectile, fragment, E, kBorrel, false, m_material, false);
+}
+
+double VelocityModelsInForce::Rami(const Celement& fragment, double E, bool prefragment)
+{
+    // The prefragment switch is the user's option: it is changed for this one value only.
+    int& option = m_options.option.Velocity_RamiPrefragment;
+    const int kept = std::exchange(option, prefragment ? 1 : 0);
+    const double v = FragmentVelocityRatio(m_projectile, fragment, E, kRami, false, m_material, false);
+    option = kept;
+    return v;
+}
+
+double VelocityModelsInForce::TwoBody(double E, const Celement& ejectile, const Celement& residue)
+{
+    return TwoBodyVelocityRatio(E, m_projectile, m_target, ejectile, residue, m_angleDeg);
+}
+
+std::pair<double, double> VelocityModelsInForce::Convolution(const Celement& fragment, double E)
+{
+    ConvolutionMomentumDistribution(fragment, E, -1, 1.0);
+    const ConvolutionResult& r = ConvolutionMomentumResult();
+    return {r.peakVelocityRatio, r.meanVelocityRatio};
+}
+
+double VelocityModelsInForce::Morrissey(const Celement& fragment, double E)
+{
+    return FragmentVelocityRatio(m_projectile, fragment, E, kMorrissey, false, m_material, false);
+}
+
+double VelocityModelsInForce::InUse(const Celement& fragment, double E)
+{
+    return FragmentVelocityRatioForCurrentTarget(m_projectile, fragment, E, false);
+}
+
+} // namespace zefo
