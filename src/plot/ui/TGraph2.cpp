@@ -113,7 +113,7 @@ int TGraph2::ComputeIdentification()
     bool stopped = false;
     const int result = ComputeIdentificationEntries(
         entries, physLine, {xQuantity, yQuantity}, [&store](int i) -> const Ccalc& { return store.Entry(i); },
-        physLineCalculation, [this, &stopped](int percent) {
+        physLineCalculation, [&stopped](int percent) {
             Hooks().progressSetPercent(percent);
             // A long list of fragments can be stopped with ESC; the window then closes.
             stopped = stopped || CheckEscapeBreak();
