@@ -54,11 +54,45 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
+// Every allocation of the program is counted, so that a benchmark can report how many its loop makes per
+// iteration (the hot paths should make none). The storage comes from malloc, which the library's own
+// operator delete gives back to.
 namespace {
+std::atomic<long long> g_allocations{0};
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+
+namespace {
+
+// Counts the allocations from its making to Report, which puts their number per iteration into the
+// state's "allocs" counter.
+class AllocationCount {
+public:
+    AllocationCount() : m_start(g_allocations.load()) {}
+    void Report(benchmark::State& state) const
+    {
+        const double made = static_cast<double>(g_allocations.load() - m_start);
+        state.counters["allocs"] = state.iterations() > 0 ? made / static_cast<double>(state.iterations()) : 0.0;
+    }
+
+private:
+    long long m_start;
+};
 
 // The block, and the fragment (Z, N) arriving at it with 1e6 pps at E MeV/u: angles of 5 mrad, positions of
 // 2 mm, an energy spread of 1 MeV/u and, for full sets, a Gaussian profile over X of -6..6 mm.
@@ -413,6 +447,8 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
         state.SkipWithError("no kinematics for the product");
         return;
     }
+    // Counted for mechanism 0 only: the matrix's fresh fill between the passes allocates too.
+    const AllocationCount allocations;
     for (auto _ : state) {
         if (state.range(1) != 0) {
             // The energy step moves the matrix's energies: each pass starts from a fresh fill.
@@ -423,6 +459,8 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
         benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(fragment, 1));
         benchmark::DoNotOptimize(zefo::TransportEnergyAfterStripper(fragment));
     }
+    if (state.range(1) == 0)
+        allocations.Report(state);
     state.counters["E_MeVu"] = fragment.GetValue(zefo::Ccalc::kEnergyAfterTarget);
 }
 BENCHMARK(BM_EnergyAfterTargetAndStripper)->ArgsProduct({{32, 64}, {0, 7}})->Unit(benchmark::kMicrosecond);
@@ -504,10 +542,12 @@ static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
     fragment.SizeChargeStates();
     fragment.SetValuesToOne();
     double T = 0.0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
         benchmark::DoNotOptimize(T);
     }
+    allocations.Report(state);
     state.counters["blocks"] = zefo::CurrentBeamLine().CountBlocks();
     state.counters["T"] = T;
 }
@@ -533,10 +573,12 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     fragment.SizeChargeStates();
     fragment.SetValuesToOne();
     double T = 0.0;
+    const AllocationCount allocations;
     for (auto _ : state) {
         T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
         benchmark::DoNotOptimize(T);
     }
+    allocations.Report(state);
     state.counters["T"] = T;
 }
 BENCHMARK(BM_TransportFissionProductThroughSeparator)->Unit(benchmark::kMillisecond);

@@ -664,7 +664,11 @@ double distribution2::InterpolateAt(double x, int order, bool logFlag, bool clam
         return 0.0;
     if (m_n == 0)
         return GetBin(0);
-    const int m = findInterval(x);
+    return interpolateInInterval(findInterval(x), x, order, logFlag, clamp);
+}
+
+double distribution2::interpolateInInterval(int m, double x, int order, bool logFlag, bool clamp) const
+{
     // A grid point gives its stored value.
     if (x == GetGridX(m))
         return GetBin(m);
@@ -701,6 +705,44 @@ double distribution2::evaluate(double x, int order, bool logFlag, bool clamp, bo
     return clamp && r <= 0.0 ? 0.0 : r;
 }
 
+void distribution2::evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp,
+                                 bool edge)
+{
+    if (order < 2 || order > 4)
+        order = 2;
+    const auto rising = m_grid.begin(), risingEnd = m_grid.begin() + m_n;
+    if ((order == 4 && !logFlag) || m_n == 0 || Direction() <= 0 || !std::is_sorted(rising, risingEnd)) {
+        for (int i = 0; i < count; ++i)
+            ys[i] = evaluate(xs[i], order, logFlag, clamp, edge);
+        return;
+    }
+    // A sorted rising grid: the interval of each x found by walking on from the previous one while the xs
+    // rise, the same interval that findInterval's search gives, without its search or the shape look-ups.
+    if (m_n < 2)
+        order = 2;
+    const double low = Low(), high = High();
+    const int middle = m_n / 2;
+    int below = 0;   // grid points 0 .. n-1 not above the previous x
+    double previous = low;
+    for (int i = 0; i < count; ++i) {
+        const double x = xs[i];
+        double r = 0.0;
+        if (x >= low && x <= high) {
+            if (x < previous)
+                below = 0;
+            while (below < m_n && m_grid[static_cast<std::size_t>(below)] <= x)
+                ++below;
+            previous = x;
+            r = interpolateInInterval(std::max(below - 1, 0), x, order, logFlag, clamp);
+        } else if (edge) {
+            r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)
+                        : LinearInterpolate2(high, GetBin(IndexOfHigh()), GetGridX(middle), GetBin(middle), x);
+            r = clamp && r < 0.0 ? 0.0 : r;
+        }
+        ys[i] = clamp && r <= 0.0 ? 0.0 : r;
+    }
+}
+
 void distribution2::resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge,
                                  bool add)
 {
@@ -709,15 +751,17 @@ void distribution2::resampleInto(distribution2& source, int order, bool logFlag,
         resampleInto(copy, order, logFlag, clamp, edge, add);
         return;
     }
-    for (int i = 0; i <= m_n; ++i) {
-        const double y = source.evaluate(GetGridX(i), order, logFlag, clamp, edge);
-        double& v = m_values[static_cast<std::size_t>(i)];
-        v = add ? std::max(v + y, 0.0) : y;
-    }
+    const std::size_t points = static_cast<std::size_t>(m_n) + 1;
     if (!add) {
+        source.evaluateOnto(m_grid.data(), m_values.data(), m_n + 1, order, logFlag, clamp, edge);
         m_unit = source.m_unit;
         m_dimension = source.m_dimension;
         SyncRange();
+    } else {
+        m_scratch.resize(points);
+        source.evaluateOnto(m_grid.data(), m_scratch.data(), m_n + 1, order, logFlag, clamp, edge);
+        for (std::size_t i = 0; i < points; ++i)
+            m_values[i] = std::max(m_values[i] + m_scratch[i], 0.0);
     }
     ResetStatistics();
 }
@@ -732,18 +776,30 @@ void distribution2::AddResampled(distribution2& source, int order, bool logFlag,
     resampleInto(source, order, logFlag, clamp, edge, true);
 }
 
-void distribution2::takeGrid(std::vector<double>&& xs, int order, bool logFlag, bool clamp, bool edge)
+void distribution2::takeGrid(const double* xs, int count, int order, bool logFlag, bool clamp, bool edge)
 {
-    std::vector<double> values(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i)
-        values[i] = evaluate(xs[i], order, logFlag, clamp, edge);
-    replacePoints(std::move(xs), std::move(values));
+    if (count != m_n + 1 || xs == m_grid.data()) {
+        std::vector<double> grid(xs, xs + count), values(static_cast<std::size_t>(count));
+        evaluateOnto(grid.data(), values.data(), count, order, logFlag, clamp, edge);
+        replacePoints(std::move(grid), std::move(values));
+        return;
+    }
+    // The same point count: the values are evaluated into the spare buffer, which then changes places with
+    // them, and the grid is overwritten; nothing is allocated once the buffer has its size.
+    m_scratch.resize(static_cast<std::size_t>(count));
+    evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
+    m_values.swap(m_scratch);
+    if (xs != m_grid.data())
+        std::copy(xs, xs + count, m_grid.begin());
+    SyncRange();
+    ResetStatistics();
+    gridChanged();
 }
 
 void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order, bool logFlag, bool clamp,
                                      bool edge)
 {
-    takeGrid(std::vector<double>(gridSource.m_grid), order, logFlag, clamp, edge);
+    takeGrid(gridSource.m_grid.data(), gridSource.m_n + 1, order, logFlag, clamp, edge);
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)
@@ -751,7 +807,7 @@ void distribution2::ResampleOntoBins(const distribution& bins, int order, bool l
     std::vector<double> xs(static_cast<std::size_t>(bins.GetNumberOfBins()) + 1);
     for (std::size_t i = 0; i < xs.size(); ++i)
         xs[i] = bins.GetX(static_cast<int>(i));
-    takeGrid(std::move(xs), order, logFlag, clamp, edge);
+    takeGrid(xs.data(), static_cast<int>(xs.size()), order, logFlag, clamp, edge);
 }
 
 void distribution2::Rebin(double low, double high, int order, bool logFlag, bool clamp, bool edge)
@@ -760,7 +816,7 @@ void distribution2::Rebin(double low, double high, int order, bool logFlag, bool
     const double step = (high - low) / std::max(m_n, 1);
     for (std::size_t i = 0; i < xs.size(); ++i)
         xs[i] = low + static_cast<double>(i) * step;
-    takeGrid(std::move(xs), order, logFlag, clamp, edge);
+    takeGrid(xs.data(), static_cast<int>(xs.size()), order, logFlag, clamp, edge);
 }
 
 void distribution2::SumOf(int count, distribution2* const* inputs, int order, bool logFlag, bool growingGrid,

@@ -170,9 +170,13 @@ private:
     double estimateLeft(int m, double x, int order, bool logFlag, bool clamp) const;
     double estimateRight(int m, double x, int order, bool logFlag, bool clamp) const;
     double intervalRule(int m, double x, bool logFlag, bool clamp) const;
+    // InterpolateAt's value at x inside the interval m .. m+1 (n >= 1, order already checked).
+    double interpolateInInterval(int m, double x, int order, bool logFlag, bool clamp) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
-    // This distribution evaluated on xs, which becomes its grid (the point count follows).
-    void takeGrid(std::vector<double>&& xs, int order, bool logFlag, bool clamp, bool edge);
+    // evaluate at each of the count xs into ys (not this distribution's own values).
+    void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
+    // This distribution evaluated on the count xs, which become its grid (the point count follows).
+    void takeGrid(const double* xs, int count, int order, bool logFlag, bool clamp, bool edge);
     // New points (x, y), n following their count; statistics and spline stale.
     void replacePoints(std::vector<double>&& xs, std::vector<double>&& ys);
     void resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge, bool add);
@@ -180,6 +184,8 @@ private:
     void halfMaxCrossings(double& left, double& right, int& peak);
 
     std::vector<double> m_grid;
+    // Spare values for resampling in place (contents meaningless between calls; not copied).
+    std::vector<double> m_scratch;
     mutable GridShape m_shape;
     mutable bool m_shapeValid = false;
 };

@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace zefo;
@@ -438,6 +440,73 @@ TEST(Distribution2, ResamplingAndSums)
     none.SetBin(2, 5.0);
     none.SumOf(1, nothing, 2, false, false, nullptr);
     EXPECT_THAT(ValuesOf(none), ElementsAre(0, 0, 0, 0, 0));
+}
+
+// Resampling a whole grid must give, bit for bit, what InterpolateAt (or ValueAtOrEdge with the edge
+// rule) gives point by point: on a sorted grid the intervals are found by walking along rising xs, which
+// has to restart when the xs fall back and to land on the same interval at repeated grid points.
+TEST(Distribution2, ResamplingAgreesWithPointwiseInterpolation)
+{
+    const std::vector<double> uneven = UnevenGrid(0, 4, 8);
+    const std::vector<double> withZeros = {0, 0, 0.5, 2, 3, 1, 0, 0.2, 0};
+    struct Case {
+        const char* name;
+        std::vector<double> sourceX, sourceY, targetX;
+    };
+    const Case cases[] = {
+        {"rising target across both ends", uneven, withZeros, {-1, 0, 0.3, 0.3, 1.1, 2.5, 3.9, 4, 4.5}},
+        {"target falling back", uneven, withZeros, {3.5, 0.2, 2.2, 1.0, 3.99, 0.01, 4, 0, 2.7}},
+        {"repeated grid points", {0, 1, 1, 2, 3, 3, 4, 5, 6}, withZeros, {0, 0.5, 1, 1, 1.5, 3, 3.5, 5.5, 6, 7}},
+        {"falling source grid", {4, 3.5, 3, 2, 1.5, 1, 0.6, 0.3, 0}, withZeros, {-0.5, 0, 0.4, 1.2, 2.5, 3.7, 4, 5, 2}},
+        {"one interval", {1, 2}, {2, 5}, {0.5, 1, 1.25, 1.75, 2, 2.5}},
+        {"negative values", uneven, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, {-1, 0.4, 0.9, 1.3, 2.6, 3.1, 3.8, 4.2}},
+    };
+    struct Mode {
+        int order;
+        bool logFlag, clamp, edge;
+    };
+    const Mode modes[] = {{2, false, false, false}, {2, true, false, true}, {3, false, true, true},
+                          {3, true, false, false}, {2, false, true, false}, {3, false, false, true}};
+    for (const Case& c : cases)
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(c.name) + " order " + std::to_string(m.order) + (m.logFlag ? " log" : "") +
+                         (m.clamp ? " clamp" : "") + (m.edge ? " edge" : ""));
+            distribution2 source = Tabulated(c.sourceX, c.sourceY);
+            std::vector<double> expected;
+            for (double x : c.targetX) {
+                distribution2 probe = source;
+                double r = m.edge ? probe.ValueAtOrEdge(x, m.order, m.logFlag, m.clamp)
+                                  : probe.InterpolateAt(x, m.order, m.logFlag, m.clamp);
+                expected.push_back(m.clamp && r <= 0.0 ? 0.0 : r);
+            }
+            const distribution2 grid = Tabulated(c.targetX, std::vector<double>(c.targetX.size(), 0.0));
+
+            distribution2 resampled = grid;
+            resampled.SetResampled(source, m.order, m.logFlag, m.clamp, m.edge);
+            EXPECT_EQ(ValuesOf(resampled), expected);
+
+            distribution2 added = Tabulated(c.targetX, std::vector<double>(c.targetX.size(), 0.5));
+            added.AddResampled(source, m.order, m.logFlag, m.clamp, m.edge);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(added.GetBin(static_cast<int>(i)), std::max(0.5 + expected[i], 0.0));
+            }
+
+            // Onto a grid of the source's point count the values are replaced in place, of another count anew.
+            distribution2 moved = Tabulated(c.sourceX, c.sourceY);
+            moved.ResampleOntoGrid(grid, m.order, m.logFlag, m.clamp, m.edge);
+            EXPECT_EQ(GridOf(moved), c.targetX);
+            EXPECT_EQ(ValuesOf(moved), expected);
+        }
+    // Onto its own grid.
+    distribution2 self = Tabulated(uneven, withZeros);
+    std::vector<double> expected;
+    for (double x : uneven) {
+        distribution2 probe = self;
+        expected.push_back(probe.InterpolateAt(x, 2, true, false));
+    }
+    self.ResampleOntoGrid(self, 2, true, false, true);
+    EXPECT_EQ(ValuesOf(self), expected);
+    EXPECT_EQ(GridOf(self), uneven);
 }
 
 TEST(Distribution2, DebugDumpWritesTheGrid)
