@@ -1,5 +1,6 @@
 #include "reactions/epax/EPAX.h"
 
+#include "base/scoped_count.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -21,26 +22,6 @@ constexpr int kMechanismCoulombFission = 3;
 constexpr int kMechanismLastAbrasionFission = kMechanismFirstAbrasionFission + kAbrasionFissionMechanisms - 1;
 // Fragments beyond the projectile by more than this many protons or neutrons are not extrapolated to.
 constexpr int kMaxExcess = 4;
-
-// Raises a counter for a scope; a null counter is left alone.
-class ScopedCount {
-public:
-    explicit ScopedCount(int* count) : m_count(count)
-    {
-        if (m_count)
-            ++*m_count;
-    }
-    ~ScopedCount()
-    {
-        if (m_count)
-            --*m_count;
-    }
-    ScopedCount(const ScopedCount&) = delete;
-    ScopedCount& operator=(const ScopedCount&) = delete;
-
-private:
-    int* m_count;
-};
 
 bool isBranch(int model)
 {

@@ -1,5 +1,6 @@
 #include "reactions/fission/abrasion_fission_regions.h"
 
+#include "base/scoped_count.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/fission_barriers.h"
 #include "numerics/distribution.h"
@@ -26,26 +27,6 @@ constexpr int kGridIntervals = 32;
 // The electromagnetic step: the excitation distribution's starting range and bins, and its upper energy.
 constexpr double kElectromagneticLow_MeV = 2.0, kElectromagneticHigh_MeV = 85.0;
 constexpr int kElectromagneticBins = 16;
-
-// Raises a count for its scope.
-class RaisedCount {
-public:
-    explicit RaisedCount(int* count) : m_count(count)
-    {
-        if (m_count)
-            ++*m_count;
-    }
-    ~RaisedCount()
-    {
-        if (m_count)
-            --*m_count;
-    }
-    RaisedCount(const RaisedCount&) = delete;
-    RaisedCount& operator=(const RaisedCount&) = delete;
-
-private:
-    int* m_count;
-};
 
 bool showsProgress(const AbrasionFissionRunContext& c) { return c.hasWindow && !c.windowControl.quiet; }
 
@@ -176,7 +157,7 @@ void AF_FissileRegion::Calculate(const AbrasionFissionRunContext& c)
     const Cproj* beam = c.reaction.partners.beam;
     if (!beam || !c.reaction.partners.target || !c.options)
         return;
-    const RaisedCount busy(c.busyCount);
+    const ScopedCount busy(c.busyCount);
     const bool progress = showsProgress(c);
     if (progress) {
         Hooks().progressStart("Abrasion fission");

@@ -1,6 +1,7 @@
 #include "reactions/secondary/secondary_reactions.h"
 
 #include "base/file_support.h"
+#include "base/scoped_count.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
@@ -35,25 +36,6 @@ constexpr int kEscapeEverySources = 100;
 constexpr std::size_t kPairCacheLimit = 4'000'000;
 
 bool isAbrasionFissionMechanism(int mechanism) { return mechanism >= 4 && mechanism <= 6; }
-
-class RaisedCount {
-public:
-    explicit RaisedCount(int* count) : m_count(count)
-    {
-        if (m_count)
-            ++*m_count;
-    }
-    ~RaisedCount()
-    {
-        if (m_count)
-            --*m_count;
-    }
-    RaisedCount(const RaisedCount&) = delete;
-    RaisedCount& operator=(const RaisedCount&) = delete;
-
-private:
-    int* m_count;
-};
 
 // Puts the target block's material back on every way out.
 class MaterialSwap {
@@ -134,7 +116,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     if (!c.options || !c.stores || !c.beam || !c.targetMaterial)
         return -1;
     Options& options = *c.options;
-    const RaisedCount busy(c.busyCount);
+    const ScopedCount busy(c.busyCount);
     const bool show = c.showProgress;
     if (show)
         Hooks().progressStart("Secondary reactions");
