@@ -7,6 +7,7 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -431,12 +432,22 @@ void distribution::SignificantRange(double& low, double& high)
 
 void distribution::TrimToSignificantRange(int order, bool logFlag)
 {
+    std::optional<distribution> spare;
+    trimToSignificantRange(order, logFlag, spare);
+}
+
+void distribution::trimToSignificantRange(int order, bool logFlag, std::optional<distribution>& spare)
+{
     double low = 0.0, high = 0.0;
     SignificantRange(low, high);
     // An all-zero distribution has no significant part; its grid stays rather than spanning 1e50.
     if (m_max == 0.0 || (low == m_xmin && high == m_xmax))
         return;
-    distribution copy(*this);
+    if (spare)
+        spare->Assign(*this);
+    else
+        spare.emplace(*this);
+    distribution& copy = *spare;
     SetRange(low, high);
     for (int i = 0; i <= m_n; ++i)
         m_values[static_cast<std::size_t>(i)] = copy.Interpolate(GetX(i), order, logFlag);
@@ -458,16 +469,32 @@ void distribution::resampleFrom(distribution& source, double xmin, double xmax, 
 
 void distribution::Rebin(const distribution& grid, int order, bool logFlag)
 {
+    std::vector<double> values;
+    rebinOnto(grid, order, logFlag, values);
+}
+
+void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, std::vector<double>& spare)
+{
     const int n = grid.m_n;
     const double xmin = grid.m_xmin, xmax = grid.m_xmax, step = grid.m_step;
     auto unit = grid.m_unit;
     auto dimension = grid.m_dimension;
-    std::vector<double> values(static_cast<std::size_t>(n) + 1);
+    spare.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
-        values[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
+        spare[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
     m_unit = std::move(unit);
     m_dimension = std::move(dimension);
-    adoptGrid(xmin, xmax, n, std::move(values));
+    if (n != m_n) {
+        m_spline.clear();
+        m_spline.shrink_to_fit();
+    }
+    m_xmin = xmin;
+    m_xmax = xmax;
+    m_n = n;
+    recomputeStep();
+    m_values.swap(spare);
+    ResetStatistics();
+    OnBinGridReplaced();
 }
 
 void distribution::RestrictRange(double a, double b, int order, bool logFlag)

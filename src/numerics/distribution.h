@@ -13,12 +13,14 @@
 // (reset to -1e50), minimum reset to +1e50. After any operation the caches describe the current values or
 // are stale.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zefo {
 
 struct Complex;
+class FoldWorkspace;
 
 // Mean, standard deviation and the x of the first and last positive value of a distribution.
 struct DistributionSummary {
@@ -277,6 +279,8 @@ public:
     // narrower than two bins of the result act as delta functions (they only shift it). The entries are
     // centred and shifted back; a falling range stays turned around, tails added to empty ones stay.
     void FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode);
+    // The same with the caller's buffers (numerics/fold_workspace.h): nothing allocated once they are sized.
+    void FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode, FoldWorkspace& work);
     // The transform convolution of the entries on this grid (they are re-binned onto it), centred on its
     // middle point. A bin count that is not a power of two is folded on the next power-of-two grid over the
     // same range and re-binned back.
@@ -364,7 +368,14 @@ private:
     double simpsonOfInterpolated(double a, double b, bool logFlag);
     void resampleFrom(distribution& source, double xmin, double xmax, int order, bool logFlag);
     void pointwiseExtreme(distribution& a, distribution& b, int order, bool logFlag, bool minimum);
-    void foldByTransformPowerOfTwo(int count, distribution* const* list, int order, bool logFlag, int mode);
+    void foldByTransformPowerOfTwo(int count, distribution* const* list, int order, bool logFlag, int mode,
+                                   FoldWorkspace& work);
+    // Rebin with the values computed into spare, which then changes places with them.
+    void rebinOnto(const distribution& grid, int order, bool logFlag, std::vector<double>& spare);
+    // TrimToSignificantRange reading the old values from spare (made on first use, else assigned).
+    void trimToSignificantRange(int order, bool logFlag, std::optional<distribution>& spare);
+    // InverseTransformInto with the conjugate twiddle factors of MakeTwiddleTables for n (power-of-two n).
+    void inverseTransformInto(Complex* spectrum, int factorCount, const Complex* conjugates);
 };
 
 // The parabola through (-1, yMinus), (0, y0), (1, yPlus) at t.

@@ -4,6 +4,7 @@
 #include "numerics/distribution.h"
 
 #include "numerics/distribution_fourier.h"
+#include "numerics/fold_workspace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,15 +199,24 @@ void distribution::FourierTransformValues(Complex* spectrum) const
 
 void distribution::InverseTransformInto(Complex* spectrum, int factorCount)
 {
+    std::vector<Complex> w, conjugate;
+    if (IsPowerOfTwo(m_n)) {
+        w.resize(static_cast<std::size_t>(m_n));
+        conjugate.resize(static_cast<std::size_t>(m_n));
+        MakeTwiddleTables(w.data(), conjugate.data(), m_n);
+    }
+    inverseTransformInto(spectrum, factorCount, conjugate.data());
+}
+
+void distribution::inverseTransformInto(Complex* spectrum, int factorCount, const Complex* conjugates)
+{
     const int n = m_n;
     if (n <= 0)
         return;
     for (int k = 1; k < (n + 1) / 2; ++k)
         spectrum[n - k] = Complex::Conjugate(spectrum[k]);   // the spectrum of a real result
     if (IsPowerOfTwo(n)) {
-        std::vector<Complex> w(static_cast<std::size_t>(n)), conjugate(static_cast<std::size_t>(n));
-        MakeTwiddleTables(w.data(), conjugate.data(), n);
-        InverseFFT(spectrum, conjugate.data(), n);
+        InverseFFT(spectrum, conjugates, n);
     } else {
         std::vector<Complex> y(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
@@ -233,17 +243,18 @@ void distribution::InverseTransformInto(Complex* spectrum, int factorCount)
 namespace {
 
 // The entries a fold works on: the callers' distributions, except that `self` is replaced by a copy so that
-// the fold can overwrite it while reading it.
+// the fold can overwrite it while reading it. The lists and the copy are its own, or a workspace's.
 class FoldEntries {
 public:
     FoldEntries(int count, distribution* const* list, const distribution* self)
+        : m_entries(m_ownEntries), m_centres(m_ownCentres)
     {
-        m_entries.assign(list, list + count);
-        for (distribution*& e : m_entries)
-            if (e == self) {
-                m_copy = std::make_unique<distribution>(*self);
-                e = m_copy.get();
-            }
+        take(count, list, self, nullptr);
+    }
+    FoldEntries(int count, distribution* const* list, const distribution* self, FoldWorkspace& work)
+        : m_entries(work.entries), m_centres(work.centres)
+    {
+        take(count, list, self, &work.self);
     }
     std::vector<distribution*>& entries() { return m_entries; }
 
@@ -275,16 +286,55 @@ public:
     double shift = 0.0, low = 0.0, high = 0.0, maxStep = 0.0;   // after centre()
 
 private:
-    std::vector<distribution*> m_entries;
+    void take(int count, distribution* const* list, const distribution* self, std::optional<distribution>* slot)
+    {
+        m_entries.assign(list, list + count);
+        for (distribution*& e : m_entries)
+            if (e == self) {
+                if (slot) {
+                    e = &FoldWorkspace::copyInto(*slot, *self);
+                } else {
+                    m_copy = std::make_unique<distribution>(*self);
+                    e = m_copy.get();
+                }
+            }
+    }
+
+    std::vector<distribution*> m_ownEntries;
+    std::vector<double> m_ownCentres;
+    std::vector<distribution*>& m_entries;
+    std::vector<double>& m_centres;
     std::unique_ptr<distribution> m_copy;
-    std::vector<double> m_centres;
 };
 
 } // namespace
 
+void FoldWorkspace::prepareTransforms(int n)
+{
+    if (n == m_transformSize)
+        return;
+    m_transformSize = n;
+    const std::size_t size = static_cast<std::size_t>(n);
+    cosTable.assign(size / 4 + 1, 0.0);
+    sinTable.assign(cosTable.size(), 0.0);
+    powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
+    samples.assign(size, 0.0);
+    MakeHartleyTables(cosTable.data(), sinTable.data(), powers.data(), n);
+    twiddles.assign(size, Complex{});
+    conjugates.assign(size, Complex{});
+    MakeTwiddleTables(twiddles.data(), conjugates.data(), n);
+}
+
 void distribution::FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode)
 {
-    FoldEntries fold(count, list, this);
+    FoldWorkspace work;
+    FoldMany(count, list, order, logFlag, mode, work);
+}
+
+void distribution::FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode,
+                            FoldWorkspace& work)
+{
+    FoldEntries fold(count, list, this, work);
     auto& entries = fold.entries();
     fold.centre();
     layGrid(fold.low, fold.high);
@@ -296,17 +346,20 @@ void distribution::FoldMany(int count, distribution* const* list, int order, boo
     }
     // Entries narrower than two bins of the result act as delta functions: only their centre counts.
     const double threshold = fold.maxStep / (0.5 * m_n);
-    std::vector<distribution*> wide;
+    std::vector<distribution*>& wide = work.wide;
+    wide.clear();
     for (distribution* e : entries)
         if (e && std::fabs(e->m_step) > threshold)
             wide.push_back(e);
-    if (wide.size() >= 2)
+    if (wide.size() >= 2 && IsPowerOfTwo(m_n) && m_n >= 4)
+        foldByTransformPowerOfTwo(static_cast<int>(wide.size()), wide.data(), order, logFlag, mode, work);
+    else if (wide.size() >= 2)
         FoldManyByTransform(static_cast<int>(wide.size()), wide.data(), order, logFlag, mode);
     else if (wide.size() == 1)
         Assign(*wide.front());
     ShiftX(fold.shift);
     fold.restoreCentres();
-    TrimToSignificantRange(order, logFlag);
+    trimToSignificantRange(order, logFlag, work.trimmed);
     ResetStatistics();
     Mean();
 }
@@ -315,7 +368,8 @@ void distribution::FoldManyByTransform(int count, distribution* const* list, int
                                        int mode)
 {
     if (IsPowerOfTwo(m_n) && m_n >= 4) {
-        foldByTransformPowerOfTwo(count, list, order, logFlag, mode);
+        FoldWorkspace work;
+        foldByTransformPowerOfTwo(count, list, order, logFlag, mode, work);
         return;
     }
     // Another bin count (a user option): fold on the next power-of-two grid over the same range, then
@@ -326,7 +380,8 @@ void distribution::FoldManyByTransform(int count, distribution* const* list, int
     FoldEntries fold(count, list, this);
     distribution fine(0.0, 1.0, padded);
     fine.layGrid(m_xmin, m_xmax);
-    fine.foldByTransformPowerOfTwo(count, fold.entries().data(), order, logFlag, mode);
+    FoldWorkspace work;
+    fine.foldByTransformPowerOfTwo(count, fold.entries().data(), order, logFlag, mode, work);
     for (int i = 0; i <= m_n; ++i)
         m_values[static_cast<std::size_t>(i)] = std::max(fine.Interpolate(GetX(i), order, logFlag), 0.0);
     ResetStatistics();
@@ -334,27 +389,31 @@ void distribution::FoldManyByTransform(int count, distribution* const* list, int
 }
 
 void distribution::foldByTransformPowerOfTwo(int count, distribution* const* list, int order, bool logFlag,
-                                             int mode)
+                                             int mode, FoldWorkspace& work)
 {
     const int n = m_n;
-    std::vector<Complex> product(static_cast<std::size_t>(n), Complex::Set(1.0, 0.0));
-    std::vector<Complex> spectrum(static_cast<std::size_t>(n));
-    HartleyTransform transform(n);   // FourierTransformValues with its tables made once for every entry
+    const std::size_t size = static_cast<std::size_t>(n);
+    work.prepareTransforms(n);   // the tables made once for every entry, and kept while n stays
+    std::vector<Complex>& product = work.product;
+    std::vector<Complex>& spectrum = work.spectrum;
+    product.assign(size, Complex::Set(1.0, 0.0));
+    spectrum.resize(size);
     int factors = 0;
     for (int k = 0; k < count; ++k) {
         if (!list[k])
             continue;
-        distribution copy(*list[k]);
-        copy.Rebin(*this, order, logFlag);
+        distribution& copy = FoldWorkspace::copyInto(work.entry, *list[k]);
+        copy.rebinOnto(*this, order, logFlag, work.values);
         if (mode == 2)
             copy.FillEmptyTails();
-        transform.spectrumOf(copy.GetValues(), spectrum.data());
-        for (int j = 0; j < n; ++j)
-            product[static_cast<std::size_t>(j)] = Complex::Multiply(product[static_cast<std::size_t>(j)],
-                                                                     spectrum[static_cast<std::size_t>(j)]);
+        std::copy(copy.m_values.begin(), copy.m_values.begin() + n, work.samples.begin());
+        FastHartleyToSpectrum(work.samples.data(), spectrum.data(), work.cosTable.data(), work.sinTable.data(),
+                              work.powers.data(), n);
+        for (std::size_t j = 0; j < size; ++j)
+            product[j] = Complex::Multiply(product[j], spectrum[j]);
         ++factors;
     }
-    InverseTransformInto(product.data(), factors);
+    inverseTransformInto(product.data(), factors, work.conjugates.data());
     m_values[static_cast<std::size_t>(n)] = 0.0;   // the period covers points 0 .. n-1
     NormalizeToMax(mode != 0);
 }

@@ -100,9 +100,9 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
 void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
-                         distribution& spectrum)
+                         distribution& spectrum, FoldWorkspace& work)
 {
-    spectrum.FoldMany(3, parts, 2, false, 0);
+    spectrum.FoldMany(3, parts, 2, false, 0, work);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
@@ -141,7 +141,7 @@ void spreadLaterally(BLOCK_Cible& target, BLOCK& block, double sigma_mm, EnergyS
         distribution& before = *block.Plane(plane).PositionBeforeSlits();
         if (widen && 8.0 * sigma_mm > 2.0 * std::fabs(spot.GetStep())) {
             distribution* pair[] = {&spot, &gauss};
-            before.FoldMany(2, pair, 2, false, 0);
+            before.FoldMany(2, pair, 2, false, 0, w.fold);
             spot.Assign(before);
         } else {
             before.Assign(spot);
@@ -287,7 +287,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     beamProfile.SetShape(beamMomentumShape(line), pE, b);
     distribution* momentumList[] = {&reaction, &beamProfile};
     distribution& pgold = w.momentum(w.pgold);
-    pgold.FoldMany(2, momentumList, 2, false, 0);
+    pgold.FoldMany(2, momentumList, 2, false, 0, w.fold);
     distribution& egold = w.egold;
     egold.Assign(pgold);
     BuildEnergyDistributionFromMomentum(F, pgold, egold);
@@ -363,7 +363,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
         setTailedStraggling(tail, sE);
         distribution* parts[] = {&strag, &tail};
         distribution& folded = w.energy(w.folded);
-        folded.FoldMany(2, parts, 2, false, 0);
+        folded.FoldMany(2, parts, 2, false, 0, w.fold);
         strag.Assign(folded);
     }
 
@@ -375,7 +375,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
-        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum);
+        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w.fold);
         storeTargetChargeState(F, *targetBlock, spectrum);
         return 1.0;
     }
@@ -384,10 +384,10 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // its energy spread; the spectrum behind the target is the kinematic one folded with it.
     distribution& production = w.energy(w.production);
     distribution* widths[] = {&egold, &strag, &ramp};
-    production.FoldMany(withRamp ? 3 : 2, widths, 2, false, 0);
+    production.FoldMany(withRamp ? 3 : 2, widths, 2, false, 0, w.fold);
     distribution& energySpread = *matrix.EnergySpread();
     distribution* spreadParts[] = {&production, &rectangle};
-    energySpread.FoldMany(2, spreadParts, 2, false, 0);
+    energySpread.FoldMany(2, spreadParts, 2, false, 0, w.fold);
     distribution& spectrum = w.energy(w.spectrum);
     distribution* pair[] = {&kinematicSpectrum, &energySpread};
     spectrum.FoldPair(pair, 2, false, 0);
@@ -532,7 +532,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
     distribution* parts[] = {&spectrum, &strag, &defect};
     distribution& leaving = w.energy(w.spectrum);
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
-                        leaving);
+                        leaving, w.fold);
     spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
 
     // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
@@ -550,7 +550,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
         distribution& energySpread = *matrix.EnergySpread();
         distribution& widened = w.energy(w.widened);
         distribution* pair[] = {&energySpread, &strag};
-        widened.FoldMany(2, pair, 2, false, 0);
+        widened.FoldMany(2, pair, 2, false, 0, w.fold);
         energySpread.Assign(widened);
     }
 

@@ -19,6 +19,7 @@
 // and, when a rigidity block selects the charge state right behind the target, sets the target's
 // charge-state factor.
 #include "numerics/distribution.h"
+#include "numerics/fold_workspace.h"
 
 namespace zefo {
 
@@ -40,6 +41,7 @@ struct EnergyStepWorkspace {
     distribution blankEnergy, blankMomentum, blankPosition;   // MeV/u, MeV/c, mm
     distribution rectangle, kinematicSpectrum, reaction, beamProfile, pgold, egold, ramp, strag, tail, folded,
         production, spectrum, lateral, defect, widened;
+    FoldWorkspace fold;   // the buffers of the steps' folds
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)
