@@ -212,21 +212,7 @@ void TDBDlg::apply()
         QWidget* widget = control(id);
         if (!widget)
             continue;
-        const QSignalBlocker block(widget);
-        widget->setVisible(state.visible);
-        widget->setEnabled(state.enabled);
-        const QString text = QString::fromStdString(state.text);
-        if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
-            if (cell->isReadOnly() != state.readOnly) {
-                cell->setReadOnly(state.readOnly);
-                cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
-                cell->style()->polish(cell);
-            }
-            if (cell->text() != text)
-                cell->setText(text);
-        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(text);
-        }
+        ApplyDatabaseControl(widget, state);
     }
     if (auto* unit = control<QComboBox>(M::kUnit)) {
         const QSignalBlocker block(unit);

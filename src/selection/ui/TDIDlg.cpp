@@ -146,22 +146,10 @@ void TDIDlg::apply()
         QWidget* widget = control(id);
         if (!widget)
             continue;
-        const QSignalBlocker block(widget);
-        widget->setVisible(state.visible);
-        widget->setEnabled(state.enabled);
-        const QString text = QString::fromStdString(state.text);
-        if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
-            if (cell->isReadOnly() != state.readOnly) {
-                cell->setReadOnly(state.readOnly);
-                cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
-                cell->style()->polish(cell);
-            }
-            if (cell->text() != text)
-                cell->setText(text);
-        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(text);
-        } else if (auto* button = qobject_cast<QPushButton*>(widget); button && !state.text.empty()) {
-            button->setText(text);
+        ApplyDatabaseControl(widget, state);
+        if (auto* button = qobject_cast<QPushButton*>(widget); button && !state.text.empty()) {
+            const QSignalBlocker block(button);
+            button->setText(QString::fromStdString(state.text));
         }
     }
 }

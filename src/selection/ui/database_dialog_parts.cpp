@@ -1,11 +1,15 @@
 #include "selection/ui/database_dialog_parts.h"
 
 #include "platform/ui/controls.h"
+#include "selection/IsotopeDatabaseModel.h"
 #include "views/ui/TMyButton.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
 
 namespace zefo {
 
@@ -33,6 +37,25 @@ QPushButton* DatabasePushButton(QWidget* parent, int id, const char* text)
     SetControlId(b, id);
     b->setAutoDefault(false);
     return b;
+}
+
+void ApplyDatabaseControl(QWidget* widget, const DatabaseControl& state)
+{
+    const QSignalBlocker block(widget);
+    widget->setVisible(state.visible);
+    widget->setEnabled(state.enabled);
+    const QString text = QString::fromStdString(state.text);
+    if (auto* cell = qobject_cast<QLineEdit*>(widget)) {
+        if (cell->isReadOnly() != state.readOnly) {
+            cell->setReadOnly(state.readOnly);
+            cell->style()->unpolish(cell);   // the style sheet's read-only colour follows
+            cell->style()->polish(cell);
+        }
+        if (cell->text() != text)
+            cell->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    }
 }
 
 DatabaseWaitNote::DatabaseWaitNote(QWidget* parent)

@@ -12,6 +12,7 @@ class QWidget;
 namespace zefo {
 
 class TMyGlyphButton;
+struct DatabaseControl;
 
 // The dialogs' face colour.
 inline const QColor kDatabaseDialogFace(195, 198, 198);
@@ -22,6 +23,10 @@ QLabel* DatabaseCellLabel(QWidget* parent, int id, int minimumWidth);
 TMyGlyphButton* DatabaseGlyphButton(QWidget* parent, int id, const char* text, int width);
 // A push button with its control id that never becomes the default button.
 QPushButton* DatabasePushButton(QWidget* parent, int id, const char* text);
+
+// Shows a control as the dialog's model says: visible, enabled, a cell's text and read-only state (its
+// style sheet colour follows), a label's text. Signals are blocked meanwhile.
+void ApplyDatabaseControl(QWidget* widget, const DatabaseControl& state);
 
 // The wait note shown (painted at once) while a record is appended or a file written; gone with the object.
 class DatabaseWaitNote {
