@@ -82,13 +82,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
 
     // The nucleus: A, symbol, Z, N, its name and status, the table key and the record number.
     auto* nucleus = new QGridLayout;
-    const std::pair<const char*, int> identity[] = {{"A", M::kA}, {"", M::kSymbol}, {"Z", M::kZ}, {"N", M::kN}};
-    int column = 0;
-    for (const auto& [caption, id] : identity) {
-        if (*caption)
-            nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
-        nucleus->addWidget(DatabaseCellLabel(this, id, 36), 0, column++);
-    }
+    int column = AddNucleusIdentityCells<M>(*nucleus, this);
     nucleus->addWidget(DatabaseCellLabel(this, M::kElementName, 100), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
     nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 60), 1, 3, 1, 2);
@@ -97,16 +91,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 150), 2, 0, 1, 7);
     layout->addLayout(nucleus);
 
-    auto* moves = new QHBoxLayout;
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_PREVIOUS, "<", 34));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_NEXT, ">", 34));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_MINUS, "Z-", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_PLUS, "Z+", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_MINUS, "N-", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_PLUS, "N+", 40));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_FIND, "Find", 64));
+    auto* moves = NucleusMoveButtons<M>(this, 64);
     moves->addWidget(DatabaseGlyphButton(this, M::CM_DISCOVERY, "Discovery", 80));
     moves->addStretch();
     layout->addLayout(moves);

@@ -54,13 +54,7 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     auto* layout = new QVBoxLayout(this);
 
     auto* nucleus = new QGridLayout;
-    const std::pair<const char*, int> identity[] = {{"A", M::kA}, {"", M::kSymbol}, {"Z", M::kZ}, {"N", M::kN}};
-    int column = 0;
-    for (const auto& [caption, id] : identity) {
-        if (*caption)
-            nucleus->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
-        nucleus->addWidget(DatabaseCellLabel(this, id, 36), 0, column++);
-    }
+    int column = AddNucleusIdentityCells<M>(*nucleus, this);
     nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 140), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
     nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 90), 1, 3, 1, 3);
@@ -72,16 +66,7 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     nucleus->addWidget(DatabaseCellLabel(this, M::kCount, 36), 3, 5);
     layout->addLayout(nucleus);
 
-    auto* moves = new QHBoxLayout;
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_PREVIOUS, "<", 34));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_NEXT, ">", 34));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_MINUS, "Z-", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_Z_PLUS, "Z+", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_MINUS, "N-", 40));
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_N_PLUS, "N+", 40));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(this, M::CM_FIND, "Find", 60));
+    auto* moves = NucleusMoveButtons<M>(this, 60);
     moves->addStretch();
     layout->addLayout(moves);
 
