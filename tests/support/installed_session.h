@@ -13,4 +13,8 @@ private:
     ScopedSession m_session;
 };
 
+// Coulomb fission of 238U at 345 MeV/u in 500 mg/cm2 of the default target material (mechanism 3), with a
+// fissioning 238U at 12 MeV cached under a key of the present settings, so that the target step finds it.
+void InstallCoulombFissionOfUranium(Session& session);
+
 } // namespace zefo::test

@@ -81,14 +81,8 @@ TEST(EnergyAfterTarget, CoulombFissionProductInsideTheMatrixRange)
 {
     test::InstalledSession state;
     Session& g = state.state();
-    ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
-    g.lineSetup.projectile->SetEnergy(345.0);
-    Target().SetThickness(500.0, kMgCm2);
-    g.options.option.Mechanism_Reaction = 3;
-    // The fissioning 238U at 12 MeV, cached under a key of the present settings.
-    auto& cache = g.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
-    cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
-    FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    test::InstallCoulombFissionOfUranium(g);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Ccalc tin = Fragment(50, 82);   // 132Sn
     ExpectEnergyInsideTheMatrix(tin);
     // Fission in flight: the fragments keep about the beam's velocity, spread by the fission kick.

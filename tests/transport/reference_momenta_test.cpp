@@ -439,13 +439,8 @@ TEST(UpdateReferenceMomenta, CoulombFissionProductOfUranium)
 {
     test::InstalledSession state;
     Session& g = state.state();
-    ASSERT_TRUE(g.lineSetup.projectile->SetZNQ(92, 146, 92));
-    g.lineSetup.projectile->SetEnergy(345.0);
-    Target().SetThickness(500.0, kMgCm2);
-    g.options.option.Mechanism_Reaction = 3;
-    auto& cache = g.calculation.reactionCaches.fissionCaches[kCoulombFissionCache];
-    cache = std::make_unique<FissileNucleus>(Celement(92, 146, 92, 0), 12.0, 1000.0, false);
-    FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
+    test::InstallCoulombFissionOfUranium(g);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Setting().SetNucleusFullyStripped(50, 82, 50);   // 132Sn
     auto* dipole = new TunedBlock();
     dipole->TuneToMomentum(5000.0);
