@@ -43,6 +43,12 @@ Base_SR& SecondaryReactionCurves()
     return SecondaryReactionCurvesFor(CurrentCalculationState().secondaryReactions, false);
 }
 
+Base_SR& SecondaryReactionCurvesInUse()
+{
+    CalculationState& state = CurrentCalculationState();
+    return SecondaryReactionCurvesFor(state.secondaryReactions, state.transportFlags.OptimisationInProgress);
+}
+
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
 {
     const int cache = FissionCacheOfMechanism(mechanism);

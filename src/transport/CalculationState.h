@@ -159,6 +159,8 @@ EPAX& GlobalCrossSectionModel();
 // short-lived one of a dialog or calculator) that must raise and read the program's.
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves();
+// The curves the transport reads: the optimisations' own store while one runs, else the one above.
+Base_SR& SecondaryReactionCurvesInUse();
 // The key of the fission cache of a production mechanism, made (taken from the session in force) on first
 // use; null for a mechanism without fission.
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);

@@ -41,8 +41,12 @@ struct TransportFlags {
     bool noSecondaryProduction = false;
     // Carry on below the rate threshold (and record no secondary production).
     bool rateThresholdOverride = false;
-    // The target optimisation runs: its own secondary-reaction curves are used.
-    bool targetOptimisation = false;
+    // A target or target-and-wedge optimisation runs: its own secondary-reaction curves are used, so that
+    // its results do not overwrite those of ordinary calculations.
+    bool OptimisationInProgress = false;
+    // The optimal-target search runs: the fragment is carried on even when its estimated rate after the
+    // target is below the display threshold (its secondary production is still recorded).
+    bool TargetSearchInProgress = false;
     // A stop at a block hands over the set as it entered the block instead of as it leaves it.
     bool stopAtPrevious = false;
     // Filled when the transport stops at the block a caller asked for.

@@ -503,7 +503,7 @@ ChargeStatesOutcome calculate(const Creglage& current, int mode, int flag, bool 
     FragmentValuesFromStore(work);
     bool produced = work.GetValue(Ccalc::kCrossSectionTarget) >= kProducedCrossSection;
     if (!produced && secondaryReactions == 1 && !flag)
-        produced = SecondaryReactionCurves().FactorAtTargetThickness(work, true) > kProducedBySecondaryReactions;
+        produced = SecondaryReactionCurvesInUse().FactorAtTargetThickness(work, true) > kProducedBySecondaryReactions;
     if (!produced) {
         for (int i = Ccalc::kProductionRate; i <= Ccalc::kEnergyDeviation; ++i)
             setEntry(work, i, 0.0);

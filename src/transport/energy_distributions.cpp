@@ -264,7 +264,7 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
 
     if (CurrentOptions().values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
         && !F.GetSecondaryReactionFlag()) {
-        Base_SR& curves = SecondaryReactionCurves();
+        Base_SR& curves = SecondaryReactionCurvesInUse();
         if (curves.GetMechanismIndex() == mechanism)
             targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
     }

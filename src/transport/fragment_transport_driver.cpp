@@ -150,7 +150,8 @@ private:
     // sections, so its production factor says nothing about the fragment.
     bool overThreshold(double rate) const
     {
-        return rate >= option.Display_threshold || flags.rateThresholdOverride || reset;
+        return rate >= option.Display_threshold || flags.rateThresholdOverride || flags.TargetSearchInProgress
+               || reset;
     }
 
     void prepare();
@@ -218,7 +219,7 @@ void Driver::prepare()
         if (F.GetValue(Ccalc::kCrossSectionTarget) < kTinyCrossSection_mb
             && c.options.values.SecReactions_SecondaryReactions == 1) {
             Base_SR& curves =
-                SecondaryReactionCurvesFor(c.state.secondaryReactions, flags.targetOptimisation);
+                SecondaryReactionCurvesFor(c.state.secondaryReactions, flags.OptimisationInProgress);
             if (curves.GetMechanismIndex() == mechanism)
                 target.SetThicknessFactor(curves.FactorAtTargetThickness(F, false));
         }

@@ -68,7 +68,7 @@ const Ccalc* CalculateStored(int Z, int N)
 // as the target's secondary-reaction column: the rate grows by that factor against the switch off, the
 // primary cross section stays as it is and the fragment is not marked as folded (only a nucleus whose
 // primary cross section is a zero marker below 1e-98 mb takes the factor into its cross section). The
-// rate identity (beam x production factor x total transmission) holds in both runs.
+// rate identity (beam x production factor x total transmission) holds in every run.
 TEST(SecondaryReactionTransport, PrimaryFragmentTakesTheFactorThroughTheTargetColumn)
 {
     test::SeparatorFixture line;
@@ -103,6 +103,12 @@ TEST(SecondaryReactionTransport, PrimaryFragmentTakesTheFactorThroughTheTargetCo
     };
     const Run on = run(1);
     const Run off = run(0);
+    // An optimisation in progress reads its own store, which does not hold the fragment.
+    line.state().calculation.transportFlags.OptimisationInProgress = true;
+    const Run optimising = run(1);
+    line.state().calculation.transportFlags.OptimisationInProgress = false;
+    EXPECT_EQ(optimising.column, 1.0);
+    EXPECT_DOUBLE_EQ(optimising.rate, off.rate);
     EXPECT_EQ(off.column, 1.0);
     EXPECT_NEAR(on.column, factor, 1e-12 * factor);
     EXPECT_DOUBLE_EQ(on.sigma, off.sigma);
