@@ -255,6 +255,28 @@ double ReferenceMomentumAfterBlock(BLOCK& block)
     return tune(block, p);
 }
 
+BLOCK* KeepBlockByNumber(BeamLine& line, int number)
+{
+    if (number < 1)
+        return nullptr;
+    BLOCK* stripper = line.StripperAsBlock();
+    BLOCK* b = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), true) : nullptr;
+    for (int i = 1; b && i < number; ++i)
+        b = NextRigidityBlock(NextEnabledBlock(b), true);
+    return b;
+}
+
+void RetuneAroundKeepBlock(BLOCK& keep)
+{
+    const BLOCK* stripper = keep.Line().StripperAsBlock();
+    for (BLOCK* b = PreviousRigidityBlock(PreviousEnabledBlock(&keep)); b && b != stripper;
+         b = PreviousRigidityBlock(PreviousEnabledBlock(b)))
+        ReferenceMomentumAfterBlock(*b);
+    for (BLOCK* b = NextRigidityBlock(NextEnabledBlock(&keep), true); b;
+         b = NextRigidityBlock(NextEnabledBlock(b), true))
+        ReferenceMomentumAtBlock(*b);
+}
+
 int TuneBlockToSlitCentre(BLOCK& block)
 {
     BLOCK_Optic* optic = AsOptic(&block);

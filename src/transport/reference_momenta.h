@@ -72,6 +72,13 @@ double ReferenceMomentumAtBlock(BLOCK& block);
 // Tunes the block from the next rigidity block's momentum carried backwards through the materials between
 // them and returns its rigidity; 0 without a next rigidity block.
 double ReferenceMomentumAfterBlock(BLOCK& block);
+// The block with a rigidity of its own that an optimisation keeps: the number-th (from 1) enabled
+// rigidity block after the stripper, up to a Faraday cup; null for 0 or when there are fewer.
+BLOCK* KeepBlockByNumber(BeamLine& line, int number);
+// Retunes the line around a kept block: the rigidity blocks before it, walking backward, each from the
+// block after it (ReferenceMomentumAfterBlock), and those after it, walking forward up to a Faraday cup,
+// each from the block before it (ReferenceMomentumAtBlock). The kept block's own setting stays.
+void RetuneAroundKeepBlock(BLOCK& keep);
 // Retunes a dispersive block so that the fragment's distribution lands on the centre of the slits behind it
 // (up to the next rigidity block). Returns 1; the block is left unchanged when neither plane disperses.
 int TuneBlockToSlitCentre(BLOCK& block);
