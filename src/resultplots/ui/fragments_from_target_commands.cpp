@@ -83,8 +83,11 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
                                           : programCalculation(session, fragment, material, &nuclei);
     // The command consumes the parents the calculation left: they go with it, however it ends.
     const std::vector<Ccross> parents = TakeParentList(session.calculation.secondaryContributions);
-    if (square < 1)
+    if (square < 1) {
+        // A stop (ESC in the production of a listed nucleus) ends the command; the next one runs.
+        session.calculation.StopFlag = false;
         return {};
+    }
     const auto& profiles = session.calculation.secondaryReactions.profiles;
     const std::vector<distribution>& fragmentSet = profiles[0];
     const std::vector<distribution>& sumSet = profiles[1];

@@ -48,6 +48,7 @@ struct Sample {
     int answer = 1;                 // of the nucleus question
     Celement chosen{18, 26, 18, 0}; // 44Ar
     int square = 42;                // what the calculation returns
+    bool stopInCalculation = false; // the user stops it (ESC)
     std::vector<Ccross> parents;    // what it leaves
     Celement calculatedFor{0, 0, 0, 0};
 
@@ -81,6 +82,7 @@ struct Sample {
             calculatedFor = fragment;
             fillProfiles(material.GetThicknessUnit3());
             s.calculation.secondaryContributions = parents;
+            s.calculation.StopFlag = stopInCalculation;
             *listSize = static_cast<int>(parents.size());
             return square;
         };
@@ -212,15 +214,18 @@ TEST(FragmentsFromTargetCommand, EndsWithoutAWindowAndStillFreesTheParents)
     EXPECT_EQ(sample.asked, 2);
     EXPECT_EQ(sample.calculated, 0);
 
-    // A calculation that gives less than 1 (0, or -1 when it was stopped): no window, the list freed.
+    // A calculation that gives less than 1 (0, or -1 when it was stopped): no window, the list freed, and
+    // the stop taken back so that the next command runs.
     sample.chosen = Celement(18, 26, 18, 0);
     for (const int square : {0, -1}) {
         SCOPED_TRACE(square);
         sample.square = square;
+        sample.stopInCalculation = square < 0;
         const FragmentsFromTargetWindows windows = RunFragmentsFromTarget(sample.p.window(), s, sample.services());
         EXPECT_EQ(windows.output, nullptr);
         EXPECT_EQ(windows.parents, nullptr);
         EXPECT_TRUE(s.calculation.secondaryContributions.empty());
+        EXPECT_FALSE(s.calculation.StopFlag);
     }
     EXPECT_EQ(windowsOpen(), before);
 
