@@ -8,6 +8,7 @@
 #include "plot/ui/TGraph.h"
 #include "resultplots/fission_property_chains.h"
 #include "reactions/ReactionCaches.h"
+#include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
@@ -103,8 +104,20 @@ TEST(FissionPropertyCommand, MapOfTheCoulombFissionOfUranium)
         s.options.plotDimension = 1;
         return IDOK;
     };
+    // The source is prepared for the excitation and cross section given in the dialog, whatever the
+    // options of the Coulomb-fission calculation say.
+    double preparedExcitation = 0.0, preparedCrossSection = 0.0;
+    services.prepared = [&] {
+        auto* source = dynamic_cast<FissionCS*>(
+            s.calculation.reactionCaches.fissionCaches[kCoulombFissionCache].get());
+        ASSERT_NE(source, nullptr);
+        preparedExcitation = source->GetExcitationEnergy();
+        preparedCrossSection = source->GetCrossSection();
+    };
     QPointer<TGraph> graph(PlotFissionFragmentProperties(p.window(), s, services));
     ASSERT_TRUE(graph);
+    EXPECT_DOUBLE_EQ(preparedExcitation, 15.0);
+    EXPECT_DOUBLE_EQ(preparedCrossSection, 2.0);
     EXPECT_EQ(graph->plotTitle, FissionPropertyTitle(1));
     const TMyPlot& plot = *graph->Plot(0);
     EXPECT_EQ(plot.kind, kPlotChart);
