@@ -260,6 +260,13 @@ public:
     // fission-fragment property plots (resultplots/ui/velocity_plot_commands.h). The window made, or null.
     TGraph* CmVelocityAfterReaction();
     void PlotFissionFragmentProperties();
+    // Command 22906 (sent by the secondary-reactions dialog): the output of a fragment from a thick target
+    // with secondary reactions, and its parents (resultplots/ui/fragments_from_target_commands.h).
+    void CmFragmentsFromTarget();
+    // Command 14756: an outside evaporation code's ".cs4" result file on the chart of nuclides
+    // (resultplots/ui/cross_section_file_plot_command.h). The dialog keeps its last file between uses.
+    void CmEvaporationCodePlot();
+    FileDialogData evaporationCodeFiles;
 
     // The experiment settings commands. Command 18842: the beam dialog (1003) on a copy of the projectile,
     // which replaces the projectile on OK (its chart answer picks a nucleus into the copy and opens the

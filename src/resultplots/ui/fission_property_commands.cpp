@@ -14,6 +14,7 @@
 #include "plot/ui/TGraph.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
+#include "reactions/epax/cross_section_branches.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
 #include "resultplots/cross_section_models.h"
@@ -24,6 +25,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/evaporation_reaction.h"
 #include "transport/fission_fragment_excitations.h"
 
 #include <algorithm>
@@ -109,11 +111,15 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
         E = r != 0 ? memory.excitation : o.plotEnergies[3];
         auto key = std::make_unique<FissionCompare>();
         auto cache = std::make_unique<FissionCS>(o, *setup.projectile, 3);
-        if (r != 0) {
-            cache->SetExcitationEnergy(memory.excitation, false);
-            cache->SetCrossSection(memory.differentialCS, true);
-        }
+        FissionCompare& newKey = *key;
+        FissionCS& newCache = *cache;
         coulombPair.emplace(caches, std::move(key), std::move(cache));
+        // The source is filled for the excitation and cross section given in the dialog (0 and 0: those of
+        // the electromagnetic excitation), and its key taken, so that the cross-section call below keeps it
+        // instead of filling it again for the options of the Coulomb-fission calculation.
+        const EvaporationRunControl control = RunControlOf(state);
+        (void)PrepareCoulombFission(&control, newCache, newKey, r != 0 ? memory.excitation : 0.0,
+                                    r != 0 ? memory.differentialCS : 0.0);
         (void)model.CrossSection(setup.projectile->GetZ() / 2, setup.projectile->GetN() / 2, -1, true);
         raw.push_back(cacheOf(kCoulombFissionCache));
     } else if (m == 2) {
