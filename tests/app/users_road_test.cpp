@@ -21,7 +21,10 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "selection/ui/TCNpresureDlg.h"
+#include "selection/RateDialogModel.h"
 #include "selection/ui/TCNscanDlg.h"
+#include "selection/ui/TShowRateDlg.h"
+#include "resultplots/distribution_plots.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -30,7 +33,9 @@
 #include "views/ui/TIsoTable.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -49,6 +54,7 @@ constexpr int kCmOpen = 24332;
 constexpr int kCmTuneOnBeamAxis = 19901;
 constexpr int kCmPickOnChart = 26205;
 constexpr int kCmOneNucleus = 18869;
+constexpr int kCmRateDialog = 18873;
 constexpr int kCmBrhoScanning = 29707;
 constexpr int kCmGasPressureScan = 21482;
 
@@ -82,6 +88,15 @@ TGraph* windowTitled(const char* caption)
         if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible() && g->windowTitle().contains(caption))
             return g;
     return nullptr;
+}
+
+// The rate sum on the frame's status bar.
+QString StatusBarSum(const TFrame& frame)
+{
+    for (const QLabel* label : frame.findChildren<QLabel*>())
+        if (label->text().startsWith("Sum="))
+            return label->text();
+    return {};
 }
 
 bool IsCurveInk(const QColor& c) { return c.hsvSaturation() > 120 && c.value() > 60; }
@@ -200,6 +215,72 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     const double rate = store.Entry(index).GetValue(0);
     EXPECT_GT(rate, 0.0);
     EXPECT_TRUE(road.f.hooks.messages.empty());
+    // The status bar's sum includes it.
+    QCoreApplication::processEvents();
+    const QString sum = StatusBarSum(*road.frame());
+    ASSERT_TRUE(sum.startsWith("Sum=")) << sum.toStdString();
+    EXPECT_GE(sum.mid(4).toDouble(), 0.999 * rate) << sum.toStdString();
+
+    // The rate dialog, stepped block by block: behind the last optical block (the Wien filter) it shows the
+    // stored rate; the detector materials behind it only lose what their reactions take.
+    road.trigger(kCmRateDialog);
+    TShowRateDlg* rates = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TShowRateDlg*>(w); d && d->isVisible())
+            rates = d;
+    ASSERT_NE(rates, nullptr);
+    auto* blocks = FindControl<QComboBox>(rates, TShowRateDlg::kBlockList);
+    ASSERT_NE(blocks, nullptr);
+    std::vector<double> after, lost;
+    BLOCK* lastOptical = nullptr;
+    int lastOpticalIndex = -1;
+    {
+        int i = 0;
+        for (BLOCK* b = road.line().head(); b; b = NextEnabledBlockSkipFit(b), ++i) {
+            if (b->IsOpticalElement()) {
+                lastOptical = b;
+                lastOpticalIndex = i;
+            }
+        }
+        ASSERT_EQ(i, blocks->count());
+    }
+    ASSERT_NE(lastOptical, nullptr);
+    EXPECT_EQ(lastOptical->GetKind(), blockkind::kWien);
+    for (int i = 0; i < blocks->count(); ++i) {
+        EXPECT_EQ(blocks->currentIndex(), i);
+        after.push_back(std::stod(CellText(rates, ratecell::kRate)));
+        lost.push_back(std::stod(CellText(rates, ratecell::kLost)));
+        QTest::mouseClick(FindControl(rates, TShowRateDlg::kNextBlock), Qt::LeftButton);
+    }
+    EXPECT_NEAR(after[static_cast<std::size_t>(lastOpticalIndex)], rate, 1e-3 * rate);
+    double lostInDetectors = 0.0;
+    for (std::size_t i = static_cast<std::size_t>(lastOpticalIndex) + 1; i < lost.size(); ++i)
+        lostInDetectors += lost[i];
+    EXPECT_LE(after.back(), rate);
+    EXPECT_NEAR(after.back(), rate - lostInDetectors, 2e-3 * rate);
+    Screenshot(*rates, "road_rate_dialog");
+    QTest::mouseClick(FindControl(rates, IDCANCEL), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    // The distributions after the first dipole open with curves.
+    int position = 0;
+    for (BLOCK* b = road.line().head(); b && b != dipole; b = NextNonFitBlock(b))
+        ++position;
+    road.trigger(kDistributionFirstId + position);
+    TGraph* distributions = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible())
+            distributions = g;
+    ASSERT_NE(distributions, nullptr);
+    ASSERT_NE(distributions->Plot(0), nullptr);
+    EXPECT_GT(distributions->Plot(0)->count(), 0);
+    {
+        const QImage shot = Screenshot(*distributions, "road_distributions_after_dipole");
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GT(PixelsIn(shot, QRect(0, 0, shot.width(), shot.height()), IsCurveInk), 100);
+    }
+    distributions->close();
+    QCoreApplication::processEvents();
 
     // Scan the first dipole in 8 steps of 0.2 Tm with the tuned Brho in the middle: the point there is the
     // rate just calculated, and the maximum lies within two steps of it.
