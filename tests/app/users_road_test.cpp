@@ -30,6 +30,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "views/calculation_commands.h"
+#include "views/chart_cells.h"
 #include "views/ui/TIsoTable.h"
 
 #include <QApplication>
@@ -42,6 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include <string>
 
 using namespace zefo;
@@ -53,6 +59,7 @@ constexpr const char* kSample = "48Ca_Be_two_dipoles";
 constexpr int kCmOpen = 24332;
 constexpr int kCmTuneOnBeamAxis = 19901;
 constexpr int kCmPickOnChart = 26205;
+constexpr int kCmRedrawChart = 26204;
 constexpr int kCmOneNucleus = 18869;
 constexpr int kCmRateDialog = 18873;
 constexpr int kCmBrhoScanning = 29707;
@@ -215,6 +222,31 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     const double rate = store.Entry(index).GetValue(0);
     EXPECT_GT(rate, 0.0);
     EXPECT_TRUE(road.f.hooks.messages.empty());
+    // Its chart cell: the setting fragment's band at the top, the rate among its two value texts, drawn.
+    {
+        SendCommand(road.frame(), kCmRedrawChart);
+        QCoreApplication::processEvents();
+        const ChartStoreIndex storeIndex(store);
+        const ChartCellSources sources{s.options, s.nuclear, s.lineSetup, store, storeIndex};
+        const ChartCell cell = ChartCellOf(16, 26, chart->CellWidth(), chart->CellHeight(), sources);
+        EXPECT_EQ(cell.highlight, 2);
+        ASSERT_TRUE(cell.values);
+        EXPECT_TRUE(std::any_of(cell.valueTexts.begin(), cell.valueTexts.end(), [rate](const std::string& t) {
+            return !t.empty() && std::fabs(std::atof(t.c_str()) - rate) < 0.01 * rate;
+        })) << cell.valueTexts[0] << " / " << cell.valueTexts[1];
+        const QImage shot = Screenshot(*chart, "road_chart_calculated");
+        ASSERT_FALSE(shot.isNull());
+        const QPoint corner = chart->viewport()->mapTo(chart, chart->CellOnViewport(16, 26));
+        const QColor band(cell.highlightColor.r, cell.highlightColor.g, cell.highlightColor.b);
+        EXPECT_EQ(QColor(shot.pixel(corner + QPoint(3, 2))), band);
+        const QColor ink(cell.valueColor.r, cell.valueColor.g, cell.valueColor.b);
+        const QRect lower(corner + QPoint(1, chart->CellHeight() / 2), QSize(chart->CellWidth() - 2, chart->CellHeight() / 2 - 1));
+        EXPECT_GT(PixelsIn(shot, lower, [ink](const QColor& c) {
+                      return std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60;
+                  }),
+                  5);
+    }
+
     // The status bar's sum includes it.
     QCoreApplication::processEvents();
     const QString sum = StatusBarSum(*road.frame());
