@@ -199,8 +199,12 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     EXPECT_EQ(SelectedFragment(s.lineSetup).GetZ(), 16);
     EXPECT_EQ(SelectedFragment(s.lineSetup).GetN(), 26);
 
-    // The chart shows the fragment's neighbours in the colours of their decay status.
+    // The chart, centred on the fragment, shows its neighbours in the colours of their decay status.
     {
+        const QPoint middle = chart->CellOnViewport(16, 26) + QPoint(chart->CellWidth() / 2, chart->CellHeight() / 2);
+        const QSize view = chart->viewport()->size();
+        EXPECT_NEAR(middle.x(), view.width() / 2, view.width() / 4);
+        EXPECT_NEAR(middle.y(), view.height() / 2, view.height() / 4);
         const QImage shot = Screenshot(*chart, "road_chart");
         ASSERT_FALSE(shot.isNull());
         const QPoint viewportOrigin = chart->viewport()->mapTo(chart, QPoint(0, 0));
@@ -388,12 +392,17 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
     ASSERT_EQ(rate->count(), 1);
     const distribution2& rates = *rate->dataSets[0].data;
     const distribution2& charges = *charge->dataSets[0].data;
+    // The mean momentum is that of the rigidity the line in front was tuned to, at the mean charge:
+    // p [MeV/c] = 299.792458 q B-rho [Tm]. A few Torr of helium hardly slow a 42S ion of some 60 MeV/u.
+    const distribution2& momenta = *graph->Plot(1)->dataSets[0].data;
+    const double frontRigidity = static_cast<BLOCK_Optic*>(last)->GetRigidity();
     int transmitted = 0;
     for (int i = 0; i <= rates.GetNumberOfBins(); ++i) {
         if (rates.GetBin(i) > 0.0) {
             ++transmitted;
             EXPECT_GT(charges.GetBin(i), 10.0) << i;
             EXPECT_LE(charges.GetBin(i), 16.0 + 1e-9) << i;
+            EXPECT_NEAR(momenta.GetBin(i) / (299.792458 * charges.GetBin(i)), frontRigidity, 0.02 * frontRigidity) << i;
         }
     }
     EXPECT_GT(transmitted, 0);
