@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "platform/ui/Window.h"
 #include "resultplots/brho_scan.h"
+#include "resultplots/gas_pressure_scan.h"
 #include "views/ProgramFonts.h"
 #include "views/TDynamicPlotMenuAttr.h"
 #include "views/dynamic_plot_menu.h"
@@ -40,6 +41,7 @@ namespace zefo {
 
 class AbrasionAblationFitModel;
 class BLOCK;
+class BLOCK_GFS;
 class BatchRateSteps;
 class Celement;
 struct ChosenFile;
@@ -326,8 +328,9 @@ public:
     int ChooseNucleusWithChargeStates(const std::string& caption);
     // The optimal-target question (1042) with its three switches (in and out).
     int ChooseOptimalTargetNucleus(const std::string& caption, std::array<int, 3>& switches);
-    // The scan question (1048) on a copy of the setting fragment; record: the scan's settings (a pointer).
-    int ChooseScanNucleus(std::any record);
+    // The scan question (1048, or the pressure question 1049) on a copy of the setting fragment; record: the
+    // scan's settings (a pointer).
+    int ChooseScanNucleus(std::any record, int resource = 1048);
     // Command 209: the simple dialog, one pick on the chart without reopening.
     void CmChooseNucleus();
     // Command 210: the dialog with charge states in mode 1; a cancelled one leaves hydrogen-1 selected.
@@ -372,6 +375,11 @@ public:
     // What the scans calculate with and their clock: the program's own unless replaced (tests).
     std::function<std::unique_ptr<ScanServices>()> scanServices;
     std::function<double()> scanClock;
+    // Command 21482 (TMainWindow_gas_scan.cpp): the pressure of the chosen gas-filled separator scanned over
+    // the settings' range, the fragment's charge, momentum, rate and spreads there in four plots. Tests can
+    // replace what it calculates with at the separator.
+    void CmGasPressureScan();
+    std::function<std::unique_ptr<GasScanServices>(BLOCK_GFS&)> gasScanServices;
 
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;

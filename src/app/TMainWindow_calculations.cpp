@@ -24,7 +24,6 @@ constexpr int kFirstIdentificationPlot = 29010;
 constexpr int kChooseNucleusDialog = 1020;          // TCNSDlg
 constexpr int kChargeStatesDialog = 1007;           // TCN2Dlg
 constexpr int kOptimalTargetDialog = 1042;          // TCNoptimalDlg
-constexpr int kScanDialog = 1048;                   // TCNscanDlg
 constexpr int kOptimumChargeStatesDialog = 1052;    // TCN2chargeDlg
 constexpr int kPrefragmentDialog = 1044;            // TApfDlg for projectile fragmentation
 constexpr int kEvaporationDialog = 22001;           // TApfDlg for the other mechanisms
@@ -170,14 +169,14 @@ int TMainWindow::ChooseOptimalTargetNucleus(const std::string& caption, std::arr
     return result;
 }
 
-int TMainWindow::ChooseScanNucleus(std::any record)
+int TMainWindow::ChooseScanNucleus(std::any record, int resource)
 {
     Creglage& selected = SelectedFragment(m_session.lineSetup);
     if (m_session.lineSetup.settingFragment)
         selected.Assign(*m_session.lineSetup.settingFragment);
     NucleusChoice choice = choiceFor(selected, {});
     choice.record = std::move(record);
-    return runChooseLoop(*this, kScanDialog, choice, kReopen);
+    return runChooseLoop(*this, resource, choice, kReopen);
 }
 
 void TMainWindow::CmChooseNucleus()

@@ -37,6 +37,7 @@ namespace {
 constexpr int kCmAbrasionAblationFit = 19036;
 constexpr int kCmBatchRates = 7017;
 constexpr int kCmBrhoScanning = 29707;
+constexpr int kCmGasPressureScan = 21482;
 constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
 constexpr int kCmResizeScheme = 26211;
 constexpr int kCmDatabase = 18909;
@@ -204,7 +205,8 @@ void TMainWindow::buildCommandTable()
         .on(kCmTuneForPrimaryBeam, this, &TMainWindow::TuneForPrimaryBeam)
         .on(kCmAbrasionAblationFit, this, &TMainWindow::CmAbrasionAblationFit)
         .on(kCmBatchRates, this, &TMainWindow::CmBatchRates)
-        .on(kCmBrhoScanning, this, &TMainWindow::CmBrhoScanning);
+        .on(kCmBrhoScanning, this, &TMainWindow::CmBrhoScanning)
+        .on(kCmGasPressureScan, this, &TMainWindow::CmGasPressureScan);
     addOutsideWorldCommands(built);
     addNuclideMapCommands(built);
     buildDocumentCommands(built);
@@ -222,7 +224,7 @@ void TMainWindow::buildCommandTable()
         .enabler(18858, this, &TMainWindow::CeUserCrossSections)
         .enabler(18874, this, &TMainWindow::CeProductionStatistics)
         .enabler(14243, this, &TMainWindow::CeUpdateUserFiles)
-        .enabler(21482, this, &TMainWindow::CeGasPressureScan)
+        .enabler(kCmGasPressureScan, this, &TMainWindow::CeGasPressureScan)
         .enabler(18886, this, &TMainWindow::CeIsomerGammaPlot)
         .enabler(18887, this, &TMainWindow::CeIsomerGammaFile)
         .enabler(kCmBrhoSelectionPlot, this, &TMainWindow::CeOpticalBlocks)

@@ -5,6 +5,7 @@
 
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
+#include "app/scan_progress.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -29,7 +30,6 @@
 #include "views/calculation_commands.h"
 #include "views/ui/TMyGauge.h"
 
-#include <chrono>
 #include <vector>
 
 namespace zefo {
@@ -106,12 +106,6 @@ private:
     Session& m_session;
     std::vector<BLOCK_Optic*> m_blocks;
 };
-
-double secondsNow()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void showBrhoScan(TGraph& graph, const BrhoScanResult& r, const std::string& fragmentName, const ScanRectangle& box,
                   bool primaryBeam)
@@ -201,20 +195,7 @@ void TMainWindow::CmBrhoScanning()
         TMyGauge gauge(this, kBrhoScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Brho scanning for %s .....  ESC - abort", name.c_str()));
-        ScanHooks hooks;
-        CalculationState& calculation = m_session.calculation;
-        hooks.escapePressed = [&calculation] {
-            if (Hooks().checkEscapeBreak())
-                calculation.StopFlag = true;
-            return calculation.StopFlag;
-        };
-        hooks.progress = [&gauge, graph](int percent, const std::string& text) {
-            graph->SetProgress(percent);
-            gauge.SetPercent(percent);
-            if (!text.empty())
-                gauge.SetMessage(text.c_str());
-        };
-        hooks.clockSeconds = scanClock ? scanClock : std::function<double()>(secondsNow);
+        const ScanHooks hooks = ScanProgressHooks(gauge, *graph, m_session.calculation, scanClock);
         result = BrhoScan(request, *services, hooks);
         calculationRun().SetStatusText({});
         gauge.Close();

@@ -3,7 +3,9 @@
 #include "base/missing_value.h"
 #include "views/remaining_time.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace zefo {
@@ -12,8 +14,31 @@ namespace {
 
 constexpr double kLowestPressure_Torr = 1e-5;
 constexpr double kDefaultMaximum_Torr = 10.0;
+constexpr std::size_t kDimensionTextLength = 9;
+
+// The curves of the plot whose extremes the plot's y range follows: the largest is taken of `high`, the
+// smallest of `low`.
+struct ExtremeCurves {
+    int high[2];
+    int low[2];
+};
+constexpr ExtremeCurves kExtremeCurves[kGasPlotCount] = {
+    {{0, -1}, {1, -1}},   // <Q> / dQ
+    {{2, -1}, {3, -1}},   // <P> / dP
+    {{4, -1}, {4, -1}},   // the rate
+    {{5, 6}, {5, 6}},     // dX and dY
+};
 
 } // namespace
+
+const GasScanPlot kGasScanPlots[kGasPlotCount] = {
+    {"Charge", "Q", 0, 2},
+    {"Momentum", "Momentum [MeV/c]", 2, 2},
+    {"Rate", "Rate [pps]", 4, 1},
+    {"Spatial", "Spatial [mm]", 5, 2},
+};
+
+const char* const kGasCurveNames[kGasCurveCount] = {"<Q>", "dQ", "<P>", "dP", "All charge states", "dX", "dY"};
 
 void OrderPressureLimits(double& minimum_Torr, double& maximum_Torr)
 {
@@ -67,6 +92,42 @@ GasScanResult GasPressureScan(double minimum_Torr, double maximum_Torr, int opti
                 std::max(0.0, (*values)[static_cast<std::size_t>(c)]);
     }
     return result;
+}
+
+std::vector<distribution2> GasScanCurves(const GasScanResult& result)
+{
+    const int n = static_cast<int>(result.pressures.size()) - 1;
+    std::vector<distribution2> curves;
+    if (n < 1)
+        return curves;
+    curves.reserve(kGasCurveCount);
+    for (int c = 0; c < kGasCurveCount; ++c) {
+        const std::string dimension = std::string(kGasCurveNames[c]).substr(0, kDimensionTextLength);
+        distribution2& curve = curves.emplace_back(result.pressures.front(), result.pressures.back(), n, "Torr",
+                                                   dimension.c_str());
+        curve.SetGrid(result.pressures.data());
+        curve.SetValues(result.curves[static_cast<std::size_t>(c)].data());
+    }
+    return curves;
+}
+
+GasPlotExtremes GasScanPlotExtremes(const GasScanResult& result, int plot)
+{
+    GasPlotExtremes extremes;
+    if (plot < 0 || plot >= kGasPlotCount)
+        return extremes;
+    const ExtremeCurves& which = kExtremeCurves[plot];
+    for (int k = 0; k < 2; ++k) {
+        if (which.high[k] >= 0)
+            for (const double v : result.curves[static_cast<std::size_t>(which.high[k])])
+                if (!IsMissing(v))
+                    extremes.largest = std::max(extremes.largest, v);
+        if (which.low[k] >= 0)
+            for (const double v : result.curves[static_cast<std::size_t>(which.low[k])])
+                if (!IsMissing(v) && v > 0.0)
+                    extremes.smallest = std::min(extremes.smallest, v);
+    }
+    return extremes;
 }
 
 } // namespace zefo

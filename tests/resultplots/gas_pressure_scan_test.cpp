@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace zefo {
@@ -75,6 +77,68 @@ TEST(GasPressureScan, EscapeLeavesTheRemainingPointsMissing)
     EXPECT_EQ(line.asked.size(), 2u);
     EXPECT_NE(r.curves[0][1], kMissingValue);
     EXPECT_EQ(r.curves[0][2], kMissingValue);
+}
+
+
+// The scan's curves carry the pressures as their grid, the unit "Torr" and the name cut to 9 characters;
+// the points after the fragment was lost stay missing so that they are not drawn.
+TEST(GasPressureScan, CurvesTakeTheGridTheirNamesAndTheMissingPoints)
+{
+    FakeGasLine line;
+    line.highest_Torr = 1.0001;
+    const GasScanResult r = GasPressureScan(0.1, 10.0, 8, line, ScanHooks{});
+    const std::vector<distribution2> curves = GasScanCurves(r);
+    ASSERT_EQ(curves.size(), static_cast<std::size_t>(kGasCurveCount));
+    const char* dimensions[kGasCurveCount] = {"<Q>", "dQ", "<P>", "dP", "All charg", "dX", "dY"};
+    for (int c = 0; c < kGasCurveCount; ++c) {
+        const distribution2& d = curves[static_cast<std::size_t>(c)];
+        EXPECT_STREQ(d.GetDimensionText(), dimensions[c]);
+        EXPECT_STREQ(d.GetUnitText(), "Torr");
+        ASSERT_EQ(d.GetNumberOfBins(), 8);
+        for (int i = 0; i <= 8; ++i) {
+            EXPECT_DOUBLE_EQ(d.GetGridX(i), r.pressures[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(d.GetBin(i), r.curves[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(d.GetBin(8), kMissingValue);
+    }
+    // Each plot's curves, in the order of the values.
+    int next = 0;
+    for (const GasScanPlot& plot : kGasScanPlots) {
+        EXPECT_EQ(plot.firstCurve, next);
+        next += plot.curveCount;
+    }
+    EXPECT_EQ(next, kGasCurveCount);
+    EXPECT_STREQ(kGasScanPlots[2].title, "Rate");
+    EXPECT_STREQ(kGasCurveNames[kGasScanPlots[2].firstCurve], "All charge states");
+}
+
+// The y range of each plot: the largest of its first curve and the smallest positive value of its second
+// (the rate: its only curve; the spatial plot: both curves); missing points and zeros do not count.
+TEST(GasPressureScan, PlotExtremesFollowTheirCurves)
+{
+    GasScanResult r;
+    r.pressures = {1.0, 2.0, 4.0};
+    const double m = kMissingValue;
+    r.curves = {std::vector<double>{5.0, 9.0, m}, {0.0, 0.4, m},     // <Q>, dQ
+                {800.0, 900.0, m}, {3.0, 2.0, m},                  // <P>, dP
+                {50.0, 7.0, m},                                     // rate
+                {1.5, 8.0, m}, {0.5, 20.0, m}};                     // dX, dY
+    struct Case {
+        int plot;
+        double largest, smallest;
+    };
+    const Case cases[] = {{0, 9.0, 0.4}, {1, 900.0, 2.0}, {2, 50.0, 7.0}, {3, 20.0, 0.5}};
+    for (const Case& c : cases) {
+        const GasPlotExtremes e = GasScanPlotExtremes(r, c.plot);
+        EXPECT_DOUBLE_EQ(e.largest, c.largest) << c.plot;
+        EXPECT_DOUBLE_EQ(e.smallest, c.smallest) << c.plot;
+    }
+    // Nothing calculated: the starting values.
+    for (auto& curve : r.curves)
+        curve.assign(3, m);
+    const GasPlotExtremes none = GasScanPlotExtremes(r, 2);
+    EXPECT_EQ(none.largest, 0.0);
+    EXPECT_EQ(none.smallest, 1e50);
 }
 
 } // namespace
