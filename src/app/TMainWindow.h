@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "platform/ui/Window.h"
 #include "resultplots/brho_scan.h"
+#include "resultplots/target_wedge_scan.h"
 #include "views/ProgramFonts.h"
 #include "views/TDynamicPlotMenuAttr.h"
 #include "views/dynamic_plot_menu.h"
@@ -365,6 +366,13 @@ public:
     // What the scans calculate with and their clock: the program's own unless replaced (tests).
     std::function<std::unique_ptr<ScanServices>()> scanServices;
     std::function<double()> scanClock;
+
+    // Command 29706 (TMainWindow_target_wedge.cpp): the target and a wedge, or two wedges, scanned over a
+    // grid of thicknesses; the rates of a rectangle of nuclei at every point give the fragment's intensity
+    // and purity ("<document>_TW.fit", its text window and five maps). What it calculates with: the
+    // program's own unless replaced (tests); the clock is scanClock.
+    void CmTargetWedgeOptimisation();
+    std::function<std::unique_ptr<TargetWedgeServices>()> targetWedgeServices;
 
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;
