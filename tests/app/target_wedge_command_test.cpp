@@ -21,6 +21,7 @@
 #include "plot/ui/TGraph.h"
 #include "resultplots/target_wedge_scan.h"
 #include "resultplots/ui/T_TW_Dlg.h"
+#include "selection/ui/TCNoptimalDlg.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -194,9 +195,10 @@ struct TargetWedgeProgram {
     }
 
     // Answers the fragment question with OK, then the settings dialog with "Make Analysis".
-    void answerDialogs()
+    void answerDialogs(bool secondaryReactions = false)
     {
-        WhenModalShows([](QWidget* question) {
+        WhenModalShows([secondaryReactions](QWidget* question) {
+            SetChecked(question, TCNoptimalDlg::kSecondaryReactions, secondaryReactions);
             WhenModalShows([](QWidget* settings) {
                 ASSERT_EQ(settings->windowTitle(), "Target & Wedge optimization");
                 static_cast<Dialog*>(settings)->accept();
@@ -370,4 +372,34 @@ TEST(TargetWedgeCommand, AFileThatCannotBeMadeIsReportedAndTheScanStillRuns)
     EXPECT_NE(tw.map("Combined"), nullptr);
     for (TGraph* g : Visible<TGraph>())
         g->close();
+}
+
+TEST(TargetWedgeCommand, SecondaryReactionsUseTheOptimisationsOwnCurvesAndTheTargetKeepsItsThickness)
+{
+    TargetWedgeProgram tw;
+    Session& s = tw.p.session();
+    s_datatw_options& settings = s.options.dataTW;
+    settings.mode = 1;   // the two wedges: the target is not a variable
+    settings.wedge2 = 1;
+    settings.W_N = 2;
+    settings.W2_N = 2;
+    const LineSnapshot before = snapshot(s, *tw.wedge);
+    ASSERT_EQ(before.secondary, 0);
+    ASSERT_FALSE(before.optimisation);
+    std::vector<LineSnapshot> during;
+    tw.during = [&](int) { during.push_back(snapshot(s, *tw.wedge)); };
+    tw.answerDialogs(true);
+    ASSERT_TRUE(SendCommand(tw.p.frame(), kCmTargetWedge));
+    ASSERT_EQ(during.size(), 4u);
+    for (const LineSnapshot& point : during) {
+        EXPECT_EQ(point.secondary, 1);
+        EXPECT_TRUE(point.optimisation);
+        EXPECT_DOUBLE_EQ(point.target, before.target);
+        EXPECT_GE(point.secondaryPoints, 64);
+    }
+    EXPECT_EQ(snapshot(s, *tw.wedge), before);
+    for (TGraph* g : Visible<TGraph>())
+        g->close();
+    for (TListWin* l : Visible<TListWin>())
+        l->close();
 }

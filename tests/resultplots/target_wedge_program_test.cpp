@@ -4,17 +4,21 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Creglage.h"
+#include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/calculation_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace zefo;
 
@@ -120,4 +124,70 @@ TEST(TargetWedgeRestore, GivesBackExactlyWhatItSaved)
     EXPECT_FALSE(s.calculation.transportFlags.OptimisationInProgress);
     // Behind the cup nothing was saved, so nothing is brought back.
     EXPECT_DOUBLE_EQ(behind->GetRigidity(), 4.75);
+}
+
+TEST(ProgramTargetWedgeServices, TheBestChargeStatesOfAPointBecomeTheLines)
+{
+    Fixture line;
+    Session& s = line.state();
+    TurnChargeStatesOn(s);
+    line.TuneTo(Fixture::kFragmentZ, Fixture::kFragmentN);
+    s.calculation.previousArea = {CalculationState::AreaCorner{14, 28}, CalculationState::AreaCorner{14, 28}};
+    ProgramCalculationSteps steps(s);
+    int synchronised = 0;
+    TargetWedgeWindowSteps window;
+    window.synchronise = [&synchronised] { ++synchronised; };
+    TargetWedgeRequest request = twoByTwo();
+    request.chargeStateOptimisation = true;
+    TargetWedgeResult r;
+    {
+        TargetWedgeRestore restore(s, line.wedge, nullptr, [] { ClearCalculatedFragments(); });
+        ProgramTargetWedgeServices services(s, steps, window, nullptr, {line.wedge, Fixture::kWedge_mgcm2, 0.0},
+                                            {}, 1, false);
+        r = TargetWedgeScan(request, services, ScanHooks{});
+    }
+    // 42Si at about 100 MeV/u leaves the carbon stripper and the aluminium wedge mostly bare: every point
+    // finds a combination, is synchronised and gets a rate.
+    EXPECT_EQ(synchronised, 4);
+    ASSERT_TRUE(r.valid);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(r.rate[k], 0.0);
+    }
+}
+
+TEST(ProgramTargetWedgeServices, WedgeAnglesFollowTheThicknessOrAreCalculated)
+{
+    Fixture line;
+    Session& s = line.state();
+    s.calculation.previousArea = {CalculationState::AreaCorner{14, 28}, CalculationState::AreaCorner{14, 28}};
+    line.wedge->SetShapeKind(BLOCK_Wedge::kWedgeShape);
+    line.wedge->SetAngleMode(BLOCK_Wedge::kAchromatic);
+    ASSERT_EQ(line.wedge->SetReferenceBlock(line.focalSlits), 1);
+    ProgramCalculationSteps steps(s);
+    const ProgramTargetWedgeServices::Wedge start{line.wedge, Fixture::kWedge_mgcm2, 4.0};
+    struct Row {
+        const char* what;
+        int angleOption;
+    };
+    for (const Row& row : {Row{"scaled", 1}, Row{"calculated", 0}}) {
+        SCOPED_TRACE(row.what);
+        TargetWedgeResult r;
+        {
+            TargetWedgeRestore restore(s, line.wedge, nullptr, [] { ClearCalculatedFragments(); });
+            ProgramTargetWedgeServices services(s, steps, {}, nullptr, start, {}, row.angleOption, false);
+            r = TargetWedgeScan(twoByTwo(), services, ScanHooks{});
+        }
+        // Points k = ix * 2 + iy: the wedge is 300 and 700 mg/cm2 at iy = 0 and 1.
+        if (row.angleOption == 1) {
+            EXPECT_DOUBLE_EQ(r.angle[0], 4.0 * 300.0 / Fixture::kWedge_mgcm2);
+            EXPECT_DOUBLE_EQ(r.angle[1], 4.0 * 700.0 / Fixture::kWedge_mgcm2);
+        } else {
+            // The achromatic wedge's slope grows with its thickness (about k t, t the thickness).
+            EXPECT_NE(r.angle[0], 0.0);
+            EXPECT_GT(std::fabs(r.angle[1]), 1.8 * std::fabs(r.angle[0]));
+            EXPECT_LT(std::fabs(r.angle[1]), 3.0 * std::fabs(r.angle[0]));
+        }
+        EXPECT_DOUBLE_EQ(line.wedge->GetWedgeAngle(), 0.0);   // given back
+    }
 }

@@ -34,6 +34,7 @@ struct TargetWedgeDialogTest : ::testing::Test {
     int marked = 0;
     int wedgeDialogs = 0;
     int wedgeDialogAnswer = IDCANCEL;
+    std::string chosenFile;   // what the file dialog gives; empty: cancelled
 
     std::unique_ptr<T_TW_Dlg> open(bool noKeepBlock = false)
     {
@@ -48,6 +49,11 @@ struct TargetWedgeDialogTest : ::testing::Test {
         c.openWedgeDialog = [this](BLOCK_Wedge&) {
             ++wedgeDialogs;
             return wedgeDialogAnswer;
+        };
+        c.chooseFile = [this](const std::string& folder, const std::string& name) {
+            EXPECT_EQ(folder, "/tmp/results/");
+            EXPECT_EQ(name, fileName);
+            return chosenFile;
         };
         auto dialog = std::make_unique<T_TW_Dlg>(nullptr, std::move(c), noKeepBlock);
         dialog->show();
@@ -200,4 +206,25 @@ TEST_F(TargetWedgeDialogTest, WithoutAWedgeOnlyTheTargetRowIsOpen)
     QTest::mouseClick(FindControl(dialog.get(), T_TW_Dlg::kWedgeAndWedge), Qt::LeftButton);
     EXPECT_FALSE(FindControl(dialog.get(), T_TW_Dlg::kRow1Min)->isEnabled());
     EXPECT_EQ(CellText(dialog.get(), T_TW_Dlg::kRow1Min), "");
+}
+
+TEST_F(TargetWedgeDialogTest, BrowseKeepsANameInTheResultsFolderRelativeToIt)
+{
+    settings.Tmin = 100.0, settings.Tmax = 500.0;
+    settings.Wmin = 50.0, settings.Wmax = 400.0;
+    auto dialog = open();
+    struct Row {
+        const char* chosen;
+        const char* stored;
+    };
+    // A name relative to the user folder would put "results" in front of it twice when the run completes
+    // it with the results folder.
+    for (const Row& row : {Row{"/tmp/results/run3_TW.fit", "run3_TW.fit"}, Row{"/tmp/results/old/a.fit", "old/a.fit"},
+                           Row{"/home/u/elsewhere.fit", "/home/u/elsewhere.fit"}, Row{"", "/home/u/elsewhere.fit"}}) {
+        SCOPED_TRACE(row.chosen);
+        chosenFile = row.chosen;
+        QTest::mouseClick(FindControl(dialog.get(), T_TW_Dlg::kBrowse), Qt::LeftButton);
+        EXPECT_EQ(fileName, row.stored);
+    }
+    EXPECT_EQ(CellText(dialog.get(), T_TW_Dlg::kFileName), "elsewhere.fit");
 }
