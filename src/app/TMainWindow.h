@@ -22,7 +22,6 @@
 #include "platform/Canvas.h"
 #include "platform/ui/Window.h"
 #include "resultplots/brho_scan.h"
-#include "resultplots/target_wedge_scan.h"
 #include "views/ProgramFonts.h"
 #include "views/TDynamicPlotMenuAttr.h"
 #include "views/dynamic_plot_menu.h"
@@ -57,6 +56,7 @@ class TIsoTable;
 class TNavigation;
 class TScheme;
 class TMyRecentFiles;
+class TargetWedgeServices;
 class TShowSetup;
 class TGraph;
 class TSpeedBallWindow;

@@ -215,6 +215,8 @@ void TMainWindow::CmTargetWedgeOptimisation()
             CmUpdateSetupPanel();
         });
         setup.settingFragment->Assign(selected);
+        // An ESC from before the questions does not end the scan before it starts.
+        calculation.StopFlag = false;
         ScopedRestore ask(options.abrasionRange.callerMode);
         ScopedRestore lastZ(options.abrasionRange.lastZ);
 

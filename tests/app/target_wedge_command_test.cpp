@@ -236,6 +236,7 @@ TEST(TargetWedgeCommand, WritesTheStatisticsShowsTheMapsAndGivesTheLineBack)
                 gauges.push_back(g);
     };
     const std::size_t listsBefore = Visible<TListWin>().size();
+    s.calculation.StopFlag = true;   // an ESC left over from before the command does not stop the scan
     tw.answerDialogs();
     ASSERT_TRUE(SendCommand(tw.p.frame(), kCmTargetWedge));
 
