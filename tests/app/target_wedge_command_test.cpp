@@ -330,6 +330,10 @@ TEST(TargetWedgeCommand, EscapeInTheSecondRowStopsWithoutPointsOrMapsAndRestores
     Session& s = tw.p.session();
     ASSERT_TRUE(tw.p.window()->documentUnnamed);
     s.options.paths.targetWedgeLog = "target_wedge.fit";
+    // 47Ca from the 48Ca beam: the rectangle Z 17..22, N 24..30 (cut at the beam's Z + 2 and N + 2).
+    ASSERT_EQ(s.lineSetup.projectile->GetZ(), 20);
+    ASSERT_EQ(s.lineSetup.projectile->GetN(), 28);
+    s.lineSetup.settingFragment->SetNucleusFullyStripped(20, 27, 20);
     const LineSnapshot before = snapshot(s, *tw.wedge);
     int points = 0;
     tw.during = [&](int point) {
@@ -341,6 +345,11 @@ TEST(TargetWedgeCommand, EscapeInTheSecondRowStopsWithoutPointsOrMapsAndRestores
     tw.answerDialogs();
     ASSERT_TRUE(SendCommand(tw.p.frame(), kCmTargetWedge));
     EXPECT_EQ(points, 4);
+    const auto& [upper, lower] = s.calculation.previousArea;
+    EXPECT_EQ(upper.Z, 22);
+    EXPECT_EQ(upper.N, 30);
+    EXPECT_EQ(lower.Z, 17);
+    EXPECT_EQ(lower.N, 24);
     EXPECT_EQ(snapshot(s, *tw.wedge), before);   // the stop flag cleared too
     EXPECT_DOUBLE_EQ(tw.behindCup->GetRigidity(), 4.75);
     EXPECT_EQ(Visible<TGraph>().size(), graphsBefore);
