@@ -21,7 +21,6 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
-#include "nucdata/range_energy.h"
 #include "options/option_groups.h"
 #include "platform/ui/file_dialogs.h"
 #include "numerics/scoped_restore.h"
@@ -35,6 +34,7 @@
 #include "reactions/secondary/secondary_reactions.h"
 #include "resultplots/target_wedge_program.h"
 #include "resultplots/target_wedge_scan.h"
+#include "resultplots/target_wedge_settings.h"
 #include "resultplots/ui/T_TW_Dlg.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
@@ -97,15 +97,17 @@ void showMaps(TMainWindow& window, Session& session, const TargetWedgeResult& r,
     }
 }
 
-// The largest useful thickness of the fragment in a material, for the dialog's default ranges: the larger
-// of the fragment's and the beam's ranges at the beam energy.
+// The reference thickness of the dialog's default ranges: the larger of what the fragment and the beam,
+// both at the beam's energy per nucleon, can cross of the material and still pass the line's matter.
 double largestThickness(Session& s, const Compound& material)
 {
     const Cproj* beam = s.lineSetup.projectile.get();
-    if (!beam)
+    BeamLine* line = s.lineSetup.line.get();
+    if (!beam || !line)
         return 0.0;
     const double E = beam->GetEnergy();
-    return std::max(RangeInMaterial(*beam, E, material), RangeInMaterial(SelectedFragment(s.lineSetup), E, material));
+    return std::max(MaxTargetThickness(*line, *beam, E, material),
+                    MaxTargetThickness(*line, SelectedFragment(s.lineSetup), E, material));
 }
 
 } // namespace

@@ -1,9 +1,16 @@
 #include "resultplots/target_wedge_settings.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Wedge.h"
+#include "beamline/BeamLine.h"
+#include "beamline/block_kinds.h"
+#include "beamline/block_walkers.h"
+#include "nucdata/range_energy.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zefo {
 
@@ -56,6 +63,25 @@ void SetDefaultTargetWedgeRanges(s_datatw_options& s, double target, double wedg
         s.W2min = 0.01 * wedge2;
         s.W2max = 0.7 * wedge2;
     }
+}
+
+double MaxTargetThickness(BeamLine& line, const Celement& ion, double energy_MeVu, const Compound& material)
+{
+    std::vector<const Compound*> behind;
+    // The cup itself is a stopping layer: the matter ends in front of it.
+    for (BLOCK* b = NextEnabledBlock(line.TargetBlock()); b && b->GetKind() != blockkind::kFaradayCup;
+         b = NextEnabledBlock(b))
+        if (b->IsMatter())
+            if (const auto* layer = dynamic_cast<const BLOCK_Compound*>(b))
+                behind.push_back(&layer->Material());
+    // Backwards from the end: the least energy in front of each layer that leaves the ion something behind
+    // it is the energy whose range is the layer plus the range it must keep.
+    double least_MeVu = 0.0;
+    for (auto it = behind.rbegin(); it != behind.rend(); ++it) {
+        const Compound& layer = **it;
+        least_MeVu = EnergyFromRange(ion, RangeInMaterial(ion, least_MeVu, layer) + layer.GetThicknessUnit3(), layer);
+    }
+    return std::max(0.0, RangeInMaterial(ion, energy_MeVu, material) - RangeInMaterial(ion, least_MeVu, material));
 }
 
 std::string WedgeShapeText(const BLOCK_Wedge* wedge)

@@ -8,6 +8,9 @@
 namespace zefo {
 
 class BLOCK_Wedge;
+class BeamLine;
+class Celement;
+class Compound;
 
 // The wedge indices for a line with `wedges` enabled wedges: negative ones become 0; with fewer than two
 // wedges both become wedges - 1 (-1 with none, 0 with one); else each is at most wedges - 1.
@@ -26,6 +29,12 @@ bool TargetWedgeRangesSet(const s_datatw_options& s, int wedges);
 // that wedge's range alone.
 void SetDefaultTargetWedgeRanges(s_datatw_options& s, double target_mgcm2, double wedge1_mgcm2,
                                  double wedge2_mgcm2);
+
+// The thickness (mg/cm2 along the beam) of a target of the material that an ion made at energy_MeVu can
+// cross and still get through the matter behind the target (up to a Faraday cup): its range at that energy
+// less its range at the least energy that passes those layers; the whole range when nothing is behind;
+// 0 when the ion cannot pass them even at that energy.
+double MaxTargetThickness(BeamLine& line, const Celement& ion, double energy_MeVu, const Compound& material);
 
 // The shape shown beside a chosen wedge: " " for none, else the shape's short name ("Wedge", "Homogns",
 // "Curved", "Custom") and for a plane wedge "-" and its angle mode ("Achr", "Mono", "User").

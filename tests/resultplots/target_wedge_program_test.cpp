@@ -4,12 +4,15 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/range_energy.h"
+#include "resultplots/target_wedge_settings.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"
@@ -190,4 +193,30 @@ TEST(ProgramTargetWedgeServices, WedgeAnglesFollowTheThicknessOrAreCalculated)
         }
         EXPECT_DOUBLE_EQ(line.wedge->GetWedgeAngle(), 0.0);   // given back
     }
+}
+
+TEST(MaxTargetThickness, LeavesTheIonEnoughEnergyForTheMatterBehindTheTarget)
+{
+    Fixture line;
+    BeamLine& l = CurrentBeamLine();
+    const Compound& be = l.TargetBlock()->Material();
+    const Celement si42(Fixture::kFragmentZ, Fixture::kFragmentN, Fixture::kFragmentZ, 0);
+    const double E = Fixture::kBeamEnergy_MeVu;
+    const double t = MaxTargetThickness(l, si42, E, be);
+    const double range = RangeInMaterial(si42, E, be);
+    ASSERT_GT(t, 0.0);
+    ASSERT_LT(t, range);
+    // Behind exactly that much beryllium the ion crosses the stripper and the wedge with (almost) nothing
+    // left; 5 % less target leaves it a clear energy after them.
+    const auto afterLayers = [&](double target_mgcm2) {
+        double energy = EnergyAfterMaterial(si42, E, be, target_mgcm2);
+        energy = EnergyAfterCompound(si42, energy, l.StripperBlock()->Material());
+        return EnergyAfterCompound(si42, energy, line.wedge->Material());
+    };
+    EXPECT_LT(afterLayers(t), 1.0);
+    EXPECT_GT(afterLayers(0.95 * t), 5.0);
+    // Without the matter behind the target the whole range is usable.
+    line.wedge->SetEnabled(false);
+    l.StripperBlock()->SetEnabled(false);
+    EXPECT_NEAR(MaxTargetThickness(l, si42, E, be), range, 1e-9 * range);
 }
