@@ -89,8 +89,8 @@ void showMaps(TMainWindow& window, Session& session, const TargetWedgeResult& r,
                            StringPrintf("%s thickness (mg/cm2)", g.yName.c_str()).c_str());
         graph->ToggleSizedCells();
         const s_scan_extremes& e = r.extremes[kQuantityFigures[q]];
-        plot.SetXBand(g.sx / 2, e.energyAtMaximum);
-        plot.SetYBand(g.sy / 2, e.sigmaAtMaximum);
+        plot.SetXBand(g.sx / 2, e.xAtMaximum);
+        plot.SetYBand(g.sy / 2, e.yAtMaximum);
         for (int i = 0; i < 3; ++i)
             graph->SetLabel(labels[static_cast<std::size_t>(i)].c_str(), i);
         graph->Invalidate();

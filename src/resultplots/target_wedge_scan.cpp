@@ -217,7 +217,7 @@ void WriteTargetWedgeFile(std::FILE* file, const TargetWedgeResult& r)
                                              "Combined \t%-10.3e\t%-10.3e\t%-10.3e\t%d\n"};
     for (int i = 0; i < 4; ++i) {
         const s_scan_extremes& e = r.extremes[static_cast<std::size_t>(i)];
-        std::fprintf(file, kRows[i], e.maximum, e.energyAtMaximum, e.sigmaAtMaximum, e.indexAtMaximum);
+        std::fprintf(file, kRows[i], e.maximum, e.xAtMaximum, e.yAtMaximum, e.indexAtMaximum);
     }
     // A stopped scan has no combination: its best point does not exist.
     const int best = r.extremes[kTwCombined].indexAtMaximum;

@@ -11,7 +11,7 @@
 #include "options/s_datatw_options.h"
 #include "resultplots/brho_scan.h"
 #include "selection/scan_settings.h"
-#include "views/abrasion_ablation_fit.h"
+#include "views/s_scan_extremes.h"
 
 #include <array>
 #include <cstdio>
