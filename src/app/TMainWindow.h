@@ -58,6 +58,7 @@ class TIsoTable;
 class TNavigation;
 class TScheme;
 class TMyRecentFiles;
+class TargetWedgeServices;
 class TShowSetup;
 class TGraph;
 class TSpeedBallWindow;
@@ -380,6 +381,13 @@ public:
     // replace what it calculates with at the separator.
     void CmGasPressureScan();
     std::function<std::unique_ptr<GasScanServices>(BLOCK_GFS&)> gasScanServices;
+
+    // Command 29706 (TMainWindow_target_wedge.cpp): the target and a wedge, or two wedges, scanned over a
+    // grid of thicknesses; the rates of a rectangle of nuclei at every point give the fragment's intensity
+    // and purity ("<document>_TW.fit", its text window and five maps). What it calculates with: the
+    // program's own unless replaced (tests); the clock is scanClock.
+    void CmTargetWedgeOptimisation();
+    std::function<std::unique_ptr<TargetWedgeServices>()> targetWedgeServices;
 
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;

@@ -211,6 +211,7 @@ void TMainWindow::buildCommandTable()
     addNuclideMapCommands(built);
     buildDocumentCommands(built);
     addReportCommands(built);
+    built.on(29706, this, &TMainWindow::CmTargetWedgeOptimisation);   // target and wedge optimisation
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

@@ -233,8 +233,8 @@ void TMainWindow::CmAbrasionAblationFit()
         graph->SetLabel(reaction.c_str(), 0);
         graph->SetLabel(weights.c_str(), 1);
         graph->SetLabel(summary.c_str(), 2);
-        plot.SetXBand(result.dE / 2, result.extremes[fi].energyAtMinimum);
-        plot.SetYBand(result.dS / 2, result.extremes[fi].sigmaAtMinimum);
+        plot.SetXBand(result.dE / 2, result.extremes[fi].xAtMinimum);
+        plot.SetYBand(result.dS / 2, result.extremes[fi].yAtMinimum);
         graph->Invalidate();
     }
 }

@@ -6,6 +6,7 @@
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
+#include "app/target_wedge_dialog.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
@@ -198,6 +199,14 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!chosen || !r.session.lineSetup.line)
                               return nullptr;
                           return new TInputAfterMaterialDlg(r.parent, *r.session.lineSetup.line, *chosen);
+                      });
+
+    // The settings of the target-and-wedge optimisation; the argument: charge states are optimised at
+    // every point (no block keeps its rigidity).
+    registry.Register(T_TW_Dlg::kResource, "T_TW_Dlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          return new T_TW_Dlg(r.parent, TargetWedgeDialogContext(r.session, r.parent, registry),
+                                              r.argument != 0);
                       });
 
     // The matter-block choice of the range distributions; it opens on the position chosen last in this run.

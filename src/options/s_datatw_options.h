@@ -21,6 +21,13 @@ struct s_datatw_options {
     int PrimaryBeam = 1;                                  // "PrimaryBeam"
     int WedgeAngle = 1;                                   // "WedgeAngle"
     int noKey3 = 0;                                       // no key
+    // The scan's choices, kept between runs without a key: the mode (0 target and wedge, 1 wedge and
+    // wedge), the rigidity block whose setting is kept (0 none, else its number after the stripper) and
+    // the two wedges (index among the line's enabled wedges, -1 none).
+    int mode = 0;
+    int keepBlock = 0;
+    int wedge1 = 0;
+    int wedge2 = 1;
 
     // What reading an option file does before the keys: the range ends become undefined.
     void ClearRanges() { Tmin = Tmax = Wmin = Wmax = W2min = W2max = kMissingValue; }

@@ -104,22 +104,6 @@ double FitGridStep(double min, double max, int n)
     return step < 1e-10 ? 1.0 : step;
 }
 
-void s_scan_extremes::Update(double value, double energy, double sigma, int index)
-{
-    if (value < minimum) {
-        minimum = value;
-        energyAtMinimum = energy;
-        sigmaAtMinimum = sigma;
-        indexAtMinimum = index;
-    }
-    if (value > maximum) {
-        maximum = value;
-        energyAtMaximum = energy;
-        sigmaAtMaximum = sigma;
-        indexAtMaximum = index;
-    }
-}
-
 AbrasionAblationFitResult RunAbrasionAblationFit(const s_datafit_options& grid, AbrasionAblationFitModel& model,
                                                  const ComparisonInput& input, const FitScanSteps& steps,
                                                  std::FILE* netFile)
@@ -204,7 +188,7 @@ void WriteFitStatistics(std::FILE* file, const std::array<s_scan_extremes, kFitF
     std::fputs("model    minimum\tEnergy\tSigma\tmaximum\n", file);
     for (std::size_t i = 0; i < kFitFigures; ++i)
         std::fprintf(file, "%s   %8.3e\t%.2f\t%.2f\t%8.3e\n", kRowNames[i], extremes[i].minimum,
-                     extremes[i].energyAtMinimum, extremes[i].sigmaAtMinimum, extremes[i].maximum);
+                     extremes[i].xAtMinimum, extremes[i].yAtMinimum, extremes[i].maximum);
 }
 
 } // namespace zefo

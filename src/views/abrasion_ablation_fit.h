@@ -10,6 +10,7 @@
 // The model is reached through AbrasionAblationFitModel: the program answers with its evaporation
 // calculation, tests with a fake.
 #include "options/s_datafit_options.h"
+#include "views/s_scan_extremes.h"
 
 #include <array>
 #include <cstdio>
@@ -71,18 +72,6 @@ const char* ChainKindLabel(int chainKind);
 // Grid step of n values from min to max: (max - min) / (n - 1), (max - min) for n below 2, and 1.0 when
 // that is below 1e-10.
 double FitGridStep(double min, double max, int n);
-
-// The lowest and highest value of a figure over the grid and where they were met. Among equal values the
-// first point in scan order stays.
-struct s_scan_extremes {
-    double minimum = 1e50;
-    double energyAtMinimum = 0.0, sigmaAtMinimum = 0.0;
-    int indexAtMinimum = -1;
-    double maximum = -1e50;
-    double energyAtMaximum = 0.0, sigmaAtMaximum = 0.0;
-    int indexAtMaximum = -1;
-    void Update(double value, double energy, double sigma, int index);
-};
 
 // The five figures, in the order of the files and the plot windows.
 inline constexpr int kFitFigures = 5;

@@ -110,9 +110,17 @@ TEST(ScanExtremes, EqualValuesKeepTheEarlierPoint)
     e.Update(1.0, 10.0, 4.0, 2);   // equal minimum: the earlier stays
     e.Update(2.0, 11.0, 4.0, 3);   // equal maximum: the earlier stays
     EXPECT_EQ(e.indexAtMinimum, 1);
-    EXPECT_DOUBLE_EQ(e.energyAtMinimum, 9.0);
+    EXPECT_DOUBLE_EQ(e.xAtMinimum, 9.0);
     EXPECT_EQ(e.indexAtMaximum, 0);
     EXPECT_DOUBLE_EQ(e.maximum, 2.0);
+    e.Reset();
+    EXPECT_EQ(e.minimum, 1e50);
+    EXPECT_EQ(e.maximum, -1e50);
+    EXPECT_EQ(e.indexAtMaximum, -1);
+    e.Update(-3.0, 1.0, 2.0, 7);   // one value is both extremes
+    EXPECT_EQ(e.indexAtMinimum, 7);
+    EXPECT_EQ(e.indexAtMaximum, 7);
+    EXPECT_DOUBLE_EQ(e.yAtMaximum, 2.0);
 }
 
 TEST_F(FitFixture, ComparisonSumsLocalAndTotal)
@@ -179,8 +187,8 @@ TEST_F(FitFixture, ScanFindsTheTrueParametersAndWritesItsFiles)
     EXPECT_TRUE(IsMissing(r.figures[4][truth]));
     // Its neighbours in sigma (0.5 MeV away) are the best of the rest and equal: the minimum of the
     // combined figure stays at the first of them in scan order (sigma outer).
-    EXPECT_DOUBLE_EQ(r.extremes[4].energyAtMinimum, 12.0);
-    EXPECT_DOUBLE_EQ(r.extremes[4].sigmaAtMinimum, 6.5);
+    EXPECT_DOUBLE_EQ(r.extremes[4].xAtMinimum, 12.0);
+    EXPECT_DOUBLE_EQ(r.extremes[4].yAtMinimum, 6.5);
     EXPECT_EQ(r.extremes[4].indexAtMinimum, 4 * 13 + 5);
     EXPECT_DOUBLE_EQ(r.energyHalf[0], 0.5);
     EXPECT_DOUBLE_EQ(r.sigmaHalf[0], 0.25);
