@@ -37,6 +37,7 @@ namespace {
 constexpr int kCmAbrasionAblationFit = 19036;
 constexpr int kCmBatchRates = 7017;
 constexpr int kCmBrhoScanning = 29707;
+constexpr int kCmOptimalTarget = 29705;
 constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
 constexpr int kCmResizeScheme = 26211;
 constexpr int kCmDatabase = 18909;
@@ -203,6 +204,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmAbrasionAblationFit, this, &TMainWindow::CmAbrasionAblationFit)
         .on(kCmBatchRates, this, &TMainWindow::CmBatchRates)
         .on(kCmBrhoScanning, this, &TMainWindow::CmBrhoScanning);
+    built.on(kCmOptimalTarget, this, &TMainWindow::PlotOptimalTarget);
     addOutsideWorldCommands(built);
     addNuclideMapCommands(built);
     buildDocumentCommands(built);
