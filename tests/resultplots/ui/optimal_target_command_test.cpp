@@ -224,6 +224,11 @@ TEST(OptimalTargetCommand, RateWindowShowsTheCurvesAndTheOptimumBand)
     const int px = column(value);
     EXPECT_GT(PixelsIn(shot, QRect(px - 2, box.top + 2, 5, h - 4), IsBandGreen), 20);
     EXPECT_EQ(PixelsIn(shot, QRect(column(value + 150.0) - 2, box.top + 2, 5, h - 4), IsBandGreen), 0);
+    // The window keeps the target of the optimum for the configuration; the line itself is as before.
+    const Compound& target = sample.p.line().TargetBlock()->Material();
+    EXPECT_GT(std::fabs(target.ThicknessInUnit(target.UnitIndex() | 1) - value), 1.0);
+    ASSERT_TRUE(graph.PutOptimalMaterials(sample.p.line()));
+    EXPECT_NEAR(target.ThicknessInUnit(target.UnitIndex() | 1), value, 1e-9);
     closeAll();
 }
 
@@ -328,4 +333,33 @@ TEST(OptimalTargetCommand, TheBeamAsFragmentIsQuestionedOnlyInTheInteractiveComm
     EXPECT_NEAR(target.ThicknessInUnit(target.UnitIndex() | 1), value, 1e-9);
     EXPECT_TRUE(visibleGraphs("Optimal target plot").empty());   // closed after the batch call
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(OptimalTargetCommand, BatchCallWithChargeStatesLeavesTheValueWithoutAQuestion)
+{
+    Sample sample;
+    Session& s = sample.s;
+    s.options.values.TargetOptimization_NPforOptimalTargetPlot = 4;
+    SelectedFragment(s.lineSetup).Assign(*s.lineSetup.settingFragment);
+    const std::string setting = s.lineSetup.settingFragment->Name(4, 0, -1);
+    bool fullyStrippedDuring = false;
+    sample.during = [&](int call) {
+        if (call == 1)
+            fullyStrippedDuring = s.lineSetup.settingFragment->Name(4, 0, -1)
+                                  == [&] {
+                                         Creglage bare(*s.lineSetup.settingFragment);
+                                         bare.SetAllChargeStates(bare.GetZ());
+                                         return bare.Name(4, 0, -1);
+                                     }();
+    };
+    sample.p.window()->OptimizeTargetForBatch(true);
+    EXPECT_TRUE(fullyStrippedDuring);   // the first step searches with the fragment fully stripped
+    EXPECT_TRUE(sample.hooks.boxes.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NEAR(sample.p.window()->scanResults.OptimalTargetValue, 300.0, 1000.0 / 4);
+    EXPECT_EQ(sample.p.window()->optimalTarget.OptimalTargetChargeMode, 0);
+    EXPECT_EQ(sample.p.window()->optimalTarget.OptimalTargetStep, kOptimalTargetInteractive);
+    EXPECT_TRUE(visibleGraphs("Optimal target plot").empty());
+    EXPECT_TRUE(visibleGraphs("Transmission for optimal target plot").empty());
+    EXPECT_EQ(CalculatedFragments().Top(), -1);
 }
