@@ -193,7 +193,7 @@ OptimalTargetRestore::~OptimalTargetRestore()
     auto& caches = m_session.calculation.reactionCaches;
     for (std::size_t c = 0; c < caches.fissionKeys.size(); ++c) {
         FissionCompare* key = caches.fissionKeys[c].get();
-        if (!key || m_checks[c] || key->GetCheck())
+        if (!key || !m_checks[c] || key->GetCheck())
             continue;
         key->SetCheckFlag(1);
         key->Take(nullptr, true);
