@@ -67,6 +67,7 @@ public:
         p.all = all(thickness) * secondaryFactor;
         p.energy_MeVu = 100.0;
         p.dE_MeVu = 1.0;
+        p.crossSection_mb = 2.0 + thickness / 1000.0;
         p.dead_percent = dead(point);
         p.secondary = secondaryFactor;
         p.xAngle = p.yAngle = p.xSpace = p.ySpace = p.react = 90.0;
@@ -286,4 +287,22 @@ TEST(OptimalTargetSearch, FissionCachesFrozenFromTheSecondPoint)
     request.freezeFission = true;
     (void)OptimalTargetSearch(request, line, {});
     EXPECT_TRUE(line.frozenAtPoint1);
+}
+
+TEST(OptimalTargetSearch, CrossSectionCurveOnlyWithEnergyDependentCrossSections)
+{
+    for (const bool dependent : {false, true}) {
+        SCOPED_TRACE(dependent);
+        FakeLine line;
+        OptimalTargetRequest request;
+        request.points = 4;
+        request.energyDependent = dependent;
+        OptimalTargetResult r = OptimalTargetSearch(request, line, {});
+        if (dependent) {
+            EXPECT_NEAR(r.crossSection.GetBin(4), 2.0 + 0.999, 1e-12);
+            EXPECT_NEAR(r.crossSection.GetBin(0), 2.0 + 0.001, 1e-12);
+        } else {
+            EXPECT_EQ(r.crossSection.MaxValue(), 0.0);
+        }
+    }
 }

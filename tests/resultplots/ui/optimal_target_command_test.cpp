@@ -23,6 +23,7 @@
 #include "resultplots/optimal_target.h"
 #include "resultplots/ui/TOptimalPlotDlg.h"
 #include "selection/ui/TCNoptimalDlg.h"
+#include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "session/Session.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
@@ -146,7 +147,7 @@ struct Sample {
             b->CreateDistributions();
         p.window()->optimalTargetServices = [this](std::unique_ptr<OptimalTargetServices> program) {
             return std::make_unique<PeakedTarget>(std::move(program), [this](int call) {
-                transmissions = call;
+                ++transmissions;   // over all searches of the command
                 if (during)
                     during(call);
             });
@@ -362,4 +363,43 @@ TEST(OptimalTargetCommand, BatchCallWithChargeStatesLeavesTheValueWithoutAQuesti
     EXPECT_TRUE(visibleGraphs("Optimal target plot").empty());
     EXPECT_TRUE(visibleGraphs("Transmission for optimal target plot").empty());
     EXPECT_EQ(CalculatedFragments().Top(), -1);
+}
+
+TEST(OptimalTargetCommand, ChargeStateChainRepeatsTheSearchWithTheAcceptedStates)
+{
+    Sample sample;
+    Session& s = sample.s;
+    s.options.values.TargetOptimization_NPforOptimalTargetPlot = 4;
+    std::vector<std::string> titles;   // of the rate window at each search's first point
+    sample.during = [&](int) {
+        for (TGraph* g : visibleGraphs("Optimal target plot"))
+            if (std::find(titles.begin(), titles.end(), g->windowTitle().toStdString()) == titles.end())
+                titles.push_back(g->windowTitle().toStdString());
+    };
+    bool resultsShown = false;
+    WhenModalShows([&resultsShown](QWidget* mode) {
+        WhenModalShows([&resultsShown](QWidget* nucleus) {
+            QWidget* box = FindControl(nucleus, TCNoptimalDlg::kChargeCombination);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            EXPECT_TRUE(IsChecked(nucleus, TCNoptimalDlg::kChargeCombination));
+            WhenModalShows([&resultsShown](QWidget* results) {
+                resultsShown = true;
+                QTest::mouseClick(FindControl(results, TOptChargeShowResultsDlg::kAcceptRepeatButton),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(FindControl(nucleus, IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(FindControl(mode, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendCommand(sample.p.frame(), kCmOptimalTarget));
+    EXPECT_TRUE(resultsShown);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Optimal target plot -- Charge state optimization: 1st step",
+                                                "Optimal target plot -- Charge state optimization: 3rd step"}));
+    EXPECT_EQ(sample.transmissions, 12);   // two searches of 5 points and their optima
+    EXPECT_EQ(sample.p.window()->optimalTarget.OptimalTargetStep, kOptimalTargetInteractive);
+    EXPECT_EQ(sample.p.window()->optimalTarget.OptimalTargetChargeMode, 0);
+    // The first step keeps its rate window only; the third step shows its transmissions too.
+    EXPECT_EQ(visibleGraphs("Optimal target plot").size(), 2u);
+    EXPECT_EQ(visibleGraphs("Transmission for optimal target plot").size(), 1u);
+    closeAll();
 }
