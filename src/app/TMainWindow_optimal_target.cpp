@@ -283,6 +283,20 @@ void TMainWindow::PlotOptimalTarget()
         hooks.progress = [mainWindow](int percent, const std::string&) { mainWindow->SetProgress(percent); };
         hooks.clockSeconds = scanClock ? scanClock : std::function<double()>(secondsNow);
         OptimalTargetResult result = OptimalTargetSearch(request, *services, hooks);
+        if (result.noUsefulThickness) {
+            calculationRun().SetStatusText({});
+            for (TGraph* window : {mainWindow, transmissionWindow, crossSectionWindow})
+                if (window)
+                    window->close();
+            if (step != kOptimalTargetBatch)   // the batch line of the nucleus says it without a box
+                Hooks().messageBox("Error!",
+                                   StringPrintf("No target thickness lets %s through the line.", name.c_str()),
+                                   MB_OK | MB_ICONSTOP);
+            module.OptimalTargetChargeMode = 0;
+            if (step == kOptimalTargetBatch)
+                module.OptimalTargetStep = kOptimalTargetInteractive;
+            return;
+        }
         if (calculation.StopFlag && step != kOptimalTargetBatch)
             calculation.StopFlag = false;
         calculationRun().SetStatusText({});

@@ -138,6 +138,12 @@ OptimalTargetResult OptimalTargetSearch(const OptimalTargetRequest& request, Opt
     const double high = angle ? kAngleMax_deg : kThicknessHigh * R;
     OptimalTargetResult r(request.variable, low, high, np);
     r.R_mgcm2 = R;
+    // Without a useful thickness (the fragment does not get through the line from any target) the grid
+    // would collapse onto zero thickness: nothing is searched and the line is left as it is.
+    if (!angle && !(R > 0.0)) {
+        r.noUsefulThickness = true;
+        return r;
+    }
     r.secondaryReactions = request.secondaryReactions;
     if (request.secondaryReactions)
         r.primaryZero = services.PrepareSecondaryReactions(R) < kZeroPrimary_mb;

@@ -134,6 +134,7 @@ struct OptimalTargetResult {
     double energyWeights[2] = {0.0, 0.0};
     distribution crossSection;
 
+    bool noUsefulThickness = false;   // thickness search without a useful thickness: nothing was searched
     bool escaped = false;             // ESC during the scan
     bool ended = false;               // the scan ended early (ESC, dead target or no rigidity)
     bool primaryZero = false;         // the primary cross section counts as zero

@@ -306,3 +306,21 @@ TEST(OptimalTargetSearch, CrossSectionCurveOnlyWithEnergyDependentCrossSections)
         }
     }
 }
+
+TEST(OptimalTargetSearch, WithoutAUsefulThicknessNothingIsSearched)
+{
+    struct NoThickness : FakeLine {
+        double MaxUsefulThickness() override { return 0.0; }
+    };
+    NoThickness line;
+    OptimalTargetRequest request;
+    OptimalTargetResult r = OptimalTargetSearch(request, line, {});
+    EXPECT_TRUE(r.noUsefulThickness);
+    EXPECT_EQ(line.transmissions, 0);
+    EXPECT_EQ(line.thicknessSets, 0);
+    // The tilt search does not need it.
+    request.variable = kOptimalAngle;
+    NoThickness tilted;
+    EXPECT_FALSE(OptimalTargetSearch(request, tilted, {}).noUsefulThickness);
+    EXPECT_GT(tilted.transmissions, 0);
+}

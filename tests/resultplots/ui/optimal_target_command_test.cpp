@@ -55,11 +55,12 @@ constexpr int kCmOptimalTarget = 29705;
 // The program's services with the transport replaced: the rate of the target thickness the program set.
 class PeakedTarget : public OptimalTargetServices {
 public:
-    PeakedTarget(std::unique_ptr<OptimalTargetServices> program, std::function<void(int)> during)
-        : m_program(std::move(program)), m_during(std::move(during))
+    PeakedTarget(std::unique_ptr<OptimalTargetServices> program, std::function<void(int)> during,
+                 double useful_mgcm2)
+        : m_program(std::move(program)), m_during(std::move(during)), m_useful(useful_mgcm2)
     {
     }
-    double MaxUsefulThickness() override { return 1000.0; }
+    double MaxUsefulThickness() override { return m_useful; }
     double PrepareSecondaryReactions(double R) override
     {
         m_program->SetThickness(R);
@@ -107,6 +108,7 @@ private:
     std::function<void(int)> m_during;
     double m_x = 0.0;
     int m_calls = 0;
+    double m_useful;
 };
 
 // The running program's hooks (ESC, progress) with the message boxes and sounds recorded.
@@ -134,6 +136,7 @@ struct Sample {
     ScopedUserHooks installed{hooks};
     std::function<void(int)> during;
     int transmissions = 0;
+    double useful_mgcm2 = 1000.0;
 
     Sample()
     {
@@ -150,7 +153,7 @@ struct Sample {
                 ++transmissions;   // over all searches of the command
                 if (during)
                     during(call);
-            });
+            }, useful_mgcm2);
         };
         p.window()->optimalTargetBatchWait_ms = 0;
     }
@@ -402,4 +405,20 @@ TEST(OptimalTargetCommand, ChargeStateChainRepeatsTheSearchWithTheAcceptedStates
     EXPECT_EQ(visibleGraphs("Optimal target plot").size(), 2u);
     EXPECT_EQ(visibleGraphs("Transmission for optimal target plot").size(), 1u);
     closeAll();
+}
+
+TEST(OptimalTargetCommand, WithoutAUsefulThicknessTheUserIsToldAndNothingChanges)
+{
+    Sample sample;
+    sample.useful_mgcm2 = 0.0;   // the fragment stops in the line behind any target
+    const Compound before(sample.p.line().TargetBlock()->Material());
+    answerQuestions();
+    ASSERT_TRUE(SendCommand(sample.p.frame(), kCmOptimalTarget));
+    ASSERT_EQ(sample.hooks.boxes.size(), 1u);
+    EXPECT_EQ(sample.hooks.boxes.front().rfind("Error!: No target thickness lets ", 0), 0u) << sample.hooks.boxes.front();
+    EXPECT_EQ(sample.transmissions, 0);
+    EXPECT_TRUE(visibleGraphs("Optimal target plot").empty());
+    EXPECT_TRUE(visibleGraphs("Transmission for optimal target plot").empty());
+    EXPECT_DOUBLE_EQ(sample.p.line().TargetBlock()->Material().GetThicknessUnit3(), before.GetThicknessUnit3());
+    EXPECT_FALSE(sample.s.calculation.transportFlags.TargetSearchInProgress);
 }
