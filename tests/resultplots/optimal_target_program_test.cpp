@@ -78,3 +78,34 @@ TEST(OptimalTargetProgram, AFissionCacheFrozenDuringTheSearchIsArmedAgain)
     EXPECT_TRUE(coulomb->GetCheck());
     EXPECT_FALSE(fusion->GetCheck());
 }
+
+TEST(OptimalTargetProgram, TiltSearchKeepsTheMicronThicknessAndTiltsTheStripperWhenAsked)
+{
+    for (const int together : {0, 1}) {
+        SCOPED_TRACE(together);
+        test::SeparatorFixture line;
+        Session& s = line.state();
+        s.options.option.Display_AngleTargetStripper = together;
+        Compound& target = s.lineSetup.line->TargetBlock()->Material();
+        Compound& stripper = s.lineSetup.line->StripperBlock()->Material();
+        const double micron = target.ThicknessInUnit(0);
+        ProgramCalculationSteps steps(s);
+        OptimalTargetRequest request;
+        request.variable = kOptimalAngle;
+        request.points = 5;
+        {
+            OptimalTargetRestore kept(s);
+            auto services = MakeProgramOptimalTargetServices(s, steps, kept);
+            const OptimalTargetResult r = OptimalTargetSearch(request, *services, {});
+            EXPECT_DOUBLE_EQ(r.gridMax, 75.0);
+            // Left at the optimum tilt with the micron thickness of before; the path through it is longer.
+            EXPECT_DOUBLE_EQ(target.GetAngle(), r.optimum);
+            EXPECT_NEAR(target.ThicknessInUnit(0), micron, 1e-9 * micron);
+            ASSERT_GT(r.optimum, 1.0);   // a tilt that shows whether the stripper follows
+            EXPECT_DOUBLE_EQ(stripper.GetAngle(), together ? r.optimum : 0.0);
+        }
+        EXPECT_DOUBLE_EQ(target.GetAngle(), 0.0);
+        EXPECT_DOUBLE_EQ(stripper.GetAngle(), 0.0);
+        EXPECT_DOUBLE_EQ(target.ThicknessInUnit(0), micron);
+    }
+}
