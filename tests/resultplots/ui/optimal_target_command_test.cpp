@@ -34,6 +34,7 @@
 #include "views/calculation_commands.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ constexpr int kCmOptimalTarget = 29705;
 class PeakedTarget : public OptimalTargetServices {
 public:
     PeakedTarget(std::unique_ptr<OptimalTargetServices> program, std::function<void(int)> during,
-                 double useful_mgcm2)
-        : m_program(std::move(program)), m_during(std::move(during)), m_useful(useful_mgcm2)
+                 double useful_mgcm2, int* retunes)
+        : m_program(std::move(program)), m_during(std::move(during)), m_useful(useful_mgcm2), m_retunes(retunes)
     {
     }
     double MaxUsefulThickness() override { return m_useful; }
@@ -77,6 +78,7 @@ public:
     void SetTilt(double degrees) override { m_program->SetTilt(degrees); }
     double UpdateReferenceMomenta() override
     {
+        ++*m_retunes;
         m_program->UpdateReferenceMomenta();
         return 2.0;
     }
@@ -109,6 +111,7 @@ private:
     double m_x = 0.0;
     int m_calls = 0;
     double m_useful;
+    int* m_retunes;
 };
 
 // The running program's hooks (ESC, progress) with the message boxes and sounds recorded.
@@ -137,6 +140,7 @@ struct Sample {
     std::function<void(int)> during;
     int transmissions = 0;
     double useful_mgcm2 = 1000.0;
+    int retunes = 0;
 
     Sample()
     {
@@ -153,7 +157,7 @@ struct Sample {
                 ++transmissions;   // over all searches of the command
                 if (during)
                     during(call);
-            }, useful_mgcm2);
+            }, useful_mgcm2, &retunes);
         };
         p.window()->optimalTargetBatchWait_ms = 0;
     }
@@ -421,4 +425,44 @@ TEST(OptimalTargetCommand, WithoutAUsefulThicknessTheUserIsToldAndNothingChanges
     EXPECT_TRUE(visibleGraphs("Transmission for optimal target plot").empty());
     EXPECT_DOUBLE_EQ(sample.p.line().TargetBlock()->Material().GetThicknessUnit3(), before.GetThicknessUnit3());
     EXPECT_FALSE(sample.s.calculation.transportFlags.TargetSearchInProgress);
+}
+
+TEST(OptimalTargetCommand, AKeptBlockHoldsItsSettingAndTheLineIsNotRetunedPerPoint)
+{
+    Sample sample;
+    Session& s = sample.s;
+    s.options.values.TargetOptimization_NPforOptimalTargetPlot = 4;
+    BLOCK* first = nullptr;
+    for (BLOCK* b = NextEnabledBlock(sample.p.line().StripperAsBlock()); b && !first; b = NextEnabledBlock(b))
+        if (b->IsOpticalElement())
+            first = b;
+    ASSERT_NE(first, nullptr);
+    auto* kept = dynamic_cast<BLOCK_Optic*>(first);
+    ASSERT_NE(kept, nullptr);
+    const double keptRigidity = kept->GetRigidity();
+    std::vector<double> keptDuring;
+    std::string title;
+    sample.during = [&](int) {
+        keptDuring.push_back(kept->GetRigidity());
+        for (TGraph* g : visibleGraphs("Optimal target plot"))
+            title = g->windowTitle().toStdString();
+    };
+    bool chargeBoxEnabled = true;
+    WhenModalShows([&chargeBoxEnabled](QWidget* mode) {
+        FindControl<QComboBox>(mode, TOptimalPlotDlg::kList)->setCurrentIndex(1);
+        WhenModalShows([&chargeBoxEnabled](QWidget* nucleus) {
+            chargeBoxEnabled = FindControl(nucleus, TCNoptimalDlg::kChargeCombination)->isEnabled();
+            QTest::mouseClick(FindControl(nucleus, IDOK), Qt::LeftButton);
+        });
+        QTest::mouseClick(FindControl(mode, IDOK), Qt::LeftButton);
+    });
+    ASSERT_TRUE(SendCommand(sample.p.frame(), kCmOptimalTarget));
+    EXPECT_FALSE(chargeBoxEnabled);   // no charge-state search with a kept block
+    EXPECT_EQ(title, std::string("Optimal target plot (keep ") + first->GetName() + " value)");
+    EXPECT_EQ(sample.retunes, 0);
+    ASSERT_EQ(keptDuring.size(), 6u);
+    for (const double b : keptDuring)
+        EXPECT_DOUBLE_EQ(b, keptRigidity);
+    EXPECT_DOUBLE_EQ(kept->GetRigidity(), keptRigidity);
+    closeAll();
 }
