@@ -5,6 +5,8 @@
 // useful thickness of 1000 mg/cm2.
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "app/DialogRegistry.h"
+#include "platform/ui/Dialog.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -40,7 +42,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +195,27 @@ void closeAll()
         for (TGraph* g : visibleGraphs(title))
             g->close();
 }
+
+// The batch dialog as the user leaves it: the box and the switches set, then "Calculate".
+class BatchDialog : public Dialog {
+public:
+    BatchDialog(QWidget* parent, std::function<void()> act) : Dialog(parent, 11053), m_act(std::move(act)) {}
+
+protected:
+    void SetupWindow() override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_act();
+                CloseWindow(IDOK);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_act;
+};
 
 bool IsBandGreen(const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; }
 bool IsCurveInk(const QColor& c) { return c.saturation() > 120 && c.value() > 60 && !IsBandGreen(c); }
@@ -465,4 +490,37 @@ TEST(OptimalTargetCommand, AKeptBlockHoldsItsSettingAndTheLineIsNotRetunedPerPoi
         EXPECT_DOUBLE_EQ(b, keptRigidity);
     EXPECT_DOUBLE_EQ(kept->GetRigidity(), keptRigidity);
     closeAll();
+}
+
+TEST(OptimalTargetCommand, BatchRunWritesTheOptimumThicknessOfTheNucleus)
+{
+    Sample sample;
+    Session& s = sample.s;
+    s.options.values.TargetOptimization_NPforOptimalTargetPlot = 8;
+    s.options.paths.folderResults = (sample.p.f.root / "results").string();
+    sample.p.window()->documentUnnamed = false;
+    sample.p.window()->documentName = (sample.p.f.documents / "run9.zpp").string();
+    const double thicknessBefore = sample.p.line().TargetBlock()->Material().GetThicknessUnit3();
+    const Creglage& setting = *s.lineSetup.settingFragment;
+    const int Z = setting.GetZ(), N = setting.GetN();
+    sample.p.window()->dialogRegistry().Register(
+        11053, "TBatchFileDlg", DialogRegistry::Mode::Single, [&s, Z, N](const DialogRequest& r) -> Dialog* {
+            return new BatchDialog(r.parent, [&s, Z, N] {
+                s.options.batch = {Z, N, Z, N};
+                s.options.batch.optimizeTarget = 1;
+                s.options.batch.start = 1;
+            });
+        });
+    ASSERT_TRUE(SendCommand(sample.p.frame(), 7017));
+    EXPECT_EQ(sample.transmissions, 10);   // one search of 9 points and its optimum
+    std::ifstream file(sample.p.f.root / "results" / "run9_batch.txt");
+    ASSERT_TRUE(file.is_open());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);   // three header lines and the nucleus
+    const double thickness = std::atof(lines[3].c_str());
+    EXPECT_NEAR(thickness, 300.0, 1000.0 / 8) << lines[3];
+    // The run gives the target back.
+    EXPECT_DOUBLE_EQ(sample.p.line().TargetBlock()->Material().GetThicknessUnit3(), thicknessBefore);
 }
