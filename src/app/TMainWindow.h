@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "resultplots/brho_scan.h"
 #include "resultplots/gas_pressure_scan.h"
+#include "resultplots/optimal_target.h"
 #include "views/ProgramFonts.h"
 #include "views/TDynamicPlotMenuAttr.h"
 #include "views/dynamic_plot_menu.h"
@@ -388,6 +389,19 @@ public:
     // program's own unless replaced (tests); the clock is scanClock.
     void CmTargetWedgeOptimisation();
     std::function<std::unique_ptr<TargetWedgeServices>()> targetWedgeServices;
+    // Command 29705 (TMainWindow_optimal_target.cpp): the target thickness or tilt of the highest rate of a
+    // fragment, with the transmissions and the cross section in two more windows; also the batch command's
+    // target optimisation (OptimalTargetStep 1) and the third step of a charge-state optimisation (4).
+    void PlotOptimalTarget();
+    OptimalTargetModule optimalTarget;
+    // The batch command's call: the search without questions for the setting fragment (with the charge-state
+    // optimisation when asked), and the target then set to the thickness found.
+    void OptimizeTargetForBatch(bool withChargeStates);
+    // What the search calculates with: given the program's services, the ones to use (tests wrap them).
+    std::function<std::unique_ptr<OptimalTargetServices>(std::unique_ptr<OptimalTargetServices>)>
+        optimalTargetServices;
+    // How long a batch call shows its result window before closing it.
+    int optimalTargetBatchWait_ms = 2000;
 
     // While a calculation runs: a held refresh command waits, another that is not allowed is dropped.
     bool EvCommand(int id, int notify = BN_CLICKED) override;

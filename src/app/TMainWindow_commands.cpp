@@ -38,6 +38,7 @@ constexpr int kCmAbrasionAblationFit = 19036;
 constexpr int kCmBatchRates = 7017;
 constexpr int kCmBrhoScanning = 29707;
 constexpr int kCmGasPressureScan = 21482;
+constexpr int kCmOptimalTarget = 29705;
 constexpr int kCmClearAllRates = 18875;       // the menu's; 26208 is the one other windows send
 constexpr int kCmResizeScheme = 26211;
 constexpr int kCmDatabase = 18909;
@@ -207,6 +208,7 @@ void TMainWindow::buildCommandTable()
         .on(kCmBatchRates, this, &TMainWindow::CmBatchRates)
         .on(kCmBrhoScanning, this, &TMainWindow::CmBrhoScanning)
         .on(kCmGasPressureScan, this, &TMainWindow::CmGasPressureScan);
+    built.on(kCmOptimalTarget, this, &TMainWindow::PlotOptimalTarget);
     addOutsideWorldCommands(built);
     addNuclideMapCommands(built);
     buildDocumentCommands(built);

@@ -54,7 +54,6 @@ namespace {
 
 constexpr int kDataFitDialog = 11052;     // TDataFitDlg
 constexpr int kBatchDialog = 11053;       // TBatchFileDlg
-constexpr int kCmBatchRates = 7017;
 constexpr int kDialogWait_ms = 500;
 constexpr const char* kFitCaption = "AA Fit";
 constexpr const char* kBatchCaption = "Rate calculations";
@@ -271,11 +270,6 @@ void TMainWindow::CmBatchRates()
         Hooks().messageBox(kBatchCaption, kCreationError, MB_OK | MB_ICONSTOP);
         return;
     }
-    if (batch.optimizeTarget) {
-        // The optimum target search comes with the target optimisation plots; the run goes on without it.
-        ShowNotAvailable("TMainWindow::PlotOptimalTarget", kCmBatchRates);
-        batch.optimizeTarget = 0;
-    }
     BeamLine& line = *setup.line;
     Compound& targetMaterial = line.TargetBlock()->Material();
     Compound& stripperMaterial = line.StripperBlock()->Material();
@@ -303,7 +297,8 @@ void TMainWindow::CmBatchRates()
             CheckMechanismAvailable(Celement(settings.box.Zlow, settings.box.Nlow, settings.box.Zlow, 0),
                                     Celement(settings.box.Zhigh, settings.box.Nhigh, settings.box.Zhigh, 0));
         std::unique_ptr<BatchRateSteps> steps =
-            batchSteps ? batchSteps() : MakeProgramBatchSteps(m_session, last);
+            batchSteps ? batchSteps()
+                       : MakeProgramBatchSteps(m_session, last, [this](bool c) { OptimizeTargetForBatch(c); });
         TMyGauge gauge(this, "Rate & transmission batch", 300, 200);
         gauge.Start();
         struct GaugeSteps : BatchRateSteps {

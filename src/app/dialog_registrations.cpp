@@ -7,6 +7,7 @@
 #include "resultplots/ui/TInputNumberDlg.h"
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "app/target_wedge_dialog.h"
+#include "resultplots/ui/TOptimalPlotDlg.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
 #include "selection/ui/TCN2chargeDlg.h"
@@ -18,6 +19,7 @@
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "selection/ui/TOptTargetDlg.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "session/Session.h"
@@ -259,6 +261,21 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The mass-table converter: it remembers the table it converted last in the path record.
     registry.Register(T_DURMmassDlg::kResource, "T_DURMmassDlg", DialogRegistry::Mode::Modeless,
                       [](const DialogRequest& r) -> Dialog* { return new T_DURMmassDlg(r.parent, r.session.options.paths); });
+
+    // The optimal-target search's mode: the kept block goes to the request's chosen block, the variable to
+    // the int whose address the request's record holds; the list opens on the position chosen last.
+    registry.Register(TOptimalPlotDlg::kResource, "TOptimalPlotDlg", DialogRegistry::Mode::Modal,
+                      [position = std::make_shared<int>(0)](const DialogRequest& r) -> Dialog* {
+                          int* const* mode = r.choice ? std::any_cast<int*>(&r.choice->record) : nullptr;
+                          if (!r.chosenBlock || !mode || !*mode || !r.session.lineSetup.line)
+                              return nullptr;
+                          return new TOptimalPlotDlg(r.parent, r.chosenBlock, *mode, *r.session.lineSetup.line,
+                                                     *position);
+                      });
+    // The target-optimisation options, from the preferences, the scan and optimal-target questions and the
+    // batch dialog.
+    registry.Register(TOptTargetDlg::kResource, "TOptTargetDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* { return new TOptTargetDlg(r.parent, r.session.options); });
 }
 
 } // namespace zefo

@@ -304,6 +304,9 @@ public:
     // clamp negative results become 0.
     void SmoothSavitzkyGolay(int from, int to, bool logFlag, bool clamp, int halfWidth, int m);
     void SmoothAll(bool logFlag, bool clamp);   // the whole range, automatic half width, order 2
+    // The same under the name the scans use: zeroes the bins outside the positive region around the maximum
+    // and smooths that region.
+    void SmoothPeakRegion(bool logFlag, bool clamp) { SmoothAll(logFlag, clamp); }
     // Angular weights of a distribution over an angle (degrees when degrees is set, else mrad).
     // Every point times sin|theta| (negative results 0).
     void MultiplyBySinAngle(bool degrees);

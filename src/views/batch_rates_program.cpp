@@ -17,6 +17,7 @@
 #include "views/calculation_commands.h"
 
 #include <chrono>
+#include <utility>
 
 namespace zefo {
 
@@ -25,7 +26,10 @@ namespace {
 // Per nucleus of a batch run: the session's fragment, tune, optimisation and calculation.
 class ProgramBatchSteps : public BatchRateSteps {
 public:
-    ProgramBatchSteps(Session& session, BLOCK* lastBlock) : m_session(session), m_lastBlock(lastBlock) {}
+    ProgramBatchSteps(Session& session, BLOCK* lastBlock, std::function<void(bool)> optimizeTarget)
+        : m_session(session), m_lastBlock(lastBlock), m_optimizeTarget(std::move(optimizeTarget))
+    {
+    }
 
     int StatusAt(int Z, int N) override { return IsotopeStatusAt(Z, N); }
     std::string SetNucleus(int Z, int N) override
@@ -37,7 +41,11 @@ public:
         setup.settingFragment->Assign(fragment);
         return setup.settingFragment->Name(4, 0, -1);
     }
-    void OptimizeTarget(bool) override {}   // not available in this build; the command says so once
+    void OptimizeTarget(bool withChargeStates) override
+    {
+        if (m_optimizeTarget)
+            m_optimizeTarget(withChargeStates);
+    }
     void OptimizeChargeStates() override
     {
         LineSetup& setup = m_session.lineSetup;
@@ -76,14 +84,16 @@ public:
 private:
     Session& m_session;
     BLOCK* m_lastBlock;
+    std::function<void(bool)> m_optimizeTarget;
 };
 
 
 } // namespace
 
-std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock)
+std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock,
+                                                      std::function<void(bool)> optimizeTarget)
 {
-    return std::make_unique<ProgramBatchSteps>(session, lastBlock);
+    return std::make_unique<ProgramBatchSteps>(session, lastBlock, std::move(optimizeTarget));
 }
 
 } // namespace zefo

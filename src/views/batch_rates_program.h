@@ -4,6 +4,7 @@
 // into the store of calculated fragments and ESC through the user hooks.
 #include "views/batch_rates.h"
 
+#include <functional>
 #include <memory>
 
 namespace zefo {
@@ -11,7 +12,10 @@ namespace zefo {
 class BLOCK;
 class Session;
 
-// session: not owned, outlives the steps. lastBlock: the run's last block (LastBatchBlock).
-std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock);
+// session: not owned, outlives the steps. lastBlock: the run's last block (LastBatchBlock). optimizeTarget:
+// the optimal-target search of the program's main window (with charge states when asked), which leaves the
+// target at the optimum; without one the target stays as it is.
+std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock,
+                                                      std::function<void(bool)> optimizeTarget = {});
 
 } // namespace zefo

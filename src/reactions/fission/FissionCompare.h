@@ -73,6 +73,9 @@ public:
     // Makes the next Matches fail: the stored projectile mass number becomes -|A| - 1.
     void MarkStale();
     void SetCheck(bool on) { m_check = on; }
+    // The flag as the scans store it: 0 freezes the key (it matches every later call), anything else
+    // arms it again. Nothing else is touched.
+    void SetCheckFlag(int flag) { m_check = flag != 0; }
     bool GetCheck() const { return m_check; }
 
     int GetProjectileA() const { return m_key.projectileA; }

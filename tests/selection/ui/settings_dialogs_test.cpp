@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 
@@ -346,8 +348,22 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheQuestionsWithTheCallersSettings)
     test::WhenModalShows([this](QWidget* modal) {
         EXPECT_EQ(modal->windowTitle(), "Brho scanning");
         hooks.messages.clear();
+        // 9671 opens the target-optimisation options over the question; Cancel there keeps it open.
+        std::string options;
+        auto* waiting = new QTimer;
+        QObject::connect(waiting, &QTimer::timeout, waiting, [waiting, modal, &options] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || top == modal)
+                return;
+            waiting->stop();
+            waiting->deleteLater();
+            options = top->windowTitle().toStdString();
+            test::click(*top, IDCANCEL);
+        });
+        waiting->start(5);
         test::click(*modal, TCNscanDlg::kTargetOptions);
-        EXPECT_EQ(hooks.messages.size(), 1u);   // "not available in this build"
+        EXPECT_EQ(options, "Target optimization options");
+        EXPECT_TRUE(hooks.messages.empty());
         typeOver(*modal, TCNscanDlg::kMaximum, "3.75");
         test::click(*modal, IDOK);
     });
