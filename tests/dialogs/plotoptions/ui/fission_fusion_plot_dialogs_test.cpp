@@ -3,6 +3,7 @@
 // commands, and that Cancel and ESC leave them as they were.
 #include "dialogs/plotoptions/ui/TFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionPlotDlg.h"
+#include "dialogs/plotoptions/ui/TFusFissionTKEPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
@@ -11,7 +12,9 @@
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/fission_barriers.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution.h"
 #include "options/plot_chain_records.h"
@@ -397,4 +400,54 @@ TEST_F(PlainDialogTest, AMapFromOutsideFilesNeedsReadableFiles)
     click(dialog, IDOK);
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(o.plotRange[TPlotCS2DB_Dlg::kSourceWord], 1);
+}
+
+TEST_F(InstalledDialogTest, FusionFissionPropertiesComputeTheReactionFirst)
+{
+    ASSERT_NE(s.lineSetup.fusion, nullptr);
+    o.plotRange[kFissionModeWord] = 2;   // left by another plot
+    o.plotRange[kFissionPropertyWord] = 3;
+    o.plotRange[kFissionFragmentsWord] = 1;
+    TFusFissionTKEPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowTitle(), "Fission TKE  &  post-scission emitted nucleons plots");
+    ASSERT_FALSE(hooks.progressCaptions.empty());
+    EXPECT_EQ(hooks.progressCaptions[0], "Fusion-Fission");
+    // The barrier handed on is that of the compound nucleus (57Cr here), which is what fissions, not the
+    // beam's; a compound this light has a barrier of tens of MeV.
+    const C_fusion_compound& compound = *s.lineSetup.fusion;
+    const Cproj& beam = *s.lineSetup.projectile;
+    const s_option& opt = o.option;
+    const double compoundBarrier = FissionBarrier(compound.GetA(), compound.GetZ(), 0, opt.FissionBarrier_Factor,
+                                                  opt.FissionBarrier_Mode, false);
+    EXPECT_DOUBLE_EQ(o.plotEnergies[4], compoundBarrier);
+    EXPECT_NE(o.plotEnergies[4], FissionBarrier(beam.GetA(), beam.GetZ(), 0, opt.FissionBarrier_Factor,
+                                                opt.FissionBarrier_Mode, false));
+    EXPECT_GT(o.plotEnergies[4], 20.0);
+    EXPECT_GE(o.plotEnergies[2], 0.0);
+    EXPECT_EQ(CellText(&dialog, 7366), "Kinetic energy in CMS (final fragment(s))");
+    EXPECT_TRUE(IsChecked(&dialog, kFirstProperty + 3));
+    EXPECT_EQ(CellText(&dialog, 7060), "<dN_in>;  A=const");
+    click(dialog, kFirstProperty + 6);
+    EXPECT_EQ(CellText(&dialog, 7061), "<dN_out>;  N=const");
+    click(dialog, IDOK);
+    EXPECT_EQ(dialog.result(), IDOK);
+    EXPECT_EQ(o.plotRange[kFissionModeWord], 0);
+    EXPECT_EQ(o.plotRange[kFissionPropertyWord], 6);
+    EXPECT_EQ(o.plotRange[kFissionFragmentsWord], 1);
+}
+
+TEST_F(InstalledDialogTest, EscDuringTheFusionFissionCalculationEndsLikeCancel)
+{
+    ASSERT_NE(s.lineSetup.fusion, nullptr);
+    const s_plot_energies before = o.plotEnergies;
+    hooks.escapeAtPoll = 1;
+    TFusFissionTKEPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.result(), IDCANCEL);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(o.plotEnergies, before);
 }
