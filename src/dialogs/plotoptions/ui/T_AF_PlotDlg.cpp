@@ -9,8 +9,10 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -21,14 +23,18 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget* parent, Session& session, s_plot_chain& choi
                            int resource)
     : TPlotCSnewDlg(parent, session, choice, range, 1, resource), m_property(IsFissionPropertyTemplate(resource))
 {
-    auto* regions = RadioGroupBox(kRegionGroup, QStringLiteral("Excitation region"),
-                                  {{kFirstRegion, "Low"},
-                                   {kFirstRegion + 1, "Middle"},
-                                   {kFirstRegion + 2, "High"},
-                                   {kAllRegions, m_property ? "average weighted (Low + Middle + High)"
-                                                            : "Low + Middle + High"}});
-    for (int i = 0; i < 3; ++i)
-        regions->layout()->addWidget(WithId(new QLabel, kFirstRegionText + i));
+    // Each region's radio with its fissioning nucleus, excitation and cross section beside it.
+    auto* regions = WithId(new QGroupBox(QStringLiteral("Excitation region")), kRegionGroup);
+    auto* grid = new QGridLayout(regions);
+    const char* names[] = {"Low", "Middle", "High"};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(WithId(new QRadioButton(QString::fromLatin1(names[i])), kFirstRegion + i), i, 0);
+        grid->addWidget(WithId(new QLabel, kFirstRegionText + i), i, 1);
+    }
+    grid->addWidget(WithId(new QRadioButton(m_property ? QStringLiteral("average weighted (Low + Middle + High)")
+                                                       : QStringLiteral("Low + Middle + High")),
+                           kAllRegions),
+                    3, 0, 1, 2);
     m_rightColumn->addWidget(regions);
     if (m_property)
         AddFissionPropertyControls(m_rightColumn, resource);

@@ -24,6 +24,7 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/screenshot.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,24 @@ struct Driving {
     {
         QWidget* c = FindControl(&dialog, id);
         return c && c->isEnabled();
+    }
+    // A screenshot of the shown dialog with ink in the region of each control (a blank or unlaid-out
+    // window has none) and the member's own controls right of the plot-type group.
+    static void expectDrawn(QWidget& dialog, const std::string& name, std::initializer_list<int> ids)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = test::Screenshot(dialog, name);
+        const QColor background = dialog.palette().color(QPalette::Window);
+        const auto region = [&dialog](int id) {
+            QWidget* c = FindControl(&dialog, id);
+            return c ? QRect(c->mapTo(&dialog, QPoint(0, 0)), c->size()) : QRect();
+        };
+        for (const int id : ids) {
+            const QRect area = region(id);
+            ASSERT_FALSE(area.isEmpty()) << id;
+            EXPECT_GT(test::InkIn(shot, area, background), 30) << id;
+            EXPECT_LT(region(7052).right(), area.left()) << id;
+        }
     }
     static bool shown(const QWidget& dialog, int id)
     {
@@ -122,6 +141,15 @@ TEST_F(CoulombFissionDialogTest, TheElectromagneticFissionOfTheBeamAndTheManualE
     EXPECT_EQ(o.plotRange[kFissionStageWord], 1);
     EXPECT_DOUBLE_EQ(o.plotEnergies[0], 5.0);
     EXPECT_DOUBLE_EQ(o.plotEnergies[1], 3.5);
+}
+
+TEST_F(CoulombFissionDialogTest, IsDrawnWithTheComputedQuantities)
+{
+    TFissionPlotDlg dialog(nullptr, s, o.plotChain, o.plotRange, o.plotEnergies, TFissionPlotDlg::kCrossSectionResource);
+    dialog.show();
+    expectDrawn(dialog, "plot-type-TFissionPlotDlg",
+                {TFissionPlotDlg::kBarrier, TFissionPlotDlg::kEMCrossSection, TFissionPlotDlg::kFromEMFission,
+                 kFinalCS});
 }
 
 TEST_F(CoulombFissionDialogTest, EscDuringTheCalculationEndsLikeCancel)
@@ -309,6 +337,9 @@ TEST_F(InstalledDialogTest, FusionFissionShowsTheStageOnlyForTheChains)
     EXPECT_EQ(dialog.windowTitle(), "Fusion-Fission cross section plot");
     EXPECT_TRUE(IsChecked(&dialog, TFusionPlotDlg::kFixedEnergy));
     EXPECT_TRUE(shown(dialog, kFinalCS));
+    expectDrawn(dialog, "plot-type-TFusFissionPlotDlg",
+                {TFusFissionPlotDlg::kFusionFissionCS, TFusFissionPlotDlg::kBarrier, kFinalCS,
+                 TFusionPlotDlg::kFixedEnergy});
     click(dialog, TFusionPlotDlg::kEnergyDependence);
     EXPECT_FALSE(shown(dialog, kFinalCS));
     click(dialog, TFusionPlotDlg::kFixedEnergy);
