@@ -6,9 +6,11 @@
 #include "options/plot_chain_records.h"
 #include "resultplots/cross_section_names.h"
 #include "session/Session.h"
+#include "transport/CalculationState.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zefo {
@@ -89,6 +91,9 @@ void TPlotCSnewDlg::SetupWindow()
     list->setEnabled(list->count() > 1);
     UpperLimitChanged();
     DimensionChanged();
+    // A tool that redraws plots by itself: the remembered choices, without asking (once the dialog runs).
+    if (m_session.calculation.AutomaticPlotFlag)
+        QTimer::singleShot(0, this, [this] { Ok(); });
 }
 
 void TPlotCSnewDlg::PlotTypeChanged()

@@ -14,7 +14,9 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
+#include "transport/CalculationState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -368,4 +370,19 @@ TEST_F(PlotTypeDialogTest, TheMomentumCharacteristicDialog)
     EXPECT_EQ(dialog.result(), IDOK);
     EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 2);
     EXPECT_EQ(o.plotTypeMemory.momentumCharacteristic, 2);
+}
+
+// While a tool redraws its plots by itself the dialog does not wait for the user: it confirms what it
+// remembers (here two chains, so the default method) as soon as it runs.
+TEST_F(PlotTypeDialogTest, AnAutomaticRedrawConfirmsTheRememberedChoices)
+{
+    o.plotTypeMemory.chain.lower = 20;
+    o.plotTypeMemory.chain.upper = 22;
+    s.calculation.AutomaticPlotFlag = true;
+    TPlotCSnewDlg dialog(nullptr, s, o.plotChain, o.plotRange, 0, TPlotCSnewDlg::kResource);
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(o.plotRange[s_plot_range::kLower], 20);
+    EXPECT_EQ(o.plotRange[s_plot_range::kUpper], 22);
+    EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 4);
+    EXPECT_TRUE(hooks.messages.empty());
 }
