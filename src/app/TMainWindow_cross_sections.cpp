@@ -2,6 +2,7 @@
 #include "app/TMainWindow.h"
 
 #include "app/DialogRegistry.h"
+#include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "resultplots/ui/systematics_plot_commands.h"
 
@@ -61,8 +62,9 @@ TGraph* TMainWindow::CmTransmissionCharacteristics()
     if (calculationRunning())
         return nullptr;
     SystematicsPlotServices services;
-    services.setup = [this](int resource, int argument) {
-        return m_dialogs.Open(resource, {this, m_session, argument}, "TPlotCStransDlg");
+    // The column dialog shares its template with the cross-section dialog: the registry knows it by a key.
+    services.setup = [this](int, int argument) {
+        return m_dialogs.Open(TPlotCStransDlg::kRegistryKey, {this, m_session, argument}, "TPlotCStransDlg");
     };
     return PlotTransmissionCharacteristics(this, m_session, services);
 }

@@ -1,8 +1,11 @@
 #include "app/DialogRegistry.h"
 
 #include "beamline/BeamLine.h"
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
+#include "resultplots/half_life_chart.h"
+#include "resultplots/ui/TDURMisoDlg.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
@@ -276,6 +279,19 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // batch dialog.
     registry.Register(TOptTargetDlg::kResource, "TOptTargetDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* { return new TOptTargetDlg(r.parent, r.session.options); });
+    // The run of the facility chart of new isotopes: the request's record points to the run it edits.
+    registry.Register(TDURMisoDlg::kResource, "TDURMisoDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          FacilityRun* const* held = r.choice ? std::any_cast<FacilityRun*>(&r.choice->record) : nullptr;
+                          if (!held || !*held) {
+                              MessageBox("Error!", "TDURMisoDlg was opened without the run to edit.", MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
+                      });
+
+    // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
+    RegisterPlotTypeDialogs(registry);
 }
 
 } // namespace zefo

@@ -14,6 +14,7 @@
 #include "options/s_datatw_options.h"
 #include "options/s_ident_options.h"
 #include "options/plot_chain_records.h"
+#include "options/plot_type_memory.h"
 #include "options/s_option.h"
 #include "options/s_paths.h"
 #include "options/s_plot_detectors.h"
@@ -83,6 +84,8 @@ struct Options {
     FissionPropertyPlotMemory fissionPropertyPlot;
     // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.
     int plotDimension = 0;
+    // What the plot-type dialogs remember between uses (options/plot_type_memory.h).
+    PlotTypeDialogMemory plotTypeMemory;
 
     // The option groups edited since the option file was last written (options/option_groups.h).
     std::uint32_t OptionGroupMask = 0;

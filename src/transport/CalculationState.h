@@ -47,6 +47,9 @@ struct CalculationState {
     bool QuietFlag = false;                // no progress window while set
     bool KeepListsFlag = false;            // ClearCalculatedFragments clears only the main table
     bool EnvelopeCalculationFlag = false;
+    // Set while a tool redraws plots by itself (the cross-section data fit, a Monte Carlo run): the
+    // plot-type dialogs then close at once with the choices they remember.
+    bool AutomaticPlotFlag = false;
     // Set while the search for the best combination of charge states runs (selection/
     // charge_state_optimisation.h); the transport reads it.
     bool ChargeStateSearchRunning = false;

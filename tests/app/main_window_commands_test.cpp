@@ -80,14 +80,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {18912, "TPlotCS2DB_Dlg", 18333, {Send, Menu}},                   // the maps ask their plot type
-        {18907, "TPlotCS2QgDlg", 18332, {Send, Menu}},   // the chain plots ask their set-up dialogs
-        {8907, "TPlotCS_SystematicsDlg", 18334, {Send, Menu}},
-        // The cross-section plot of fragmentation asks its set-up dialog first.
-        {9488, "TPlotCSnewDlg", 18823, {Send}},                            // sent by a dialog only
-        {18901, "TPlotCSnewDlg", 18823, {Send}},
-        // The facility chart asks for its run first.
-        {26228, "TDURMisoDlg", 31015, {Send, Menu}},
         {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {19905, "CmOpticsFit", 19905, {Send, Menu}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},

@@ -25,10 +25,12 @@
 #include "views/main_menu_resource.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -124,11 +126,20 @@ TEST(MainWindowMenus, TextsFollowTheMechanism)
         EXPECT_EQ(p.menu().action(18979), itemAt(plots, menupos::kVelocityPlot));
         EXPECT_EQ(physics->actions().size(), 10);   // replaced in place, nothing added
     }
-    // The renamed items still run their commands.
+    // The renamed items still run their commands: the velocity plot asks its plot type (cancelled here).
     p.messages().clear();
+    int asked = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&asked] {
+        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            asked = dialog->resourceId();
+            dialog->reject();
+        }
+    });
+    cancel.start(10);
     p.menu().action(18979)->trigger();
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "TPlotCS1Dlg");
+    EXPECT_EQ(asked, 18821);
+    EXPECT_TRUE(p.messages().empty());
 }
 
 TEST(MainWindowMenus, IsolGreysTheTargetStripperAndSettingCommands)

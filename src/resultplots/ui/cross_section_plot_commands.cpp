@@ -379,6 +379,9 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     case 3: {
         o.plotEnergies[0] = memory.differentialExcitation;
         o.plotEnergies[1] = memory.differentialCS;
+        // The set-up opens on the excitation mode and stage used last, not on a word another plot left.
+        range[s_plot_range::kMode] = memory.coulombDifferential;
+        range[s_plot_range::kStage] = memory.stage;
         if (setupAnswer(kFissionPlotDlg) != IDOK)
             return nullptr;
         memory.coulombDifferential = range[s_plot_range::kMode];

@@ -136,6 +136,7 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
         MessageBox("Warning!", "Temporary only for projectiole fragmentation reaction!", MB_OK | MB_ICONSTOP);
         return nullptr;
     }
+    o.plotRange[6] = mode;   // the set-up offers the odd-even corrections to the Q-value modes only
     if (!services.setup || services.setup(kPlotCS_SystematicsDlg, mechanism) != IDOK)
         return nullptr;
 

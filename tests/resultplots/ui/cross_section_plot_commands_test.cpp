@@ -7,9 +7,11 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Celement.h"
+#include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -23,6 +25,10 @@
 #include "transport/CalculationState.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,15 +151,38 @@ void InstallUserFile(Session& s)
 
 } // namespace
 
-TEST(CrossSectionPlotCommand, WithoutTheSetupDialogTheMenuCommandSaysSo)
+// The menu command with its real set-up dialog: the user takes EPAX 3.1a for the isotopes of the current
+// fragment and confirms; the plot shows that chain.
+TEST(CrossSectionPlotCommand, TheMenuCommandDrawsWhatItsSetupDialogChose)
 {
     StartedProgram p;
     p.session().options.option.Mechanism_Reaction = 0;
+    int opened = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || opened)
+            return;
+        opened = d->resourceId();
+        auto* methods = FindControl<QComboBox>(d, 7162);
+        methods->setCurrentIndex(4);
+        emit methods->activated(4);
+        QTest::mouseClick(FindControl<QPushButton>(d, IDOK), Qt::LeftButton);
+    });
+    answer.start(10);
     p.window()->EvCommand(kCmCrossSectionDistributions);
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "TPlotCSnewDlg");
-    EXPECT_EQ(p.messages()[0].text, "This command is not available in this build (resource 18823)");
-    EXPECT_TRUE(PlotWindows(p).empty());
+    answer.stop();
+    EXPECT_EQ(opened, kPlotCSnewDlg);
+    EXPECT_TRUE(p.messages().empty());
+    const Options& o = p.session().options;
+    EXPECT_EQ(o.plotRange[s_plot_range::kMethod], 4);
+    EXPECT_EQ(o.plotChain.plotType, 0);
+    const int Z = p.session().lineSetup.settingFragment->GetZ();
+    EXPECT_EQ(o.plotRange[s_plot_range::kLower], Z);
+    EXPECT_EQ(o.plotRange[s_plot_range::kUpper], Z);
+    const std::vector<TGraph*> windows = PlotWindows(p);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->windowTitle().toStdString(), " Cross sections (Projectile Fragmentation)");
 }
 
 TEST(CrossSectionPlotCommand, TwoBodyAndMechanismsWithoutSetupEndAtOnce)

@@ -127,14 +127,27 @@ TEST(FacilityChart, MenuCommandAsksForTheRunAndDrawsTheNewIsotopesInTheirColour)
     ScopedScreenMetrics screen({1600, 1200, 23});
     Facility f;
     f.write("16 10 1.0\n");
-    // Without the run's dialog in this build the command says so and draws nothing.
+    // The run's dialog opens on the run kept by the main window (1 day, 1 event at start); Quit draws
+    // nothing.
+    std::string shownDays, shownEvents;
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->resourceId() != 31015)
+            return;
+        shownDays = CellText(d, 31016);
+        shownEvents = CellText(d, 31017);
+        d->reject();
+    });
+    quit.start(10);
     f.p.window()->EvCommand(kCmFacilityIsotopeLocation);
-    ASSERT_EQ(f.p.messages().size(), 1u);
-    EXPECT_EQ(f.p.messages()[0].caption, "TDURMisoDlg");
-    EXPECT_NE(f.p.messages()[0].text.find("31015"), std::string::npos);
+    quit.stop();
+    EXPECT_EQ(shownDays, "1");
+    EXPECT_EQ(shownEvents, "1");
+    EXPECT_TRUE(f.p.messages().empty());
     EXPECT_TRUE(f.p.window()->findChildren<TGraph*>().isEmpty());
 
-    // The dialog as it is: it edits the run it is given.
+    // A dialog that edits the run it is given.
     f.p.messages().clear();
     f.p.window()->dialogRegistry().Register(31015, "TDURMisoDlg", DialogRegistry::Mode::Modal,
                                             [](const DialogRequest& r) {
@@ -188,10 +201,21 @@ TEST(FacilityChart, MenuCommandAsksForTheRunAndDrawsTheNewIsotopesInTheirColour)
 TEST(HalfLifeChartCommand, AsksThePlotTypeAndShowsAbundancesInTheCompiledMap)
 {
     StartedProgram p;
-    // Without the plot-type dialog in this build the command says so and draws nothing.
+    // The menu command asks its plot type in the data-set dialog; Cancel draws nothing.
+    int opened = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        opened = d->resourceId();
+        d->reject();
+    });
+    cancel.start(10);
     p.window()->EvCommand(kCmHalfLifeChart);
-    ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_NE(p.messages()[0].text.find("18333"), std::string::npos);
+    cancel.stop();
+    EXPECT_EQ(opened, 18333);
+    EXPECT_TRUE(p.messages().empty());
     EXPECT_TRUE(p.window()->findChildren<TGraph*>().isEmpty());
 
     // The question starts from the chart's own choice, and the user keeps it but for lead alone.

@@ -1,0 +1,126 @@
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
+
+#include "app/DialogRegistry.h"
+#include "dialogs/plotoptions/ui/TFissionPlotDlg.h"
+#include "dialogs/plotoptions/ui/TFusFissionPlotDlg.h"
+#include "dialogs/plotoptions/ui/TFusFissionTKEPlotDlg.h"
+#include "dialogs/plotoptions/ui/TFusionPlotDlg.h"
+#include "dialogs/plotoptions/ui/TPlotCS1Dlg.h"
+#include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
+#include "dialogs/plotoptions/ui/TPlotCS2QgDlg.h"
+#include "dialogs/plotoptions/ui/TPlotCS_SystematicsDlg.h"
+#include "dialogs/plotoptions/ui/TPlotCS_VelocityConvolution_Dlg.h"
+#include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
+#include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
+#include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
+#include "platform/ui/file_dialogs.h"
+#include "session/Session.h"
+#include "views/calculation_commands.h"
+#include "views/nucleus_choice.h"
+
+namespace zefo {
+
+namespace {
+
+constexpr int kChooseNucleusDlg = 1020;
+constexpr int kFusionCalculatorDlg = 18200;
+
+// The fusion set-ups reach the choose-nucleus dialog and the fusion calculator through the registry.
+TFusionPlotDlg::Services fusionServices(DialogRegistry& registry, Session& session)
+{
+    TFusionPlotDlg::Services services;
+    services.chooseResidue = [&registry, &session](QWidget* parent, Creglage& residue) {
+        NucleusChoice choice;
+        choice.nucleus = &residue;
+        choice.caption = "Residue";
+        choice.mode = 1;
+        return registry.Open(kChooseNucleusDlg, DialogRequest{parent, session, 0, &choice}, "TCNSDlg");
+    };
+    services.openFusionCalculator = [&registry, &session](QWidget* parent) {
+        registry.Open(kFusionCalculatorDlg, DialogRequest{parent, session, 0}, "TFusionCalcDlg");
+    };
+    services.saveAs = [](QWidget* parent, const FileDialogData& data) -> std::optional<std::string> {
+        if (auto chosen = SaveFileDialog(parent, "Excitation function file", data))
+            return chosen->path;
+        return std::nullopt;
+    };
+    return services;
+}
+
+} // namespace
+
+void RegisterPlotTypeDialogs(DialogRegistry& registry)
+{
+    using Mode = DialogRegistry::Mode;
+    registry.Register(TPlotCS1Dlg::kResource, "TPlotCS1Dlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        Options& o = r.session.options;
+        return new TPlotCS1Dlg(r.parent, r.session, o.plotChain, o.plotRange, 0, TPlotCS1Dlg::kResource);
+    });
+    // The cross-section plot of a mechanism without a set-up of its own: the argument is the mechanism.
+    registry.Register(TPlotCSnewDlg::kResource, "TPlotCSnewDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        Options& o = r.session.options;
+        return new TPlotCSnewDlg(r.parent, r.session, o.plotChain, o.plotRange, r.argument, TPlotCSnewDlg::kResource);
+    });
+    registry.Register(TPlotCStransDlg::kRegistryKey, "TPlotCStransDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Options& o = r.session.options;
+                          return new TPlotCStransDlg(r.parent, r.session, o.plotChain, o.plotRange);
+                      });
+    // The characteristic of the fragment momentum distributions (convolution model) along chains.
+    registry.Register(TPlotCS_VelocityConvolution_Dlg::kRegistryKey, "TPlotCS_VelocityConvolution_Dlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Options& o = r.session.options;
+                          return new TPlotCS_VelocityConvolution_Dlg(r.parent, r.session, o.plotChain, o.plotRange);
+                      });
+    // The Q-value systematics: the command leaves its mode in the range record first.
+    registry.Register(TPlotCS2QgDlg::kResource, "TPlotCS2QgDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        Options& o = r.session.options;
+        return new TPlotCS2QgDlg(r.parent, r.session, o.plotChain, o.plotRange);
+    });
+    registry.Register(TPlotCS_SystematicsDlg::kResource, "TPlotCS_SystematicsDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Options& o = r.session.options;
+                          return new TPlotCS_SystematicsDlg(r.parent, r.session, o.plotChain, o.plotRange, r.argument);
+                      });
+    // The fusion set-ups, on the selected fragment as the residue.
+    registry.Register(TFusionPlotDlg::kResource, "TFusionPlotDlg", Mode::Modal, [&registry](const DialogRequest& r) -> Dialog* {
+        Options& o = r.session.options;
+        return new TFusionPlotDlg(r.parent, r.session, SelectedFragment(r.session.lineSetup), o.plotChain, o.plotRange,
+                                  o.plotEnergies, TFusionPlotDlg::kResource, fusionServices(registry, r.session));
+    });
+    registry.Register(TFusFissionPlotDlg::kResource, "TFusFissionPlotDlg", Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Options& o = r.session.options;
+                          return new TFusFissionPlotDlg(r.parent, r.session, SelectedFragment(r.session.lineSetup),
+                                                        o.plotChain, o.plotRange, o.plotEnergies,
+                                                        fusionServices(registry, r.session));
+                      });
+    registry.Register(TFusFissionTKEPlotDlg::kResource, "TFusFissionTKEPlotDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Options& o = r.session.options;
+                          return new TFusFissionTKEPlotDlg(r.parent, r.session, o.plotChain, o.plotRange, o.plotEnergies);
+                      });
+    // The nuclear-data maps and chains: the argument is the data kind.
+    registry.Register(TPlotCS2DB_Dlg::kResource, "TPlotCS2DB_Dlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        Options& o = r.session.options;
+        return new TPlotCS2DB_Dlg(r.parent, r.session, r.argument, o.plotChain, o.plotRange, TPlotCS2DB_Dlg::kResource,
+                                  [](QWidget* parent, const FileDialogData& data) -> std::optional<std::string> {
+                                      if (auto chosen = OpenFileDialog(parent, "Open", data))
+                                          return chosen->path;
+                                      return std::nullopt;
+                                  });
+    });
+    // Coulomb fission and abrasion-fission: cross sections or fragment properties by template.
+    for (const int resource : {TFissionPlotDlg::kCrossSectionResource, TFissionPlotDlg::kPropertyResource})
+        registry.Register(resource, "TFissionPlotDlg", Mode::Modal, [resource](const DialogRequest& r) -> Dialog* {
+            Options& o = r.session.options;
+            return new TFissionPlotDlg(r.parent, r.session, o.plotChain, o.plotRange, o.plotEnergies, resource);
+        });
+    for (const int resource : {T_AF_PlotDlg::kCrossSectionResource, T_AF_PlotDlg::kPropertyResource})
+        registry.Register(resource, "T_AF_PlotDlg", Mode::Modal, [resource](const DialogRequest& r) -> Dialog* {
+            Options& o = r.session.options;
+            return new T_AF_PlotDlg(r.parent, r.session, o.plotChain, o.plotRange, resource);
+        });
+}
+
+} // namespace zefo
