@@ -15,7 +15,6 @@
 #include "nucdata/angular_straggling.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/distrFour.h"
-#include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
@@ -65,7 +64,8 @@ struct SliceThroughLayer {
 
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
 SliceThroughLayer throughLayer(const Ccalc& F, const Compound& material, double E, double Ed, double Eu,
-                               double t, double thicknessSpread, bool doubleLowStraggling, bool magnitudes)
+                               double t, double thicknessSpread, bool doubleLowStraggling, bool magnitudes,
+                               EnergyStragglingCache::Layer& straggling)
 {
     SliceThroughLayer s;
     s.e0 = EnergyBeforeMaterial(F, E, material, t);
@@ -78,7 +78,7 @@ SliceThroughLayer throughLayer(const Ccalc& F, const Compound& material, double 
         sTplus = std::fabs(EnergyBeforeMaterial(F, E, material, t - thicknessSpread) - s.e0);
         sTminus = std::fabs(s.e0 - EnergyBeforeMaterial(F, E, material, t + thicknessSpread));
     }
-    const double w = std::max(EnergyStragglingInMaterial(F, E, material, t, -1, -1), 0.0);
+    const double w = std::max(straggling.Spread(E, t), 0.0);
     const double wMinus = doubleLowStraggling ? 2.0 * w : w;
     s.lo = std::sqrt(lo * lo + wMinus * wMinus + sTminus * sTminus);
     s.hi = std::sqrt(hi * hi + w * w + sTplus * sTplus);
@@ -156,13 +156,16 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     distribution2& P = set.Spectrum(distrFour::kMomentum);
     const int n = E.GetNumberOfBins();
     w.reserveValues(n);
+    EnergyStragglingCache::Layer straggling =
+        w.straggling.ForLayer(F, material, StragglingSettings::Of(CurrentOptions()));
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
                                                       set.Spectrum(distrFour::kY).GetBin(j))
                                 : uniformThickness;
         const SliceThroughLayer s = throughLayer(F, material, E.GetBin(j), std::fabs(Ed.GetBin(j)),
-                                                 std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas);
+                                                 std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas,
+                                                 straggling);
         E.SetBin(j, s.e0);
         Ed.SetBin(j, std::max(s.lo, 0.0));
         Eu.SetBin(j, std::max(s.hi, 0.0));
