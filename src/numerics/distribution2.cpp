@@ -687,6 +687,36 @@ double distribution2::interpolateInInterval(int m, double x, int order, bool log
     return order == 2 ? left * 0.99999 : estimateLeft(m, x, 2, logFlag, clamp);
 }
 
+inline double distribution2::linearInInterval(int m, double x, bool clamp) const
+{
+    const std::size_t i = static_cast<std::size_t>(m);
+    const double x0 = m_grid[i], x1 = m_grid[i + 1];
+    const double a = m_values[i], b = m_values[i + 1];
+    if (x == x0)
+        return a;
+    if (x == x1)
+        return b;
+    // estimateLeft: the interval rule.
+    double left = a == b ? a : LinearInterpolate2(x0, a, x1, b, x);
+    if (clamp && left < 0.0)
+        left = 0.0;
+    // estimateRight: the interval, or at the upper end the last two points from the end.
+    double right = 0.0;
+    if (m + 1 >= m_n && m_n >= 2) {
+        const std::size_t n = static_cast<std::size_t>(m_n);
+        right = LinearInterpolate2(m_grid[n], m_values[n], m_grid[n - 1], m_values[n - 1], x);
+    } else {
+        right = LinearInterpolate2(x0, a, x1, b, x);
+    }
+    if (clamp && right < 0.0)
+        right = 0.0;
+    if (left == 0.0 && right == 0.0)
+        return 0.0;
+    if (left != 0.0 && right != 0.0)
+        return right;
+    return left * 0.99999;
+}
+
 double distribution2::ValueAtOrEdge(double x, int order, bool logFlag, bool clamp)
 {
     const double low = Low(), high = High();
@@ -720,6 +750,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     // rise, the same interval that findInterval's search gives, without its search or the shape look-ups.
     if (m_n < 2)
         order = 2;
+    const bool linear = order == 2 && !logFlag;
     const double low = Low(), high = High();
     const int middle = m_n / 2;
     int below = 0;   // grid points 0 .. n-1 not above the previous x
@@ -733,7 +764,8 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
             while (below < m_n && m_grid[static_cast<std::size_t>(below)] <= x)
                 ++below;
             previous = x;
-            r = interpolateInInterval(std::max(below - 1, 0), x, order, logFlag, clamp);
+            r = linear ? linearInInterval(std::max(below - 1, 0), x, clamp)
+                       : interpolateInInterval(std::max(below - 1, 0), x, order, logFlag, clamp);
         } else if (edge) {
             r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)
                         : LinearInterpolate2(high, GetBin(IndexOfHigh()), GetGridX(middle), GetBin(middle), x);

@@ -172,6 +172,9 @@ private:
     double intervalRule(int m, double x, bool logFlag, bool clamp) const;
     // InterpolateAt's value at x inside the interval m .. m+1 (n >= 1, order already checked).
     double interpolateInInterval(int m, double x, int order, bool logFlag, bool clamp) const;
+    // interpolateInInterval for order 2 without logarithms, with the same arithmetic in one inlined piece
+    // (the resampling's common case).
+    double linearInInterval(int m, double x, bool clamp) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
