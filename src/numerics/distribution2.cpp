@@ -192,7 +192,24 @@ void distribution2::SetGrid(const double* x)
     gridChanged();
 }
 
-void distribution2::CopyGrid(const distribution2& other) { SetGrid(other.m_grid.data()); }
+void distribution2::CopyGrid(const distribution2& other)
+{
+    SetGrid(other.m_grid.data());
+    // A set's spectra take one grid in turn: its shape is found once, on the source.
+    if (&other != this && other.m_n == m_n) {
+        m_shape = other.shape();
+        m_shapeValid = true;
+    }
+}
+
+void distribution2::takeShapeOf(const distribution2& other)
+{
+    // The same grid has the same shape: taken along rather than searched for again.
+    if (&other != this && other.m_shapeValid && other.m_n == m_n) {
+        m_shape = other.m_shape;
+        m_shapeValid = true;
+    }
+}
 
 void distribution2::SetGridFromBins(const distribution& other)
 {
@@ -697,17 +714,19 @@ inline double distribution2::linearInInterval(int m, double x, bool clamp) const
     if (x == x1)
         return b;
     // estimateLeft: the interval rule.
-    double left = a == b ? a : LinearInterpolate2(x0, a, x1, b, x);
-    if (clamp && left < 0.0)
-        left = 0.0;
     // estimateRight: the interval, or at the upper end the last two points from the end.
     double right = 0.0;
-    if (m + 1 >= m_n && m_n >= 2) {
+    const bool last = m + 1 >= m_n && m_n >= 2;
+    if (last) {
         const std::size_t n = static_cast<std::size_t>(m_n);
         right = LinearInterpolate2(m_grid[n], m_values[n], m_grid[n - 1], m_values[n - 1], x);
     } else {
         right = LinearInterpolate2(x0, a, x1, b, x);
     }
+    // estimateLeft: the interval rule, the same line as the right estimate inside the grid.
+    double left = a == b ? a : last ? LinearInterpolate2(x0, a, x1, b, x) : right;
+    if (clamp && left < 0.0)
+        left = 0.0;
     if (clamp && right < 0.0)
         right = 0.0;
     if (left == 0.0 && right == 0.0)
@@ -832,6 +851,7 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
                                      bool edge)
 {
     takeGrid(gridSource.m_grid.data(), gridSource.m_n + 1, order, logFlag, clamp, edge);
+    takeShapeOf(gridSource);
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)

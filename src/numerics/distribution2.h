@@ -162,6 +162,8 @@ private:
         int indexHigh = 0;
     };
     const GridShape& shape() const;
+    // The shape of other, when it is known, for this distribution that has just taken other's grid.
+    void takeShapeOf(const distribution2& other);
     // Every change of the grid goes through here: the shape and the spline are stale.
     void gridChanged();
     void layGridOnBins();

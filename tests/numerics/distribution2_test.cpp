@@ -172,6 +172,20 @@ TEST(Distribution2, GridReplacements)
     EXPECT_EQ(d.GetXMax(), 8.0);
     d.CopyGrid(Tabulated({1, 2, 9}, {0, 0, 0}));
     EXPECT_EQ(d.High(), 9.0);
+    // A copied grid brings its shape along: a falling or unordered source replaces the rising shape the
+    // distribution had found for itself, and a later change of the source does not reach it.
+    ASSERT_EQ(d.Direction(), 1);
+    distribution2 falling = Tabulated({9, 4, -2}, {0, 0, 0});
+    d.CopyGrid(falling);
+    EXPECT_EQ(d.Direction(), -1);
+    EXPECT_EQ(d.Low(), -2.0);
+    EXPECT_EQ(d.IndexOfLow(), 2);
+    falling.SetX(1, 20.0);
+    EXPECT_EQ(d.High(), 9.0);
+    d.CopyGrid(falling);
+    EXPECT_EQ(d.Direction(), 0);
+    EXPECT_EQ(d.High(), 20.0);
+    EXPECT_EQ(d.IndexOfHigh(), 1);
 }
 
 TEST(Distribution2, BaseOperationsKeepTheGridConsistent)
