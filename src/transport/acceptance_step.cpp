@@ -200,7 +200,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
             contributions[3] = other.distributions[BLOCK_Cible_Component::kPosition].get();
             double e[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
             if (Oprev) {
-                set.SetAxis(cA, true);
+                set.SetAxis(cA, false);
                 set.ClearReady();
                 set.SyncToAxis();
                 w.contribution[4].Assign(set.Spectrum(distrFour::kIntensity));

@@ -40,7 +40,7 @@ int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribu
     if (std::fabs(d) < kTinyDispersion)
         d = kTinyDispersion;
     distrFour& entrance = block.Line().TargetBlock()->DistributionSet(1);
-    entrance.SetAxis(distrFour::kMomentum, true);
+    entrance.SetAxis(distrFour::kMomentum, false);
     entrance.ClearReady();
     entrance.SyncToAxis();
 
