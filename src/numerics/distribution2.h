@@ -14,6 +14,8 @@
 
 namespace zefo {
 
+struct ChangeOfVariableWorkspace;
+
 class distribution2 : public distribution {
 public:
     // Grid point i at the bin position xmin + i * step.
@@ -144,6 +146,9 @@ public:
     // spline. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
     // otherwise the share of the density at u >= 0 when mode 0 cut a negative part, else 1.
     double ChangeVariable(double* u, int mode, const double* target, bool direct);
+    // The same with the caller's buffers (numerics/change_of_variable_workspace.h).
+    double ChangeVariable(double* u, int mode, const double* target, bool direct,
+                          ChangeOfVariableWorkspace& work);
     // For a monotonic u returns its direction (+1 or -1) and changes nothing. Otherwise sorts u in place
     // (descending), spreads each interval's area over the u values it covers and returns 0.
     int ChangeVariableNonMonotonic(double* u, bool keepNegative);
