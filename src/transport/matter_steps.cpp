@@ -129,13 +129,13 @@ double reactionSurvival(const Ccalc& F, const Compound& material, double E, doub
 }
 
 // d folded with the Gaussian S into itself (a falling range mirrored for the fold and back).
-void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out)
+void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out, FoldWorkspace& folding)
 {
     const bool falling = d.Direction() == -1;
     if (falling)
         d.ScaleX(-1.0, false);
     distribution* pair[2] = {&d, &S};
-    out.FoldMany(2, pair, order, false, mode);
+    out.FoldMany(2, pair, order, false, mode, folding);
     d.Assign(out);
     if (falling)
         d.ScaleX(-1.0, false);
@@ -207,7 +207,7 @@ void TransportLateralSpread(BLOCK& block, double L, BlockStepContext& context)
         distribution& initial = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         initial.ScaleX(m, true);
         distribution* pair[2] = {&initial, &S};
-        w.fold.FoldMany(2, pair, 4, false, 0);
+        w.fold.FoldMany(2, pair, 4, false, 0, w.folding);
         initial.Assign(w.fold);
         initial.ScaleX(1.0 / m, true);
     }
@@ -381,16 +381,16 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
         distribution& S = w.spare[2];
         S.SetGauss(-4.0 * s, 4.0 * s, 0.0, s);
         BLOCK_Cible_Component& record = target->PlaneRecord(plane);
-        foldInto(*record.distributions[BLOCK_Cible_Component::kAngle], S, 2, 1, w.fold);
+        foldInto(*record.distributions[BLOCK_Cible_Component::kAngle], S, 2, 1, w.fold, w.folding);
         distribution& gateA = *record.distributions[BLOCK_Cible_Component::kGateA];
         if (gateA.High() - gateA.Low() > kNarrowestGate_mrad)
-            foldInto(gateA, S, 3, 1, w.fold);
-        foldInto(angle, S, kin ? 2 : 3, 1, w.fold);
+            foldInto(gateA, S, 3, 1, w.fold, w.folding);
+        foldInto(angle, S, kin ? 2 : 3, 1, w.fold, w.folding);
         if (std::fabs(angle.GetStep()) > kWidestAngleStep)
             angle.SetGauss(-1000.0, 1000.0, 0.0, 300.0);
         if (kin)
             if (distribution* beamAngle = target->Kinematics().BeamAngle(plane))
-                foldInto(*beamAngle, S, 2, 0, w.fold);
+                foldInto(*beamAngle, S, 2, 0, w.fold, w.folding);
     }
 }
 
