@@ -854,6 +854,71 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
     takeShapeOf(gridSource);
 }
 
+void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
+                                           bool clamp, bool edge, std::vector<int>& intervals)
+{
+    if (count <= 0)
+        return;
+    const distribution2& first = *list[0];
+    const int n = first.m_n;
+    const int points = gridSource.m_n + 1;
+    const double* xs = gridSource.m_grid.data();
+    // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2 above
+    // (or not a number). Other grids, or a point count that changes, take the single calls.
+    const bool shared = n >= 1 && points == n + 1 && first.Direction() > 0 &&
+                        std::is_sorted(first.m_grid.begin(), first.m_grid.begin() + n);
+    if (shared) {
+        intervals.resize(static_cast<std::size_t>(points));
+        const double low = first.Low(), high = first.High();
+        int below = 0;
+        double previous = low;
+        for (int i = 0; i < points; ++i) {
+            const double x = xs[i];
+            int code = x < low ? -1 : -2;
+            if (x >= low && x <= high) {
+                if (x < previous)
+                    below = 0;
+                while (below < n && first.m_grid[static_cast<std::size_t>(below)] <= x)
+                    ++below;
+                previous = x;
+                code = std::max(below - 1, 0);
+            }
+            intervals[static_cast<std::size_t>(i)] = code;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        distribution2& d = *list[k];
+        if (!shared || &d == &gridSource || d.m_n != n || d.m_grid != first.m_grid) {
+            d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
+            continue;
+        }
+        const int middle = n / 2;
+        const double low = d.Low(), high = d.High();
+        d.m_scratch.resize(static_cast<std::size_t>(points));
+        for (int i = 0; i < points; ++i) {
+            const double x = xs[i];
+            const int code = intervals[static_cast<std::size_t>(i)];
+            double r = 0.0;
+            if (code >= 0) {
+                r = d.linearInInterval(code, x, clamp);
+            } else if (edge) {
+                r = code == -1
+                        ? LinearInterpolate2(low, d.GetBin(d.IndexOfLow()), d.GetGridX(middle), d.GetBin(middle), x)
+                        : LinearInterpolate2(high, d.GetBin(d.IndexOfHigh()), d.GetGridX(middle), d.GetBin(middle), x);
+                r = clamp && r < 0.0 ? 0.0 : r;
+            }
+            d.m_scratch[static_cast<std::size_t>(i)] = clamp && r <= 0.0 ? 0.0 : r;
+        }
+        // takeGrid's in-place ending, and ResampleOntoGrid's shape.
+        d.m_values.swap(d.m_scratch);
+        std::copy(xs, xs + points, d.m_grid.begin());
+        d.SyncRange();
+        d.ResetStatistics();
+        d.gridChanged();
+        d.takeShapeOf(gridSource);
+    }
+}
+
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)
 {
     std::vector<double> xs(static_cast<std::size_t>(bins.GetNumberOfBins()) + 1);

@@ -523,6 +523,50 @@ TEST(Distribution2, ResamplingAgreesWithPointwiseInterpolation)
     EXPECT_EQ(GridOf(self), uneven);
 }
 
+// A coordinate set resamples its spectra together: the intervals of the new points are found once on the
+// grid they share. Each spectrum must come out as its own ResampleOntoGrid would leave it, bit for bit, and
+// a spectrum on another grid or of another point count must still be resampled correctly on its own.
+TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
+{
+    const std::vector<double> shared = UnevenGrid(0, 4, 8);
+    const std::vector<std::vector<double>> values = {
+        {0, 0, 0.5, 2, 3, 1, 0, 0.2, 0}, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, {5, 5, 5, 4, 4, 4, 3, 3, 3}};
+    const struct {
+        const char* name;
+        std::vector<double> targetX;
+    } targets[] = {
+        {"rising across both ends", {-1, 0, 0.3, 0.3, 1.1, 2.5, 3.9, 4, 4.5}},
+        {"falling back", {3.5, 0.2, 2.2, 1.0, 3.99, 0.01, 4, 0, 2.7}},
+        {"inside, finer at the top", {0.5, 1, 1.5, 2, 3.6, 3.7, 3.8, 3.9, 3.95}},
+    };
+    for (const auto& target : targets)
+        for (int mode = 0; mode < 4; ++mode) {
+            const bool clamp = mode & 1, edge = mode & 2;
+            SCOPED_TRACE(std::string(target.name) + (clamp ? " clamp" : "") + (edge ? " edge" : ""));
+            const distribution2 grid = Tabulated(target.targetX, std::vector<double>(target.targetX.size(), 0.0));
+            std::vector<distribution2> together, each;
+            for (const auto& y : values)
+                together.push_back(Tabulated(shared, y));
+            together.push_back(Tabulated(UnevenGrid(-1, 5, 8), values[0]));          // another grid
+            together.push_back(Tabulated({0, 1, 2, 3, 4}, {1, 0, 2, 0, 1}));          // another count
+            together.push_back(Tabulated({0, 3, 1, 2, 4, 5, 6, 7, 8}, values[1]));  // unsorted, first after
+            each = together;
+            std::vector<distribution2*> list;
+            for (distribution2& d : together)
+                list.push_back(&d);
+            std::vector<int> intervals;
+            distribution2::ResampleLinearOntoGrid(list.data(), static_cast<int>(list.size()), grid, clamp, edge,
+                                                  intervals);
+            for (std::size_t k = 0; k < each.size(); ++k) {
+                each[k].ResampleOntoGrid(grid, 2, false, clamp, edge);
+                EXPECT_EQ(GridOf(together[k]), GridOf(each[k])) << k;
+                EXPECT_EQ(ValuesOf(together[k]), ValuesOf(each[k])) << k;
+                EXPECT_EQ(together[k].Low(), each[k].Low()) << k;
+                EXPECT_EQ(together[k].Direction(), each[k].Direction()) << k;
+            }
+        }
+}
+
 TEST(Distribution2, DebugDumpWritesTheGrid)
 {
     ScopedSession state;
