@@ -100,7 +100,7 @@ private:
     const BLOCK* m_block = nullptr;
     // The spectra SyncToAxis resamples together, and the intervals they share (kept between calls).
     std::vector<distribution2*> m_resampled;
-    std::vector<int> m_intervals;
+    distribution2::SharedIntervals m_intervals;
 };
 
 } // namespace zefo

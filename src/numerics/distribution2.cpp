@@ -855,42 +855,41 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
 }
 
 void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
-                                           bool clamp, bool edge, std::vector<int>& intervals)
+                                           bool clamp, bool edge, SharedIntervals& shared)
 {
-    if (count <= 0)
-        return;
-    const distribution2& first = *list[0];
-    const int n = first.m_n;
     const int points = gridSource.m_n + 1;
     const double* xs = gridSource.m_grid.data();
-    // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2 above
-    // (or not a number). Other grids, or a point count that changes, take the single calls.
-    const bool shared = n >= 1 && points == n + 1 && first.Direction() > 0 &&
-                        std::is_sorted(first.m_grid.begin(), first.m_grid.begin() + n);
-    if (shared) {
-        intervals.resize(static_cast<std::size_t>(points));
-        const double low = first.Low(), high = first.High();
-        int below = 0;
-        double previous = low;
-        for (int i = 0; i < points; ++i) {
-            const double x = xs[i];
-            int code = x < low ? -1 : -2;
-            if (x >= low && x <= high) {
-                if (x < previous)
-                    below = 0;
-                while (below < n && first.m_grid[static_cast<std::size_t>(below)] <= x)
-                    ++below;
-                previous = x;
-                code = std::max(below - 1, 0);
-            }
-            intervals[static_cast<std::size_t>(i)] = code;
-        }
-    }
+    std::vector<int>& intervals = shared.intervals;
+    shared.grid.clear();   // the intervals of an earlier call belong to other points
     for (int k = 0; k < count; ++k) {
         distribution2& d = *list[k];
-        if (!shared || &d == &gridSource || d.m_n != n || d.m_grid != first.m_grid) {
-            d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
-            continue;
+        const int n = d.m_n;
+        if (d.m_grid != shared.grid) {
+            // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2
+            // above (or not a number). Other grids, or a point count that changes, take the single call.
+            if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
+                !std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n)) {
+                d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
+                continue;
+            }
+            shared.grid = d.m_grid;
+            intervals.resize(static_cast<std::size_t>(points));
+            const double low = d.Low(), high = d.High();
+            int below = 0;
+            double previous = low;
+            for (int i = 0; i < points; ++i) {
+                const double x = xs[i];
+                int code = x < low ? -1 : -2;
+                if (x >= low && x <= high) {
+                    if (x < previous)
+                        below = 0;
+                    while (below < n && d.m_grid[static_cast<std::size_t>(below)] <= x)
+                        ++below;
+                    previous = x;
+                    code = std::max(below - 1, 0);
+                }
+                intervals[static_cast<std::size_t>(i)] = code;
+            }
         }
         const int middle = n / 2;
         const double low = d.Low(), high = d.High();

@@ -94,11 +94,17 @@ public:
     // This distribution evaluated on another grid, which it then takes: gridSource's grid, a plain
     // distribution's bin positions, or an even grid of the own point count from low to high.
     void ResampleOntoGrid(const distribution2& gridSource, int order, bool logFlag, bool clamp, bool edge);
+    // The grid whose intervals ResampleLinearOntoGrid found last, and the interval of each new point on it
+    // (kept by the caller so that the storage is reused).
+    struct SharedIntervals {
+        std::vector<double> grid;
+        std::vector<int> intervals;
+    };
     // ResampleOntoGrid(gridSource, 2, false, clamp, edge) of each of the count distributions, the intervals
-    // of gridSource's points found once for all that share the first one's grid (a coordinate set's
-    // spectra); intervals holds them between calls. The values are those of the single calls, bit for bit.
+    // of gridSource's points found once for a run of distributions on the same grid (a coordinate set's
+    // spectra). The values are those of the single calls, bit for bit.
     static void ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
-                                       bool clamp, bool edge, std::vector<int>& intervals);
+                                       bool clamp, bool edge, SharedIntervals& shared);
     void ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge);
     void Rebin(double low, double high, int order, bool logFlag, bool clamp, bool edge);
     // Sum of the inputs of non-zero sum on a common grid (growing steps with growingGrid and a span of at

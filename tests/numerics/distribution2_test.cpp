@@ -528,7 +528,7 @@ TEST(Distribution2, ResamplingAgreesWithPointwiseInterpolation)
 // a spectrum on another grid or of another point count must still be resampled correctly on its own.
 TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
 {
-    const std::vector<double> shared = UnevenGrid(0, 4, 8);
+    const std::vector<double> common = UnevenGrid(0, 4, 8);
     const std::vector<std::vector<double>> values = {
         {0, 0, 0.5, 2, 3, 1, 0, 0.2, 0}, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, {5, 5, 5, 4, 4, 4, 3, 3, 3}};
     const struct {
@@ -546,17 +546,18 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
             const distribution2 grid = Tabulated(target.targetX, std::vector<double>(target.targetX.size(), 0.0));
             std::vector<distribution2> together, each;
             for (const auto& y : values)
-                together.push_back(Tabulated(shared, y));
+                together.push_back(Tabulated(common, y));
             together.push_back(Tabulated(UnevenGrid(-1, 5, 8), values[0]));          // another grid
             together.push_back(Tabulated({0, 1, 2, 3, 4}, {1, 0, 2, 0, 1}));          // another count
-            together.push_back(Tabulated({0, 3, 1, 2, 4, 5, 6, 7, 8}, values[1]));  // unsorted, first after
+            together.push_back(Tabulated({0, 3, 1, 2, 4, 5, 6, 7, 8}, values[1]));  // unsorted
+            together.push_back(Tabulated(common, values[2]));                         // the first grid again
             each = together;
             std::vector<distribution2*> list;
             for (distribution2& d : together)
                 list.push_back(&d);
-            std::vector<int> intervals;
+            distribution2::SharedIntervals shared;
             distribution2::ResampleLinearOntoGrid(list.data(), static_cast<int>(list.size()), grid, clamp, edge,
-                                                  intervals);
+                                                  shared);
             for (std::size_t k = 0; k < each.size(); ++k) {
                 each[k].ResampleOntoGrid(grid, 2, false, clamp, edge);
                 EXPECT_EQ(GridOf(together[k]), GridOf(each[k])) << k;
