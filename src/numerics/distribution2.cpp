@@ -736,6 +736,25 @@ inline double distribution2::linearInInterval(int m, double x, bool clamp) const
     return left * 0.99999;
 }
 
+inline double distribution2::logLinearInInterval(int m, double x, bool clamp) const
+{
+    const std::size_t i = static_cast<std::size_t>(m);
+    const double x0 = m_grid[i], x1 = m_grid[i + 1];
+    const double a = m_values[i], b = m_values[i + 1];
+    if (x == x0)
+        return a;
+    if (x == x1)
+        return b;
+    if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
+        return interpolateInInterval(m, x, 2, true, clamp);
+    // Both estimates: exp of the line through the logarithms. The left one is 0 below -98, and then the
+    // rule gives 0 (the right one alone is never taken); otherwise they agree and the right one is taken.
+    const double r = LinearInterpolate2(x0, std::log(a), x1, std::log(b), x);
+    if (r < -98.0)
+        return 0.0;
+    return std::exp(r);
+}
+
 double distribution2::ValueAtOrEdge(double x, int order, bool logFlag, bool clamp)
 {
     const double low = Low(), high = High();
@@ -770,6 +789,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     if (m_n < 2)
         order = 2;
     const bool linear = order == 2 && !logFlag;
+    const bool logLinear = order == 2 && logFlag;
     const double low = Low(), high = High();
     const int middle = m_n / 2;
     int below = 0;   // grid points 0 .. n-1 not above the previous x
@@ -783,8 +803,10 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
             while (below < m_n && m_grid[static_cast<std::size_t>(below)] <= x)
                 ++below;
             previous = x;
-            r = linear ? linearInInterval(std::max(below - 1, 0), x, clamp)
-                       : interpolateInInterval(std::max(below - 1, 0), x, order, logFlag, clamp);
+            const int m = std::max(below - 1, 0);
+            r = linear      ? linearInInterval(m, x, clamp)
+                : logLinear ? logLinearInInterval(m, x, clamp)
+                            : interpolateInInterval(m, x, order, logFlag, clamp);
         } else if (edge) {
             r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)
                         : LinearInterpolate2(high, GetBin(IndexOfHigh()), GetGridX(middle), GetBin(middle), x);

@@ -193,6 +193,9 @@ private:
     // interpolateInInterval for order 2 without logarithms, with the same arithmetic in one inlined piece
     // (the resampling's common case).
     double linearInInterval(int m, double x, bool clamp) const;
+    // The same with logarithms: inside the grid, between two positive unequal values, both estimates are
+    // one line in the logarithms, taken once; other cases go to interpolateInInterval.
+    double logLinearInInterval(int m, double x, bool clamp) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
