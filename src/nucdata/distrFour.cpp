@@ -120,8 +120,8 @@ bool distrFour::SyncToAxis()
     for (int i = 0; i < Count(); ++i)
         if (i != m_axis && i != kIntensity)
             m_resampled.push_back(&Spectrum(i));
-    distribution2::ResampleLinearOntoGrid(m_resampled.data(), static_cast<int>(m_resampled.size()), axis, false,
-                                          true, m_intervals);
+    const int count = static_cast<int>(m_resampled.size());
+    distribution2::ResampleLinearOntoGrid(m_resampled.data(), count, axis, false, true, m_intervals);
     if (m_axis != kIntensity)
         Spectrum(kIntensity).ResampleOntoGrid(axis, 2, true, false, true);
     axis.FillWithAbscissae();

@@ -876,8 +876,9 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
     takeShapeOf(gridSource);
 }
 
-void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
-                                           bool clamp, bool edge, SharedIntervals& shared)
+void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count,
+                                           const distribution2& gridSource, bool clamp, bool edge,
+                                           SharedIntervals& shared)
 {
     const int points = gridSource.m_n + 1;
     const double* xs = gridSource.m_grid.data();
@@ -923,9 +924,9 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
             if (code >= 0) {
                 r = d.linearInInterval(code, x, clamp);
             } else if (edge) {
-                r = code == -1
-                        ? LinearInterpolate2(low, d.GetBin(d.IndexOfLow()), d.GetGridX(middle), d.GetBin(middle), x)
-                        : LinearInterpolate2(high, d.GetBin(d.IndexOfHigh()), d.GetGridX(middle), d.GetBin(middle), x);
+                const double xm = d.GetGridX(middle), ym = d.GetBin(middle);
+                r = code == -1 ? LinearInterpolate2(low, d.GetBin(d.IndexOfLow()), xm, ym, x)
+                               : LinearInterpolate2(high, d.GetBin(d.IndexOfHigh()), xm, ym, x);
                 r = clamp && r < 0.0 ? 0.0 : r;
             }
             d.m_scratch[static_cast<std::size_t>(i)] = clamp && r <= 0.0 ? 0.0 : r;

@@ -181,7 +181,8 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
     return EnergyRectangleAfterTarget(F, mean, D, work);
 }
 
-double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D, EnergyRectangleWorkspace& work)
+double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
+                                  EnergyRectangleWorkspace& work)
 {
     mean = 0.0;
     BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();

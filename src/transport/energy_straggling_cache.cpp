@@ -58,8 +58,9 @@ EnergyStragglingCache::MaterialPrint EnergyStragglingCache::MaterialPrint::Of(co
     return p;
 }
 
-EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Celement& ion, const Compound& material,
-                                    const StragglingSettings& settings, int materialIndex)
+EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Celement& ion,
+                                    const Compound& material, const StragglingSettings& settings,
+                                    int materialIndex)
     : m_cache(cache), m_ion(ion), m_material(material), m_settings(settings), m_materialIndex(materialIndex),
       m_Z(ion.GetZ()), m_mass(bits(ion.GetBareIonMass()))
 {
@@ -123,8 +124,8 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
             e.material == layer.m_materialIndex)
             return e.spread;
     }
-    const double spread = EnergyStragglingInMaterial(layer.m_ion, E, layer.m_material, t, layer.m_settings.model,
-                                                     layer.m_settings.method);
+    const StragglingSettings& s = layer.m_settings;
+    const double spread = EnergyStragglingInMaterial(layer.m_ion, E, layer.m_material, t, s.model, s.method);
     ++m_computed;
     Entry& slot = free ? *free : m_slots[home];   // a full neighbourhood loses its first entry
     if (!slot.used)

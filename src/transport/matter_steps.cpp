@@ -129,7 +129,8 @@ double reactionSurvival(const Ccalc& F, const Compound& material, double E, doub
 }
 
 // d folded with the Gaussian S into itself (a falling range mirrored for the fold and back).
-void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out, FoldWorkspace& folding)
+void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out,
+              FoldWorkspace& folding)
 {
     const bool falling = d.Direction() == -1;
     if (falling)

@@ -191,7 +191,7 @@ TEST_F(DistrFourTest, OneSynchronisationOfANewAxisEqualsTwo)
         once.ClearReady();
         ASSERT_TRUE(once.SyncToAxis());
         EXPECT_EQ(snapshot(once), snapshot(twice)) << "axis " << axis;
-        EXPECT_NE(once.Spectrum(axis).Low(), once.Spectrum(axis).High()) << "the set was narrowed, not emptied";
+        EXPECT_NE(once.Spectrum(axis).Low(), once.Spectrum(axis).High()) << "narrowed, not emptied";
     }
 }
 

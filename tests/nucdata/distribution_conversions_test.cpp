@@ -212,8 +212,9 @@ TEST(DistributionConversions, AKeptWorkspaceGivesTheFreshConversions)
         bool toEnergy, direct;
         int bins;
         double centre, sigma;   // of the source, relative to 100 MeV/u or p
-    } cases[] = {{true, false, 64, 1.0, 0.002},  {false, false, 64, 1.0, 0.01}, {false, true, 32, 0.9, 0.02},
-                 {true, false, 128, 1.1, 0.005}, {false, false, 64, 1.0, 0.01}, {true, false, 64, 1.0, 0.002}};
+    } cases[] = {{true, false, 64, 1.0, 0.002}, {false, false, 64, 1.0, 0.01},
+                 {false, true, 32, 0.9, 0.02},  {true, false, 128, 1.1, 0.005},
+                 {false, false, 64, 1.0, 0.01}, {true, false, 64, 1.0, 0.002}};
     const auto points = [](distribution& d) {
         std::vector<double> v{d.GetXMin(), d.GetXMax(), d.Mean(), d.Sigma()};
         for (int j = 0; j <= d.GetNumberOfBins(); ++j)

@@ -543,7 +543,8 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
         for (int mode = 0; mode < 4; ++mode) {
             const bool clamp = mode & 1, edge = mode & 2;
             SCOPED_TRACE(std::string(target.name) + (clamp ? " clamp" : "") + (edge ? " edge" : ""));
-            const distribution2 grid = Tabulated(target.targetX, std::vector<double>(target.targetX.size(), 0.0));
+            const std::vector<double> zeros(target.targetX.size(), 0.0);
+            const distribution2 grid = Tabulated(target.targetX, zeros);
             std::vector<distribution2> together, each;
             for (const auto& y : values)
                 together.push_back(Tabulated(common, y));
@@ -556,8 +557,8 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
             for (distribution2& d : together)
                 list.push_back(&d);
             distribution2::SharedIntervals shared;
-            distribution2::ResampleLinearOntoGrid(list.data(), static_cast<int>(list.size()), grid, clamp, edge,
-                                                  shared);
+            const int count = static_cast<int>(list.size());
+            distribution2::ResampleLinearOntoGrid(list.data(), count, grid, clamp, edge, shared);
             for (std::size_t k = 0; k < each.size(); ++k) {
                 each[k].ResampleOntoGrid(grid, 2, false, clamp, edge);
                 EXPECT_EQ(GridOf(together[k]), GridOf(each[k])) << k;

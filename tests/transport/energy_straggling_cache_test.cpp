@@ -56,7 +56,7 @@ TEST(EnergyStragglingCache, GivesTheFreshSpreadsAndComputesEachOnce)
                 EXPECT_EQ(kept, Fresh(*c.ion, c.E, *c.material, c.t))
                     << "Z " << c.ion->GetZ() << " E " << c.E << " t " << c.t << " method " << method;
             }
-        EXPECT_EQ(cache.Computed(), static_cast<long long>(std::size(cases))) << "the second pass is read from the cache";
+        EXPECT_EQ(cache.Computed(), static_cast<long long>(std::size(cases))) << "the second pass is kept";
         EXPECT_EQ(cache.Entries(), static_cast<int>(std::size(cases)));
     }
 }

@@ -167,8 +167,8 @@ TEST(EnergyRectangleAfterStripper, AKeptWorkspaceGivesTheFreshSpectra)
 
         // Through the stripper from the target's momentum spectrum; without the stripper's own production
         // (no cross section there) the spectrum differs, so the production was part of it.
-        BuildMomentumDistributionFromEnergy(fragment, fresh, *Target().MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                            false);
+        distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        BuildMomentumDistributionFromEnergy(fragment, fresh, targetOut, false);
         double after[2] = {}, before[2] = {};
         ASSERT_GT(EnergyRectangleAfterStripper(fragment, after[0], fresh, before[0]), 0.0);
         const double unstopped = Stripper().GetUnstoppedFactor();
