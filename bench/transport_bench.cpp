@@ -598,6 +598,11 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
     nucleus.SetChargeStatesFromOptions();
     int combinations = 0, transmitted = 0;
     for (auto _ : state) {
+        // Each pass starts without the energy spreads the previous one kept, as a first calculation does.
+        state.PauseTiming();
+        if (g.calculation.blockStepWorkspace)
+            g.calculation.blockStepWorkspace->straggling.Clear();
+        state.ResumeTiming();
         g.options.option.chargeStateOptimizationDebug = true;
         zefo::CalculateChargeStatesTransmission(nucleus, 0, 1);
         if (g.calculation.chargeStateOptimizationReport) {

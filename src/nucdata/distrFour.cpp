@@ -115,9 +115,15 @@ bool distrFour::SyncToAxis()
         return false;
     }
     axis.SetRange(lo, hi);
+    // The linear spectra share their grid: resampled together, the intervals found once.
+    m_resampled.clear();
     for (int i = 0; i < Count(); ++i)
-        if (i != m_axis)
-            Spectrum(i).ResampleOntoGrid(axis, 2, i == kIntensity, false, true);
+        if (i != m_axis && i != kIntensity)
+            m_resampled.push_back(&Spectrum(i));
+    const int count = static_cast<int>(m_resampled.size());
+    distribution2::ResampleLinearOntoGrid(m_resampled.data(), count, axis, false, true, m_intervals);
+    if (m_axis != kIntensity)
+        Spectrum(kIntensity).ResampleOntoGrid(axis, 2, true, false, true);
     axis.FillWithAbscissae();
     if (m_axis != kIntensity)
         Spectrum(kIntensity).RepairNegativeBins();

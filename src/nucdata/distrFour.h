@@ -98,6 +98,9 @@ private:
     bool m_ready = false;
     Celement m_fragment;
     const BLOCK* m_block = nullptr;
+    // The spectra SyncToAxis resamples together, and the intervals they share (kept between calls).
+    std::vector<distribution2*> m_resampled;
+    distribution2::SharedIntervals m_intervals;
 };
 
 } // namespace zefo

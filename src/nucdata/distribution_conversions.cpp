@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/kinematics.h"
+#include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
@@ -27,20 +28,29 @@ struct ChangeOfVariable {
 // The one path of every change of variable: the points of src mapped through map, re-expressed as a
 // density in the new variable, normalised and repaired as asked, into dst with its moments.
 template <class Map>
-void changeVariable(const distribution& src, distribution& dst, Map map, ChangeOfVariable how)
+void changeVariable(const distribution& src, distribution& dst, Map map, ChangeOfVariable how,
+                    ChangeOfVariableWorkspace& work)
 {
-    distribution2 copy(src);
+    distribution2& copy = ChangeOfVariableWorkspace::copyInto(work.copy, src);
     const int n = copy.GetNumberOfBins();
-    std::vector<double> u(static_cast<std::size_t>(n) + 1);
+    std::vector<double>& u = work.u;
+    u.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         u[static_cast<std::size_t>(i)] = map(copy.GetGridX(i));
-    copy.ChangeVariable(u.data(), how.mode, nullptr, how.direct);
+    copy.ChangeVariable(u.data(), how.mode, nullptr, how.direct, work);
     if (how.normalize)
         copy.NormalizeToMax(false);
     dst.Assign(copy);
     if (how.repairFirstBin)
         ExtrapolateFirstBin(dst);
     dst.ComputeMoments();
+}
+
+template <class Map>
+void changeVariable(const distribution& src, distribution& dst, Map map, ChangeOfVariable how)
+{
+    ChangeOfVariableWorkspace work;
+    changeVariable(src, dst, map, how, work);
 }
 
 // The fully stripped ion: the momentum of an energy does not depend on the electrons it carries.
@@ -71,17 +81,31 @@ void relabel(const distribution& src, distribution& dst, Map map)
 
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
 {
+    ChangeOfVariableWorkspace work;
+    BuildEnergyDistributionFromMomentum(ion, src, dst, work);
+}
+
+void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
+                                         ChangeOfVariableWorkspace& work)
+{
     const Celement bare = bareIon(ion);
     changeVariable(src, dst, [&bare](double p) { return EnergyPerNucleonFromMomentum(bare, p, 0.0); },
-                   {.repairFirstBin = true});
+                   {.repairFirstBin = true}, work);
 }
 
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct)
 {
+    ChangeOfVariableWorkspace work;
+    BuildMomentumDistributionFromEnergy(ion, src, dst, direct, work);
+}
+
+void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
+                                         bool direct, ChangeOfVariableWorkspace& work)
+{
     const Celement bare = bareIon(ion);
     changeVariable(src, dst, [&bare](double T) { return MomentumFromEnergyPerNucleon(bare, T, 0.0); },
-                   {.direct = direct});
+                   {.direct = direct}, work);
 }
 
 void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,

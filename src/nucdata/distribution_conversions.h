@@ -13,6 +13,7 @@ namespace zefo {
 
 class Celement;
 class distribution;
+struct ChangeOfVariableWorkspace;
 
 // Momentum -> energy per nucleon; the first point is repaired where the Jacobian is singular
 // (ExtrapolateFirstBin).
@@ -21,6 +22,12 @@ void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution
 // spline.
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct);
+// The two with the caller's buffers (numerics/change_of_variable_workspace.h), for callers that convert
+// over and over.
+void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
+                                         ChangeOfVariableWorkspace& work);
+void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
+                                         bool direct, ChangeOfVariableWorkspace& work);
 // Magnetic rigidity of charge state Q -> energy per nucleon, first point repaired.
 void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
                                      distribution& dst);

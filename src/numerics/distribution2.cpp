@@ -192,7 +192,24 @@ void distribution2::SetGrid(const double* x)
     gridChanged();
 }
 
-void distribution2::CopyGrid(const distribution2& other) { SetGrid(other.m_grid.data()); }
+void distribution2::CopyGrid(const distribution2& other)
+{
+    SetGrid(other.m_grid.data());
+    // A set's spectra take one grid in turn: its shape is found once, on the source.
+    if (&other != this && other.m_n == m_n) {
+        m_shape = other.shape();
+        m_shapeValid = true;
+    }
+}
+
+void distribution2::takeShapeOf(const distribution2& other)
+{
+    // The same grid has the same shape: taken along rather than searched for again.
+    if (&other != this && other.m_shapeValid && other.m_n == m_n) {
+        m_shape = other.m_shape;
+        m_shapeValid = true;
+    }
+}
 
 void distribution2::SetGridFromBins(const distribution& other)
 {
@@ -687,6 +704,57 @@ double distribution2::interpolateInInterval(int m, double x, int order, bool log
     return order == 2 ? left * 0.99999 : estimateLeft(m, x, 2, logFlag, clamp);
 }
 
+inline double distribution2::linearInInterval(int m, double x, bool clamp) const
+{
+    const std::size_t i = static_cast<std::size_t>(m);
+    const double x0 = m_grid[i], x1 = m_grid[i + 1];
+    const double a = m_values[i], b = m_values[i + 1];
+    if (x == x0)
+        return a;
+    if (x == x1)
+        return b;
+    // estimateLeft: the interval rule.
+    // estimateRight: the interval, or at the upper end the last two points from the end.
+    double right = 0.0;
+    const bool last = m + 1 >= m_n && m_n >= 2;
+    if (last) {
+        const std::size_t n = static_cast<std::size_t>(m_n);
+        right = LinearInterpolate2(m_grid[n], m_values[n], m_grid[n - 1], m_values[n - 1], x);
+    } else {
+        right = LinearInterpolate2(x0, a, x1, b, x);
+    }
+    // estimateLeft: the interval rule, the same line as the right estimate inside the grid.
+    double left = a == b ? a : last ? LinearInterpolate2(x0, a, x1, b, x) : right;
+    if (clamp && left < 0.0)
+        left = 0.0;
+    if (clamp && right < 0.0)
+        right = 0.0;
+    if (left == 0.0 && right == 0.0)
+        return 0.0;
+    if (left != 0.0 && right != 0.0)
+        return right;
+    return left * 0.99999;
+}
+
+inline double distribution2::logLinearInInterval(int m, double x, bool clamp) const
+{
+    const std::size_t i = static_cast<std::size_t>(m);
+    const double x0 = m_grid[i], x1 = m_grid[i + 1];
+    const double a = m_values[i], b = m_values[i + 1];
+    if (x == x0)
+        return a;
+    if (x == x1)
+        return b;
+    if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
+        return interpolateInInterval(m, x, 2, true, clamp);
+    // Both estimates: exp of the line through the logarithms. The left one is 0 below -98, and then the
+    // rule gives 0 (the right one alone is never taken); otherwise they agree and the right one is taken.
+    const double r = LinearInterpolate2(x0, std::log(a), x1, std::log(b), x);
+    if (r < -98.0)
+        return 0.0;
+    return std::exp(r);
+}
+
 double distribution2::ValueAtOrEdge(double x, int order, bool logFlag, bool clamp)
 {
     const double low = Low(), high = High();
@@ -720,6 +788,8 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     // rise, the same interval that findInterval's search gives, without its search or the shape look-ups.
     if (m_n < 2)
         order = 2;
+    const bool linear = order == 2 && !logFlag;
+    const bool logLinear = order == 2 && logFlag;
     const double low = Low(), high = High();
     const int middle = m_n / 2;
     int below = 0;   // grid points 0 .. n-1 not above the previous x
@@ -733,7 +803,10 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
             while (below < m_n && m_grid[static_cast<std::size_t>(below)] <= x)
                 ++below;
             previous = x;
-            r = interpolateInInterval(std::max(below - 1, 0), x, order, logFlag, clamp);
+            const int m = std::max(below - 1, 0);
+            r = linear      ? linearInInterval(m, x, clamp)
+                : logLinear ? logLinearInInterval(m, x, clamp)
+                            : interpolateInInterval(m, x, order, logFlag, clamp);
         } else if (edge) {
             r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)
                         : LinearInterpolate2(high, GetBin(IndexOfHigh()), GetGridX(middle), GetBin(middle), x);
@@ -800,6 +873,72 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
                                      bool edge)
 {
     takeGrid(gridSource.m_grid.data(), gridSource.m_n + 1, order, logFlag, clamp, edge);
+    takeShapeOf(gridSource);
+}
+
+void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count,
+                                           const distribution2& gridSource, bool clamp, bool edge,
+                                           SharedIntervals& shared)
+{
+    const int points = gridSource.m_n + 1;
+    const double* xs = gridSource.m_grid.data();
+    std::vector<int>& intervals = shared.intervals;
+    shared.grid.clear();   // the intervals of an earlier call belong to other points
+    for (int k = 0; k < count; ++k) {
+        distribution2& d = *list[k];
+        const int n = d.m_n;
+        if (d.m_grid != shared.grid) {
+            // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2
+            // above (or not a number). Other grids, or a point count that changes, take the single call.
+            if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
+                !std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n)) {
+                d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
+                continue;
+            }
+            shared.grid = d.m_grid;
+            intervals.resize(static_cast<std::size_t>(points));
+            const double low = d.Low(), high = d.High();
+            int below = 0;
+            double previous = low;
+            for (int i = 0; i < points; ++i) {
+                const double x = xs[i];
+                int code = x < low ? -1 : -2;
+                if (x >= low && x <= high) {
+                    if (x < previous)
+                        below = 0;
+                    while (below < n && d.m_grid[static_cast<std::size_t>(below)] <= x)
+                        ++below;
+                    previous = x;
+                    code = std::max(below - 1, 0);
+                }
+                intervals[static_cast<std::size_t>(i)] = code;
+            }
+        }
+        const int middle = n / 2;
+        const double low = d.Low(), high = d.High();
+        d.m_scratch.resize(static_cast<std::size_t>(points));
+        for (int i = 0; i < points; ++i) {
+            const double x = xs[i];
+            const int code = intervals[static_cast<std::size_t>(i)];
+            double r = 0.0;
+            if (code >= 0) {
+                r = d.linearInInterval(code, x, clamp);
+            } else if (edge) {
+                const double xm = d.GetGridX(middle), ym = d.GetBin(middle);
+                r = code == -1 ? LinearInterpolate2(low, d.GetBin(d.IndexOfLow()), xm, ym, x)
+                               : LinearInterpolate2(high, d.GetBin(d.IndexOfHigh()), xm, ym, x);
+                r = clamp && r < 0.0 ? 0.0 : r;
+            }
+            d.m_scratch[static_cast<std::size_t>(i)] = clamp && r <= 0.0 ? 0.0 : r;
+        }
+        // takeGrid's in-place ending, and ResampleOntoGrid's shape.
+        d.m_values.swap(d.m_scratch);
+        std::copy(xs, xs + points, d.m_grid.begin());
+        d.SyncRange();
+        d.ResetStatistics();
+        d.gridChanged();
+        d.takeShapeOf(gridSource);
+    }
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)

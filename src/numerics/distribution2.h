@@ -14,6 +14,8 @@
 
 namespace zefo {
 
+struct ChangeOfVariableWorkspace;
+
 class distribution2 : public distribution {
 public:
     // Grid point i at the bin position xmin + i * step.
@@ -92,6 +94,17 @@ public:
     // This distribution evaluated on another grid, which it then takes: gridSource's grid, a plain
     // distribution's bin positions, or an even grid of the own point count from low to high.
     void ResampleOntoGrid(const distribution2& gridSource, int order, bool logFlag, bool clamp, bool edge);
+    // The grid whose intervals ResampleLinearOntoGrid found last, and the interval of each new point on it
+    // (kept by the caller so that the storage is reused).
+    struct SharedIntervals {
+        std::vector<double> grid;
+        std::vector<int> intervals;
+    };
+    // ResampleOntoGrid(gridSource, 2, false, clamp, edge) of each of the count distributions, the intervals
+    // of gridSource's points found once for a run of distributions on the same grid (a coordinate set's
+    // spectra). The values are those of the single calls, bit for bit.
+    static void ResampleLinearOntoGrid(distribution2* const* list, int count, const distribution2& gridSource,
+                                       bool clamp, bool edge, SharedIntervals& shared);
     void ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge);
     void Rebin(double low, double high, int order, bool logFlag, bool clamp, bool edge);
     // Sum of the inputs of non-zero sum on a common grid (growing steps with growingGrid and a span of at
@@ -144,6 +157,9 @@ public:
     // spline. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
     // otherwise the share of the density at u >= 0 when mode 0 cut a negative part, else 1.
     double ChangeVariable(double* u, int mode, const double* target, bool direct);
+    // The same with the caller's buffers (numerics/change_of_variable_workspace.h).
+    double ChangeVariable(double* u, int mode, const double* target, bool direct,
+                          ChangeOfVariableWorkspace& work);
     // For a monotonic u returns its direction (+1 or -1) and changes nothing. Otherwise sorts u in place
     // (descending), spreads each interval's area over the u values it covers and returns 0.
     int ChangeVariableNonMonotonic(double* u, bool keepNegative);
@@ -162,6 +178,8 @@ private:
         int indexHigh = 0;
     };
     const GridShape& shape() const;
+    // The shape of other, when it is known, for this distribution that has just taken other's grid.
+    void takeShapeOf(const distribution2& other);
     // Every change of the grid goes through here: the shape and the spline are stale.
     void gridChanged();
     void layGridOnBins();
@@ -172,6 +190,12 @@ private:
     double intervalRule(int m, double x, bool logFlag, bool clamp) const;
     // InterpolateAt's value at x inside the interval m .. m+1 (n >= 1, order already checked).
     double interpolateInInterval(int m, double x, int order, bool logFlag, bool clamp) const;
+    // interpolateInInterval for order 2 without logarithms, with the same arithmetic in one inlined piece
+    // (the resampling's common case).
+    double linearInInterval(int m, double x, bool clamp) const;
+    // The same with logarithms: inside the grid, between two positive unequal values, both estimates are
+    // one line in the logarithms, taken once; other cases go to interpolateInInterval.
+    double logLinearInInterval(int m, double x, bool clamp) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);

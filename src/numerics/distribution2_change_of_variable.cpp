@@ -4,6 +4,8 @@
 // every interval is spread over the u values it covers.
 #include "numerics/distribution2.h"
 
+#include "numerics/change_of_variable_workspace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,6 +13,13 @@
 namespace zefo {
 
 double distribution2::ChangeVariable(double* u, int mode, const double* target, bool direct)
+{
+    ChangeOfVariableWorkspace work;
+    return ChangeVariable(u, mode, target, direct, work);
+}
+
+double distribution2::ChangeVariable(double* u, int mode, const double* target, bool direct,
+                                     ChangeOfVariableWorkspace& work)
 {
     if (IntegralSimpson() == 0.0)
         return 0.0;
@@ -34,7 +43,7 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
     const int peakIndex = ArgMax();
     const double peak = GetBin(peakIndex), uPeak = u[peakIndex];
     // The inverse map x(u).
-    distribution2 inverse(*this);
+    distribution2& inverse = ChangeOfVariableWorkspace::copyInto(work.inverse, *this);
     for (int i = 0; i <= m_n; ++i)
         inverse.SetPoint(i, u[i], GetGridX(i));
     inverse.SyncRange();
@@ -46,7 +55,7 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
         low = target[0];
         high = target[m_n];
     }
-    distribution2 result(*this);
+    distribution2& result = ChangeOfVariableWorkspace::copyInto(work.result, *this);
     result.SetRange(low, high);
     if (onTarget)
         result.SetGrid(target);

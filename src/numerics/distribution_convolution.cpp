@@ -309,20 +309,24 @@ private:
 
 } // namespace
 
-void FoldWorkspace::prepareTransforms(int n)
+const FoldWorkspace::Transforms& FoldWorkspace::prepareTransforms(int n)
 {
-    if (n == m_transformSize)
-        return;
-    m_transformSize = n;
     const std::size_t size = static_cast<std::size_t>(n);
-    cosTable.assign(size / 4 + 1, 0.0);
-    sinTable.assign(cosTable.size(), 0.0);
-    powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
-    samples.assign(size, 0.0);
-    MakeHartleyTables(cosTable.data(), sinTable.data(), powers.data(), n);
-    twiddles.assign(size, Complex{});
-    conjugates.assign(size, Complex{});
-    MakeTwiddleTables(twiddles.data(), conjugates.data(), n);
+    samples.resize(size);
+    for (const Transforms& t : m_transforms)
+        if (t.size == n)
+            return t;
+    Transforms& t = m_transforms[static_cast<std::size_t>(m_nextTransforms)];
+    m_nextTransforms = (m_nextTransforms + 1) % kKeptSizes;
+    t.size = n;
+    t.cosTable.assign(size / 4 + 1, 0.0);
+    t.sinTable.assign(t.cosTable.size(), 0.0);
+    t.powers.assign(static_cast<std::size_t>(FloorLog2(n)) + 1, 0);
+    MakeHartleyTables(t.cosTable.data(), t.sinTable.data(), t.powers.data(), n);
+    t.twiddles.assign(size, Complex{});
+    t.conjugates.assign(size, Complex{});
+    MakeTwiddleTables(t.twiddles.data(), t.conjugates.data(), n);
+    return t;
 }
 
 void distribution::FoldMany(int count, distribution* const* list, int order, bool logFlag, int mode)
@@ -393,7 +397,8 @@ void distribution::foldByTransformPowerOfTwo(int count, distribution* const* lis
 {
     const int n = m_n;
     const std::size_t size = static_cast<std::size_t>(n);
-    work.prepareTransforms(n);   // the tables made once for every entry, and kept while n stays
+    // The tables made once for every entry, and kept.
+    const FoldWorkspace::Transforms& tables = work.prepareTransforms(n);
     std::vector<Complex>& product = work.product;
     std::vector<Complex>& spectrum = work.spectrum;
     product.assign(size, Complex::Set(1.0, 0.0));
@@ -407,13 +412,13 @@ void distribution::foldByTransformPowerOfTwo(int count, distribution* const* lis
         if (mode == 2)
             copy.FillEmptyTails();
         std::copy(copy.m_values.begin(), copy.m_values.begin() + n, work.samples.begin());
-        FastHartleyToSpectrum(work.samples.data(), spectrum.data(), work.cosTable.data(), work.sinTable.data(),
-                              work.powers.data(), n);
+        FastHartleyToSpectrum(work.samples.data(), spectrum.data(), tables.cosTable.data(),
+                              tables.sinTable.data(), tables.powers.data(), n);
         for (std::size_t j = 0; j < size; ++j)
             product[j] = Complex::Multiply(product[j], spectrum[j]);
         ++factors;
     }
-    inverseTransformInto(product.data(), factors, work.conjugates.data());
+    inverseTransformInto(product.data(), factors, tables.conjugates.data());
     m_values[static_cast<std::size_t>(n)] = 0.0;   // the period covers points 0 .. n-1
     NormalizeToMax(mode != 0);
 }

@@ -6,6 +6,7 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution_fourier.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,9 +14,16 @@ namespace zefo {
 
 class FoldWorkspace {
 public:
-    // The Hartley tables and the inverse transform's factors for n points (a power of two), made when n
-    // differs from the last size.
-    void prepareTransforms(int n);
+    // The Hartley tables and the inverse transform's factors of one transform size.
+    struct Transforms {
+        int size = 0;
+        std::vector<double> cosTable, sinTable;
+        std::vector<int> powers;
+        std::vector<Complex> twiddles, conjugates;
+    };
+    // The tables for n points (a power of two): those of the last few sizes are kept, so that folds that
+    // alternate between grids (the energy steps fold on two) do not make them again. samples gets n values.
+    const Transforms& prepareTransforms(int n);
     // slot as a copy of d: made on first use, assigned (in its own storage) after that.
     static distribution& copyInto(std::optional<distribution>& slot, const distribution& d)
     {
@@ -34,12 +42,12 @@ public:
     std::optional<distribution> trimmed;  // the result before it is trimmed to its significant range
     std::vector<double> values;           // re-binned values before they replace an entry's
     std::vector<Complex> product, spectrum;
-    std::vector<double> cosTable, sinTable, samples;
-    std::vector<int> powers;
-    std::vector<Complex> twiddles, conjugates;
+    std::vector<double> samples;
 
 private:
-    int m_transformSize = 0;
+    static constexpr int kKeptSizes = 3;
+    std::array<Transforms, kKeptSizes> m_transforms;
+    int m_nextTransforms = 0;   // the slot the next new size takes
 };
 
 } // namespace zefo

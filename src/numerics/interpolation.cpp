@@ -6,13 +6,6 @@
 
 namespace zefo {
 
-double LinearInterpolate2(double x1, double y1, double x2, double y2, double x)
-{
-    if (x1 == x2)
-        return y1;
-    return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
-}
-
 double ParabolicInterpolate(double x1, double y1, double x2, double y2, double x3, double y3, double x)
 {
     if (x == x1)

@@ -8,8 +8,14 @@ namespace zefo {
 
 struct TablePoint { double x, y; };
 
-// y on the line through (x1, y1) and (x2, y2); y1 when x1 = x2.
-double LinearInterpolate2(double x1, double y1, double x2, double y2, double x);
+// y on the line through (x1, y1) and (x2, y2); y1 when x1 = x2. Inline: the resampling of distributions
+// calls it for every point.
+inline double LinearInterpolate2(double x1, double y1, double x2, double y2, double x)
+{
+    if (x1 == x2)
+        return y1;
+    return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
+}
 
 // y on the parabola through three points (in any order); flat between neighbours of equal y, linear where
 // two abscissae coincide.

@@ -73,7 +73,7 @@ double cutKinematics(double result, const distribution& R, distribution* gate0, 
         smoothed.Assign(*energy);
         smoothed.GaussSmooth(0, smoothed.GetNumberOfBins(), 0.5);
         distribution* list[3] = {&smoothed, spread, gate0};
-        out.FoldMany(3, list, 2, false, 2);
+        out.FoldMany(3, list, 2, false, 2, w.folding);
     };
     foldEnergy(before);
     const double k = m.ApplyAngularAcceptance(2, plane, T, true);
@@ -142,7 +142,7 @@ double AcceptAngleDistribution(distribution& in, distribution& out, double acc, 
         distribution& W = w.fold;
         if (G[k] && G[k]->MaxValue() > 0.0) {
             distribution* pair[2] = {G[k], &mirrored};
-            W.FoldMany(2, pair, 3, false, 1);
+            W.FoldMany(2, pair, 3, false, 1, w.folding);
             W.ScaleX(-1.0, true);
         } else {
             W.Assign(R);
@@ -200,7 +200,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
             contributions[3] = other.distributions[BLOCK_Cible_Component::kPosition].get();
             double e[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
             if (Oprev) {
-                set.SetAxis(cA, true);
+                set.SetAxis(cA, false);
                 set.ClearReady();
                 set.SyncToAxis();
                 w.contribution[4].Assign(set.Spectrum(distrFour::kIntensity));

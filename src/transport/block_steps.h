@@ -9,6 +9,8 @@
 // Units: positions mm, angles mrad, momenta MeV/c, energies MeV/u.
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
+#include "numerics/fold_workspace.h"
+#include "transport/energy_straggling_cache.h"
 
 #include <memory>
 #include <vector>
@@ -59,6 +61,10 @@ struct BlockStepWorkspace {
     std::vector<double> previous;
     // values, fitted and previous hold at least n + 1 doubles (they grow only for a set finer than the workspace).
     void reserveValues(int n);
+    // The buffers of the steps' folds (transform tables, entry copies), kept from fold to fold.
+    FoldWorkspace folding;
+    // The energy spreads of the matter steps' slices, kept from one combination of charge states to the next.
+    EnergyStragglingCache straggling;
 };
 
 // The workspace of the state for the bin count, made or re-made when the count changed.

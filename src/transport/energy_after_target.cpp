@@ -100,14 +100,14 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
 void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
-                         distribution& spectrum, FoldWorkspace& work)
+                         distribution& spectrum, EnergyStepWorkspace& work)
 {
-    spectrum.FoldMany(3, parts, 2, false, 0, work);
+    spectrum.FoldMany(3, parts, 2, false, 0, work.fold);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
     distribution& outgoing = *layer.MomentumDistribution(BLOCK::kOutgoingMomentum);
-    BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct);
+    BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct, work.conversion);
 }
 
 // The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
@@ -207,7 +207,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (mechanism == kMechanismIsol) {
         distribution& energy = w.spectrum;
         energy.Assign(incoming);
-        BuildEnergyDistributionFromMomentum(F, incoming, energy);
+        BuildEnergyDistributionFromMomentum(F, incoming, energy, w.conversion);
         targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(incoming);
         storeEnergyStatistics(F, energy);
         spreadLaterally(*targetBlock, *targetBlock, 0.0, w);
@@ -218,7 +218,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // Production over the target depth.
     distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
-    EnergyRectangleAfterTarget(F, E0, rectangle);
+    EnergyRectangleAfterTarget(F, E0, rectangle, w.rectangles);
     if (targetBlock->Transmission(nullptr) == 0.0)
         return 0.0;
 
@@ -290,7 +290,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     pgold.FoldMany(2, momentumList, 2, false, 0, w.fold);
     distribution& egold = w.egold;
     egold.Assign(pgold);
-    BuildEnergyDistributionFromMomentum(F, pgold, egold);
+    BuildEnergyDistributionFromMomentum(F, pgold, egold, w.conversion);
     egold.ShiftX(velocityShift - E0);
 
     // Thickness non-uniformity and energy straggling in the target.
@@ -375,7 +375,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
-        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w.fold);
+        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w);
         storeTargetChargeState(F, *targetBlock, spectrum);
         return 1.0;
     }
@@ -404,7 +404,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (spectrum.Low() < kStoppedEdge_MeVu)
         spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
     BuildMomentumDistributionFromEnergy(F, spectrum, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                        false);
+                                        false, w.conversion);
     return 1.0;
 }
 
@@ -511,7 +511,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
     EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
     distribution& spectrum = w.energy(w.rectangle);
     double after = 0.0, before = 0.0;
-    EnergyRectangleAfterStripper(F, after, spectrum, before);
+    EnergyRectangleAfterStripper(F, after, spectrum, before, w.rectangles);
     if (stripperBlock->Transmission(nullptr) == 0.0)
         return 0.0;
 
@@ -532,7 +532,7 @@ double TransportEnergyAfterStripper(Ccalc& F)
     distribution* parts[] = {&spectrum, &strag, &defect};
     distribution& leaving = w.energy(w.spectrum);
     takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
-                        leaving, w.fold);
+                        leaving, w);
     spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
 
     // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In

@@ -19,7 +19,9 @@
 // and, when a rigidity block selects the charge state right behind the target, sets the target's
 // charge-state factor.
 #include "numerics/distribution.h"
+#include "numerics/change_of_variable_workspace.h"
 #include "numerics/fold_workspace.h"
+#include "transport/energy_distributions.h"
 
 namespace zefo {
 
@@ -41,7 +43,9 @@ struct EnergyStepWorkspace {
     distribution blankEnergy, blankMomentum, blankPosition;   // MeV/u, MeV/c, mm
     distribution rectangle, kinematicSpectrum, reaction, beamProfile, pgold, egold, ramp, strag, tail, folded,
         production, spectrum, lateral, defect, widened;
-    FoldWorkspace fold;   // the buffers of the steps' folds
+    FoldWorkspace fold;                    // the buffers of the steps' folds
+    ChangeOfVariableWorkspace conversion;  // and of their conversions between momentum and energy
+    EnergyRectangleWorkspace rectangles;   // and of the spectra behind target and stripper
 
 private:
     static distribution& fresh(distribution& d, const distribution& blank)

@@ -80,14 +80,15 @@ void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distrib
 // stripper, smeared with the target's energy width and the fragmentation's momentum width (Goldhaber).
 // False when none gets out.
 bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
-                             const Compound& stripper, distribution2& made)
+                             const Compound& stripper, distribution2& made, EnergyRectangleWorkspace& work)
 {
     const int n = made.GetNumberOfBins();
     const double Eo = EnergyAfterMaterial(projectile, projectile.GetEnergy(), targetBlock.Material(),
                                           thickness(targetBlock.Material()));
     const double ts = thickness(stripper);
     const double dts = ts / n;
-    std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double>& exitEnergy = work.exitEnergy;
+    exitEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
     bool anyOut = false;
     made.SetRange(0.0, ts);
     for (int j = 0; j <= n; ++j) {
@@ -104,7 +105,7 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
     }
     if (!anyOut)
         return false;
-    made.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
+    made.ChangeVariable(exitEnergy.data(), 0, nullptr, false, work.conversion);
 
     const double width = std::max(CurrentCalculationState().EnergyWidthAfterTarget, 1e-6);
     distribution straggling(0.0, 1.0, n, "MeV/u");
@@ -116,9 +117,9 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
     const double lower = std::max(Eo - EnergyPerNucleonFromMomentum(F, std::max(p - w, 0.0), 0.0), 1e-6);
     distribution reaction(0.0, 1.0, n, "MeV/u");
     reaction.SetAsymmetricGauss(-3.0 * lower, 3.0 * upper, 0.0, lower, upper, false);
-    distribution2 sharp(made);
+    distribution2& sharp = ChangeOfVariableWorkspace::copyInto(work.sharp, made);
     distribution* parts[] = {&sharp, &straggling, &reaction};
-    made.FoldMany(3, parts, 4, false, 0);
+    made.FoldMany(3, parts, 4, false, 0, work.fold);
     made.NormalizeTo(1.0);
     return true;
 }
@@ -176,6 +177,13 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
 
 double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
 {
+    EnergyRectangleWorkspace work;
+    return EnergyRectangleAfterTarget(F, mean, D, work);
+}
+
+double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
+                                  EnergyRectangleWorkspace& work)
+{
     mean = 0.0;
     BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
     if (!CurrentLineSetup().projectile || !targetBlock)
@@ -209,9 +217,12 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
     // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance. The
     // weight of a depth is the survival of the beam up to it and of the fragment from it to the exit.
     distribution2 depths(0.0, t, n, "MeV/u");
-    std::vector<double> exitEnergy(static_cast<std::size_t>(n) + 1, 0.0);
-    std::vector<double> survival(static_cast<std::size_t>(n) + 1, 0.0);
-    std::vector<double> counts(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double>& exitEnergy = work.exitEnergy;
+    std::vector<double>& survival = work.survival;
+    std::vector<double>& counts = work.counts;
+    exitEnergy.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    survival.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    counts.assign(static_cast<std::size_t>(n) + 1, 0.0);
     int counted = 0;
     for (int i = 0; i <= n; ++i) {
         double E = 0.0;
@@ -249,7 +260,7 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
     targetBlock->SetUnreactedFactor(SimpsonSum(survival.data(), n, dt) / SimpsonSum(counts.data(), n, dt));
 
     // Uniform production in depth, as a density over the exit energy.
-    depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false);
+    depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false, work.conversion);
     depths.NormalizeTo(1.0);
     D.Assign(depths);
     if (beam) {
@@ -276,6 +287,13 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
 
 double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore)
 {
+    EnergyRectangleWorkspace work;
+    return EnergyRectangleAfterStripper(F, meanAfter, D, meanBefore, work);
+}
+
+double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore,
+                                    EnergyRectangleWorkspace& work)
+{
     meanAfter = meanBefore = 0.0;
     BeamLine& line = CurrentBeamLine();
     BLOCK_Cible* targetBlock = line.TargetBlock();
@@ -286,8 +304,8 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     const double ts = thickness(stripper);
 
     const distribution& targetOut = *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum);
-    distribution before(targetOut);
-    BuildEnergyDistributionFromMomentum(F, targetOut, before);
+    distribution& before = FoldWorkspace::copyInto(work.before, targetOut);
+    BuildEnergyDistributionFromMomentum(F, targetOut, before, work.conversion);
     meanBefore = before.Mean();
 
     // The ions too slow to get through stop in the stripper: the spectrum carried on starts at the lowest
@@ -305,9 +323,10 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
             before.RestrictRange(low, before.High(), 2, false);
         }
     }
-    distribution2 carried(before);
+    distribution2& carried = ChangeOfVariableWorkspace::copyInto(work.carried, before);
     const int n = carried.GetNumberOfBins();
-    std::vector<double> after(static_cast<std::size_t>(n) + 1);
+    std::vector<double>& after = work.after;
+    after.resize(static_cast<std::size_t>(n) + 1);
     bool anyOut = false;
     for (int i = 0; i <= n; ++i) {
         const double E = EnergyAfterMaterial(F, carried.GetGridX(i), stripper, ts);
@@ -318,7 +337,7 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
         stripperBlock->SetUnstoppedFactor(0.0);
         return 0.0;
     }
-    carried.ChangeVariable(after.data(), 0, nullptr, false);
+    carried.ChangeVariable(after.data(), 0, nullptr, false, work.conversion);
     carried.NormalizeTo(1.0);
 
     const Cproj* projectile = CurrentLineSetup().projectile.get();
@@ -328,14 +347,14 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
         F.IsBeam() || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
     const bool stripperMakesFragments = projectile && CurrentOptions().option.Mechanism_Reaction == 0
                                         && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
-    distribution2 made(carried);
+    distribution2& made = ChangeOfVariableWorkspace::copyInto(work.made, carried);
     // Each part weighted by the fragments its layer makes: atoms times production cross section. Without
     // cross sections (a run that cleared them) the fragments count as made in the target.
     const auto crossSection = [&F](int entry) { return entry < F.GetValueCount() ? F.GetValue(entry) : 0.0; };
     const double weights[] = {targetWeight * crossSection(Ccalc::kCrossSectionTarget),
                               stripperWeight * crossSection(Ccalc::kCrossSectionStripper)};
     if (stripperMakesFragments && weights[0] + weights[1] > 0.0
-        && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made)) {
+        && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made, work)) {
         distribution* parts[] = {&carried, &made};
         D.SumOf(2, parts, 4, false, weights, 2);
         D.NormalizeTo(1.0);

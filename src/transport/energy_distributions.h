@@ -7,6 +7,13 @@
 // Each production depth is weighted by the survival of the beam up to it and of the fragment after it
 // (the layers' unreacted factors).
 // A stripper that is not much thinner than the target adds the fragments made in it.
+#include "numerics/change_of_variable_workspace.h"
+#include "numerics/distribution2.h"
+#include "numerics/fold_workspace.h"
+
+#include <optional>
+#include <vector>
+
 namespace zefo {
 
 class BLOCK_Compound;
@@ -32,6 +39,21 @@ double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, dist
 // weighted by the production cross sections in target and stripper (the fragment's entries 4 and 5).
 double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
                                     double& meanBefore_MeVu);
+
+// The working storage of the two spectra above: the energy steps keep one, so that the spectra of
+// thousands of fragments reuse it; the calls without it make their own. The results are the same.
+struct EnergyRectangleWorkspace {
+    std::vector<double> exitEnergy, survival, counts;   // per production depth
+    std::vector<double> after;                          // the energies behind the stripper
+    std::optional<distribution> before;                  // the spectrum in front of the stripper
+    std::optional<distribution2> carried, made, sharp;   // through the stripper, made in it, before its fold
+    FoldWorkspace fold;
+    ChangeOfVariableWorkspace conversion;
+};
+double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D,
+                                  EnergyRectangleWorkspace& work);
+double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
+                                    double& meanBefore_MeVu, EnergyRectangleWorkspace& work);
 // The production weight of a matter block: its atoms per area, as atoms per millibarn (a cross section in mb
 // times it gives the share of the ions that react).
 double BlockProductionWeight(const BLOCK_Compound& block);

@@ -207,7 +207,7 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& co
         w.setCopy = std::make_unique<distrFour>(set);
     distrFour& Q = *w.setCopy;
     Q.Assign(set);
-    Q.SetAxis(distrFour::kEnergy, true);
+    Q.SetAxis(distrFour::kEnergy, false);
     Q.ClearReady();
     Q.SyncToAxis();
 

@@ -15,7 +15,6 @@
 #include "nucdata/angular_straggling.h"
 #include "nucdata/charge_states.h"
 #include "nucdata/distrFour.h"
-#include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
@@ -65,7 +64,8 @@ struct SliceThroughLayer {
 
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
 SliceThroughLayer throughLayer(const Ccalc& F, const Compound& material, double E, double Ed, double Eu,
-                               double t, double thicknessSpread, bool doubleLowStraggling, bool magnitudes)
+                               double t, double thicknessSpread, bool doubleLowStraggling, bool magnitudes,
+                               EnergyStragglingCache::Layer& straggling)
 {
     SliceThroughLayer s;
     s.e0 = EnergyBeforeMaterial(F, E, material, t);
@@ -78,7 +78,7 @@ SliceThroughLayer throughLayer(const Ccalc& F, const Compound& material, double 
         sTplus = std::fabs(EnergyBeforeMaterial(F, E, material, t - thicknessSpread) - s.e0);
         sTminus = std::fabs(s.e0 - EnergyBeforeMaterial(F, E, material, t + thicknessSpread));
     }
-    const double w = std::max(EnergyStragglingInMaterial(F, E, material, t, -1, -1), 0.0);
+    const double w = std::max(straggling.Spread(E, t), 0.0);
     const double wMinus = doubleLowStraggling ? 2.0 * w : w;
     s.lo = std::sqrt(lo * lo + wMinus * wMinus + sTminus * sTminus);
     s.hi = std::sqrt(hi * hi + w * w + sTplus * sTplus);
@@ -129,13 +129,14 @@ double reactionSurvival(const Ccalc& F, const Compound& material, double E, doub
 }
 
 // d folded with the Gaussian S into itself (a falling range mirrored for the fold and back).
-void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out)
+void foldInto(distribution& d, distribution& S, int order, int mode, distribution& out,
+              FoldWorkspace& folding)
 {
     const bool falling = d.Direction() == -1;
     if (falling)
         d.ScaleX(-1.0, false);
     distribution* pair[2] = {&d, &S};
-    out.FoldMany(2, pair, order, false, mode);
+    out.FoldMany(2, pair, order, false, mode, folding);
     d.Assign(out);
     if (falling)
         d.ScaleX(-1.0, false);
@@ -156,13 +157,16 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     distribution2& P = set.Spectrum(distrFour::kMomentum);
     const int n = E.GetNumberOfBins();
     w.reserveValues(n);
+    EnergyStragglingCache::Layer straggling =
+        w.straggling.ForLayer(F, material, StragglingSettings::Of(CurrentOptions()));
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
                                                       set.Spectrum(distrFour::kY).GetBin(j))
                                 : uniformThickness;
         const SliceThroughLayer s = throughLayer(F, material, E.GetBin(j), std::fabs(Ed.GetBin(j)),
-                                                 std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas);
+                                                 std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas,
+                                                 straggling);
         E.SetBin(j, s.e0);
         Ed.SetBin(j, std::max(s.lo, 0.0));
         Eu.SetBin(j, std::max(s.hi, 0.0));
@@ -204,7 +208,7 @@ void TransportLateralSpread(BLOCK& block, double L, BlockStepContext& context)
         distribution& initial = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
         initial.ScaleX(m, true);
         distribution* pair[2] = {&initial, &S};
-        w.fold.FoldMany(2, pair, 4, false, 0);
+        w.fold.FoldMany(2, pair, 4, false, 0, w.folding);
         initial.Assign(w.fold);
         initial.ScaleX(1.0 / m, true);
     }
@@ -378,16 +382,16 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
         distribution& S = w.spare[2];
         S.SetGauss(-4.0 * s, 4.0 * s, 0.0, s);
         BLOCK_Cible_Component& record = target->PlaneRecord(plane);
-        foldInto(*record.distributions[BLOCK_Cible_Component::kAngle], S, 2, 1, w.fold);
+        foldInto(*record.distributions[BLOCK_Cible_Component::kAngle], S, 2, 1, w.fold, w.folding);
         distribution& gateA = *record.distributions[BLOCK_Cible_Component::kGateA];
         if (gateA.High() - gateA.Low() > kNarrowestGate_mrad)
-            foldInto(gateA, S, 3, 1, w.fold);
-        foldInto(angle, S, kin ? 2 : 3, 1, w.fold);
+            foldInto(gateA, S, 3, 1, w.fold, w.folding);
+        foldInto(angle, S, kin ? 2 : 3, 1, w.fold, w.folding);
         if (std::fabs(angle.GetStep()) > kWidestAngleStep)
             angle.SetGauss(-1000.0, 1000.0, 0.0, 300.0);
         if (kin)
             if (distribution* beamAngle = target->Kinematics().BeamAngle(plane))
-                foldInto(*beamAngle, S, 2, 0, w.fold);
+                foldInto(*beamAngle, S, 2, 0, w.fold, w.folding);
     }
 }
 

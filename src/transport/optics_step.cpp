@@ -40,7 +40,7 @@ int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribu
     if (std::fabs(d) < kTinyDispersion)
         d = kTinyDispersion;
     distrFour& entrance = block.Line().TargetBlock()->DistributionSet(1);
-    entrance.SetAxis(distrFour::kMomentum, true);
+    entrance.SetAxis(distrFour::kMomentum, false);
     entrance.ClearReady();
     entrance.SyncToAxis();
 
@@ -121,7 +121,7 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
         distribution* all[5] = {&w.contribution[0], &w.contribution[1], &w.contribution[2], &w.contribution[3],
                                 &w.contribution[4]};
         distribution& angle = *block.Plane(plane).AngleDistribution();
-        angle.FoldMany(5, all, kFoldOrder, false, kFoldMode);
+        angle.FoldMany(5, all, kFoldOrder, false, kFoldMode, w.folding);
         DumpStepDistribution(angle, "angle", block.GetName(), "A-Optic", plane, debug);
 
         // Partial gates: the fold without one contribution each.
@@ -143,7 +143,7 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
                 if (k != gate.left)
                     four[count++] = all[k];
             distribution& g = *own.distributions[static_cast<std::size_t>(gate.slot)];
-            g.FoldMany(4, four, kFoldOrder, false, kFoldMode);
+            g.FoldMany(4, four, kFoldOrder, false, kFoldMode, w.folding);
             DumpStepDistribution(g, "gate", block.GetName(), "A-Optic", plane, debug);
         }
     }

@@ -344,7 +344,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
     distribution* contributions[6] = {&w.object[0], &w.object[1], &w.object[2], &w.object[3], psigma, &w.moment};
     distribution& result = *record.PositionBeforeSlits();
     if (!(previous && previous->IsMatter() && block.IsMatter())) {
-        result.FoldMany(6, contributions, kFoldOrder, false, 0);
+        result.FoldMany(6, contributions, kFoldOrder, false, 0, w.folding);
         DumpStepDistribution(result, "result", block.GetName(), "S", plane, debug);
     }
 
@@ -382,7 +382,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
         // The set's axis brought within the gate.
         distribution* gated[6] = {&w.object[0], &w.object[1], &w.object[2], &w.object[3], psigma,
                                   &w.mirroredGate};
-        w.fold.FoldMany(6, gated, kFoldOrder, false, 0);
+        w.fold.FoldMany(6, gated, kFoldOrder, false, 0, w.folding);
         w.fold.ScaleX(-1.0, true);
         double lo = 0.0, hi = 0.0;
         FlattenGateTop(w.fold, width, lo, hi);
@@ -405,7 +405,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
         record.PositionAfterSlits()->Assign(result);
     }
 
-    w.image.FoldMany(4, image, kFoldOrder, false, 0);
+    w.image.FoldMany(4, image, kFoldOrder, false, 0, w.folding);
     record.SetPositionSigma(w.image.ComputeMoments());
 
     // Fission fragments: the angular cut also cuts the reaction kinematics.
@@ -510,7 +510,7 @@ bool CutContribution(int count, double gateWidth, distribution* const* contribut
     for (int i = 0; i < count && i < 6; ++i)
         list[i] = i == index ? &mirroredGate : contributions[i];
     distribution& W = work.fold;
-    W.FoldMany(count, list, kFoldOrder, false, 0);
+    W.FoldMany(count, list, kFoldOrder, false, 0, work.folding);
     W.ScaleX(-1.0, true);
     double lo = 0.0, hi = 0.0;
     FlattenGateTop(W, gateWidth, lo, hi);

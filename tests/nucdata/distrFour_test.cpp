@@ -172,6 +172,29 @@ TEST_F(DistrFourTest, SyncToAxisSpansTheRangeOfNonZeroIntensity)
     EXPECT_NEAR(set.Spectrum(distrFour::kEnergy).Low(), 101.0, 1e-9);
 }
 
+// A synchronised set is its own fixed point: the narrowed grid starts and ends on non-zero intensity, and
+// every new point is an old grid point. So a new axis taken with realignment and synchronised once more
+// equals, bit for bit, the axis taken without and synchronised once (the steps rely on that).
+TEST_F(DistrFourTest, OneSynchronisationOfANewAxisEqualsTwo)
+{
+    const double ragged[kBins + 1] = {0, 0, 2, 0.5, 0, 3, 0.25, 1, 0};
+    for (int axis : {distrFour::kX, distrFour::kEnergy, distrFour::kMomentum, distrFour::kAngleX}) {
+        distrFour twice(15, 0);
+        fill(twice);
+        for (int j = 0; j <= kBins; ++j)
+            twice.Spectrum(distrFour::kIntensity).SetBin(j, ragged[j]);
+        distrFour once(twice);
+        twice.SetAxis(axis, true);
+        twice.ClearReady();
+        ASSERT_TRUE(twice.SyncToAxis());
+        once.SetAxis(axis, false);
+        once.ClearReady();
+        ASSERT_TRUE(once.SyncToAxis());
+        EXPECT_EQ(snapshot(once), snapshot(twice)) << "axis " << axis;
+        EXPECT_NE(once.Spectrum(axis).Low(), once.Spectrum(axis).High()) << "narrowed, not emptied";
+    }
+}
+
 TEST_F(DistrFourTest, WithoutIntensityTheSetIsInvalidAndStays)
 {
     distrFour set(15, 0);

@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/kinematics.h"
+#include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -196,6 +198,46 @@ TEST(DistributionConversions, MomentumToEnergyAndBack)
     BuildMomentumDistributionFromEnergy(ion, energy, back, false);
     EXPECT_NEAR(back.Mean(), p, 1e-4 * p);
     EXPECT_NEAR(back.Sigma(), 0.002 * p, 0.02 * 0.002 * p);
+}
+
+// A caller that converts over and over keeps one workspace: each conversion in it, whatever came before
+// (another bin count, the other direction, the spline or the interpolation), equals the conversion made
+// afresh, bit for bit.
+TEST(DistributionConversions, AKeptWorkspaceGivesTheFreshConversions)
+{
+    test::InstalledSession state;
+    const Celement ion(20, 28, 20, 1);
+    const double p = MomentumFromEnergyPerNucleon(ion, 100.0, 0.0);
+    const struct {
+        bool toEnergy, direct;
+        int bins;
+        double centre, sigma;   // of the source, relative to 100 MeV/u or p
+    } cases[] = {{true, false, 64, 1.0, 0.002}, {false, false, 64, 1.0, 0.01},
+                 {false, true, 32, 0.9, 0.02},  {true, false, 128, 1.1, 0.005},
+                 {false, false, 64, 1.0, 0.01}, {true, false, 64, 1.0, 0.002}};
+    const auto points = [](distribution& d) {
+        std::vector<double> v{d.GetXMin(), d.GetXMax(), d.Mean(), d.Sigma()};
+        for (int j = 0; j <= d.GetNumberOfBins(); ++j)
+            v.push_back(d.GetBin(j));
+        return v;
+    };
+    ChangeOfVariableWorkspace work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.toEnergy ? "to energy" : "to momentum") + (c.direct ? " direct " : " ") +
+                     std::to_string(c.bins));
+        const double x0 = c.centre * (c.toEnergy ? p : 100.0);
+        distribution source(0.0, 1.0, c.bins, c.toEnergy ? "MeV/c" : "MeV/u");
+        source.SetGauss(x0 * (1.0 - 5.0 * c.sigma), x0 * (1.0 + 5.0 * c.sigma), x0, c.sigma * x0);
+        distribution fresh(source), kept(source);
+        if (c.toEnergy) {
+            BuildEnergyDistributionFromMomentum(ion, source, fresh);
+            BuildEnergyDistributionFromMomentum(ion, source, kept, work);
+        } else {
+            BuildMomentumDistributionFromEnergy(ion, source, fresh, c.direct);
+            BuildMomentumDistributionFromEnergy(ion, source, kept, c.direct, work);
+        }
+        EXPECT_EQ(points(kept), points(fresh));
+    }
 }
 
 TEST(DistributionConversions, FirstBinAtZeroIsExtrapolated)

@@ -172,6 +172,20 @@ TEST(Distribution2, GridReplacements)
     EXPECT_EQ(d.GetXMax(), 8.0);
     d.CopyGrid(Tabulated({1, 2, 9}, {0, 0, 0}));
     EXPECT_EQ(d.High(), 9.0);
+    // A copied grid brings its shape along: a falling or unordered source replaces the rising shape the
+    // distribution had found for itself, and a later change of the source does not reach it.
+    ASSERT_EQ(d.Direction(), 1);
+    distribution2 falling = Tabulated({9, 4, -2}, {0, 0, 0});
+    d.CopyGrid(falling);
+    EXPECT_EQ(d.Direction(), -1);
+    EXPECT_EQ(d.Low(), -2.0);
+    EXPECT_EQ(d.IndexOfLow(), 2);
+    falling.SetX(1, 20.0);
+    EXPECT_EQ(d.High(), 9.0);
+    d.CopyGrid(falling);
+    EXPECT_EQ(d.Direction(), 0);
+    EXPECT_EQ(d.High(), 20.0);
+    EXPECT_EQ(d.IndexOfHigh(), 1);
 }
 
 TEST(Distribution2, BaseOperationsKeepTheGridConsistent)
@@ -507,6 +521,52 @@ TEST(Distribution2, ResamplingAgreesWithPointwiseInterpolation)
     self.ResampleOntoGrid(self, 2, true, false, true);
     EXPECT_EQ(ValuesOf(self), expected);
     EXPECT_EQ(GridOf(self), uneven);
+}
+
+// A coordinate set resamples its spectra together: the intervals of the new points are found once on the
+// grid they share. Each spectrum must come out as its own ResampleOntoGrid would leave it, bit for bit, and
+// a spectrum on another grid or of another point count must still be resampled correctly on its own.
+TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
+{
+    const std::vector<double> common = UnevenGrid(0, 4, 8);
+    const std::vector<std::vector<double>> values = {
+        {0, 0, 0.5, 2, 3, 1, 0, 0.2, 0}, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, {5, 5, 5, 4, 4, 4, 3, 3, 3}};
+    const struct {
+        const char* name;
+        std::vector<double> targetX;
+    } targets[] = {
+        {"rising across both ends", {-1, 0, 0.3, 0.3, 1.1, 2.5, 3.9, 4, 4.5}},
+        {"falling back", {3.5, 0.2, 2.2, 1.0, 3.99, 0.01, 4, 0, 2.7}},
+        {"inside, finer at the top", {0.5, 1, 1.5, 2, 3.6, 3.7, 3.8, 3.9, 3.95}},
+    };
+    for (const auto& target : targets)
+        for (int mode = 0; mode < 4; ++mode) {
+            const bool clamp = mode & 1, edge = mode & 2;
+            SCOPED_TRACE(std::string(target.name) + (clamp ? " clamp" : "") + (edge ? " edge" : ""));
+            const std::vector<double> zeros(target.targetX.size(), 0.0);
+            const distribution2 grid = Tabulated(target.targetX, zeros);
+            std::vector<distribution2> together, each;
+            for (const auto& y : values)
+                together.push_back(Tabulated(common, y));
+            together.push_back(Tabulated(UnevenGrid(-1, 5, 8), values[0]));          // another grid
+            together.push_back(Tabulated({0, 1, 2, 3, 4}, {1, 0, 2, 0, 1}));          // another count
+            together.push_back(Tabulated({0, 3, 1, 2, 4, 5, 6, 7, 8}, values[1]));  // unsorted
+            together.push_back(Tabulated(common, values[2]));                         // the first grid again
+            each = together;
+            std::vector<distribution2*> list;
+            for (distribution2& d : together)
+                list.push_back(&d);
+            distribution2::SharedIntervals shared;
+            const int count = static_cast<int>(list.size());
+            distribution2::ResampleLinearOntoGrid(list.data(), count, grid, clamp, edge, shared);
+            for (std::size_t k = 0; k < each.size(); ++k) {
+                each[k].ResampleOntoGrid(grid, 2, false, clamp, edge);
+                EXPECT_EQ(GridOf(together[k]), GridOf(each[k])) << k;
+                EXPECT_EQ(ValuesOf(together[k]), ValuesOf(each[k])) << k;
+                EXPECT_EQ(together[k].Low(), each[k].Low()) << k;
+                EXPECT_EQ(together[k].Direction(), each[k].Direction()) << k;
+            }
+        }
 }
 
 TEST(Distribution2, DebugDumpWritesTheGrid)

@@ -10,6 +10,7 @@
 #include "beamline/BeamLine.h"
 #include "transport/Ccalc.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/distribution_conversions.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -132,6 +135,51 @@ TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
     EXPECT_EQ(EnergyRectangleAfterTarget(Fragment(18, 28), mean, D), 0.0);
     EXPECT_EQ(Target().GetUnstoppedFactor(), 0.0);
     EXPECT_EQ(D.GetBin(3), 7.0);   // untouched
+}
+
+// The energy steps keep one workspace for the spectra of every fragment: spectra made in it, over and over,
+// for fragments and bin counts that change, are the spectra made afresh, bit for bit. The stripper here
+// makes fragments too, so its own production (a change of variable and a fold) is in the comparison.
+TEST(EnergyRectangleAfterStripper, AKeptWorkspaceGivesTheFreshSpectra)
+{
+    test::InstalledSession state;
+    Target().SetThickness(1000.0, kMgCm2);
+    Stripper().SetThickness(100.0, kMgCm2);
+    const auto points = [](const distribution& d) {
+        std::vector<double> v{d.GetXMin(), d.GetXMax()};
+        for (int j = 0; j <= d.GetNumberOfBins(); ++j)
+            v.push_back(d.GetBin(j));
+        return v;
+    };
+    const struct {
+        int Z, N, bins;
+    } cases[] = {{18, 28, 64}, {16, 24, 32}, {18, 28, 64}, {19, 26, 64}};
+    EnergyRectangleWorkspace work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Z) + " " + std::to_string(c.N) + " at " + std::to_string(c.bins));
+        Ccalc fragment = Fragment(c.Z, c.N);
+        distribution fresh(0.0, 1.0, c.bins), kept(0.0, 1.0, c.bins);
+        double freshMean = 0.0, keptMean = 0.0;
+        ASSERT_GT(EnergyRectangleAfterTarget(fragment, freshMean, fresh), 0.0);
+        EXPECT_EQ(EnergyRectangleAfterTarget(fragment, keptMean, kept, work), Target().GetUnstoppedFactor());
+        EXPECT_EQ(keptMean, freshMean);
+        EXPECT_EQ(points(kept), points(fresh));
+
+        // Through the stripper from the target's momentum spectrum; without the stripper's own production
+        // (no cross section there) the spectrum differs, so the production was part of it.
+        distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
+        BuildMomentumDistributionFromEnergy(fragment, fresh, targetOut, false);
+        double after[2] = {}, before[2] = {};
+        ASSERT_GT(EnergyRectangleAfterStripper(fragment, after[0], fresh, before[0]), 0.0);
+        const double unstopped = Stripper().GetUnstoppedFactor();
+        EXPECT_EQ(EnergyRectangleAfterStripper(fragment, after[1], kept, before[1], work), unstopped);
+        EXPECT_EQ(after[1], after[0]);
+        EXPECT_EQ(before[1], before[0]);
+        EXPECT_EQ(points(kept), points(fresh));
+        fragment.SetValue(Ccalc::kCrossSectionStripper, 0.0);
+        EnergyRectangleAfterStripper(fragment, after[1], kept, before[1], work);
+        EXPECT_NE(points(kept), points(fresh));
+    }
 }
 
 TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)

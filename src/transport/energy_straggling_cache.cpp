@@ -1,0 +1,137 @@
+#include "transport/energy_straggling_cache.h"
+
+#include "nucdata/CIngradient.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
+#include "nucdata/energy_straggling.h"
+#include "options/Options.h"
+
+#include <bit>
+
+namespace zefo {
+
+namespace {
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+constexpr int kProbes = 8;
+
+} // namespace
+
+StragglingSettings StragglingSettings::Of(const Options& options)
+{
+    StragglingSettings s;
+    s.model = options.option.Mechanism_EnergyStraggling;
+    s.method = options.option.Mechanism_EnerStrag_method;
+    s.steps = options.option.energyStragglingSteps;
+    s.energyLoss = options.option.Mechanism_EnergyLoss;
+    s.k1 = options.values.Mechanism_CoefStraggK1;
+    s.k2 = options.values.Mechanism_CoefStraggK2;
+    return s;
+}
+
+EnergyStragglingCache::MaterialPrint EnergyStragglingCache::MaterialPrint::Of(const Compound& material)
+{
+    MaterialPrint p;
+    p.flags = material.GetFlags();
+    p.main = material.MainIngredientIndex();
+    p.density = bits(material.GetDensity());
+    for (int i = 0; i < Compound::kIngredients; ++i) {
+        const CIngradient* g = material.Ingredient(i);
+        Ingredient& out = p.ingredients[static_cast<std::size_t>(i)];
+        out.used = g && g->IsUsed();
+        if (!out.used)
+            continue;
+        out.Z = g->GetZ();
+        out.N = g->GetN();
+        out.atoms = g->GetAtoms();
+        out.mass = bits(g->GetMass());
+        out.atomFraction = bits(g->GetAtomFraction());
+        out.massFraction = bits(g->GetMassFraction());
+    }
+    return p;
+}
+
+EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Celement& ion,
+                                    const Compound& material, const StragglingSettings& settings,
+                                    int materialIndex)
+    : m_cache(cache), m_ion(ion), m_material(material), m_settings(settings), m_materialIndex(materialIndex),
+      m_Z(ion.GetZ()), m_mass(bits(ion.GetBareIonMass()))
+{
+}
+
+double EnergyStragglingCache::Layer::Spread(double E, double t) { return m_cache.find(*this, E, t); }
+
+EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Celement& ion, const Compound& material,
+                                                             const StragglingSettings& settings)
+{
+    if (!(settings == m_settings)) {
+        Clear();
+        m_settings = settings;
+    }
+    return Layer(*this, ion, material, settings, materialIndex(material));
+}
+
+void EnergyStragglingCache::Clear()
+{
+    for (Entry& e : m_slots)
+        e.used = false;
+    m_materials.clear();
+    m_entries = 0;
+}
+
+int EnergyStragglingCache::materialIndex(const Compound& material)
+{
+    const MaterialPrint print = MaterialPrint::Of(material);
+    for (std::size_t i = 0; i < m_materials.size(); ++i)
+        if (m_materials[i] == print)
+            return static_cast<int>(i);
+    if (m_materials.size() >= kMaterials)
+        Clear();   // the entries refer to the materials by index
+    if (m_materials.capacity() < kMaterials)
+        m_materials.reserve(kMaterials);
+    m_materials.push_back(print);
+    return static_cast<int>(m_materials.size()) - 1;
+}
+
+double EnergyStragglingCache::find(const Layer& layer, double E, double t)
+{
+    if (m_slots.empty())
+        m_slots.resize(kSlots);
+    const std::uint64_t eBits = bits(E), tBits = bits(t);
+    std::uint64_t h = mix(mix(mix(mix(0, static_cast<std::uint64_t>(layer.m_materialIndex) << 8 |
+                                             static_cast<std::uint64_t>(layer.m_Z)),
+                                  layer.m_mass),
+                              eBits),
+                          tBits);
+    h ^= h >> 29;
+    const std::size_t home = static_cast<std::size_t>(h) & (kSlots - 1);
+    Entry* free = nullptr;
+    for (int k = 0; k < kProbes; ++k) {
+        Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
+        if (!e.used) {
+            if (!free)
+                free = &e;
+            continue;
+        }
+        if (e.E == eBits && e.t == tBits && e.mass == layer.m_mass && e.Z == layer.m_Z &&
+            e.material == layer.m_materialIndex)
+            return e.spread;
+    }
+    const StragglingSettings& s = layer.m_settings;
+    const double spread = EnergyStragglingInMaterial(layer.m_ion, E, layer.m_material, t, s.model, s.method);
+    ++m_computed;
+    Entry& slot = free ? *free : m_slots[home];   // a full neighbourhood loses its first entry
+    if (!slot.used)
+        ++m_entries;
+    slot = {true, layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
+    return spread;
+}
+
+} // namespace zefo

@@ -1,0 +1,102 @@
+#pragma once
+// Energy spreads behind a layer (EnergyStragglingInMaterial) kept for the inputs they were computed from.
+// The charge-state loop carries one fragment through the same layers once per combination of charge
+// states, and the combinations that agree up to a layer bring the same energy slices to it; each spread
+// is a stepwise integration over the layer, so they are taken from here instead.
+//
+// An entry answers only for exactly its inputs: the ion's Z and bare-ion mass, the energy and the thickness
+// (bit for bit), the layer's composition, density and flags, and the options the straggling reads. A
+// material edited in place, another thickness or a change of options therefore never reads an old value;
+// the answers are those of the uncached call, bit for bit. The ion's charge state is not a key: the
+// straggling does not depend on it, and in the charge-state loop the fragment already carries the charge
+// it leaves the layer with, which would split identical slices three ways. The table has a fixed size
+// (entries are overwritten when it is full), so that a warm cache allocates nothing.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zefo {
+
+class Celement;
+class Compound;
+struct Options;
+
+// The options the energy straggling reads (model, method, step count, the own formula's coefficients and
+// the stopping model of the range tables).
+struct StragglingSettings {
+    int model = 0;
+    int method = 0;
+    int steps = 0;
+    int energyLoss = 0;
+    double k1 = 0.0;
+    double k2 = 0.0;
+
+    static StragglingSettings Of(const Options& options);
+    bool operator==(const StragglingSettings& other) const = default;
+};
+
+class EnergyStragglingCache {
+public:
+    // The spreads of one ion in one layer; made by ForLayer for a step, asked for each of its slices.
+    class Layer {
+    public:
+        // EnergyStragglingInMaterial(ion, E, material, t, settings' model, settings' method).
+        double Spread(double E, double t);
+
+    private:
+        friend class EnergyStragglingCache;
+        Layer(EnergyStragglingCache& cache, const Celement& ion, const Compound& material,
+              const StragglingSettings& settings, int materialIndex);
+        EnergyStragglingCache& m_cache;
+        const Celement& m_ion;
+        const Compound& m_material;
+        StragglingSettings m_settings;
+        int m_materialIndex;
+        int m_Z;
+        std::uint64_t m_mass;
+    };
+
+    // The layer of this ion and material under the settings; settings that differ from the held entries'
+    // empty the cache first.
+    Layer ForLayer(const Celement& ion, const Compound& material, const StragglingSettings& settings);
+    void Clear();
+
+    int Entries() const { return m_entries; }
+    long long Computed() const { return m_computed; }   // spreads computed (not found) since made
+
+    static constexpr int kSlots = 8192;   // a power of two
+    static constexpr int kMaterials = 32;
+
+private:
+    // What a layer's straggling reads of its material, compared exactly.
+    struct Ingredient {
+        bool used = false;
+        int Z = 0, N = 0, atoms = 0;
+        std::uint64_t mass = 0, atomFraction = 0, massFraction = 0;
+        bool operator==(const Ingredient&) const = default;
+    };
+    struct MaterialPrint {
+        int flags = 0, main = 0;
+        std::uint64_t density = 0;
+        std::array<Ingredient, 5> ingredients{};
+        static MaterialPrint Of(const Compound& material);
+        bool operator==(const MaterialPrint&) const = default;
+    };
+    struct Entry {
+        bool used = false;
+        int material = 0, Z = 0;
+        std::uint64_t mass = 0, E = 0, t = 0;
+        double spread = 0.0;
+    };
+
+    int materialIndex(const Compound& material);
+    double find(const Layer& layer, double E, double t);
+
+    std::vector<Entry> m_slots;              // kSlots once used
+    std::vector<MaterialPrint> m_materials;  // at most kMaterials
+    StragglingSettings m_settings;
+    int m_entries = 0;
+    long long m_computed = 0;
+};
+
+} // namespace zefo

@@ -1,0 +1,138 @@
+// The kept energy spreads of the matter steps: the same numbers as the straggling computed afresh, bit for
+// bit, and a fresh computation whenever an input changes (the layer edited in place, its thickness, the
+// ion, the options).
+#include "transport/energy_straggling_cache.h"
+
+#include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
+#include "nucdata/energy_straggling.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+
+namespace {
+
+constexpr int kMgCm2 = 1;
+
+double Fresh(const Celement& ion, double E, const Compound& material, double t)
+{
+    return EnergyStragglingInMaterial(ion, E, material, t, -1, -1);
+}
+
+} // namespace
+
+TEST(EnergyStragglingCache, GivesTheFreshSpreadsAndComputesEachOnce)
+{
+    test::InstalledSession state;
+    const Options& options = state.state().options;
+    Compound aluminium(13, 50.0, kMgCm2);
+    Compound mylar(6, 20.0, kMgCm2);
+    mylar.SetIngredientUsed(1, true, false);
+    mylar.SetIngredientZ(1, 1, false);
+    mylar.SetIngredientUsed(2, true, false);
+    mylar.SetIngredientZ(2, 8, true);
+    const Celement tin(50, 82, 50, 0), argon(18, 22, 18, 0);
+    const struct {
+        const Celement* ion;
+        const Compound* material;
+        double E, t;
+    } cases[] = {
+        {&tin, &aluminium, 120.0, 50.0},  {&tin, &aluminium, 89.3474836657, 50.0},
+        {&tin, &aluminium, 120.0, 10.0},  {&tin, &mylar, 60.0, 20.0},
+        {&argon, &aluminium, 120.0, 50.0}, {&argon, &mylar, 3.0, 20.0},   // stops in the layer
+        {&argon, &mylar, 0.0, 20.0},      {&tin, &aluminium, 120.0, 0.0},
+    };
+    for (int method = 0; method < 2; ++method) {
+        state.state().options.option.Mechanism_EnerStrag_method = method;
+        EnergyStragglingCache cache;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& c : cases) {
+                auto layer = cache.ForLayer(*c.ion, *c.material, StragglingSettings::Of(options));
+                const double kept = layer.Spread(c.E, c.t);
+                // Bit for bit, not within a tolerance: the transport's results must not move.
+                EXPECT_EQ(kept, Fresh(*c.ion, c.E, *c.material, c.t))
+                    << "Z " << c.ion->GetZ() << " E " << c.E << " t " << c.t << " method " << method;
+            }
+        EXPECT_EQ(cache.Computed(), static_cast<long long>(std::size(cases))) << "the second pass is kept";
+        EXPECT_EQ(cache.Entries(), static_cast<int>(std::size(cases)));
+    }
+}
+
+TEST(EnergyStragglingCache, AChangedInputIsComputedAfresh)
+{
+    test::InstalledSession state;
+    Options& options = state.state().options;
+    const Celement tin(50, 82, 50, 0);
+    const double E = 100.0, t = 50.0;
+    Compound layer(13, t, kMgCm2);
+    EnergyStragglingCache cache;
+    const auto spread = [&](const Celement& ion, double thickness) {
+        return cache.ForLayer(ion, layer, StragglingSettings::Of(options)).Spread(E, thickness);
+    };
+    const double aluminium = spread(tin, t);
+    ASSERT_GT(aluminium, 0.0);
+
+    // The same layer object edited in place: another element, then another density.
+    layer.SetIngredientZ(0, 14, true);
+    EXPECT_EQ(spread(tin, t), Fresh(tin, E, layer, t));
+    EXPECT_NE(spread(tin, t), aluminium);
+    layer.SetDensity(1.5);
+    EXPECT_EQ(spread(tin, t), Fresh(tin, E, layer, t));
+    layer.SetIngredientZ(0, 13, true);
+    EXPECT_EQ(spread(tin, t), aluminium) << "back to the first layer: its entry answers again";
+
+    // Another thickness, another isotope.
+    EXPECT_EQ(spread(tin, 2.0 * t), Fresh(tin, E, layer, 2.0 * t));
+    const Celement lighter(50, 74, 50, 0);
+    EXPECT_EQ(spread(lighter, t), Fresh(lighter, E, layer, t));
+    EXPECT_NE(spread(lighter, t), aluminium);
+
+    // Options the straggling reads: each change empties the cache.
+    const long long before = cache.Computed();
+    options.option.energyStragglingSteps = 16;
+    EXPECT_EQ(spread(tin, t), Fresh(tin, E, layer, t));
+    options.option.Mechanism_EnergyStraggling = 0;
+    EXPECT_EQ(spread(tin, t), Fresh(tin, E, layer, t));
+    options.values.Mechanism_CoefStraggK1 *= 1.5;
+    EXPECT_EQ(spread(tin, t), Fresh(tin, E, layer, t));
+    EXPECT_EQ(cache.Computed(), before + 3);
+    EXPECT_EQ(cache.Entries(), 1);
+}
+
+// The charge state is no key: the spread of a layer does not depend on it (the charge-state loop reaches
+// a layer with the charges the fragment leaves it with). Should the straggling ever read the charge, this
+// fails and the cache needs the charge in its key.
+TEST(EnergyStragglingCache, TheChargeStateSharesOneEntry)
+{
+    test::InstalledSession state;
+    const Compound layer(13, 50.0, kMgCm2);
+    EnergyStragglingCache cache;
+    const StragglingSettings settings = StragglingSettings::Of(state.state().options);
+    for (int Q : {50, 49, 48}) {
+        const Celement ion(50, 82, Q, 0);
+        EXPECT_EQ(Fresh(ion, 100.0, layer, 50.0), Fresh(Celement(50, 82, 50, 0), 100.0, layer, 50.0)) << Q;
+        EXPECT_EQ(cache.ForLayer(ion, layer, settings).Spread(100.0, 50.0), Fresh(ion, 100.0, layer, 50.0));
+    }
+    EXPECT_EQ(cache.Computed(), 1);
+}
+
+// More distinct energies than the table holds: entries are overwritten, the answers stay right.
+TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
+{
+    test::InstalledSession state;
+    state.state().options.option.energyStragglingSteps = 2;   // many computations, each cheap
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    EnergyStragglingCache cache;
+    const StragglingSettings settings = StragglingSettings::Of(state.state().options);
+    const int count = EnergyStragglingCache::kSlots + 500;
+    auto spreads = cache.ForLayer(ion, layer, settings);
+    for (int i = 0; i < count; ++i)
+        spreads.Spread(50.0 + 1e-3 * i, 1.0);
+    EXPECT_LE(cache.Entries(), EnergyStragglingCache::kSlots);
+    for (int i = 0; i < count; i += 97)
+        EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), Fresh(ion, 50.0 + 1e-3 * i, layer, 1.0)) << i;
+}
