@@ -3,11 +3,14 @@
 #include "base/number_text.h"
 #include "platform/ui/FilterValidator.h"
 #include "platform/ui/qt_text.h"
+#include "platform/user_hooks.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -102,5 +105,19 @@ void SetChecked(QWidget* parent, int id, bool checked)
 }
 
 void SetCellFilter(QLineEdit* cell, std::string_view set) { cell->setValidator(new FilterValidator(set, cell)); }
+
+QHBoxLayout* OkQuitButtons(const QString& quitText)
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    SetControlId(ok, IDOK);
+    ok->setDefault(true);
+    auto* quit = new QPushButton(quitText);
+    SetControlId(quit, IDCANCEL);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(quit);
+    return buttons;
+}
 
 } // namespace zefo

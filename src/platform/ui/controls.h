@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class QHBoxLayout;
 class QLineEdit;
 
 namespace zefo {
@@ -49,5 +50,9 @@ void SetChecked(QWidget* parent, int id, bool checked);
 
 // Lets the cell take only the characters of set (see FilterValidator).
 void SetCellFilter(QLineEdit* cell, std::string_view set);
+
+// The row of a small dialog's two buttons at its right: "OK" (IDOK, the default) and the closing one
+// (IDCANCEL) with the given text.
+QHBoxLayout* OkQuitButtons(const QString& quitText = QStringLiteral("Quit"));
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 #include "resultplots/ui/TDURMisoDlg.h"
 
 #include "base/number_text.h"
+#include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 
 #include <QFormLayout>
@@ -29,15 +30,7 @@ TDURMisoDlg::TDURMisoDlg(QWidget* parent, double& days, int& events, int resourc
         SetCellFilter(edit, filter);
         form->addRow(QString::fromLatin1(caption), edit);
     }
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("Quit"));
-    SetControlId(quit, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    QHBoxLayout* buttons = OkQuitButtons();
     auto* page = new QVBoxLayout(this);
     page->addLayout(form);
     page->addLayout(buttons);

@@ -38,15 +38,7 @@ TInputNumberDlg::TInputNumberDlg(QWidget* parent, BLOCK** result, int resource, 
     auto* list = new QComboBox;
     SetControlId(list, kList);
     list->setMinimumWidth(220);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("Quit"));
-    SetControlId(quit, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    QHBoxLayout* buttons = OkQuitButtons();
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("Choose material")));
     column->addWidget(list);

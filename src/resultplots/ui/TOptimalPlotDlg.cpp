@@ -42,15 +42,7 @@ TOptimalPlotDlg::TOptimalPlotDlg(QWidget* parent, BLOCK** result, int* mode, Bea
     SetControlId(thickness, kThicknessVaries);
     auto* angle = new QRadioButton(QStringLiteral("Inclination angle - varying,  Thickness - const"));
     SetControlId(angle, kAngleVaries);
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* quit = new QPushButton(QStringLiteral("Quit"));
-    SetControlId(quit, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    QHBoxLayout* buttons = OkQuitButtons();
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("Keep value")));
     column->addWidget(list);

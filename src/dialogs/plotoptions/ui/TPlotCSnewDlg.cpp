@@ -117,17 +117,17 @@ void TPlotCSnewDlg::PlotTypeChanged()
 void TPlotCSnewDlg::LowerLimitChanged()
 {
     TPlotCS2Dlg::LowerLimitChanged();
-    if (m_choice.plotType >= kConstantChainTypes || methodCount() == 0)
-        return;
-    if (lowerLimit() == upperLimit())
-        selectMethod(methodCount() - 1);
-    else if (lastMethodSelected())
-        selectMethod(DefaultMethod(m_kind));
+    limitsChanged();
 }
 
 void TPlotCSnewDlg::UpperLimitChanged()
 {
     TPlotCS2Dlg::UpperLimitChanged();
+    limitsChanged();
+}
+
+void TPlotCSnewDlg::limitsChanged()
+{
     if (m_choice.plotType >= kConstantChainTypes || methodCount() == 0)
         return;
     if (lowerLimit() == upperLimit())

@@ -35,6 +35,9 @@ protected:
     void selectMethod(int index);
     int methodCount() const;
     bool lastMethodSelected() const;
+    // A chain's limits changed: one chain ("All methods" then serves) or several (the default method
+    // replaces "All methods").
+    void limitsChanged();
     // The method rule of OK: "All methods" of a map or of several chains becomes the default method.
     void applyMethodRule();
 
