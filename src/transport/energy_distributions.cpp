@@ -131,8 +131,8 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
 // unstopped as it is. madeAt(depth, share crossed, weight or null) is the exit energy of a fragment made at
 // depth.
 template <class MadeAt>
-double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>& exitEnergy, distribution2& depths,
-                             double unstopped)
+double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>& exitEnergy,
+                             distribution2& depths, double unstopped)
 {
     const int n = static_cast<int>(exitEnergy.size()) - 1;
     const double dt = t / n;

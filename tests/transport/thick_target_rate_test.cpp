@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/range_energy.h"
@@ -89,7 +90,8 @@ TEST(ThickTargetRate, FallsNearTheEndOfTheRangeAndVanishesBeyondIt)
     ASSERT_GT(smoothMaximum, 0.0);
     ASSERT_GT(sigmaAt1g, 0.0);
     const Cproj& beam = *line.state().lineSetup.projectile;
-    const double beamRange = RangeInMaterial(beam, beam.GetEnergy(), CurrentBeamLine().TargetBlock()->Material());
+    const Compound& target = CurrentBeamLine().TargetBlock()->Material();
+    const double beamRange = RangeInMaterial(beam, beam.GetEnergy(), target);
     ASSERT_GT(beamRange, 1900.0);
     ASSERT_LT(beamRange, 2300.0);
     for (std::size_t k = 1; k < points.size(); ++k) {
@@ -112,8 +114,7 @@ TEST(ThickTargetRate, FallsNearTheEndOfTheRangeAndVanishesBeyondIt)
     // 42Si made at the entrance moves at most as fast as the beam: a target thicker than its range at the
     // beam's energy per nucleon lets none out.
     const Celement fragment(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1);
-    const double fragmentRange =
-        RangeInMaterial(fragment, beam.GetEnergy(), CurrentBeamLine().TargetBlock()->Material());
+    const double fragmentRange = RangeInMaterial(fragment, beam.GetEnergy(), target);
     for (double t : {1.02 * fragmentRange, 1.3 * fragmentRange}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(At(t).rate, 0.0);
