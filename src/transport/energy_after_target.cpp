@@ -96,15 +96,16 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
     }
 }
 
-// The energy spectrum behind a layer, the fold of its three parts: the share of it above 0 becomes the
-// layer's unstopped factor when part of it lies below, its statistics go to the fragment's entries 7 and
+// The energy spectrum behind a layer, the fold of its three parts: when part of it lies below 0, the share
+// of it above 0 scales the layer's unstopped factor (the straggled ones stop besides those the layer's
+// rectangle already left out, which it counted there), its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
 void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
                          distribution& spectrum, EnergyStepWorkspace& work)
 {
     spectrum.FoldMany(3, parts, 2, false, 0, work.fold);
     if (spectrum.Low() < 0.0)
-        layer.SetUnstoppedFactor(unstoppedShare(spectrum));
+        layer.SetUnstoppedFactor(layer.GetUnstoppedFactor() * unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
     distribution& outgoing = *layer.MomentumDistribution(BLOCK::kOutgoingMomentum);
     BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct, work.conversion);

@@ -124,6 +124,50 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
     return true;
 }
 
+// The fragments made where they stop in the target (or where the beam has stopped) all leave it at 0 MeV/u:
+// the map from depth to exit energy is flat there, the change of variable cannot invert it and loses the
+// spectrum or piles it on its highest energy. When the fragments that get out come from one run of depths,
+// its ends (where the exit energy reaches 0, within 1/4096 of a slice) are found and its slices laid again
+// over it alone; returns the share of the target depth they come from (the unstopped factor), else
+// unstopped as it is. madeAt(depth, share crossed, weight or null) is the exit energy of a fragment made at
+// depth.
+template <class MadeAt>
+double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>& exitEnergy,
+                             distribution2& depths, double unstopped)
+{
+    const int n = static_cast<int>(exitEnergy.size()) - 1;
+    const double dt = t / n;
+    int first = 0, last = n;
+    while (first < n && exitEnergy[static_cast<std::size_t>(first)] <= 0.0)
+        ++first;
+    while (last > first && exitEnergy[static_cast<std::size_t>(last)] <= 0.0)
+        --last;
+    for (int i = first; i <= last; ++i)
+        if (exitEnergy[static_cast<std::size_t>(i)] <= 0.0)
+            return unstopped;   // more than one run: left as it is
+    // The point at x = i dt is made at depth t - x; out is a position whose fragment gets out, stopped one
+    // whose fragment does not.
+    const auto edge = [&](double out, double stopped) {
+        for (int k = 0; k < 12; ++k) {
+            const double x = (out + stopped) / 2.0;
+            (madeAt(t - x, x / t, nullptr) > 0.0 ? out : stopped) = x;
+        }
+        return out;
+    };
+    const double a = first > 0 ? edge(first * dt, (first - 1) * dt) : 0.0;
+    const double b = last < n ? edge(last * dt, (last + 1) * dt) : t;
+    if (!(b > a))
+        return unstopped;
+    const double step = (b - a) / n;
+    for (int i = 0; i <= n; ++i) {
+        const double x = i == n ? b : a + i * step;
+        const double E = madeAt(t - x, x / t, nullptr);
+        exitEnergy[static_cast<std::size_t>(i)] = E;
+        depths.SetPoint(i, x, E > 0.0 ? 1.0 : 0.0);
+    }
+    return (b - a) / t;
+}
+
 } // namespace
 
 TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStripper)
@@ -214,8 +258,25 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
     // Reaction probability per millibarn of the whole target.
     const double N = target.AtomsPerMillibarn();
 
-    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance. The
-    // weight of a depth is the survival of the beam up to it and of the fragment from it to the exit.
+    // The fragment made at depth d, which crosses the share s of the target behind it: its exit energy, and
+    // (weight not null) its weight, the survival of the beam up to d and of the fragment from d to the exit.
+    const auto madeAt = [&](double depth, double share, double* weight) {
+        const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
+        double made = e;
+        if (fromBeamVelocity && e > 0.0)
+            made = productionEnergy(projectile, F, e);
+        else if (regions)
+            made = regions->PrefragmentEnergy(mechanism - 4, e);
+        const double E = EnergyAfterMaterial(F, made, target, t - depth);
+        if (weight) {
+            const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
+            const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
+            *weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
+        }
+        return E;
+    };
+
+    // One point per production depth d = t - i dt: point 0 made at the exit, point n at the entrance.
     distribution2 depths(0.0, t, n, "MeV/u");
     std::vector<double>& exitEnergy = work.exitEnergy;
     std::vector<double>& survival = work.survival;
@@ -231,18 +292,7 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
             weight = std::exp(-N * FusionCrossSectionOnCompound(projectile, target, (Eb + E) / 2.0));
         } else {
-            const double depth = t - i * dt;
-            const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
-            double made = e;
-            if (fromBeamVelocity && e > 0.0)
-                made = productionEnergy(projectile, F, e);
-            else if (regions)
-                made = regions->PrefragmentEnergy(mechanism - 4, e);
-            E = EnergyAfterMaterial(F, made, target, t - depth);
-            const double share = static_cast<double>(i) / n;   // of the target the fragment crosses
-            const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
-            const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
-            weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
+            E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight);
         }
         const auto k = static_cast<std::size_t>(i);
         exitEnergy[k] = E;
@@ -258,6 +308,10 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
         return 0.0;
     }
     targetBlock->SetUnreactedFactor(SimpsonSum(survival.data(), n, dt) / SimpsonSum(counts.data(), n, dt));
+
+    double unstopped = static_cast<double>(counted) / (n + 1);
+    if (!beam && counted <= n)
+        unstopped = sliceDepthsThatGetOut(madeAt, t, exitEnergy, depths, unstopped);
 
     // Uniform production in depth, as a density over the exit energy.
     depths.ChangeVariable(exitEnergy.data(), 0, nullptr, false, work.conversion);
@@ -280,7 +334,6 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
             targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
     }
 
-    const double unstopped = static_cast<double>(counted) / (n + 1);
     targetBlock->SetUnstoppedFactor(unstopped);
     return unstopped;
 }

@@ -41,11 +41,15 @@ TEST(OptimalTargetProgram, SearchOnTheSeparatorFindsAnInnerOptimumAndGivesTheLin
         EXPECT_NEAR(target.GetThicknessUnit3(), r.optimum, 1e-6 * r.optimum);   // left at the optimum
         EXPECT_GE(CalculatedFragments().Top(), 0);                              // with its results
     }
-    EXPECT_FALSE(r.ended);
+    // The line is retuned at every thickness; from about 2.6 g/cm2 on, 42Si at the line's central momentum
+    // stops in the 500 mg/cm2 wedge, D2 gets no rigidity and the scan ends there.
+    EXPECT_TRUE(r.ended);
     EXPECT_GT(r.R_mgcm2, test::SeparatorFixture::kTarget_mgcm2);
-    // A rate that rises and falls: the optimum inside the grid, above both ends.
+    // A rate that rises and falls: the optimum inside the grid, above both ends, at the smooth maximum
+    // (about 0.6 g/cm2), not where the fragments begin to stop in the target (beyond 2 g/cm2).
     EXPECT_GT(r.optimum, r.gridMin + (r.gridMax - r.gridMin) / 16);
     EXPECT_LT(r.optimum, r.gridMax - (r.gridMax - r.gridMin) / 16);
+    EXPECT_LT(r.optimum, 1000.0);
     const distribution& rate = r.rates[kRateSetting];
     EXPECT_LT(rate.GetBin(0), 0.5);
     EXPECT_LT(rate.GetBin(16), 0.9);
