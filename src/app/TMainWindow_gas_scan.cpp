@@ -65,7 +65,7 @@ public:
           m_blocks(rigidityBlocksFrom(separator))
     {
         for (BLOCK_Optic* block : m_blocks)
-            block->SaveSetting();
+            block->HoldSetting();
         m_separator.SetChargeMode(1);
     }
     ~SeparatorSettingsScope()
@@ -73,7 +73,7 @@ public:
         m_separator.SetPressure(m_pressure);
         m_separator.SetChargeMode(m_gasMode);
         for (BLOCK_Optic* block : m_blocks)
-            block->RestoreSetting();
+            block->ReleaseSetting();
     }
     SeparatorSettingsScope(const SeparatorSettingsScope&) = delete;
     SeparatorSettingsScope& operator=(const SeparatorSettingsScope&) = delete;

@@ -331,7 +331,7 @@ void TMainWindow::CmBatchRates()
         setup.settingFragment->Assign(settingBefore);
         SelectedFragment(setup).Assign(selectedBefore);
         for (BLOCK_Optic* block : tuned)
-            block->RestoreSetting();
+            block->ReleaseSetting();
         ClearCalculatedFragments();
     }
     if (!file.commit()) {

@@ -54,14 +54,14 @@ public:
         BLOCK* first = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), false) : nullptr;
         for (BLOCK* b = first; b; b = NextRigidityBlock(NextEnabledBlock(b), false)) {
             auto* optic = static_cast<BLOCK_Optic*>(b);
-            optic->SaveSetting();
+            optic->HoldSetting();
             m_blocks.push_back(optic);
         }
     }
     ~ProgramScanServices() override
     {
         for (BLOCK_Optic* block : m_blocks)
-            block->RestoreSetting();
+            block->ReleaseSetting();
     }
     ProgramScanServices(const ProgramScanServices&) = delete;
     ProgramScanServices& operator=(const ProgramScanServices&) = delete;

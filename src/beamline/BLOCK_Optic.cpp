@@ -88,6 +88,18 @@ void BLOCK_Optic::SaveSetting() { m_savedRigidity = GetRigidity(); }
 
 void BLOCK_Optic::RestoreSetting() { SetRigidity(m_savedRigidity); }
 
+void BLOCK_Optic::HoldSetting()
+{
+    if (m_settingHolds++ == 0)
+        SaveSetting();
+}
+
+void BLOCK_Optic::ReleaseSetting()
+{
+    if (m_settingHolds > 0 && --m_settingHolds == 0)
+        RestoreSetting();
+}
+
 void BLOCK_Optic::SetCalibrationFile(const char* text) { m_calibrationFile = firstLine(text); }
 
 void BLOCK_Optic::SetLinkedMapName(const char* text) { m_linkedMap = firstLine(text); }

@@ -42,6 +42,11 @@ public:
     // Keep and give back the rigidity around scans that change it.
     virtual void SaveSetting();
     virtual void RestoreSetting();
+    // The same for scopes that may nest (a charge-state search inside a target optimisation): the block has
+    // one save slot, so only the outermost hold saves and only its release gives the setting back; an inner
+    // scope cannot overwrite what an outer one must restore.
+    void HoldSetting();
+    void ReleaseSetting();
 
     // Charge-state setting: Z - Q of the setting fragment at the block, and the block's index in the
     // fragment's per-block charge states (-1: none; kept by the column layout pass).
@@ -248,6 +253,7 @@ private:
     int m_zMinusQ = 0;
     int m_savedZMinusQ = 0;
     double m_savedRigidity = 0.0;
+    int m_settingHolds = 0;
     bool m_secondOrder = false;
     bool m_highOrder = false;
     int m_matrixMode = 0;

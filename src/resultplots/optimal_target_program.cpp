@@ -168,7 +168,7 @@ OptimalTargetRestore::OptimalTargetRestore(Session& session)
       m_optimisation(session.calculation.transportFlags.OptimisationInProgress)
 {
     for (BLOCK_Optic* b : m_blocks) {
-        b->SaveSetting();
+        b->HoldSetting();
         m_zMinusQ.push_back(b->GetChargeState());
     }
     for (const auto& key : session.calculation.reactionCaches.fissionKeys)
@@ -184,7 +184,7 @@ OptimalTargetRestore::~OptimalTargetRestore()
     SelectedFragment(m_session.lineSetup).Assign(m_current);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         m_blocks[i]->SetChargeState(m_zMinusQ[i]);
-        m_blocks[i]->RestoreSetting();
+        m_blocks[i]->ReleaseSetting();
     }
     if (m_recount)
         m_session.lineSetup.calcBlock->Recount(line);

@@ -68,7 +68,7 @@ TargetWedgeRestore::TargetWedgeRestore(Session& session, BLOCK_Wedge* wedge1, BL
     for (BLOCK* b = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), true) : nullptr; b;
          b = NextRigidityBlock(NextEnabledBlock(b), true)) {
         auto* optic = static_cast<BLOCK_Optic*>(b);
-        optic->SaveSetting();
+        optic->HoldSetting();
         m_blocks.push_back({optic, optic->GetChargeState()});
     }
 }
@@ -83,7 +83,7 @@ TargetWedgeRestore::~TargetWedgeRestore()
     }
     setup.settingFragment->Assign(*m_setting);
     for (const Rigidity& r : m_blocks) {
-        r.block->RestoreSetting();
+        r.block->ReleaseSetting();
         r.block->SetChargeState(r.zMinusQ);
     }
     m_session.options.values.SecReactions_SecondaryReactions = m_secondary;

@@ -251,7 +251,7 @@ public:
             BLOCK_Optic* optic = AsOptic(b);
             if (!optic)
                 continue;
-            optic->SaveSetting();
+            optic->HoldSetting();
             SaveBlockValue(*optic);
             m_saved.push_back(optic);
         }
@@ -268,7 +268,7 @@ public:
         options.option.blockChargeOffsets = m_electrons;
         for (BLOCK_Optic* block : m_saved) {
             RestoreBlockSavedValue(*block);
-            block->RestoreSetting();
+            block->ReleaseSetting();
         }
         m_services.ClearStore();
     }

@@ -36,7 +36,7 @@ BLOCK* LastBatchBlock(BeamLine& line, std::vector<BLOCK_Optic*>& saved)
     for (BLOCK* b = NextRigidityBlock(line.StripperBlock(), false); b && !IsAfterFaradayCup(b);
          b = NextRigidityBlock(NextEnabledBlock(b), false)) {
         if (auto* optic = dynamic_cast<BLOCK_Optic*>(b)) {
-            optic->SaveSetting();
+            optic->HoldSetting();
             saved.push_back(optic);
         }
         last = b;

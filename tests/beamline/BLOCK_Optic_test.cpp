@@ -508,6 +508,26 @@ TEST(BLOCK_Optic, SaveAndRestoreTheRigidity)
     EXPECT_EQ(block.GetSavedRigidity(), 2.5);
 }
 
+// A search held inside another (a charge-state search at each point of a target optimisation) leaves the
+// outer scope's saved setting alone: only the outermost release gives the rigidity back.
+TEST(BLOCK_Optic, NestedHoldsRestoreOnlyAtTheOutermostRelease)
+{
+    ScopedSession state;
+    MapBlock block;
+    block.m_rigidity = 2.5;
+    block.HoldSetting();
+    block.m_rigidity = 3.0;   // the outer scan moves it
+    block.HoldSetting();
+    block.m_rigidity = 4.0;   // the inner search moves it again
+    block.ReleaseSetting();
+    EXPECT_EQ(block.m_rigidity, 4.0);   // the outer scope is still running
+    block.ReleaseSetting();
+    EXPECT_EQ(block.m_rigidity, 2.5);
+    block.m_rigidity = 5.0;
+    block.ReleaseSetting();   // an unmatched release changes nothing
+    EXPECT_EQ(block.m_rigidity, 5.0);
+}
+
 TEST(BLOCK_Optic, SettingFragmentTakesTheBlocksChargeState)
 {
     ScopedSession state;

@@ -143,6 +143,7 @@ TEST(ProgramTargetWedgeServices, TheBestChargeStatesOfAPointBecomeTheLines)
     TargetWedgeRequest request = twoByTwo();
     request.chargeStateOptimisation = true;
     TargetWedgeResult r;
+    const double d1 = line.D1->GetRigidity(), d2 = line.D2->GetRigidity();
     {
         TargetWedgeRestore restore(s, line.wedge, nullptr, [] { ClearCalculatedFragments(); });
         ProgramTargetWedgeServices services(s, steps, window, nullptr, {line.wedge, Fixture::kWedge_mgcm2, 0.0},
@@ -152,6 +153,10 @@ TEST(ProgramTargetWedgeServices, TheBestChargeStatesOfAPointBecomeTheLines)
     // 42Si at about 100 MeV/u leaves the carbon stripper and the aluminium wedge mostly bare: every point
     // finds a combination, is synchronised and gets a rate.
     EXPECT_EQ(synchronised, 4);
+    // The charge-state search of every point saves and restores the rigidities on its own; the line still
+    // gets back the rigidities it had before the scan.
+    EXPECT_DOUBLE_EQ(line.D1->GetRigidity(), d1);
+    EXPECT_DOUBLE_EQ(line.D2->GetRigidity(), d2);
     ASSERT_TRUE(r.valid);
     for (std::size_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
