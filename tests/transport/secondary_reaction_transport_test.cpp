@@ -62,6 +62,16 @@ const Ccalc* CalculateStored(int Z, int N)
     return nullptr;
 }
 
+// The one-nucleus run of the secondary-reaction curves with the line's target; the curve's factor of the
+// nucleus at the target thickness (0 when the run fails).
+double CurvesFactorAtTarget(int Z, int N)
+{
+    const Compound material(CurrentBeamLine().TargetBlock()->Material());
+    if (SecondaryReactionProduction(nullptr, false, material, kSecondaryOneFragment, nullptr, nullptr, nullptr) <= 0)
+        return 0.0;
+    return SecondaryReactionCurves().FactorAtTargetThickness(Celement(Z, N, Z, 0), true);
+}
+
 } // namespace
 
 // With the switch on, 42Si (made in primary reactions) takes the curve's factor at the target thickness
@@ -74,11 +84,7 @@ TEST(SecondaryReactionTransport, PrimaryFragmentTakesTheFactorThroughTheTargetCo
     test::SeparatorFixture line;
     const int Z = test::SeparatorFixture::kFragmentZ, N = test::SeparatorFixture::kFragmentN;
     BeamLine& l = CurrentBeamLine();
-    const Compound material(l.TargetBlock()->Material());
-    ASSERT_GT(SecondaryReactionProduction(nullptr, false, material, kSecondaryOneFragment, nullptr, nullptr,
-                                          nullptr),
-              0);
-    const double factor = SecondaryReactionCurves().FactorAtTargetThickness(Celement(Z, N, Z, 0), true);
+    const double factor = CurvesFactorAtTarget(Z, N);
     ASSERT_GT(factor, 1.0);
 
     struct Run {
@@ -119,18 +125,15 @@ TEST(SecondaryReactionTransport, PrimaryFragmentTakesTheFactorThroughTheTargetCo
 }
 
 // A nucleus whose primary cross section is only the zero marker (below 1e-98 mb; a model double answers
-// it after the curves are made) is made in secondary reactions: the transport folds the curve's factor into its cross section once, marks it, and leaves the
-// target's coefficient column at 1, so a second pass folds nothing more.
+// it after the curves are made) is made in secondary reactions: the transport folds the curve's factor
+// into its cross section once, marks it, and leaves the target's coefficient column at 1, so a second pass
+// folds nothing more.
 TEST(SecondaryReactionTransport, ZeroMarkerCrossSectionTakesTheFactorOnce)
 {
     test::SeparatorFixture line;
     const int Z = test::SeparatorFixture::kFragmentZ, N = test::SeparatorFixture::kFragmentN;
     BeamLine& l = CurrentBeamLine();
-    const Compound material(l.TargetBlock()->Material());
-    ASSERT_GT(SecondaryReactionProduction(nullptr, false, material, kSecondaryOneFragment, nullptr, nullptr,
-                                          nullptr),
-              0);
-    const double factor = SecondaryReactionCurves().FactorAtTargetThickness(Celement(Z, N, Z, 0), true);
+    const double factor = CurvesFactorAtTarget(Z, N);
     ASSERT_GT(factor, 1.0);
     line.state().options.values.SecReactions_SecondaryReactions = 1;
     constexpr double kMarker_mb = 1e-99;
