@@ -18,9 +18,7 @@
 #include "resultplots/ui/charge_state_plot_commands.h"
 #include "selection/current_fragment.h"
 #include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Cisomer.h"
@@ -33,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 using namespace zefo;
@@ -72,12 +69,7 @@ struct Sample {
 
     Sample()
     {
-        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-        Result<DocumentText> file = DocumentText::Load(path);
-        EXPECT_TRUE(file) << file.error.message;
-        DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
-        s.lineSetup.calcBlock->LineChanged();
+        EXPECT_TRUE(test::ReadSampleDocument(s));
         for (BLOCK* b = p.line().head(); b; b = b->GetNext())
             b->CreateDistributions();
         auto t = std::make_unique<MomentumTransport>(p.line());

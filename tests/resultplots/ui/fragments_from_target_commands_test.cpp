@@ -18,9 +18,7 @@
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "resultplots/fragments_from_target.h"
 #include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 #include "views/calculation_commands.h"
@@ -32,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -54,12 +51,7 @@ struct Sample {
 
     Sample()
     {
-        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-        Result<DocumentText> file = DocumentText::Load(path);
-        EXPECT_TRUE(file) << file.error.message;
-        DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
-        s.lineSetup.calcBlock->LineChanged();
+        EXPECT_TRUE(test::ReadSampleDocument(s));
         parents = {{Celement(18, 26, 18, 0), 0.0, 0.0, 0},
                    {Celement(19, 26, 19, 0), 4e-4, 0.0, 0},
                    {Celement(19, 27, 19, 0), 2e-4, 0.0, 0},

@@ -18,9 +18,7 @@
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
 #include "resultplots/ui/optics_plot_commands.h"
 #include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
@@ -32,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 using namespace zefo;
@@ -86,12 +83,7 @@ struct Sample {
 
     Sample()
     {
-        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-        Result<DocumentText> file = DocumentText::Load(path);
-        EXPECT_TRUE(file) << file.error.message;
-        DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
-        s.lineSetup.calcBlock->LineChanged();
+        EXPECT_TRUE(test::ReadSampleDocument(s));
         auto t = std::make_unique<EnvelopeTransport>(p.line(), s.calculation);
         transport = t.get();
         previous = InstallFragmentTransport(std::move(t));

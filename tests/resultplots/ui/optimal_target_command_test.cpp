@@ -27,9 +27,7 @@
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
 #include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -148,12 +146,7 @@ struct Sample {
 
     Sample()
     {
-        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-        Result<DocumentText> file = DocumentText::Load(path);
-        EXPECT_TRUE(file) << file.error.message;
-        DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
-        s.lineSetup.calcBlock->LineChanged();
+        EXPECT_TRUE(test::ReadSampleDocument(s));
         for (BLOCK* b = p.line().head(); b; b = b->GetNext())
             b->CreateDistributions();
         p.window()->optimalTargetServices = [this](std::unique_ptr<OptimalTargetServices> program) {

@@ -11,16 +11,13 @@
 #include "plot/ui/TGraph.h"
 #include "resultplots/velocity_after_reaction.h"
 #include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -33,12 +30,7 @@ struct Sample {
     Session& s = p.session();
     Sample()
     {
-        const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-        Result<DocumentText> file = DocumentText::Load(path);
-        EXPECT_TRUE(file) << file.error.message;
-        DocumentFileContext context = DocumentFileContextOf(s);
-        EXPECT_TRUE(ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false));
-        s.lineSetup.calcBlock->LineChanged();
+        EXPECT_TRUE(test::ReadSampleDocument(s));
     }
     // The plot-type dialog's answer: the isotopes of element Z, or cancel.
     VelocityPlotServices services(int Z, int answer = IDOK)

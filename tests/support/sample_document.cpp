@@ -1,0 +1,35 @@
+#include "support/sample_document.h"
+
+#include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
+#include "session/Session.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zefo::test {
+
+bool ReadSampleDocument(Session& session, const char* name)
+{
+    const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / name;
+    Result<DocumentText> file = DocumentText::Load(path);
+    if (!file) {
+        ADD_FAILURE() << path << ": " << file.error.message;
+        return false;
+    }
+    DocumentFileContext context = DocumentFileContextOf(session);
+    const auto read =
+        ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false);
+    if (!read) {
+        ADD_FAILURE() << path << " was not read";
+        return false;
+    }
+    session.lineSetup.calcBlock->LineChanged();
+    return true;
+}
+
+} // namespace zefo::test
