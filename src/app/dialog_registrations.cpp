@@ -1,6 +1,7 @@
 #include "app/DialogRegistry.h"
 
 #include "beamline/BeamLine.h"
+#include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
@@ -25,7 +26,10 @@
 #include "selection/ui/TOptTargetDlg.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
+#include "reactions/secondary/Base_SR.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "settings/ui/TOptDlg.h"
 #include "settings/ui/TSchemeOptDlg.h"
 #include "views/calculation_commands.h"
@@ -288,6 +292,26 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               return nullptr;
                           }
                           return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
+                      });
+
+    // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
+    registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Session& session = r.session;
+                          TSecReactDlg::Services services;
+                          services.listCount = [&session] {
+                              const auto& list = session.calculation.secondaryReactions.curves;
+                              return list ? list->GetCount() : 0;
+                          };
+                          services.rebuildDistributions = [&session] {
+                              DestroyBaseSR(session, false);
+                              CreateBaseSR(session, false);
+                          };
+                          services.clearList = [&session] {
+                              if (const auto& list = session.calculation.secondaryReactions.curves)
+                                  list->Reset(CurrentSecondaryReactionInputs());
+                          };
+                          return new TSecReactDlg(r.parent, session.options, std::move(services));
                       });
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).

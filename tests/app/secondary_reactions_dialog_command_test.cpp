@@ -1,0 +1,74 @@
+// The secondary-reactions dialog in the started program: its menu item opens it on the session's options,
+// OK stores into them, and its analysis button runs the main window's fragments-out-of-a-target plot
+// with the dialog out of the way.
+#include "app/DialogRegistry.h"
+#include "app/MainMenu.h"
+#include "app/TFrame.h"
+#include "app/TMainWindow.h"
+#include "app/app_fixture.h"
+#include "dialogs/secondary/ui/TSecReactDlg.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_test_support.h"
+#include "session/Session.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+constexpr int kMenuSecondaryReactions = 22903;
+constexpr int kChooseNucleusDialog = 1020;
+
+} // namespace
+
+TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsTheTargetPlot)
+{
+    StartedProgram p;
+    Options& options = p.session().options;
+    options.option.Mechanism_Reaction = 0;
+    options.values.SecReactions_frag_NdeltaTop = 8;
+    DialogRegistry& dialogs = p.window()->dialogRegistry();
+
+    ASSERT_NE(p.menu().action(kMenuSecondaryReactions), nullptr);
+    p.menu().action(kMenuSecondaryReactions)->trigger();
+    EXPECT_TRUE(p.messages().empty());   // no "not available" box
+    ASSERT_TRUE(dialogs.IsOpen(TSecReactDlg::kResource));
+    auto* dialog = dynamic_cast<TSecReactDlg*>(dialogs.OpenDialog(TSecReactDlg::kResource));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Secondary reactions in target");
+    EXPECT_EQ(CellText(dialog, TSecReactDlg::kNdeltaTop), "8");
+
+    // The fragment question of the plot stands for the command having run; the dialog is hidden meanwhile.
+    int asked = 0;
+    bool dialogHidden = false;
+    dialogs.Register(kChooseNucleusDialog, "TCNSDlg", DialogRegistry::Mode::Modal,
+                     [&](const DialogRequest& r) -> Dialog* {
+                         ++asked;
+                         dialogHidden = !dialog->isVisible();
+                         return new Dialog(r.parent, kChooseNucleusDialog);
+                     });
+    WhenModalShows([](QWidget* modal) { static_cast<Dialog*>(modal)->reject(); });
+    QTest::mouseClick(dialog->control(TSecReactDlg::kAnalysisPlots), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialogHidden);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // A new point count and OK: stored in the session's options, and the session's distributions follow.
+    dialog->control<QComboBox>(TSecReactDlg::kPoints)->setCurrentIndex(2);   // 64
+    QTest::mouseClick(dialog->control(IDOK), Qt::LeftButton);
+    EXPECT_EQ(options.values.SecReactions_NPsecondary_reactions, 64);
+    const auto& profiles = p.session().calculation.secondaryReactions.profiles;
+    ASSERT_FALSE(profiles[0].empty());
+    EXPECT_EQ(profiles[0][0].GetNumberOfBins(), 32);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialogs.IsOpen(TSecReactDlg::kResource));
+}
