@@ -1,8 +1,11 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "nucdata/Cproj.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
@@ -28,6 +31,7 @@
 #include "settings/ui/TNewVersionDlg.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
+#include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "settings/ui/TOptDlg.h"
@@ -310,6 +314,21 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           services.clearList = [&session] {
                               if (const auto& list = session.calculation.secondaryReactions.curves)
                                   list->Reset(CurrentSecondaryReactionInputs());
+                          };
+                          // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
+                          // current fragment; without a beam or a target block there is nothing to follow.
+                          services.calculateDownToZ1 = [&session] {
+                              LineSetup& setup = session.lineSetup;
+                              SelectedFragment(setup).SetNucleusFullyStripped(1, 0, 1);
+                              if (!setup.projectile || !setup.line || !setup.line->TargetBlock())
+                                  return;
+                              const int Z = setup.projectile->GetZ(), N = setup.projectile->GetN();
+                              const Celement upper(Z + 1, N + 2, Z + 1, 0);
+                              const Celement lower(1, 0, 1, 0);
+                              int listSize = 0;
+                              SecondaryReactionProduction(session.calculation.secondaryReactions.curves.get(), true,
+                                                          setup.line->TargetBlock()->Material(), kSecondaryArea,
+                                                          &listSize, &upper, &lower);
                           };
                           return new TSecReactDlg(r.parent, session.options, std::move(services));
                       });

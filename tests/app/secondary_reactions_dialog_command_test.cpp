@@ -10,7 +10,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_test_support.h"
+#include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "views/calculation_commands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +63,16 @@ TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsThe
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogHidden);
     EXPECT_TRUE(dialog->isVisible());
+
+    // "Calculate down to Z=1" leaves 1H the current fragment, also when the user stops the run at once.
+    p.f.hooks.escapeAtPoll = 1;
+    QTest::mouseClick(dialog->control(TSecReactDlg::kCalculateDownToZ1), Qt::LeftButton);
+    EXPECT_GE(p.f.hooks.escapePolls, 1);   // the run started
+    const Creglage& fragment = SelectedFragment(p.session().lineSetup);
+    EXPECT_EQ(fragment.GetZ(), 1);
+    EXPECT_EQ(fragment.GetN(), 0);
+    EXPECT_EQ(fragment.GetChargeState(0), 1);
+    p.f.hooks.escapeAtPoll = 0;
 
     // A new point count and OK: stored in the session's options, and the session's distributions follow.
     dialog->control<QComboBox>(TSecReactDlg::kPoints)->setCurrentIndex(2);   // 64

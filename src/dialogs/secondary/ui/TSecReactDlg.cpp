@@ -160,7 +160,8 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
     table.on(kHelp, [] { Hooks().openDocument(ProgramWebAddresses().documentationBase + "7_5/zefo++_7_5.pdf#page=18"); });
     table.on(kAnalysisPlots, this, &TSecReactDlg::CmAnalysisPlots);
     table.on(kClearMemory, this, &TSecReactDlg::CmClearMemory);
-    for (const int id : {kCalculateDownToZ1, kSaveReducedCS, kReducedCSPlots, kCoefficientPlots})
+    table.on(kCalculateDownToZ1, this, &TSecReactDlg::CmCalculateDownToZ1);
+    for (const int id : {kSaveReducedCS, kReducedCSPlots, kCoefficientPlots})
         table.on(id, [this, id] { NotAvailable(id); });
     for (const FilterCell& cell : kFilterCells)
         table.onNotify(cell.id, EN_CHANGE, this, &TSecReactDlg::CellChanged);
@@ -316,6 +317,16 @@ void TSecReactDlg::CmClearMemory()
     if (m_services.clearList)
         m_services.clearList();
     SendToMainWindow(kCmLayoutSetupPanel);
+    EnableControls();
+}
+
+void TSecReactDlg::CmCalculateDownToZ1()
+{
+    if (!m_services.calculateDownToZ1) {
+        NotAvailable(kCalculateDownToZ1);
+        return;
+    }
+    m_services.calculateDownToZ1();
     EnableControls();
 }
 

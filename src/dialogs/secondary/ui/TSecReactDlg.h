@@ -7,7 +7,7 @@
 //   when the dialog is made, the "fiss_" set otherwise (the set does not follow a later change).
 // Apply (10520) and OK store the rest; Cancel keeps what an earlier Apply stored. A negative filter size is
 // not stored and is reported after the others are. 7857 runs the main window's fragments-out-of-a-target
-// plot with the dialog hidden; 10521 empties the secondary-reaction list.
+// plot with the dialog hidden; 10522 fills the secondary-reaction list down to Z = 1, 10521 empties it.
 #include "platform/ui/Dialog.h"
 #include "reactions/secondary/SR_filter.h"
 
@@ -49,6 +49,9 @@ public:
         std::function<void()> rebuildDistributions;
         // Empties the list and takes the current settings as its reference.
         std::function<void()> clearList;
+        // Makes 1H the current fragment and fills the list from above the projectile down to 1H in the
+        // target (none: not in this build).
+        std::function<void()> calculateDownToZ1;
     };
 
     TSecReactDlg(QWidget* parent, Options& options, Services services = {});
@@ -67,6 +70,7 @@ private:
     void CmApply();
     void CmAnalysisPlots();
     void CmClearMemory();
+    void CmCalculateDownToZ1();
     void NotAvailable(int control);
     SR_filter editedFilter() const;
 

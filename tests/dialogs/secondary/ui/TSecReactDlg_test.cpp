@@ -196,10 +196,19 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     EXPECT_EQ(CellText(&dialog, TSecReactDlg::kCount), "0");
     for (const int id : listButtons)
         EXPECT_FALSE(dialog.control(id)->isEnabled()) << id;
-    // The work of "Calculate down to Z=1" is not in this build: it says so.
+    // Without the calculation "Calculate down to Z=1" says it is not there; with it, the count follows.
     click(dialog, TSecReactDlg::kCalculateDownToZ1);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_NE(hooks.messages[0].text.find("not available"), std::string::npos);
+    TSecReactDlg::Services withCalculation = services();
+    withCalculation.calculateDownToZ1 = [this] { listCount = 210; };
+    TSecReactDlg filling(nullptr, options, withCalculation);
+    filling.show();
+    click(filling, TSecReactDlg::kCalculateDownToZ1);
+    EXPECT_EQ(CellText(&filling, TSecReactDlg::kCount), "210");
+    EXPECT_TRUE(filling.control(TSecReactDlg::kSaveReducedCS)->isEnabled());
+    EXPECT_EQ(hooks.messages.size(), 1u);
+    filling.reject();
     click(dialog, TSecReactDlg::kHelp);
     ASSERT_EQ(hooks.openedDocuments.size(), 1u);
     EXPECT_TRUE(hooks.openedDocuments[0].ends_with("7_5/zefo++_7_5.pdf#page=18"));
