@@ -3,9 +3,13 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "nucdata/Cproj.h"
+#include "reactions/epax/EPAX.h"
+#include "transport/CalculationState.h"
+#include "transport/fragment_values.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
@@ -44,6 +48,8 @@
 #include <memory>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zefo {
 
@@ -86,6 +92,35 @@ Record* scanRecord(const DialogRequest& r, const char* dialog)
         return *record;
     MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
     return nullptr;
+}
+
+// The ".cs2" text of the secondary-reaction list: the calculated cross sections (the user cross-section
+// file set aside meanwhile) times each nucleus's coefficient at the target thickness.
+std::string ReducedCrossSectionText(Session& session)
+{
+    const Base_SR* list = session.calculation.secondaryReactions.curves.get();
+    if (!list)
+        return {};
+    Options& options = session.options;
+    const int mechanism = options.option.Mechanism_Reaction;
+    ReducedCrossSectionSources sources;
+    EPAX& model = GlobalCrossSectionModel();
+    sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
+    if (mechanism >= 4 && mechanism <= 6)
+        sources.abrasionFissionSum = [](const Celement& n) { return AbrasionFissionCrossSection(n); };
+    Base_SR& store = *session.calculation.secondaryReactions.curves;
+    sources.factor = [&store](int index) { return store.FactorAt(index); };
+    const int fitFile = std::exchange(options.option.Display_CrossSection_FitFile, 0);
+    const std::vector<double> values = ReducedCrossSections(kReducedCrossSection, *list, sources);
+    options.option.Display_CrossSection_FitFile = fitFile;
+
+    const LineSetup& setup = session.lineSetup;
+    const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
+    const std::string reaction = (setup.projectile ? setup.projectile->LabelWithEnergy(1) : std::string()) + " + " +
+                                 (target ? target->Material().FormulaText(2) : std::string()) + " -> " +
+                                 SelectedFragment(session.lineSetup).Name(0);
+    return ReducedCrossSectionFileText(reaction, options.values.SecReactions_NPsecondary_reactions, mechanism, *list,
+                                       values);
 }
 
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
@@ -330,6 +365,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                                           setup.line->TargetBlock()->Material(), kSecondaryArea,
                                                           &listSize, &upper, &lower);
                           };
+                          services.reducedCrossSectionText = [&session] { return ReducedCrossSectionText(session); };
+                          services.crossSectionFolder = session.options.paths.folderCrossSections;
                           return new TSecReactDlg(r.parent, session.options, std::move(services));
                       });
 

@@ -16,9 +16,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -73,6 +80,36 @@ TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsThe
     EXPECT_EQ(fragment.GetN(), 0);
     EXPECT_EQ(fragment.GetChargeState(0), 1);
     p.f.hooks.escapeAtPoll = 0;
+
+    // Run to its end it fills the list, and the saved ".cs2" file holds a row per nucleus with a cross section.
+    QTest::mouseClick(dialog->control(TSecReactDlg::kCalculateDownToZ1), Qt::LeftButton);
+    const int count = std::stoi(CellText(dialog, TSecReactDlg::kCount));
+    EXPECT_GT(count, 100);
+    ASSERT_TRUE(dialog->control(TSecReactDlg::kSaveReducedCS)->isEnabled());
+    const std::filesystem::path saved = p.f.documents / "reduced.cs2";
+    WhenModalShows([&saved](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(saved.string()));
+        static_cast<QDialog*>(files)->accept();
+    });
+    QTest::mouseClick(dialog->control(TSecReactDlg::kSaveReducedCS), Qt::LeftButton);
+    std::ifstream file(saved);
+    ASSERT_TRUE(file.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "! Reduced cross sections = Calculated CS with SecondaryReactions");
+    EXPECT_TRUE(lines[1].starts_with("! 48Ca (140")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("1H   (NPsec=16)")) << lines[1];
+    EXPECT_EQ(lines[2], "! primary reaction \"Projectile Fragmentation\"");
+    EXPECT_EQ(lines[3], "! Total number of SR coefficients = " + std::to_string(count));
+    int Z = 0, N = 0;
+    double mb = 0.0;
+    ASSERT_EQ(std::sscanf(lines[5].c_str(), "%d\t%d\t%lf", &Z, &N, &mb), 3) << lines[5];
+    EXPECT_GT(mb, 0.0);
+    EXPECT_LE(lines.size(), 5u + count);
 
     // A new point count and OK: stored in the session's options, and the session's distributions follow.
     dialog->control<QComboBox>(TSecReactDlg::kPoints)->setCurrentIndex(2);   // 64

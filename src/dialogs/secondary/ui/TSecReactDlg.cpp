@@ -3,7 +3,9 @@
 #include "base/number_text.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "platform/AtomicFile.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "views/main_window_commands.h"
@@ -161,7 +163,8 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
     table.on(kAnalysisPlots, this, &TSecReactDlg::CmAnalysisPlots);
     table.on(kClearMemory, this, &TSecReactDlg::CmClearMemory);
     table.on(kCalculateDownToZ1, this, &TSecReactDlg::CmCalculateDownToZ1);
-    for (const int id : {kSaveReducedCS, kReducedCSPlots, kCoefficientPlots})
+    table.on(kSaveReducedCS, this, &TSecReactDlg::CmSaveReducedCS);
+    for (const int id : {kReducedCSPlots, kCoefficientPlots})
         table.on(id, [this, id] { NotAvailable(id); });
     for (const FilterCell& cell : kFilterCells)
         table.onNotify(cell.id, EN_CHANGE, this, &TSecReactDlg::CellChanged);
@@ -328,6 +331,26 @@ void TSecReactDlg::CmCalculateDownToZ1()
     }
     m_services.calculateDownToZ1();
     EnableControls();
+}
+
+void TSecReactDlg::CmSaveReducedCS()
+{
+    if (!m_services.reducedCrossSectionText) {
+        NotAvailable(kSaveReducedCS);
+        return;
+    }
+    if (m_files.filter.empty()) {
+        m_files.filter = "Reduced CS files (*.cs2)|*.cs2";
+        m_files.defaultExt = "cs2";
+        m_files.initialDir = m_services.crossSectionFolder;
+    }
+    const std::optional<ChosenFile> chosen = SaveFileDialog(this, "Save Reduced CS", m_files);
+    if (!chosen)
+        return;
+    SplitFileNameAndFolder(m_files.initialDir, chosen->path, m_files);
+    // Written whole or not at all: a failed save leaves an earlier file as it was.
+    if (!WriteFileAtomically(chosen->path, m_services.reducedCrossSectionText()))
+        MessageBox(chosen->path, "error: open file", MB_ICONSTOP);
 }
 
 void TSecReactDlg::NotAvailable(int control)

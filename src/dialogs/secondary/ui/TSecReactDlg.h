@@ -7,11 +7,14 @@
 //   when the dialog is made, the "fiss_" set otherwise (the set does not follow a later change).
 // Apply (10520) and OK store the rest; Cancel keeps what an earlier Apply stored. A negative filter size is
 // not stored and is reported after the others are. 7857 runs the main window's fragments-out-of-a-target
-// plot with the dialog hidden; 10522 fills the secondary-reaction list down to Z = 1, 10521 empties it.
+// plot with the dialog hidden; 10522 fills the secondary-reaction list down to Z = 1, 10521 empties it,
+// 7882 saves the list's reduced cross sections as a ".cs2" cross-section file.
+#include "base/file_support.h"
 #include "platform/ui/Dialog.h"
 #include "reactions/secondary/SR_filter.h"
 
 #include <functional>
+#include <string>
 
 namespace zefo {
 
@@ -52,6 +55,10 @@ public:
         // Makes 1H the current fragment and fills the list from above the projectile down to 1H in the
         // target (none: not in this build).
         std::function<void()> calculateDownToZ1;
+        // The ".cs2" text of the list's reduced cross sections (none: not in this build).
+        std::function<std::string()> reducedCrossSectionText;
+        // Where the save dialog opens: the user's cross-section folder.
+        std::string crossSectionFolder;
     };
 
     TSecReactDlg(QWidget* parent, Options& options, Services services = {});
@@ -71,6 +78,7 @@ private:
     void CmAnalysisPlots();
     void CmClearMemory();
     void CmCalculateDownToZ1();
+    void CmSaveReducedCS();
     void NotAvailable(int control);
     SR_filter editedFilter() const;
 
@@ -80,6 +88,7 @@ private:
     int m_keptModel;
     bool m_changed = false;
     bool m_ready = false;
+    FileDialogData m_files;   // of the ".cs2" save dialog; keeps the last name chosen
 };
 
 } // namespace zefo

@@ -12,12 +12,16 @@
 #include "support/screenshot.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,6 +217,48 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     ASSERT_EQ(hooks.openedDocuments.size(), 1u);
     EXPECT_TRUE(hooks.openedDocuments[0].ends_with("7_5/zefo++_7_5.pdf#page=18"));
     dialog.reject();
+}
+
+TEST_F(SecReactDialogTest, SaveReducedCSWritesTheChosenFileAndCancelWritesNothing)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zefo_sec_react_save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    listCount = 2;
+    TSecReactDlg::Services s = services();
+    int texts = 0;
+    s.reducedCrossSectionText = [&texts] {
+        ++texts;
+        return std::string("! Reduced cross sections\n20\t28\t1.0000e+00\n");
+    };
+    s.crossSectionFolder = folder.string();
+    TSecReactDlg dialog(nullptr, options, s);
+    dialog.show();
+
+    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    click(dialog, TSecReactDlg::kSaveReducedCS);
+    EXPECT_EQ(texts, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    std::string filter, opensIn;
+    test::WhenModalShows([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        filter = files->nameFilters().join(";").toStdString();
+        opensIn = files->directory().absolutePath().toStdString();
+        files->selectFile("reduced");
+        static_cast<QDialog*>(files)->accept();
+    });
+    click(dialog, TSecReactDlg::kSaveReducedCS);
+    EXPECT_EQ(filter, "Reduced CS files (*.cs2)");
+    EXPECT_EQ(std::filesystem::canonical(opensIn), std::filesystem::canonical(folder));
+    std::ifstream written(folder / "reduced.cs2");
+    ASSERT_TRUE(written.good());
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "! Reduced cross sections\n20\t28\t1.0000e+00\n");
+    EXPECT_TRUE(hooks.messages.empty());
+    dialog.reject();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SecReactDialogTest, WindowIsLaidOutAndDrawnInItsColours)
