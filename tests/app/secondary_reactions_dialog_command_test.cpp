@@ -1,6 +1,7 @@
 // The secondary-reactions dialog in the started program: its menu item opens it on the session's options,
-// OK stores into them, and its analysis button runs the main window's fragments-out-of-a-target plot
-// with the dialog out of the way.
+// its analysis button runs the main window's fragments-out-of-a-target plot with the dialog out of the way,
+// it fills the session's list down to Z = 1, saves its reduced cross sections and clears it, and OK stores
+// into the options.
 #include "app/DialogRegistry.h"
 #include "app/MainMenu.h"
 #include "app/TFrame.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_test_support.h"
 #include "nucdata/Creglage.h"
+#include "reactions/secondary/Base_SR.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
 #include "views/calculation_commands.h"
 
@@ -110,6 +113,12 @@ TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsThe
     ASSERT_EQ(std::sscanf(lines[5].c_str(), "%d\t%d\t%lf", &Z, &N, &mb), 3) << lines[5];
     EXPECT_GT(mb, 0.0);
     EXPECT_LE(lines.size(), 5u + count);
+
+    // "Clear SR memory" empties the session's list.
+    QTest::mouseClick(dialog->control(TSecReactDlg::kClearMemory), Qt::LeftButton);
+    EXPECT_EQ(p.session().calculation.secondaryReactions.curves->GetCount(), 0);
+    EXPECT_EQ(CellText(dialog, TSecReactDlg::kCount), "0");
+    EXPECT_FALSE(dialog->control(TSecReactDlg::kSaveReducedCS)->isEnabled());
 
     // A new point count and OK: stored in the session's options, and the session's distributions follow.
     dialog->control<QComboBox>(TSecReactDlg::kPoints)->setCurrentIndex(2);   // 64
