@@ -1,7 +1,15 @@
 #include "app/DialogRegistry.h"
 
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "dialogs/secondary/reduced_cross_sections.h"
+#include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "nucdata/Cproj.h"
+#include "reactions/epax/EPAX.h"
+#include "transport/CalculationState.h"
+#include "transport/fragment_values.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
@@ -25,7 +33,11 @@
 #include "selection/ui/TOptTargetDlg.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
+#include "reactions/secondary/Base_SR.h"
+#include "reactions/secondary/SecondaryReactionStores.h"
+#include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "settings/ui/TOptDlg.h"
 #include "settings/ui/TSchemeOptDlg.h"
 #include "views/calculation_commands.h"
@@ -36,6 +48,8 @@
 #include <memory>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zefo {
 
@@ -78,6 +92,35 @@ Record* scanRecord(const DialogRequest& r, const char* dialog)
         return *record;
     MessageBox("Error!", std::string(dialog) + " was opened without the settings of its scan.", MB_ICONSTOP);
     return nullptr;
+}
+
+// The ".cs2" text of the secondary-reaction list: the calculated cross sections (the user cross-section
+// file set aside meanwhile) times each nucleus's coefficient at the target thickness.
+std::string ReducedCrossSectionText(Session& session)
+{
+    const Base_SR* list = session.calculation.secondaryReactions.curves.get();
+    if (!list)
+        return {};
+    Options& options = session.options;
+    const int mechanism = options.option.Mechanism_Reaction;
+    ReducedCrossSectionSources sources;
+    EPAX& model = GlobalCrossSectionModel();
+    sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
+    if (mechanism >= 4 && mechanism <= 6)
+        sources.abrasionFissionSum = [](const Celement& n) { return AbrasionFissionCrossSection(n); };
+    Base_SR& store = *session.calculation.secondaryReactions.curves;
+    sources.factor = [&store](int index) { return store.FactorAt(index); };
+    const int fitFile = std::exchange(options.option.Display_CrossSection_FitFile, 0);
+    const std::vector<double> values = ReducedCrossSections(kReducedCrossSection, *list, sources);
+    options.option.Display_CrossSection_FitFile = fitFile;
+
+    const LineSetup& setup = session.lineSetup;
+    const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
+    const std::string reaction = (setup.projectile ? setup.projectile->LabelWithEnergy(1) : std::string()) + " + " +
+                                 (target ? target->Material().FormulaText(2) : std::string()) + " -> " +
+                                 SelectedFragment(session.lineSetup).Name(0);
+    return ReducedCrossSectionFileText(reaction, options.values.SecReactions_NPsecondary_reactions, mechanism, *list,
+                                       values);
 }
 
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
@@ -288,6 +331,43 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               return nullptr;
                           }
                           return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
+                      });
+
+    // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
+    registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Session& session = r.session;
+                          TSecReactDlg::Services services;
+                          services.listCount = [&session] {
+                              const auto& list = session.calculation.secondaryReactions.curves;
+                              return list ? list->GetCount() : 0;
+                          };
+                          services.rebuildDistributions = [&session] {
+                              DestroyBaseSR(session, false);
+                              CreateBaseSR(session, false);
+                          };
+                          services.clearList = [&session] {
+                              if (const auto& list = session.calculation.secondaryReactions.curves)
+                                  list->Reset(CurrentSecondaryReactionInputs());
+                          };
+                          // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
+                          // current fragment; without a beam or a target block there is nothing to follow.
+                          services.calculateDownToZ1 = [&session] {
+                              LineSetup& setup = session.lineSetup;
+                              SelectedFragment(setup).SetNucleusFullyStripped(1, 0, 1);
+                              if (!setup.projectile || !setup.line || !setup.line->TargetBlock())
+                                  return;
+                              const int Z = setup.projectile->GetZ(), N = setup.projectile->GetN();
+                              const Celement upper(Z + 1, N + 2, Z + 1, 0);
+                              const Celement lower(1, 0, 1, 0);
+                              int listSize = 0;
+                              SecondaryReactionProduction(session.calculation.secondaryReactions.curves.get(), true,
+                                                          setup.line->TargetBlock()->Material(), kSecondaryArea,
+                                                          &listSize, &upper, &lower);
+                          };
+                          services.reducedCrossSectionText = [&session] { return ReducedCrossSectionText(session); };
+                          services.crossSectionFolder = session.options.paths.folderCrossSections;
+                          return new TSecReactDlg(r.parent, session.options, std::move(services));
                       });
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
