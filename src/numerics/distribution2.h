@@ -206,6 +206,9 @@ private:
     void resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge, bool add);
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
     void halfMaxCrossings(double& left, double& right, int& peak);
+    // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
+    // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
+    double mapAreasWithFlatRuns(const double* u, int mode, const double* target, ChangeOfVariableWorkspace& work);
 
     std::vector<double> m_grid;
     // Spare values for resampling in place (contents meaningless between calls; not copied).
