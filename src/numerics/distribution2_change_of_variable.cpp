@@ -127,8 +127,9 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
         distribution2 whole(inverse.Low(), inverse.High(), m_n);
         for (int j = 0; j <= m_n; ++j) {
             const double v = whole.GetGridX(j);
+            // |dx/du|: a falling u was turned around, so x falls here while u rises.
             whole.SetBinNonNegative(j, SplineValue(inverse.SplineValue(v, 0, false), 0, false) *
-                                           inverse.SplineValue(v, 1, false));
+                                           std::fabs(inverse.SplineValue(v, 1, false)));
         }
         fraction = whole.FractionBetween(0.0, whole.High(), false, false);
     }

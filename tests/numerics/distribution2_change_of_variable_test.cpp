@@ -76,6 +76,11 @@ TEST(ChangeOfVariable, ModeZeroCutsTheNegativePart)
     EXPECT_NEAR(d.GetXMax(), 5.0, 1e-12);
     EXPECT_NEAR(d.GetBin(0), 1.0, 1e-3);
 
+    // The same with u falling: the share kept does not depend on the way u runs.
+    distribution2 mirrored = GaussianDensity(-5, 5, 64, 0, 1.5);
+    std::vector<double> minus = Mapped(mirrored, [](double x) { return -x; });
+    EXPECT_NEAR(mirrored.ChangeVariable(minus.data(), 0, nullptr, false), 0.5, 1e-3);
+
     // Mode 1 keeps the whole range.
     distribution2 whole = GaussianDensity(-5, 5, 64, 0, 1.5);
     std::vector<double> same = Mapped(whole, [](double x) { return x; });
