@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -221,11 +222,15 @@ int distribution2::ChangeVariableNonMonotonic(double* u, bool keepNegative)
     // grid, whose densities add up (both branches of the mapping contribute to the same u). The area is kept
     // because every mapped interval covers exactly the sorted intervals between its ends.
     std::vector<double> density(static_cast<std::size_t>(m_n), 0.0);
+    // An interval over which u stays put has no width in u: its area goes, whole, to the bin of its u.
+    std::vector<std::pair<double, double>> flat;   // u, area
     for (int i = 0; i < m_n; ++i) {
         const int a = position[static_cast<std::size_t>(i)], b = position[static_cast<std::size_t>(i) + 1];
-        double width = std::fabs(u[a] - u[b]);
-        if (width == 0.0)
-            width = 1.0;
+        const double width = std::fabs(u[a] - u[b]);
+        if (width == 0.0) {
+            flat.emplace_back(u[a], IntervalIntegral(i));
+            continue;
+        }
         const double e = IntervalIntegral(i) / width;
         for (int k = std::min(a, b); k < std::max(a, b); ++k)
             density[static_cast<std::size_t>(k)] += e;
@@ -258,6 +263,16 @@ int distribution2::ChangeVariableNonMonotonic(double* u, bool keepNegative)
     if (first < 0.0 && !keepNegative)
         first = 0.0;
     Rebin(first, u[m_n], 2, false, false, false);
+    for (const auto& [v, area] : flat) {
+        const double x0 = GetGridX(0), xn = GetGridX(m_n);
+        const double t = (v - x0) / (xn - x0) * m_n;   // the new grid is even
+        if (area <= 0.0 || !(t > -0.5 && t < m_n + 0.5))
+            continue;
+        const int j = static_cast<int>(std::lround(t));
+        const double from = j == 0 ? x0 : 0.5 * (GetGridX(j - 1) + GetGridX(j));
+        const double to = j == m_n ? xn : 0.5 * (GetGridX(j) + GetGridX(j + 1));
+        SetBin(j, GetBin(j) + area / std::fabs(to - from));
+    }
     ResetStatistics();
     SyncRange();
     return 0;

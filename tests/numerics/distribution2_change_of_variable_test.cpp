@@ -139,6 +139,22 @@ TEST(ChangeOfVariable, MappingThatRisesAndFalls)
     std::vector<double> w = Mapped(again, [](double x) { return x * x; });
     EXPECT_EQ(again.ChangeVariable(w.data(), 1, nullptr, false), 1.0);
 
+    // A flat part where both branches meet (u = 1/4 for |x| < 1/2): its area (1 of 4) lands in the bin of
+    // u = 1/4 instead of being lost.
+    distribution2 flat(-2, 2, 40);
+    for (int i = 0; i <= 40; ++i)
+        flat.SetBin(i, 1.0);
+    std::vector<double> f = Mapped(flat, [](double x) { return std::fabs(x) < 0.5 ? 0.25 : x * x; });
+    EXPECT_EQ(flat.ChangeVariable(f.data(), 1, nullptr, false), 1.0);
+    EXPECT_NEAR(flat.Integral(), 4.0, 0.02);
+    const double step = std::fabs(flat.GetGridX(1) - flat.GetGridX(0));
+    int at = 0;
+    for (int j = 0; j <= 40; ++j) {
+        if (std::fabs(flat.GetGridX(j) - 0.25) < std::fabs(flat.GetGridX(at) - 0.25))
+            at = j;
+    }
+    EXPECT_GE(flat.GetBin(at) * step, 1.0);
+
     // A monotonic u is left alone and its direction returned.
     distribution2 monotonic(0, 1, 4);
     std::vector<double> falling = {5, 4, 3, 2, 1};
