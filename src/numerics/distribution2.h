@@ -154,7 +154,9 @@ public:
     // Change of variable u = g(x), given as u(i) at every grid point (n + 1 values, the caller's): the
     // distribution becomes the density in u. mode 0: the result starts at u >= 0; 1: the whole mapped range;
     // 2: the grid of target (n + 1 values; null as 1). direct evaluates by interpolation instead of the
-    // spline. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
+    // spline. Where u stays at one value over a run of points, the run's area goes into the bin of that
+    // value and every interval moves its area whole (the total is kept); a u without such a run takes the
+    // spline route. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
     // otherwise the share of the density at u >= 0 when mode 0 cut a negative part, else 1.
     double ChangeVariable(double* u, int mode, const double* target, bool direct);
     // The same with the caller's buffers (numerics/change_of_variable_workspace.h).
