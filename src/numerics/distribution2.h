@@ -154,7 +154,9 @@ public:
     // Change of variable u = g(x), given as u(i) at every grid point (n + 1 values, the caller's): the
     // distribution becomes the density in u. mode 0: the result starts at u >= 0; 1: the whole mapped range;
     // 2: the grid of target (n + 1 values; null as 1). direct evaluates by interpolation instead of the
-    // spline. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
+    // spline. Where u stays at one value over a run of points, the run's area goes into the bin of that
+    // value and every interval moves its area whole (the total is kept); a u without such a run takes the
+    // spline route. Returns 0 for a zero integral (nothing changes), 1 after a mapping that rises and falls,
     // otherwise the share of the density at u >= 0 when mode 0 cut a negative part, else 1.
     double ChangeVariable(double* u, int mode, const double* target, bool direct);
     // The same with the caller's buffers (numerics/change_of_variable_workspace.h).
@@ -206,6 +208,9 @@ private:
     void resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge, bool add);
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
     void halfMaxCrossings(double& left, double& right, int& peak);
+    // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
+    // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
+    double mapAreasWithFlatRuns(const double* u, int mode, const double* target, ChangeOfVariableWorkspace& work);
 
     std::vector<double> m_grid;
     // Spare values for resampling in place (contents meaningless between calls; not copied).

@@ -76,6 +76,11 @@ TEST(ChangeOfVariable, ModeZeroCutsTheNegativePart)
     EXPECT_NEAR(d.GetXMax(), 5.0, 1e-12);
     EXPECT_NEAR(d.GetBin(0), 1.0, 1e-3);
 
+    // The same with u falling: the share kept does not depend on the way u runs.
+    distribution2 mirrored = GaussianDensity(-5, 5, 64, 0, 1.5);
+    std::vector<double> minus = Mapped(mirrored, [](double x) { return -x; });
+    EXPECT_NEAR(mirrored.ChangeVariable(minus.data(), 0, nullptr, false), 0.5, 1e-3);
+
     // Mode 1 keeps the whole range.
     distribution2 whole = GaussianDensity(-5, 5, 64, 0, 1.5);
     std::vector<double> same = Mapped(whole, [](double x) { return x; });
@@ -134,6 +139,22 @@ TEST(ChangeOfVariable, MappingThatRisesAndFalls)
     std::vector<double> w = Mapped(again, [](double x) { return x * x; });
     EXPECT_EQ(again.ChangeVariable(w.data(), 1, nullptr, false), 1.0);
 
+    // A flat part where both branches meet (u = 1/4 for |x| < 1/2): its area (1 of 4) lands in the bin of
+    // u = 1/4 instead of being lost.
+    distribution2 flat(-2, 2, 40);
+    for (int i = 0; i <= 40; ++i)
+        flat.SetBin(i, 1.0);
+    std::vector<double> f = Mapped(flat, [](double x) { return std::fabs(x) < 0.5 ? 0.25 : x * x; });
+    EXPECT_EQ(flat.ChangeVariable(f.data(), 1, nullptr, false), 1.0);
+    EXPECT_NEAR(flat.Integral(), 4.0, 0.02);
+    const double step = std::fabs(flat.GetGridX(1) - flat.GetGridX(0));
+    int at = 0;
+    for (int j = 0; j <= 40; ++j) {
+        if (std::fabs(flat.GetGridX(j) - 0.25) < std::fabs(flat.GetGridX(at) - 0.25))
+            at = j;
+    }
+    EXPECT_GE(flat.GetBin(at) * step, 1.0);
+
     // A monotonic u is left alone and its direction returned.
     distribution2 monotonic(0, 1, 4);
     std::vector<double> falling = {5, 4, 3, 2, 1};
@@ -148,4 +169,117 @@ TEST(ChangeOfVariable, ZeroIntegralChangesNothing)
     EXPECT_EQ(empty.ChangeVariable(u.data(), 1, nullptr, false), 0.0);
     EXPECT_EQ(empty.GetXMax(), 4.0);
     EXPECT_EQ(ValuesOf(empty), std::vector<double>(5, 0.0));
+}
+
+// A u that stays at one value over a run of points (fragments made behind the beam's range all leave at
+// 0 MeV/u) holds the run's probability at that single value: it lands in the bin of that value, with no bin
+// higher than the weight over one bin width, and the total is kept.
+TEST(ChangeOfVariable, FlatRunsBecomeOneBinOfTheirWeight)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        double (*u)(double);   // over x in [0, 10]
+        double flat;           // the value u keeps over its flat run
+        double flatFrom, flatTo;
+    };
+    const Case cases[] = {
+        {"flat at the start", 1, [](double x) { return x < 3 ? 2.0 : 2.0 + 2 * (x - 3); }, 2, 0, 3},
+        {"flat in the middle", 1, [](double x) { return x < 4 ? x : x < 6.5 ? 4.0 : x - 2.5; }, 4, 4, 6.5},
+        {"flat at the end", 1, [](double x) { return std::min(x, 7.0); }, 7, 7, 10},
+        {"falling onto 0", 0, [](double x) { return std::max(7 - x, 0.0); }, 0, 7, 10},
+        {"falling, flat at the start", 1, [](double x) { return x < 2 ? 9.0 : 9.0 - 0.5 * (x - 2); }, 9, 0, 2},
+        {"falling, flat in the middle", 1, [](double x) { return x < 5 ? 10 - x : x < 7.5 ? 5.0 : 12.5 - x; }, 5, 5,
+         7.5},
+        {"whole range flat", 1, [](double) { return 3.0; }, 3, 0, 10},
+        {"whole range flat at 0, cut at 0", 0, [](double) { return 0.0; }, 0, 0, 10},
+    };
+    const int n = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        distribution2 d = GaussianDensity(0, 10, n, 6, 2.5);
+        const double total = d.Integral();
+        double flatWeight = 0.0;   // the run's ends are grid points
+        for (int i = 0; i < n; ++i) {
+            if (d.GetGridX(i) >= c.flatFrom - 1e-12 && d.GetGridX(i + 1) <= c.flatTo + 1e-12)
+                flatWeight += d.IntervalIntegral(i);
+        }
+        // The mean of u under the density, from the trapezoids of the source grid.
+        double meanU = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double a = d.GetGridX(i), b = d.GetGridX(i + 1);
+            meanU += 0.5 * (b - a) * (d.GetBin(i) * c.u(a) + d.GetBin(i + 1) * c.u(b));
+        }
+        meanU /= total;
+        std::vector<double> u = Mapped(d, c.u);
+        const std::vector<double> callers = u;
+
+        EXPECT_EQ(d.ChangeVariable(u.data(), c.mode, nullptr, false), 1.0);
+        EXPECT_EQ(u, callers);
+        EXPECT_NEAR(d.Integral(), total, 1e-9 * total);
+        const double binWidth = std::fabs(d.GetGridX(1) - d.GetGridX(0));
+        ASSERT_GT(binWidth, 0.0);
+        EXPECT_LE(d.Low(), c.flat);
+        EXPECT_GE(d.High(), c.flat);
+        int nearest = 0;
+        for (int j = 0; j <= n; ++j) {
+            EXPECT_TRUE(std::isfinite(d.GetBin(j))) << j;
+            EXPECT_LE(d.GetBin(j), 2 * total / binWidth) << j;
+            if (std::fabs(d.GetGridX(j) - c.flat) < std::fabs(d.GetGridX(nearest) - c.flat))
+                nearest = j;
+        }
+        EXPECT_GE(d.GetBin(nearest) * binWidth, flatWeight * (1 - 1e-9));
+        EXPECT_NEAR(d.Mean(), meanU, binWidth);
+    }
+}
+
+// Where u has no flat part the conversion is what it always was, bit for bit: a small fixture's grid and
+// values as they came out before flat runs were handled.
+TEST(ChangeOfVariable, MonotonicMapsUnchanged)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool direct;
+        double (*u)(double);
+        double fraction;
+        std::vector<double> grid, values;
+    };
+    const std::vector<Case> cases = {
+        {"rising, spline", 1, false, [](double x) { return x * x + 1; }, 1.0,
+         {0x1p+0, 0x1.4p+1, 0x1p+2, 0x1.6p+2, 0x1.cp+2, 0x1.1p+3, 0x1.4p+3},
+         {0x1.163a084056034p+1, 0x1.ce0d2302388cep-1, 0x1.9035a42e877dcp-1, 0x1.6cbd88d195dadp-1,
+          0x1.749208e101c4dp-1, 0x1.59b8b924c627p-1, 0x1.5c81816dd35c7p-1}},
+        {"rising, interpolated", 1, true, [](double x) { return x * x + 1; }, 1.0,
+         {0x1p+0, 0x1.4p+1, 0x1p+2, 0x1.6p+2, 0x1.cp+2, 0x1.1p+3, 0x1.4p+3},
+         {0x1.163a084056034p+1, 0x1.d0d6e6f544067p-1, 0x1.88c51b48d09dcp-1, 0x1.6b997b8514681p-1,
+          0x1.73c55cb001a0ep-1, 0x1.57d2c96e7fd2fp-1, 0x1.5c81816dd35c7p-1}},
+        {"falling", 0, false, [](double x) { return 4 - x * x / 3; }, 1.0,
+         {0x1p+2, 0x1.cp+1, 0x1.8p+1, 0x1.4p+1, 0x1p+1, 0x1.8p+0, 0x1p+0},
+         {0x1.a1570c6081041p+2, 0x1.5a89da41aa69ap+1, 0x1.2c283b22e59e8p+1, 0x1.118e269d30641p+1,
+          0x1.176d86a8c1535p+1, 0x1.034a8adb949d5p+1, 0x1.056121125e859p+1}},
+        {"onto a target grid", 2, false, [](double x) { return x * x + 1; }, 1.0,
+         {0x1p+0, 0x1.2aaaaaaaaaaaap+1, 0x1.d555555555555p+1, 0x1.4p+2, 0x1.9555555555555p+2,
+          0x1.eaaaaaaaaaaabp+2, 0x1.2p+3},
+         {0x1.163a084056034p+1, 0x1.96f1270e13309p-1, 0x1.bfa852c9f63cdp-1, 0x1.5df6192a66527p-1,
+          0x1.789ccd76cd19fp-1, 0x1.665deff622fddp-1, 0x1.569a797a2cf4ap-1}},
+        {"negative part cut", 0, false, [](double x) { return x * x - 2; }, 0x1.5483330e86397p-1,
+         {0x0p+0, 0x1.2aaaaaaaaaaabp+0, 0x1.2aaaaaaaaaaabp+1, 0x1.cp+1, 0x1.2aaaaaaaaaaabp+2,
+          0x1.7555555555556p+2, 0x1.cp+2},
+         {0x1.0eb92efb9fe39p+0, 0x1.7d4f9df3029e5p-1, 0x1.6864ab319271cp-1, 0x1.78d006be7f57fp-1,
+          0x1.665deff622fddp-1, 0x1.573aead3010f6p-1, 0x1.5c81816dd35c7p-1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        distribution2 d(0, 3, 6);
+        std::vector<double> target;
+        for (int i = 0; i <= 6; ++i) {
+            d.SetBin(i, 1 + d.GetGridX(i));
+            target.push_back(1 + 8.0 * i / 6);
+        }
+        std::vector<double> u = Mapped(d, c.u);
+        EXPECT_EQ(d.ChangeVariable(u.data(), c.mode, target.data(), c.direct), c.fraction);
+        EXPECT_EQ(std::vector<double>(d.GetGrid(), d.GetGrid() + 7), c.grid);
+        EXPECT_EQ(ValuesOf(d), c.values);
+    }
 }
