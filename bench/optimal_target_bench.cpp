@@ -26,16 +26,13 @@ namespace {
 
 constexpr int kIntervals = 16;
 
-void BM_OptimalTargetOnTheSeparator(benchmark::State& state)
+// The timed searches (secondary reactions when the argument is 1) with the program's services, and the
+// optimum and the largest secondary share of the last one as counters.
+void RunSearches(benchmark::State& state, Session& s, OptimalTargetRequest request)
 {
-    test::SeparatorFixture line;
-    Session& s = line.state();
     const bool secondary = state.range(0) != 0;
-    ProgramCalculationSteps steps(s);
-    OptimalTargetRequest request;
-    request.points = kIntervals;
     request.secondaryReactions = secondary;
-    request.allStatesShown = true;
+    ProgramCalculationSteps steps(s);
     double optimum = 0.0, second = 0.0;
     for (auto _ : state) {
         OptimalTargetRestore kept(s);
@@ -50,8 +47,18 @@ void BM_OptimalTargetOnTheSeparator(benchmark::State& state)
     }
     state.counters["optimum_mgcm2"] = optimum;
     state.counters["second_percent"] = second;
-    state.counters["s_per_point"] = benchmark::Counter(kIntervals + 2.0, benchmark::Counter::kIsIterationInvariantRate
-                                                                          | benchmark::Counter::kInvert);
+    state.counters["s_per_point"] = benchmark::Counter(request.points + 2.0, benchmark::Counter::kIsIterationInvariantRate
+                                                                              | benchmark::Counter::kInvert);
+}
+
+void BM_OptimalTargetOnTheSeparator(benchmark::State& state)
+{
+    test::SeparatorFixture line;
+    Session& s = line.state();
+    OptimalTargetRequest request;
+    request.points = kIntervals;
+    request.allStatesShown = true;
+    RunSearches(state, s, request);
 }
 
 void BM_OptimalTargetOnTheSampleDocument(benchmark::State& state)
@@ -72,27 +79,9 @@ void BM_OptimalTargetOnTheSampleDocument(benchmark::State& state)
     s.lineSetup.calcBlock->LineChanged();
     for (BLOCK* b = s.lineSetup.line->head(); b; b = b->GetNext())
         b->CreateDistributions();
-    const bool secondary = state.range(0) != 0;
-    ProgramCalculationSteps steps(s);
     OptimalTargetRequest request;
     request.points = 32;
-    request.secondaryReactions = secondary;
-    double optimum = 0.0, second = 0.0;
-    for (auto _ : state) {
-        OptimalTargetRestore kept(s);
-        s.options.values.SecReactions_SecondaryReactions = secondary ? 1 : 0;
-        if (secondary)
-            s.options.values.SecReactions_NPsecondary_reactions = 64;
-        s.calculation.transportFlags.OptimisationInProgress = true;
-        auto services = MakeProgramOptimalTargetServices(s, steps, kept);
-        const OptimalTargetResult r = OptimalTargetSearch(request, *services, {});
-        optimum = r.optimum;
-        second = r.maxSecond;
-    }
-    state.counters["optimum_mgcm2"] = optimum;
-    state.counters["second_percent"] = second;
-    state.counters["s_per_point"] =
-        benchmark::Counter(34.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RunSearches(state, s, request);
 }
 
 } // namespace
