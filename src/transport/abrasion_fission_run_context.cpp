@@ -5,11 +5,8 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "options/Options.h"
-#include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
-
-#include <memory>
 
 namespace zefo {
 
@@ -19,12 +16,9 @@ AbrasionFissionRunContext CurrentAbrasionFissionRunContext()
     Options& options = CurrentOptions();
     AbrasionFissionRunContext c;
     c.options = &options;
-    c.reaction.partners = CurrentReactionPartners();
     const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    c.reaction.targetThickness_mgcm2 = target ? target->GetThickness() : 0.0;
-    if (!state.fireballs[0])
-        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
-    c.reaction.prefragments = state.fireballs[0].get();
+    c.reaction = EvaporationReactionOf(state, options, CurrentReactionPartners(),
+                                       target ? target->GetThickness() : 0.0);
     c.windowControl = RunControlOf(state);
     c.hasWindow = true;
     c.busyCount = &state.BusyCount;

@@ -8,12 +8,9 @@
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
 #include "reactions/ReactionCaches.h"
-#include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/fusion_over_target.h"
-
-#include <memory>
 
 namespace zefo {
 
@@ -24,12 +21,12 @@ CrossSectionBranchContext CurrentCrossSectionBranchContext()
     CrossSectionBranchContext c;
     c.options = &options;
     c.caches = &state.reactionCaches;
-    c.partners = CurrentReactionPartners();
     const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    c.targetThickness_mgcm2 = target ? target->GetThickness() : 0.0;
-    if (!state.fireballs[0])
-        state.fireballs[0] = std::make_unique<Fireball>(FireballParametersFromOptions(options.values));
-    c.prefragments = state.fireballs[0].get();
+    const EvaporationReaction reaction = EvaporationReactionOf(state, options, CurrentReactionPartners(),
+                                                               target ? target->GetThickness() : 0.0);
+    c.partners = reaction.partners;
+    c.targetThickness_mgcm2 = reaction.targetThickness_mgcm2;
+    c.prefragments = reaction.prefragments;
     c.fissileRegion = state.fissileRegion.get();
     NuclearData& nuclear = CurrentNuclearData();
     c.crossSectionFile = nuclear.crossSectionFile.get();

@@ -35,14 +35,7 @@ bool showsProgress(const AbrasionFissionRunContext& c) { return c.hasWindow && !
 EvaporationSettingsGroup AbrasionFissionEvaporationSettings()
 {
     EvaporationSettingsGroup group;
-    group.NPevaporation = 32;
-    group.stateDensityMode = 2;
-    group.modeManual = 0;
-    group.tunnelling = 1;
-    group.evaporationVelocity = 0;
     group.takeAccountUnstable = 0;
-    constexpr short channels[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
-    std::copy(std::begin(channels), std::end(channels), std::begin(group.channelSwitches));
     return group;
 }
 

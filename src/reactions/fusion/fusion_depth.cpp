@@ -25,20 +25,8 @@ constexpr double kCoincidentStep = 0.01;      // MeV: the depths give practicall
 constexpr double kNarrowestWindow_MeV = 0.1;  // half-width of the excitation window of a depth's run
 constexpr double kCoarseAboveBarrier_MeV = 30.0;
 
-// The settings of the compound's runs: fission and break-up on, gamma off.
-EvaporationSettingsGroup compoundDecaySettings()
-{
-    EvaporationSettingsGroup group;
-    group.NPevaporation = 32;
-    group.stateDensityMode = 2;
-    group.modeManual = 0;
-    group.tunnelling = 1;
-    group.evaporationVelocity = 0;
-    group.takeAccountUnstable = 1;
-    const short channels[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
-    std::copy(std::begin(channels), std::end(channels), std::begin(group.channelSwitches));
-    return group;
-}
+// The settings of the compound's runs: fission and break-up on, gamma off (the group's defaults).
+EvaporationSettingsGroup compoundDecaySettings() { return {}; }
 
 int columnOfMode(int mode)
 {

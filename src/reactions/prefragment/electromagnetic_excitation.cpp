@@ -53,18 +53,14 @@ TargetNucleus targetNucleusOf(const Compound& target)
     return {static_cast<double>(Z), static_cast<double>(Z + target.IngredientN(0))};
 }
 
-// The settings the electromagnetic-fission runs force: 1n, 1p, alpha, fission and gamma on.
+// The settings the electromagnetic-fission runs force: the group's defaults with break-up off and gamma on
+// (1n, 1p, alpha, fission and gamma).
 EvaporationSettingsGroup electromagneticFissionSettings(int points)
 {
     EvaporationSettingsGroup group;
     group.NPevaporation = points;
-    group.stateDensityMode = 2;
-    group.modeManual = 0;
-    group.tunnelling = 1;
-    group.evaporationVelocity = 0;
-    group.takeAccountUnstable = 1;
-    const short channels[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1};
-    std::copy(std::begin(channels), std::end(channels), std::begin(group.channelSwitches));
+    group.channelSwitches[kChannelBreakup] = 0;
+    group.channelSwitches[kChannelGamma] = 1;
     return group;
 }
 

@@ -264,7 +264,8 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     listProfiles[3].SetBin(0, 0.0);
     listProfiles[4].SetBin(0, 1.0);
 
-    // The pair cross sections do not change from slice to slice: kept once evaluated (NaN: not yet).
+    // A pair's yield over one slice (source j into product k) does not change from slice to slice: kept once
+    // evaluated (NaN: not yet; -1 for a pair cross section of kLowestPairCS or less, which adds nothing).
     EPAX epax;
     CrossSectionInputs pairInputs;
     pairInputs.mechanism = 0;
@@ -272,18 +273,28 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     pairInputs.target = &material;
     const int model = SecondaryReactionEpaxModel(options.option.SecReactions_CrossSectionSR);
     const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<double> pairCS(pairs <= kPairCacheLimit ? pairs : 0, std::numeric_limits<double>::quiet_NaN());
+    std::vector<double> pairYield(pairs <= kPairCacheLimit ? pairs : 0,
+                                  std::numeric_limits<double>::quiet_NaN());
     Celement source(Zp, Np, Zp, 0);
-    auto pairCrossSection = [&](int j, int k) {
-        double* cached = pairCS.empty() ? nullptr : &pairCS[static_cast<std::size_t>(j) * n + k];
+    auto pairStepYield = [&](int j, int k) {
+        double* cached = pairYield.empty() ? nullptr : &pairYield[static_cast<std::size_t>(j) * n + k];
         if (cached && !std::isnan(*cached))
             return *cached;
         const SecondaryReactionEntry& product = list[static_cast<std::size_t>(k)];
-        const double value = epax.crossSectionWith(pairInputs, product.Z, product.Z + product.N, model, false);
+        const double sigma =
+            epax.crossSectionWith(pairInputs, product.Z, product.Z + product.N, model, false);
+        const double value = sigma > kLowestPairCS
+                                 ? SecondaryTwoStepYield(h, list[static_cast<std::size_t>(j)].sigmaR,
+                                                         product.sigmaR, sigma)
+                                 : -1.0;
         if (cached)
             *cached = value;
         return value;
     };
+    // The share of each entry that reacts within one slice.
+    std::vector<double> lostInSlice(n, 0.0);
+    for (std::size_t j = 0; j < lostInSlice.size(); ++j)
+        lostInSlice[j] = 1.0 - std::exp(-h * list[j].sigmaR);
 
     const double sigmaR0 = list[0].sigmaR;
     for (int k = 1; k <= r && !interrupted; ++k) {
@@ -299,10 +310,10 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
             const SecondaryReactionEntry& e = list[static_cast<std::size_t>(j)];
             const double sigma = e.sigmaUsed;
             Q[j] = SecondaryTwoStepYield(x, sigmaR0, e.sigmaR, sigma);
-            Y[j] = sigmaR0 > 0.0 ? (1.0 - std::exp(-x * sigmaR0)) * sigma / sigmaR0 - Q[j] : 0.0;
+            Y[j] = sigmaR0 > 0.0 ? Y[0] * sigma / sigmaR0 - Q[j] : 0.0;
         }
         for (int j = 0; j < n; ++j)
-            Zl[j] = (1.0 - std::exp(-h * list[static_cast<std::size_t>(j)].sigmaR)) * X[j];
+            Zl[j] = lostInSlice[static_cast<std::size_t>(j)] * X[j];
         for (int j = 1; j < n && !interrupted; ++j) {
             if (W[j] < kLowestSource)
                 continue;
@@ -321,10 +332,10 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
                     continue;
                 if (mode == kSecondaryArea && !filter.Accept(s.Z, s.N, Zp, Np, product.Z, product.N, mode))
                     continue;
-                const double sigma = pairCrossSection(j, p);
-                if (!(sigma > kLowestPairCS))
+                const double step = pairStepYield(j, p);
+                if (step < 0.0)
                     continue;
-                const double g = SecondaryTwoStepYield(h, s.sigmaR, product.sigmaR, sigma) * W[j];
+                const double g = step * W[j];
                 X[p] += g;
                 if (p == G)
                     C[j] += g;
