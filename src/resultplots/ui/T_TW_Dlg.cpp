@@ -61,13 +61,6 @@ B* button(int id, const char* caption, QWidget* parent)
     return b;
 }
 
-std::string formatted(const char* format, double value)
-{
-    std::string t = StringPrintf(format, value);
-    FormatNumberText(t);
-    return t;
-}
-
 } // namespace
 
 T_TW_Dlg::T_TW_Dlg(QWidget* parent, Context context, bool noKeepBlock)
@@ -236,7 +229,7 @@ void T_TW_Dlg::SetupWindow()
     }
 
     for (auto [id, value] : {std::pair{kWI, m_s.coef0}, std::pair{kWP, m_s.coef1}, std::pair{kWIP, m_s.coef2}}) {
-        SetCellText(this, id, formatted("%.3f", value));
+        SetCellText(this, id, FormatNumber("%.3f", value));
         setNumericCell(id, kWeightFilter);
     }
     for (int id : {kRow1Min, kRow1Max, kRow2Min, kRow2Max})
@@ -262,8 +255,8 @@ void T_TW_Dlg::showValues()
     auto row = [this](int minId, int maxId, int pointsId, const double* range, const int* points) {
         for (int id : {minId, maxId, pointsId})
             control(id)->setEnabled(range != nullptr);
-        SetCellText(this, minId, range ? formatted("%.3g", range[0]) : std::string());
-        SetCellText(this, maxId, range ? formatted("%.3g", range[1]) : std::string());
+        SetCellText(this, minId, range ? FormatNumber("%.3g", range[0]) : std::string());
+        SetCellText(this, maxId, range ? FormatNumber("%.3g", range[1]) : std::string());
         SetCellText(this, pointsId, points ? StringPrintf("%d", *points) : std::string());
     };
     const double target[2] = {m_s.Tmin, m_s.Tmax};

@@ -5,22 +5,18 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/nuclide_chains.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/cross_section_file_plot.h"
+#include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 
 #include <memory>
 #include <vector>
 
 namespace zefo {
-
-namespace {
-
-constexpr int kChainN = 2, kChainZ = 0;   // chart axes: N across, Z up
-
-} // namespace
 
 TGraph* PlotCrossSectionFile(QWidget* parent, Session& session, const std::string& path, int mode,
                              bool projectileLines)
@@ -57,9 +53,7 @@ TGraph* PlotCrossSectionFile(QWidget* parent, Session& session, const std::strin
     graph->CreatePlots(1, false);
     TMyPlot& p = *graph->Plot(0);
     p.SetFrame(0, 1000, 900, 0, 2, map.xMin(), map.xMax(), map.yMin(), map.yMax(), false, true, false);
-    const std::vector<double> half(map.value.size(), 0.5);
-    p.AttachPoints(static_cast<int>(map.value.size()), map.x.data(), half.data(), map.y.data(), half.data(),
-                   map.value.data(), true, kPlotChart, nullptr, nullptr);
+    AttachChartCells(p, map.x, map.y, map.value, true);
     p.SetAxisTitles("Neutrons (N)", "Protons (Z)");
     p.SetChainKinds(kChainN, kChainZ);
 

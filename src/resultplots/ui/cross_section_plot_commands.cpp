@@ -219,9 +219,7 @@ void fillPlot(TGraph& graph, const CrossSectionChainRequest& r, const CrossSecti
     if (r.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, frame.scaleMode, frame.xMin, frame.xMax, frame.yMin, frame.yMax, false, true,
                    false);
-        const std::vector<double> half(plot.map.x.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
-                       half.data(), plot.map.value.data(), true, kPlotChart, nullptr, nullptr);
+        AttachChartCells(p, plot.map.x, plot.map.y, plot.map.value, true);
         p.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
         p.SetYBand(0.5, projectileY);
         p.SetChainKinds(r.chain.plotType, r.chain.functionOf);
@@ -266,6 +264,14 @@ const char* FissionBarrierModelName(int model)
 bool inRegion(int region, int mask, int k) { return region == k || (region == 3 && (mask >> k & 1)); }
 
 } // namespace
+
+void AttachChartCells(TMyPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& value, bool positiveOnly)
+{
+    const std::vector<double> half(x.size(), 0.5);
+    plot.AttachPoints(static_cast<int>(x.size()), x.data(), half.data(), y.data(), half.data(), value.data(),
+                      positiveOnly, kPlotChart, nullptr, nullptr);
+}
 
 void AttachChainCurves(TMyPlot& plot, const std::vector<ChainCurve>& curves)
 {

@@ -42,6 +42,11 @@ struct CrossSectionPlotServices {
 // The curves of weight above 0 into the plot as data sets, each with its error distribution.
 void AttachChainCurves(TMyPlot& plot, const std::vector<ChainCurve>& curves);
 
+// The nuclei at (x[i], y[i]) into the plot as chart cells one unit wide holding value[i]; positiveOnly
+// leaves out cells whose value is not above 0.
+void AttachChartCells(TMyPlot& plot, const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& value, bool positiveOnly);
+
 // The chains of the records the set-up dialogs filled, the user's file when it is shown with the plots
 // and holds items of the mechanism, and the display switches in force.
 CrossSectionChainRequest ChainRequestInForce(Session& session, int mechanism, int methods);

@@ -218,9 +218,7 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     const ChainPlotFrame frame = FissionPropertyFrame(request, plot, m == 3, X, Y);
     if (request.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, 2, frame.xMin, frame.xMax, frame.yMin, frame.yMax, false, true, false);
-        const std::vector<double> half(plot.map.x.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
-                       half.data(), plot.map.value.data(), false, kPlotChart, nullptr, nullptr);
+        AttachChartCells(p, plot.map.x, plot.map.y, plot.map.value, false);
         p.SetYBand(0.5, Y);
         p.SetChainKinds(request.chain.plotType, request.chain.functionOf);
         p.BuildChartCells(request.chain.plotType, request.chain.functionOf);

@@ -6,6 +6,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
@@ -15,6 +16,7 @@
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "reactions/secondary/secondary_reactions.h"
 #include "resultplots/fragments_from_target.h"
+#include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "views/calculation_commands.h"
 
@@ -27,7 +29,6 @@ namespace zefo {
 namespace {
 
 constexpr int kGraphThickTarget = 3;         // curves over the target thickness
-constexpr int kChainN = 2, kChainZ = 0;     // chart axes: N across, Z up
 constexpr double kMarkSize = 0.25;
 const QPoint kParentsWindowShift(30, 50);   // left and up from where the window opens
 
@@ -141,13 +142,11 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
         chart->SetTitle(kParentNucleiTitle);
         chart->repaint();
         chart->StartProgress();
-        const std::vector<double> half(map.value.size(), 0.5);
         chart->StopProgress();
         chart->CreatePlots(1, false);
         TMyPlot& p = *chart->Plot(0);
         p.SetFrame(0, 1000, 900, 0, 2, map.xMin, map.xMax, map.yMin, map.yMax, false, true, false);
-        p.AttachPoints(static_cast<int>(map.value.size()), map.x.data(), half.data(), map.y.data(), half.data(),
-                       map.value.data(), true, kPlotChart, nullptr, nullptr);
+        AttachChartCells(p, map.x, map.y, map.value, true);
         p.SetAxisTitles("Neutrons(N)", "Protons(Z)");
         p.SetChainKinds(kChainN, kChainZ);
         p.SetUnits(kParentNucleiUnits);

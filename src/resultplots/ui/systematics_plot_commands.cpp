@@ -96,9 +96,7 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
     const auto [projectileX, projectileY] = projectileCoordinates(session, request.chain);
     if (request.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, f.scaleMode, f.xMin, f.xMax, f.yMin, f.yMax, false, true, false);
-        const std::vector<double> half(plot.map.x.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
-                       half.data(), plot.map.value.data(), false, kPlotChart, nullptr, nullptr);
+        AttachChartCells(p, plot.map.x, plot.map.y, plot.map.value, false);
         p.SetAxisTitles(f.xTitle.c_str(), f.yTitle.c_str());
         if (mode <= kSystematicQg)
             p.SetYBand(0.5, projectileY);
@@ -275,9 +273,7 @@ TGraph* PlotTransmissionCharacteristics(QWidget* parent, Session& session, const
                          projectileX, projectileY);
     if (request.twoDimensional) {
         p.SetFrame(0, 1000, 900, 0, 2, f.xMin, f.xMax, f.yMin, f.yMax, false, true, false);
-        const std::vector<double> half(plot.map.x.size(), 0.5);
-        p.AttachPoints(static_cast<int>(plot.map.x.size()), plot.map.x.data(), half.data(), plot.map.y.data(),
-                       half.data(), plot.map.value.data(), quantity <= 5, kPlotChart, nullptr, nullptr);
+        AttachChartCells(p, plot.map.x, plot.map.y, plot.map.value, quantity <= 5);
         p.SetAxisTitles(f.xTitle.c_str(), f.yTitle.c_str());
         p.SetYBand(0.5, projectileY);
         p.SetChainKinds(request.chain.plotType, request.chain.functionOf);

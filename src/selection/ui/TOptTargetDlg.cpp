@@ -55,15 +55,10 @@ TOptTargetDlg::TOptTargetDlg(QWidget* parent, Options& options, int resource)
     auto* makeDefault = new QCheckBox(QStringLiteral("Make default"));
     SetControlId(makeDefault, kMakeDefault);
     layout->addWidget(makeDefault);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (const auto& [id, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Cancel"}, std::pair{kHelp, "Help"}}) {
-        auto* button = new QPushButton(QString::fromUtf8(text));
-        SetControlId(button, id);
-        if (id == IDOK)
-            button->setDefault(true);
-        buttons->addWidget(button);
-    }
+    auto* buttons = OkQuitButtons(QStringLiteral("Cancel"));
+    auto* help = new QPushButton(QStringLiteral("Help"));
+    SetControlId(help, kHelp);
+    buttons->addWidget(help);
     layout->addLayout(buttons);
     addCommandTable().on(kHelp, [this] { OpenHelpTopic(m_options.paths.programFolder, kHelpContext); });
 }

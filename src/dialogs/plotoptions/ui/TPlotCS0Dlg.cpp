@@ -9,7 +9,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -77,16 +76,9 @@ TPlotCS0Dlg::TPlotCS0Dlg(QWidget* parent, Session& session, s_plot_chain& choice
     columns->setAlignment(m_middleColumn, Qt::AlignTop);
     columns->setAlignment(m_rightColumn, Qt::AlignTop);
 
-    auto* ok = WithId(new QPushButton(QStringLiteral("OK")), IDOK);
-    ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(WithId(new QPushButton(QStringLiteral("Cancel")), IDCANCEL));
-
     auto* page = new QVBoxLayout(this);
     page->addLayout(columns);
-    page->addLayout(buttons);
+    page->addLayout(OkQuitButtons(QStringLiteral("Cancel")));
 
     CommandTable& table = addCommandTable();
     for (int t = 0; t < m_typeCount; ++t)

@@ -149,10 +149,7 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
     auto* makeDefault = new QCheckBox(QStringLiteral("Make default"));
     SetControlId(makeDefault, kMakeDefault);
     layout->addWidget(makeDefault);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    addButton(buttons, IDOK, "OK")->setDefault(true);
-    addButton(buttons, IDCANCEL, "Cancel");
+    auto* buttons = OkQuitButtons(QStringLiteral("Cancel"));
     addButton(buttons, kApply, "Apply");
     addButton(buttons, kHelp, "Help");
     layout->addLayout(buttons);
