@@ -8,6 +8,7 @@
 #include "plot/McLiveRun.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
+#include "plot_paint.h"
 #include "qt_bench_main.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
@@ -77,12 +78,7 @@ struct LiveView {
     }
     void draw()
     {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtCanvas dc(painter);
-        window.lightRepaint = false;
-        window.pictureValid = false;
-        window.PaintWindow(dc, {0, 0, image.width(), image.height()}, paint);
+        bench::PaintOnce(window, image, paint);
     }
 };
 

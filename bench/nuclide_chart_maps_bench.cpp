@@ -7,6 +7,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
+#include "plot_paint.h"
 #include "qt_bench_main.h"
 #include "nucdata/nuclear_properties.h"
 #include "resultplots/half_life_chart.h"
@@ -80,12 +81,7 @@ struct MapWindow {
     }
     void draw()
     {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtCanvas dc(painter);
-        window.lightRepaint = false;
-        window.pictureValid = false;
-        window.PaintWindow(dc, {0, 0, image.width(), image.height()}, paint);
+        bench::PaintOnce(window, image, paint);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
+#include "plot_paint.h"
 #include "qt_bench_main.h"
 #include "resultplots/systematics_chains.h"
 #include "settings/sample_documents.h"
@@ -73,12 +74,7 @@ void BM_RepaintDBEMap(benchmark::State& state)
     paint.option = &options.option;
     window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
     for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtCanvas dc(painter);
-        window.lightRepaint = false;
-        window.pictureValid = false;
-        window.PaintWindow(dc, {0, 0, image.width(), image.height()}, paint);
+        bench::PaintOnce(window, image, paint);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel(std::to_string(map.map.x.size()) + " cells");

@@ -531,13 +531,11 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
     zefo::RecalculateBeamLine(line);
 }
 
-} // namespace
-
-static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
+// The timed loop of the transport benches: the fragment (Z, N) with unit values carried through the
+// current line; its transmission is returned, the allocations of the loop reported.
+double timedTransport(benchmark::State& state, int Z, int N)
 {
-    zefo::bench::InstalledSession session;
-    buildSeparator(session.state(), static_cast<int>(state.range(0)), 3, zefo::Celement(20, 28, 20, 0), 140.0, 14, 28);
-    zefo::Ccalc fragment(14, 28);
+    zefo::Ccalc fragment(Z, N);
     fragment.SizeValueArray();
     fragment.SizeChargeStates();
     fragment.SetValuesToOne();
@@ -548,6 +546,16 @@ static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
         benchmark::DoNotOptimize(T);
     }
     allocations.Report(state);
+    return T;
+}
+
+} // namespace
+
+static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    buildSeparator(session.state(), static_cast<int>(state.range(0)), 3, zefo::Celement(20, 28, 20, 0), 140.0, 14, 28);
+    const double T = timedTransport(state, 14, 28);
     state.counters["blocks"] = zefo::CurrentBeamLine().CountBlocks();
     state.counters["T"] = T;
 }
@@ -568,17 +576,7 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.
     g.calculation.transportFlags.rateThresholdOverride = true;
-    zefo::Ccalc fragment(50, 82);
-    fragment.SizeValueArray();
-    fragment.SizeChargeStates();
-    fragment.SetValuesToOne();
-    double T = 0.0;
-    const AllocationCount allocations;
-    for (auto _ : state) {
-        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
-        benchmark::DoNotOptimize(T);
-    }
-    allocations.Report(state);
+    const double T = timedTransport(state, 50, 82);
     state.counters["T"] = T;
 }
 BENCHMARK(BM_TransportFissionProductThroughSeparator)->Unit(benchmark::kMillisecond);

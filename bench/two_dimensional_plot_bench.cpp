@@ -11,6 +11,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
+#include "plot_paint.h"
 #include "qt_bench_main.h"
 #include "transport/Ccalc.h"
 
@@ -35,16 +36,6 @@ PlotWindowPaint paintSettings(const Options& options)
     paint.now.tm_mday = 1;
     paint.option = &options.option;
     return paint;
-}
-
-void paintOnce(PlotWindowModel& window, QImage& image, const PlotWindowPaint& paint)
-{
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QtCanvas dc(painter);
-    window.lightRepaint = false;
-    window.pictureValid = false;
-    window.PaintWindow(dc, {0, 0, image.width(), image.height()}, paint);
 }
 
 void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
@@ -85,7 +76,7 @@ void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
     const PlotWindowPaint paint = paintSettings(options);
     window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
     for (auto _ : state) {
-        paintOnce(window, image, paint);
+        bench::PaintOnce(window, image, paint);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel(std::to_string(n.size()) + " cells, " + std::to_string(plot.chartCellCount()) + " behind");
@@ -121,7 +112,7 @@ void BM_PixelMapOfHundredPeaks(benchmark::State& state)
     QImage image(800, 600, QImage::Format_RGB32);
     const PlotWindowPaint paint = paintSettings(options);
     window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
-    paintOnce(window, image, paint);
+    bench::PaintOnce(window, image, paint);
     int rows = 0;
     for (auto _ : state) {
         rows = plot.ComputePixelMap(1e-20, [] { return false; });

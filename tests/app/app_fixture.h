@@ -9,19 +9,23 @@
 #include "app/TMainWindow.h"
 #include "beamline/BeamLine.h"
 #include "options/s_paths.h"
+#include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
 #include "support/test_support.h"
 #include "views/ui/TIsoTable.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +35,37 @@
 namespace zefo::test {
 
 namespace fs = std::filesystem;
+
+// The text of the dialog's edit cell `id` replaced by `text`, typed as the user types it.
+inline void typeOver(QWidget* dlg, int id, const char* text)
+{
+    auto* cell = FindControl<QLineEdit>(dlg, id);
+    ASSERT_NE(cell, nullptr) << id;
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+}
+
+// The visible widgets of type W.
+template <class W>
+std::vector<W*> Visible()
+{
+    std::vector<W*> found;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* window = qobject_cast<W*>(w); window && window->isVisible())
+            found.push_back(window);
+    return found;
+}
+
+// The lines of a text file.
+inline std::vector<std::string> FileLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 // Settings and option files that are not read or written but recorded.
 struct RecordedFiles {

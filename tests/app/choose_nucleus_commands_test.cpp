@@ -19,15 +19,6 @@ using namespace zefo::test;
 
 namespace {
 
-void typeOver(QWidget* dlg, int id, const char* text)
-{
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, text);
-}
-
 void click(QWidget* dlg, int id)
 {
     QWidget* button = FindControl(dlg, id);

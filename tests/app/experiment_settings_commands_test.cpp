@@ -81,15 +81,6 @@ void registerStandIn(StartedProgram& p, int resource, std::function<int(const Di
         });
 }
 
-void typeOver(QWidget* dlg, int id, const char* text)
-{
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, text);
-}
-
 std::vector<std::string> texts(const std::vector<ScriptedUserHooks::Message>& messages)
 {
     std::vector<std::string> out;

@@ -47,15 +47,6 @@ namespace {
 constexpr int kCmGasPressureScan = 21482;
 constexpr const char* kCaption = "Gas pressure (GFS) plot";
 
-void typeOver(QWidget* dlg, int id, const char* text)
-{
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, text);
-}
-
 // The question answered with the pressure limits and the separator chosen in its list.
 void answerPressureQuestion(const char* low, const char* high, int separator, std::vector<std::string>* offered)
 {
@@ -74,19 +65,10 @@ void answerPressureQuestion(const char* low, const char* high, int separator, st
 
 TGraph* scanWindow()
 {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible() && g->windowTitle().contains(kCaption))
+    for (TGraph* g : Visible<TGraph>())
+        if (g->windowTitle().contains(kCaption))
             return g;
     return nullptr;
-}
-
-std::vector<TMyGauge*> visibleGauges()
-{
-    std::vector<TMyGauge*> found;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* g = qobject_cast<TMyGauge*>(w); g && g->isVisible())
-            found.push_back(g);
-    return found;
 }
 
 // A separator whose fragment passes up to a pressure: the charge falls, the spreads grow with the
@@ -180,7 +162,7 @@ TEST(GasPressureScanCommand, FourPlotsOfTheFragmentAtTheSeparatorAndTheSeparator
         gasModes.push_back(scan.second->IsGasFilled());
         chargeStateOptions.push_back(s.options.option.Display_ChargeState);
         thresholds.push_back(s.options.option.Display_threshold);
-        for (TMyGauge* g : visibleGauges())
+        for (TMyGauge* g : Visible<TMyGauge>())
             if (std::find(gauges.begin(), gauges.end(), g) == gauges.end())
                 gauges.push_back(g);
     };
@@ -209,7 +191,7 @@ TEST(GasPressureScanCommand, FourPlotsOfTheFragmentAtTheSeparatorAndTheSeparator
     EXPECT_EQ(CalculatedFragments().Top(), -1);
     EXPECT_FALSE(s.calculation.StopFlag);
     EXPECT_EQ(scan.p.window()->scanSettings.pressure.separator, 1);   // kept for the next call
-    EXPECT_TRUE(visibleGauges().empty());
+    EXPECT_TRUE(Visible<TMyGauge>().empty());
 
     TGraph* graph = scanWindow();
     ASSERT_NE(graph, nullptr);

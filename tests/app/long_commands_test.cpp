@@ -77,15 +77,6 @@ QAction* toolAction(const TFrame& frame, int id)
     return nullptr;
 }
 
-std::vector<std::string> FileLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 template <class W>
 std::vector<W*> TopLevel()
 {

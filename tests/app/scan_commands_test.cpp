@@ -42,15 +42,6 @@ namespace {
 
 constexpr int kCmBrhoScanning = 29707;
 
-void typeOver(QWidget* dlg, int id, const char* text)
-{
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, text);
-}
-
 void click(QWidget* dlg, int id)
 {
     QWidget* button = FindControl(dlg, id);
@@ -66,16 +57,6 @@ void answerScanQuestion(const char* low, const char* high)
         typeOver(modal, TCNscanDlg::kMaximum, high);
         click(modal, IDOK);
     });
-}
-
-template <class W>
-std::vector<W*> Visible()
-{
-    std::vector<W*> found;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<W*>(w); window && window->isVisible())
-            found.push_back(window);
-    return found;
 }
 
 // A line whose fragment passes around 3.1 Tm; `during(call)` runs inside each calculation, where the user

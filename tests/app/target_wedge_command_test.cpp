@@ -47,25 +47,6 @@ namespace {
 
 constexpr int kCmTargetWedge = 29706;
 
-template <class W>
-std::vector<W*> Visible()
-{
-    std::vector<W*> found;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<W*>(w); window && window->isVisible())
-            found.push_back(window);
-    return found;
-}
-
-std::vector<std::string> FileLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A line that changes what the program's services change (target and wedge thickness, wedge angle,
 // rigidities, Z - Q, the setting fragment's charge) and gives the fragment a rate peaked at target 300,
 // wedge 200 mg/cm2, nothing at target 100 with wedge 300. `during(point)` runs inside each area calculation.

@@ -91,8 +91,8 @@ void clickOk(QWidget* dlg)
 
 TGraph* windowTitled(const char* caption)
 {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* g = qobject_cast<TGraph*>(w); g && g->isVisible() && g->windowTitle().contains(caption))
+    for (TGraph* g : Visible<TGraph>())
+        if (g->windowTitle().contains(caption))
             return g;
     return nullptr;
 }

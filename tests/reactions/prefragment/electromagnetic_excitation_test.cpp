@@ -32,6 +32,22 @@ Compound Element(const char* name)
 
 const Celement kUranium(92, 146, 92, 0);
 
+// 238U at 1000 MeV/u on lead in an installed session: the reaction of the fission tests.
+struct UraniumOnLead {
+    test::InstalledSession state;
+    Options& options = state.state().options;
+    Cproj uranium{92, 146, 92, 1000.0, 1.0, Cproj::kPnA};
+    Compound lead = Element("208Pb");
+    EvaporationReaction reaction;
+    UraniumOnLead()
+    {
+        reaction.partners.beam = &uranium;
+        reaction.partners.target = &lead;
+    }
+    UraniumOnLead(const UraniumOnLead&) = delete;
+    UraniumOnLead& operator=(const UraniumOnLead&) = delete;
+};
+
 } // namespace
 
 TEST(ElectromagneticExcitation, ModesOutsideTheResonancesAndZeroEnergies)
@@ -129,13 +145,9 @@ TEST(ElectromagneticExcitation, SpectrumRangeReachesAtLeastTenMeV)
 // photons from the grazing distance, statistical fission) is expected within a factor 1.5.
 TEST(ElectromagneticExcitation, FissionOfUraniumOnLeadAgainstMeasurement)
 {
-    test::InstalledSession state;
-    Options& options = state.state().options;
-    Cproj uranium(92, 146, 92, 1000.0, 1.0, Cproj::kPnA);
-    Compound lead = Element("208Pb");
-    EvaporationReaction reaction;
-    reaction.partners.beam = &uranium;
-    reaction.partners.target = &lead;
+    UraniumOnLead u;
+    Options& options = u.options;
+    EvaporationReaction& reaction = u.reaction;
     const EvaporationSettingsGroup before = EvaporationSettingsGroupOf(options.values);
     options.values.Evaporation_NPevaporation = 24;   // a user's value, to be restored
 
@@ -163,13 +175,9 @@ TEST(ElectromagneticExcitation, FissionOfUraniumOnLeadAgainstMeasurement)
 
 TEST(ElectromagneticExcitation, EscapeStopsTheFissionRunsAndRestoresTheSettings)
 {
-    test::InstalledSession state;
-    Options& options = state.state().options;
-    Cproj uranium(92, 146, 92, 1000.0, 1.0, Cproj::kPnA);
-    Compound lead = Element("208Pb");
-    EvaporationReaction reaction;
-    reaction.partners.beam = &uranium;
-    reaction.partners.target = &lead;
+    UraniumOnLead u;
+    Options& options = u.options;
+    EvaporationReaction& reaction = u.reaction;
     const EvaporationSettingsGroup before = EvaporationSettingsGroupOf(options.values);
     ScriptedUserHooks hooks;
     hooks.escapeAtPoll = 3;

@@ -8,6 +8,7 @@
 #include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
+#include "plot_dialog_driving.h"
 
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -41,26 +42,7 @@ using namespace zefo;
 
 namespace {
 
-struct Driving {
-    static void click(QWidget& dialog, int id)
-    {
-        auto* button = FindControl<QAbstractButton>(&dialog, id);
-        ASSERT_NE(button, nullptr) << id;
-        // Near the left edge: a radio takes clicks on its indicator and text only.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    static void type(QWidget& dialog, int id, const char* text)
-    {
-        auto* edit = FindControl<QLineEdit>(&dialog, id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-    static bool enabled(const QWidget& dialog, int id)
-    {
-        QWidget* c = FindControl(&dialog, id);
-        return c && c->isEnabled();
-    }
+struct Driving : test::PlotDialogDriving {
     // A screenshot of the shown dialog with ink in the region of each control (a blank or unlaid-out
     // window has none) and the member's own controls right of the plot-type group.
     static void expectDrawn(QWidget& dialog, const std::string& name, std::initializer_list<int> ids)
@@ -78,11 +60,6 @@ struct Driving {
             EXPECT_GT(test::InkIn(shot, area, background), 30) << id;
             EXPECT_LT(region(7052).right(), area.left()) << id;
         }
-    }
-    static bool shown(const QWidget& dialog, int id)
-    {
-        QWidget* c = FindControl(&dialog, id);
-        return c && !c->isHidden();
     }
 };
 

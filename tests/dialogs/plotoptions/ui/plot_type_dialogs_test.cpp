@@ -7,6 +7,7 @@
 #include "dialogs/plotoptions/ui/TPlotCS_VelocityConvolution_Dlg.h"
 #include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
+#include "plot_dialog_driving.h"
 
 #include "nucdata/Creglage.h"
 #include "options/plot_chain_records.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int kFirstType = 7053, kFirstFunctionOf = 7141;
 
-struct PlotTypeDialogTest : ::testing::Test {
+struct PlotTypeDialogTest : ::testing::Test, test::PlotDialogDriving {
     ScopedSession scoped;
     Session& s = scoped.state();
     Options& o = s.options;
@@ -43,30 +44,6 @@ struct PlotTypeDialogTest : ::testing::Test {
 
     PlotTypeDialogTest() { s.lineSetup.secondFragment = std::make_unique<Creglage>(16, 20, 16); }   // 36S
 
-    void click(QWidget& dialog, int id)
-    {
-        auto* button = FindControl<QAbstractButton>(&dialog, id);
-        ASSERT_NE(button, nullptr) << id;
-        // Near the left edge: a radio takes clicks on its indicator and text only.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    void type(QWidget& dialog, int id, const char* text)
-    {
-        auto* edit = FindControl<QLineEdit>(&dialog, id);
-        ASSERT_NE(edit, nullptr) << id;
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-    static bool enabled(const QWidget& dialog, int id)
-    {
-        QWidget* c = FindControl(&dialog, id);
-        return c && c->isEnabled();
-    }
-    static bool shown(const QWidget& dialog, int id)
-    {
-        QWidget* c = FindControl(&dialog, id);
-        return c && !c->isHidden();
-    }
     static QComboBox* list(const QWidget& dialog) { return FindControl<QComboBox>(&dialog, 7162); }
 };
 
