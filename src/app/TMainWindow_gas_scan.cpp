@@ -217,7 +217,7 @@ void TMainWindow::CmGasPressureScan()
         TMyGauge gauge(this, kGasScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Gas pressure for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, *graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
         result = GasPressureScan(record.pressureMin_Torr, record.pressureMax_Torr,
                                  options.values.TargetOptimization_NPforOptimalTargetPlot, *services, hooks);
         calculationRun().SetStatusText({});

@@ -195,7 +195,7 @@ void TMainWindow::CmBrhoScanning()
         TMyGauge gauge(this, kBrhoScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Brho scanning for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, *graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
         result = BrhoScan(request, *services, hooks);
         calculationRun().SetStatusText({});
         gauge.Close();
