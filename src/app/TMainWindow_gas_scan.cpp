@@ -19,6 +19,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/gas_pressure_scan.h"
+#include "resultplots/rigidity_blocks.h"
 #include "selection/scan_settings.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
@@ -48,9 +49,8 @@ constexpr double kGasPlotPlaces[kGasPlotCount][4] = {
 std::vector<BLOCK_Optic*> rigidityBlocksFrom(BLOCK_GFS& separator)
 {
     std::vector<BLOCK_Optic*> blocks{&separator};
-    for (BLOCK* b = NextRigidityBlock(NextEnabledBlock(&separator), false); b;
-         b = NextRigidityBlock(NextEnabledBlock(b), false))
-        blocks.push_back(static_cast<BLOCK_Optic*>(b));
+    const std::vector<BLOCK_Optic*> behind = RigidityBlocksAfter(&separator, false);
+    blocks.insert(blocks.end(), behind.begin(), behind.end());
     return blocks;
 }
 
@@ -217,7 +217,7 @@ void TMainWindow::CmGasPressureScan()
         TMyGauge gauge(this, kGasScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Gas pressure for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, *graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
         result = GasPressureScan(record.pressureMin_Torr, record.pressureMax_Torr,
                                  options.values.TargetOptimization_NPforOptimalTargetPlot, *services, hooks);
         calculationRun().SetStatusText({});

@@ -6,6 +6,7 @@
 
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
+#include "app/scan_progress.h"
 #include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -44,7 +45,6 @@
 
 #include <QMetaObject>
 
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -58,12 +58,6 @@ constexpr int kDialogWait_ms = 500;
 constexpr const char* kFitCaption = "AA Fit";
 constexpr const char* kBatchCaption = "Rate calculations";
 constexpr const char* kCreationError = "Error of file creation!";
-
-double secondsNow()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A name relative to the results folder unless it is absolute already.
 std::filesystem::path resultsPath(const Options& options, const std::string& name)
@@ -186,7 +180,7 @@ void TMainWindow::CmAbrasionAblationFit()
             gauge.SetPercent(percent);
             gauge.SetMessage(text.c_str());
         };
-        steps.clockSeconds = secondsNow;
+        steps.clockSeconds = ScanClockSeconds;
         result = RunAbrasionAblationFit(grid, *model, input, steps, netFile.handle());
         gauge.Close();
     }

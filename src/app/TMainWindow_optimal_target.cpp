@@ -6,6 +6,7 @@
 
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
+#include "app/scan_progress.h"
 #include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -35,7 +36,6 @@
 #include "views/nucleus_choice.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,12 +49,6 @@ constexpr int kFewestSecondaryPoints = 64;
 constexpr int kChargeSearchWait_ms = 200;
 
 bool abrasionFissionMechanism(int mechanism) { return mechanism >= 4 && mechanism <= 6; }
-
-double secondsNow()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Plots of the three windows, as the result gives them.
 void showRates(TGraph& graph, const OptimalTargetResult& r, const std::string& name, bool perChargeWidth)
@@ -274,14 +268,8 @@ void TMainWindow::PlotOptimalTarget()
             MakeProgramOptimalTargetServices(m_session, calculationRun(), kept);
         if (optimalTargetServices)
             services = optimalTargetServices(std::move(services));
-        ScanHooks hooks;
-        hooks.escapePressed = [&calculation] {
-            if (Hooks().checkEscapeBreak())
-                calculation.StopFlag = true;
-            return calculation.StopFlag;
-        };
+        ScanHooks hooks = ScanStopHooks(calculation, scanClock);
         hooks.progress = [mainWindow](int percent, const std::string&) { mainWindow->SetProgress(percent); };
-        hooks.clockSeconds = scanClock ? scanClock : std::function<double()>(secondsNow);
         OptimalTargetResult result = OptimalTargetSearch(request, *services, hooks);
         if (result.noUsefulThickness) {
             calculationRun().SetStatusText({});

@@ -22,6 +22,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/brho_scan.h"
+#include "resultplots/rigidity_blocks.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -50,13 +51,9 @@ public:
         : m_window(window), m_run(run), m_session(window.session())
     {
         BeamLine* line = m_session.lineSetup.line.get();
-        BLOCK* stripper = line ? line->StripperBlock() : nullptr;
-        BLOCK* first = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), false) : nullptr;
-        for (BLOCK* b = first; b; b = NextRigidityBlock(NextEnabledBlock(b), false)) {
-            auto* optic = static_cast<BLOCK_Optic*>(b);
-            optic->HoldSetting();
-            m_blocks.push_back(optic);
-        }
+        m_blocks = RigidityBlocksAfter(line ? line->StripperBlock() : nullptr, false);
+        for (BLOCK_Optic* block : m_blocks)
+            block->HoldSetting();
     }
     ~ProgramScanServices() override
     {
@@ -195,7 +192,7 @@ void TMainWindow::CmBrhoScanning()
         TMyGauge gauge(this, kBrhoScanCaption, 300, 200);
         gauge.Start();
         calculationRun().SetStatusText(StringPrintf("Brho scanning for %s .....  ESC - abort", name.c_str()));
-        const ScanHooks hooks = ScanProgressHooks(gauge, *graph, m_session.calculation, scanClock);
+        const ScanHooks hooks = ScanProgressHooks(gauge, graph, m_session.calculation, scanClock);
         result = BrhoScan(request, *services, hooks);
         calculationRun().SetStatusText({});
         gauge.Close();

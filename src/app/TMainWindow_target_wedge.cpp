@@ -7,6 +7,7 @@
 
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
+#include "app/scan_progress.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -46,7 +47,6 @@
 #include "views/ui/TMyGauge.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -62,12 +62,6 @@ constexpr int kQuantities = 5;
 // The five maps: the quantity's name, its figure among the extremes, and whether -777 cells are drawn.
 constexpr const char* kQuantityNames[kQuantities] = {"Intensity", "Purity", "log10(I)*P", "Combined", "Total Rate"};
 constexpr TargetWedgeFigure kQuantityFigures[kQuantities] = {kTwRate, kTwPurity, kTwIP, kTwCombined, kTwTotal};
-
-double secondsNow()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void showMaps(TMainWindow& window, Session& session, const TargetWedgeResult& r,
               const std::array<std::string, 3>& labels)
@@ -268,18 +262,7 @@ void TMainWindow::CmTargetWedgeOptimisation()
         }
         TMyGauge gauge(this, modeName.c_str(), 300, 200);
         gauge.Start();
-        ScanHooks hooks;
-        hooks.escapePressed = [&calculation] {
-            if (Hooks().checkEscapeBreak())
-                calculation.StopFlag = true;
-            return calculation.StopFlag;
-        };
-        hooks.progress = [&gauge](int percent, const std::string& text) {
-            gauge.SetPercent(percent);
-            if (!text.empty())
-                gauge.SetMessage(text.c_str());
-        };
-        hooks.clockSeconds = scanClock ? scanClock : std::function<double()>(secondsNow);
+        const ScanHooks hooks = ScanProgressHooks(gauge, nullptr, calculation, scanClock);
         result = TargetWedgeScan(request, *services, hooks);
         gauge.Close();
 

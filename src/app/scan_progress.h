@@ -19,9 +19,9 @@ inline double ScanClockSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// clock: the tests' clock, or none for the steady clock.
-inline ScanHooks ScanProgressHooks(TMyGauge& gauge, TGraph& graph, CalculationState& calculation,
-                                   const std::function<double()>& clock)
+// ESC turned into the calculation's stop flag and the clock (the tests' clock, or none for the steady clock);
+// no progress shown.
+inline ScanHooks ScanStopHooks(CalculationState& calculation, const std::function<double()>& clock)
 {
     ScanHooks hooks;
     hooks.escapePressed = [&calculation] {
@@ -29,13 +29,22 @@ inline ScanHooks ScanProgressHooks(TMyGauge& gauge, TGraph& graph, CalculationSt
             calculation.StopFlag = true;
         return calculation.StopFlag;
     };
-    hooks.progress = [&gauge, &graph](int percent, const std::string& text) {
-        graph.SetProgress(percent);
+    hooks.clockSeconds = clock ? clock : std::function<double()>(ScanClockSeconds);
+    return hooks;
+}
+
+// The same, the progress shown in the gauge and, when there is one, the plot window's bar.
+inline ScanHooks ScanProgressHooks(TMyGauge& gauge, TGraph* graph, CalculationState& calculation,
+                                   const std::function<double()>& clock)
+{
+    ScanHooks hooks = ScanStopHooks(calculation, clock);
+    hooks.progress = [&gauge, graph](int percent, const std::string& text) {
+        if (graph)
+            graph->SetProgress(percent);
         gauge.SetPercent(percent);
         if (!text.empty())
             gauge.SetMessage(text.c_str());
     };
-    hooks.clockSeconds = clock ? clock : std::function<double()>(ScanClockSeconds);
     return hooks;
 }
 

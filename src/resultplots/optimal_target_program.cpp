@@ -11,6 +11,7 @@
 #include "reactions/fission/FissionCompare.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/secondary_reactions.h"
+#include "resultplots/rigidity_blocks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -19,6 +20,8 @@
 #include "transport/useful_target_thickness.h"
 #include "views/batch_rates.h"
 #include "views/calculation_commands.h"
+
+#include <algorithm>
 
 namespace zefo {
 
@@ -141,12 +144,10 @@ private:
 // The rigidity blocks from the first after the stripper up to a Faraday cup.
 std::vector<BLOCK_Optic*> OptimalTargetRigidityBlocks(BeamLine& line)
 {
-    std::vector<BLOCK_Optic*> blocks;
-    BLOCK* stripper = line.StripperBlock();
-    for (BLOCK* b = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), false) : nullptr;
-         b && !IsAfterFaradayCup(b); b = NextRigidityBlock(NextEnabledBlock(b), false))
-        if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
-            blocks.push_back(optic);
+    std::vector<BLOCK_Optic*> blocks = RigidityBlocksAfter(line.StripperBlock(), false);
+    const auto behindCup =
+        std::find_if(blocks.begin(), blocks.end(), [](const BLOCK* b) { return IsAfterFaradayCup(b); });
+    blocks.erase(behindCup, blocks.end());
     return blocks;
 }
 

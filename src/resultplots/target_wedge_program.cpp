@@ -13,6 +13,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "numerics/scoped_restore.h"
+#include "resultplots/rigidity_blocks.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -64,10 +65,7 @@ TargetWedgeRestore::TargetWedgeRestore(Session& session, BLOCK_Wedge* wedge1, BL
     for (BLOCK_Wedge* w : {wedge1, wedge2})
         if (w)
             m_wedges.push_back({w, Compound(w->Material()), w->GetWedgeAngle()});
-    BLOCK* stripper = session.lineSetup.line->StripperAsBlock();
-    for (BLOCK* b = stripper ? NextRigidityBlock(NextEnabledBlock(stripper), true) : nullptr; b;
-         b = NextRigidityBlock(NextEnabledBlock(b), true)) {
-        auto* optic = static_cast<BLOCK_Optic*>(b);
+    for (BLOCK_Optic* optic : RigidityBlocksAfter(session.lineSetup.line->StripperAsBlock(), true)) {
         optic->HoldSetting();
         m_blocks.push_back({optic, optic->GetChargeState()});
     }
