@@ -28,6 +28,11 @@ Session::~Session() = default;
 
 Session& Global() { return Installed<Session>::get(); }
 
+CalculationContext CalculationContextOf(Session& session)
+{
+    return {session.options, session.numerics, session.nuclear, session.lineSetup, session.calculation};
+}
+
 Session* InstallSession(Session* session)
 {
     Installed<Options>::install(session ? &session->options : nullptr);

@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "options/s_switch_caption.h"
 #include "settings/DocumentBindings.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 #include <array>
@@ -66,6 +67,9 @@ public:
 
 // The session in force. Reading it when none is installed stops the program with a message.
 Session& Global();
+
+// The calculation context of a session: what an entry point builds once and passes down.
+CalculationContext CalculationContextOf(Session& session);
 
 // Installs a session (not owned) with all its contexts and returns the previous one; nullptr uninstalls.
 Session* InstallSession(Session* session);
