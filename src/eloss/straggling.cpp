@@ -27,7 +27,7 @@ double boundElectronFactor(int Zt, double beta2)
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
         return 0.0;
     const double gamma = 1.0 + E / units::kAmu_MeV;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
@@ -49,7 +49,7 @@ constexpr double kCentralFraction = 0.98;
 
 double omth(int Zp, double Mp, int Zt, double Mt, double E, double t)
 {
-    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
         return 0.0;
     if (!(t > 0.0))
         t = kOmthReferenceThickness;
