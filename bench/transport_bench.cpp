@@ -224,8 +224,9 @@ struct SeparatorLine {
 static void BM_CalculatePhysLineForFragment(benchmark::State& state)
 {
     SeparatorLine line;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(line.session.state());
     for (auto _ : state) {
-        zefo::CalculatePhysLineForFragment(line.request);
+        zefo::CalculatePhysLineForFragment(context, line.request);
         benchmark::DoNotOptimize(line.request.TKE);
     }
     state.counters["TOF_ns"] = line.request.tof;
@@ -595,6 +596,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
     zefo::Creglage nucleus(zefo::Celement(50, 82, 50, 1));
     nucleus.SetChargeStatesFromOptions();
     int combinations = 0, transmitted = 0;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
     for (auto _ : state) {
         // Each pass starts without the energy spreads the previous one kept, as a first calculation does.
         state.PauseTiming();
@@ -602,7 +604,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
             g.calculation.blockStepWorkspace->straggling.Clear();
         state.ResumeTiming();
         g.options.option.chargeStateOptimizationDebug = true;
-        zefo::CalculateChargeStatesTransmission(nucleus, 0, 1);
+        zefo::CalculateChargeStatesTransmission(context, nucleus, 0, 1);
         if (g.calculation.chargeStateOptimizationReport) {
             combinations = g.calculation.chargeStateOptimizationReport->combinations;
             transmitted = g.calculation.chargeStateOptimizationReport->transmitted;
