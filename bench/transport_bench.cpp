@@ -528,7 +528,7 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
     g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(Z, N, Z, 1));
     g.lineSetup.settingFragment->SetChargeStatesFromOptions();
     zefo::RecalculateBeamLine(line);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(line);
 }
 
@@ -573,7 +573,7 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
     cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
     zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.
     g.calculation.transportFlags.rateThresholdOverride = true;
