@@ -107,9 +107,6 @@ class Order:
             return UI_LAYER
         return LAYER.get(folder.split("/")[0])
 
-    def rank(self, folder):
-        return self.ranks.get(folder)
-
     def place(self, folder):
         """(layer, parent, rank) that decides which folders see each other; rank 0 when unordered."""
         parent, rank = self.ranks.get(folder, (None, 0))
@@ -171,39 +168,37 @@ def blank(text, start, end):
     return re.sub(r"[^\n]", " ", text[start:end])
 
 
-def strip_comments(text):
-    """Comments blanked; strings and character literals kept (the includes still read)."""
-    out, i, n = [], 0, len(text)
+def segments(text):
+    """The pieces of C++ text in order, as (kind, start, end): 'comment', 'literal' (a string or character
+    literal, raw strings too), 'directive' (a preprocessor line with its continuation lines) and 'code'."""
+    i, n, code_start = 0, len(text), 0
     while i < n:
         c = text[i]
+        kind, j = None, i + 1
         if c == "/" and text.startswith("//", i):
-            j = text.find("\n", i)
+            kind, j = "comment", text.find("\n", i)
             j = n if j < 0 else j
-            out.append(blank(text, i, j))
-            i = j
         elif c == "/" and text.startswith("/*", i):
-            j = text.find("*/", i + 2)
+            kind, j = "comment", text.find("*/", i + 2)
             j = n if j < 0 else j + 2
-            out.append(blank(text, i, j))
-            i = j
-        elif c in "\"'":
-            j = literal_end(text, i)
-            out.append(text[i:j])
-            i = j
+        elif c in "\"'" and not (c == "'" and is_digit_separator(text, i)):
+            kind, j = "literal", literal_end(text, i)
         elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            j = raw_string_end(text, i)
-            out.append(text[i:j])
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+            kind, j = "literal", raw_string_end(text, i)
+        elif c == "#" and line_start_blank(text, i):
+            kind, j = "directive", directive_end(text, i)
+        if kind:
+            if code_start < i:
+                yield "code", code_start, i
+            yield kind, i, j
+            code_start = j
+        i = j
+    if code_start < n:
+        yield "code", code_start, n
 
 
 def literal_end(text, i):
     quote, j, n = text[i], i + 1, len(text)
-    if quote == "'" and is_digit_separator(text, i):
-        return i + 1
     while j < n and text[j] != quote and text[j] != "\n":
         j += 2 if text[j] == "\\" else 1
     return min(j + 1, n)
@@ -226,34 +221,32 @@ def raw_string_end(text, i):
     return len(text) if close < 0 else close + len(delimiter) + 2
 
 
+def directive_end(text, i):
+    """End of the preprocessor line at text[i] and of its continuation lines."""
+    while True:
+        e = text.find("\n", i)
+        if e < 0:
+            return len(text)
+        if text[e - 1] != "\\":
+            return e
+        i = e + 1
+
+
+def strip_comments(text):
+    """Comments blanked; literals and directives kept (the includes still read)."""
+    return "".join(blank(text, a, b) if kind == "comment" else text[a:b] for kind, a, b in segments(text))
+
+
 def code_only(text):
-    """Comments, literals and preprocessor lines blanked."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if c in "\"'":
-            j = literal_end(text, i)
-            out.append(c + blank(text, i + 1, j - 1) + text[j - 1] if j - i >= 2 else text[i:j])
-            i = j
-        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            j = raw_string_end(text, i)
-            out.append('""' + blank(text, i + 2, j))
-            i = j
-        elif c == "#" and line_start_blank(text, i):
-            j = i
-            while True:  # the directive and its continuation lines
-                e = text.find("\n", j)
-                if e < 0:
-                    e = n
-                    break
-                if text[e - 1] != "\\":
-                    break
-                j = e + 1
-            out.append(blank(text, i, e))
-            i = e
+    """Comments, the inside of literals and preprocessor lines blanked."""
+    out = []
+    for kind, a, b in segments(text):
+        if kind == "code":
+            out.append(text[a:b])
+        elif kind == "literal" and b - a >= 2:
+            out.append('""' + blank(text, a + 2, b))
         else:
-            out.append(c)
-            i += 1
+            out.append(blank(text, a, b))
     return "".join(out)
 
 
