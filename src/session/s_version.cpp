@@ -1,4 +1,4 @@
-#include "settings/s_version.h"
+#include "session/s_version.h"
 
 #include "base/number_text.h"
 

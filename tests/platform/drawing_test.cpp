@@ -1,8 +1,6 @@
-#include "views/drawing.h"
+#include "platform/drawing.h"
 
 #include "platform/RecordingCanvas.h"
-#include "session/Session.h"
-#include "session/ChartFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +149,9 @@ TEST(EstimateLabelWidth, CountsDollarsAndAThirdOfTheBlanks)
 
 TEST(DrawNuclideSymbol, SplitsMassSymbolAndSuffix)
 {
-    ScopedSession state;
-    // Chart fonts: normal height 13 (characters 7 wide), small 11 (6 wide); raise 0.1 x 13 -> 1.
-    ASSERT_EQ(GetChartFonts().normal.height, -13);
-    ASSERT_EQ(GetChartFonts().small.height, -11);
+    // The chart's fonts: normal height 13 (characters 7 wide), small 11 (6 wide); raise 0.1 x 13 -> 1.
+    const Font normal{"Arial", -13, 0, 700};
+    const Font small{"Arial", -11, 0, 700};
     struct Row { const char* text; const char* mass; const char* symbol; const char* suffix; } rows[] = {
         {"238U", "238", "U", ""},
         {"270Hs", "270", "Hs", ""},                 // above 250: two characters, whatever they are
@@ -170,7 +167,8 @@ TEST(DrawNuclideSymbol, SplitsMassSymbolAndSuffix)
         const int massWidth = 6 * static_cast<int>(std::string(row.mass).size());
         const int symbolWidth = 7 * static_cast<int>(std::string(row.symbol).size());
         const int suffixWidth = 6 * static_cast<int>(std::string(row.suffix).size());
-        EXPECT_EQ(DrawNuclideSymbol(dc, 10, 20, row.text), 10 + massWidth + symbolWidth + suffixWidth);
+        EXPECT_EQ(DrawNuclideSymbol(dc, 10, 20, row.text, normal, small),
+                  10 + massWidth + symbolWidth + suffixWidth);
         std::vector<Drawn> expected;
         if (*row.mass)
             expected.push_back({row.mass, {10, 19}, -11});
@@ -184,7 +182,7 @@ TEST(DrawNuclideSymbol, SplitsMassSymbolAndSuffix)
     // On a page with y up the mass number is raised by adding to y.
     RecordingCanvas up;
     up.setMapping(Mapping::yUp(1000, 1000, 500, 500));
-    DrawNuclideSymbol(up, 0, 100, "238U");
+    DrawNuclideSymbol(up, 0, 100, "238U", normal, small);
     ExpectTexts(up, {{"238", {0, 101}, -11}, {"U", {18, 100}, -13}});
 }
 

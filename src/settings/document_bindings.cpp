@@ -1,4 +1,4 @@
-#include "session/document_bindings.h"
+#include "settings/document_bindings.h"
 
 #include "session/Session.h"
 

@@ -1,7 +1,6 @@
-#include "views/drawing.h"
+#include "platform/drawing.h"
 
 #include "base/number_text.h"
-#include "session/ChartFonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +118,7 @@ bool GetViewportExtent(const Canvas& dc, Size& extent)
     return true;
 }
 
-int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text)
+int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text, const Font& normal, const Font& small)
 {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
@@ -137,10 +136,9 @@ int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text)
     const std::string_view symbol = text.substr(i, symbolEnd - i);
     const std::string_view suffix = text.substr(symbolEnd, std::min<std::size_t>(8, text.size() - symbolEnd));
 
-    const ChartFonts& fonts = GetChartFonts();
     const CanvasState saved = dc.state();
     dc.setTextAlign(HAlign::Left, VAlign::Top);
-    const int raise = TowardPageTop(dc) * static_cast<int>(std::lround(0.1 * HeightOf(dc, fonts.normal)));
+    const int raise = TowardPageTop(dc) * static_cast<int>(std::lround(0.1 * HeightOf(dc, normal)));
     int cx = x;
     const auto draw = [&](std::string_view part, const Font& font, int py) {
         if (part.empty())
@@ -149,9 +147,9 @@ int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text)
         dc.drawText({cx, py}, part);
         cx += dc.textExtent(part).cx;
     };
-    draw(mass, fonts.small, y + raise);
-    draw(symbol, fonts.normal, y);
-    draw(suffix, fonts.small, y + raise);
+    draw(mass, small, y + raise);
+    draw(symbol, normal, y);
+    draw(suffix, small, y + raise);
     dc.setState(saved);
     return cx;
 }

@@ -25,12 +25,12 @@ void DrawFramedRect(Canvas& dc, const Rect& rect, Color fill, Color pen);
 bool GetViewportExtent(const Canvas& dc, Size& extent);
 
 // Draws a nuclide text "<mass number><symbol><suffix>" ("238U", "270Hs", "12C+6") with its top at y: the
-// mass number and the suffix in the small chart font raised by 0.1 of the normal chart font's height, the
-// symbol in the normal chart font (views/ChartFonts.h). The mass number is up to three leading characters
-// not above '9'; the symbol is the next two characters when the mass number has three digits and exceeds
-// 250, otherwise up to two characters not below 'A'; the suffix is up to eight further characters.
-// Returns the x after the text.
-int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text);
+// mass number and the suffix in the small font raised by 0.1 of the normal font's height, the symbol in
+// the normal font (the chart's pair: session/ChartFonts.h, whose DrawNuclideSymbol(dc, x, y, text) draws
+// with the pair in force). The mass number is up to three leading characters not above '9'; the symbol is
+// the next two characters when the mass number has three digits and exceeds 250, otherwise up to two
+// characters not below 'A'; the suffix is up to eight further characters. Returns the x after the text.
+int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text, const Font& normal, const Font& small);
 
 // The font of raised and lowered label text: height times 0.75 and a positive width times 0.8, each
 // truncated toward zero.

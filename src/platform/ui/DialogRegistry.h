@@ -3,7 +3,7 @@
 // modelessly at most once. The main window opens every dialog of its commands through one registry, so a
 // dialog of a part of the program that this build does not have yet says so instead of doing nothing.
 //
-// A dialog registers itself in RegisterProgramDialogs (dialog_registrations.cpp), one line each:
+// A dialog registers itself in RegisterProgramDialogs (app/dialog_registrations.cpp), one line each:
 //
 //     registry.Register(1011, "TCommentsDlg", DialogRegistry::Mode::Modal,
 //                       [](const DialogRequest& r) { return new TCommentsDlg(r.parent, r.session); });
@@ -75,9 +75,6 @@ private:
     std::map<int, std::vector<QPointer<Dialog>>> m_open;   // modeless dialogs, oldest first
     std::map<int, SingleInstance<Dialog>> m_single;
 };
-
-// Registers the dialogs this build has.
-void RegisterProgramDialogs(DialogRegistry& registry);
 
 // The box for a command or dialog that this build does not have: the caption names what is missing.
 void ShowNotAvailable(const std::string& caption, int resource);

@@ -1,4 +1,4 @@
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/user_hooks.h"

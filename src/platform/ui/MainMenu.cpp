@@ -1,4 +1,4 @@
-#include "app/MainMenu.h"
+#include "platform/ui/MainMenu.h"
 
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/qt_text.h"
