@@ -1,6 +1,6 @@
 #include "views/ui/TShowBlock.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound_CS.h"
 #include "beamline/BeamLine.h"
