@@ -57,8 +57,8 @@ void takeMoments(distribution* d, double& mean, double& sigma)
 }
 } // namespace
 
-BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter)
-    : BLOCK_Optic(blockkind::kSolenoid, name, insertAfter), ClassCalculateForBlock(this)
+BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kSolenoid, name, insertAfter, line), ClassCalculateForBlock(this)
 {
     BLOCK_Optic::SetMatrixMode(1);
     for (int plane = 0; plane < 2; ++plane) {
