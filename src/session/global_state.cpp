@@ -213,7 +213,7 @@ void BuildGlobalState(Session& s, LineAtStart lineAtStart)
     installLineCalculations(s);
     if (lineAtStart == LineAtStart::Default && line.CountBlocks() <= 2)
         BuildDefaultBeamLine(line);
-    ResizeChargeStateArrays();
+    ResizeChargeStateArrays(s.options, line);
 
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>(line);

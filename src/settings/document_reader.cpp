@@ -161,8 +161,8 @@ void loadProfilesWhenSwitchesAreRead(DocumentFileContext& context, DocumentSchem
         };
 }
 
-// What a block needs once its sections are read.
-void finishBlock(BLOCK& block, int fileVersion)
+// What a block needs once its sections are read; relative file names are taken in programFolder.
+void finishBlock(BLOCK& block, int fileVersion, const std::string& programFolder)
 {
     switch (block.GetKind()) {
     case blockkind::kDelay: {
@@ -171,7 +171,7 @@ void finishBlock(BLOCK& block, int fileVersion)
             EfficiensyRegionFile& file = rates.GetRegion(i).File();
             if (!file.GetFileName())
                 continue;
-            const int result = file.Load();
+            const int result = file.Load(programFolder);
             if (result >= 0)
                 continue;
             const std::size_t index = static_cast<std::size_t>(-result - 1);
@@ -312,7 +312,7 @@ void readBlock(DocumentFileContext& context, DocumentText& file, DocumentSchema&
         loadProfilesWhenSwitchesAreRead(context, schema, static_cast<BLOCK_Wedge&>(block));
     ParseSections(context, file, schema, fileVersion, fileKind);
     FreeBlockSchema(schema);
-    finishBlock(block, fileVersion);
+    finishBlock(block, fileVersion, context.bindings.options.paths.programFolder);
 }
 
 // The n-th of count blocks is being read ("it remains ..." with n counted from 1).
