@@ -505,7 +505,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     if (newSecondaryPoints != secondaryPoints && newSecondaryPoints >= 2 && context.remakeSecondaryReactions)
         context.remakeSecondaryReactions();
     for (char letter : letters)
-        CreateBlock(BlockKindFromLetter(letter), nullptr, line.tail());
+        CreateBlock(line, BlockKindFromLetter(letter), nullptr, line.tail());
 
     const int count = static_cast<int>(letters.size());
     if (!(progress && count >= kProgressBlocks))
@@ -572,7 +572,7 @@ Result<int> AppendBlocksFromFile(DocumentFileContext& context, DocumentText& fil
     BLOCK* current = insertAfter ? insertAfter : line.tail();
     std::vector<BLOCK*> appended;
     for (char letter : letters) {
-        current = CreateBlock(BlockKindFromLetter(letter), nullptr, current);
+        current = CreateBlock(line, BlockKindFromLetter(letter), nullptr, current);
         appended.push_back(current);
     }
     // Section numbers count from the first appended block: the file's D1_ goes to the first appended
