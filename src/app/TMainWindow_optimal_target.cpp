@@ -209,7 +209,7 @@ void TMainWindow::PlotOptimalTarget()
             currentBefore.emplace(current);
             setup.settingFragment->SetAllChargeStates(setup.settingFragment->GetZ());
             current.Assign(*setup.settingFragment);
-            ApplyChargeStatesToBlocks();
+            ApplyChargeStatesToBlocks(options, *line);
             setup.calcBlock->Recount(*line);
             kept.recountAtEnd();
         }

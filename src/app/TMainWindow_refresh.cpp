@@ -74,11 +74,11 @@ void TMainWindow::SynchroniseState()
         if (IsIsolMechanism(s.options.option.Mechanism_Reaction) && setup.projectile) {
             setting->AssignFullyStripped(*setup.projectile);
             setting->SetAllChargeStates(setting->GetQ());
-            ApplyChargeStatesToBlocks();
+            ApplyChargeStatesToBlocks(s.options, CurrentBeamLine(setup));
         }
     }
     if (line) {
-        ResizeChargeStateArrays();
+        ResizeChargeStateArrays(s.options, *line);
         if (setting)
             setting->SetChargeStatesFromOptions();
         if (setup.calcBlock)

@@ -155,7 +155,7 @@ void TMainWindow::CmSettingFragment()
     Creglage& setting = *setup.settingFragment;
     setting.Assign(selected);
     setting.SetBeamFlag(mechanism == 0 && setup.projectile && setting.SameNucleus(*setup.projectile));
-    ApplyChargeStatesToBlocks();
+    ApplyChargeStatesToBlocks(m_session.options, CurrentBeamLine(setup));
     SynchroniseState();
 }
 

@@ -236,7 +236,7 @@ void TShowBlock::OpenBlockDialog()
     if (askForRebuildWhenStale())
         return;
     if (setup.calcBlock)
-        setup.calcBlock->LineChanged();
+        setup.calcBlock->LineChanged(CurrentBeamLine(setup));
     SendToMainWindow(kCmFitScheme);
 }
 
