@@ -10,14 +10,14 @@
 # and loading a precompiled header of them cost as much as it saved. Off by default until a cold build on
 # a quiet two-core machine confirms the gain (README, "Build and test"): -DZEFO_PRECOMPILED_HEADERS=ON.
 # Only headers from outside the project go in: an edit of our own headers never rebuilds them, and a unit
-# that forgets an include of ours still fails. The sanitized copies make their own (cmake/ZefoSanitized.cmake).
+# that forgets an include of ours still fails. The sanitized copies make their own (ZefoSanitized.cmake).
 # ccache caches units compiled with them when its sloppiness allows pch_defines and time_macros (set where
 # CMakeLists.txt installs ccache as the launcher).
 option(ZEFO_PRECOMPILED_HEADERS "Precompile the standard library, Qt and GoogleTest headers" OFF)
 
-set(ZEFO_PCH_STANDARD <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
-                      <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <utility>
-                      <vector>)
+set(ZEFO_PCH_STANDARD <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+                      <filesystem> <functional> <limits> <map> <memory> <optional> <span> <string>
+                      <string_view> <utility> <vector>)
 set(ZEFO_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
                 <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPixmap>
                 <QPointer> <QPushButton> <QRadioButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)

@@ -12,8 +12,8 @@ set(ZEFO_SANITIZER_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=
 
 # The folders of src/ that make the layers up to settings/ and session/ (L0-L6 of LAYERS.md): what the
 # session, settings and option tests and the readers need; the window logic (L7) is left out.
-set(ZEFO_SESSION_LAYER_FOLDERS platform base levmar options numerics eloss nucdata reactions beamline transport
-                               montecarlo settings session)
+set(ZEFO_SESSION_LAYER_FOLDERS platform base levmar options numerics eloss nucdata reactions beamline
+                               transport montecarlo settings session)
 
 # The original's sources as absolute paths (relative ones are relative to the folder that made it).
 function(_zefo_absolute_sources out target)
