@@ -4,9 +4,9 @@
 #   zefo_ui                standard library and Qt Widgets     (the benchmarks of windows reuse it)
 #   zefo_test_pch          standard library and GoogleTest     (every test program without windows)
 #   zefo_uitest_pch        all three                           (every test program of windows)
-# Measured per unit (user+sys, GCC 12, on a machine shared by many builds): a window 10-25 % less CPU, a
-# test 10-20 % less; the parsing time falls by a third to a half, the system time of loading the header
-# (20-170 MB) rises. The computation (zefo_core) has none: its units include few standard headers each,
+# Measured per unit (GCC 12, on a machine shared by many builds): a window unit 10-25 % less user+sys time;
+# a test unit 15-20 % less user time but as much more system time for loading the header (20-170 MB), no
+# net gain there. The computation (zefo_core) has none: its units include few standard headers each,
 # and loading a precompiled header of them cost as much as it saved. Off by default until a cold build on
 # a quiet two-core machine confirms the gain (README, "Build and test"): -DZEFO_PRECOMPILED_HEADERS=ON.
 # Only headers from outside the project go in: an edit of our own headers never rebuilds them, and a unit
