@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ inline constexpr int kCmTuneOnBeamAxis = 19901;
 inline constexpr int kCmPickOnChart = 26205;
 inline constexpr int kCmRedrawChart = 26204;
 inline constexpr int kCmOneNucleus = 18869;
+inline constexpr int kCmClearRates = 18875;
 inline constexpr int kCmRateDialog = 18873;
 inline constexpr int kCmBrhoScanning = 29707;
 inline constexpr int kCmGasPressureScan = 21482;

@@ -64,7 +64,7 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     ASSERT_EQ(setting.GetZ(), 16);   // 42S
     ASSERT_EQ(setting.GetN(), 26);
 
-    // The sample's Wien filter comes with its fields off: the user tunes the line to the setting fragment.
+    // The sample comes tuned to 42S; the user tunes the line again for the energy losses of this build.
     road.trigger(kCmTuneOnBeamAxis);
     BLOCK_Optic* dipole = road.firstDipole();
     ASSERT_NE(dipole, nullptr);
@@ -302,4 +302,42 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(PixelsIn(shot, QRect(shot.width() / 2, 0, shot.width() / 2, shot.height() / 2), IsCurveInk), 20);
     graph->close();
+}
+
+// The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and
+// "One nucleus" gives 42S a rate without any tuning. Mistuned so that nothing passes, the status bar
+// names the block where 42S is lost.
+TEST(UsersRoad, TheSampleOpensTunedAndALineThatPassesNothingSaysWhere)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    BLOCK_Optic* dipole = road.firstDipole();
+    ASSERT_NE(dipole, nullptr);
+    BLOCK* wien = nullptr;
+    for (BLOCK* b = road.line().head(); b; b = b->GetNext())
+        if (b->GetKind() == blockkind::kWien)
+            wien = b;
+    ASSERT_NE(wien, nullptr);
+    EXPECT_NEAR(static_cast<BLOCK_Optic*>(wien)->GetRigidity(), dipole->GetRigidity(), 1e-4 * dipole->GetRigidity());
+
+    const auto oneNucleus = [&road, &s] {
+        SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+        WhenModalShows([](QWidget* modal) { clickOk(modal); });
+        road.trigger(kCmOneNucleus);
+        return FindCalculatedFragment(SelectedFragment(s.lineSetup), 1, s.options.option.Mechanism_Reaction);
+    };
+    const int index = oneNucleus();
+    ASSERT_GE(index, 0);
+    EXPECT_GT(CalculatedFragments().Entry(index).GetValue(0), 0.0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage().trimmed(), "");
+
+    // The second dipole 20 % below the fragment's rigidity: nothing of 42S gets through.
+    road.trigger(kCmClearRates);
+    BLOCK_Optic* second = static_cast<BLOCK_Optic*>(NextRigidityBlock(NextEnabledBlock(dipole), false));
+    ASSERT_NE(second, nullptr);
+    second->SetRigidity(0.8 * dipole->GetRigidity());
+    EXPECT_LT(oneNucleus(), 0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage(),
+              QString("No 42S passes the line: it is lost at block \"%1\"").arg(second->GetName()));
 }
