@@ -297,7 +297,7 @@ TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
         EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N, c.Z)), wanted);
         EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N - 0.35, c.Z - 0.35)), wanted);
     }
-    EXPECT_EQ(graph->labels[0].value_or(""), "<Database: AME2016 (database)>");
+    EXPECT_EQ(graph->labels[0].value_or(""), "<Database: AME2020 (database)>");
     EXPECT_EQ(graph->labels[1].value_or(""), "N=60-90");
     delete graph.data();
 }
