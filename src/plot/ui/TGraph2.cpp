@@ -242,6 +242,10 @@ void TGraph2::SetupWindow()
     TMyPlot& plot = *Plot(0);
     plot.SetAxisTitles(IdentificationAxisTitle(xQuantity, physLine, rangeUnit).c_str(),
                        IdentificationAxisTitle(yQuantity, physLine, rangeUnit).c_str());
+    // Z is a whole number: no tick between two elements. The peaks' colours are their rates.
+    plot.xIntegerTicks = xQuantity == kIdentZ;
+    plot.yIntegerTicks = yQuantity == kIdentZ;
+    plot.zLegendUnit = "pps";
 
     ComputeRanges();
     const IdentRange& x = ranges[static_cast<std::size_t>(xQuantity)];
