@@ -302,16 +302,17 @@ TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
     delete graph.data();
 }
 
-TEST(PropertyMapCommand, StabilityDocumentationOpensTheDocument)
+// The project has published no documents: the item says so instead of opening a made-up page.
+TEST(PropertyMapCommand, StabilityDocumentationSaysThereIsNoAddress)
 {
     StartedProgram p;
     p.f.hooks.openedDocuments.clear();
+    p.messages().clear();
     p.window()->EvCommand(18942);
-    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-    const std::string& opened = p.f.hooks.openedDocuments[0];
-    EXPECT_EQ(opened.substr(opened.size() - std::string("9_8/ZEFO_stability_plot.pdf").size()),
-              "9_8/ZEFO_stability_plot.pdf");
-    EXPECT_EQ(opened.rfind("https://", 0), 0u);
+    EXPECT_TRUE(p.f.hooks.openedDocuments.empty());
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "No web address");
+    EXPECT_NE(p.messages()[0].text.find("\"Stability\" plot"), std::string::npos);
 }
 
 TEST(DecayHalfLifePlot, CalculatorPlotIsTheCalculatorsChildAndAsksItsOwnKind)
