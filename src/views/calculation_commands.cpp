@@ -12,6 +12,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -102,14 +103,6 @@ bool HeldDuringCalculation(int id)
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
 }
 
-Creglage& SelectedFragment(LineSetup& setup)
-{
-    if (!setup.secondFragment)
-        setup.secondFragment = setup.settingFragment ? std::make_unique<Creglage>(*setup.settingFragment)
-                                                     : std::make_unique<Creglage>(1, 0, 1);
-    return *setup.secondFragment;
-}
-
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
 {
     const std::string name = fragment.Name();
@@ -137,7 +130,8 @@ bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
 
 void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int flag)
 {
-    zefo::CalculateChargeStatesTransmission(SelectedFragment(m_session.lineSetup), mode, flag);
+    zefo::CalculateChargeStatesTransmission(CalculationContextOf(m_session),
+                                            SelectedFragment(m_session.lineSetup), mode, flag);
 }
 
 // The secondary-reaction curve store keeps no list of nuclei yet: the list is empty.
@@ -182,7 +176,8 @@ void CalculationCommands::OneNucleus()
         CalculationScope scope(m_steps, false);
         calculateOneNucleus();
         const Creglage& fragment = SelectedFragment(m_session.lineSetup);
-        reportNothingPassed(CountCalculatedFragments(fragment, 0, 0) <= 0, fragment.GetZ(), fragment.GetN());
+        const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
+        reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN());
     }
     m_steps.RefreshChart();
     m_steps.UpdateMenuTexts();
@@ -561,7 +556,7 @@ int CalculationCommands::EnsureCalculatedFragment()
     if (!m_steps.ChooseNucleus("Choose an isotope to plot"))
         return -2;
     CalculateOneNucleus();
-    const int count = CountCalculatedFragments(fragment, 0, 0);
+    const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
     if (count <= 0) {
         reportNothingPassed(true, fragment.GetZ(), fragment.GetN());
         MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);
@@ -574,7 +569,8 @@ void CalculationCommands::ClearNucleusRates()
 {
     if (!m_steps.ChooseNucleus("Erase trans.calculations for:"))
         return;
-    if (RemoveCalculatedNucleus(SelectedFragment(m_session.lineSetup)) > 0)
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    if (RemoveCalculatedNucleus(store, SelectedFragment(m_session.lineSetup)) > 0)
         m_steps.RefreshChart();
 }
 
