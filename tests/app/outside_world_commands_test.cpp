@@ -15,9 +15,11 @@
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
+#include "views/outside_world.h"
 #include "views/web_addresses.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPointer>
 #include <QtTest/QTest>
@@ -230,10 +232,16 @@ TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)
     std::ofstream(changed, std::ios::app) << "; the user's own line\n";
     const auto before = listing();
 
+    // The item and the question name the user folder of this platform, no documents folder of another system.
+    EXPECT_EQ(p.menu().action(14243)->text().indexOf("My Documents"), -1);
+    EXPECT_NE(p.menu().action(14243)->text().indexOf("with last installation user files"), -1);
     p.f.hooks.answers = {IDCANCEL};
     p.menu().action(14243)->trigger();
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, "Overwrite ZEFO++ package files?");
+    EXPECT_EQ(p.messages()[0].text.find("My Documents"), std::string::npos);
+    EXPECT_NE(p.messages()[0].text.find(UserFolderText(paths.userFolder, QDir::homePath().toStdString())),
+              std::string::npos) << p.messages()[0].text;
     EXPECT_EQ(p.messages()[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(listing(), before);
 
