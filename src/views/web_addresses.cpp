@@ -16,7 +16,7 @@ const WebAddresses& ProgramWebAddresses()
         a.rateTableSite = "https://rates.zefopp.example.org/";
         a.laboratorySite = "https://lab.example.org/";
         a.europeanBeams = "https://beams.example.eu/";
-        a.rikenAccelerator = "https://www.nishina.riken.jp/";
+        a.rikenAccelerator = "https://accelerator.example.org/";
         a.knowledgeBase = "https://nrv.example.org/";
         a.discoveryBase = "https://discovery.example.org/isotopes/";
         a.mailAddress = "zefopp@example.org";
