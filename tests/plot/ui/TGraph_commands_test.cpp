@@ -269,7 +269,7 @@ TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
     SendCommand(&graph, 12057);   // axis scales: its dialog is not in this build
     ASSERT_EQ(s.hooks.messages.size(), 2u);
     EXPECT_EQ(s.hooks.messages[1].caption, kNotBuiltCaption);
-    EXPECT_NE(s.hooks.messages[1].text.find("not available"), std::string::npos);
+    EXPECT_EQ(s.hooks.messages[1].text, "The axis settings of plots is not built yet in this version of the program.");
     EXPECT_EQ(graph.Plot(0)->scale, before);
 }
 
