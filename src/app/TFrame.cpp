@@ -249,6 +249,9 @@ void TFrame::CreateStatusBar()
     };
     m_countGadget = gadget("countGadget", 10);
     m_sumGadget = gadget("sumGadget", 11);
+    m_countGadget->setToolTip(QStringLiteral("Ncalc: the number of calculated settings in the store"));
+    m_sumGadget->setToolTip(QStringLiteral("Sum: the summed production rate of the calculated settings, in pps "
+                                           "(particles per second)"));
     m_chargeGadget = gadget("chargeGadget", 15);
     m_chargeGadget->setContentsMargins(kCheckBoxRoom, 0, 2, 0);
     m_degraderGadget = gadget("degraderGadget", 22);

@@ -255,6 +255,9 @@ void TMainWindow::SetupWindow()
         loadingDefaultConfiguration = false;
         configurationFile = paths.commandLineFile;
         OpenConfigurationFile();
+        // A configuration the program was started with is where the user begins, as the default one is:
+        // not a change of a document (its views' refresh marks one), so a plain close asks nothing.
+        s.calculation.DocumentModifiedFlag = false;
     }
     // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
     if (mode != 1)

@@ -122,6 +122,15 @@ public:
     virtual int AskSaveChanges();
     // Opens a document chosen from the recent-files list; it keeps its place in the list.
     virtual void OpenRecentDocument(const std::string& fileName);
+    // On a termination request (SIGTERM: logout, shutdown, kill): the modified document is written to a new
+    // recovery copy in the user folder's "recovery" folder, never over a file of the user's, with the
+    // document's name beside it. False when nothing was modified or the copy could not be written.
+    bool WriteRecoveryCopy();
+    // At start: the newest recovery copy left by a program that was ended is offered. Yes opens it as the
+    // modified document under its old name; No deletes it; Cancel keeps it for the next start.
+    void OfferRecoveryCopy();
+    // A running long calculation stops at its next poll, without a question.
+    void StopLongCommand();
     // Command 24332: the save question, then a document chosen in the open dialog.
     void CmOpen();
     // Commands 24333, 24334: saves the document (an unnamed one under a name asked for first).

@@ -286,7 +286,10 @@ void TMainWindow::CmAngularStragglingPlot()
 
 void TMainWindow::CmStragglingRutherford() { RunStragglingRutherford(this, m_session); }
 
-void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
+void TMainWindow::notAvailable(const MainWindowCommand& command)
+{
+    MessageBox(kNotBuiltCaption, CommandNotAvailableText(command.id), MB_ICONINFORMATION);
+}
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {

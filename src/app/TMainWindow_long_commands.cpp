@@ -104,6 +104,15 @@ private:
 
 } // namespace
 
+void TMainWindow::StopLongCommand()
+{
+    if (!m_longCommandActive)
+        return;
+    if (calculationRunning())
+        m_session.calculation.StopFlag = true;
+    m_dialogs.Close(kBatchDialog);
+}
+
 bool TMainWindow::CanCloseDuringLongCommand()
 {
     if (!m_longCommandActive)

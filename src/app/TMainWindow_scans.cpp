@@ -150,7 +150,9 @@ void TMainWindow::CmBrhoScanning()
     const Cproj& projectile = *setup.projectile;
     if (selected.GetZ() == projectile.GetZ() && selected.GetN() == projectile.GetN()) {
         PlaySoundFile("monkey.wav", 1);
-        Hooks().messageBox("Error!", "You have chosen the beam for optimal target calculation!", MB_OK | MB_ICONSTOP);
+        // The beam passes the line unreacted: a scan of it says nothing about fragment rates.
+        Hooks().messageBox("Error!", "You have chosen the beam for the Brho scan!\nChoose a fragment of it.",
+                           MB_OK | MB_ICONSTOP);
         return;
     }
     if (!CheckMechanismAvailable(selected, selected))

@@ -14,17 +14,32 @@ namespace zefo {
 namespace {
 
 constexpr std::array<OutsideProgram, 8> kPrograms{{
-    {21478, "spectrometric_calculator.exe", true},
-    {14755, "pace4.exe", true},
-    {22933, "ETACHA4_GUI.exe", true},
-    {22934, "ETACHA4_DOS.exe", true},
-    {14758, "moter.exe", false},
-    {22908, "charge.exe", true},
-    {22909, "global.exe", true},
-    {26232, "zefo.xlsm", true},
+    {21478, "spectrometric_calculator.exe", true,
+     "The spectrometric calculator (kinematics, rigidities and energy losses of a fragment for a spectrometer)"},
+    {14755, "pace4.exe", true, "PACE4, the fusion-evaporation code (statistical decay of the compound nucleus)"},
+    {22933, "ETACHA4_GUI.exe", true,
+     "ETACHA4 with its windows (charge-state distributions of ions passing through matter)"},
+    {22934, "ETACHA4_DOS.exe", true,
+     "ETACHA4 for the console (charge-state distributions of ions passing through matter)"},
+    {14758, "moter.exe", false, "MOTER, the ray-tracing code of the ion-optical line"},
+    {22908, "charge.exe", true, "CHARGE (charge-state distributions of heavy ions behind a foil)"},
+    {22909, "global.exe", true, "GLOBAL (charge-state distributions of heavy ions at high energies)"},
+    {26232, "zefo.xlsm", true, "The spreadsheet workbook of the program (its macros need a spreadsheet program)"},
 }};
 
 } // namespace
+
+std::string OutsideProgramMissingText(const std::string& file, const std::string& programFolder)
+{
+    const auto it = std::find_if(kPrograms.begin(), kPrograms.end(),
+                                 [&file](const OutsideProgram& p) { return file == p.file; });
+    if (it == kPrograms.end())
+        return "The outside program \"" + file + "\" is not installed in " + programFolder + ".";
+    return std::string(it->what) + " would start here from the file \"" + file +
+           "\". It is made for Windows and is not installed in " + programFolder +
+           ".\n\nTo use it, put it into that folder and name a program that can run it in the section "
+           "[OutsidePrograms] of zefopp.ini, e.g. \"" + file + "=/usr/bin/wine\".";
+}
 
 std::span<const OutsideProgram> OutsidePrograms() { return kPrograms; }
 

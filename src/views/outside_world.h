@@ -15,9 +15,15 @@ struct OutsideProgram {
     int command;
     const char* file;
     bool zefoArgument;
+    const char* what;   // the program and what it does, in words for the user
 };
 std::span<const OutsideProgram> OutsidePrograms();
 const OutsideProgram* FindOutsideProgram(int command);
+
+// The message for an outside program that cannot start because the program folder does not hold it:
+// what the program would have done, that it is a Windows program, and how it can still be run (a runner
+// named in [OutsidePrograms] of the settings file). A file outside the table gets a plain sentence.
+std::string OutsideProgramMissingText(const std::string& file, const std::string& programFolder);
 
 // Whether the command opens a web page or mail (the rate pages, the beam lists, the program's sites, the
 // mail to the makers).

@@ -10,11 +10,10 @@ namespace zefo {
 const WebAddresses& ProgramWebAddresses()
 {
     // The project has published none of its own addresses (documents, mirrors, rate pages, mail): they
-    // stay empty, and the commands that would open them say so. Only the outside pages the program names
-    // by their public address are given.
+    // stay empty, and the commands that would open them say so. Laboratories' pages are not linked either:
+    // the program's links go to its own README or to public nuclear-data services.
     static const WebAddresses addresses = [] {
         WebAddresses a;
-        a.rikenAccelerator = "https://www.nishina.riken.jp/";
         return a;
     }();
     return addresses;

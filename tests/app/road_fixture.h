@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zefo::test {
 
@@ -84,23 +85,29 @@ struct Road {
     AppFixture f;
     std::unique_ptr<RoadApp> app;
 
-    Road()
+    // arguments: the command line after the program; base: a folder of the caller's (a second start in
+    // the folders of the first), else a fresh one.
+    explicit Road(const std::vector<std::string>& arguments = {}, const std::filesystem::path& base = {})
+        : f(arguments, base)
     {
         f.installData();
         const std::filesystem::path examples = ZEFO_EXAMPLES_DIR;
         std::filesystem::create_directories(f.program / "config");
         std::filesystem::create_directories(f.program / "files" / "examples");
+        const auto keep = std::filesystem::copy_options::skip_existing;   // a second start finds the user's files
         std::filesystem::copy_file(examples / (std::string(kSample) + ".zcn"),
-                                   f.program / "config" / (std::string(kSample) + ".zcn"));
+                                   f.program / "config" / (std::string(kSample) + ".zcn"), keep);
         for (const char* ext : {".zpp", ".zcn"})
             std::filesystem::copy_file(examples / (kSample + std::string(ext)),
-                                       f.program / "files" / "examples" / (kSample + std::string(ext)));
+                                       f.program / "files" / "examples" / (kSample + std::string(ext)), keep);
         app = std::make_unique<RoadApp>(f);
         if (!app->InitInstance() || !QTest::qWaitForWindowExposed(frame()))
             ADD_FAILURE() << "the program did not start";
         QCoreApplication::processEvents();
+        startMessages = f.hooks.messages;
         f.hooks.messages.clear();
     }
+    std::vector<ScriptedUserHooks::Message> startMessages;   // the boxes the start showed
     TFrame* frame() const { return app->Frame(); }
     TMainWindow* window() const { return app->MainWindow(); }
     Session& session() { return f.session; }
@@ -127,6 +134,11 @@ struct Road {
             static_cast<QDialog*>(dialog)->accept();
         });
         trigger(kCmOpen);
+    }
+    std::filesystem::path samplePath() const
+    {
+        return std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" /
+               (std::string(kSample) + ".zpp");
     }
     BLOCK_Optic* firstDipole()
     {

@@ -204,7 +204,7 @@ TEST(BrhoScanCommand, TheBeamAsFragmentIsRefused)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(scanWindow(), nullptr);
     EXPECT_EQ(scan.hooks.boxes,
-              std::vector<std::string>{"Error!: You have chosen the beam for optimal target calculation!"});
+              std::vector<std::string>{"Error!: You have chosen the beam for the Brho scan!\nChoose a fragment of it."});
 }
 
 // The program's own line: every rigidity block is given back after the scan.

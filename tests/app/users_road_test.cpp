@@ -4,6 +4,9 @@
 // the separator's pressure, each through its menu item. Every window met is grabbed to PNG.
 #include "app/road_fixture.h"
 
+#include "app/document_names.h"
+#include "app/program_entry.h"
+
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/CalcBlock.h"
@@ -31,10 +34,14 @@
 #include "transport/Ccalc.h"
 #include "views/calculation_commands.h"
 #include "views/chart_cells.h"
+#include "views/block_panel_text.h"
 #include "views/ui/TIsoTable.h"
+#include "views/ui/TShowBlock.h"
+#include "views/ui/TShowSetup2.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,10 +52,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include <string>
+
+#include <unistd.h>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -341,3 +351,95 @@ TEST(UsersRoad, TheSampleOpensTunedAndALineThatPassesNothingSaysWhere)
     EXPECT_EQ(road.frame()->statusBar()->currentMessage(),
               QString("No 42S passes the line: it is lost at block \"%1\"").arg(second->GetName()));
 }
+
+// A configuration named on the command line opens as the document's line, not as a change of the user's:
+// a plain close asks nothing.
+TEST(UsersRoad, AConfigurationOpenedAtStartClosesWithoutASaveQuestion)
+{
+    Road road({std::string(kSample) + ".zcn"});
+    EXPECT_EQ(road.session().options.paths.configurationName, kSample);
+    ASSERT_NE(road.firstDipole(), nullptr);   // the sample's line, read
+    EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
+    road.f.hooks.messages.clear();
+    EXPECT_TRUE(road.app->CanClose());
+    for (const auto& m : road.f.hooks.messages)
+        EXPECT_EQ(m.text.find("Save changes"), std::string::npos) << m.text;
+}
+
+// Logout, shutdown or kill (SIGTERM) with unsaved changes: nothing is asked, the program's loop ends at
+// once, the changes go to a recovery copy (the user's document untouched), and the next start offers
+// the copy: Yes brings the changes back as the modified document under its own name.
+TEST(UsersRoad, ATerminationRequestKeepsUnsavedWorkForTheNextStart)
+{
+    test::TempDir base;
+    std::string samplePath, sampleBytes;
+    double edited = 0.0;
+    {
+        Road road({}, base.path());
+        road.openSample();
+        samplePath = road.samplePath().string();
+        sampleBytes = ReadFile(samplePath);
+        BLOCK_Optic* dipole = road.firstDipole();
+        ASSERT_NE(dipole, nullptr);
+        edited = 1.25 * dipole->GetRigidity() + 0.5;
+        dipole->SetRigidity(edited);   // as a block dialog's OK does
+        road.session().calculation.DocumentModifiedFlag = true;
+        road.f.hooks.messages.clear();
+
+        TerminationWatcher watcher(*road.app, 0);
+        QTimer guard;   // a program that does not end fails here instead of hanging the test
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(road.f.hooks.messages.empty()) << road.f.hooks.messages[0].text;
+        EXPECT_EQ(ReadFile(samplePath), sampleBytes);   // never over the original
+        const auto copy = NewestRecoveryCopy(road.session().options.paths.userFolder);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_NE(copy->string(), samplePath);
+        EXPECT_EQ(ReadFile(RecoveryNameFile(*copy)), samplePath);
+    }
+    {
+        Road road({}, base.path());   // the start offers the copy; Yes is the box's first answer
+        const auto& shown = road.startMessages;
+        const auto offer = std::find_if(shown.begin(), shown.end(), [](const auto& m) {
+            return m.text.find("had unsaved changes") != std::string::npos;
+        });
+        ASSERT_NE(offer, shown.end());
+        EXPECT_NE(offer->text.find(samplePath), std::string::npos) << offer->text;
+        EXPECT_EQ(offer->answer, IDYES);
+        EXPECT_EQ(road.window()->GetDocumentName(), samplePath);
+        EXPECT_TRUE(road.session().calculation.DocumentModifiedFlag);
+        ASSERT_NE(road.firstDipole(), nullptr);
+        EXPECT_NEAR(road.firstDipole()->GetRigidity(), edited, 1e-9 * edited);
+        EXPECT_FALSE(NewestRecoveryCopy(road.session().options.paths.userFolder).has_value());
+        EXPECT_EQ(ReadFile(samplePath), sampleBytes);
+    }
+}
+
+// At start the set-up panel lists every block behind the stripper once, in the line's order, and draws
+// no row twice.
+TEST(UsersRoad, TheSetupPanelListsEachBlockOnceAtStart)
+{
+    Road road;
+    std::vector<const BLOCK*> expected;
+    const bool showFit = road.session().options.option.Display_ShowFit != 0;
+    for (BLOCK* b = NextEnabledBlock(road.line().StripperAsBlock()); b; b = NextEnabledBlock(b))
+        if (BlockPanelListed(*b, showFit))
+            expected.push_back(b);
+    ASSERT_GT(expected.size(), 5u);   // the sample's line
+    auto* container = road.window()->findChild<TShowSetup2*>();
+    ASSERT_NE(container, nullptr);
+    QList<TShowBlock*> rows = container->findChildren<TShowBlock*>();
+    std::sort(rows.begin(), rows.end(), [](const TShowBlock* a, const TShowBlock* b) { return a->y() < b->y(); });
+    std::vector<const BLOCK*> shown;
+    for (const TShowBlock* row : rows)
+        shown.push_back(row->block());
+    EXPECT_EQ(shown, expected);
+    test::Screenshot(*container, "setup-panel-blocks-at-start");
+}
+

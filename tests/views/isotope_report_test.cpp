@@ -235,13 +235,17 @@ TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
     ReportFixture f;
     const IsotopeReport::Report lead = IsotopeReport::Build(Celement(82, 126, 82, 0), 1);
     EXPECT_TRUE(lead.databaseFound);
-    const std::string index = lineStarting(lead.lines, " AME2020 index");
+    const std::string index = lineStarting(lead.lines, " AME2020 index");   // the database's own edition
     EXPECT_EQ(at(index, 24, 19).substr(at(index, 24, 19).find_first_not_of(' ')), "82126");
     EXPECT_EQ(index.substr(43), "error");
     const std::string excess = lineStarting(lead.lines, " Mass excess, [MeV]");
     ASSERT_FALSE(excess.empty());
     EXPECT_NE(excess.substr(24, 19).find("-21.748519"), std::string::npos) << excess;
     EXPECT_EQ(at(lineStarting(lead.lines, " <Stable> Abundance:"), 24), "52.4%");
+    // Every energy row names its unit.
+    for (const char* label : {" Binding energy, [MeV]", " Q(beta-), [MeV]", " Q(beta+), [MeV]", " S(2n), [MeV]",
+                              " S(2p), [MeV]", " Q(alpha), [MeV]", " S(n), [MeV]", " S(p), [MeV]"})
+        EXPECT_TRUE(hasLine(lead.lines, label)) << label;
     EXPECT_FALSE(hasLine(lead.lines, " Branching"));   // stable: one decay mode
     EXPECT_FALSE(hasLine(lead.lines, " Reaction"));
 
@@ -264,10 +268,13 @@ TEST(IsotopeReportBuild, NucleusMissingFromTheDatabaseShowsTheMassModel)
     for (const char* label : {" ME ", " BE ", " BE/A", " S1n", " S2n", " S1p", " S2p", " Qa ", " BetaM", " BetaP"}) {
         EXPECT_TRUE(hasLine(r.lines, label)) << label;
     }
-    // A value and its error: tabs were expanded to the next multiple of ten.
+    // A value and its error: tabs were expanded to the next multiple of ten; the unit ends the line.
     for (const std::string& line : r.lines) {
         EXPECT_EQ(line.find('\t'), std::string::npos);
     }
+    const auto trimmed = [](std::string line) { return line.erase(line.find_last_not_of(' ') + 1); };
+    EXPECT_TRUE(trimmed(lineStarting(r.lines, " ME ")).ends_with(" MeV")) << lineStarting(r.lines, " ME ");
+    EXPECT_TRUE(trimmed(lineStarting(r.lines, " BE/A")).ends_with(" MeV/nucleon")) << lineStarting(r.lines, " BE/A");
 }
 
 TEST(IsotopeReportBuild, UserCrossSectionsOfTheNucleus)

@@ -5,6 +5,7 @@
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
+#include "platform/drawing.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/QtCanvas.h"
@@ -210,7 +211,7 @@ void TGraph::SetTitle(const char* text)
     if (!text)
         return;
     SetPlotTitle(text);
-    setWindowTitle(ToQString(text));
+    setWindowTitle(ToQString(LabelPlainText(text)));   // a title bar cannot raise or lower characters
 }
 
 void TGraph::StartProgress()

@@ -102,7 +102,8 @@ void TGraph::CmPutOptimalMaterials()
 
 void TGraph::NotAvailable(const char* dialogClass, int resource)
 {
-    MessageBox(dialogClass, NotAvailableText(resource), MB_ICONINFORMATION);
+    (void)dialogClass;   // the message names what is missing in words
+    MessageBox(kNotBuiltCaption, NotAvailableText(resource), MB_ICONINFORMATION);
 }
 
 void TGraph::forEveryPlot(void (*change)(TMyPlot&))

@@ -19,7 +19,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -322,6 +324,24 @@ void TIsoTable::paintEvent(QPaintEvent* event)
             dc.setTextAlign(HAlign::Left, VAlign::Top);
         }
     }
+}
+
+bool TIsoTable::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const ChartGeometry::Nucleus n = NucleusAt(help->pos());
+    const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    const ChartStoreIndex index(store);
+    const ChartCellSources sources{m_session.options, m_session.nuclear, m_session.lineSetup, store, index,
+                                   m_isomersRead ? &m_isomerNuclei : nullptr};
+    const std::string tip = ChartCellToolTip(n.Z, n.N, sources);
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QString::fromStdString(tip), viewport());
+    return true;
 }
 
 } // namespace zefo

@@ -19,6 +19,7 @@
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
+#include "views/main_window_commands.h"
 #include "views/ui/TListWin.h"
 
 #include <QApplication>
@@ -267,8 +268,8 @@ TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
     const PlotScale before = graph.Plot(0)->scale;
     SendCommand(&graph, 12057);   // axis scales: its dialog is not in this build
     ASSERT_EQ(s.hooks.messages.size(), 2u);
-    EXPECT_EQ(s.hooks.messages[1].caption, "TSetAxisDlg");
-    EXPECT_NE(s.hooks.messages[1].text.find("not available"), std::string::npos);
+    EXPECT_EQ(s.hooks.messages[1].caption, kNotBuiltCaption);
+    EXPECT_EQ(s.hooks.messages[1].text, "The axis settings of plots is not built yet in this version of the program.");
     EXPECT_EQ(graph.Plot(0)->scale, before);
 }
 

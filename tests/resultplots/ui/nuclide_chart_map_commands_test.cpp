@@ -235,7 +235,7 @@ TEST(HalfLifeChartCommand, AsksThePlotTypeAndShowsAbundancesInTheCompiledMap)
     });
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->windowTitle().toStdString(), "T~1/2~ (sec)  (compilation)");
+    EXPECT_EQ(graph->windowTitle().toStdString(), "T1/2 (sec)  (compilation)");   // the title bar has no markup
     TMyPlot& plot = *graph->Plot(0);
     EXPECT_EQ(plot.kind, kPlotChart);
     EXPECT_TRUE(plot.cellTextMode);
@@ -272,7 +272,7 @@ TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
         return IDOK;
     });
     ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->windowTitle().toStdString(), "S~2n~");
+    EXPECT_EQ(graph->windowTitle().toStdString(), "S2n");
     TMyPlot& plot = *graph->Plot(0);
     ASSERT_EQ(plot.kind, kPlotChart);
     ASSERT_TRUE(plot.levelTablesAllocated());

@@ -329,7 +329,7 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
     });
     EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}, "TCN2Dlg"), IDCANCEL);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].caption, "TSetupQDlg");
+    EXPECT_EQ(hooks.messages[0].caption, kNotBuiltCaption);
     EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
 }
 

@@ -240,6 +240,11 @@ TEST(TNewVersionDlg, NoAnswerIsShownInsideWhileTheProgramGoesOn)
         const std::string expected = "No answer from " + base + "version: ";
         EXPECT_EQ(d.statusText().toStdString().rfind(expected, 0), 0u) << d.statusText().toStdString();
         EXPECT_TRUE(d.statusText().endsWith(". Check the network connection."));
+        // The red text is shown whole: the dialog grew for its lines.
+        const auto* status = d.findChild<QLabel*>("status");
+        ASSERT_NE(status, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the error text is cut";
         EXPECT_TRUE(f.hooks.messages.empty());                 // nothing modal
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(CellText(&d, TNewVersionDlg::kLatestVersion), "");

@@ -355,7 +355,7 @@ void TSecReactDlg::CmSaveReducedCS()
 
 void TSecReactDlg::NotAvailable(int control)
 {
-    MessageBox("TSecReactDlg", NotAvailableText(control), MB_ICONINFORMATION);
+    MessageBox(kNotBuiltCaption, NotAvailableText(control), MB_ICONINFORMATION);
 }
 
 } // namespace zefo

@@ -203,7 +203,8 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     // Without the calculation "Calculate down to Z=1" says it is not there; with it, the count follows.
     click(dialog, TSecReactDlg::kCalculateDownToZ1);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_NE(hooks.messages[0].text.find("not available"), std::string::npos);
+    EXPECT_EQ(hooks.messages[0].text,
+              "The secondary-reaction calculation down to Z=1 is not built yet in this version of the program.");
     TSecReactDlg::Services withCalculation = services();
     withCalculation.calculateDownToZ1 = [this] { listCount = 210; };
     TSecReactDlg filling(nullptr, options, withCalculation);
