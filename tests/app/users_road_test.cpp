@@ -1,20 +1,26 @@
 // The user's road through the program, on the real program path with the real transport: start, open the
-// shipped sample document through File > Open..., pick the setting fragment on the chart, calculate it,
-// read its rate, then scan the first dipole's Brho and, on the line with a gas-filled separator added,
-// the separator's pressure, each through its menu item. Every window met is grabbed to PNG.
+// shipped sample document through File > Open..., tune the line, pick the setting fragment on the chart
+// (also from the choose-nucleus question, with clicks delivered as the window system delivers them),
+// calculate it, read its rate, then scan the first dipole's Brho and, on the line with a gas-filled
+// separator added, the separator's pressure, each through its menu item; turn the line around and cancel
+// where to save it. Every window met is grabbed to PNG.
 #include "app/road_fixture.h"
 
 #include "app/document_names.h"
 #include "app/program_entry.h"
 
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_acceptance.h"
 #include "beamline/line_charge_states.h"
+#include "base/file_support.h"
 #include "base/number_text.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/Canvas.h"
@@ -23,12 +29,16 @@
 #include "platform/ui/ui_test_support.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "selection/ui/TCNSDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/RateDialogModel.h"
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
 #include "resultplots/distribution_plots.h"
 #include "session/Session.h"
+#include "settings/document_context.h"
+#include "settings/document_writer.h"
+#include "settings/ui/document_progress.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -45,6 +55,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -54,6 +65,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <string>
@@ -62,6 +75,35 @@
 
 using namespace zefo;
 using namespace zefo::test;
+
+namespace {
+
+constexpr int kCmReverseTurnAround = 30482;
+
+// Runs act once the chart's pick has started (from inside its loop); fails after 5 s without one.
+void WhenPicking(TIsoTable* chart, std::function<void()> act)
+{
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, chart, act, waited] {
+        if (chart->Picking() || ++*waited > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            if (chart->Picking())
+                act();
+            else
+                ADD_FAILURE() << "no pick on the chart started";
+        }
+    });
+    timer->start(5);
+}
+
+QPoint CellMiddle(const TIsoTable& chart, int Z, int N)
+{
+    return chart.CellOnViewport(Z, N) + QPoint(chart.CellWidth() / 2, chart.CellHeight() / 2);
+}
+
+} // namespace
 
 TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
 {
@@ -82,6 +124,12 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     ASSERT_GT(tuned, 1.0);
     for (BLOCK* b = dipole; b; b = NextRigidityBlock(NextEnabledBlock(b), false))
         EXPECT_NEAR(static_cast<BLOCK_Optic*>(b)->GetRigidity(), tuned, 1e-6 * tuned) << b->GetName();
+    // The status bar says what the tune set: the fragment and each rigidity block with its Brho.
+    {
+        const std::string said = road.frame()->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(said.starts_with("Tuned for 42S")) << said;
+        EXPECT_NE(said.find(std::string(dipole->GetName()) + StringPrintf(" %.4f Tm", tuned)), std::string::npos) << said;
+    }
 
     // The pick on the chart: a click on the setting fragment's cell makes it the current fragment.
     TIsoTable* chart = road.window()->chart();
@@ -114,9 +162,24 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
         }
     }
 
-    // Calculate it: the question accepted as it comes, the fragment stored with a rate.
-    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    // Calculate it. The question comes on another nucleus; its chart button hands the choice to the chart,
+    // where a left click, delivered to the main window as the window system delivers it, takes 42S and
+    // brings the question back holding it; OK stores the fragment with a rate.
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(20, 28, 20);
+    WhenModalShows([chart](QWidget* question) {
+        EXPECT_EQ(CellText(question, 532), "20");
+        WhenPicking(chart, [chart] {
+            ClickThroughWindow(chart->viewport(), Qt::LeftButton, CellMiddle(*chart, 16, 26));
+            WhenModalShows([](QWidget* again) {
+                EXPECT_EQ(CellText(again, 530), "42");
+                EXPECT_EQ(CellText(again, 532), "16");
+                clickOk(again);
+            });
+        });
+        QTest::mouseClick(FindControl(question, TCNSDlg::kChartButtonClose), Qt::LeftButton);
+    });
     road.trigger(kCmOneNucleus);
+    EXPECT_FALSE(chart->Picking());
     const CalculatedFragmentStore& store = CalculatedFragments();
     const int index = FindCalculatedFragment(setting, 1, s.options.option.Mechanism_Reaction);
     ASSERT_GE(index, 0);
@@ -215,6 +278,9 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     distributions->close();
     QCoreApplication::processEvents();
 
+    const int storedBeforeScan = CalculatedFragments().Top();
+    const QString sumBeforeScan = StatusBarSum(*road.frame());
+
     // Scan the first dipole in 8 steps of 0.2 Tm with the tuned Brho in the middle: the point there is the
     // rate just calculated, and the maximum lies within two steps of it.
     s.options.values.TargetOptimization_NPforOptimalTargetPlot = 8;
@@ -242,7 +308,17 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     EXPECT_NEAR(road.window()->scanResults.OptimalBrhoValue, tuned, 2 * step);
     EXPECT_LT(reglage.data->GetBin(0), 0.5);   // far below the fragment's momenta: little passes
     EXPECT_EQ(dipole->GetRigidity(), tuned);   // the line given back
-    EXPECT_EQ(CalculatedFragments().Top(), -1);
+    // ... and the results calculated before the scan, on the chart and the status bar as they were.
+    EXPECT_EQ(CalculatedFragments().Top(), storedBeforeScan);
+    const int kept = FindCalculatedFragment(setting, 1, s.options.option.Mechanism_Reaction);
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(CalculatedFragments().Entry(kept).GetValue(0), rate);
+    EXPECT_EQ(StatusBarSum(*road.frame()), sumBeforeScan);
+    {
+        const ChartStoreIndex storeIndex(CalculatedFragments());
+        const ChartCellSources sources{s.options, s.nuclear, s.lineSetup, CalculatedFragments(), storeIndex};
+        EXPECT_TRUE(ChartCellOf(16, 26, chart->CellWidth(), chart->CellHeight(), sources).values);
+    }
 
     const QImage shot = Screenshot(*graph, "road_brho_scan");
     ASSERT_FALSE(shot.isNull());
@@ -312,6 +388,112 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(PixelsIn(shot, QRect(shot.width() / 2, 0, shot.width() / 2, shot.height() / 2), IsCurveInk), 20);
     graph->close();
+}
+
+// File > Configuration > Create reverse configuration asks where to save the reversed line. Cancel there
+// leaves the user's line and document exactly as they were; a name given there gets the turned line.
+TEST(UsersRoad, ReversingTheLineAsksWhereToSaveItAndCancelKeepsTheLine)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    road.trigger(kCmTuneOnBeamAxis);
+    const auto documentText = [&] {
+        DocumentFileContext context = MainWindowDocumentContext(s, road.window(), [] {});
+        context.clock = [] { return TimeStamp{2026, 1, 15, 12, 0, 0, 0, 0.0}; };
+        return DocumentFileText(context, "road.zpp", filekind::kDocument);
+    };
+    const std::string before = documentText();
+    ASSERT_FALSE(before.empty());
+    const std::string name = road.window()->documentName;
+    const bool modified = s.calculation.DocumentModifiedFlag;
+    const QString title = road.frame()->windowTitle();
+
+    std::string suggested;
+    WhenModalShows([&suggested](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        suggested = dialog->selectedFiles().value(0).toStdString();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    road.trigger(kCmReverseTurnAround);
+    EXPECT_TRUE(suggested.ends_with(std::string(kSample) + "_Zreverse.zpp")) << suggested;
+    EXPECT_EQ(documentText(), before);
+    EXPECT_EQ(road.window()->documentName, name);
+    EXPECT_EQ(s.calculation.DocumentModifiedFlag, modified);
+    EXPECT_EQ(road.frame()->windowTitle(), title);
+    EXPECT_EQ(s.lineSetup.projectile->GetZ(), 20);   // 48Ca, not the reversed line's 42S
+    EXPECT_TRUE(road.f.hooks.messages.empty());
+
+    // Saved under the suggested name, the line is turned around: 42S comes out of the old line's end as
+    // the new beam, and the document on disk is the reversed one.
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    road.trigger(kCmReverseTurnAround);
+    EXPECT_TRUE(road.window()->documentName.ends_with("_Zreverse.zpp")) << road.window()->documentName;
+    EXPECT_TRUE(std::filesystem::exists(road.window()->documentName));
+    EXPECT_FALSE(s.calculation.DocumentModifiedFlag);
+    EXPECT_EQ(s.lineSetup.projectile->GetZ(), 16);
+    EXPECT_EQ(s.lineSetup.projectile->GetN(), 26);
+    EXPECT_NE(documentText(), before);
+}
+
+// Where the Brho scan finds the most 42S against the setting the tune gave. On a thin target the fragment's
+// momentum spread comes from the reaction alone and is narrow next to what the line accepts: the optimum
+// lies within the tuned setting's momentum acceptance. On the sample's 1800 mg/cm2 the spread from where
+// in the target the fragment is made (some 25 %) is far wider than the acceptance (under 5 %), and its rate
+// per Brho rises toward the upper edge (fragments made at the entrance: the fastest, with the smallest
+// angles); tuned to the peak of the momentum distribution the optimum is within the acceptance, tuned to
+// its mean (the sample's [Display] "BrhoMaxMean" 1) it lies some 8 % higher.
+TEST(UsersRoad, BrhoScanOptimumAgainstTheTunedSetting)
+{
+    struct Row {
+        const char* what;
+        double thickness_mgcm2;
+        int brhoMaxMean;   // 0 tune to the peak, 1 to the mean
+        bool withinAcceptance;
+    } rows[] = {
+        {"100 mg/cm2, tuned to the mean", 100.0, 1, true},
+        {"1800 mg/cm2, tuned to the peak", 1800.0, 0, true},
+        {"1800 mg/cm2, tuned to the mean", 1800.0, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Road road;
+        Session& s = road.session();
+        road.openSample();
+        road.line().TargetBlock()->Material().SetThicknessInCurrentUnit(row.thickness_mgcm2);   // Be
+        s.options.option.Display_BrhoMaxMean = row.brhoMaxMean;
+        road.window()->SynchroniseState();
+        road.trigger(kCmTuneOnBeamAxis);
+        const double tuned = road.firstDipole()->GetRigidity();
+        const double acceptance_percent = MomentumAcceptance(road.line());   // full width
+        ASSERT_GT(acceptance_percent, 1.0);
+        ASSERT_LT(acceptance_percent, 10.0);
+
+        // 40 steps of 0.5 % around the tuned Brho.
+        s.options.values.TargetOptimization_NPforOptimalTargetPlot = 40;
+        road.window()->scanSettings.brho.area[ScanArea::kBackgroundRate] = 0;
+        const double low = tuned * 0.9, high = tuned * 1.1;
+        WhenModalShows([low, high](QWidget* modal) {
+            typeOver(modal, TCNscanDlg::kMinimum, StringPrintf("%.6f", low));
+            typeOver(modal, TCNscanDlg::kMaximum, StringPrintf("%.6f", high));
+            clickOk(modal);
+        });
+        road.trigger(kCmBrhoScanning);
+        const double shift_percent = 100.0 * (road.window()->scanResults.OptimalBrhoValue / tuned - 1.0);
+        if (row.withinAcceptance) {
+            EXPECT_LT(std::fabs(shift_percent), acceptance_percent / 2) << shift_percent;
+        } else {
+            EXPECT_GT(shift_percent, acceptance_percent) << shift_percent;
+            EXPECT_LT(shift_percent, 10.0);
+        }
+        if (TGraph* graph = windowTitled("Brho Scanning Plot"))
+            graph->close();
+    }
 }
 
 // The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and

@@ -106,6 +106,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window system's input reaches the top-level window first, which hands it on to the widget
+        // under the pointer or with the focus; the pick judges it there, where this filter sees it again.
+        if (!watched->isWidgetType())
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
