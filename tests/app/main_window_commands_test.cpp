@@ -80,10 +80,10 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {22901, "CmDifferentialCrossSections", 22901, {Send}},
         {19905, "CmOpticsFit", 19905, {Send, Menu}},
         {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog and its resource.
+        {22901, "TUtilDifCSDlg", 3901, {Send}},
         {24342, "TCommentsDlg", 1011, {Send, Menu}},
         {18859, "TCalculDlg", 1018, {Send, Menu, Button}},
         {14751, "TBiDlg", 16001, {Send, Menu}},
