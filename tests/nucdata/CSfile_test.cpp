@@ -47,6 +47,19 @@ struct CrossSectionState {
 const Celement kCarbon12(6, 6, 0, 0);
 const Celement kOxygen16(8, 8, 0, 0);
 
+const Celement kNitrogen14(7, 7, 0, 0);
+
+// 12C kind 0, 16O kind 0, 12C kind 1, 14N kind 0, in this order.
+CSfile FourItems()
+{
+    CSfile file;
+    file.AddOrUpdate(kCarbon12, 1.0, 0.0, 0);
+    file.AddOrUpdate(kOxygen16, 2.0, 0.0, 0);
+    file.AddOrUpdate(kCarbon12, 3.0, 0.0, 1);
+    file.AddOrUpdate(kNitrogen14, 4.0, 0.0, 0);
+    return file;
+}
+
 } // namespace
 
 TEST(CSfile, ReadsAnItemAndWritesItBackInTheFileFormat)
@@ -227,12 +240,7 @@ TEST(CSfile, IndexAccessorsOutsideTheItems)
 
 TEST(CSfile, RemoveMovesTheLastItemIntoTheGap)
 {
-    CSfile file;
-    const Celement nitrogen14(7, 7, 0, 0);
-    file.AddOrUpdate(kCarbon12, 1.0, 0.0, 0);
-    file.AddOrUpdate(kOxygen16, 2.0, 0.0, 0);
-    file.AddOrUpdate(kCarbon12, 3.0, 0.0, 1);
-    file.AddOrUpdate(nitrogen14, 4.0, 0.0, 0);
+    CSfile file = FourItems();
 
     EXPECT_FALSE(file.Remove(kCarbon12, 5));
     ASSERT_TRUE(file.Remove(kCarbon12, 0));
@@ -333,12 +341,7 @@ TEST(CSfile, AFileOfEveryNucleusWithEachGivenTwiceReadsLikeItsSecondHalf)
 // removals that move the last item into the gap, clearing.
 TEST(CSfile, LookupsFollowEveryChangeOfTheItems)
 {
-    CSfile file;
-    const Celement nitrogen14(7, 7, 0, 0);
-    file.AddOrUpdate(kCarbon12, 1.0, 0.0, 0);
-    file.AddOrUpdate(kOxygen16, 2.0, 0.0, 0);
-    file.AddOrUpdate(kCarbon12, 3.0, 0.0, 1);
-    file.AddOrUpdate(nitrogen14, 4.0, 0.0, 0);
+    CSfile file = FourItems();
     EXPECT_EQ(file.Find(kCarbon12, 1), 2);
 
     EXPECT_EQ(file.AddOrUpdate(kCarbon12, 5.0, 0.0, -1), 0);   // any kind: the first item takes kind -1
@@ -351,17 +354,17 @@ TEST(CSfile, LookupsFollowEveryChangeOfTheItems)
     EXPECT_EQ(file.Find(kOxygen16, 0), -777);
     EXPECT_EQ(file.Find(kCarbon12, 0), 1);
     EXPECT_EQ(file.CrossSectionOf(kCarbon12, 0), 6.0);
-    EXPECT_EQ(file.Find(nitrogen14, 0), 3);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 3);
 
     ASSERT_TRUE(file.Remove(kCarbon12, -1));
     EXPECT_EQ(file.Count(), 1);
-    EXPECT_EQ(file.Find(nitrogen14, 0), 0);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 0);
     EXPECT_EQ(file.Find(kCarbon12, 1), -777);
 
     file.Clear();
-    EXPECT_EQ(file.Find(nitrogen14, 0), -777);
-    EXPECT_EQ(file.AddOrUpdate(nitrogen14, 7.0, 0.0, 0), 1);
-    EXPECT_EQ(file.Find(nitrogen14, 0), 0);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), -777);
+    EXPECT_EQ(file.AddOrUpdate(kNitrogen14, 7.0, 0.0, 0), 1);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 0);
 }
 
 TEST(CSfile, TheLargestCrossSectionsAreSavedSoThatTheyReadBack)
