@@ -247,6 +247,10 @@ public:
     // Command 22910: angular straggling and Rutherford scattering of the projectile in the target
     // (resultplots/ui/rutherford_plot_command.h).
     void CmStragglingRutherford();
+    // Command 22901: the two-body reaction of the projectile on the target nucleus with the setting fragment
+    // as product, set up in its dialog (3901); on OK the differential cross-section file dialog (17488)
+    // opens on it.
+    void CmDifferentialCrossSections();
     // Commands 18901 (mode 0) and 9488 (mode 1, from the fusion information dialog): the production cross
     // sections along chains of nuclides, or the fusion excitation functions
     // (resultplots/ui/cross_section_plot_commands.h). The window made, or null.

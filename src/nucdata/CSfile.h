@@ -15,8 +15,10 @@
 // path (ApprovePath).
 #include "nucdata/Ccross.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zefo {
@@ -103,10 +105,19 @@ public:
     // Removes the first item of the nucleus and kind (the last item takes its place); with kind < 0 every
     // item of the nucleus. False when none matched.
     bool Remove(const Celement& nucleus, int kind);
-    void Clear() { m_items.clear(); }
+    void Clear();
 
 private:
     bool inRange(int i) const { return i >= 0 && i < Count(); }
+    // The first item of a nucleus and kind through the index (kind >= 0), rebuilding a stale index first.
+    int findIndexed(const Celement& nucleus, int kind) const;
+    // Every change of the items goes through these three, which keep the index up to date.
+    template <class... Args>
+    void appendItem(Args&&... args);
+    void removeItemAt(int i);              // the last item takes its place
+    void setItemKind(Ccross& item, double crossSection, double secondValue, int kind, double extra1,
+                     double extra2);
+    void rebuildIndex() const;
     // The file as a path of this system, relative names under <user folder>CrossSections.
     std::filesystem::path resolve(const std::string& name) const;
     // True when the file may be used: inside the allowed folders, approved, or agreed by the user now.
@@ -116,6 +127,14 @@ private:
     std::string m_fileName;
     std::string m_comment;
     std::vector<std::filesystem::path> m_approved;   // canonical forms of approved paths
+
+    // The index of the first item of each (Z, A, kind), so that reading a file of n items costs n look-ups
+    // rather than n scans of the items (a file may hold every nucleus of the chart, some 100,000 items). A
+    // cache of the items, hence mutable: rebuilt by the first look-up after a change it cannot follow (a
+    // kind changed in place, or a removal while two items share a key).
+    mutable std::unordered_map<std::uint64_t, int> m_firstOfKey;
+    mutable bool m_indexValid = true;
+    mutable bool m_keysRepeat = false;   // two items share a key: the first one is not the only one
 };
 
 } // namespace zefo

@@ -11,7 +11,7 @@
 
 namespace zefo {
 
-const HalfLifeUnit kHalfLifeUnits[kHalfLifeUnitCount] = {
+const HalfLifeUnit HalfLifeUnitTable[kHalfLifeUnitCount] = {
     {"ys", 1e-24},     {"zs", 1e-21},  {"as", 1e-18},     {"fs", 1e-15},     {"ps", 1e-12},
     {"ns", 1e-9},      {"us", 1e-6},   {"ms", 0.001},     {"sec", 1.0},      {"m", 60.0},
     {"h", 3600.0},     {"d", 86400.0}, {"y", 31540000.0}, {"ky", 3.154e10},  {"My", 3.154e13},
@@ -164,7 +164,7 @@ HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
     TrimSpaces(unit, 1);
     int index = kHalfLifeUnitCount;
     for (int i = 0; i < kHalfLifeUnitCount; ++i)
-        if (CompareStrings(unit, kHalfLifeUnits[i].name) == 0) {
+        if (CompareStrings(unit, HalfLifeUnitTable[i].name) == 0) {
             index = i;
             break;
         }
@@ -185,7 +185,7 @@ HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
     }
     if (index > kUnitStable || value == kMissingValue || value == 0.0)
         return found;
-    const double factor = kHalfLifeUnits[index].factor;
+    const double factor = HalfLifeUnitTable[index].factor;
     const double e = DatabaseNumber(fieldText(table, kFieldHalfLifeError));
     if (e != kMissingValue)
         found.error_s = e * factor;
@@ -206,17 +206,17 @@ const char* HalfLifeInUnits(double seconds, double& value)
 {
     if (seconds < 1e-21) {
         value = -776.0;
-        return kHalfLifeUnits[0].name;
+        return HalfLifeUnitTable[0].name;
     }
     if (seconds >= kStable_s) {
         value = kMissingValue;
-        return kHalfLifeUnits[kUnitStable].name;
+        return HalfLifeUnitTable[kUnitStable].name;
     }
     int i = 1;
-    while (i <= 17 && kHalfLifeUnits[i].factor <= seconds)
+    while (i <= 17 && HalfLifeUnitTable[i].factor <= seconds)
         ++i;
-    value = seconds / kHalfLifeUnits[i - 1].factor;
-    return kHalfLifeUnits[i - 1].name;
+    value = seconds / HalfLifeUnitTable[i - 1].factor;
+    return HalfLifeUnitTable[i - 1].name;
 }
 
 int FindIsomerRecords(const Celement& nucleus, int& state)

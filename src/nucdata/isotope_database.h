@@ -25,7 +25,7 @@ struct HalfLifeUnit {
     double factor;
 };
 constexpr int kHalfLifeUnitCount = 22;
-extern const HalfLifeUnit kHalfLifeUnits[kHalfLifeUnitCount];
+extern const HalfLifeUnit HalfLifeUnitTable[kHalfLifeUnitCount];
 
 // The number a table text holds; -777 for a text that starts with '*' or "Absent!" (unknown) and for a
 // text without a number (a blank cell is no value of 0).

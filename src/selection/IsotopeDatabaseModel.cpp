@@ -451,7 +451,7 @@ bool IsotopeDatabaseModel::saveDatabaseRecord()
         if (id != kMassError)
             record[static_cast<std::size_t>(field)] = cell(id);
     record[kFieldHalfLife] = halfLife.value->value;
-    record[kFieldUnit] = kHalfLifeUnits[m_unit].name;
+    record[kFieldUnit] = HalfLifeUnitTable[m_unit].name;
     record[kFieldHalfLifeError] = halfLife.value->error;
     // Another window's lookup may have moved the table to another record since it was shown.
     if (!FindIsotopeRecord(m_nucleus)) {

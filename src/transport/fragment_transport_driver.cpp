@@ -37,6 +37,7 @@
 #include "transport/ObmenStruct.h"
 #include "transport/P2calc.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/block_envelope_recording.h"
 #include "transport/block_rates.h"
 #include "transport/block_steps.h"
 #include "transport/charge_state_fraction.h"
@@ -746,6 +747,9 @@ double Driver::Run()
     }
     if (next == Next::kStopped)
         return 0.0;
+    const bool recordEnvelopes = c.state.EnvelopeCalculationFlag;
+    if (recordEnvelopes)
+        ClearBlockEnvelopes(c.line);
 
     while (next == Next::kLoop && current && !flags.productionStageOnly) {
         BLOCK& B = *current;
@@ -775,6 +779,9 @@ double Driver::Run()
                 next = matterBlock(static_cast<BLOCK_Compound&>(B));
             break;
         }
+        // Also the block where the line ends (a Faraday cup), while the fragment is still alive there.
+        if (recordEnvelopes && flags.alive)
+            RecordBlockEnvelope(B, PreviousEnabledBlock(&B), F, mechanism);
         if (next != Next::kLoop)
             break;
         if (flags.alive) {

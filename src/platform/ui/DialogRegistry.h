@@ -23,6 +23,7 @@ namespace zefo {
 class BLOCK;
 class Compound;
 class Dialog;
+class ReactionCinematiqueDistribution;
 class Session;
 struct NucleusChoice;
 
@@ -39,6 +40,8 @@ struct DialogRequest {
     BLOCK* block = nullptr;
     Compound* material = nullptr;    // the material a material dialog edits (not owned); null: its block's
     BLOCK** chosenBlock = nullptr;   // where a block chooser puts the block chosen on OK (not owned)
+    ReactionCinematiqueDistribution* kinematics = nullptr;   // the two-body reaction a kinematics dialog
+                                                             // sets up or reads (not owned)
 };
 
 class DialogRegistry {

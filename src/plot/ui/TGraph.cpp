@@ -409,9 +409,14 @@ bool TGraph::SavePeaks()
 void TGraph::resizeEvent(QResizeEvent* event)
 {
     TRubber::resizeEvent(event);
+    EvSize(width(), height());
+}
+
+void TGraph::EvSize(int w, int h)
+{
     if (m_suppressed)
         return;
-    ResizeTexts(width(), height(), false, m_options.DefaultPlotTextSize);
+    ResizeTexts(w, h, false, m_options.DefaultPlotTextSize);
     for (TMyGlyphButton* button : m_selectButtons)
         button->hide();
     placeProgressBar();

@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
 #include "views/main_window_commands.h"
+#include "views/ui/TMyButton.h"
 #include "views/ui/TListWin.h"
 
 #include <QApplication>
@@ -187,6 +188,31 @@ TEST(TGraphCommands, TextSizesOfNewWindows)
         EXPECT_EQ(graph.fontSize, row.after);   // the window takes the default at once
         SendCommand(&graph, row.command);
         EXPECT_EQ(s.options.DefaultPlotTextSize, row.again);
+    }
+}
+
+// The font commands resize the texts as a new window size does: the plots' select buttons hide until the
+// full repaint that follows places them again, and a pending light repaint becomes a full one.
+TEST(TGraphCommands, TheFontCommandsResizeTheWindowTexts)
+{
+    GraphState s;
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    Fill(graph, 2);
+    graph.resize(800, 600);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    for (const int command : {12075, 12076}) {
+        SCOPED_TRACE(command);
+        graph.grab();
+        ASSERT_TRUE(graph.selectButton(0)->isVisible());
+        ASSERT_TRUE(graph.pictureValid);
+        graph.lightRepaint = true;
+        SendCommand(&graph, command);
+        EXPECT_FALSE(graph.selectButton(0)->isVisible());
+        EXPECT_FALSE(graph.selectButton(1)->isVisible());
+        EXPECT_FALSE(graph.lightRepaint);
+        EXPECT_FALSE(graph.pictureValid);
+        EXPECT_EQ(graph.fontSize, s.options.DefaultPlotTextSize);
     }
 }
 
