@@ -23,4 +23,8 @@ struct CalculationContext {
     BeamLine& line() const;
 };
 
+// The contexts of the session in force. Only the one-line wrappers that keep a named signature over an
+// explicit form call it; it reads five program-wide accessors.
+CalculationContext CurrentCalculationContext();
+
 } // namespace zefo
