@@ -57,7 +57,7 @@ private:
 void runSearch(benchmark::State& state, Session& g, Creglage fragment)
 {
     UserHooks silent;
-    LineChargeSearchServices services(g.options, g.lineSetup, g.calculation);
+    LineChargeSearchServices services(zefo::CalculationContextOf(g));
     g.calculation.QuietFlag = true;
     int leaves = 0;
     for (auto _ : state) {

@@ -226,8 +226,9 @@ struct SeparatorLine {
 static void BM_CalculatePhysLineForFragment(benchmark::State& state)
 {
     SeparatorLine line;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(line.session.state());
     for (auto _ : state) {
-        zefo::CalculatePhysLineForFragment(line.request);
+        zefo::CalculatePhysLineForFragment(context, line.request);
         benchmark::DoNotOptimize(line.request.TKE);
     }
     state.counters["TOF_ns"] = line.request.tof;
@@ -538,7 +539,7 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
     g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(Z, N, Z, 1));
     g.lineSetup.settingFragment->SetChargeStatesFromOptions();
     zefo::RecalculateBeamLine(line);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(line);
 }
 
@@ -584,7 +585,7 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
     cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
     zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.
     g.calculation.transportFlags.rateThresholdOverride = true;
@@ -607,6 +608,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
     zefo::Creglage nucleus(zefo::Celement(50, 82, 50, 1));
     nucleus.SetChargeStatesFromOptions();
     int combinations = 0, transmitted = 0;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
     for (auto _ : state) {
         // Each pass starts without the energy spreads the previous one kept, as a first calculation does.
         state.PauseTiming();
@@ -614,7 +616,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
             g.calculation.blockStepWorkspace->straggling.Clear();
         state.ResumeTiming();
         g.options.option.chargeStateOptimizationDebug = true;
-        zefo::CalculateChargeStatesTransmission(nucleus, 0, 1);
+        zefo::CalculateChargeStatesTransmission(context, nucleus, 0, 1);
         if (g.calculation.chargeStateOptimizationReport) {
             combinations = g.calculation.chargeStateOptimizationReport->combinations;
             transmitted = g.calculation.chargeStateOptimizationReport->transmitted;

@@ -255,7 +255,7 @@ void TMainWindow::OpenDocumentFile()
             PostCommand(this, kCmPreviousArea);
         }
     }
-    RebuildIsomerStore();
+    RebuildIsomerStore(CalculationContextOf(s));
     LineSetup& setup = s.lineSetup;
     if (setup.secondFragment && setup.settingFragment)
         setup.secondFragment->Assign(*setup.settingFragment);

@@ -214,12 +214,12 @@ void TMainWindow::PlotOptimalTarget()
             kept.recountAtEnd();
         }
         line->TargetBlock()->Material().SetAngle(0.0);
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(calculation);
         if (step != kOptimalTargetThirdStep)
             options.values.SecReactions_SecondaryReactions = switches[0];
         secondary = options.values.SecReactions_SecondaryReactions != 0;
         if (keep)
-            RetuneAroundKeepBlock(*keep);
+            RetuneAroundKeepBlock(CalculationContextOf(m_session), *keep);
 
         // The windows: the cross section (energy-dependent cross sections only), the transmissions and the
         // rates.

@@ -171,7 +171,7 @@ void TMainWindow::ResizeScheme()
 void TMainWindow::CmClearRates()
 {
     Session& s = m_session;
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(s.calculation);
     if (TFrame* f = frame()) {
         f->ShowChargeStates();
         f->ShowCalculationCount();   // the emptied store, not the count before

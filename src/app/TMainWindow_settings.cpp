@@ -162,7 +162,7 @@ void TMainWindow::CmSettingFragment()
 void TMainWindow::TuneOnBeamAxis()
 {
     tuneSucceeded = false;
-    const int result = UpdateReferenceMomenta();
+    const int result = UpdateReferenceMomenta(CalculationContextOf(m_session));
     if (result <= kMissingValue) {
         MessageBox("Error!",
                    result == kFissionNoCrossSection ? "Fission:\nIsotope cross section is equal to 0!"
@@ -204,7 +204,7 @@ void TMainWindow::TuneAtSlitMiddle()
     BeamLine* line = setup.line.get();
     if (!tuneSucceeded || !line || !setup.settingFragment)
         return;
-    Ccalc working(*setup.settingFragment);
+    Ccalc working(CalculationContextOf(m_session), *setup.settingFragment);
     const int blocks = line->CountRigidityBlocks(true);
     Hooks().progressStart(kSlitTuneCaption);
     int k = 0;
@@ -221,7 +221,7 @@ void TMainWindow::TuneAtSlitMiddle()
         stop.SetBlock(block);
         TransportFragment(CalculationContextOf(m_session), working, nullptr, &stop, k, 0, 1);
         if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
-            TuneBlockToSlitCentre(*block);
+            TuneBlockToSlitCentre(CalculationContextOf(m_session), *block);
     }
     Hooks().progressStop();
     RefreshViews();

@@ -329,7 +329,7 @@ ChargeSearchResult SearchBestChargeStates(Creglage& fragment, ChargeSearchServic
     const bool noLevels = !HasRigidityBlockFrom(NextEnabledBlock(line.StripperAsBlock()), true);
     const int levels = noLevels ? 0 : options.option.rigidityBlockCount();
 
-    Ccalc work(fragment);
+    Ccalc work(setup, options.option.Mechanism_Reaction, fragment);
     work.AssignFromCreglage(fragment);
     work.SizeChargeStates();
     work.SizeValueArray();
@@ -399,7 +399,7 @@ bool TurnChargeStatesOn(Session& session)
 
 double OptimizeChargeStates(Creglage& fragment, bool showGauge)
 {
-    LineChargeSearchServices services(CurrentOptions(), CurrentLineSetup(), CurrentCalculationState());
+    LineChargeSearchServices services(CurrentCalculationContext());
     return OptimizeChargeStates(fragment, services, Hooks(), showGauge);
 }
 

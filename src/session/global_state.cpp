@@ -217,8 +217,9 @@ void BuildGlobalState(Session& s, LineAtStart lineAtStart)
 
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>(line);
-    s.calculation.workFragment = std::make_unique<Ccalc>(14, 14);
-    s.calculation.savedWorkFragment = std::make_unique<Ccalc>(14, 14);
+    const int mechanism = s.options.option.Mechanism_Reaction;
+    s.calculation.workFragment = std::make_unique<Ccalc>(setup, mechanism, 14, 14);
+    s.calculation.savedWorkFragment = std::make_unique<Ccalc>(setup, mechanism, 14, 14);
     s.nuclear.crossSectionFile = std::make_unique<CSfile>();
     s.calculation.secondaryTargetLists = std::make_unique<SecondaryTargetLists>();
 }
@@ -357,8 +358,8 @@ void FreeGlobalState(Session& s)
     if (stage > 8) {
         // The changed option groups are written by the option-file writer of the settings layer before
         // this is called (the application object does it at exit).
-        ClearCalculatedFragments();
-        ClearSecondFragmentStore();
+        ClearCalculatedFragments(c);
+        ClearSecondFragmentStore(CalculatedFragments(c));
         s.setupSwitches = {};
         s.monteCarloGates = {};
     }

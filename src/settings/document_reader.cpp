@@ -238,7 +238,8 @@ void readCalculationRow(DocumentFileContext& context, std::string_view line)
         return;
     Creglage nucleus(1, 0, 1);
     nucleus.Parse(std::string_view(keyPart));
-    auto entry = std::make_unique<Ccalc>(nucleus);
+    DocumentBindings& b = context.bindings;
+    auto entry = std::make_unique<Ccalc>(b.lineSetup, b.options.option.Mechanism_Reaction, nucleus);
     entry->SetValue(0, 0.0);
     const std::string value = equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1));
     const char* p = value.c_str();
@@ -521,7 +522,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     });
 
     // The line has changed: the result columns follow it and the fragments calculated for the old line go.
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(b.calculation);
     if (b.lineSetup.calcBlock)
         b.lineSetup.calcBlock->Recount(line);
     if (context.refreshViews)

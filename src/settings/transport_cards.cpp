@@ -395,7 +395,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
     Cproj& projectile = *b.lineSetup.projectile;
 
     b.options.option.Display_ChargeState = 0;
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(b.calculation);
     line.Optics().beam.SetZero();
     line.Optics().beam.ResetCoordinateOptions();
     if (BLOCK_Cible* target = line.TargetBlock())

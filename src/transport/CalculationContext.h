@@ -23,8 +23,8 @@ struct CalculationContext {
     BeamLine& line() const;
 };
 
-// The contexts of the session in force. Only the one-line wrappers that keep a named signature over an
-// explicit form call it; it reads five program-wide accessors.
+// The context of the five contexts in force (installed by the session or a test): what a one-line wrapper
+// of a named signature forwards; calculation code takes the context it is given instead.
 CalculationContext CurrentCalculationContext();
 
 } // namespace zefo

@@ -101,7 +101,7 @@ int LineTransport::TransportFragmentWithOwnSettings(const CalculationContext& co
     }
     if (transmission == 0.0)
         return 0;
-    StoreCalculatedFragment(fragment);
+    StoreCalculatedFragment(context, fragment);
     return transmission > 0.0 ? 1 : 0;
 }
 

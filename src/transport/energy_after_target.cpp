@@ -116,17 +116,18 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
 // The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
 // target before any other layer): the share of the fragment's charge state behind the target material,
 // over the spectrum or at its mean (entry 7) as [Mechanism] "UseChargeForEnergy" says.
-void storeTargetChargeState(const LineSetup& setup, const Ccalc& F, BLOCK_Cible& target,
+void storeTargetChargeState(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& target,
                             distribution& spectrum)
 {
-    const CalcBlock* layout = setup.calcBlock.get();
+    const CalcBlock* layout = c.setup.calcBlock.get();
     const int column = target.GetFirstColumn() + BLOCK_Compound::kChargeStateColumn;
     if (!layout || target.GetFirstColumn() < 0 || column >= layout->GetCount()
         || layout->GetState(column) != CalcBlock::kApplies || F.GetValueCount() <= Ccalc::kEnergyAfterTarget)
         return;
     const int Q = F.GetChargeStateCount() > 0 ? F.GetChargeState(0) : F.GetZ();
     target.SetChargeStateFactor(
-        ChargeStateShare(F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget), target.Material()));
+        ChargeStateShare(c.options, c.nuclear, F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget),
+                         target.Material()));
 }
 
 // The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
@@ -192,7 +193,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         && stripperBlock->Material().GetThicknessUnit3() > 0.0)
         takeStored = 1;
     if (takeStored && F.GetValueCount() > Ccalc::kCrossSectionStripper)
-        FragmentValuesFromStore(F);
+        FragmentValuesFromStore(c, F);
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);
@@ -383,7 +384,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
         takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w);
-        storeTargetChargeState(c.setup, F, *targetBlock, spectrum);
+        storeTargetChargeState(c, F, *targetBlock, spectrum);
         return 1.0;
     }
 
@@ -405,7 +406,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     }
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
-    storeTargetChargeState(c.setup, F, *targetBlock, spectrum);
+    storeTargetChargeState(c, F, *targetBlock, spectrum);
     // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
     // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
     if (spectrum.Low() < kStoppedEdge_MeVu)
@@ -568,7 +569,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
         double share = 0.0;
         if (ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
                                     mean)) {
-            share = ChargeStateShare(F, Q, leaving, mean, stripper);
+            share = ChargeStateShare(c.options, c.nuclear, F, Q, leaving, mean, stripper);
         } else {
             // The ions enter the stripper with the distribution they had behind the target; the context's
             // fraction table keeps the distribution behind the stripper, as the table's other users expect.

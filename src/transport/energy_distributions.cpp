@@ -343,8 +343,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
 
     if (c.options.values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
         && !F.GetSecondaryReactionFlag()) {
-        const bool optimising = c.state.transportFlags.OptimisationInProgress;
-        Base_SR& curves = SecondaryReactionCurvesFor(c.state.secondaryReactions, optimising);
+        Base_SR& curves = SecondaryReactionCurvesInUse(c.state);
         if (curves.GetMechanismIndex() == mechanism)
             targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
     }

@@ -20,7 +20,6 @@
 #include "nucdata/half_lives.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
-#include "base/made_on_first_use.h"
 #include "beamline/LineSetup.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
@@ -180,6 +179,10 @@ private:
         return Next::kEnd;
     }
     double finish();
+    bool chargeStateFraction(BLOCK_Compound& B, int level)
+    {
+        return ChargeStateFraction(c.options, c.calculation.nuclear, B, F, level);
+    }
     int stopAtBlock(BLOCK& B)
     {
         return StopAtBlock(B, stopAt, stopIndex, flags.stopAtPrevious, flags.stopAtRecord);
@@ -255,7 +258,7 @@ Driver::Next Driver::productionStage()
     }
     TransportEnergyAfterTarget(c.calculation, F, 1);
     if (reset)
-        chargeChanged = ChargeStateFraction(target, F, 0);
+        chargeChanged = chargeStateFraction(target, 0);
     else if (full && chargeMode())
         target.SetChargeStateFactor(storedColumn(F, target, BLOCK_Compound::kChargeStateColumn));
     target.SetUnstoppedFactor(target.GetUnstoppedFactor() * W);
@@ -270,7 +273,7 @@ Driver::Next Driver::productionStage()
     TransportEnergyAfterStripper(c.calculation, F);
     TransportMaterialAngles(stripper, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(stripper, F, 0) || chargeChanged;
+        chargeChanged = chargeStateFraction(stripper, 0) || chargeChanged;
     else if (full && chargeMode())
         stripper.SetChargeStateFactor(storedColumn(F, stripper, BLOCK_Compound::kChargeStateColumn));
     if (stripper.Transmission(row()) == 0.0)
@@ -506,8 +509,8 @@ void Driver::delayFactors(BLOCK_Delay& B)
 {
     const int A = F.GetA();
     if (B.RateStruct().IsUsed()) {
-        const BlockRateContext rates{MadeOnFirstUse(c.state.fragmentStore), B.Line(), pps(),
-                                     option.Mechanism_Reaction, &F};
+        BlockRateContext rates = CurrentBlockRateContext(c.calculation, &B);
+        rates.workFragment = &F;
         const double r = FragmentRateAtBlock(rates, &B, -1, false);
         B.SetRateEfficiencyFactor(regionFor(B.RateStruct(), A).File().Efficiency(r));
     }
@@ -648,7 +651,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     }
     TransportMaterialAngles(B, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(B, F, n) || chargeChanged;
+        chargeChanged = chargeStateFraction(B, n) || chargeChanged;
     else if (full && chargeMode())
         B.SetChargeStateFactor(storedColumn(F, B, BLOCK_Compound::kChargeStateColumn));
     if (B.Transmission(row()) == 0.0)

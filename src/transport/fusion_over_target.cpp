@@ -1,6 +1,5 @@
 #include "transport/fusion_over_target.h"
 
-#include "base/made_on_first_use.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
@@ -12,7 +11,7 @@ namespace zefo {
 
 FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
 {
-    FusionDepthTable& table = MadeOnFirstUse(context.state.fusionDepths);
+    FusionDepthTable& table = CurrentFusionDepths(context.state);
     BeamLine& line = context.line();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     const Cproj* projectile = line.Beam();

@@ -114,7 +114,7 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
         cache = fissionCache(state, mechanism);
         if (!cache) {
             // The cross section of the fragment fills the mechanism's cache.
-            GlobalCrossSectionModel().CrossSection(F.GetZ(), F.GetA(), -1, true);
+            GlobalCrossSectionModel(state).CrossSection(F.GetZ(), F.GetA(), -1, true);
             cache = fissionCache(state, mechanism);
         }
         if (!cache)

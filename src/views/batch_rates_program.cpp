@@ -59,16 +59,17 @@ public:
             if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
                 RestoreBlockSavedValue(*optic);
     }
-    bool Tune() override { return UpdateReferenceMomenta() > 0; }
+    bool Tune() override { return UpdateReferenceMomenta(CalculationContextOf(m_session)) > 0; }
     std::optional<BatchFigures> Calculate(bool) override
     {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         ProgramCalculationSteps(m_session).CalculateChargeStatesTransmission(0, 0);
-        const int index = FindCalculatedFragment(*m_session.lineSetup.settingFragment, 3,
+        const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+        const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 3,
                                                  m_session.options.option.Mechanism_Reaction);
         if (index < 0)
             return std::nullopt;
-        return BatchFiguresOf(CalculatedFragments().Entry(index), *m_session.lineSetup.line, m_lastBlock);
+        return BatchFiguresOf(store.Entry(index), *m_session.lineSetup.line, m_lastBlock);
     }
     double TargetThickness_mgcm2() override
     {

@@ -115,7 +115,8 @@ bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
 
 void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int flag)
 {
-    zefo::CalculateChargeStatesTransmission(SelectedFragment(m_session.lineSetup), mode, flag);
+    zefo::CalculateChargeStatesTransmission(CalculationContextOf(m_session),
+                                            SelectedFragment(m_session.lineSetup), mode, flag);
 }
 
 // The secondary-reaction curve store keeps no list of nuclei yet: the list is empty.
@@ -523,7 +524,7 @@ int CalculationCommands::EnsureCalculatedFragment()
     if (!m_steps.ChooseNucleus("Choose an isotope to plot"))
         return -2;
     CalculateOneNucleus();
-    const int count = CountCalculatedFragments(fragment, 0, 0);
+    const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
     if (count <= 0) {
         MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);
         return -3;
@@ -535,7 +536,8 @@ void CalculationCommands::ClearNucleusRates()
 {
     if (!m_steps.ChooseNucleus("Erase trans.calculations for:"))
         return;
-    if (RemoveCalculatedNucleus(SelectedFragment(m_session.lineSetup)) > 0)
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    if (RemoveCalculatedNucleus(store, SelectedFragment(m_session.lineSetup)) > 0)
         m_steps.RefreshChart();
 }
 

@@ -329,7 +329,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     if (setup.settingFragment)
         setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
 
-    EPAX& model = GlobalCrossSectionModel();
+    EPAX& model = GlobalCrossSectionModel(state);
     s_plot_range& range = o.plotRange;
     CrossSectionPlotMemory& memory = o.crossSectionPlot;
     int methods = 1;

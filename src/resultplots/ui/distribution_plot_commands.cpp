@@ -102,7 +102,8 @@ TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, Dis
     if (!state.transport)
         Transport();   // the transport in force, made on first use
     const DistributionPlotModel model =
-        ComputeDistributionsAfterBlock(CurrentBlockRateContext(target->block), *state.transport,
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(CalculationContextOf(session), target->block),
+                                       *state.transport,
                                        session.options, session.lineSetup, *target->block, target->kind,
                                        count, monitor);
     if (model.stopped) {

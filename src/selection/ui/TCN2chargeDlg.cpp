@@ -122,7 +122,7 @@ void TCN2chargeDlg::CmOk()
     Fragment().Assign(m_optimum);
     ApplyChargeStateCombination(m_session.lineSetup, Fragment());
     if (TurnChargeStatesOn(m_session)) {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         MessageBox("Option is changed!", "Charge state option has been turned on!", MB_ICONINFORMATION);
     }
     SendToMainWindow(kCmSynchroniseState);
