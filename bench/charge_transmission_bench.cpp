@@ -101,8 +101,8 @@ BLOCK* buildLine()
         if (!first)
             first = dipole;
     }
-    g.lineSetup.calcBlock->LineChanged();
-    ResizeChargeStateArrays();
+    g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
+    ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     g.lineSetup.settingFragment->SizeChargeStates();
     return first;
 }

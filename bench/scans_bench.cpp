@@ -101,8 +101,9 @@ struct SampleProgram {
     }
     void lineChanged()
     {
-        session.lineSetup.calcBlock->LineChanged();
-        ResizeChargeStateArrays();
+        BeamLine& line = CurrentBeamLine(session.lineSetup);
+        session.lineSetup.calcBlock->LineChanged(line);
+        ResizeChargeStateArrays(session.options, line);
         session.lineSetup.settingFragment->SizeChargeStates();
     }
     TMainWindow& window() { return *app->MainWindow(); }

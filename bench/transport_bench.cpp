@@ -288,9 +288,10 @@ struct SlitStepBench {
         session.state().options.values.Distribution_NPsimple = n;
         zefo::BeamLine& line = zefo::CurrentBeamLine();
         line.TargetBlock()->ResetTransmission();
-        drift = static_cast<zefo::BLOCK_Optic*>(zefo::CreateBlock(zefo::blockkind::kDrift, "D", nullptr));
+        drift = static_cast<zefo::BLOCK_Optic*>(
+            zefo::CreateBlock(line, zefo::blockkind::kDrift, "D", nullptr));
         drift->SetLength(1.0, false);
-        zefo::RecalculateBeamLine();
+        zefo::RecalculateBeamLine(line);
         fragment.SetValuesToOne();
         fragment.Values()[zefo::Ccalc::kEnergyAfterTarget] = 100.0;
         zefo::BLOCK_Cible& target = *line.TargetBlock();
@@ -535,7 +536,7 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
     if (!g.lineSetup.calcBlock)
         g.lineSetup.calcBlock = std::make_unique<zefo::CalcBlock>();
     g.lineSetup.calcBlock->Recount(line);
-    zefo::ResizeChargeStateArrays();
+    zefo::ResizeChargeStateArrays(g.options, line);
     g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(Z, N, Z, 1));
     g.lineSetup.settingFragment->SetChargeStatesFromOptions();
     zefo::RecalculateBeamLine(line);

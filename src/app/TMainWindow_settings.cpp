@@ -2,7 +2,6 @@
 // and the setting fragment, and the tunes of the spectrometer's rigidity blocks.
 #include "app/TMainWindow.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -13,6 +12,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
+#include "options/current_option_calls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
@@ -155,7 +155,7 @@ void TMainWindow::CmSettingFragment()
     Creglage& setting = *setup.settingFragment;
     setting.Assign(selected);
     setting.SetBeamFlag(mechanism == 0 && setup.projectile && setting.SameNucleus(*setup.projectile));
-    ApplyChargeStatesToBlocks();
+    ApplyChargeStatesToBlocks(m_session.options, CurrentBeamLine(setup));
     SynchroniseState();
 }
 

@@ -1,5 +1,6 @@
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
 
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"

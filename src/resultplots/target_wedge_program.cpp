@@ -133,7 +133,7 @@ void ProgramTargetWedgeServices::AcceptChargeStates()
     LineSetup& setup = m_session.lineSetup;
     const Creglage found(SelectedFragment(setup));
     setup.settingFragment->Assign(found);
-    ApplyChargeStateCombination(setup, found);
+    ApplyChargeStateCombination(m_session.options, setup, found);
     if (m_window.synchronise)
         m_window.synchronise();
 }

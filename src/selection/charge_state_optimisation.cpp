@@ -376,11 +376,11 @@ double OptimizeChargeStates(Creglage& fragment, ChargeSearchServices& services, 
     return SearchBestChargeStates(fragment, services, hooks, showGauge).best;
 }
 
-void ApplyChargeStateCombination(LineSetup& setup, const Creglage& combination)
+void ApplyChargeStateCombination(Options& options, LineSetup& setup, const Creglage& combination)
 {
     {
         SettingFragmentScope scope(setup, combination);
-        ApplyChargeStatesToBlocks();
+        ApplyChargeStatesToBlocks(options, CurrentBeamLine(setup));
     }
     if (setup.settingFragment)
         setup.settingFragment->SetChargeStatesFromOptions();

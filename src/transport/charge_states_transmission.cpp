@@ -18,7 +18,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
-#include "base/file_support.h"
+#include "options/current_option_calls.h"
 #include "base/number_text.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"

@@ -53,7 +53,7 @@ public:
         if (zefo::OptimizeChargeStates(fragment, false) <= 0.0)
             return;
         setup.settingFragment->Assign(fragment);
-        ApplyChargeStatesToBlocks();
+        ApplyChargeStatesToBlocks(m_session.options, *setup.line);
         for (BLOCK* b = NextRigidityBlock(setup.line->StripperBlock(), false); b;
              b = NextRigidityBlock(NextEnabledBlock(b), false))
             if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))

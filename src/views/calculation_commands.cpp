@@ -10,6 +10,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -97,14 +98,6 @@ bool AllowedDuringCalculation(int id)
 bool HeldDuringCalculation(int id)
 {
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
-}
-
-Creglage& SelectedFragment(LineSetup& setup)
-{
-    if (!setup.secondFragment)
-        setup.secondFragment = setup.settingFragment ? std::make_unique<Creglage>(*setup.settingFragment)
-                                                     : std::make_unique<Creglage>(1, 0, 1);
-    return *setup.secondFragment;
 }
 
 bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)

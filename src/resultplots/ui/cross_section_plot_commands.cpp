@@ -1,7 +1,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "resultplots/ui/coulomb_fission_pair.h"
 
-#include "base/file_support.h"
+#include "options/current_option_calls.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"

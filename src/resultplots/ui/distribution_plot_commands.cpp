@@ -1,9 +1,9 @@
 #include "resultplots/ui/distribution_plot_commands.h"
 
-#include "base/file_support.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"

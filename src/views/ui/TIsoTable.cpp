@@ -7,12 +7,13 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "options/Options.h"
+#include "platform/drawing.h"
 #include "platform/ui/QtCanvas.h"
+#include "session/ChartFonts.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
-#include "views/drawing.h"
 
 #include <QApplication>
 #include <QEventLoop>
