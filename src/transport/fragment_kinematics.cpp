@@ -131,6 +131,5 @@ distribution& ConvolutionMomentumDistribution(const Celement& fragment, double E
     return ConvolutionMomentumDistribution(CurrentCalculationContext(), fragment, E, symmetryMode, factor);
 }
 
-const ConvolutionResult& ConvolutionMomentumResult() { return CurrentCalculationState().convolutionResult; }
 
 } // namespace zefo

@@ -59,6 +59,5 @@ double MomentumWidthByModel(const Celement& fragment, int model, bool correction
 double EvaporationBroadenedWidth(const Celement& prefragment, const Celement& fragment, double width);
 distribution& ConvolutionMomentumDistribution(const Celement& fragment, double E, int symmetryMode,
                                               double factor);
-const ConvolutionResult& ConvolutionMomentumResult();
 
 } // namespace zefo

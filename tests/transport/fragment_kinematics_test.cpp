@@ -65,16 +65,16 @@ TEST(FragmentKinematics, ConvolutionDistributionAndRecordInTheState)
     distribution& d = ConvolutionMomentumDistribution(context, argon, 140.0, -1, 1.0);
     CalculationState& c = state.state().calculation;
     EXPECT_EQ(&d, c.convolutionDistribution.get());
-    const ConvolutionResult record = ConvolutionMomentumResult();
+    const ConvolutionResult record = c.convolutionResult;
     EXPECT_EQ(record, ConvolutionMomentumDistribution(FragmentModelsOf(context), argon, 140.0, -1, 1.0));
     EXPECT_NEAR(record.sigma, d.SigmaFromFWHM(nullptr), 1e-12);
 
     const Celement sulfur = Nucleus(16, 22);
     const double v = VelocityRatioByModel(Beam(), sulfur, 140.0, 3);
-    EXPECT_EQ(ConvolutionMomentumResult().peakVelocityRatio, v);
+    EXPECT_EQ(c.convolutionResult.peakVelocityRatio, v);
     state.state().options.option.Momentum_Method = 3;
     const double s = ReactionMomentumWidth(sulfur, false);
-    EXPECT_EQ(ConvolutionMomentumResult().sigma, s);
+    EXPECT_EQ(c.convolutionResult.sigma, s);
 }
 
 TEST(FragmentKinematics, ShortcutsAndSettingsInForce)
