@@ -96,6 +96,8 @@ function(zefo_sanitized_copy original copy)
     endif()
 endfunction()
 
+set(ZEFO_SANITIZED_TEST_TIMEOUT 900 CACHE STRING "Seconds a whole sanitized test program may run")
+
 # zefo_add_sanitized_test(<test program> [EXTRA_SOURCES <file>...])
 # The test program's sanitized copy, linked to the sanitized core and test support, run by ctest as
 # sanitized.<name without test_>.
@@ -107,5 +109,8 @@ function(zefo_add_sanitized_test original)
     set_target_properties(${original}_sanitized PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
     string(REGEX REPLACE "^test_" "" short ${original})
     add_test(NAME sanitized.${short} COMMAND ${original}_sanitized WORKING_DIRECTORY ${folder})
-    set_tests_properties(sanitized.${short} PROPERTIES ENVIRONMENT "${ZEFO_SANITIZER_TEST_ENVIRONMENT}")
+    # One ctest test runs the whole program (hundreds of cases under the sanitizers), so it gets the time of
+    # a program, not of a case: on a loaded machine the settings program needs several times its 20 s.
+    set_tests_properties(sanitized.${short} PROPERTIES ENVIRONMENT "${ZEFO_SANITIZER_TEST_ENVIRONMENT}"
+                         TIMEOUT ${ZEFO_SANITIZED_TEST_TIMEOUT})
 endfunction()

@@ -18,7 +18,7 @@
 
 namespace zefo {
 
-const char* const kMassTableNames[2] = {"0 - AME2016 (database)", "1 - User's ME file"};
+const char* const kMassTableNames[2] = {"0 - AME2020 (database)", "1 - User's ME file"};
 const char* const kMassFormulaNames[3] = {"0 - Liquid Drop Model (regular)",
                                           "1 - W.D.Zevoz & W.J.Didaridod, Nucl.Phys. 81(1966)1",
                                           "2 - W.D.Zevoz & W.J.Didaridod + shell corrections"};

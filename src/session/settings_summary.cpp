@@ -99,7 +99,10 @@ std::string acceptanceWedgesRigiditiesLine(bool extended)
             return true;
         text += wedges++ == 0 ? "; Wedges: " : ", ";
         const auto& wedge = static_cast<const BLOCK_Wedge&>(block);
-        text += wedge.GetThickness() > 0.0 ? wedge.Material().FormulaText(-1) : std::string("0");
+        // A wedge without thickness is named as such: a bare "0" read as "no wedge in the line".
+        text += wedge.Material().FormulaText(-1);
+        if (!(wedge.GetThickness() > 0.0))
+            text += " (no thickness)";
         return true;
     });
     if (!extended)

@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_characteristics.h"
@@ -531,7 +532,10 @@ Driver::Next Driver::opticalBlock(BLOCK_Optic& B)
     if (B.GetCategory() == blockcategory::kRigidity) {
         if (!setValid())
             return lost();
-        if (B.GetKind() != blockkind::kSolenoid && B.GetRigidity() <= 0.0) {
+        // Without a rigidity nothing passes, except through a solenoid, and through a Wien filter with
+        // both fields off: no force acts there, the fragment drifts through it at the momentum it has.
+        const bool drift = B.GetKind() == blockkind::kWien && static_cast<BLOCK_Wien&>(B).FieldsOff();
+        if (B.GetKind() != blockkind::kSolenoid && !drift && B.GetRigidity() <= 0.0) {
             B.Plane(0).SetSpaceTransmission(0.0);
             B.Plane(1).SetSpaceTransmission(0.0);
             B.Transmission(row());

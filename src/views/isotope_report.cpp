@@ -237,7 +237,7 @@ void addDatabaseLines(Composer& out, const Celement& nucleus, int status, Nuclea
         PutField(text, 43, withoutBlanks(error), true);
         out.Add(std::move(text));
     };
-    valueLine("AME2016 index", IsotopeRecordField(1), "error");
+    valueLine("AME2020 index", IsotopeRecordField(1), "error");
     valueLine("Mass excess, [MeV]", IsotopeRecordField(5), IsotopeRecordField(16));
     valueLine("Binding energy", IsotopeRecordField(6), IsotopeRecordField(16));
     const struct {
@@ -299,7 +299,7 @@ void addDatabaseLines(Composer& out, const Celement& nucleus, int status, Nuclea
 // Step 11: the mass model that stands in for a nucleus the database lacks.
 void addMassModelLines(Composer& out, const Celement& nucleus, const NuclearData& nuclear)
 {
-    out.Add(" Information for this isotope is absent in the AME2016 database!");
+    out.Add(" Information for this isotope is absent in the AME2020 database!");
     if (const s_mass* mass = nuclear.mass.get()) {
         const int formula = std::clamp(mass->GetFormulaIndex(), 0, 2);
         std::string source =

@@ -19,12 +19,21 @@ struct OutsideProgram {
 std::span<const OutsideProgram> OutsidePrograms();
 const OutsideProgram* FindOutsideProgram(int command);
 
-// The address a web-link command opens (the rate pages, the beam lists, the program's sites, the mail to
-// the makers); empty for another command.
+// Whether the command opens a web page or mail (the rate pages, the beam lists, the program's sites, the
+// mail to the makers).
+bool IsWebLinkCommand(int command);
+// The address a web-link command opens; empty for another command, and where the project has no address.
 std::string WebLinkAddress(int command, const WebAddresses& web);
 
+// The user folder as the Help menu and the package update name it: the home folder written "~"
+// ("~/Documents/ZEFO"), without the closing separator.
+std::string UserFolderText(const std::string& userFolder, const std::string& home);
+// The Help menu's item of the package update, with the user folder of this platform: "Update
+// ~/Documents/ZEFO with last installation user files".
+std::string PackageUpdateMenuText(const std::string& userFolder, const std::string& home);
+
 // The abstract of the discovery of a nucleus: "<base><Z>-<element name>/<Z>-<symbol>-<A>.pdf", Z with two
-// digits and the name in lower case in the folder ("50-tin/50-Sn-132.pdf").
+// digits and the name in lower case in the folder ("50-tin/50-Sn-132.pdf"); empty without a base.
 std::string DiscoveryAbstractAddress(const Celement& nucleus, const WebAddresses& web);
 
 } // namespace zefo

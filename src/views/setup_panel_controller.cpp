@@ -131,7 +131,7 @@ void SetupPanelController::showNotices()
         nuclear.UserMassFileCreated = false;
         if (!startingUp)
             MessageBox(m_session.options.paths.massExcessFile,
-                       "User's mass excess file has been created on the base of AME2016 database",
+                       "User's mass excess file has been created on the base of AME2020 database",
                        MB_ICONINFORMATION);
     }
     if (nuclear.MomentumDispersionWarning) {

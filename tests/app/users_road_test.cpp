@@ -2,7 +2,7 @@
 // shipped sample document through File > Open..., pick the setting fragment on the chart, calculate it,
 // read its rate, then scan the first dipole's Brho and, on the line with a gas-filled separator added,
 // the separator's pressure, each through its menu item. Every window met is grabbed to PNG.
-#include "app/app_fixture.h"
+#include "app/road_fixture.h"
 
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
@@ -53,119 +53,6 @@
 using namespace zefo;
 using namespace zefo::test;
 
-namespace {
-
-constexpr const char* kSample = "48Ca_Be_two_dipoles";
-constexpr int kCmOpen = 24332;
-constexpr int kCmTuneOnBeamAxis = 19901;
-constexpr int kCmPickOnChart = 26205;
-constexpr int kCmRedrawChart = 26204;
-constexpr int kCmOneNucleus = 18869;
-constexpr int kCmRateDialog = 18873;
-constexpr int kCmBrhoScanning = 29707;
-constexpr int kCmGasPressureScan = 21482;
-
-class RoadApp : public TApp {
-public:
-    explicit RoadApp(AppFixture& f) : TApp(f.session)
-    {
-        documentsFolder = [&f] { return f.documents.string(); };
-    }
-};
-
-void typeOver(QWidget* dlg, int id, const std::string& text)
-{
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, QString::fromStdString(text));
-}
-
-void clickOk(QWidget* dlg)
-{
-    QWidget* ok = FindControl(dlg, IDOK);
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
-
-TGraph* windowTitled(const char* caption)
-{
-    for (TGraph* g : Visible<TGraph>())
-        if (g->windowTitle().contains(caption))
-            return g;
-    return nullptr;
-}
-
-// The rate sum on the frame's status bar.
-QString StatusBarSum(const TFrame& frame)
-{
-    for (const QLabel* label : frame.findChildren<QLabel*>())
-        if (label->text().startsWith("Sum="))
-            return label->text();
-    return {};
-}
-
-bool IsCurveInk(const QColor& c) { return c.hsvSaturation() > 120 && c.value() > 60; }
-
-// The program installed with the sample beside it, started as the user starts it.
-struct Road {
-    AppFixture f;
-    std::unique_ptr<RoadApp> app;
-
-    Road()
-    {
-        f.installData();
-        const std::filesystem::path examples = ZEFO_EXAMPLES_DIR;
-        std::filesystem::create_directories(f.program / "config");
-        std::filesystem::create_directories(f.program / "files" / "examples");
-        std::filesystem::copy_file(examples / (std::string(kSample) + ".zcn"),
-                                   f.program / "config" / (std::string(kSample) + ".zcn"));
-        for (const char* ext : {".zpp", ".zcn"})
-            std::filesystem::copy_file(examples / (kSample + std::string(ext)),
-                                       f.program / "files" / "examples" / (kSample + std::string(ext)));
-        app = std::make_unique<RoadApp>(f);
-        if (!app->InitInstance() || !QTest::qWaitForWindowExposed(frame()))
-            ADD_FAILURE() << "the program did not start";
-        QCoreApplication::processEvents();
-        f.hooks.messages.clear();
-    }
-    TFrame* frame() const { return app->Frame(); }
-    TMainWindow* window() const { return app->MainWindow(); }
-    Session& session() { return f.session; }
-    BeamLine& line() { return *f.session.lineSetup.line; }
-    void trigger(int id)
-    {
-        QAction* action = frame()->mainMenu()->action(id);
-        ASSERT_NE(action, nullptr) << id;
-        frame()->mainMenu()->updateAll();
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        QCoreApplication::processEvents();
-    }
-    // File > Open... with the file dialog answered by the sample's path.
-    void openSample()
-    {
-        const std::string path =
-            (std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" / (std::string(kSample) + ".zpp"))
-                .string();
-        WhenModalShows([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            dialog->selectFile(QString::fromStdString(path));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        trigger(kCmOpen);
-    }
-    BLOCK_Optic* firstDipole()
-    {
-        BLOCK* b = NextRigidityBlock(NextEnabledBlock(line().StripperAsBlock()), false);
-        return b ? static_cast<BLOCK_Optic*>(b) : nullptr;
-    }
-};
-
-} // namespace
-
 TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
 {
     Road road;
@@ -177,7 +64,7 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     ASSERT_EQ(setting.GetZ(), 16);   // 42S
     ASSERT_EQ(setting.GetN(), 26);
 
-    // The sample's Wien filter comes with its fields off: the user tunes the line to the setting fragment.
+    // The sample comes tuned to 42S; the user tunes the line again for the energy losses of this build.
     road.trigger(kCmTuneOnBeamAxis);
     BLOCK_Optic* dipole = road.firstDipole();
     ASSERT_NE(dipole, nullptr);
@@ -415,4 +302,42 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(PixelsIn(shot, QRect(shot.width() / 2, 0, shot.width() / 2, shot.height() / 2), IsCurveInk), 20);
     graph->close();
+}
+
+// The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and
+// "One nucleus" gives 42S a rate without any tuning. Mistuned so that nothing passes, the status bar
+// names the block where 42S is lost.
+TEST(UsersRoad, TheSampleOpensTunedAndALineThatPassesNothingSaysWhere)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    BLOCK_Optic* dipole = road.firstDipole();
+    ASSERT_NE(dipole, nullptr);
+    BLOCK* wien = nullptr;
+    for (BLOCK* b = road.line().head(); b; b = b->GetNext())
+        if (b->GetKind() == blockkind::kWien)
+            wien = b;
+    ASSERT_NE(wien, nullptr);
+    EXPECT_NEAR(static_cast<BLOCK_Optic*>(wien)->GetRigidity(), dipole->GetRigidity(), 1e-4 * dipole->GetRigidity());
+
+    const auto oneNucleus = [&road, &s] {
+        SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+        WhenModalShows([](QWidget* modal) { clickOk(modal); });
+        road.trigger(kCmOneNucleus);
+        return FindCalculatedFragment(SelectedFragment(s.lineSetup), 1, s.options.option.Mechanism_Reaction);
+    };
+    const int index = oneNucleus();
+    ASSERT_GE(index, 0);
+    EXPECT_GT(CalculatedFragments().Entry(index).GetValue(0), 0.0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage().trimmed(), "");
+
+    // The second dipole 20 % below the fragment's rigidity: nothing of 42S gets through.
+    road.trigger(kCmClearRates);
+    BLOCK_Optic* second = static_cast<BLOCK_Optic*>(NextRigidityBlock(NextEnabledBlock(dipole), false));
+    ASSERT_NE(second, nullptr);
+    second->SetRigidity(0.8 * dipole->GetRigidity());
+    EXPECT_LT(oneNucleus(), 0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage(),
+              QString("No 42S passes the line: it is lost at block \"%1\"").arg(second->GetName()));
 }

@@ -178,7 +178,7 @@ TEST(IsotopeReportBuild, ModeOneLeavesOutWhatNeedsACalculation)
     // Both: the title, the database part, the fission Q value and the user cross sections.
     for (const Lines* lines : {&full.lines, &info.lines}) {
         EXPECT_EQ(at((*lines)[1], 0), "   132Sn           Beta- decay (Z=50, N=82)        Tin");
-        EXPECT_TRUE(hasLine(*lines, " AME2016 index"));
+        EXPECT_TRUE(hasLine(*lines, " AME2020 index"));
         EXPECT_TRUE(hasLine(*lines, " Q-reaction is unknown"));   // 48Ca + 9Be cannot leave 132Sn
         EXPECT_TRUE(hasLine(*lines, " No user cross sections were found for this isotope"));
     }
@@ -235,7 +235,7 @@ TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
     ReportFixture f;
     const IsotopeReport::Report lead = IsotopeReport::Build(Celement(82, 126, 82, 0), 1);
     EXPECT_TRUE(lead.databaseFound);
-    const std::string index = lineStarting(lead.lines, " AME2016 index");
+    const std::string index = lineStarting(lead.lines, " AME2020 index");
     EXPECT_EQ(at(index, 24, 19).substr(at(index, 24, 19).find_first_not_of(' ')), "82126");
     EXPECT_EQ(index.substr(43), "error");
     const std::string excess = lineStarting(lead.lines, " Mass excess, [MeV]");
@@ -258,7 +258,7 @@ TEST(IsotopeReportBuild, NucleusMissingFromTheDatabaseShowsTheMassModel)
     ReportFixture f;
     const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 120, 50, 0), 1);   // 170Sn
     EXPECT_FALSE(r.databaseFound);
-    EXPECT_TRUE(hasLine(r.lines, " Information for this isotope is absent in the AME2016 database!"));
+    EXPECT_TRUE(hasLine(r.lines, " Information for this isotope is absent in the AME2020 database!"));
     const std::string source = lineStarting(r.lines, " Database(") + lineStarting(r.lines, " LDM #");
     EXPECT_TRUE(source.ends_with(" is used to get masses")) << source;
     for (const char* label : {" ME ", " BE ", " BE/A", " S1n", " S2n", " S1p", " S2p", " Qa ", " BetaM", " BetaP"}) {

@@ -293,7 +293,7 @@ TEST(SetupPanelController, LineChangesStripperAngleAndNotices)
     std::vector<std::string> expected;
     if (stripperThick)
         expected.push_back("Angle of stripper has been changed!");
-    expected.push_back("User's mass excess file has been created on the base of AME2016 database");
+    expected.push_back("User's mass excess file has been created on the base of AME2020 database");
     expected.push_back("Momentum Dispersion is wrong! Check!");
     EXPECT_EQ(texts, expected);
 }

@@ -138,8 +138,9 @@ void TNewVersionDlg::SetupWindow()
     v.Internet_periodicity = std::clamp(v.Internet_periodicity, 0, 7);
     showNextDate();
     for (const std::string& base : versionBases)
-        m_servers->addItem(ToQString(base));
-    m_downloads->addItem(ToQString(ProgramWebAddresses().downloadPage()));
+        m_servers->addItem(base.empty() ? QStringLiteral("(no web address)") : ToQString(base));
+    const std::string download = ProgramWebAddresses().downloadPage();
+    m_downloads->addItem(download.empty() ? QStringLiteral("(no web address)") : ToQString(download));
     for (const char* name : kPeriodNames)
         m_periods->addItem(QString::fromLatin1(name));
     m_servers->setCurrentIndex(v.Internet_ZEFO_version_web_site);
@@ -161,7 +162,15 @@ void TNewVersionDlg::EvTimer(int id)
 void TNewVersionDlg::CheckNow()
 {
     const int server = std::clamp(m_options.values.Internet_ZEFO_version_web_site, 0, 2);
-    m_address = versionBases[static_cast<std::size_t>(server)] + "version";
+    const std::string& base = versionBases[static_cast<std::size_t>(server)];
+    if (base.empty()) {
+        // Nothing to ask: say so rather than ask a made-up host. An automatic check ends quietly.
+        m_status->setText(ToQString(NoWebAddressText("the check for a new version")).replace('\n', ' '));
+        if (m_automaticMode)
+            CloseWindow(IDCANCEL);
+        return;
+    }
+    m_address = base + "version";
     m_status->setText(QStringLiteral("Asking %1 ...").arg(ToQString(m_address)));
     m_query->start(ToQString(m_address), timeoutMs);
 }
@@ -223,11 +232,14 @@ void TNewVersionDlg::showNextDate()
 
 void TNewVersionDlg::makeDefault() { MarkOptionGroupChanged(m_options, kInternetGroup); }
 
-void TNewVersionDlg::openDownloadPage() { Hooks().openDocument(ProgramWebAddresses().downloadPage()); }
+void TNewVersionDlg::openDownloadPage()
+{
+    OpenWebPage(ProgramWebAddresses().documentationBase, "download/", "the download of the program");
+}
 
 void TNewVersionDlg::openReleaseNotes()
 {
-    Hooks().openDocument(ProgramWebAddresses().documentationBase + "changes.html");
+    OpenWebPage(ProgramWebAddresses().documentationBase, "changes.html", "the description of the versions");
 }
 
 } // namespace zefo

@@ -213,9 +213,11 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     EXPECT_TRUE(filling.control(TSecReactDlg::kSaveReducedCS)->isEnabled());
     EXPECT_EQ(hooks.messages.size(), 1u);
     filling.reject();
+    // Help: the project has published no documents, so the button says so and opens nothing.
     click(dialog, TSecReactDlg::kHelp);
-    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    EXPECT_TRUE(hooks.openedDocuments[0].ends_with("7_5/zefo++_7_5.pdf#page=18"));
+    EXPECT_TRUE(hooks.openedDocuments.empty());
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    EXPECT_EQ(hooks.messages[1].caption, "No web address");
     dialog.reject();
 }
 
