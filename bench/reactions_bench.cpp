@@ -123,7 +123,8 @@ static void BM_ManagementAbrationAblation_Mode0(benchmark::State& state)
     zefo::bench::InstalledSession session;
     zefo::CurrentBeamLine().TargetBlock()->Material().SetIngredientName(0, "9Be", true);
     session.state().options.values.Evaporation_NPevaporation = static_cast<int>(state.range(0));
-    const zefo::EvaporationDriverContext context = zefo::CurrentEvaporationDriverContext(nullptr, false);
+    const zefo::EvaporationDriverContext context =
+        zefo::EvaporationDriverContextOf(zefo::CalculationContextOf(session.state()), nullptr, false);
     zefo::EvaporationRunRequest request;
     request.nucleus = zefo::Celement(20, 28, 20, 0);
     request.mode = 0;

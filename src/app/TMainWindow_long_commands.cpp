@@ -91,8 +91,8 @@ public:
         request.mode = 0;
         request.lowestZ = m_session.options.fitLowestZ;
         m_manager.reset();
-        m_manager = std::make_unique<ManagementAbrationAblation>(CurrentEvaporationDriverContext(&control, false),
-                                                                 request);
+        m_manager = std::make_unique<ManagementAbrationAblation>(
+            EvaporationDriverContextOf(CalculationContextOf(m_session), &control, false), request);
     }
     double CrossSection(int A, int Z) override { return m_manager ? m_manager->CrossSection(A, Z) : 0.0; }
     int LowestZ() override { return m_manager ? m_manager->lowestZ : m_session.options.fitLowestZ; }

@@ -224,7 +224,7 @@ void TMainWindow::TuneAtSlitMiddle()
         // its setting on the axis: there is no distribution in it to centre.
         distrFour stop(distrFour::kCoordinateCount, 0);
         stop.SetBlock(block);
-        TransportFragment(working, nullptr, &stop, k, 0, 1);
+        TransportFragment(CalculationContextOf(m_session), working, nullptr, &stop, k, 0, 1);
         if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
             TuneBlockToSlitCentre(CalculationContextOf(m_session), *block);
     }

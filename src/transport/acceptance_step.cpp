@@ -253,11 +253,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
 
 double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics)
 {
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
-    BlockStepContext context{options.option, state.transportFlags,
-                             WorkspaceFor(state, options.CurrentDistributionPoints),
-                             options.option.Mechanism_Reaction};
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     return TransportAcceptance(block, fragment, kinematics, context);
 }
 

@@ -21,11 +21,13 @@
 #include "nucdata/half_lives.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
+#include "beamline/LineSetup.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/D2calc.h"
 #include "transport/Trans2block.h"
@@ -131,8 +133,7 @@ public:
         : c(context), option(context.options.option), flags(context.state.transportFlags), F(fragment),
           plot(plot), stopAt(stopAt), stopIndex(stopIndex), full(full), reset(reset),
           target(*context.line.TargetBlock()), stripper(*context.line.StripperBlock()),
-          steps{option, flags, WorkspaceFor(context.state, context.options.CurrentDistributionPoints),
-                option.Mechanism_Reaction}
+          steps(BlockStepContextOf(context.state, context.options))
     {
     }
 
@@ -180,6 +181,14 @@ private:
         return Next::kEnd;
     }
     double finish();
+    bool chargeStateFraction(BLOCK_Compound& B, int level)
+    {
+        return ChargeStateFraction(c.options, c.calculation.nuclear, B, F, level);
+    }
+    int stopAtBlock(BLOCK& B)
+    {
+        return StopAtBlock(B, stopAt, stopIndex, flags.stopAtPrevious, flags.stopAtRecord);
+    }
 
     TransportDriverContext& c;
     const s_option& option;
@@ -240,18 +249,18 @@ void Driver::prepare()
 Driver::Next Driver::productionStage()
 {
     current = &target;
-    TransportTargetSlits();
+    TransportTargetSlits(c.calculation);
     if (flags.recordStatistics)
         ClearBlockStatistics(target);
-    const double W = TransportReactionInTarget(F);
+    const double W = TransportReactionInTarget(c.calculation, F);
     if (W <= 0.0) {
         target.SetUnstoppedFactor(0.0);
         target.Transmission(row());
         return Next::kEnd;
     }
-    TransportEnergyAfterTarget(F, 1);
+    TransportEnergyAfterTarget(c.calculation, F, 1);
     if (reset)
-        chargeChanged = ChargeStateFraction(target, F, 0);
+        chargeChanged = chargeStateFraction(target, 0);
     else if (full && chargeMode())
         target.SetChargeStateFactor(storedColumn(F, target, BLOCK_Compound::kChargeStateColumn));
     target.SetUnstoppedFactor(target.GetUnstoppedFactor() * W);
@@ -263,10 +272,10 @@ Driver::Next Driver::productionStage()
     }
 
     current = &stripper;
-    TransportEnergyAfterStripper(F);
+    TransportEnergyAfterStripper(c.calculation, F);
     TransportMaterialAngles(stripper, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(stripper, F, 0) || chargeChanged;
+        chargeChanged = chargeStateFraction(stripper, 0) || chargeChanged;
     else if (full && chargeMode())
         stripper.SetChargeStateFactor(storedColumn(F, stripper, BLOCK_Compound::kChargeStateColumn));
     if (stripper.Transmission(row()) == 0.0)
@@ -290,7 +299,7 @@ double Driver::productionFactor()
 Driver::Next Driver::handOver(BLOCK& record)
 {
     RecordBlockCorrelation(record);
-    if (StopAtBlock(record, stopAt, stopIndex) < 0)
+    if (stopAtBlock(record) < 0)
         return Next::kStopped;
     if (flags.recordStatistics)
         RecordBlockStatistics(record, F);
@@ -485,7 +494,7 @@ Driver::Next Driver::gasFilledSeparator(BLOCK_GFS& B)
         return Next::kEnd;
     if (flags.setChanged) {
         RealignOutput(B, F, 1, steps);
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
     } else if (!realigned) {
         B.MomentumDistribution(BLOCK::kOutgoingMomentum)
             ->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
@@ -502,7 +511,7 @@ void Driver::delayFactors(BLOCK_Delay& B)
 {
     const int A = F.GetA();
     if (B.RateStruct().IsUsed()) {
-        BlockRateContext rates = CurrentBlockRateContext(&B);
+        BlockRateContext rates = CurrentBlockRateContext(c.calculation, &B);
         rates.workFragment = &F;
         const double r = FragmentRateAtBlock(rates, &B, -1, false);
         B.SetRateEfficiencyFactor(regionFor(B.RateStruct(), A).File().Efficiency(r));
@@ -568,7 +577,7 @@ Driver::Next Driver::opticalBlock(BLOCK_Optic& B)
         RealignOutput(B, F, 1, steps);
         if (!setValid())
             return lost();
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
         if (!setValid())
             return lost();
     } else if (!realigned) {
@@ -598,7 +607,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     TransportSlitsAndObjects(B, F, steps);
     if (flags.setChanged) {
         RealignOutput(B, F, 0, steps);
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
     } else if (BLOCK* previous = PreviousEnabledBlock(&B)) {
         B.MomentumDistribution(BLOCK::kIncomingMomentum)
             ->Assign(*previous->MomentumDistribution(BLOCK::kOutgoingMomentum));
@@ -647,7 +656,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     }
     TransportMaterialAngles(B, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(B, F, n) || chargeChanged;
+        chargeChanged = chargeStateFraction(B, n) || chargeChanged;
     else if (full && chargeMode())
         B.SetChargeStateFactor(storedColumn(F, B, BLOCK_Compound::kChargeStateColumn));
     if (B.Transmission(row()) == 0.0)
@@ -708,7 +717,8 @@ void Driver::recordArrival(BLOCK_Compound& B, int P, double Ein, double dEin, do
     record.E_after = F.GetValue(Ccalc::kEnergyAfterTarget);
     record.sigma_after = F.GetValue(Ccalc::kEnergyDeviation);
     P2calc& stored = arrivals.Add(record);
-    stored.produced = ProduceFragmentsInBlock(lists.produced[static_cast<std::size_t>(P)], stored, B);
+    D2calcArray& produced = lists.produced[static_cast<std::size_t>(P)];
+    stored.produced = ProduceFragmentsInBlock(c.calculation, produced, stored, B);
 }
 
 double Driver::finish()
@@ -789,7 +799,7 @@ double Driver::Run()
             if (flags.recordStatistics)
                 RecordBlockStatistics(B, F);
         }
-        if (StopAtBlock(B, stopAt, stopIndex) < 0)
+        if (stopAtBlock(B) < 0)
             return 0.0;
         if (!setValid()) {
             flags.alive = false;
@@ -801,6 +811,12 @@ double Driver::Run()
 }
 
 } // namespace
+
+TransportDriverContext::TransportDriverContext(const CalculationContext& context)
+    : calculation(context), options(context.options), state(context.state), line(context.line()),
+      beam(context.setup.projectile.get())
+{
+}
 
 bool RealignsAfterAcceptance(double acceptance, bool kinematics)
 {

@@ -4,23 +4,28 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 namespace zefo {
 
-void CompoundEnergyOverTarget()
+FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
 {
-    BeamLine& line = CurrentBeamLine();
+    FusionDepthTable& table = CurrentFusionDepths(context.state);
+    BeamLine& line = context.line();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     const Cproj* projectile = line.Beam();
     const Creglage* fragment = line.SettingFragment();
     if (!targetBlock || !projectile || !fragment)
-        return;
+        return table;
     const BLOCK_Stripper* stripper = line.StripperBlock();
-    FillFusionDepths(CurrentFusionDepths(), *projectile, *fragment, targetBlock->Material(),
-                     targetBlock->GetThickness(), stripper ? &stripper->Material() : nullptr,
-                     stripper ? stripper->GetThickness() : 0.0, CurrentOptions().option.Mechanism_Reaction);
+    FillFusionDepths(table, *projectile, *fragment, targetBlock->Material(), targetBlock->GetThickness(),
+                     stripper ? &stripper->Material() : nullptr, stripper ? stripper->GetThickness() : 0.0,
+                     context.options.option.Mechanism_Reaction);
+    return table;
 }
+
+void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }
 
 double CompoundAverageOverTarget(int mode) { return CompoundAverageOverTarget(CurrentFusionDepths(), mode); }
 

@@ -5,9 +5,13 @@
 
 namespace zefo {
 
-// Fills the depth table (transport/CalculationState.h) for the current projectile on the main element of
-// the target block's material, the compound nucleus followed as the setting fragment. Nothing without a
-// target block, a projectile or a setting fragment.
+struct CalculationContext;
+
+// Fills the depth table of the context's state (made there when missing) for the line's projectile on the
+// main element of the target block's material, the compound nucleus followed as the setting fragment, and
+// returns it. The table is left as it was without a target block, a projectile or a setting fragment.
+FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context);
+// The same for the session in force.
 void CompoundEnergyOverTarget();
 
 // CompoundAverageOverTarget of the depth table in force.

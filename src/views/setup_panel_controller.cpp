@@ -161,7 +161,7 @@ void SetupPanelController::CheckCompoundNucleus()
         return;
     if (setup.fusion) {
         setup.fusion->SetPartners(*projectile, target);
-        CompoundEnergyOverTarget();
+        CompoundEnergyOverTarget(CalculationContextOf(m_session));
         const NuclideStatusGrids* grids = m_session.nuclear.isotopeGrids.get();
         const int status = grids ? IsotopeStatusIn(*grids, setup.fusion->GetZ(), setup.fusion->GetN()) : 0;
         if (status <= 0)
