@@ -40,6 +40,7 @@
 #include "session/global_state.h"
 #include "settings/ui/TOptDlg.h"
 #include "settings/ui/TSchemeOptDlg.h"
+#include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"

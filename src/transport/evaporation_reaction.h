@@ -5,7 +5,7 @@
 // reports to (the program's quiet and evaporation abort flags) and everything else it reads, and the
 // settings snapshot of the state in force.
 #include "reactions/evaporation/EvaporationRun.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 namespace zefo {
 

@@ -7,7 +7,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/stored_path.h"
 #include "reactions/evaporation/AAcompare.h"
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"

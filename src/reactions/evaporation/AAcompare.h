@@ -7,7 +7,7 @@
 //
 // Energies per nucleon in MeV/u; the target thickness as the target block holds it.
 #include "reactions/evaporation/decay_widths.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 
 namespace zefo {
 

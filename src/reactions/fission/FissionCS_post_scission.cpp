@@ -5,9 +5,9 @@
 #include "base/missing_value.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/AbraAbla.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -123,14 +123,17 @@ bool sameShells(const FissionCompare::Settings& a, const FissionCompare::Setting
 
 } // namespace
 
+FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear)
+{
+    const ReactionPartners partners = nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
+    return {options, partners.beam, partners.target, nuclear.mass ? nuclear.mass->Code() : -1};
+}
+
 FissionKeyInputs CurrentFissionKeyInputs()
 {
-    const ReactionPartners partners = CurrentReactionPartners();
-    int massTable = -1;
-    if (Installed<NuclearData>::present())
-        if (const s_mass* mass = CurrentNuclearData().mass.get())
-            massTable = mass->Code();
-    return {CurrentOptions(), partners.beam, partners.target, massTable};
+    if (!Installed<NuclearData>::present())
+        return {CurrentOptions()};
+    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
 }
 
 int FissionCacheOfMechanism(int mechanism)

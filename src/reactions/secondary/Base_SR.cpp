@@ -48,10 +48,14 @@ SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options)
     return s;
 }
 
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const ReactionPartners& partners)
+{
+    return {SecondaryReactionSettingsFrom(options), partners.beam, partners.target};
+}
+
 SecondaryReactionInputs CurrentSecondaryReactionInputs()
 {
-    const ReactionPartners partners = CurrentReactionPartners();
-    return {SecondaryReactionSettingsFrom(CurrentOptions()), partners.beam, partners.target};
+    return SecondaryReactionInputsOf(CurrentOptions(), CurrentReactionPartners());
 }
 
 double ThicknessMargin(int NPsecondary_reactions)
@@ -260,7 +264,5 @@ int Base_SR::RefreshedCount(const SecondaryReactionInputs& inputs)
     Check(inputs);
     return GetCount();
 }
-
-int Base_SR::RefreshedCount() { return RefreshedCount(CurrentSecondaryReactionInputs()); }
 
 } // namespace zefo

@@ -23,6 +23,7 @@ class Compound;
 class Cproj;
 class distribution;
 struct Options;
+struct ReactionPartners;
 
 // The settings the curves depend on.
 struct SecondaryReactionSettings {
@@ -40,6 +41,8 @@ struct SecondaryReactionInputs {
     const Cproj* beam = nullptr;          // the projectile; null: none
     const Compound* target = nullptr;     // the target block's material; null: the line has no target
 };
+// The inputs of the options and the reaction partners (beam, target material).
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const ReactionPartners& partners);
 SecondaryReactionInputs CurrentSecondaryReactionInputs();   // of the session in force
 
 // The factor on the target thickness that the curves cover: 1 below 16 points, else 1.15^k with
@@ -113,7 +116,6 @@ public:
     int GetCount() const { return m_last + 1; }
     // Check, then GetCount: how many curves apply to the current settings (the set-up panel's count).
     int RefreshedCount(const SecondaryReactionInputs& inputs);
-    int RefreshedCount();
 
     int GetMechanismIndex() const { return m_mechanism; }   // mechanism of the snapshot; -1 before one
     int GetShrinkCheck() const { return m_shrinkCheck; }
