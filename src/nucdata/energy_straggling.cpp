@@ -80,7 +80,7 @@ double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound&
 
 double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t)
 {
-    if (E <= 0.0 || t <= 0.0)
+    if (!(E > 0.0) || !(t > 0.0))   // NaN included
         return 0.0;
     const double rangeIn = RangeStragglingInMaterial(ion, E, material);
     const double Eout = EnergyAfterMaterial(ion, E, material, t);
@@ -95,7 +95,7 @@ double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const 
 
 double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model)
 {
-    if (t <= 0.0 || E <= 0.0)
+    if (!(t > 0.0) || !(E > 0.0) || !std::isfinite(t) || !std::isfinite(E))
         return 0.0;
     const int steps = std::max(1, CurrentOptions().option.energyStragglingSteps);
     const double dt = t / steps;
@@ -130,7 +130,7 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
 
 double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     const int slot = FindOrBuildRangeTable(ion, material);
     const RangeTable& table = CurrentNuclearData().rangeTables->Slot(slot);

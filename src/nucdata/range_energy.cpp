@@ -138,7 +138,7 @@ double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material
 
 double RangeInMaterial(const Celement& ion, double E, const Compound& material)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))   // also NaN and infinity: no range rather than a NaN downstream
         return 0.0;
     const IonTable t = ionTable(cache().Slot(FindOrBuildRangeTable(ion, material)), ion);
     return tableRange(t, E) * t.m;
@@ -153,7 +153,7 @@ double SignedRangeInMaterial(const Celement& ion, double E, const Compound& mate
 double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
 {
     row = 0;
-    if (R <= 0.0)
+    if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     const IonTable t = ionTable(cache().Slot(slot), ion);
     return tableEnergy(t, R / t.m, row);
@@ -166,7 +166,7 @@ double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
 
 double EnergyFromRange(const Celement& ion, double R, const Compound& material)
 {
-    if (R <= 0.0)
+    if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     int row = 0;
     return EnergyFromRangeInTable(FindOrBuildRangeTable(ion, material), ion, R, row);
@@ -174,10 +174,12 @@ double EnergyFromRange(const Celement& ion, double R, const Compound& material)
 
 double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     if (t == 0.0 || ion.GetZ() < 1)
         return E;
+    if (!std::isfinite(t))
+        return 0.0;   // a thickness that is not a number stops the ion instead of passing NaN on
     const RangeTable& table = cache().Slot(FindOrBuildRangeTable(ion, material));
     if (table.massNumber == 0)
         return E;

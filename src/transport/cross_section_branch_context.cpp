@@ -17,6 +17,7 @@
 #include "transport/fusion_over_target.h"
 
 #include <memory>
+#include <utility>
 
 namespace zefo {
 
@@ -96,6 +97,20 @@ EPAX& CrossSectionModelOf(const CalculationContext& calc)
     std::unique_ptr<EPAX>& model = calc.state.crossSectionModel;
     if (!model)
         model = std::make_unique<EPAX>(CrossSectionFlagsOf(calc));
+    return *model;
+}
+
+EPAX& GlobalCrossSectionModel(CalculationState& state)
+{
+    std::unique_ptr<EPAX>& model = state.crossSectionModel;
+    if (!model) {
+        // Only the state is known here: the inputs and branches are those of the session in force.
+        CrossSectionFlags flags = CrossSectionFlagsOf(state);
+        flags.branches = [](EPAX& m, int branchModel, int mechanism, int Z, int A) {
+            return CrossSectionOfBranch(CurrentCrossSectionBranchContext(), m, branchModel, mechanism, Z, A);
+        };
+        model = std::make_unique<EPAX>(std::move(flags));
+    }
     return *model;
 }
 
