@@ -7,6 +7,7 @@
 #include "options/Options.h"
 #include "reactions/evaporation/AAcompare.h"
 #include "reactions/prefragment/Fireball.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
 
@@ -61,22 +62,14 @@ EvaporationDriverContext CurrentEvaporationDriverContext(const EvaporationRunCon
     return context;
 }
 
-void AAcompare::Take(AAcompare& snapshot)
+AAcompare EvaporationSnapshotOf(const CalculationContext& calc)
 {
-    BeamLine& line = CurrentBeamLine();
-    BLOCK_Cible* target = line.TargetBlock();
-    const s_mass* masses = CurrentNuclearData().mass.get();
-    snapshot = Of(CurrentOptions(),
-                  SnapshotReactionOf(line.Beam(), target ? &target->Material() : nullptr,
-                                     target ? target->GetThickness() : 0.0),
-                  masses ? s_mass::Value(*masses) : 0);
-}
-
-bool AAcompare::Matches(AAcompare& snapshot, bool refresh)
-{
-    AAcompare now;
-    Take(now);
-    return Matches(snapshot, now, refresh);
+    BLOCK_Cible* target = calc.line().TargetBlock();
+    const s_mass* masses = calc.nuclear.mass.get();
+    return AAcompare::Of(calc.options,
+                         SnapshotReactionOf(calc.line().Beam(), target ? &target->Material() : nullptr,
+                                            target ? target->GetThickness() : 0.0),
+                         masses ? s_mass::Value(*masses) : 0);
 }
 
 } // namespace zefo

@@ -3,12 +3,14 @@
 // the reaction in force, the state's abrasion prefragment model and the target block's thickness; for a
 // fusion run also the fusion quantities over the target depth, refilled for the line. Also what a run
 // reports to (the program's quiet and evaporation abort flags) and everything else it reads, and the
-// settings snapshot of the state in force.
+// settings snapshot of a calculation.
 #include "reactions/evaporation/EvaporationRun.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 namespace zefo {
 
+struct AAcompare;
+struct CalculationContext;
 struct CalculationState;
 struct Options;
 
@@ -28,5 +30,9 @@ EvaporationRunControl CurrentRunControl();
 // What a run of the session in force reads: its settings, the current reaction (with fusion, see
 // CurrentEvaporationReaction) and the given window seam (null: none; not owned).
 EvaporationDriverContext CurrentEvaporationDriverContext(const EvaporationRunControl* window, bool fusion);
+
+// The evaporation settings snapshot (AAcompare::Of) of the calculation: its options (the last-Z setting
+// among them), the line's beam, the target block's material and thickness, and the mass table in use.
+AAcompare EvaporationSnapshotOf(const CalculationContext& calc);
 
 } // namespace zefo
