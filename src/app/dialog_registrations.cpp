@@ -353,7 +353,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           };
                           services.clearList = [&session] {
                               if (const auto& list = session.calculation.secondaryReactions.curves)
-                                  list->Reset(CurrentSecondaryReactionInputs());
+                                  list->Reset(SecondaryReactionInputsOf(session.options, session.nuclear));
                           };
                           // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
                           // current fragment; without a beam or a target block there is nothing to follow.

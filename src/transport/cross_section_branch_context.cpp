@@ -157,7 +157,10 @@ bool PrepareAbrasionFission(const EvaporationRunControl* window, int region)
     return PrepareAbrasionFission(currentWithWindow(window), region);
 }
 
-void FreeFissionExcitationDistributions() { FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches); }
+void FreeFissionExcitationDistributions()
+{
+    FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches);
+}
 
 void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
                                distribution2* points)

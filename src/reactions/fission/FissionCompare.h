@@ -34,8 +34,6 @@ struct FissionKeyInputs {
 // The inputs of the options, the reaction partners (beam, target material) and the mass table of the nuclear
 // data.
 FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear);
-// The inputs of the session in force.
-FissionKeyInputs CurrentFissionKeyInputs();
 
 // The five fission caches and the production mechanism each belongs to.
 enum FissionCache : int {

@@ -22,6 +22,7 @@ class Celement;
 class Compound;
 class Cproj;
 class distribution;
+struct NuclearData;
 struct Options;
 struct ReactionPartners;
 
@@ -43,7 +44,8 @@ struct SecondaryReactionInputs {
 };
 // The inputs of the options and the reaction partners (beam, target material).
 SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const ReactionPartners& partners);
-SecondaryReactionInputs CurrentSecondaryReactionInputs();   // of the session in force
+// The same with the reaction partners of the nuclear data's source (none without one).
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const NuclearData& nuclear);
 
 // The factor on the target thickness that the curves cover: 1 below 16 points, else 1.15^k with
 // k = 1 + floor(log2(NP / 16)) (1.15 for 16-31 points, 1.3225 for 32-63, ...).
