@@ -29,6 +29,7 @@
 #include "session/startup_folders.h"
 #include "session/startup_tables.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "views/ui/TIsoTable.h"
 #include "app/isotope_information_window.h"
 #include "views/ui/TNavigation.h"
@@ -190,7 +191,7 @@ void TMainWindow::SetupWindow()
     CreateFireballObjects(s);
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
-    s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(s.calculation));
+    s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(CalculationContextOf(s)));
     MakeFissionKeys(s.calculation);
     ReadIsomerList();
     SeedRandomFromClock();

@@ -28,7 +28,7 @@
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"

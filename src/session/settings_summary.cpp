@@ -16,7 +16,7 @@
 #include "base/number_text.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationState.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
 
 #include <algorithm>

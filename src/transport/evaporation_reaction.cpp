@@ -59,22 +59,14 @@ EvaporationDriverContext EvaporationDriverContextOf(const CalculationContext& co
     return run;
 }
 
-AAcompare EvaporationSnapshotOf(const CalculationContext& context)
+AAcompare EvaporationSnapshotOf(const CalculationContext& calc)
 {
-    BeamLine& line = context.line();
-    BLOCK_Cible* target = line.TargetBlock();
-    const s_mass* masses = context.nuclear.mass.get();
-    return AAcompare::Of(context.options,
-                         SnapshotReactionOf(line.Beam(), target ? &target->Material() : nullptr,
+    BLOCK_Cible* target = calc.line().TargetBlock();
+    const s_mass* masses = calc.nuclear.mass.get();
+    return AAcompare::Of(calc.options,
+                         SnapshotReactionOf(calc.line().Beam(), target ? &target->Material() : nullptr,
                                             target ? target->GetThickness() : 0.0),
                          masses ? s_mass::Value(*masses) : 0);
-}
-
-void AAcompare::Take(AAcompare& snapshot) { snapshot = EvaporationSnapshotOf(CurrentCalculationContext()); }
-
-bool AAcompare::Matches(AAcompare& snapshot, bool refresh)
-{
-    return Matches(snapshot, EvaporationSnapshotOf(CurrentCalculationContext()), refresh);
 }
 
 } // namespace zefo

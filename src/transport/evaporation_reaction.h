@@ -2,9 +2,10 @@
 // The reaction an evaporation run starts from, taken from a calculation context: the beam and target of its
 // reaction, the state's abrasion prefragment model and the target block's thickness; for a fusion run also
 // the fusion quantities over the target depth, refilled for the line. Also what a run reports to (the
-// state's quiet and evaporation abort flags) and everything else it reads.
+// state's quiet and evaporation abort flags) and everything else it reads, and the settings snapshot of a
+// calculation.
 #include "reactions/evaporation/EvaporationRun.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 namespace zefo {
 
@@ -31,8 +32,8 @@ EvaporationRunControl RunControlOf(CalculationState& state);
 EvaporationDriverContext EvaporationDriverContextOf(const CalculationContext& context,
                                                     const EvaporationRunControl* window, bool fusion);
 
-// The settings snapshot of an evaporation run made with the context (AAcompare::Of of its options, its
-// line's beam and target block and its mass table).
-AAcompare EvaporationSnapshotOf(const CalculationContext& context);
+// The evaporation settings snapshot (AAcompare::Of) of the calculation: its options (the last-Z setting
+// among them), the line's beam, the target block's material and thickness, and the mass table in use.
+AAcompare EvaporationSnapshotOf(const CalculationContext& calc);
 
 } // namespace zefo

@@ -3,7 +3,10 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "nucdata/Cproj.h"
 #include "options/Options.h"
+#include "reactions/fusion/ReactionNew.h"
+#include "reactions/kinematics/fragment_velocity.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
@@ -12,17 +15,26 @@ namespace zefo {
 FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
 {
     FusionDepthTable& table = CurrentFusionDepths(context.state);
-    BeamLine& line = context.line();
+    CompoundEnergyOverTarget(context.line(), table, context.options);
+    return table;
+}
+
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options)
+{
     BLOCK_Cible* targetBlock = line.TargetBlock();
     const Cproj* projectile = line.Beam();
     const Creglage* fragment = line.SettingFragment();
     if (!targetBlock || !projectile || !fragment)
-        return table;
+        return;
     const BLOCK_Stripper* stripper = line.StripperBlock();
-    FillFusionDepths(table, *projectile, *fragment, targetBlock->Material(), targetBlock->GetThickness(),
+    Compound& target = targetBlock->Material();
+    // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
+    // mass; 1 for the mechanisms that do not fuse).
+    const double residueVelocityRatio =
+        FusionResidueVelocityRatio(options.option.Mechanism_Reaction, *projectile, &target);
+    FillFusionDepths(FusionSettingsFrom(options), depths, *projectile, *fragment, target, targetBlock->GetThickness(),
                      stripper ? &stripper->Material() : nullptr, stripper ? stripper->GetThickness() : 0.0,
-                     context.options.option.Mechanism_Reaction);
-    return table;
+                     residueVelocityRatio);
 }
 
 void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }

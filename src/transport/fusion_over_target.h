@@ -5,7 +5,11 @@
 
 namespace zefo {
 
+class BeamLine;
+class distribution2;
 struct CalculationContext;
+struct EvaporationRunControl;
+struct Options;
 
 // Fills the depth table of the context's state (made there when missing) for the line's projectile on the
 // main element of the target block's material, the compound nucleus followed as the setting fragment, and
@@ -13,13 +17,15 @@ struct CalculationContext;
 FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context);
 // The same for the session in force.
 void CompoundEnergyOverTarget();
+// The same for the line, the depth table and the options (production mechanism, fusion settings) given.
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options);
 
 // CompoundAverageOverTarget of the depth table in force.
 double CompoundAverageOverTarget(int mode);
 
-// FissionExcitationPlotData (reactions/fusion/fusion_depth.h) on the depth table in force, refilled first
-// for the line, for the fusion compound nucleus of the reaction in force; nothing without one. window: the
-// runs' progress parent (null: silent).
+// FissionExcitationPlotData (reactions/fission/fusion_fission_depths.h) on the depth table in force,
+// refilled first for the line, for the fusion compound nucleus of the reaction in force; nothing without
+// one. window: the runs' progress parent (null: silent).
 void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
                                distribution2* points);
 

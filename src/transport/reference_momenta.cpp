@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
@@ -115,7 +116,7 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
     target->ResetTransmission();
     stripper->ResetTransmission();
     if (reaction) {
-        if (GlobalCrossSectionModel(context.state).CrossSectionOf(work, -1, true) < 0.0)
+        if (CrossSectionModelOf(context).CrossSectionOf(work, -1, true) < 0.0)
             return kNoCrossSection;
         // The reaction products of mechanisms 2..7 take their angles and energies from the reaction's
         // kinematics: -777 when it cannot be evaluated, -778 and -779 for a missing or stale fission cache.

@@ -227,7 +227,7 @@ SetupPanelInputs SetupPanelInputsOf(Session& session, int shownMechanism)
     if (o.values.SecReactions_SecondaryReactions != 0)
         in.secondaryReactions =
             SecondaryReactionCurvesFor(session.calculation.secondaryReactions, false)
-                .RefreshedCount(CurrentSecondaryReactionInputs());
+                .RefreshedCount(SecondaryReactionInputsOf(o, session.nuclear));
     return in;
 }
 

@@ -12,7 +12,7 @@
 #include "reactions/fusion/ReactionNew.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationState.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 

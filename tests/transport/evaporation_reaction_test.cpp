@@ -7,7 +7,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/stored_path.h"
 #include "reactions/evaporation/AAcompare.h"
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
@@ -73,7 +73,7 @@ TEST(EvaporationReaction, TakesTheStateAndTheLine)
     EXPECT_GT(compound.initialCS, 0.0);
 }
 
-// The snapshot of the state in force follows the line, the options and the last-Z setting; a run of the
+// The snapshot of a calculation follows the line, the options and the last-Z setting; a run of the
 // session reports to the state's flags.
 TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
 {
@@ -85,23 +85,25 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     options.abrasionRange.lastZ = 90;
 
     AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
-    AAcompare::Take(snapshot);
+    const CalculationContext calc = CalculationContextOf(state.state());
+    const auto now = [&calc] { return EvaporationSnapshotOf(calc); };
+    snapshot = now();
     EXPECT_EQ(snapshot.projectileA, 48);
     EXPECT_EQ(snapshot.targetA, 208);
     EXPECT_EQ(snapshot.beamEnergy, 5.0);
     EXPECT_EQ(snapshot.lowestZ, 90);
     EXPECT_EQ(snapshot.mechanism, 1);
     EXPECT_NE(snapshot.massTableCode, 0);
-    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), true));
 
     Global().lineSetup.projectile->SetEnergy(5.09);       // within 2 %
-    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), true));
     options.values.Evaporation_NPevaporation = 8;          // refreshable
-    EXPECT_FALSE(AAcompare::Matches(snapshot, true));
+    EXPECT_FALSE(AAcompare::Matches(snapshot, now(), true));
     EXPECT_EQ(snapshot.points, 8);
-    EXPECT_TRUE(AAcompare::Matches(snapshot, false));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), false));
     options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
-    EXPECT_FALSE(AAcompare::Matches(snapshot, false));
+    EXPECT_FALSE(AAcompare::Matches(snapshot, now(), false));
 
     calculation.QuietFlag = true;
     const EvaporationRunControl window = RunControlOf(calculation);

@@ -118,7 +118,7 @@ TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
 
     // A curve rising from 1 to 3 over the thickness range of the store's snapshot.
     Base_SR& curves = SecondaryReactionCurves();
-    curves.Reset(CurrentSecondaryReactionInputs());
+    curves.Reset(SecondaryReactionInputsOf(state.state().options, state.state().nuclear));
     const double reach = 3000.0;
     distribution curve(0.0, reach, 8);
     for (int i = 0; i <= 8; ++i)

@@ -5,7 +5,7 @@
 #include "numerics/distribution2.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
