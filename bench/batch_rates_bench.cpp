@@ -31,7 +31,7 @@ void BM_BatchOverTheDefaultBox(benchmark::State& state)
     BuildDefaultBeamLine(*s.lineSetup.line);
     s.lineSetup.line->TargetBlock()->Material().SetThickness(100.0, 1);   // mg/cm2
     s.lineSetup.calcBlock->Recount(*s.lineSetup.line);
-    ResizeChargeStateArrays();
+    ResizeChargeStateArrays(s.options, *s.lineSetup.line);
     s.lineSetup.settingFragment->SizeChargeStates();
     s.options.option.Mechanism_Reaction = 0;
     s.options.MechanismMask = 1;

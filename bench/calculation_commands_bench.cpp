@@ -70,7 +70,7 @@ void setUpExperiment(Session& s, bool chargeStates)
 {
     s.lineSetup.line->TargetBlock()->Material().SetThickness(100.0, 1);   // mg/cm2
     s.lineSetup.calcBlock->Recount(*s.lineSetup.line);
-    ResizeChargeStateArrays();
+    ResizeChargeStateArrays(s.options, *s.lineSetup.line);
     s.lineSetup.settingFragment->SizeChargeStates();
     s.options.option.Display_ChargeState = chargeStates ? 1 : 0;
     s.options.option.Mechanism_Reaction = 0;

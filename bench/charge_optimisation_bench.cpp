@@ -57,7 +57,7 @@ private:
 void runSearch(benchmark::State& state, Session& g, Creglage fragment)
 {
     UserHooks silent;
-    LineChargeSearchServices services(g.options, g.lineSetup, g.calculation);
+    LineChargeSearchServices services(zefo::CalculationContextOf(g));
     g.calculation.QuietFlag = true;
     int leaves = 0;
     for (auto _ : state) {
@@ -84,8 +84,8 @@ void BM_OptimizeChargeStates_42Si_SampleLine(benchmark::State& state)
         state.SkipWithError("the sample document was not read");
         return;
     }
-    g.lineSetup.calcBlock->LineChanged();
-    ResizeChargeStateArrays();
+    g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
+    ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     InstallFragmentTransport(std::make_unique<PeakedTransport>(100.0, 14));
     Creglage si(14, 28, 14);
     si.SizeChargeStates();
@@ -104,8 +104,8 @@ void BM_OptimizeChargeStates_132Sn_TwoStrippers(benchmark::State& state)
     foil->Material().SetIngredientZ(0, 6, true);
     foil->Material().SetThickness(10.0, 1);
     CreateBlock(blockkind::kDipole, "D2", nullptr);
-    g.lineSetup.calcBlock->LineChanged();
-    ResizeChargeStateArrays();
+    g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
+    ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     InstallFragmentTransport(std::make_unique<PeakedTransport>(30.0, 48));
     Creglage sn(50, 82, 50);
     sn.SizeChargeStates();

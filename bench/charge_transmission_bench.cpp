@@ -101,8 +101,8 @@ BLOCK* buildLine()
         if (!first)
             first = dipole;
     }
-    g.lineSetup.calcBlock->LineChanged();
-    ResizeChargeStateArrays();
+    g.lineSetup.calcBlock->LineChanged(*g.lineSetup.line);
+    ResizeChargeStateArrays(g.options, *g.lineSetup.line);
     g.lineSetup.settingFragment->SizeChargeStates();
     return first;
 }
@@ -116,13 +116,14 @@ void runRecursion(benchmark::State& state, bool loseOffCentre, bool coldCharges)
     const BLOCK* first = buildLine();
     InstallFragmentTransport(std::make_unique<FastTransport>(loseOffCentre, first));
     g.options.option.chargeStateOptimizationDebug = true;
-    CalculateChargeStatesTransmission(0, 1);   // fills the range and charge-state caches
+    const CalculationContext context = CalculationContextOf(g);
+    CalculateChargeStatesTransmission(context, 0, 1);   // fills the range and charge-state caches
     const ChargeStateOptimization counters = *g.calculation.chargeStateOptimizationReport;
 
     for (auto _ : state) {
         if (coldCharges)
             g.nuclear.chargeStateCache->ClearTables();
-        benchmark::DoNotOptimize(CalculateChargeStatesTransmission(0, 1));
+        benchmark::DoNotOptimize(CalculateChargeStatesTransmission(context, 0, 1));
     }
 
     const double runs = static_cast<double>(state.iterations());

@@ -1,7 +1,7 @@
 // File > Open of the sample document in the started program (offscreen, shipped data): from the menu
 // command through the open dialog (answered as soon as it shows) and the reading of the document to the
 // main window repainted.
-#include "app/MainMenu.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TApp.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"

@@ -42,11 +42,11 @@ BENCHMARK(BM_StoppingPowerInCompound_U238_Mylar)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 20, 300}})
     ->Unit(benchmark::kNanosecond);
 
-// The default model for a medium-heavy ion: range(0) energy in MeV/u (1: ZBL, 3: ZBL joined to the
-// Hubert-Bimbot-Gauvin fit, 20: that fit, 300: fast-ion formula).
+// The default model for a medium-heavy ion: range(0) energy in MeV/u (1 and 3: ZBL, 20: ZBL joined to the
+// fast-ion formula, 300: fast-ion formula).
 static void BM_StoppingPowerInCompound_Kr86_Mylar(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;   // masses: without them the bare-ion mass is NaN
     const zefo::Celement krypton(36, 50, 36, 0);
     const zefo::Compound foil = mylar();
     const double E = static_cast<double>(state.range(0));
@@ -87,7 +87,7 @@ BENCHMARK(BM_EnergyAfterMaterial_WarmCache)->Unit(benchmark::kNanosecond);
 // Energy spread behind a wedge of 60 % of the range, stepwise (64 steps) on a warm cache.
 static void BM_EnergyStragglingBySteps_ThickLayer(benchmark::State& state)
 {
-    zefo::ScopedSession global;
+    zefo::bench::InstalledSession global;   // masses: without them the bare-ion mass is NaN
     const zefo::Celement uranium(92, 146, 92, 0);
     const zefo::Compound foil = mylar();
     const double t = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil);

@@ -31,8 +31,10 @@ static void BM_FindCalculatedFragment_Miss(benchmark::State& state)   // range(0
 {
     FilledStore store(static_cast<int>(state.range(0)));
     const zefo::Ccalc absent(150, 250);
+    const zefo::CalculatedFragmentStore& fragments =
+        zefo::CalculatedFragments(store.state.state().calculation);
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::FindCalculatedFragment(absent, 3, 0));
+        benchmark::DoNotOptimize(zefo::FindCalculatedFragment(fragments, absent, 3, 0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindCalculatedFragment_Miss)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
@@ -40,9 +42,11 @@ BENCHMARK(BM_FindCalculatedFragment_Miss)->Arg(1000)->Arg(40000)->Unit(benchmark
 static void BM_StoreCalculatedFragment_Existing(benchmark::State& state)   // the last entry, stored again
 {
     FilledStore store(static_cast<int>(state.range(0)));
-    const zefo::Ccalc last = zefo::CalculatedFragments().Entry(static_cast<int>(state.range(0)) - 1);
+    const zefo::CalculationContext context = zefo::CalculationContextOf(store.state.state());
+    const int lastIndex = static_cast<int>(state.range(0)) - 1;
+    const zefo::Ccalc last = zefo::CalculatedFragments(context.state).Entry(lastIndex);
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::StoreCalculatedFragment(last));
+        benchmark::DoNotOptimize(zefo::StoreCalculatedFragment(context, last));
 }
 BENCHMARK(BM_StoreCalculatedFragment_Existing)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
@@ -50,7 +54,8 @@ static void BM_AllMechanismsTransmission(benchmark::State& state)
 {
     FilledStore store(static_cast<int>(state.range(0)));
     const zefo::Celement nucleus(50, 60, 0, 0);
+    zefo::Session& s = store.state.state();
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::AllMechanismsTransmission(nucleus, true));
+        benchmark::DoNotOptimize(zefo::AllMechanismsTransmission(s.options, s.calculation, nucleus, true));
 }
 BENCHMARK(BM_AllMechanismsTransmission)->Arg(40000)->Unit(benchmark::kMicrosecond);

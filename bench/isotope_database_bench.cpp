@@ -120,7 +120,8 @@ BENCHMARK(BM_IsomerGammaSpectrumOf100Nuclei)->Unit(benchmark::kMillisecond);
 static void BM_RebuildIsomerStoreOf100Nuclei(benchmark::State& state)
 {
     CalculatedIsomers calculated;
+    const CalculationContext context = CalculationContextOf(calculated.session.state());
     for (auto _ : state)
-        benchmark::DoNotOptimize(RebuildIsomerStore());
+        benchmark::DoNotOptimize(RebuildIsomerStore(context));
 }
 BENCHMARK(BM_RebuildIsomerStoreOf100Nuclei)->Unit(benchmark::kMillisecond);

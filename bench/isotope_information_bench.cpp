@@ -44,7 +44,7 @@ struct Fixture {
             CreateBlock(kind, name, line.tail());
         }
         session.state().lineSetup.calcBlock->Recount(line);
-        ResizeChargeStateArrays();
+        ResizeChargeStateArrays(session.state().options, line);
         for (int q = 50; q > 43; --q) {
             auto entry = std::make_unique<Ccalc>(50, 82);
             entry->SizeValueArray();

@@ -17,12 +17,13 @@ namespace {
 // Target, stripper and then drift, foil, drift, drift, ... (40 blocks), some drifts disabled.
 struct SweepLine {
     zefo::bench::InstalledSession state;
+    zefo::BeamLine& line = *state.state().lineSetup.line;
     SweepLine()
     {
         const int kinds[] = {zefo::blockkind::kDrift, zefo::blockkind::kMaterial, zefo::blockkind::kDrift,
                              zefo::blockkind::kDrift};
         for (int i = 0; i < 40; ++i) {
-            zefo::BLOCK* block = zefo::CreateBlock(kinds[i % 4], nullptr, nullptr);
+            zefo::BLOCK* block = zefo::CreateBlock(line, kinds[i % 4], nullptr, nullptr);
             if (block->IsMatter())
                 static_cast<zefo::BLOCK_Compound*>(block)->SetThickness(20.0, 0);   // micron of silicon
             else
@@ -38,22 +39,23 @@ struct SweepLine {
 // Thirty drift matrices rebuilt and thirty cumulative products formed.
 static void BM_RecalculateBeamLine_FortyBlocks(benchmark::State& state)
 {
-    SweepLine line;
+    SweepLine sweep;
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::RecalculateBeamLine());
+        benchmark::DoNotOptimize(zefo::RecalculateBeamLine(sweep.line));
 }
 BENCHMARK(BM_RecalculateBeamLine_FortyBlocks)->Unit(benchmark::kMicrosecond);
 
 // Thirty drifts and ten energy losses with warm range tables.
 static void BM_TimeOfFlightBetween_FortyBlocks(benchmark::State& state)
 {
-    SweepLine line;
+    SweepLine sweep;
+    const zefo::BeamLine& line = sweep.line;
     const zefo::Celement ion(20, 28, 20, 0);
-    zefo::BLOCK* first = zefo::CurrentBeamLine().StripperAsBlock()->GetNext();
+    zefo::BLOCK* first = line.StripperAsBlock()->GetNext();
     double total = 0.0;
-    if (zefo::TimeOfFlightBetween(ion, 0, total, 100.0, first, nullptr, true) <= 0.0)
+    if (zefo::TimeOfFlightBetween(line, ion, 0, total, 100.0, first, nullptr, true) <= 0.0)
         state.SkipWithError("the ion does not get through the line");
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::TimeOfFlightBetween(ion, 0, total, 100.0, first, nullptr, true));
+        benchmark::DoNotOptimize(zefo::TimeOfFlightBetween(line, ion, 0, total, 100.0, first, nullptr, true));
 }
 BENCHMARK(BM_TimeOfFlightBetween_FortyBlocks)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 // - one enabler pass over every item of every popup of the menu bar and the tool bar's 35 buttons, as the
 //   idle refresh and the opening of menus run them;
 // - a rebuild of the dynamic plot menus for the default line (eleven blocks behind the stripper).
-#include "app/MainMenu.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TApp.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"

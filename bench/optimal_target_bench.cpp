@@ -76,7 +76,7 @@ void BM_OptimalTargetOnTheSampleDocument(benchmark::State& state)
         state.SkipWithError("the sample document cannot be read");
         return;
     }
-    s.lineSetup.calcBlock->LineChanged();
+    s.lineSetup.calcBlock->LineChanged(*s.lineSetup.line);
     for (BLOCK* b = s.lineSetup.line->head(); b; b = b->GetNext())
         b->CreateDistributions();
     OptimalTargetRequest request;

@@ -40,7 +40,7 @@ void BM_RateDialog_NextBlock(benchmark::State& state)
         state.SkipWithError("the sample document could not be read");
         return;
     }
-    s.lineSetup.calcBlock->LineChanged();
+    s.lineSetup.calcBlock->LineChanged(*s.lineSetup.line);
     BeamLine& line = CurrentBeamLine();
     for (BLOCK* b = line.head(); b; b = b->GetNext())
         b->CreateDistributions();

@@ -75,9 +75,11 @@ void BM_DistributionsAfterLastDipole(benchmark::State& state)
     }
     GaussTransport transport(line);
     Quiet quiet;
+    const CalculationContext context = CalculationContextOf(s);
     for (auto _ : state) {
         const DistributionPlotModel model = ComputeDistributionsAfterBlock(
-            CurrentBlockRateContext(dipole), transport, s.options, s.lineSetup, *dipole, 0, 30, quiet);
+            CurrentBlockRateContext(context, dipole), transport, s.options, s.lineSetup, *dipole, 0, 30,
+            quiet);
         benchmark::DoNotOptimize(model.plots.data());
     }
 }

@@ -96,13 +96,14 @@ struct SampleProgram {
         if (!ReadDocumentFile(context, *file.value, filekind::kDocument, file.value->VersionNumber().value_or(0), false))
             std::abort();
         lineChanged();
-        if (UpdateReferenceMomenta() != 1)
+        if (UpdateReferenceMomenta(CalculationContextOf(session)) != 1)
             std::abort();
     }
     void lineChanged()
     {
-        session.lineSetup.calcBlock->LineChanged();
-        ResizeChargeStateArrays();
+        BeamLine& line = CurrentBeamLine(session.lineSetup);
+        session.lineSetup.calcBlock->LineChanged(line);
+        ResizeChargeStateArrays(session.options, line);
         session.lineSetup.settingFragment->SizeChargeStates();
     }
     TMainWindow& window() { return *app->MainWindow(); }
@@ -154,7 +155,7 @@ void BM_GasPressureScanBehindTheSampleLine(benchmark::State& state, int points)
             last = b;
     CreateBlock(blockkind::kGasFS, "GFS", last);
     program.lineChanged();
-    UpdateReferenceMomenta();
+    UpdateReferenceMomenta(CalculationContextOf(s));
     s.options.values.TargetOptimization_NPforOptimalTargetPlot = points;
     program.window().scanSettings.pressure = {0.1, 10.0, 0};
     for (auto _ : state) {

@@ -2,7 +2,6 @@
 // - a fit alone (ten measuring passes, no drawing);
 // - a fit and one drawing of the line on a 464 x 278 image, as a resize costs the scheme;
 // - the scheme window resized back and forth and grabbed, the background picture stretched each time.
-#include "app/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_D.h"
@@ -10,6 +9,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/QtCanvas.h"
 #include "session/Session.h"
 #include "session/global_state.h"

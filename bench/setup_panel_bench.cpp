@@ -1,12 +1,12 @@
 // The set-up panel on a line of 40 blocks (offscreen, 250 x 700):
 // - command 26277 (every block panel thrown away and built again, the controller's refresh, the layout);
 // - one block panel repainted into an image.
-#include "app/DialogRegistry.h"
 #include "beamline/BLOCK_D.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"
 #include "views/ProgramFonts.h"
 #include "views/ui/TShowBlock.h"

@@ -224,8 +224,9 @@ struct SeparatorLine {
 static void BM_CalculatePhysLineForFragment(benchmark::State& state)
 {
     SeparatorLine line;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(line.session.state());
     for (auto _ : state) {
-        zefo::CalculatePhysLineForFragment(line.request);
+        zefo::CalculatePhysLineForFragment(context, line.request);
         benchmark::DoNotOptimize(line.request.TKE);
     }
     state.counters["TOF_ns"] = line.request.tof;
@@ -283,9 +284,10 @@ struct SlitStepBench {
         session.state().options.values.Distribution_NPsimple = n;
         zefo::BeamLine& line = zefo::CurrentBeamLine();
         line.TargetBlock()->ResetTransmission();
-        drift = static_cast<zefo::BLOCK_Optic*>(zefo::CreateBlock(zefo::blockkind::kDrift, "D", nullptr));
+        drift = static_cast<zefo::BLOCK_Optic*>(
+            zefo::CreateBlock(line, zefo::blockkind::kDrift, "D", nullptr));
         drift->SetLength(1.0, false);
-        zefo::RecalculateBeamLine();
+        zefo::RecalculateBeamLine(line);
         fragment.SetValuesToOne();
         fragment.Values()[zefo::Ccalc::kEnergyAfterTarget] = 100.0;
         zefo::BLOCK_Cible& target = *line.TargetBlock();
@@ -523,11 +525,11 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
     if (!g.lineSetup.calcBlock)
         g.lineSetup.calcBlock = std::make_unique<zefo::CalcBlock>();
     g.lineSetup.calcBlock->Recount(line);
-    zefo::ResizeChargeStateArrays();
+    zefo::ResizeChargeStateArrays(g.options, line);
     g.lineSetup.settingFragment->AssignFullyStripped(zefo::Celement(Z, N, Z, 1));
     g.lineSetup.settingFragment->SetChargeStatesFromOptions();
     zefo::RecalculateBeamLine(line);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(line);
 }
 
@@ -572,7 +574,7 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     auto& cache = g.calculation.reactionCaches.fissionCaches[zefo::kCoulombFissionCache];
     cache = std::make_unique<zefo::FissileNucleus>(zefo::Celement(92, 146, 92, 0), 12.0, 1000.0, false);
     zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
-    zefo::UpdateReferenceMomenta();
+    zefo::UpdateReferenceMomenta(zefo::CalculationContextOf(g));
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.
     g.calculation.transportFlags.rateThresholdOverride = true;
@@ -595,6 +597,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
     zefo::Creglage nucleus(zefo::Celement(50, 82, 50, 1));
     nucleus.SetChargeStatesFromOptions();
     int combinations = 0, transmitted = 0;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
     for (auto _ : state) {
         // Each pass starts without the energy spreads the previous one kept, as a first calculation does.
         state.PauseTiming();
@@ -602,7 +605,7 @@ static void BM_ChargeStateLoopThroughSeparator(benchmark::State& state)
             g.calculation.blockStepWorkspace->straggling.Clear();
         state.ResumeTiming();
         g.options.option.chargeStateOptimizationDebug = true;
-        zefo::CalculateChargeStatesTransmission(nucleus, 0, 1);
+        zefo::CalculateChargeStatesTransmission(context, nucleus, 0, 1);
         if (g.calculation.chargeStateOptimizationReport) {
             combinations = g.calculation.chargeStateOptimizationReport->combinations;
             transmitted = g.calculation.chargeStateOptimizationReport->transmitted;

@@ -1,3 +1,6 @@
+# Every test has a timeout: a test that hangs fails under its own name instead of running into CI's limit.
+set(ZEFO_TEST_TIMEOUT 120 CACHE STRING "Seconds a single test may run before ctest stops it as failed")
+
 # zefo_add_test(<name> [UI] SOURCES <files...>)
 # One test executable per source folder. UI tests share tests/support/ui_main.cpp (offscreen platform,
 # QApplication).
@@ -11,8 +14,51 @@ function(zefo_add_test name)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ui_main.cpp)
         target_link_libraries(${name} PRIVATE zefo_ui zefo_testsupport zefo_uitestsupport Qt6::Test GTest::gmock
                                               GTest::gtest)
+        zefo_reuse_precompiled(${name} zefo_uitest_pch)
     else()
         target_link_libraries(${name} PRIVATE zefo_core zefo_testsupport GTest::gmock GTest::gtest_main)
+        zefo_reuse_precompiled(${name} zefo_test_pch)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                         PROPERTIES TIMEOUT ${ZEFO_TEST_TIMEOUT})
+    # The folder's other tests (add_test) get the timeout once the folder is read.
+    get_property(deferred DIRECTORY PROPERTY ZEFO_TEST_TIMEOUT_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY ZEFO_TEST_TIMEOUT_DEFERRED ON)
+        cmake_language(DEFER CALL zefo_apply_test_timeout)
+    endif()
+endfunction()
+
+# zefo_add_test_pch_owners()
+# The two targets whose precompiled headers the test programs share (cmake/ZefoPrecompiledHeaders.cmake):
+# an empty unit each, compiled with the flags of the test programs without and with windows.
+function(zefo_add_test_pch_owners)
+    if(NOT ZEFO_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp
+         CONTENT "// Compiles the precompiled header that the test programs share.\n")
+    add_library(zefo_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp)
+    target_compile_options(zefo_test_pch PRIVATE $<$<CONFIG:Release>:-Og>)
+    target_link_libraries(zefo_test_pch PRIVATE zefo_core zefo_testsupport GTest::gmock GTest::gtest_main)
+    zefo_precompile(zefo_test_pch ZEFO_PCH_STANDARD ZEFO_PCH_TEST)
+    add_library(zefo_uitest_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp)
+    target_compile_options(zefo_uitest_pch PRIVATE $<$<CONFIG:Release>:-Og>)
+    target_link_libraries(zefo_uitest_pch PRIVATE zefo_ui zefo_testsupport zefo_uitestsupport Qt6::Test
+                                                  GTest::gmock GTest::gtest)
+    zefo_precompile(zefo_uitest_pch ZEFO_PCH_STANDARD ZEFO_PCH_QT ZEFO_PCH_TEST)
+endfunction()
+
+# zefo_apply_test_timeout()
+# Gives every test that add_test registered in the current folder the timeout ZEFO_TEST_TIMEOUT, unless
+# the test set its own. zefo_add_test has it called at the end of its folder; a folder that registers tests
+# with add_test alone calls it at its end.
+function(zefo_apply_test_timeout)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_property(timeout TEST ${test} PROPERTY TIMEOUT)
+        if(NOT timeout)
+            set_property(TEST ${test} PROPERTY TIMEOUT ${ZEFO_TEST_TIMEOUT})
+        endif()
+    endforeach()
 endfunction()

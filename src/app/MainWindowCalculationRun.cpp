@@ -1,10 +1,10 @@
 #include "app/MainWindowCalculationRun.h"
 
-#include "app/DialogRegistry.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

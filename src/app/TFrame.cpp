@@ -1,9 +1,9 @@
 #include "app/TFrame.h"
 
-#include "app/MainMenu.h"
 #include "app/TMainWindow.h"
 #include "app/tool_bar.h"
 #include "beamline/BeamLine.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"

@@ -15,11 +15,11 @@
 // save, view, append blocks, results files, and the recent-files list. Every load asks first whether the
 // modified document is to be saved; a file that is refused leaves the program as it was, and a save that
 // fails keeps the old file and says why.
-#include "app/DialogRegistry.h"
 #include "app/ZEFO_http.h"
 #include "app/settings_files.h"
 #include "base/file_support.h"
 #include "platform/Canvas.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Window.h"
 #include "resultplots/brho_scan.h"
 #include "resultplots/gas_pressure_scan.h"

@@ -1,8 +1,8 @@
 // The main window's cross-section plot along chains of nuclides and the fusion excitation functions.
 #include "app/TMainWindow.h"
 
-#include "app/DialogRegistry.h"
 #include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
+#include "platform/ui/DialogRegistry.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "resultplots/ui/systematics_plot_commands.h"
 

@@ -1,7 +1,7 @@
 // The main window's distribution plots after a block and its Brho and wedge selection plots.
 #include "app/TMainWindow.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "resultplots/distribution_plots.h"
 #include "resultplots/ui/distribution_plot_commands.h"
 #include "resultplots/ui/range_distribution_commands.h"

@@ -2,7 +2,7 @@
 // file, and the save question that every path away from a modified document asks first.
 #include "app/TMainWindow.h"
 
-#include "app/MainMenu.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/document_names.h"
@@ -10,6 +10,7 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/mechanism_mask.h"
+#include "options/current_option_calls.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
@@ -255,7 +256,7 @@ void TMainWindow::OpenDocumentFile()
             PostCommand(this, kCmPreviousArea);
         }
     }
-    RebuildIsomerStore();
+    RebuildIsomerStore(CalculationContextOf(s));
     LineSetup& setup = s.lineSetup;
     if (setup.secondFragment && setup.settingFragment)
         setup.secondFragment->Assign(*setup.settingFragment);

@@ -7,7 +7,6 @@
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
 #include "app/scan_progress.h"
-#include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BeamLine.h"
@@ -16,6 +15,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/scoped_restore.h"
+#include "options/current_option_calls.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/gas_pressure_scan.h"
@@ -88,8 +88,8 @@ private:
 // The program's side of a pressure scan at one separator.
 class ProgramGasScanServices : public GasScanServices {
 public:
-    ProgramGasScanServices(MainWindowCalculationRun& run, BLOCK_GFS& separator)
-        : m_run(run), m_separator(separator), m_blocks(rigidityBlocksFrom(separator))
+    ProgramGasScanServices(Session& session, MainWindowCalculationRun& run, BLOCK_GFS& separator)
+        : m_session(session), m_run(run), m_separator(separator), m_blocks(rigidityBlocksFrom(separator))
     {
     }
 
@@ -97,10 +97,10 @@ public:
     {
         m_separator.SetPressure(pressure_Torr);
         for (BLOCK_Optic* block : m_blocks)
-            ReferenceMomentumAtBlock(*block);
-        ClearCalculatedFragments();
+            ReferenceMomentumAtBlock(CalculationContextOf(m_session), *block);
+        ClearCalculatedFragments(m_session.calculation);
         m_run.CalculateChargeStatesTransmission(0, 0);
-        CalculatedFragmentStore& store = CalculatedFragments();
+        CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
         if (store.Top() < 0)
             return std::nullopt;
         GasPointValues values{};
@@ -123,6 +123,7 @@ public:
     }
 
 private:
+    Session& m_session;
     MainWindowCalculationRun& m_run;
     BLOCK_GFS& m_separator;
     std::vector<BLOCK_Optic*> m_blocks;
@@ -212,7 +213,8 @@ void TMainWindow::CmGasPressureScan()
         ScopedRestore stop(m_session.calculation.StopFlag, false);
         std::unique_ptr<GasScanServices> services =
             gasScanServices ? gasScanServices(separator)
-                            : std::make_unique<ProgramGasScanServices>(calculationRun(), separator);
+                            : std::make_unique<ProgramGasScanServices>(m_session, calculationRun(),
+                                                                       separator);
 
         TMyGauge gauge(this, kGasScanCaption, 300, 200);
         gauge.Start();
@@ -223,7 +225,7 @@ void TMainWindow::CmGasPressureScan()
         calculationRun().SetStatusText({});
         gauge.Close();
         services.reset();
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
     }
     graph->StopProgress();
     showGasScan(*graph, result, *setup.line, separator, options.option);

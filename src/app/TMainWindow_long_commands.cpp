@@ -326,7 +326,7 @@ void TMainWindow::CmBatchRates()
         SelectedFragment(setup).Assign(selectedBefore);
         for (BLOCK_Optic* block : tuned)
             block->ReleaseSetting();
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
     }
     if (!file.commit()) {
         Hooks().messageBox(kBatchCaption, file.error(), MB_OK | MB_ICONSTOP);

@@ -2,7 +2,7 @@
 // of new isotopes.
 #include "app/TMainWindow.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
 #include "resultplots/ui/nuclide_chart_map_commands.h"

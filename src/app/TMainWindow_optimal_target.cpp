@@ -7,7 +7,6 @@
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
 #include "app/scan_progress.h"
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
@@ -18,6 +17,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
@@ -209,17 +209,17 @@ void TMainWindow::PlotOptimalTarget()
             currentBefore.emplace(current);
             setup.settingFragment->SetAllChargeStates(setup.settingFragment->GetZ());
             current.Assign(*setup.settingFragment);
-            ApplyChargeStatesToBlocks();
+            ApplyChargeStatesToBlocks(options, *line);
             setup.calcBlock->Recount(*line);
             kept.recountAtEnd();
         }
         line->TargetBlock()->Material().SetAngle(0.0);
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(calculation);
         if (step != kOptimalTargetThirdStep)
             options.values.SecReactions_SecondaryReactions = switches[0];
         secondary = options.values.SecReactions_SecondaryReactions != 0;
         if (keep)
-            RetuneAroundKeepBlock(*keep);
+            RetuneAroundKeepBlock(CalculationContextOf(m_session), *keep);
 
         // The windows: the cross section (energy-dependent cross sections only), the transmissions and the
         // rates.

@@ -2,8 +2,8 @@
 // distribution popups of the 1D-plot menu and in the Monte Carlo popup of the calculations menu.
 #include "app/TMainWindow.h"
 
-#include "app/MainMenu.h"
 #include "beamline/BeamLine.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

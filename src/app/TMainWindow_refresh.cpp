@@ -2,7 +2,6 @@
 // the line, the production mechanism or the settings.
 #include "app/TMainWindow.h"
 
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
@@ -14,6 +13,7 @@
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
@@ -74,11 +74,11 @@ void TMainWindow::SynchroniseState()
         if (IsIsolMechanism(s.options.option.Mechanism_Reaction) && setup.projectile) {
             setting->AssignFullyStripped(*setup.projectile);
             setting->SetAllChargeStates(setting->GetQ());
-            ApplyChargeStatesToBlocks();
+            ApplyChargeStatesToBlocks(s.options, CurrentBeamLine(setup));
         }
     }
     if (line) {
-        ResizeChargeStateArrays();
+        ResizeChargeStateArrays(s.options, *line);
         if (setting)
             setting->SetChargeStatesFromOptions();
         if (setup.calcBlock)
@@ -171,7 +171,7 @@ void TMainWindow::ResizeScheme()
 void TMainWindow::CmClearRates()
 {
     Session& s = m_session;
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(s.calculation);
     if (TFrame* f = frame()) {
         f->ShowChargeStates();
         f->ShowCalculationCount();   // the emptied store, not the count before

@@ -45,7 +45,8 @@ std::tm reportTime(const std::function<TimeStamp()>& clock)
 
 bool TMainWindow::WriteCalculationResultsReport(std::FILE* file, const std::string& name, int mode)
 {
-    SortCalculatedFragments();
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    SortCalculatedFragments(store, m_session.options.option.rigidityBlockCount());
     ResultsReportHeader header;
     header.documentName = name;
     header.configuration = m_session.options.currentConfigurationName;
@@ -65,7 +66,7 @@ bool TMainWindow::WriteCalculationResultsReport(std::FILE* file, const std::stri
 
     hooks.progressStart("Calculation results");
     const std::optional<std::string> text = MakeCalculationResultsReport(
-        header, m_session.options, *m_session.lineSetup.line, CalculatedFragments(), mode, services);
+        header, m_session.options, *m_session.lineSetup.line, store, mode, services);
     hooks.progressStop();
     if (!text)
         return false;   // ESC: the previous results file stays as it was

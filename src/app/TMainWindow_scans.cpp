@@ -6,7 +6,6 @@
 #include "app/MainWindowCalculationRun.h"
 #include "app/long_command_scope.h"
 #include "app/scan_progress.h"
-#include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Optic.h"
@@ -17,6 +16,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/scoped_restore.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
@@ -70,20 +70,21 @@ public:
             return;
         m_blocks.front()->SetRigidity(brho_Tm);
         for (std::size_t i = 1; i < m_blocks.size(); ++i)
-            ReferenceMomentumAtBlock(*m_blocks[i]);
+            ReferenceMomentumAtBlock(CalculationContextOf(m_session), *m_blocks[i]);
     }
     SettingFragmentRates TransmitSettingFragment() override
     {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         LineSetup& setup = m_session.lineSetup;
         SelectedFragment(setup).Assign(*setup.settingFragment);
         m_run.CalculateChargeStatesTransmission(0, 0);
-        const CalculatedFragmentStore& store = CalculatedFragments();
+        const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
         SettingFragmentRates rates;
         if (store.Top() < 0)
             return rates;
         rates.stored = true;
-        const int index = FindCalculatedFragment(*setup.settingFragment, 1, m_session.options.option.Mechanism_Reaction);
+        const int mechanism = m_session.options.option.Mechanism_Reaction;
+        const int index = FindCalculatedFragment(store, *setup.settingFragment, 1, mechanism);
         rates.setting = index >= 0 ? store.Entry(index).GetValue(0) : 0.0;
         rates.all = store.Entry(0).GetValue(3);
         return rates;
@@ -95,7 +96,7 @@ public:
             SelectedFragment(m_session.lineSetup).AssignFullyStripped(*projectile);
         m_window.CalculateOneNucleus();
     }
-    double StoreRateSum() override { return CalculatedFragments().rateSum; }
+    double StoreRateSum() override { return CalculatedFragments(m_session.calculation).rateSum; }
 
 private:
     TMainWindow& m_window;
@@ -197,7 +198,7 @@ void TMainWindow::CmBrhoScanning()
         calculationRun().SetStatusText({});
         gauge.Close();
         services.reset();   // the rigidities come back
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
     }
     graph->StopProgress();
     showBrhoScan(*graph, result, name, box, request.primaryBeam);

@@ -2,7 +2,6 @@
 // and the setting fragment, and the tunes of the spectrometer's rigidity blocks.
 #include "app/TMainWindow.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -13,6 +12,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/distrFour.h"
+#include "options/current_option_calls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
@@ -155,14 +155,14 @@ void TMainWindow::CmSettingFragment()
     Creglage& setting = *setup.settingFragment;
     setting.Assign(selected);
     setting.SetBeamFlag(mechanism == 0 && setup.projectile && setting.SameNucleus(*setup.projectile));
-    ApplyChargeStatesToBlocks();
+    ApplyChargeStatesToBlocks(m_session.options, CurrentBeamLine(setup));
     SynchroniseState();
 }
 
 void TMainWindow::TuneOnBeamAxis()
 {
     tuneSucceeded = false;
-    const int result = UpdateReferenceMomenta();
+    const int result = UpdateReferenceMomenta(CalculationContextOf(m_session));
     if (result <= kMissingValue) {
         MessageBox("Error!",
                    result == kFissionNoCrossSection ? "Fission:\nIsotope cross section is equal to 0!"
@@ -204,7 +204,7 @@ void TMainWindow::TuneAtSlitMiddle()
     BeamLine* line = setup.line.get();
     if (!tuneSucceeded || !line || !setup.settingFragment)
         return;
-    Ccalc working(*setup.settingFragment);
+    Ccalc working(CalculationContextOf(m_session), *setup.settingFragment);
     const int blocks = line->CountRigidityBlocks(true);
     Hooks().progressStart(kSlitTuneCaption);
     int k = 0;
@@ -221,7 +221,7 @@ void TMainWindow::TuneAtSlitMiddle()
         stop.SetBlock(block);
         TransportFragment(working, nullptr, &stop, k, 0, 1);
         if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
-            TuneBlockToSlitCentre(*block);
+            TuneBlockToSlitCentre(CalculationContextOf(m_session), *block);
     }
     Hooks().progressStop();
     RefreshViews();

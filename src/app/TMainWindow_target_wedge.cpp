@@ -22,6 +22,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "options/current_option_calls.h"
 #include "options/option_groups.h"
 #include "platform/ui/file_dialogs.h"
 #include "numerics/scoped_restore.h"

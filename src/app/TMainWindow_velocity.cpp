@@ -1,7 +1,7 @@
 // The main window's velocity comparison and the fission-fragment property plots it hands over to.
 #include "app/TMainWindow.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "resultplots/ui/fission_property_commands.h"
 #include "resultplots/ui/velocity_plot_commands.h"
 #include "session/Session.h"

@@ -1,5 +1,6 @@
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
 
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
@@ -104,10 +105,12 @@ std::string ReducedCrossSectionText(Session& session)
     Options& options = session.options;
     const int mechanism = options.option.Mechanism_Reaction;
     ReducedCrossSectionSources sources;
-    EPAX& model = GlobalCrossSectionModel();
+    EPAX& model = GlobalCrossSectionModel(session.calculation);
     sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
     if (mechanism >= 4 && mechanism <= 6)
-        sources.abrasionFissionSum = [](const Celement& n) { return AbrasionFissionCrossSection(n); };
+        sources.abrasionFissionSum = [context = CalculationContextOf(session)](const Celement& n) {
+            return AbrasionFissionCrossSection(context, n);
+        };
     Base_SR& store = *session.calculation.secondaryReactions.curves;
     sources.factor = [&store](int index) { return store.FactorAt(index); };
     const int fitFile = std::exchange(options.option.Display_CrossSection_FitFile, 0);

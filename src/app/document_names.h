@@ -2,7 +2,7 @@
 // The small decisions of the file commands about names and versions: the version a document,
 // configuration or appended file declares on its first line, and the names of the files made beside a
 // document.
-#include "settings/s_version.h"
+#include "session/s_version.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "app/isotope_information_window.h"
 
-#include "app/DialogRegistry.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
 #include "views/calculation_commands.h"

@@ -2,10 +2,6 @@
 
 #include "base/number_text.h"
 
-#include "platform/stored_path.h"
-#include "platform/user_hooks.h"
-#include "options/Options.h"
-
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -74,8 +70,6 @@ int RemoveExtension(std::string& path)
     return length;
 }
 
-void StoreFolderOfPath(std::string_view path) { StoreFolderOfPath(path, CurrentOptions().paths.folderFiles); }
-
 void StoreFolderOfPath(std::string_view path, std::string& folderFiles)
 {
     const std::size_t sep = LastSeparator(path);
@@ -118,21 +112,6 @@ int ExtensionOf(std::string_view path, std::string& out)
         return 0;
     out = std::string(extension);
     return dot == std::string_view::npos ? 0 : static_cast<int>(dot);
-}
-
-bool CheckEscapeBreak()
-{
-    if (!Hooks().checkEscapeBreak())
-        return false;
-    PlaySoundFile("break.wav", 1);
-    return true;
-}
-
-bool PlaySoundFile(std::string_view file, int flags)
-{
-    if (CurrentOptions().option.Display_sound == 0)
-        return false;
-    return Hooks().playSound(CurrentOptions().paths.binFolder() + std::string(file), flags == 0);
 }
 
 double TimeStampSeconds(const TimeStamp& s)

@@ -1,11 +1,17 @@
 #pragma once
 // Path routines for the stored Windows paths the program's files hold ('\' and '/' both separate folders,
-// "X:" and a leading "\\" or '/' make a path absolute), the break key of long calculations, sounds from the
-// installation, and date-and-time stamps.
+// "X:" and a leading "\\" or '/' make a path absolute), and date-and-time stamps. Plain text: the file
+// system is platform/stored_path.h's; the break key and the sounds are platform/program_sounds.h's.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zefo {
+
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Position of the last '\' or '/', or npos.
+inline std::size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
 
 // When path is relative, puts folder and a separator in front of it (the separator the folder already
 // uses, '/' when it uses none). Then removes one line feed found at a position above 0 and returns that
@@ -20,9 +26,9 @@ int RemovePathPrefix(std::string& text, std::string_view folder);
 // ':') and returns the former length; otherwise 0.
 int RemoveExtension(std::string& path);
 
-// The folder of path (up to its last separator) becomes the last-used folder of the file commands.
-void StoreFolderOfPath(std::string_view path);
-// The same into the given last-used folder.
+// The folder of path (up to its last separator) becomes folderFiles, the last-used folder of the file
+// commands; a bare file name leaves it as it was. (StoreFolderOfPath(path) of options/current_option_calls.h
+// stores into the options in force.)
 void StoreFolderOfPath(std::string_view path, std::string& folderFiles);
 
 // What a file dialog starts with: the file name with extension and the initial folder.
@@ -44,13 +50,6 @@ std::string StripPathAndExtension(std::string_view path, int keepExtension);
 // The text after the last '.' (the whole path when it has none) into out when it is at most 29 characters
 // long; returns the position of the '.' (0 when there is none), or 0 leaving out untouched for a longer one.
 int ExtensionOf(std::string_view path, std::string& out);
-
-// True when the user pressed ESC since the last poll (then "break.wav" is played). Never blocks.
-bool CheckEscapeBreak();
-
-// Plays "<program folder>bin/<file>" when sounds are switched on ([Display] sound); flags 0 waits for the
-// end, 1 returns at once. False with sounds off or when nothing could be played.
-bool PlaySoundFile(std::string_view file, int flags);
 
 // A date-and-time stamp; totalSeconds counts from a fixed origin with months of 365/12 days.
 struct TimeStamp {

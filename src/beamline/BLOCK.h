@@ -26,8 +26,9 @@ class distribution;
 class BLOCK {
 public:
     // Links a block of this kind into the line right behind insertAfter, or behind the tail when it is
-    // null; the line is insertAfter's, else the given line, else the line of the state in force. With a
-    // name the block is user-named; without, it gets the default name "<short kind name> <number>".
+    // null; the line is insertAfter's, else the given line, else (the kinds' named constructors without a
+    // line) the line of the state in force; CreateBlock always gives the line. With a name the block is
+    // user-named; without, it gets the default name "<short kind name> <number>".
     // Concrete classes run this first, then set their category and own members.
     BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
     virtual ~BLOCK();

@@ -33,8 +33,8 @@ constexpr double kSlowestFitted_cmns = 1.517;
 constexpr double kFastestFitted_cmns = 28.49;
 } // namespace
 
-BLOCK_Buncher::BLOCK_Buncher(const char* name, BLOCK* insertAfter)
-    : BLOCK_Optic(blockkind::kRFbuncher, name, insertAfter),
+BLOCK_Buncher::BLOCK_Buncher(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kRFbuncher, name, insertAfter, line),
       m_rf(kDefaultVoltage_kV, kDefaultGap_m, kDefaultManualFrequency_MHz, kDefaultPhase_deg, 1.0,
            kSmallestGapReplacement_m)
 {
@@ -99,8 +99,9 @@ double BLOCK_Buncher::TransitTimeFactor(double E) const
 void BLOCK_Buncher::CreateTrackingProfiles()
 {
     const double gap = GetGap();
+    const int points = Line().CalculationOptions().CurrentDistributionPoints;
     for (auto& profile : m_profiles)
-        profile = std::make_unique<distribution>(0.0, gap, -1);
+        profile = std::make_unique<distribution>(0.0, gap, points);
 }
 
 void BLOCK_Buncher::FreeTrackingProfiles()
@@ -125,7 +126,8 @@ double BLOCK_Buncher::TrackIon(Creglage& ion, double E, double t0)
 
     const double gap = GetGap();
     const distribution* time = m_profiles[kTime].get();
-    if (!time || time->GetXMax() != gap || time->GetNumberOfBins() != CurrentOptions().CurrentDistributionPoints)
+    if (!time || time->GetXMax() != gap
+        || time->GetNumberOfBins() != Line().CalculationOptions().CurrentDistributionPoints)
         CreateTrackingProfiles();
     distribution& times = *m_profiles[kTime];
     distribution& energies = *m_profiles[kEnergy];

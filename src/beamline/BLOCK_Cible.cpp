@@ -1,5 +1,6 @@
 #include "beamline/BLOCK_Cible.h"
 
+#include "beamline/BeamLine.h"
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
@@ -43,7 +44,7 @@ void BLOCK_Cible::Reset()
     for (auto& set : m_sets)
         set->Rebuild();
     if (m_kinematics->GetNumberOfBins() > 0)
-        m_kinematics->Allocate(CurrentOptions().CurrentDistributionPoints);
+        m_kinematics->Allocate(Line().CalculationOptions().CurrentDistributionPoints);
 }
 
 void BLOCK_Cible::ResetTransmission()

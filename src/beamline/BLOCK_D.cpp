@@ -91,7 +91,8 @@ void startMap(OPTICAL_MATRIX& R, SecondOrderSet& T)
 
 } // namespace
 
-BLOCK_D::BLOCK_D(int kind, const char* name, BLOCK* insertAfter) : BLOCK_Optic(kind, name, insertAfter)
+BLOCK_D::BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(kind, name, insertAfter, line)
 {
     BLOCK_Optic::SetMatrixMode(0);
     SetQuadsBefore(2);
@@ -110,6 +111,11 @@ int BLOCK_D::IonChargeState(const Celement& ion) const
     return ion.GetQ() > 0 ? ion.GetQ() : ion.GetZ();
 }
 
+int BLOCK_D::rigidityChargeState(const Celement& ion) const
+{
+    return Line().CalculationOptions().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
+}
+
 int BLOCK_D::SettingChargeState() const
 {
     Creglage* fragment = Line().SettingFragment();
@@ -124,7 +130,7 @@ int BLOCK_D::SettingChargeState() const
 
 double BLOCK_D::CentralMomentum(const Celement& ion, double, bool)
 {
-    const int q = CurrentOptions().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
+    const int q = rigidityChargeState(ion);
     return MomentumFromBrho(m_brho, q);
 }
 
@@ -164,7 +170,7 @@ void BLOCK_D::SetRigidity(double brho)
 
 double BLOCK_D::BetaOfIon(const Celement& ion)
 {
-    const int q = CurrentOptions().option.Display_ChargeState != 0 ? IonChargeState(ion) : ion.GetZ();
+    const int q = rigidityChargeState(ion);
     return BetaFromBrho(m_brho, ion.IonMass(q), q);
 }
 

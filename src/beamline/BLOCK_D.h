@@ -30,7 +30,7 @@ struct s_pole_face {
 class BLOCK_D : public BLOCK_Optic {
 public:
     // Section mode, two quadrupoles drawn on either side, length 12 m.
-    BLOCK_D(int kind, const char* name, BLOCK* insertAfter);
+    BLOCK_D(int kind, const char* name, BLOCK* insertAfter, BeamLine* line = nullptr);
 
     // B-rho times the ion's charge state at the block (its per-block charge state while the charge-state
     // calculation is on, else its Z).
@@ -92,6 +92,10 @@ protected:
     void SetBrho(double brho_Tm) { m_brho = brho_Tm; }
 
 private:
+    // The charge the ion's rigidity is taken at: IonChargeState while the charge-state calculation is on
+    // (the line's options), else Z (fully stripped).
+    int rigidityChargeState(const Celement& ion) const;
+
     double m_radius = 3.0;           // m
     double m_angle = 45.0;           // degrees
     s_pole_face m_entrance;

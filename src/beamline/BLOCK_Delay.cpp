@@ -2,7 +2,8 @@
 
 namespace zefo {
 
-BLOCK_Delay::BLOCK_Delay(const char* name, BLOCK* insertAfter) : BLOCK_Optic(blockkind::kDelay, name, insertAfter)
+BLOCK_Delay::BLOCK_Delay(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kDelay, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);
     StopCutting(false);

@@ -11,7 +11,8 @@ constexpr char kBeamSizeLetters[] = "XTYPLDR";
 constexpr char kOperandCharacters[] = "=><";
 } // namespace
 
-BLOCK_Fit::BLOCK_Fit(const char* name, BLOCK* insertAfter) : BLOCK_Optic(blockkind::kFit, name, insertAfter)
+BLOCK_Fit::BLOCK_Fit(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kFit, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);
     StopCutting(true);

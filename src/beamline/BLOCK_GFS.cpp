@@ -45,8 +45,8 @@ double ElectronCaptureCrossSection(double E, double q, double Z)
            (1.0 - std::exp(-2.44e-5 * std::pow(t, 2.6)));
 }
 
-BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter)
-    : BLOCK_D(blockkind::kGasFS, name, insertAfter), Compound(kHelium, 0.0, kMicronTilted)
+BLOCK_GFS::BLOCK_GFS(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_D(blockkind::kGasFS, name, insertAfter, line), Compound(kHelium, 0.0, kMicronTilted)
 {
     SetGas();
     m_density = ComputeDensity();
@@ -162,7 +162,7 @@ void BLOCK_GFS::TuneToMomentum(double p)
 {
     if (!m_gasFill)
         m_optionSetMean = 0;
-    else if (CurrentOptions().option.Display_ChargeState != 1)
+    else if (Line().CalculationOptions().option.Display_ChargeState != 1)
         m_optionSetMean = 1;
     Creglage* fragment = Line().SettingFragment();
     if (m_optionSetMean == 0 || !fragment) {

@@ -7,8 +7,8 @@
 
 namespace zefo {
 
-BLOCK_Rotate::BLOCK_Rotate(const char* name, BLOCK* insertAfter)
-    : BLOCK_Optic(blockkind::kRotate, name, insertAfter)
+BLOCK_Rotate::BLOCK_Rotate(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kRotate, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);
     StopCutting(true);

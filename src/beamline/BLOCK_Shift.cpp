@@ -2,8 +2,8 @@
 
 namespace zefo {
 
-BLOCK_Shift::BLOCK_Shift(const char* name, BLOCK* insertAfter)
-    : BLOCK_Optic(blockkind::kShift, name, insertAfter)
+BLOCK_Shift::BLOCK_Shift(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kShift, name, insertAfter, line)
 {
     SetCategory(blockcategory::kOptic);
     StopCutting(true);

@@ -57,8 +57,8 @@ void takeMoments(distribution* d, double& mean, double& sigma)
 }
 } // namespace
 
-BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter)
-    : BLOCK_Optic(blockkind::kSolenoid, name, insertAfter), ClassCalculateForBlock(this)
+BLOCK_Sol::BLOCK_Sol(const char* name, BLOCK* insertAfter, BeamLine* line)
+    : BLOCK_Optic(blockkind::kSolenoid, name, insertAfter, line), ClassCalculateForBlock(this)
 {
     BLOCK_Optic::SetMatrixMode(1);
     for (int plane = 0; plane < 2; ++plane) {
@@ -306,10 +306,10 @@ bool BLOCK_Sol::PrepareInputBeams(double& energy, double& energySpread, double& 
         energySpread = given(request.energySpread) ? request.energySpread : 0.0;
         m_inputCentroids(kCoordX, 0) = given(request.xMean) ? request.xMean : 0.0;
         m_inputSigmas(kCoordX, 0) =
-            given(request.xWidth) ? request.xWidth : BeamElementBeforeBlock(this, kCoordX);
+            given(request.xWidth) ? request.xWidth : BeamElementBeforeBlock(Line(), this, kCoordX);
         m_inputCentroids(kCoordY, 0) = given(request.yMean) ? request.yMean : 0.0;
         m_inputSigmas(kCoordY, 0) =
-            given(request.yWidth) ? request.yWidth : BeamElementBeforeBlock(this, kCoordY);
+            given(request.yWidth) ? request.yWidth : BeamElementBeforeBlock(Line(), this, kCoordY);
         m_inputCentroids(kCoordA, 0) = m_inputCentroids(kCoordB, 0) = 0.0;
         m_inputSigmas(kCoordA, 0) = beam(kCoordA, 0);
         m_inputSigmas(kCoordB, 0) = beam(kCoordB, 0);

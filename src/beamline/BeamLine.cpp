@@ -9,6 +9,8 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace zefo {
@@ -264,6 +266,17 @@ bool BeamLine::TransportFragment(const Creglage& fragment) const
 const Cproj* BeamLine::Beam() const { return m_setup ? m_setup->projectile.get() : nullptr; }
 
 Creglage* BeamLine::SettingFragment() const { return m_setup ? m_setup->settingFragment.get() : nullptr; }
+
+const Options& BeamLine::CalculationOptions() const
+{
+    if (!m_setup || !m_setup->options) {
+        std::fputs("The beam line has no options bound: a line calculates with the options of its set-up, "
+                   "which the session (or a test) binds.\n",
+                   stderr);
+        std::abort();
+    }
+    return *m_setup->options;
+}
 
 BeamLine& CurrentBeamLine(LineSetup& setup)
 {

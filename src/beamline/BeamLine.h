@@ -17,6 +17,7 @@ class BLOCK_Stripper;
 class Cproj;
 class Creglage;
 struct LineSetup;
+struct Options;
 struct s_physline_request;
 
 class BeamLine {
@@ -102,6 +103,10 @@ public:
     LineSetup* Setup() const { return m_setup; }
     const Cproj* Beam() const;
     Creglage* SettingFragment() const;
+    // The options the line is calculated with, those bound to its set-up: the blocks and the walks over the
+    // line read their settings (charge-state mode, bin count, time reference, ...) here. A line without a
+    // set-up, or a set-up without options, stops the program with a message: there is no fallback.
+    const Options& CalculationOptions() const;
 
     // A number that changes whenever a block joins or leaves the line, two blocks change places, or the
     // line itself goes: a window that keeps blocks notes it and knows its blocks may be gone once it
@@ -137,7 +142,7 @@ private:
 struct LineSetup;
 // The line of a set-up (made with its permanent blocks on first use).
 BeamLine& CurrentBeamLine(LineSetup& setup);
-// The line of the set-up in force.
+// The line of the set-up in force (entry points and the named wrappers only).
 BeamLine& CurrentBeamLine();
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Delay.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_sweeps.h"
 #include "options/Options.h"
@@ -76,6 +77,10 @@ CalcBlock::Column makeColumn(const ColumnText& text, const BLOCK* block)
     column.percent = text.percent;
     column.state = text.state;
     column.secondFlag = text.secondFlag;
+    if (block) {
+        column.line = &block->Line();
+        column.setup = column.line->Setup();
+    }
     return column;
 }
 
@@ -112,7 +117,9 @@ bool chargeStateSelectedBehind(const BLOCK* block)
 const char* CalcBlock::Column::BlockName() const
 {
     // The pointer is only compared until the block is found in the line: a deleted block is never read.
-    for (const BLOCK* b = block ? CurrentBeamLine().head() : nullptr; b; b = b->GetNext())
+    // A set-up may have replaced its line since: its line in force is the one searched.
+    const BeamLine* current = setup ? setup->line.get() : line;
+    for (const BLOCK* b = block && current ? current->head() : nullptr; b; b = b->GetNext())
         if (b == block)
             return block->GetName();
     return nullptr;
@@ -151,9 +158,9 @@ void CalcBlock::Recount(BeamLine& line)
     computeStates(line);
 }
 
-int CalcBlock::LineChanged()
+int CalcBlock::LineChanged(BeamLine& line)
 {
-    Recount(CurrentBeamLine());
+    Recount(line);
     return 1;
 }
 
@@ -191,13 +198,14 @@ void CalcBlock::layOut(BeamLine& line)
 
 void CalcBlock::computeStates(BeamLine& line)
 {
-    const bool chargeStates = CurrentOptions().option.Display_ChargeState == 1;
-    const bool secondaryReactions = CurrentOptions().values.SecReactions_SecondaryReactions != 0;
+    const Options& options = line.CalculationOptions();
+    const bool chargeStates = options.option.Display_ChargeState == 1;
+    const bool secondaryReactions = options.values.SecReactions_SecondaryReactions != 0;
 
     const BLOCK* stripper = line.StripperAsBlock();
     const bool thickStripper = stripper && hasThickness(columnMaterial(stripper));
     m_columns[kStripperCrossSectionColumn].state =
-        thickStripper && CurrentOptions().option.Mechanism_Reaction == 0 ? kApplies : kNotApplied;
+        thickStripper && options.option.Mechanism_Reaction == 0 ? kApplies : kNotApplied;
     m_columns[kRateThisReactionColumn].state = chargeStates ? kApplies : kNotApplied;
 
     // The frame rotation of every laid-out block: the sum of the rotation angles up to it.

@@ -12,6 +12,7 @@ namespace zefo {
 
 class BLOCK;
 class BeamLine;
+struct LineSetup;
 
 class CalcBlock {
 public:
@@ -33,8 +34,12 @@ public:
         std::uint8_t percent = 0;       // the value is a fraction shown in percent
         int state = kGlobalValue;
         std::uint8_t secondFlag = 0;
-        // The block's name; null for the global columns and for a block no longer in the current line
-        // (the columns outlive a deleted block until the next LineChanged).
+        // Where the block was laid out (not owned): the set-up outlives the columns, the line only when it
+        // has no set-up. Null for the global columns.
+        const LineSetup* setup = nullptr;
+        const BeamLine* line = nullptr;
+        // The block's name; null for the global columns and for a block no longer in its set-up's line
+        // (the columns outlive a deleted block, and a replaced line, until the next LineChanged).
         const char* BlockName() const;
     };
 
@@ -44,10 +49,12 @@ public:
     explicit CalcBlock(BeamLine& line);
 
     // Lays the line out again: every block from the head over its enabled successors gets its run of
-    // columns (BLOCK::SetColumns; blocks left out get none), then the states are computed.
+    // columns (BLOCK::SetColumns; blocks left out get none), then the states are computed under the
+    // line's options.
     void Recount(BeamLine& line);
-    // Recount on the line in force; returns 1. Called after every change of the line.
-    int LineChanged();
+    // Recount on the line; returns 1. Called after every change of the line.
+    int LineChanged(BeamLine& line);
+    int LineChanged();   // the line in force
 
     int GetCount() const { return static_cast<int>(m_columns.size()); }   // columns of the result row
     int GetBlockCount() const { return m_blockCount; }

@@ -4,11 +4,14 @@
 namespace zefo {
 
 class BLOCK;
+class BeamLine;
 
-// A new block of the kind (0..17) linked into the line behind insertAfter (or at the end of the line of the
-// state in force when it is null), owned by that line; null, and nothing created, for any other code.
+// A new block of the kind (0..17) linked into the line behind insertAfter (a block of that line), or at
+// its end when insertAfter is null, owned by the line; null, and nothing created, for any other code.
 // Without a name the block gets its default numbered name. Matter blocks start as beryllium (target,
 // stripper, wedge), silicon (material) or tungsten (Faraday cup).
+BLOCK* CreateBlock(BeamLine& line, int kind, const char* name, BLOCK* insertAfter);
+// The same in insertAfter's line, or at the end of the line of the state in force when it is null.
 BLOCK* CreateBlock(int kind, const char* name, BLOCK* insertAfter);
 
 } // namespace zefo

@@ -3,7 +3,6 @@
 #include "numerics/distribution2.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
-#include "options/Options.h"
 #include "base/text_lines.h"
 
 #include <cmath>
@@ -61,22 +60,22 @@ EfficiensyRegionFile& EfficiensyRegionFile::operator=(const EfficiensyRegionFile
 
 EfficiensyRegionFile::~EfficiensyRegionFile() = default;
 
-int EfficiensyRegionFile::SetFileName(const char* path, bool load)
+int EfficiensyRegionFile::SetFileName(const std::string& folder, const char* path, bool load)
 {
     m_name.reset();
     if (path)
         m_name.emplace(path, std::strcspn(path, "\n"));
     m_table.reset();
-    return load && m_name ? Load() : kLoaded;
+    return load && m_name ? Load(folder) : kLoaded;
 }
 
-int EfficiensyRegionFile::Load()
+int EfficiensyRegionFile::Load(const std::string& folder)
 {
     m_table.reset();
     if (!m_name)
         return kCannotOpen;
     std::string path = *m_name;
-    MakeFullPath(path, CurrentOptions().paths.programFolder);
+    MakeFullPath(path, folder);
     FileHandle in = OpenTextFile(path);
     if (!in)
         return kCannotOpen;

@@ -33,11 +33,13 @@ public:
     ~EfficiensyRegionFile();
 
     // Replaces the file name (null: none) by its text up to the first line feed and drops the table. With
-    // load and a name, returns Load(); otherwise 1.
-    int SetFileName(const char* path, bool load);
-    // Reads the named file (a relative name is taken in the program folder); a LoadResult. On any failure
-    // the region is left without a table.
-    int Load();
+    // load and a name, returns Load(folder); otherwise 1.
+    int SetFileName(const std::string& folder, const char* path, bool load);
+    int SetFileName(const char* path, bool load);   // relative names in the program folder in force
+    // Reads the named file (a relative name is taken in folder, the program folder); a LoadResult. On any
+    // failure the region is left without a table.
+    int Load(const std::string& folder);
+    int Load();   // the program folder in force
     // The efficiency at yield x (pps): 1 for x not above 0 or without a table; the first (last) row's value
     // at or below (at or above) the table's ends, the parabolic interpolation between them.
     double Efficiency(double x);

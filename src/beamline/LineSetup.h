@@ -15,6 +15,7 @@ class CalcBlock;
 class C_fusion_compound;
 class Cproj;
 class Creglage;
+struct Options;
 
 struct LineSetup {
     static constexpr const char* kContextName = "line set-up context";
@@ -53,6 +54,10 @@ struct LineSetup {
     // leaves its block panels alone), and for good once one of them changed the line.
     bool LineEditorOpen = false;
     bool LineEditedInEditor = false;
+
+    // The options the line is calculated with (not owned; the session binds its own): a block reads the
+    // settings it works under through its line (BeamLine::CalculationOptions).
+    const Options* options = nullptr;
 
     // The result-column layout of the line.
     std::unique_ptr<CalcBlock> calcBlock;

@@ -421,9 +421,9 @@ int MatrixKinem::PassStripper(const Celement& ion, double E, const Compound& str
     return ApplyToDistribution(2, false, false, true);
 }
 
-int MatrixKinem::PassStripper(const Celement& ion, double E)
+int MatrixKinem::PassStripper(const BeamLine& line, const Celement& ion, double E)
 {
-    const BLOCK_Stripper* stripper = CurrentBeamLine().StripperBlock();
+    const BLOCK_Stripper* stripper = line.StripperBlock();
     if (!stripper)
         return ApplyToDistribution(2, false, false, true);
     return PassStripper(ion, E, stripper->Material());
@@ -477,19 +477,17 @@ bool MatrixKinem::WriteEnergyFile(const std::string& folder, int& counter) const
     return WriteDistributionText(path.string(), *m_energy);
 }
 
-void MatrixKinem::WriteSpectrumFile(int layer, bool scale) const
+void MatrixKinem::WriteSpectrumFile(const Options& options, NumericServices& numerics, int layer,
+                                    bool scale) const
 {
-    const Options& options = CurrentOptions();
     if (options.option.distributionDebug)
-        WriteSpectrumFile(options.paths.folderSpectra, CurrentNumericServices().kinematicsSpectrumCounter,
-                          layer, scale);
+        WriteSpectrumFile(options.paths.folderSpectra, numerics.kinematicsSpectrumCounter, layer, scale);
 }
 
-void MatrixKinem::WriteEnergyFile() const
+void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numerics) const
 {
-    const Options& options = CurrentOptions();
     if (options.option.distributionDebug)
-        WriteEnergyFile(options.paths.folderSpectra, CurrentNumericServices().kinematicsEnergyCounter);
+        WriteEnergyFile(options.paths.folderSpectra, numerics.kinematicsEnergyCounter);
 }
 
 void MatrixKinem::ClearSummaryMinima(int count)

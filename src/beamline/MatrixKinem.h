@@ -18,10 +18,12 @@
 
 namespace zefo {
 
+class BeamLine;
 class Compound;
 class DifCcross;
 class FissileNucleus;
 class distribution;
+struct NumericServices;
 struct Options;
 
 // What one fill mode found: the product's energy range over all centre-of-mass angles and the largest
@@ -116,7 +118,9 @@ public:
     void ShiftEnergies(double dE);
     // Every energy cell becomes the energy behind the stripper layer; the spectrum is rebuilt (its result).
     int PassStripper(const Celement& ion, double E, const Compound& stripper);
-    int PassStripper(const Celement& ion, double E);   // the stripper block in force
+    // The same behind the line's stripper block (without one, only the spectrum is rebuilt).
+    int PassStripper(const BeamLine& line, const Celement& ion, double E);
+    int PassStripper(const Celement& ion, double E);   // the line in force
     // Every energy cell remapped through the momentum change before[k] -> after[k] (n + 1 momenta each,
     // MeV/c); the spectrum is rebuilt (its result).
     int RemapEnergies(const Celement& ion, const double* before, const double* after);
@@ -127,8 +131,11 @@ public:
     // nothing was written (bad layer, empty matrix, file not writable).
     bool WriteSpectrumFile(const std::string& folder, int& counter, int layer, bool scale) const;
     bool WriteEnergyFile(const std::string& folder, int& counter) const;
-    // The same into the user's spectra folder with the program's counters, only while the distribution
-    // debugging switch is on.
+    // The same into the user's spectra folder (options) with the counters of the numeric services, only
+    // while the distribution debugging switch is on.
+    void WriteSpectrumFile(const Options& options, NumericServices& numerics, int layer, bool scale) const;
+    void WriteEnergyFile(const Options& options, NumericServices& numerics) const;
+    // The same with the options and numeric services in force.
     void WriteSpectrumFile(int layer, bool scale) const;
     void WriteEnergyFile() const;
 

@@ -54,8 +54,8 @@ private:
 // calculation ends, gives back the original record and the target's transport results untouched.
 class ReferenceCalculationScope {
 public:
-    ReferenceCalculationScope(BeamLine& line, const Celement& ion)
-        : m_setup(line.Setup() ? *line.Setup() : CurrentLineSetup()), m_target(line.TargetBlock())
+    ReferenceCalculationScope(LineSetup& setup, BeamLine& line, const Celement& ion)
+        : m_setup(setup), m_target(line.TargetBlock())
     {
         if (m_target)
             m_targetState = m_target->SaveTransportState();
@@ -87,9 +87,11 @@ private:
 double momentumLeavingTarget(BeamLine& line, const Celement& ion)
 {
     const BeamLine::ReferenceMomentumCalculation calculate = line.GetReferenceMomentumCalculation();
-    if (!calculate)
-        return 0.0;   // nothing can tell; the same answer as an ion that does not get through
-    ReferenceCalculationScope scope(line, ion);
+    // Nothing can tell without the calculation, nor on a line without a set-up (no setting fragment to put
+    // the ion in): the same answer as an ion that does not get through.
+    if (!calculate || !line.Setup())
+        return 0.0;
+    ReferenceCalculationScope scope(*line.Setup(), line, ion);
     return calculate();
 }
 

@@ -18,9 +18,9 @@ constexpr double kRadPerMrad = 0.001;
 constexpr double kLengthTolerance = 1.00000001;   // the exit itself belongs to the block
 } // namespace
 
-void ResetBlockMarkers()
+void ResetBlockMarkers(BeamLine& line)
 {
-    for (BLOCK* b = CurrentBeamLine().head(); b; b = b->GetNext()) {
+    for (BLOCK* b = line.head(); b; b = b->GetNext()) {
         b->GetReferenceRay().x_mm = kMissingValue;
         b->Trajectory(0).c[0] = kMissingValue;
         b->Trajectory(1).c[0] = kMissingValue;

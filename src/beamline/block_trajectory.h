@@ -4,8 +4,11 @@
 
 namespace zefo {
 
-// Before a Monte Carlo run: every block of the line in force, enabled or not, forgets its reference ray
-// and its fitted trajectory.
-void ResetBlockMarkers();
+class BeamLine;
+
+// Before a Monte Carlo run: every block of the line, enabled or not, forgets its reference ray and its
+// fitted trajectory.
+void ResetBlockMarkers(BeamLine& line);
+void ResetBlockMarkers();   // the line in force
 
 } // namespace zefo

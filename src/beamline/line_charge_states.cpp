@@ -6,7 +6,6 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/reaction_mechanism.h"
-#include "beamline/LineSetup.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -26,19 +25,18 @@ BLOCK* firstEnabledBehindStripper(const BeamLine& line)
 
 // Z - Q that every optical block starts from: the beam's own when the beam is the product, else fully
 // stripped.
-int defaultChargeOffset(const BeamLine& line)
+int defaultChargeOffset(const s_option& option, const BeamLine& line)
 {
     const Cproj* beam = line.Beam();
-    if (CurrentOptions().option.Mechanism_Reaction != kMechanismIsol || !beam)
+    if (option.Mechanism_Reaction != kMechanismIsol || !beam)
         return 0;
     return beam->GetZ() - beam->GetQ();
 }
 
 } // namespace
 
-void ResizeChargeStateArrays()
+void ResizeChargeStateArrays(Options& options, BeamLine& line)
 {
-    const BeamLine& line = CurrentBeamLine();
     int rigidityBlocks = 0;
     for (BLOCK* b = firstEnabledBehindStripper(line); b; b = NextEnabledBlock(b)) {
         if (!b->IsOptic())
@@ -50,11 +48,11 @@ void ResizeChargeStateArrays()
             optic->SetChargeStateIndex(std::max(rigidityBlocks - 1, 0));
     }
 
-    std::vector<int>& table = CurrentOptions().option.blockChargeOffsets;
+    std::vector<int>& table = options.option.blockChargeOffsets;
     const auto n = static_cast<std::size_t>(std::max(rigidityBlocks, 1));
     if (table.size() != n)
         table.assign(n, 0);
-    const int offset = defaultChargeOffset(line);
+    const int offset = defaultChargeOffset(options.option, line);
     table[0] = offset;
 
     std::size_t i = 0;
@@ -62,21 +60,20 @@ void ResizeChargeStateArrays()
         if (!b->IsOptic())
             continue;
         auto* optic = static_cast<BLOCK_Optic*>(b);
-        if (CurrentOptions().option.Display_ChargeState != 1)
+        if (options.option.Display_ChargeState != 1)
             optic->SetChargeState(offset);
         if (b->IsOpticalElement())
             table[i++] = optic->GetChargeState();
     }
 }
 
-void ApplyChargeStatesToBlocks()
+void ApplyChargeStatesToBlocks(Options& options, BeamLine& line)
 {
-    BeamLine& line = CurrentBeamLine();
     Creglage* fragment = line.SettingFragment();
     if (!fragment)
         return;
     fragment->SizeChargeStates();
-    std::vector<int>& table = CurrentOptions().option.blockChargeOffsets;
+    std::vector<int>& table = options.option.blockChargeOffsets;
     std::size_t i = 0;
     for (BLOCK* b = firstEnabledBehindStripper(line); b && i < table.size();
          b = NextEnabledBlock(b)) {

@@ -7,15 +7,19 @@ namespace zefo {
 
 class BLOCK;
 class BLOCK_Optic;
+class BeamLine;
+struct Options;
 
 // Gives every enabled optical block behind the stripper its index into the table (a rigidity block its
 // own place, another optical block the place of the rigidity block before it), sizes the table to the
 // count of rigidity blocks (at least one entry) and fills it from the blocks' settings. Unless the
 // charge-state calculation is on, every optical block is first set to the beam's Z - Q (the beam itself is
-// the product) or to 0 (fully stripped).
-void ResizeChargeStateArrays();
+// the product) or to 0 (fully stripped). The table is the one of options.
+void ResizeChargeStateArrays(Options& options, BeamLine& line);
+void ResizeChargeStateArrays();   // the options and line in force
 // The setting fragment's charge states into the table and into the rigidity blocks, in line order.
-void ApplyChargeStatesToBlocks();
+void ApplyChargeStatesToBlocks(Options& options, BeamLine& line);
+void ApplyChargeStatesToBlocks();   // the options and line in force
 // The block's working Z - Q setting into its saved slot, and back. Searches that try other charge states
 // save the blocks they will change first and restore exactly those when they end.
 void SaveBlockValue(BLOCK_Optic& block);

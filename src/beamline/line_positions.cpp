@@ -55,10 +55,10 @@ double BlockDistance(BLOCK* a, BLOCK* b)
     return span.reversed ? -length : length;
 }
 
-BLOCK* FindBlockAtPosition(double position, double& offset)
+BLOCK* FindBlockAtPosition(const BeamLine& line, double position, double& offset)
 {
     double end = 0.0;
-    for (BLOCK* b = CurrentBeamLine().head(); b; b = NextEnabledBlockSkipFit(b)) {
+    for (BLOCK* b = line.head(); b; b = NextEnabledBlockSkipFit(b)) {
         if (!b->IsOptic())
             continue;
         const double start = end;

@@ -4,6 +4,7 @@
 namespace zefo {
 
 class BLOCK;
+class BeamLine;
 
 // Two blocks in line order: first is met before last along the head and its enabled successors (they are
 // the same block when a equals b); reversed when b comes before a.
@@ -25,6 +26,7 @@ double BlockDistance(BLOCK* a, BLOCK* b);
 // The optical block whose span holds the position (m from the start of the line; an end shared by two
 // blocks belongs to the earlier), with the position's offset inside it; null past the end of the line.
 // Fitting-constraint blocks are passed over.
-BLOCK* FindBlockAtPosition(double position_m, double& offset_m);
+BLOCK* FindBlockAtPosition(const BeamLine& line, double position_m, double& offset_m);
+BLOCK* FindBlockAtPosition(double position_m, double& offset_m);   // the line in force
 
 } // namespace zefo

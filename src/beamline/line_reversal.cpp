@@ -156,7 +156,7 @@ LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode)
     for (BLOCK* block : references)
         delete block;
 
-    auto* tuning = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, "tuning", stripper));
+    auto* tuning = static_cast<BLOCK_D*>(CreateBlock(line, blockkind::kDipole, "tuning", stripper));
     tuning->SetRadius(1.0);
     tuning->SetLength(1e-5, false);
     tuning->SetAngle(1e-5);

@@ -7,7 +7,6 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
-#include "beamline/LineSetup.h"
 
 #include <algorithm>
 
@@ -35,8 +34,6 @@ BLOCK_Optic* opticStrictlyBefore(BLOCK* block)
 }
 
 } // namespace
-
-int RecalculateBeamLine() { return RecalculateBeamLine(CurrentBeamLine()); }
 
 int RecalculateBeamLine(BeamLine& line)
 {
@@ -89,17 +86,17 @@ void UpdateCumulativeMatricesFrom(BLOCK* block)
             optic->UpdateCumulativeMatrix();
 }
 
-void ConvertLineUnits(int unit)
+void ConvertLineUnits(BeamLine& line, int unit)
 {
-    for (BLOCK* b = firstBehindStripper(CurrentBeamLine()); b; b = b->GetNext())
+    for (BLOCK* b = firstBehindStripper(line); b; b = b->GetNext())
         if (BLOCK_Optic* optic = AsOptic(b))
             optic->ConvertUnits(unit);
 }
 
-int HighestMatrixOrder()
+int HighestMatrixOrder(const BeamLine& line)
 {
     int order = 1;
-    for (BLOCK* b = firstBehindStripper(CurrentBeamLine()); b; b = b->GetNext())
+    for (BLOCK* b = firstBehindStripper(line); b; b = b->GetNext())
         if (b->IsEnabled())
             if (const BLOCK_Optic* optic = AsOptic(b))
                 order = std::max(order, optic->MatrixOrder());
@@ -127,21 +124,15 @@ double DispersionBeforeBlock(BLOCK* block, int plane)
     return optic ? optic->DispersionElement(plane != 0, true) : 0.0;
 }
 
-double BeamElementBeforeBlock(BLOCK* block, int index)
+double BeamElementBeforeBlock(const BeamLine& line, BLOCK* block, int index)
 {
-    const BEAM& beam = block ? block->Line().Optics().beam : CurrentBeamLine().Optics().beam;
+    const BEAM& beam = line.Optics().beam;
     const BLOCK_Optic* optic = opticStrictlyBefore(block);
     if (!optic)
         return beam(index, 0);
     BEAM carried;
     MATRIX::MultiplyBeam(carried, optic->CumulativeMatrix(), beam);
     return carried(index, 0);
-}
-
-BLOCK* CheckDriftLengths()
-{
-    BeamLine& line = CurrentBeamLine();
-    return CheckDriftLengths(line, line.Optics().driftCheckCode);
 }
 
 BLOCK* CheckDriftLengths(BeamLine& line, int& code)

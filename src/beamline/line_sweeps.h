@@ -1,8 +1,8 @@
 #pragma once
 // Operations on the optics of the line as a whole: the recalculation after any change, the sweeps over
 // every optical block (units, matrix order, cumulative maps), the line's matrix and beam in front of a
-// block, and the check of the drifts that hold multipoles. They work on the line of the state in force
-// unless a block names its own line.
+// block, and the check of the drifts that hold multipoles. They work on the line they are given or that a
+// block names; the forms without either work on the line in force.
 //
 // Matrices in units flag 0 (mm, mrad, percent) unless said otherwise.
 
@@ -29,8 +29,10 @@ void UpdateFrameRotations(BeamLine& line);
 // a change of this block's own map).
 void UpdateCumulativeMatricesFrom(BLOCK* block);
 // Every optical block behind the stripper, enabled or not, to the units flag.
+void ConvertLineUnits(BeamLine& line, int unit);
 void ConvertLineUnits(int unit);
 // The largest matrix order among the enabled optical blocks behind the stripper; at least 1.
+int HighestMatrixOrder(const BeamLine& line);
 int HighestMatrixOrder();
 
 // The cumulative matrix of the nearest optical block at or before the block (the block itself when it is
@@ -42,8 +44,9 @@ OPTICAL_MATRIX& CumulativeMatrixBefore(BLOCK* block, OPTICAL_MATRIX& out);
 // before it), mm per percent; 0 when there is none.
 double DispersionBeforeBlock(BLOCK* block, int plane);
 // Element index (0..5) of the line's beam carried to the front of the block by the cumulative matrix of
-// the nearest optical block strictly before it; the beam's own element when there is none.
-double BeamElementBeforeBlock(BLOCK* block, int index);
+// the nearest optical block strictly before it; the beam's own element when there is none (or no block).
+double BeamElementBeforeBlock(const BeamLine& line, BLOCK* block, int index);
+double BeamElementBeforeBlock(BLOCK* block, int index);   // the block's line (null: the line in force)
 
 // What CheckDriftLengths finds wrong with a drift.
 enum DriftCheckCode : int {

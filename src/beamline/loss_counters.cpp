@@ -53,9 +53,8 @@ double LossPercent(const LossCounters& record, int stage)
     return passed > 0 ? static_cast<double>(passed) / reached * kPercent : 0.0;
 }
 
-void ResetAllLossCounters()
+void ResetAllLossCounters(BeamLine& line)
 {
-    BeamLine& line = CurrentBeamLine();
     if (BLOCK_Cible* target = line.TargetBlock())
         for (int i = 0; i < 4; ++i)
             ResetLossCounters(target->TargetLossCounters(i));

@@ -4,6 +4,7 @@
 
 namespace zefo {
 
+class BeamLine;
 struct LossCounters;
 
 // Flag and every counter 0.
@@ -17,7 +18,8 @@ int CountLoss(LossCounters& record, int stage);
 // Percentage that passed stage k (1..9, 0 outside): for stage 1 of the ions that entered, for the others
 // of those that reached the stage; 100 while nothing was lost there.
 double LossPercent(const LossCounters& record, int stage);
-// The target's four extra records and every block's record of the line in force.
-void ResetAllLossCounters();
+// The target's four extra records and every block's record of the line.
+void ResetAllLossCounters(BeamLine& line);
+void ResetAllLossCounters();   // the line in force
 
 } // namespace zefo

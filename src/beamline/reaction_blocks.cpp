@@ -52,12 +52,6 @@ int CountedBlockOrdinal(const BeamLine& line, const BLOCK* block)
     return result >= 0 ? result : count;
 }
 
-int CountedBlockOrdinal(const BLOCK* block)
-{
-    // No block asks for the count over the line in force.
-    return CountedBlockOrdinal(block ? block->Line() : CurrentBeamLine(), block);
-}
-
 int LimitCountedMatterBlocks(BeamLine& line)
 {
     int count = 1;
@@ -73,8 +67,6 @@ int LimitCountedMatterBlocks(BeamLine& line)
     return count;
 }
 
-int LimitCountedMatterBlocks() { return LimitCountedMatterBlocks(CurrentBeamLine()); }
-
 BLOCK* NthCountedBlock(BeamLine& line, int n)
 {
     BLOCK* found = nullptr;
@@ -88,7 +80,5 @@ BLOCK* NthCountedBlock(BeamLine& line, int n)
     });
     return found;
 }
-
-BLOCK* NthCountedBlock(int n) { return NthCountedBlock(CurrentBeamLine(), n); }
 
 } // namespace zefo

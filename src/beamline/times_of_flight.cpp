@@ -10,7 +10,6 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
 #include "numerics/units.h"
-#include "beamline/LineSetup.h"
 #include "options/Options.h"
 
 #include <cmath>
@@ -59,7 +58,7 @@ bool fly(BLOCK* block, Flyer& flyer, bool forward, double& time_ns)
 
 // Forward: flyers[0] from first through change, flyers[1] after it. Backward: flyers[1] from last back to
 // the change block (excluded), flyers[0] from its entrance back to first.
-Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forward)
+Flight walk(const BeamLine& line, Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forward)
 {
     Flight flight;
     if (forward) {
@@ -78,8 +77,7 @@ Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forw
         return flight;
     }
     Flyer* flyer = change ? &flyers[1] : &flyers[0];
-    // Without a last block, from the end of the line that holds first (of the line in force for null).
-    const BeamLine& line = first ? first->Line() : CurrentBeamLine();
+    // Without a last block, from the end of the line.
     BLOCK* start = last ? PreviousEnabledBlock(last) : line.LastEnabledBlock();
     for (BLOCK* b = start; b; b = PreviousEnabledBlock(b)) {
         bool flies = true;
@@ -100,19 +98,18 @@ Flight walk(Flyer flyers[2], BLOCK* first, BLOCK* change, BLOCK* last, bool forw
     return flight;
 }
 
-// Folds a flight into the beam's RF period when the times are RF-referenced. beam: the line's (may be null).
-// The line the blocks of a flight belong to.
-const BeamLine& lineOf(const BLOCK* first, const BLOCK* last)
+// Folds a flight into the RF period of the line's beam when the line's options reference the times to the
+// RF (nothing without a beam).
+double foldIntoRf(const BeamLine& line, double t_ns, int bunch)
 {
-    return first ? first->Line() : last ? last->Line() : CurrentBeamLine();
-}
-
-double foldIntoRf(double t_ns, int bunch, const Cproj* beam)
-{
-    if (CurrentOptions().option.tofReference != kRfReference || !beam)
+    const Cproj* beam = line.Beam();
+    if (!beam)
+        return t_ns;
+    const s_option& option = line.CalculationOptions().option;
+    if (option.tofReference != kRfReference)
         return t_ns;
     const double T = beam->RFPeriod();
-    return std::fmod(t_ns + CurrentOptions().option.tofOffset_ns, T) + bunch * T;
+    return std::fmod(t_ns + option.tofOffset_ns, T) + bunch * T;
 }
 
 } // namespace
@@ -145,25 +142,25 @@ double FlightTimeBetweenBlocks(const Celement& ion, BLOCK* a, BLOCK* b, double& 
     return sign * time;
 }
 
-double TimeOfFlightBetween(const Celement& ion, int bunch, double& total_ns, double energy, BLOCK* first,
-                           BLOCK* last, bool forward)
+double TimeOfFlightBetween(const BeamLine& line, const Celement& ion, int bunch, double& total_ns,
+                           double energy, BLOCK* first, BLOCK* last, bool forward)
 {
     Flyer flyers[2] = {{&ion, energy}, {&ion, energy}};
-    const Flight flight = walk(flyers, first, nullptr, last, forward);
+    const Flight flight = walk(line, flyers, first, nullptr, last, forward);
     if (flight.stopped) {
         total_ns = kMissingValue;
         return kMissingValue;
     }
     total_ns = flight.total_ns;
-    return foldIntoRf(flight.total_ns, bunch, lineOf(first, last).Beam());
+    return foldIntoRf(line, flight.total_ns, bunch);
 }
 
-double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIon, int bunch,
-                              std::array<double, 3>& parts, double firstEnergy, double secondEnergy,
-                              BLOCK* first, BLOCK* change, BLOCK* last, bool forward)
+double TimeOfFlightWithChange(const BeamLine& line, const Celement& firstIon, const Celement& secondIon,
+                              int bunch, std::array<double, 3>& parts, double firstEnergy,
+                              double secondEnergy, BLOCK* first, BLOCK* change, BLOCK* last, bool forward)
 {
     Flyer flyers[2] = {{&firstIon, firstEnergy}, {&secondIon, secondEnergy}};
-    const Flight flight = walk(flyers, first, change, last, forward);
+    const Flight flight = walk(line, flyers, first, change, last, forward);
     if (flight.stopped) {
         parts = {kMissingValue, kMissingValue, kMissingValue};
         return kMissingValue;
@@ -176,7 +173,7 @@ double TimeOfFlightWithChange(const Celement& firstIon, const Celement& secondIo
         parts = {startingPart, total - startingPart, total};
     else
         parts = {total - startingPart, startingPart, total};
-    return foldIntoRf(total, bunch, lineOf(first, last).Beam());
+    return foldIntoRf(line, total, bunch);
 }
 
 } // namespace zefo

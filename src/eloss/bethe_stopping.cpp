@@ -43,15 +43,17 @@ double barkasBergerShellCorrection(double betaGamma, double I_eV)
            (3.858019 * e2 - 0.1667989 * e4 + 0.00157955 * e6) * 1.0e-9 * I_eV * I_eV * I_eV;
 }
 
-// Ref: J.D. Jackson, R.L. McCarthy, Phys. Rev. B 6 (1972) 4131; F(V) at V = 1..4 from their tabulation, 0.45 V^-1/2 above.
+// Ref: J.D. Jackson, R.L. McCarthy, Phys. Rev. B 6 (1972) 4131; F(V) at V = 1..3 from their tabulation, 0.45 V^-1/2 from V = 4.
 double barkasFactor(double zEff, double betaGamma, int Zt)
 {
     if (Zt < 1)
         return 1.0;
     const double sqrtZt = std::sqrt(static_cast<double>(Zt));
     const double v = betaGamma / (units::kFineStructure * sqrtZt);   // velocity in units of Zt^1/2 v0
+    // The last node is the asymptote's value 0.45 / 2 (the tabulation's 0.23 rounds it): the factor has no
+    // step at V = 4 (it had one of 0.6 % of the stopping of uranium in gold near 31 MeV/u).
     static constexpr double kV[4] = {1.0, 2.0, 3.0, 4.0};
-    static constexpr double kF[4] = {0.33, 0.30, 0.26, 0.23};
+    static constexpr double kF[4] = {0.33, 0.30, 0.26, 0.225};
     double f;
     if (v >= 4.0)
         f = 0.45 / std::sqrt(v);
@@ -179,6 +181,17 @@ double densityEffectDelta(double betaGamma, const BetheTarget& target)
         return delta;
     const double a = (cBar - 4.606 * x0) / std::pow(x1 - x0, 3);
     return delta + a * std::pow(x1 - x, 3);
+}
+
+// Ref: T.E. Pierce, M. Blann, Phys. Rev. 173 (1968) 390; the velocity scaled by the Thomas-Fermi v0 Zp^2/3.
+double pierceBlannEffectiveCharge(int Zp, double E_MeVu)
+{
+    if (Zp < 1 || !(E_MeVu > 0.0))
+        return 0.0;
+    const double gamma = 1.0 + E_MeVu / units::kAmu_MeV;
+    const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+    const double z = Zp;
+    return z * -std::expm1(-0.95 * beta / (units::kFineStructure * std::cbrt(z * z)));
 }
 
 // Ref: H. Bethe, Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.

@@ -23,6 +23,11 @@ enum class CloseCollisions {
     LindhardSorensen,   // exact Dirac treatment, including the finite nuclear size
 };
 
+// Effective charge of an ion of nuclear charge Zp at E MeV/u in the fast-ion stopping and straggling
+// formulas, Zp (1 - exp(-0.95 v / (v0 Zp^2/3))), v0 = alpha c: fitted by its authors to heavy-ion stopping
+// in gases (H2, He, N2, Ar, Kr) and shown to describe solids as well. 0 for Zp < 1 or E <= 0.
+double pierceBlannEffectiveCharge(int Zp, double E_MeVu);
+
 // Electronic stopping of an ion of nuclear charge Zp carrying the effective charge zEff.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,
                               CloseCollisions closeCollisions);

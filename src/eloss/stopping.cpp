@@ -2,7 +2,6 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
-#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
@@ -14,32 +13,22 @@
 namespace zefo {
 
 namespace {
-// Light ions (H, He) and heavier ions in gases: the fast-ion (Bethe) formulas take over from the ZBL fits
-// between these energies.
-constexpr double kJoinLow_MeVu = 10.0;
-constexpr double kJoinHigh_MeVu = 30.0;
+// Every ion in every target, solid or gas: the ZBL stopping (proton fit times the ZBL effective charge) up
+// to kFastIonFrom, the fast-ion (Bethe) formula with the Pierce-Blann effective charge from kFastIonTo, and
+// between them a weighted mean of the two. Below ~10 MeV/u the shell corrections of the Bethe formula and
+// the effective charge of a slow heavy ion are beyond the fast-ion theory; above ~30 MeV/u ZBL's proton fit
+// leaves its measured range. The same division of the energies as the ATIMA evaluations (H. Weick,
+// H. Geissel, C. Scheidenberger et al., GSI), which use ZBL-85 below 10 MeV/u and Bethe with the
+// Lindhard-Sorensen correction above 30 MeV/u.
+constexpr double kFastIonFrom_MeVu = 10.0;
+constexpr double kFastIonTo_MeVu = 30.0;
 // The Hubert-Bimbot-Gauvin effective charge is fitted from this energy up.
 constexpr double kHubertLowEnd_MeVu = 2.5;
-// Heavier ions (Zp >= 3) in solids: ZBL up to kHubertLowEnd, where the Hubert-Bimbot-Gauvin fit begins,
-// joined onto that fit by kHeavyHubertFrom, the fit up to kHeavyBetheLow and the fast-ion formula from
-// kHeavyBetheHigh. The fit rises steeply at its low end (for uranium in carbon its effective charge doubles
-// between 1 and 2.5 MeV/u): below 2.5 MeV/u ZBL follows the measured heavy-ion stopping, from 5 MeV/u the
-// fit does (ICRU 73 for Ar and Fe ions in carbon: the fit within 1 %, ZBL 4-8 % low). Between 10 and 30
-// MeV/u the ZBL effective charge of ions beyond Z ~ 30 in light targets is 10-20 % low, and the Bethe
-// formula with the mean charge 5-20 % high in heavy targets (shell corrections and screened close
-// collisions at v ~ v_K).
-constexpr double kHeavyHubertFrom_MeVu = 5.0;
-constexpr double kHeavyBetheLow_MeVu = 30.0;
-constexpr double kHeavyBetheHigh_MeVu = 100.0;
-// The Hubert-Bimbot-Gauvin effective charge has a general fit for targets from aluminium up and separate
-// fits for Be and C. The Be fit gives heavy ions up to 20 % more effective charge than the carbon fit (for
-// uranium at 2.5-5 MeV/u), so that Be would stop them harder per mg/cm2 than C against its fewer electrons
-// per gram; the general fit extrapolated to hydrogen gives 25 % more. The equilibrium charge of an ion in
-// light solids hardly depends on the target (K. Shima et al., Nucl. Instrum. Methods 200 (1982) 605: 0.4 %
-// between Be and C), so the fast-ion model gives every target below aluminium the carbon fit.
-constexpr int kHubertGeneralFitLowestZt = 13;
 
 // eV/(1e15 atoms/cm2) to MeV/(mg/cm2) for a target of mass M (u).
+// E > 0 and finite: NaN and infinite energies give no stopping instead of a NaN.
+bool validEnergy(double E_MeVu) { return E_MeVu > 0.0 && std::isfinite(E_MeVu); }
+
 double perMilligram(double stopping_eV, double Mt_u) { return stopping_eV * units::kAvogadro_1e24 / Mt_u; }
 
 // Weight of the upper of two formulas joined between E1 and E2: 0 up to E1, 1 from E2, a cubic step in ln E
@@ -54,7 +43,21 @@ double joinWeight(double E_MeVu, double E1_MeVu, double E2_MeVu)
     return t * t * (3.0 - 2.0 * t);
 }
 
-double fastIonWeight(double E_MeVu) { return joinWeight(E_MeVu, kJoinLow_MeVu, kJoinHigh_MeVu); }
+// Protons of model 1: the ZBL fit handed over to Bethe's formula between 10 and 30 MeV/u.
+double protonFastWeight(double E_MeVu) { return joinWeight(E_MeVu, kFastIonFrom_MeVu, kFastIonTo_MeVu); }
+
+// Weight of the fast-ion formula in models 2 and 3: a cubic step in E from kFastIonFrom to kFastIonTo (value
+// and slope continuous at both ends, one half at 20 MeV/u). Linear in E, as the ATIMA evaluations mix, it
+// would leave a kink at each end as large as the difference of the two formulas' slopes.
+double fastIonWeight(double E_MeVu)
+{
+    if (E_MeVu <= kFastIonFrom_MeVu)
+        return 0.0;
+    if (E_MeVu >= kFastIonTo_MeVu)
+        return 1.0;
+    const double t = (E_MeVu - kFastIonFrom_MeVu) / (kFastIonTo_MeVu - kFastIonFrom_MeVu);
+    return t * t * (3.0 - 2.0 * t);
+}
 
 double targetMass(int Zt, double Mt_u)
 {
@@ -68,7 +71,7 @@ double targetMass(int Zt, double Mt_u)
 double protonStopping_eV(int Zt, double E_keVu, bool gas)
 {
     const double E_MeVu = E_keVu / 1000.0;
-    const double w = fastIonWeight(E_MeVu);
+    const double w = protonFastWeight(E_MeVu);
     double s = 0.0;
     if (w < 1.0)
         s += (1.0 - w) * zblProtonStopping_eV(Zt, E_keVu);
@@ -102,7 +105,7 @@ double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas, int fitTa
 // so that ratio is (Zp gamma_HI)^2 over the ZBL ion factor.
 double zblScaledToHubert(int Zp, int Zt, double Mt, double E)
 {
-    static_assert(kJoinLow_MeVu >= kHubertLowEnd_MeVu, "helium stopping at 2.5 MeV/u must be ZBL's");
+    static_assert(kFastIonFrom_MeVu >= kHubertLowEnd_MeVu, "helium stopping at 2.5 MeV/u must be ZBL's");
     const ZblScaling atEnd = zblIonScaling(Zp, Zt, kHubertLowEnd_MeVu * 1000.0);
     const double scale = atEnd.factor > 0.0
                              ? Sqr(Zp * hubertEffectiveChargeFraction(Zp, Zt, kHubertLowEnd_MeVu)) / atEnd.factor
@@ -110,30 +113,19 @@ double zblScaledToHubert(int Zp, int Zt, double Mt, double E)
     return scale * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
 }
 
-// Electronic stopping of models 2 and 3, MeV/(mg/cm2). chargeState > 0 fixes the ion charge of the Bethe
-// formula; effectiveChargeOut receives that charge.
+// Electronic stopping of models 2 and 3, MeV/(mg/cm2): ZBL below 10 MeV/u, the Bethe formula with the
+// Pierce-Blann effective charge above 30 MeV/u, joined in between (fastIonWeight). chargeState > 0 fixes
+// the ion charge of the Bethe formula; effectiveChargeOut receives that charge.
 double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollisions closeCollisions,
                       double chargeState, double* effectiveChargeOut)
 {
-    const bool heavyInSolid = Zp >= 3 && !gas;
-    const double w = heavyInSolid ? joinWeight(E, kHeavyBetheLow_MeVu, kHeavyBetheHigh_MeVu) : fastIonWeight(E);
+    const double w = fastIonWeight(E);
     double s = 0.0;
-    if (w < 1.0) {
-        const double v = heavyInSolid ? joinWeight(E, kHubertLowEnd_MeVu, kHeavyHubertFrom_MeVu) : 0.0;
-        double low = 0.0;
-        if (v < 1.0)
-            low += (1.0 - v) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
-        if (v > 0.0) {
-            const int fitTarget = Zt < kHubertGeneralFitLowestZt ? 6 : Zt;
-            low += v * hubertElectronic(Zp, Zt, Mt, E, gas, fitTarget);
-        }
-        s += (1.0 - w) * low;
-    }
+    if (w < 1.0)
+        s += (1.0 - w) * perMilligram(zblIonStopping_eV(Zp, Zt, E * 1000.0), Mt);
     if (w == 0.0 && !effectiveChargeOut)
         return s;
-    const double gamma = 1.0 + E / units::kAmu_MeV;
-    const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
-    const double zEff = chargeState > 0.0 ? chargeState : schiwietzGrandeMeanCharge(Zp, Zt, beta);
+    const double zEff = chargeState > 0.0 ? chargeState : pierceBlannEffectiveCharge(Zp, E);
     if (effectiveChargeOut)
         *effectiveChargeOut = zEff;
     if (w > 0.0)
@@ -171,7 +163,7 @@ double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
 
 double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !validEnergy(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
@@ -180,7 +172,7 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
 
 double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !validEnergy(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
@@ -189,7 +181,7 @@ double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
 
 double ZieglerStopping(int Zp, double E, int Zt, int gas)
 {
-    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !validEnergy(E))
         return 0.0;
     const ZblScaling scaling = zblIonScaling(Zp, Zt, E * 1000.0);
     return scaling.factor * protonStopping_eV(Zt, scaling.protonEnergy_keVu, gas != 0);
@@ -200,7 +192,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
 {
     if (effectiveChargeOut)
         *effectiveChargeOut = 0.0;
-    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !validEnergy(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const CloseCollisions cc = lsOption ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
@@ -211,7 +203,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
 
 double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)
 {
-    if (Zp < 1 || Zt < 1 || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !validEnergy(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     // Below the fitted range: the ZBL heavy-ion stopping, scaled to meet the fit at 2.5 MeV/u.

@@ -7,13 +7,10 @@
 //   0  HubertStopping: heavy ions scaled from helium by the Hubert-Bimbot-Gauvin effective charge (valid
 //      2.5-500 MeV/u; below 2.5 MeV/u the ZBL heavy-ion stopping joined continuously);
 //   1  ZieglerStopping (electronic) + NuclearStopping: ZBL proton stopping scaled by the ZBL effective charge;
-//   2  dedx with the Lindhard-Sorensen correction, 3 without it: Bethe with shell, Barkas, close-collision
-//      and density-effect corrections and the Schiwietz-Grande mean charge at high energy; nuclear stopping
-//      added. Below it: H and He ions, and every ion in a gas, ZBL up to 10 MeV/u joined to Bethe by
-//      30 MeV/u; heavier ions in solids ZBL up to 2.5 MeV/u, joined onto the Hubert-Bimbot-Gauvin stopping
-//      by 5 MeV/u (targets below aluminium with the carbon fit of its effective charge), that stopping up to
-//      30 MeV/u and joined to Bethe by 100 MeV/u. Every join is a cubic step in ln E, so the stopping has no
-//      step anywhere.
+//   2  dedx with the Lindhard-Sorensen correction, 3 without it (Bloch's term instead): for every ion in every
+//      target, solid or gas, the ZBL stopping up to 10 MeV/u and from 30 MeV/u the Bethe formula with
+//      shell, Barkas, close-collision and density-effect corrections for the Pierce-Blann effective charge,
+//      joined by a cubic step in E (no step, no kink); nuclear stopping added.
 // Every function returns 0 for E <= 0, Zp < 1 or Zt < 1.
 
 namespace zefo {

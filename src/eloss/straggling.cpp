@@ -1,7 +1,7 @@
 #include "eloss/straggling.h"
 
+#include "eloss/bethe_stopping.h"
 #include "eloss/lindhard_sorensen_straggling.h"
-#include "eloss/schiwietz_grande_charge.h"
 #include "numerics/units.h"
 
 #include <algorithm>
@@ -27,13 +27,14 @@ double boundElectronFactor(int Zt, double beta2)
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
         return 0.0;
     const double gamma = 1.0 + E / units::kAmu_MeV;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
-    // The ion's charge: its mean equilibrium charge (the distant collisions see it; the close ones, which
-    // carry most of the variance, see more of the nucleus, so a lower effective charge would understate it).
-    const double charge = schiwietzGrandeMeanCharge(Zp, Zt, std::sqrt(beta2));
+    // The ion's charge: the effective charge of the fast-ion stopping formula, so that the variance belongs
+    // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
+    // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
+    const double charge = pierceBlannEffectiveCharge(Zp, E);
     // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
     const double bohr =
         units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
@@ -48,7 +49,7 @@ constexpr double kCentralFraction = 0.98;
 
 double omth(int Zp, double Mp, int Zt, double Mt, double E, double t)
 {
-    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !(E > 0.0))
+    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
         return 0.0;
     if (!(t > 0.0))
         t = kOmthReferenceThickness;

@@ -5,9 +5,10 @@
 namespace zefo {
 
 // Variance of the ion's energy loss per unit thickness in element (Zt, Mt), MeV^2 per mg/cm2 (of the whole
-// ion's energy): Bohr's variance for the ion's equilibrium charge with its relativistic factor, the
-// Lindhard-Sorensen factor of the bare ion and, for ions slower than the target's inner electrons, the
-// Lindhard-Scharff bound-electron factor. 0 for E <= 0, Zp < 1 or Zt < 1.
+// ion's energy): Bohr's variance for the ion's Pierce-Blann effective charge (the charge of the fast-ion
+// stopping) with its relativistic factor, the Lindhard-Sorensen factor of the bare ion and, for ions slower
+// than the target's inner electrons, the Lindhard-Scharff bound-electron factor. 0 for E <= 0, Zp < 1 or
+// Zt < 1.
 double enlost(int Zp, double Mp, int Zt, double Mt, double E);
 
 // Thickness (mg/cm2) of the layer for which omth gives its value when it is given none.

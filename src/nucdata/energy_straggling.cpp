@@ -83,7 +83,7 @@ double EnergyStragglingInMaterial(const Options& options, NuclearData& data, con
 double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& data, const Celement& ion,
                                            double E, const Compound& material, double t)
 {
-    if (E <= 0.0 || t <= 0.0)
+    if (!(E > 0.0) || !(t > 0.0))   // NaN included
         return 0.0;
     const double rangeIn = RangeStragglingInMaterial(options, data, ion, E, material);
     const double Eout = EnergyAfterMaterial(options, data, ion, E, material, t);
@@ -99,7 +99,7 @@ double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& 
 double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
                                const Compound& material, double t, int model)
 {
-    if (t <= 0.0 || E <= 0.0)
+    if (!(t > 0.0) || !(E > 0.0) || !std::isfinite(t) || !std::isfinite(E))
         return 0.0;
     const int steps = std::max(1, options.option.energyStragglingSteps);
     const double dt = t / steps;
@@ -135,7 +135,7 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
 double RangeStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                  const Compound& material)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     RangeTableCache& tables = RangeTables(data);
     const RangeTable& table = tables.Slot(tables.FindOrBuild(options, ion, material));

@@ -140,7 +140,7 @@ double RangeSegmentIntegral(const Options& options, NuclearData& data, const Cel
 double RangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                        const Compound& material)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))   // also NaN and infinity: no range rather than a NaN downstream
         return 0.0;
     RangeTableCache& tables = RangeTables(data);
     const IonTable t = ionTable(options, data, tables.Slot(tables.FindOrBuild(options, ion, material)), ion);
@@ -158,7 +158,7 @@ double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slo
                               double R, int& row)
 {
     row = 0;
-    if (R <= 0.0)
+    if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     const IonTable t = ionTable(options, data, RangeTables(data).Slot(slot), ion);
     return tableEnergy(t, R / t.m, row);
@@ -173,7 +173,7 @@ double EnergyFromRangeInCurrentTable(const Options& options, NuclearData& data, 
 double EnergyFromRange(const Options& options, NuclearData& data, const Celement& ion, double R,
                        const Compound& material)
 {
-    if (R <= 0.0)
+    if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     int row = 0;
     return EnergyFromRangeInTable(options, data, FindOrBuildRangeTable(options, data, ion, material), ion, R,
@@ -183,10 +183,12 @@ double EnergyFromRange(const Options& options, NuclearData& data, const Celement
 double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                            const Compound& material, double t)
 {
-    if (E <= 0.0)
+    if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     if (t == 0.0 || ion.GetZ() < 1)
         return E;
+    if (!std::isfinite(t))
+        return 0.0;   // a thickness that is not a number stops the ion instead of passing NaN on
     RangeTableCache& tables = RangeTables(data);
     const RangeTable& table = tables.Slot(tables.FindOrBuild(options, ion, material));
     if (table.massNumber == 0)

@@ -30,8 +30,6 @@ std::string ToNativeSeparators(std::string_view path)
     return out;
 }
 
-std::size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
-
 std::filesystem::path ResolveStoredPath(std::string_view stored, const std::filesystem::path& base)
 {
     namespace fs = std::filesystem;

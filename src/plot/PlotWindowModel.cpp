@@ -1,8 +1,8 @@
 #include "plot/PlotWindowModel.h"
 
 #include "options/Options.h"
+#include "platform/drawing.h"
 #include "plot/TMyPlot.h"
-#include "views/drawing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "base/number_text.h"
 #include "numerics/distribution2.h"
 #include "beamline/Calibration.h"
-#include "views/drawing.h"
+#include "platform/drawing.h"
 
 #include <algorithm>
 #include <cmath>

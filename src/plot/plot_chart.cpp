@@ -10,8 +10,8 @@
 #include "nucdata/isotope_database.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "platform/drawing.h"
 #include "plot/two_dimensional.h"
-#include "views/drawing.h"
 
 #include <algorithm>
 #include <cmath>

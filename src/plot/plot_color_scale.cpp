@@ -2,8 +2,8 @@
 // integer count levels of cell grids, the z legend, and the painter of two-dimensional spectra.
 #include "plot/TMyPlot.h"
 
+#include "platform/drawing.h"
 #include "plot/two_dimensional.h"
-#include "views/drawing.h"
 
 #include <algorithm>
 #include <cmath>

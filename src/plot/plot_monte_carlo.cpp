@@ -187,9 +187,10 @@ int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& op
     const bool needY = selection == 2 || selection == 5 || options.useBore;
     const bool needA = selection == 1 || selection == 6;
     const bool needB = selection == 3 || selection == 6;
+    const BeamLine& line = entry->stopBlock->Line();
     for (int j = 0; j < k; ++j) {
         double offset = 0.0;
-        BLOCK* block = FindBlockAtPosition(h.GetX(j), offset);
+        BLOCK* block = FindBlockAtPosition(line, h.GetX(j), offset);
         if (!block) {
             h.SetBin(j, kMissingValue);
             continue;

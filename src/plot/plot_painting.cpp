@@ -6,8 +6,8 @@
 #include "base/missing_value.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "platform/drawing.h"
 #include "transport/CalculationState.h"
-#include "views/drawing.h"
 
 #include <algorithm>
 #include <array>

@@ -3,19 +3,19 @@
 // projection of two-dimensional content onto a distribution.
 #include "plot/TMyPlot.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/mechanism_mask.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
+#include "platform/drawing.h"
 #include "plot/two_dimensional.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
-#include "views/drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "resultplots/cross_section_models.h"
 
-#include "base/file_support.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/epax/cross_section_branches.h"

@@ -596,7 +596,7 @@ ChargeStatePlotScope::ChargeStatePlotScope(CalculationState& state, Options& opt
     store.rateSum = 0.0;
     if (options.option.Display_ChargeState == 0)
         options.option.Display_ChargeState = 1;
-    m_cup = CreateBlock(blockkind::kFaradayCup, nullptr, &block);
+    m_cup = CreateBlock(block.Line(), blockkind::kFaradayCup, nullptr, &block);
     relayOut();
     steps.RefreshViews();
 }

@@ -39,7 +39,10 @@ public:
     {
     }
 
-    double MaxUsefulThickness() override { return MaxUsefulTargetThickness(*m_session.lineSetup.settingFragment); }
+    double MaxUsefulThickness() override
+    {
+        return MaxUsefulTargetThickness(m_session.lineSetup, *m_session.lineSetup.settingFragment);
+    }
     double PrepareSecondaryReactions(double R) override
     {
         Compound& target = targetMaterial();
@@ -50,8 +53,9 @@ public:
             int listSize = 0;
             SecondaryReactionProduction(&curves, true, target, kSecondaryOneFragment, &listSize, nullptr, nullptr);
         }
-        Ccalc scratch(*m_session.lineSetup.settingFragment);
-        FragmentValuesFromStore(scratch);
+        const CalculationContext context = CalculationContextOf(m_session);
+        Ccalc scratch(context, *m_session.lineSetup.settingFragment);
+        FragmentValuesFromStore(context, scratch);
         return scratch.GetValue(Ccalc::kCrossSectionTarget);
     }
     void BeginPoint(int) override
@@ -80,20 +84,21 @@ public:
     }
     double UpdateReferenceMomenta() override
     {
-        zefo::UpdateReferenceMomenta();
+        zefo::UpdateReferenceMomenta(CalculationContextOf(m_session));
         return m_last ? m_last->GetRigidity() : 0.0;
     }
     OptimalTargetPoint Transmit() override
     {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         LineSetup& setup = m_session.lineSetup;
         m_run.CalculateChargeStatesTransmission(0, 0);
-        const CalculatedFragmentStore& store = CalculatedFragments();
+        const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
         OptimalTargetPoint p;
         if (store.Top() < 0)
             return p;
         p.stored = true;
-        const int k = FindCalculatedFragment(*setup.settingFragment, 3, m_session.options.option.Mechanism_Reaction);
+        const int mechanism = m_session.options.option.Mechanism_Reaction;
+        const int k = FindCalculatedFragment(store, *setup.settingFragment, 3, mechanism);
         p.settingFound = k >= 0;
         const Ccalc& first = store.Entry(0);
         const Ccalc& own = store.Entry(k >= 0 ? k : 0);
@@ -114,7 +119,7 @@ public:
         p.brho2_Tm = m_last ? m_last->GetRigidity() : 0.0;
         return p;
     }
-    void ClearStore() override { ClearCalculatedFragments(); }
+    void ClearStore() override { ClearCalculatedFragments(m_session.calculation); }
     double ChargeStateWidth(double energy) override
     {
         double width = 0.0;
@@ -189,7 +194,7 @@ OptimalTargetRestore::~OptimalTargetRestore()
     }
     if (m_recount)
         m_session.lineSetup.calcBlock->Recount(line);
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(m_session.calculation);
     // A frozen fission cache is armed again and forgets the fragments of the search.
     auto& caches = m_session.calculation.reactionCaches;
     for (std::size_t c = 0; c < caches.fissionKeys.size(); ++c) {

@@ -133,16 +133,17 @@ void ProgramTargetWedgeServices::AcceptChargeStates()
     LineSetup& setup = m_session.lineSetup;
     const Creglage found(SelectedFragment(setup));
     setup.settingFragment->Assign(found);
-    ApplyChargeStateCombination(setup, found);
+    ApplyChargeStateCombination(m_session.options, setup, found);
     if (m_window.synchronise)
         m_window.synchronise();
 }
 
 bool ProgramTargetWedgeServices::TuneLine()
 {
+    const CalculationContext context = CalculationContextOf(m_session);
     if (!m_keep)
-        return UpdateReferenceMomenta() >= 0;
-    RetuneAroundKeepBlock(*m_keep);
+        return UpdateReferenceMomenta(context) >= 0;
+    RetuneAroundKeepBlock(context, *m_keep);
     return true;
 }
 
@@ -182,7 +183,7 @@ void ProgramTargetWedgeServices::CalculateArea()
     if (m_window.clearRates)
         m_window.clearRates();
     else
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
     if (m_window.refreshSetupPanel)
         m_window.refreshSetupPanel();
     if (m_window.wait)
@@ -201,11 +202,11 @@ void ProgramTargetWedgeServices::CalculatePrimaryBeam()
 
 TargetWedgeRates ProgramTargetWedgeServices::ReadRates()
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
+    const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
     TargetWedgeRates rates;
     rates.total = store.rateSum;
-    const int index =
-        FindCalculatedFragment(*m_session.lineSetup.settingFragment, 0, m_session.options.option.Mechanism_Reaction);
+    const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 0,
+                                             m_session.options.option.Mechanism_Reaction);
     if (index >= 0)
         rates.fragment = store.Entry(index).GetValue(3);
     return rates;

@@ -329,7 +329,7 @@ ChargeSearchResult SearchBestChargeStates(Creglage& fragment, ChargeSearchServic
     const bool noLevels = !HasRigidityBlockFrom(NextEnabledBlock(line.StripperAsBlock()), true);
     const int levels = noLevels ? 0 : options.option.rigidityBlockCount();
 
-    Ccalc work(fragment);
+    Ccalc work(setup, options.option.Mechanism_Reaction, fragment);
     work.AssignFromCreglage(fragment);
     work.SizeChargeStates();
     work.SizeValueArray();
@@ -376,11 +376,11 @@ double OptimizeChargeStates(Creglage& fragment, ChargeSearchServices& services, 
     return SearchBestChargeStates(fragment, services, hooks, showGauge).best;
 }
 
-void ApplyChargeStateCombination(LineSetup& setup, const Creglage& combination)
+void ApplyChargeStateCombination(Options& options, LineSetup& setup, const Creglage& combination)
 {
     {
         SettingFragmentScope scope(setup, combination);
-        ApplyChargeStatesToBlocks();
+        ApplyChargeStatesToBlocks(options, CurrentBeamLine(setup));
     }
     if (setup.settingFragment)
         setup.settingFragment->SetChargeStatesFromOptions();
@@ -399,7 +399,7 @@ bool TurnChargeStatesOn(Session& session)
 
 double OptimizeChargeStates(Creglage& fragment, bool showGauge)
 {
-    LineChargeSearchServices services(CurrentOptions(), CurrentLineSetup(), CurrentCalculationState());
+    LineChargeSearchServices services(CurrentCalculationContext());
     return OptimizeChargeStates(fragment, services, Hooks(), showGauge);
 }
 

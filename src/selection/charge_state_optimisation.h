@@ -27,6 +27,7 @@ class Creglage;
 class Session;
 class UserHooks;
 struct LineSetup;
+struct Options;
 
 struct ChargeSearchResult {
     double best = 0.0;     // the best rate found (pps); 0 when no combination gave a rate
@@ -50,8 +51,9 @@ std::string ChargeSearchCaption(const Creglage& fragment);
 
 // The combination becomes the line's: with it as the setting fragment for a moment, its charge states go
 // into the rigidity blocks and the electron numbers of the charge-state settings; then the setting
-// fragment, given back, takes the charge states these settings now imply.
-void ApplyChargeStateCombination(LineSetup& setup, const Creglage& combination);
+// fragment, given back, takes the charge states these settings now imply. The table of options and the
+// set-up's line (made on first use) take the charge states.
+void ApplyChargeStateCombination(Options& options, LineSetup& setup, const Creglage& combination);
 
 // Switches the charge-state option on; the blocks are rebuilt when their bin count changes with it
 // ([Distribution] "NPcharge_states"). False when it was on already.

@@ -1,7 +1,7 @@
 #include "selection/current_fragment.h"
 
 #include "beamline/LineSetup.h"
-#include "views/calculation_commands.h"
+#include "beamline/selected_fragment.h"
 
 namespace zefo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The current fragment: the nucleus the user chose last, in a choose-nucleus dialog or on the chart of
-// nuclides (the set-up's selected fragment, views/calculation_commands.h). The nucleus calculations start
+// nuclides (the set-up's selected fragment, beamline/selected_fragment.h). The nucleus calculations start
 // from it; the dialogs copy it when they open and write the choice back on OK.
 namespace zefo {
 

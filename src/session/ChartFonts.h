@@ -4,6 +4,8 @@
 // first use with the chart's faces: bold Arial of 10 and 8 points at 96 pixels per inch.
 #include "platform/Canvas.h"
 
+#include <string_view>
+
 namespace zefo {
 
 struct ChartFonts {
@@ -14,5 +16,8 @@ struct ChartFonts {
 
 // The pair of the state in force.
 ChartFonts& GetChartFonts();
+
+// A nuclide text in the chart fonts in force (platform/drawing.h); returns the x after the text.
+int DrawNuclideSymbol(Canvas& dc, int x, int y, std::string_view text);
 
 } // namespace zefo

@@ -23,7 +23,8 @@
 
 namespace zefo {
 
-Session::Session() = default;
+// The line calculates with the session's own options (BeamLine::CalculationOptions).
+Session::Session() { lineSetup.options = &options; }
 Session::~Session() = default;
 
 Session& Global() { return Installed<Session>::get(); }

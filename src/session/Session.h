@@ -13,7 +13,7 @@
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "options/s_switch_caption.h"
-#include "settings/DocumentBindings.h"
+#include "session/DocumentTexts.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
@@ -58,7 +58,7 @@ public:
     std::array<s_switch_caption, 3> setupSwitches{};
     std::array<o_gate, 4> monteCarloGates{};
     // The [general] texts of the current document: its path as last written, the date and time of that
-    // write and the kind letters of its blocks (settings/DocumentBindings.h).
+    // write and the kind letters of its blocks (session/DocumentTexts.h).
     DocumentTexts documentTexts;
 
     // Last member: the line's blocks go first when the session ends.

@@ -68,7 +68,7 @@ struct DefaultDipole {
 
 void appendDipole(BeamLine& line, const DefaultDipole& d)
 {
-    auto* dipole = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, nullptr, line.tail()));
+    auto* dipole = static_cast<BLOCK_D*>(CreateBlock(line, blockkind::kDipole, nullptr, line.tail()));
     dipole->SetLength(d.length_m, true);
     dipole->Plane(0).Slit().SetSymmetricWidth(d.xSlit_mm, 0);
     dipole->Plane(1).Slit().SetSymmetricWidth(d.ySlit_mm, 0);
@@ -173,11 +173,11 @@ void BuildDefaultBeamLine(BeamLine& line)
     }
     appendDipole(line, {8.0, 40.0, 20.0, 17.453, 17.453, 2.6, -0.783, 0.0, 17.3, 0.267, -1.284, 3.51, -4.26, 0.0,
                         -0.858, -0.273});
-    auto* wedge = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kWedge, "Wedge", line.tail()));
+    auto* wedge = static_cast<BLOCK_Compound*>(CreateBlock(line, blockkind::kWedge, "Wedge", line.tail()));
     wedge->Material().SetIngredientZ(0, 13, true);   // aluminium
     appendDipole(line, {10.0, 10.0, 10.0, 20.265, 6.0, 2.003, -2.561, 0.0, 44.3, 0.4, -0.389, -5.56, -0.432, 0.0,
                         -0.32, -2.4});
-    auto* wien = static_cast<BLOCK_Wien*>(CreateBlock(blockkind::kWien, "Wien", line.tail()));
+    auto* wien = static_cast<BLOCK_Wien*>(CreateBlock(line, blockkind::kWien, "Wien", line.tail()));
     wien->SetSelectionPlane(1);
     wien->SetElectricField(0.0);
     wien->SetMagneticField(0.0);
@@ -189,7 +189,8 @@ void BuildDefaultBeamLine(BeamLine& line)
         wien->Plane(plane).Slit().SetSymmetricWidth(10.0, 0);
     }
     for (int i = 0; i < 7; ++i) {
-        auto* material = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, nullptr, line.tail()));
+        auto* material =
+            static_cast<BLOCK_Compound*>(CreateBlock(line, blockkind::kMaterial, nullptr, line.tail()));
         if (i == 0)
             material->Material().SetThickness(300.0, kMicron);
     }
@@ -214,12 +215,13 @@ void BuildGlobalState(Session& s, LineAtStart lineAtStart)
     installLineCalculations(s);
     if (lineAtStart == LineAtStart::Default && line.CountBlocks() <= 2)
         BuildDefaultBeamLine(line);
-    ResizeChargeStateArrays();
+    ResizeChargeStateArrays(s.options, line);
 
     if (!setup.calcBlock)
         setup.calcBlock = std::make_unique<CalcBlock>(line);
-    s.calculation.workFragment = std::make_unique<Ccalc>(14, 14);
-    s.calculation.savedWorkFragment = std::make_unique<Ccalc>(14, 14);
+    const int mechanism = s.options.option.Mechanism_Reaction;
+    s.calculation.workFragment = std::make_unique<Ccalc>(setup, mechanism, 14, 14);
+    s.calculation.savedWorkFragment = std::make_unique<Ccalc>(setup, mechanism, 14, 14);
     s.nuclear.crossSectionFile = std::make_unique<CSfile>();
     s.calculation.secondaryTargetLists = std::make_unique<SecondaryTargetLists>();
 }
@@ -358,8 +360,8 @@ void FreeGlobalState(Session& s)
     if (stage > 8) {
         // The changed option groups are written by the option-file writer of the settings layer before
         // this is called (the application object does it at exit).
-        ClearCalculatedFragments();
-        ClearSecondFragmentStore();
+        ClearCalculatedFragments(c);
+        ClearSecondFragmentStore(CalculatedFragments(c));
         s.setupSwitches = {};
         s.monteCarloGates = {};
     }

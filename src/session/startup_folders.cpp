@@ -4,7 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
-#include "settings/s_version.h"
+#include "session/s_version.h"
 
 #include <array>
 #include <cstdio>

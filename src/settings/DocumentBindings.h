@@ -2,6 +2,7 @@
 // What the global sections of a document bind to: the contexts that hold the values, the texts the writer
 // renews on every save, and the program-lifetime objects that no context holds yet. The schema builder
 // binds to exactly these, so a schema can be built over a fresh state as well as over the session's.
+#include "session/DocumentTexts.h"
 #include "settings/schema_targets.h"
 
 #include <array>
@@ -16,16 +17,6 @@ struct NuclearData;
 struct CalculationState;
 struct LineSetup;
 struct Options;
-
-// The [general] texts that belong to the file rather than to the program: its path as written (at most its
-// last 199 characters), the writing date "dd-mm-yyyy" and time "hh:mm:ss", and the kind letters of the user
-// blocks in line order.
-struct DocumentTexts {
-    std::string File;
-    std::string Date;
-    std::string Time;
-    std::string BlockStructure;
-};
 
 // One of the three excitation-energy regions of abrasion-fission: its fissile nucleus ("LowEx_nucleus",
 // "MidEx_nucleus", "HighEx_nucleus") and its region values ("L_CS_Ex", "M_CS_Ex", "H_CS_Ex").

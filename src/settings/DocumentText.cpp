@@ -1,6 +1,6 @@
 #include "settings/DocumentText.h"
 
-#include "settings/s_version.h"
+#include "session/s_version.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
 #include "settings/document_context.h"
 
 #include "session/Session.h"
-#include "session/document_bindings.h"
 #include "session/global_state.h"
+#include "settings/document_bindings.h"
 
 namespace zefo {
 

@@ -161,8 +161,8 @@ void loadProfilesWhenSwitchesAreRead(DocumentFileContext& context, DocumentSchem
         };
 }
 
-// What a block needs once its sections are read.
-void finishBlock(BLOCK& block, int fileVersion)
+// What a block needs once its sections are read; relative file names are taken in programFolder.
+void finishBlock(BLOCK& block, int fileVersion, const std::string& programFolder)
 {
     switch (block.GetKind()) {
     case blockkind::kDelay: {
@@ -171,7 +171,7 @@ void finishBlock(BLOCK& block, int fileVersion)
             EfficiensyRegionFile& file = rates.GetRegion(i).File();
             if (!file.GetFileName())
                 continue;
-            const int result = file.Load();
+            const int result = file.Load(programFolder);
             if (result >= 0)
                 continue;
             const std::size_t index = static_cast<std::size_t>(-result - 1);
@@ -238,7 +238,8 @@ void readCalculationRow(DocumentFileContext& context, std::string_view line)
         return;
     Creglage nucleus(1, 0, 1);
     nucleus.Parse(std::string_view(keyPart));
-    auto entry = std::make_unique<Ccalc>(nucleus);
+    DocumentBindings& b = context.bindings;
+    auto entry = std::make_unique<Ccalc>(b.lineSetup, b.options.option.Mechanism_Reaction, nucleus);
     entry->SetValue(0, 0.0);
     const std::string value = equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1));
     const char* p = value.c_str();
@@ -312,7 +313,7 @@ void readBlock(DocumentFileContext& context, DocumentText& file, DocumentSchema&
         loadProfilesWhenSwitchesAreRead(context, schema, static_cast<BLOCK_Wedge&>(block));
     ParseSections(context, file, schema, fileVersion, fileKind);
     FreeBlockSchema(schema);
-    finishBlock(block, fileVersion);
+    finishBlock(block, fileVersion, context.bindings.options.paths.programFolder);
 }
 
 // The n-th of count blocks is being read ("it remains ..." with n counted from 1).
@@ -505,7 +506,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     if (newSecondaryPoints != secondaryPoints && newSecondaryPoints >= 2 && context.remakeSecondaryReactions)
         context.remakeSecondaryReactions();
     for (char letter : letters)
-        CreateBlock(BlockKindFromLetter(letter), nullptr, line.tail());
+        CreateBlock(line, BlockKindFromLetter(letter), nullptr, line.tail());
 
     const int count = static_cast<int>(letters.size());
     if (!(progress && count >= kProgressBlocks))
@@ -521,7 +522,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     });
 
     // The line has changed: the result columns follow it and the fragments calculated for the old line go.
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(b.calculation);
     if (b.lineSetup.calcBlock)
         b.lineSetup.calcBlock->Recount(line);
     if (context.refreshViews)
@@ -572,7 +573,7 @@ Result<int> AppendBlocksFromFile(DocumentFileContext& context, DocumentText& fil
     BLOCK* current = insertAfter ? insertAfter : line.tail();
     std::vector<BLOCK*> appended;
     for (char letter : letters) {
-        current = CreateBlock(BlockKindFromLetter(letter), nullptr, current);
+        current = CreateBlock(line, BlockKindFromLetter(letter), nullptr, current);
         appended.push_back(current);
     }
     // Section numbers count from the first appended block: the file's D1_ goes to the first appended

@@ -13,6 +13,7 @@
 #include "nucdata/DifCcross.h"
 #include "nucdata/NuclearData.h"
 #include "numerics/distribution2.h"
+#include "options/Options.h"
 #include "platform/AtomicFile.h"
 #include "settings/DocumentSchema.h"
 #include "settings/block_schema.h"
@@ -110,7 +111,7 @@ void writeText(DocumentFileContext& context, std::FILE* out, const std::string& 
     BeamLine& line = CurrentBeamLine(b.lineSetup);
     const bool document = fileKind == filekind::kDocument;
 
-    SortCalculatedFragments();
+    SortCalculatedFragments(store, b.options.option.rigidityBlockCount());
     // Items kept in their own file go there; when that cannot be written they go into the document.
     if (!crossSections.AttachedInside && crossSections.Write(nullptr, nullptr) != 1)
         crossSections.AttachedInside = 1;

@@ -552,7 +552,7 @@ Result<int> ReadOldFormatFile(DocumentFileContext& context, DocumentText& file, 
     if (newSecondaryPoints != secondaryPoints && newSecondaryPoints >= 2 && context.remakeSecondaryReactions)
         context.remakeSecondaryReactions();
     for (const char* letter = kOldLineLetters; *letter; ++letter)
-        CreateBlock(BlockKindFromLetter(*letter), nullptr, line.tail());
+        CreateBlock(line, BlockKindFromLetter(*letter), nullptr, line.tail());
     if (context.refreshViews)
         context.refreshViews();
 

@@ -8,9 +8,9 @@
 #include "options/Options.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
+#include "session/s_version.h"
 #include "settings/ini_values.h"
 #include "settings/option_keys.h"
-#include "settings/s_version.h"
 
 #include <algorithm>
 

@@ -149,7 +149,7 @@ void beamCard(DocumentFileContext& context, const double* p, ImportState& st)
         b.beamOffset->SetZero();
     st.referenceBrho_Tm = BrhoFromEnergy(projectile.GetEnergy(), projectile.GetIonMass(), projectile.GetQ());
 
-    auto* tuning = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, "tuning", line.tail()));
+    auto* tuning = static_cast<BLOCK_D*>(CreateBlock(line, blockkind::kDipole, "tuning", line.tail()));
     st.tuning = tuning;
     tuning->SetSecondOrder(false);
     tuning->SetQuadsBefore(0);
@@ -180,7 +180,7 @@ void poleFaceCard(BeamLine& line, const double* p, ImportState& st)
 
 void bendCard(BeamLine& line, const double* p, ImportState& st, const std::string& name)
 {
-    auto* dipole = static_cast<BLOCK_D*>(CreateBlock(blockkind::kDipole, name.c_str(), line.tail()));
+    auto* dipole = static_cast<BLOCK_D*>(CreateBlock(line, blockkind::kDipole, name.c_str(), line.tail()));
     dipole->SetSecondOrder(true);
     dipole->SetQuadsBefore(0);
     dipole->SetQuadsAfter(0);
@@ -221,7 +221,7 @@ void bendCard(BeamLine& line, const double* p, ImportState& st, const std::strin
 
 void multipoleCard(BeamLine& line, const double* p, int code, const ImportState& st, const std::string& name)
 {
-    auto* drift = static_cast<BLOCK_Drift*>(CreateBlock(blockkind::kDrift, name.c_str(), line.tail()));
+    auto* drift = static_cast<BLOCK_Drift*>(CreateBlock(line, blockkind::kDrift, name.c_str(), line.tail()));
     if (p[1] > 0.0) {
         drift->SetLength(p[1], true);
         drift->SetEffectiveLength(p[1]);
@@ -271,7 +271,7 @@ void constraintCard(BeamLine& line, const double* p, bool active, int subCode, c
     std::array<int, 3> element{};
     if (!constraintCode(p[1], p[2], code, element))
         return;
-    auto* fit = static_cast<BLOCK_Fit*>(CreateBlock(blockkind::kFit, name.c_str(), line.tail()));
+    auto* fit = static_cast<BLOCK_Fit*>(CreateBlock(line, blockkind::kFit, name.c_str(), line.tail()));
     fit->SetActive(active);
     fit->SetOperand(subCode >= BLOCK_Fit::kEqual && subCode <= BLOCK_Fit::kLess ? subCode : BLOCK_Fit::kEqual);
     fit->SetValue(given(p[3]) ? p[3] : 0.0);
@@ -284,7 +284,8 @@ void constraintCard(BeamLine& line, const double* p, bool active, int subCode, c
 
 void rotationCard(BeamLine& line, const double* p, const std::string& name)
 {
-    auto* rotation = static_cast<BLOCK_Rotate*>(CreateBlock(blockkind::kRotate, name.c_str(), line.tail()));
+    auto* rotation =
+        static_cast<BLOCK_Rotate*>(CreateBlock(line, blockkind::kRotate, name.c_str(), line.tail()));
     if (p[1] == 0.0 || p[1] == -90.0 || p[1] == 90.0 || p[1] == 180.0)
         rotation->SetAngle(p[1]);
 }
@@ -395,7 +396,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
     Cproj& projectile = *b.lineSetup.projectile;
 
     b.options.option.Display_ChargeState = 0;
-    ClearCalculatedFragments();
+    ClearCalculatedFragments(b.calculation);
     line.Optics().beam.SetZero();
     line.Optics().beam.ResetCoordinateOptions();
     if (BLOCK_Cible* target = line.TargetBlock())
@@ -430,7 +431,7 @@ int ImportTransportLine(DocumentFileContext& context, const TransportInput& inpu
         case kBeamCard: beamCard(context, p, st); break;
         case kPoleFaceCard: poleFaceCard(line, p, st); break;
         case kDriftCard: {
-            BLOCK* drift = CreateBlock(blockkind::kDrift, name.c_str(), line.tail());
+            BLOCK* drift = CreateBlock(line, blockkind::kDrift, name.c_str(), line.tail());
             if (p[1] > 0.0)
                 drift->SetLength(p[1], false);
             break;

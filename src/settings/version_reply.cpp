@@ -1,6 +1,6 @@
 #include "settings/version_reply.h"
 
-#include "settings/s_version.h"
+#include "session/s_version.h"
 
 namespace zefo {
 

@@ -10,6 +10,7 @@
 #include "transport/CalculationState.h"
 #include "options/Options.h"
 #include "base/made_on_first_use.h"
+#include "transport/CalculationContext.h"
 #include "transport/SecondaryTargetLists.h"
 
 namespace zefo {
@@ -39,12 +40,6 @@ void snapValuesNearOne(Ccalc& entry)
             values[i] = 1.0;
 }
 
-double abrasionFissionCrossSection(const Celement& nucleus, int region)
-{
-    return FissionFragmentCrossSectionForComponent(GlobalCrossSectionModel(), nucleus.GetAValue(),
-                                                   nucleus.GetZValue(), region, false);
-}
-
 // Per mechanism 0..count-1, the production rate before the line (entry 0 / entry 6) and the cross section
 // in the target (entry 4) of one entry of the nucleus, and the total rate of all mechanisms (entry 3 of
 // the nucleus's last entry). strongest: each mechanism's entry with the largest rate, else its first one.
@@ -55,12 +50,13 @@ struct MechanismRates {
     double totalRate = 0.0;
 };
 
-MechanismRates ratesOfNucleus(const Celement& nucleus, int count, bool strongest)
+MechanismRates ratesOfNucleus(const CalculatedFragmentStore& store, const Celement& nucleus, int count,
+                              bool strongest)
 {
     MechanismRates rates;
     double chosenRate[MechanismRates::kMechanisms] = {};
     bool taken[MechanismRates::kMechanisms] = {};
-    for (const auto& entry : CalculatedFragments().fragments) {
+    for (const auto& entry : store.fragments) {
         if (!entry->SameNucleus(nucleus))
             continue;
         rates.totalRate = entry->GetValue(Ccalc::kRateAllReactions);
@@ -93,20 +89,22 @@ double sumOfPositive(const double* values, int count)
 CalculatedFragmentStore::CalculatedFragmentStore() = default;
 CalculatedFragmentStore::~CalculatedFragmentStore() = default;
 
-CalculatedFragmentStore& CalculatedFragments()
+CalculatedFragmentStore& CalculatedFragments(CalculationState& state)
 {
-    return MadeOnFirstUse(CurrentCalculationState().fragmentStore);
+    return MadeOnFirstUse(state.fragmentStore);
 }
 
-int StoreCalculatedFragment(const Ccalc& fragment)
+CalculatedFragmentStore& CalculatedFragments() { return CalculatedFragments(CurrentCalculationState()); }
+
+int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment)
 {
-    CalculatedFragmentStore& store = CalculatedFragments();
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
-    int i = FindCalculatedFragment(fragment, 3, mechanism);
+    CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    const int mechanism = context.options.option.Mechanism_Reaction;
+    int i = FindCalculatedFragment(store, fragment, 3, mechanism);
     if (i < 0) {
         if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
             return -1;
-        CurrentOptions().option.distributionDebug = false;
+        context.options.option.distributionDebug = false;
         store.fragments.push_back(std::make_unique<Ccalc>(fragment));
         i = store.Top();
         store.rateSum += store.Entry(i).GetValue(Ccalc::kProductionRate);
@@ -117,9 +115,14 @@ int StoreCalculatedFragment(const Ccalc& fragment)
     return i;
 }
 
-int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
+int StoreCalculatedFragment(const Ccalc& fragment)
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
+    return StoreCalculatedFragment(CurrentCalculationContext(), fragment);
+}
+
+int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                           int mechanism)
+{
     const int top = store.Top();
     if (mode == 4) {
         int best = -1;
@@ -138,9 +141,14 @@ int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
     return -1;
 }
 
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
+int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
+    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                             int mechanism)
+{
     if (store.Top() < 0)
         return -1;
     int count = 0;
@@ -150,11 +158,16 @@ int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
     return count;
 }
 
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
+int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
+{
+    return CountCalculatedFragments(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                        int mechanism)
 {
     if (mode != 1 && mode != 2)
         return -1;
-    const CalculatedFragmentStore& store = CalculatedFragments();
     for (int i = 0; i <= store.Top(); ++i) {
         const Ccalc& entry = store.Entry(i);
         if (entry.SameNucleus(fragment) && !matches(entry, fragment, mode, mechanism))
@@ -163,18 +176,26 @@ int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
     return -1;
 }
 
-int FindCalculatedNucleus(const Celement& nucleus)
+int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
+    return FindFragmentVariant(CalculatedFragments(), fragment, mode, mechanism);
+}
+
+int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus)
+{
     for (int i = 0; i <= store.Top(); ++i)
         if (store.Entry(i).SameNucleus(nucleus))
             return i;
     return -1;
 }
 
-int RemoveCalculatedNucleus(const Celement& nucleus)
+int FindCalculatedNucleus(const Celement& nucleus)
 {
-    CalculatedFragmentStore& store = CalculatedFragments();
+    return FindCalculatedNucleus(CalculatedFragments(), nucleus);
+}
+
+int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucleus)
+{
     std::vector<std::unique_ptr<Ccalc>>& entries = store.fragments;
     store.rateSum = 0.0;
     int removed = 0;
@@ -193,39 +214,55 @@ int RemoveCalculatedNucleus(const Celement& nucleus)
     return removed;
 }
 
-void ClearCalculatedFragments()
+int RemoveCalculatedNucleus(const Celement& nucleus)
 {
-    CalculatedFragmentStore& store = CalculatedFragments();
-    store.fragments.clear();
-    store.rateSum = 0.0;
-    if (CurrentCalculationState().KeepListsFlag)
-        return;
-    ClearIsomerStore();
-    if (CurrentCalculationState().secondaryTargetLists)
-        CurrentCalculationState().secondaryTargetLists->FlushAll();
+    return RemoveCalculatedNucleus(CalculatedFragments(), nucleus);
 }
 
-void ClearSecondFragmentStore() { CalculatedFragments().secondFragments.clear(); }
-
-void AddToSecondFragmentStore(const Ccalc& fragment)
+void ClearCalculatedFragments(CalculationState& state)
 {
-    CalculatedFragmentStore& store = CalculatedFragments();
+    CalculatedFragmentStore& store = CalculatedFragments(state);
+    store.fragments.clear();
+    store.rateSum = 0.0;
+    if (state.KeepListsFlag)
+        return;
+    ClearIsomerStore(store);
+    if (state.secondaryTargetLists)
+        state.secondaryTargetLists->FlushAll();
+}
+
+void ClearCalculatedFragments() { ClearCalculatedFragments(CurrentCalculationState()); }
+
+void ClearSecondFragmentStore(CalculatedFragmentStore& store) { store.secondFragments.clear(); }
+
+void ClearSecondFragmentStore() { ClearSecondFragmentStore(CalculatedFragments()); }
+
+void AddToSecondFragmentStore(CalculatedFragmentStore& store, const Ccalc& fragment)
+{
     if (store.SecondTop() < CalculatedFragmentStore::kSecondCapacity - 1)
         store.secondFragments.push_back(std::make_unique<Ccalc>(fragment));
 }
 
-void CopyFragmentsToSecondStore()
+void AddToSecondFragmentStore(const Ccalc& fragment)
 {
-    ClearSecondFragmentStore();
-    for (const auto& entry : CalculatedFragments().fragments)
-        AddToSecondFragmentStore(*entry);
+    AddToSecondFragmentStore(CalculatedFragments(), fragment);
 }
 
-void ClearIsomerStore() { CalculatedFragments().isomers.clear(); }
-
-int FindStoredIsomer(const Celement& nucleus)
+void CopyFragmentsToSecondStore(CalculatedFragmentStore& store)
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
+    ClearSecondFragmentStore(store);
+    for (const auto& entry : store.fragments)
+        AddToSecondFragmentStore(store, *entry);
+}
+
+void CopyFragmentsToSecondStore() { CopyFragmentsToSecondStore(CalculatedFragments()); }
+
+void ClearIsomerStore(CalculatedFragmentStore& store) { store.isomers.clear(); }
+
+void ClearIsomerStore() { ClearIsomerStore(CalculatedFragments()); }
+
+int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucleus)
+{
     if (store.IsomerTop() < 0)
         return -1;
     for (int i = 0; i <= store.IsomerTop(); ++i)
@@ -234,27 +271,27 @@ int FindStoredIsomer(const Celement& nucleus)
     return -2;
 }
 
-int RebuildIsomerStore()
+int FindStoredIsomer(const Celement& nucleus) { return FindStoredIsomer(CalculatedFragments(), nucleus); }
+
+int RebuildIsomerStore(const CalculationContext& context)
 {
-    ClearIsomerStore();
-    CalculatedFragmentStore& store = CalculatedFragments();
+    CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    ClearIsomerStore(store);
     for (const auto& entry : store.fragments)
-        AddFragmentIsomers(*entry);
+        AddFragmentIsomers(context, *entry);
     return store.IsomerTop();
 }
 
-double AllMechanismsTransmission(const Celement& nucleus, bool estimate)
-{
-    return AllMechanismsTransmission(nucleus, estimate, &abrasionFissionCrossSection);
-}
+int RebuildIsomerStore() { return RebuildIsomerStore(CurrentCalculationContext()); }
 
-double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
-                                 AbrasionFissionRegionCrossSection crossSection)
+double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint32_t mechanismMask,
+                                 const Celement& nucleus, bool estimate,
+                                 const AbrasionFissionRegionCrossSection& crossSection)
 {
     constexpr int kMechanisms = kMechanismIsol;   // 0..7: the ISOL beam has no production before the line
     constexpr int kFirstRegion = kMechanismFirstAbrasionFission;
     constexpr int kEndRegion = kFirstRegion + kAbrasionFissionMechanisms;
-    MechanismRates rates = ratesOfNucleus(nucleus, kMechanisms, false);
+    MechanismRates rates = ratesOfNucleus(store, nucleus, kMechanisms, false);
     double sum = sumOfPositive(rates.production, kMechanisms);
 
     int found = 0;
@@ -269,11 +306,11 @@ double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
     }
     int selected = 0;
     for (int c = kFirstRegion; c < kEndRegion; ++c)
-        selected += IsMechanismSelected(c) ? 1 : 0;
+        selected += IsMechanismSelected(mechanismMask, c) ? 1 : 0;
     // A missing region is scaled from the calculated ones; without a calculated region there is no scale.
     if (estimate && found != selected && regionsCrossSection > 0.0) {
         for (int c = kFirstRegion; c < kEndRegion; ++c) {
-            if (!IsMechanismSelected(c) || rates.production[c] > 0.0)
+            if (!IsMechanismSelected(mechanismMask, c) || rates.production[c] > 0.0)
                 continue;
             const double s = crossSection(nucleus, c - kFirstRegion);
             if (s > 0.0)
@@ -283,11 +320,32 @@ double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
     return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
 }
 
-double AllMechanismsTransmissionSimple(const Celement& nucleus)
+double AllMechanismsTransmission(const Options& options, CalculationState& state, const Celement& nucleus,
+                                 bool estimate)
 {
-    const MechanismRates rates = ratesOfNucleus(nucleus, MechanismRates::kMechanisms, true);
+    EPAX& model = GlobalCrossSectionModel(state);
+    const auto crossSection = [&model](const Celement& n, int region) {
+        return FissionFragmentCrossSectionForComponent(model, n.GetAValue(), n.GetZValue(), region, false);
+    };
+    return AllMechanismsTransmission(CalculatedFragments(state), options.MechanismMask, nucleus, estimate,
+                                     crossSection);
+}
+
+double AllMechanismsTransmission(const Celement& nucleus, bool estimate)
+{
+    return AllMechanismsTransmission(CurrentOptions(), CurrentCalculationState(), nucleus, estimate);
+}
+
+double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus)
+{
+    const MechanismRates rates = ratesOfNucleus(store, nucleus, MechanismRates::kMechanisms, true);
     const double sum = sumOfPositive(rates.production, MechanismRates::kMechanisms);
     return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
+}
+
+double AllMechanismsTransmissionSimple(const Celement& nucleus)
+{
+    return AllMechanismsTransmissionSimple(CalculatedFragments(), nucleus);
 }
 
 } // namespace zefo

@@ -2,7 +2,7 @@
 // The store of calculated fragments: every fragment whose transmission through the line was calculated,
 // kept as a Ccalc copy with its result values. The chart, the result tables, plots and reports read it.
 // Beside it the store keeps the fragment list of the Monte Carlo runs (the second table) and one Cisomer
-// per stored nucleus with isomeric states. One store lives in the program state (CalculatedFragments).
+// per stored nucleus with isomeric states. One store lives in the calculation state (CalculatedFragments).
 //
 // Entries are owned by the store; callers hold indexes only until the next change. The tables have fixed
 // limits: a full main or second table silently refuses new entries, a full isomer table answers -4.
@@ -14,6 +14,8 @@
 //   3  same nucleus, all charge states, and e's stored mechanism is m
 //   4  (find only) among the entries of the nucleus, the one with the largest rate (entry 0); the first
 //      one wins ties
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,9 @@ class Ccalc;
 class Celement;
 class Cisomer;
 class Creglage;
+struct CalculationContext;
+struct CalculationState;
+struct Options;
 
 class CalculatedFragmentStore {
 public:
@@ -48,59 +53,82 @@ public:
     std::vector<std::unique_ptr<Cisomer>> isomers;
 };
 
-// The store of the state in force, made empty on first use.
+// The store of the state, made empty on first use; without a state, that of the state in force.
+CalculatedFragmentStore& CalculatedFragments(CalculationState& state);
 CalculatedFragmentStore& CalculatedFragments();
 
 // Stores a fragment after a successful transport, for the current mechanism of the options. A fragment
 // already stored (mode 3) keeps its entry and values; a new one is appended as a copy unless the table is
-// full. The entry's mechanism is then set to the current one, and every value from entry 6 (the
-// transmissions) on that lies in [0.999, 1.0001) becomes exactly 1.0, so a full transmission reads 100 %.
-// Returns the entry's index, or -1 when the table was full.
+// full (and the distribution debugging switch of the options goes off). The entry's mechanism is then set
+// to the current one, and every value from entry 6 (the transmissions) on that lies in [0.999, 1.0001)
+// becomes exactly 1.0, so a full transmission reads 100 %. Returns the entry's index, or -1 when the table
+// was full.
+int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment);
 int StoreCalculatedFragment(const Ccalc& fragment);
 
 // The first matching entry (modes 0..3) or the strongest one of the nucleus (mode 4); -1 when none, for an
 // empty store and for another mode.
+int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                           int mechanism);
 int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism);
 // Number of entries matching in mode 0..3 (0 for another mode); -1 for an empty store.
+int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                             int mechanism);
 int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism);
 // The first entry of the same nucleus that differs: mode 1 in its charge states or beam status, mode 2 in
 // its mechanism. -1 when none and for another mode.
+int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
+                        int mechanism);
 int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism);
 // The first entry of the nucleus, -1 when none.
+int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus);
 int FindCalculatedNucleus(const Celement& nucleus);
 // Deletes every entry of the nucleus, the last entry moving into each freed slot (the order changes), and
 // recomputes the rate sum. Returns the number removed.
+int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucleus);
 int RemoveCalculatedNucleus(const Celement& nucleus);
-// Deletes every main entry (rate sum 0). Unless the keep-lists flag is set, also clears the isomer table
-// and empties the arrival and production lists of the secondary targets.
+// Deletes every main entry of the state's store (rate sum 0). Unless the state's keep-lists flag is set,
+// also clears the isomer table and empties the arrival and production lists of the secondary targets.
+void ClearCalculatedFragments(CalculationState& state);
 void ClearCalculatedFragments();
 
 // The Monte Carlo list: appending a copy is refused beyond 30000 entries; the copy from the main table
 // keeps its order and drops what does not fit.
+void ClearSecondFragmentStore(CalculatedFragmentStore& store);
 void ClearSecondFragmentStore();
+void AddToSecondFragmentStore(CalculatedFragmentStore& store, const Ccalc& fragment);
 void AddToSecondFragmentStore(const Ccalc& fragment);
+void CopyFragmentsToSecondStore(CalculatedFragmentStore& store);
 void CopyFragmentsToSecondStore();
 
 // The isomer table. FindStoredIsomer: the first index of the nucleus; -1 for an empty table, -2 when the
 // nucleus is absent. RebuildIsomerStore clears it and adds the isomers of every stored fragment again
-// (AddFragmentIsomers, nucdata/Cisomer.h), for example after the detector or the line changed; returns
+// (AddFragmentIsomers, transport/Cisomer.h), for example after the detector or the line changed; returns
 // the isomer top.
+void ClearIsomerStore(CalculatedFragmentStore& store);
 void ClearIsomerStore();
+int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucleus);
 int FindStoredIsomer(const Celement& nucleus);
+int RebuildIsomerStore(const CalculationContext& context);
 int RebuildIsomerStore();
 
 // The share (percent) of a nucleus's production, summed over the production mechanisms, that reaches the
 // end of the line: the total rate of all mechanisms (entry 3 of the nucleus's last entry) over the sum of
 // the production rates before transmission (entry 0 / entry 6) of the first entry of each mechanism 0..7
-// with a transmission of at least 1e-10. With estimate, a selected abrasion-fission region that was not
-// calculated is added with its cross section scaled by the calculated regions' rate per cross section.
-// -777 when nothing was produced.
+// with a transmission of at least 1e-10. With estimate, a region of abrasion-fission selected in the
+// mechanism mask that was not calculated is added with its cross section (crossSection: mb of the nucleus
+// in region 0..2) scaled by the calculated regions' rate per cross section. -777 when nothing was
+// produced.
+using AbrasionFissionRegionCrossSection = std::function<double(const Celement& nucleus, int region)>;
+double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint32_t mechanismMask,
+                                 const Celement& nucleus, bool estimate,
+                                 const AbrasionFissionRegionCrossSection& crossSection);
+// The same with the mechanism mask of the options and the store and cross-section model of the state.
+double AllMechanismsTransmission(const Options& options, CalculationState& state, const Celement& nucleus,
+                                 bool estimate);
 double AllMechanismsTransmission(const Celement& nucleus, bool estimate);
-// The cross section (mb) of the nucleus in abrasion-fission region 0..2 that the estimate uses.
-using AbrasionFissionRegionCrossSection = double (*)(const Celement& nucleus, int region);
-double AllMechanismsTransmission(const Celement& nucleus, bool estimate,
-                                 AbrasionFissionRegionCrossSection crossSection);
 // The same without the estimate, over mechanisms 0..8, taking each mechanism's entry with the largest rate.
+double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus);
 double AllMechanismsTransmissionSimple(const Celement& nucleus);
 
 } // namespace zefo

@@ -1,9 +1,20 @@
 #include "transport/CalculationContext.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/NuclearData.h"
+#include "numerics/NumericServices.h"
+#include "options/Options.h"
+#include "transport/CalculationState.h"
 
 namespace zefo {
 
 BeamLine& CalculationContext::line() const { return CurrentBeamLine(setup); }
+
+CalculationContext CurrentCalculationContext()
+{
+    return {CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(), CurrentLineSetup(),
+            CurrentCalculationState()};
+}
 
 } // namespace zefo

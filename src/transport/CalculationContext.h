@@ -23,4 +23,8 @@ struct CalculationContext {
     BeamLine& line() const;
 };
 
+// The context of the five contexts in force (installed by the session or a test): what a one-line wrapper
+// of a named signature forwards; calculation code takes the context it is given instead.
+CalculationContext CurrentCalculationContext();
+
 } // namespace zefo

@@ -25,29 +25,33 @@ CalculationState::~CalculationState() = default;
 
 CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
 
-EPAX& GlobalCrossSectionModel()
+EPAX& GlobalCrossSectionModel(CalculationState& state)
 {
-    CalculationState& state = CurrentCalculationState();
     if (!state.crossSectionModel)
         state.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(state));
     return *state.crossSectionModel;
 }
+
+EPAX& GlobalCrossSectionModel() { return GlobalCrossSectionModel(CurrentCalculationState()); }
 
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
 {
     return {&state.BusyCount, &state.CrossSectionSuppressed};
 }
 
-Base_SR& SecondaryReactionCurves()
+Base_SR& SecondaryReactionCurves(CalculationState& state)
 {
-    return SecondaryReactionCurvesFor(CurrentCalculationState().secondaryReactions, false);
+    return SecondaryReactionCurvesFor(state.secondaryReactions, false);
 }
 
-Base_SR& SecondaryReactionCurvesInUse()
+Base_SR& SecondaryReactionCurves() { return SecondaryReactionCurves(CurrentCalculationState()); }
+
+Base_SR& SecondaryReactionCurvesInUse(CalculationState& state)
 {
-    CalculationState& state = CurrentCalculationState();
     return SecondaryReactionCurvesFor(state.secondaryReactions, state.transportFlags.OptimisationInProgress);
 }
+
+Base_SR& SecondaryReactionCurvesInUse() { return SecondaryReactionCurvesInUse(CurrentCalculationState()); }
 
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
 {
@@ -66,6 +70,8 @@ void MakeFissionKeys(CalculationState& state)
         FissionKeyOfMechanism(state, mechanism);
 }
 
-FusionDepthTable& CurrentFusionDepths() { return MadeOnFirstUse(CurrentCalculationState().fusionDepths); }
+FusionDepthTable& CurrentFusionDepths(CalculationState& state) { return MadeOnFirstUse(state.fusionDepths); }
+
+FusionDepthTable& CurrentFusionDepths() { return CurrentFusionDepths(CurrentCalculationState()); }
 
 } // namespace zefo

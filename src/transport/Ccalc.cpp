@@ -6,38 +6,58 @@
 #include "beamline/block_walkers.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 
 namespace zefo {
 
-int Ccalc::wantedValueCount()
+int Ccalc::wantedValueCount() const
 {
-    const int count = CurrentLineSetup().calcBlock ? CurrentLineSetup().calcBlock->GetCount() : CalcBlock::kGlobalColumns;
+    const int count = m_setup->calcBlock ? m_setup->calcBlock->GetCount() : CalcBlock::kGlobalColumns;
     return count < 1 ? 1 : count;
 }
 
-Ccalc::Ccalc(int Z, int N) : Creglage(Z, N, Z)
+Ccalc::Ccalc(LineSetup& setup, int mechanism, int Z, int N) : Creglage(Z, N, Z), m_setup(&setup)
 {
     SizeValueArray();
-    SetMechanism(CurrentOptions().option.Mechanism_Reaction);
+    SetMechanism(mechanism);
 }
 
-Ccalc::Ccalc(const Creglage& fragment) : Creglage(fragment)
+Ccalc::Ccalc(LineSetup& setup, int mechanism, const Creglage& fragment) : Creglage(fragment), m_setup(&setup)
 {
     SizeValueArray();
-    SetMechanism(CurrentOptions().option.Mechanism_Reaction);
+    SetMechanism(mechanism);
     SetBeamFlag(fragment.IsBeam());
 }
 
-Ccalc::Ccalc(const Ccalc& other) : Creglage(other), m_secondaryReaction(other.m_secondaryReaction)
+Ccalc::Ccalc(const CalculationContext& context, int Z, int N)
+    : Ccalc(context.setup, context.options.option.Mechanism_Reaction, Z, N)
 {
-    SizeValueArray();
-    for (int i = 0; i < m_valueCount; ++i)
-        m_values[static_cast<std::size_t>(i)] = other.effectiveValue(i);
 }
 
-double Ccalc::effectiveValue(int entry) const
+Ccalc::Ccalc(const CalculationContext& context, const Creglage& fragment)
+    : Ccalc(context.setup, context.options.option.Mechanism_Reaction, fragment)
 {
-    return m_valueCount == wantedValueCount() ? m_values[static_cast<std::size_t>(entry)] : 0.0;
+}
+
+Ccalc::Ccalc(int Z, int N) : Ccalc(CurrentLineSetup(), CurrentOptions().option.Mechanism_Reaction, Z, N) {}
+
+Ccalc::Ccalc(const Creglage& fragment)
+    : Ccalc(CurrentLineSetup(), CurrentOptions().option.Mechanism_Reaction, fragment)
+{
+}
+
+Ccalc::Ccalc(const Ccalc& other)
+    : Creglage(other), m_setup(other.m_setup), m_secondaryReaction(other.m_secondaryReaction)
+{
+    SizeValueArray();
+    const int wanted = m_valueCount;
+    for (int i = 0; i < m_valueCount; ++i)
+        m_values[static_cast<std::size_t>(i)] = other.effectiveValue(i, wanted);
+}
+
+double Ccalc::effectiveValue(int entry, int wanted) const
+{
+    return m_valueCount == wanted ? m_values[static_cast<std::size_t>(entry)] : 0.0;
 }
 
 void Ccalc::Assign(const Ccalc& other)
@@ -46,8 +66,9 @@ void Ccalc::Assign(const Ccalc& other)
         return;
     Creglage::Assign(other);
     SizeValueArray();
+    const int wanted = m_valueCount;
     for (int i = 0; i < m_valueCount; ++i)
-        m_values[static_cast<std::size_t>(i)] = other.effectiveValue(i);
+        m_values[static_cast<std::size_t>(i)] = other.effectiveValue(i, wanted);
     m_secondaryReaction = other.m_secondaryReaction;
 }
 
@@ -107,7 +128,7 @@ double Ccalc::TotalTransmission()
     // what the beam meets after the last optical element does not select it. Blocks not yet given their
     // columns count as 1.
     double product = 1.0;
-    for (BLOCK* block = CurrentBeamLine().head(); block; block = NextEnabledBlock(block)) {
+    for (BLOCK* block = CurrentBeamLine(*m_setup).head(); block; block = NextEnabledBlock(block)) {
         const int kind = block->GetKind();
         if (kind != blockkind::kTarget && kind != blockkind::kStripper && !HasOpticBlockFrom(block, true))
             break;

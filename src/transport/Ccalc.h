@@ -8,6 +8,8 @@
 
 namespace zefo {
 
+struct CalculationContext;
+struct LineSetup;
 struct TransportStepEnergies;
 
 class Ccalc : public Creglage {
@@ -24,9 +26,18 @@ public:
         kEnergyDeviation = 8,       // MeV/u
     };
 
-    // Q = Z; entry 2 = the current reaction mechanism of the options.
+    // Q = Z; entry 2 = mechanism. setup: the set-up whose result columns the values follow and whose line
+    // TotalTransmission walks (not owned; it outlives the record, as the session holds both).
+    Ccalc(LineSetup& setup, int mechanism, int Z, int N);
+    // The beam flag is taken from the fragment's IsBeam.
+    Ccalc(LineSetup& setup, int mechanism, const Creglage& fragment);
+    // The same with the context's set-up and its current reaction mechanism.
+    Ccalc(const CalculationContext& context, int Z, int N);
+    Ccalc(const CalculationContext& context, const Creglage& fragment);
+    // The same with the set-up and the reaction mechanism in force.
     Ccalc(int Z, int N);
-    explicit Ccalc(const Creglage& fragment);   // beam flag taken from the fragment's IsBeam
+    explicit Ccalc(const Creglage& fragment);
+    // The copy follows the other record's set-up; Assign keeps the record's own.
     Ccalc(const Ccalc& other);
     Ccalc& operator=(const Ccalc& other) { Assign(other); return *this; }
 
@@ -35,7 +46,7 @@ public:
     void SetNucleus(const Celement& nucleus);
     void SetZN(int Z, int N);
 
-    // Sizes the values to the line's column count (at least 1), all 0.0 when re-made; true when unchanged.
+    // Sizes the values to the set-up's column count (at least 1), all 0.0 when re-made; true when unchanged.
     bool SizeValueArray();
     void ClearValues();
     void SetValuesToOne();
@@ -46,7 +57,8 @@ public:
 
     int GetMechanism() const;   // -1 when the array holds fewer than two entries
     void SetMechanism(int mechanism);
-    // Product of the block transmissions of the line, stored in entry 6 and returned (1.0 for no blocks).
+    // Product of the block transmissions of the set-up's line, stored in entry 6 and returned (1.0 for no
+    // blocks).
     double TotalTransmission();
 
     // Same nucleus, the first count charge states equal (all when count <= 0) and this record's stored
@@ -68,9 +80,11 @@ public:
     void SetSecondaryReactionFlag(bool flag) { m_secondaryReaction = flag; }
 
 private:
-    static int wantedValueCount();
-    double effectiveValue(int entry) const;   // the value as it reads after sizing (0 when out of date)
+    int wantedValueCount() const;
+    // The value as it reads once sized to wanted entries (0 when out of date).
+    double effectiveValue(int entry, int wanted) const;
 
+    LineSetup* m_setup;   // not owned
     std::vector<double> m_values;
     bool m_secondaryReaction = false;
     int m_valueCount = -1;

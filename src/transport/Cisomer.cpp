@@ -10,12 +10,21 @@
 #include "numerics/distribution.h"
 #include "platform/DBF.h"
 #include "nucdata/NuclearData.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
 
 #include <memory>
 
 namespace zefo {
 
 Cisomer::Cisomer(const Celement& nucleus, int firstRecord, int count, double flightTime_ns)
+    : Cisomer(CurrentNuclearData().isomerTable.get(), GlobalGammaDetector(), nucleus, firstRecord, count,
+              flightTime_ns)
+{
+}
+
+Cisomer::Cisomer(DBF* table, s_gamma_detector& detector, const Celement& nucleus, int firstRecord, int count,
+                 double flightTime_ns)
     : Celement(nucleus), m_firstRecord(firstRecord)
 {
     if (count < 1 || count > kMaxStates)
@@ -23,7 +32,7 @@ Cisomer::Cisomer(const Celement& nucleus, int firstRecord, int count, double fli
     m_count = count;
     m_states.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        m_states.emplace_back(firstRecord + i, flightTime_ns);
+        m_states.emplace_back(table, detector, firstRecord + i, flightTime_ns);
 }
 
 double Cisomer::SumOfStateValues() const
@@ -34,14 +43,15 @@ double Cisomer::SumOfStateValues() const
     return sum;
 }
 
-int AddFragmentIsomers(const Ccalc& fragment)
+int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment)
 {
     if (fragment.GetValue(Ccalc::kRateAllReactions) <= 0.0)
         return -1;
-    DBF* table = CurrentNuclearData().isomerTable.get();
+    DBF* table = context.nuclear.isomerTable.get();
     if (!table || !table->open)
         return -2;
-    const int stored = FindStoredIsomer(fragment);
+    CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    const int stored = FindStoredIsomer(store, fragment);
     if (stored >= 0)
         return stored;
     int state = 1;   // positions the table on the nucleus's first record
@@ -49,22 +59,29 @@ int AddFragmentIsomers(const Ccalc& fragment)
     if (count < 1)
         return -3;
     const int firstRecord = table->recordNumber;
-    CalculatedFragmentStore& store = CalculatedFragments();
     if (store.IsomerTop() + 1 >= CalculatedFragmentStore::kIsomerCapacity)
         return -4;
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = context.line();
     double length_m = 0.0;
     const double flightTime_ns =
         FlightTimeBetweenBlocks(fragment, line.TargetBlock(), line.LastBlockOfLine(), length_m);
-    store.isomers.push_back(std::make_unique<Cisomer>(fragment, firstRecord, count, flightTime_ns));
+    store.isomers.push_back(std::make_unique<Cisomer>(table, GlobalGammaDetector(context.state), fragment,
+                                                      firstRecord, count, flightTime_ns));
     return store.IsomerTop();
 }
 
-double IsomerReferenceLine()
+int AddFragmentIsomers(const Ccalc& fragment)
 {
-    if (CalculatedFragments().rateSum < 1e-99)
+    return AddFragmentIsomers(CurrentCalculationContext(), fragment);
+}
+
+double IsomerReferenceLine() { return IsomerReferenceLine(CurrentCalculationState()); }
+
+double IsomerReferenceLine(CalculationState& state)
+{
+    if (CalculatedFragments(state).rateSum < 1e-99)
         return 0.0;
-    s_gamma_detector& detector = GlobalGammaDetector();
+    s_gamma_detector& detector = GlobalGammaDetector(state);
     const double level = detector.GammaPerFragment * 0.00025 * detector.gate * 1e-6;
     distribution line(0.0, 4000.0, 500);   // keV
     for (int i = 0; i <= line.GetNumberOfBins(); ++i)

@@ -10,13 +10,19 @@
 namespace zefo {
 
 class Ccalc;
+class CalculatedFragmentStore;
+struct CalculationContext;
+struct CalculationState;
 
 class Cisomer : public Celement {
 public:
     static constexpr int kMaxStates = 49;
 
-    // States from records first, first + 1, ..., first + count - 1 when count is 1..49; otherwise none
-    // (count 0).
+    // States from records first, first + 1, ..., first + count - 1 of the isomer table, detected with the
+    // detector, when count is 1..49; otherwise none (count 0).
+    Cisomer(DBF* table, s_gamma_detector& detector, const Celement& nucleus, int firstRecord, int count,
+            double flightTime_ns);
+    // The same with the isomer table and detector in force.
     Cisomer(const Celement& nucleus, int firstRecord, int count, double flightTime_ns);
 
     // Detected gammas per implanted fragment, summed over the states.
@@ -35,12 +41,15 @@ private:
 // Adds the isomers of a stored fragment to the store's isomer table and returns their index there (the
 // existing one when the nucleus is already in). Negative codes: -1 the fragment has no rate (entry 3 not
 // above 0), -2 the isomer table is not open, -3 the nucleus has no isomer records, -4 the isomer table is
-// full. The flight time is taken from the target block to the end of the line.
+// full. The flight time is taken from the target block to the end of the line. The context gives the
+// isomer table, the store, the line and the detector.
+int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment);
 int AddFragmentIsomers(const Ccalc& fragment);
 
 // The reference line of the isomer gamma plots: the detected gammas of GammaPerFragment gammas per
-// implanted fragment within the acquisition gate, integrated over 0..4000 keV; 0 while the store holds no
-// rate.
+// implanted fragment within the acquisition gate of the state's detector, integrated over 0..4000 keV; 0
+// while the state's store holds no rate.
+double IsomerReferenceLine(CalculationState& state);
 double IsomerReferenceLine();
 
 } // namespace zefo

@@ -13,9 +13,14 @@ void SecondaryTargetLists::FlushAll()
         list.Flush();
 }
 
+SecondaryTargetLists& CurrentSecondaryTargetLists(CalculationState& state)
+{
+    return MadeOnFirstUse(state.secondaryTargetLists);
+}
+
 SecondaryTargetLists& CurrentSecondaryTargetLists()
 {
-    return MadeOnFirstUse(CurrentCalculationState().secondaryTargetLists);
+    return CurrentSecondaryTargetLists(CurrentCalculationState());
 }
 
 } // namespace zefo

@@ -17,7 +17,10 @@ struct SecondaryTargetLists {
     void FlushAll();
 };
 
-// The lists of the state in force, made empty on first use.
+struct CalculationState;
+
+// The lists of the state, made empty on first use; without a state, those of the state in force.
+SecondaryTargetLists& CurrentSecondaryTargetLists(CalculationState& state);
 SecondaryTargetLists& CurrentSecondaryTargetLists();
 
 } // namespace zefo

@@ -9,6 +9,7 @@
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 
@@ -195,13 +196,17 @@ BLOCK* FindReferenceBlock(const BeamLine& line, const s_plot_detectors& plotOpti
     return line.LaterOfTwoBlocks(given, candidate) == given ? nullptr : candidate;
 }
 
+BlockRateContext CurrentBlockRateContext(const CalculationContext& context, const BLOCK* block)
+{
+    BeamLine& line = block ? block->Line() : context.line();
+    const Cproj* beam = line.Beam();
+    return BlockRateContext{CalculatedFragments(context.state), line, beam ? beam->GetPps() : 0.0,
+                            context.options.option.Mechanism_Reaction, context.state.workFragment.get()};
+}
+
 BlockRateContext CurrentBlockRateContext(const BLOCK* block)
 {
-    BeamLine& line = block ? block->Line() : CurrentBeamLine();
-    CalculationState& state = CurrentCalculationState();
-    const Cproj* beam = line.Beam();
-    return BlockRateContext{CalculatedFragments(), line, beam ? beam->GetPps() : 0.0,
-                            CurrentOptions().option.Mechanism_Reaction, state.workFragment.get()};
+    return CurrentBlockRateContext(CurrentCalculationContext(), block);
 }
 
 double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive)
@@ -214,21 +219,31 @@ double FragmentRateInBlock(const BLOCK* block, int index)
     return FragmentRateInBlock(CurrentBlockRateContext(block), block, index);
 }
 
-void BuildBlockResultArrays(const BLOCK* block, int copy)
+void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* block, bool copy)
 {
-    LineSetup& setup = CurrentLineSetup();
+    LineSetup& setup = context.setup;
     if (!setup.secondFragment && setup.settingFragment)
         setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
     if (!setup.secondFragment)
         return;
-    BuildBlockResultArrays(CurrentBlockRateContext(block), block, copy != 0, *setup.secondFragment,
+    BuildBlockResultArrays(CurrentBlockRateContext(context, block), block, copy, *setup.secondFragment,
                            setup.settingFragment.get());
+}
+
+void BuildBlockResultArrays(const BLOCK* block, int copy)
+{
+    BuildBlockResultArrays(CurrentCalculationContext(), block, copy != 0);
+}
+
+BLOCK* FindReferenceBlock(const CalculationContext& context, const BLOCK* block)
+{
+    const BeamLine& line = block ? block->Line() : context.line();
+    return FindReferenceBlock(line, context.options.plotDetectors, block);
 }
 
 BLOCK* FindReferenceBlock(const BLOCK* block)
 {
-    const BeamLine& line = block ? block->Line() : CurrentBeamLine();
-    return FindReferenceBlock(line, CurrentOptions().plotDetectors, block);
+    return FindReferenceBlock(CurrentCalculationContext(), block);
 }
 
 } // namespace zefo

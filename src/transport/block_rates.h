@@ -18,6 +18,7 @@ class BeamLine;
 class CalculatedFragmentStore;
 class Ccalc;
 class Creglage;
+struct CalculationContext;
 struct s_plot_detectors;
 
 // What the rate operations read. store, line: not owned. workFragment: the fragment an index outside
@@ -53,12 +54,20 @@ void BuildBlockResultArrays(const BlockRateContext& context, const BLOCK* block,
 // else null.
 BLOCK* FindReferenceBlock(const BeamLine& line, const s_plot_detectors& plotOptions, const BLOCK* block);
 
+// The rate context of a calculation context (its store, working fragment, beam and mechanism), for the
+// line of the block (the context's line for null).
+BlockRateContext CurrentBlockRateContext(const CalculationContext& context, const BLOCK* block);
+// BuildBlockResultArrays with the set-up's second fragment as the current fragment (made from the setting
+// fragment when there is none yet; nothing happens without either).
+void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* block, bool copy);
+// The reference block of the context's plot options (see above).
+BLOCK* FindReferenceBlock(const CalculationContext& context, const BLOCK* block);
+
 // The same on the program state in force (store, working fragment, line, beam, options).
 double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive);
 double FragmentRateInBlock(const BLOCK* block, int index);
 void BuildBlockResultArrays(const BLOCK* block, int copy);
 BLOCK* FindReferenceBlock(const BLOCK* block);
-// The context of the state in force, for the line of the block (the line in force for null).
 BlockRateContext CurrentBlockRateContext(const BLOCK* block);
 
 } // namespace zefo

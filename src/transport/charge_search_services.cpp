@@ -9,6 +9,12 @@
 
 namespace zefo {
 
+LineChargeSearchServices::LineChargeSearchServices(const CalculationContext& context)
+    : ChargeSearchServices(context.options, context.setup, context.state),
+      m_context(context)
+{
+}
+
 double LineChargeSearchServices::EnergyBehindStripper(const Creglage& fragment)
 {
     return Ccalc::TransportStep(fragment, 1).middle_MeVu;
@@ -24,7 +30,7 @@ void LineChargeSearchServices::IsolFractions(const Celement& ion, ChargeStateArr
 {
     // The ion-source distribution lives in the program's table; hand it over.
     IsolChargeStates(ion);
-    table = CurrentNuclearData().ChargeStateFractionTable;
+    table = m_context.nuclear.ChargeStateFractionTable;
 }
 
 double LineChargeSearchServices::EnergyAfterLayer(const Celement& ion, double E, const Compound& layer, double t)
@@ -32,13 +38,16 @@ double LineChargeSearchServices::EnergyAfterLayer(const Celement& ion, double E,
     return EnergyAfterMaterial(ion, E, layer, t);
 }
 
-int LineChargeSearchServices::RetuneLine() { return UpdateReferenceMomenta(); }
+int LineChargeSearchServices::RetuneLine()
+{
+    return UpdateReferenceMomenta(m_context);
+}
 
 int LineChargeSearchServices::TransportWithOwnSettings(Ccalc& fragment, int reset)
 {
     return TransportFragmentWithOwnSettings(fragment, reset);
 }
 
-void LineChargeSearchServices::ClearStore() { ClearCalculatedFragments(); }
+void LineChargeSearchServices::ClearStore() { ClearCalculatedFragments(calculation()); }
 
 } // namespace zefo

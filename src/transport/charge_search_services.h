@@ -10,6 +10,7 @@
 //
 // Energies in MeV/u, thicknesses in mg/cm2 along the beam; fraction tables are indexed by Z - Q.
 #include "nucdata/charge_states.h"
+#include "transport/CalculationContext.h"
 
 namespace zefo {
 
@@ -62,11 +63,12 @@ private:
     CalculationState& m_calculation;
 };
 
-// The program's services: the charge-state and range models of nucdata, the transport in force
-// (transport/FragmentTransport.h), the reference momenta and the store of calculated fragments.
+// The program's services in a calculation context: the charge-state and range models of nucdata, the
+// transport in force (transport/FragmentTransport.h), the reference momenta and the store of calculated
+// fragments of the context.
 class LineChargeSearchServices final : public ChargeSearchServices {
 public:
-    using ChargeSearchServices::ChargeSearchServices;
+    explicit LineChargeSearchServices(const CalculationContext& context);
 
     double EnergyBehindStripper(const Creglage& fragment) override;
     void FractionsAfterLayer(const Celement& ion, double E, const Compound& layer, bool forceEquilibrium,
@@ -76,6 +78,9 @@ public:
     int RetuneLine() override;
     int TransportWithOwnSettings(Ccalc& fragment, int reset) override;
     void ClearStore() override;
+
+private:
+    CalculationContext m_context;
 };
 
 } // namespace zefo

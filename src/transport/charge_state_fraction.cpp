@@ -17,19 +17,19 @@ namespace {
 constexpr double kSmallestIntegral = 1e-20;
 
 // The fraction of charge Q in the program's table after a ChargeStateFractions call (entry Z - Q).
-double tableFraction(const Celement& ion, int Q)
+double tableFraction(const NuclearData& nuclear, const Celement& ion, int Q)
 {
     const int index = ion.GetZ() - Q;
-    const auto& table = CurrentNuclearData().ChargeStateFractionTable;
+    const auto& table = nuclear.ChargeStateFractionTable;
     if (index < 0 || index >= static_cast<int>(table.size()))
         return 0.0;
     return table[static_cast<std::size_t>(index)];
 }
 
-double fractionAt(const Celement& ion, int Q, double E, const Compound& material)
+double fractionAt(NuclearData& nuclear, const Celement& ion, int Q, double E, const Compound& material)
 {
     ChargeStateFractions(ion, E, material, true);
-    return tableFraction(ion, Q);
+    return tableFraction(nuclear, ion, Q);
 }
 
 // The first enabled block behind this one that has its own rigidity or is matter of some thickness.
@@ -57,13 +57,13 @@ bool ChargeStateOverSpectrum(int rule, double threshold_MeVu, double meanEnergy)
     return meanEnergy < threshold_MeVu;
 }
 
-double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, double meanEnergy,
-                        const Compound& material)
+double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
+                        distribution& spectrum, double meanEnergy, const Compound& material)
 {
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     if (!ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
                                  meanEnergy))
-        return fractionAt(ion, Q, meanEnergy, material);
+        return fractionAt(nuclear, ion, Q, meanEnergy, material);
     // Bin by bin over the positive energies, weighted by the spectrum.
     const int n = spectrum.GetNumberOfBins();
     double weighted = 0.0, total = 0.0;
@@ -72,16 +72,23 @@ double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, doub
         const double w = spectrum.GetBin(i);
         if (E <= 0.0 || w <= 0.0)
             continue;
-        weighted += w * fractionAt(ion, Q, E, material);
+        weighted += w * fractionAt(nuclear, ion, Q, E, material);
         total += w;
     }
     return weighted / std::max(total, kSmallestIntegral);
 }
 
-bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n)
+double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, double meanEnergy,
+                        const Compound& material)
+{
+    return ChargeStateShare(CurrentOptions(), CurrentNuclearData(), ion, Q, spectrum, meanEnergy, material);
+}
+
+bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Compound& block,
+                         const Creglage& fragment, int n)
 {
     block.SetChargeStateFactor(1.0);
-    if (block.GetThickness() == 0.0 || CurrentOptions().option.Display_ChargeState == 0)
+    if (block.GetThickness() == 0.0 || options.option.Display_ChargeState == 0)
         return false;
     const BLOCK* decider = nextDecidingBlock(block);
     if (!decider || !decider->IsOpticalElement())
@@ -91,11 +98,16 @@ bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n)
     const int count = std::max(fragment.GetChargeStateCount(), 1);
     const int Q = fragment.GetChargeStateCount() > 0 ? fragment.GetChargeState(std::min(n, count - 1))
                                                      : fragment.GetZ();
-    double fraction = fractionAt(fragment, Q, E, block.Material());
-    if (fraction < CurrentOptions().values.ChargeSuppression_FragmentIndivid)
+    double fraction = fractionAt(nuclear, fragment, Q, E, block.Material());
+    if (fraction < options.values.ChargeSuppression_FragmentIndivid)
         fraction = 0.0;
     block.SetChargeStateFactor(fraction);
     return true;
+}
+
+bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n)
+{
+    return ChargeStateFraction(CurrentOptions(), CurrentNuclearData(), block, fragment, n);
 }
 
 } // namespace zefo

@@ -18,11 +18,12 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
-#include "base/file_support.h"
+#include "options/current_option_calls.h"
 #include "base/number_text.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"
 #include "reactions/secondary/Base_SR.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
@@ -52,23 +53,18 @@ constexpr int kTwoBodyVelocityMethod = 4;
 constexpr int kResultStopped = -1;
 constexpr int kResultBreak = -2;
 
-Ccalc& workFragment()
+// The work fragment of the state (or its copy kept for a group), made from the setting fragment on first
+// use.
+Ccalc& madeFromSettingFragment(const CalculationContext& context, std::unique_ptr<Ccalc>& fragment)
 {
-    if (!CurrentCalculationState().workFragment)
-        CurrentCalculationState().workFragment = std::make_unique<Ccalc>(*CurrentLineSetup().settingFragment);
-    return *CurrentCalculationState().workFragment;
+    if (!fragment)
+        fragment = std::make_unique<Ccalc>(context, *context.setup.settingFragment);
+    return *fragment;
 }
 
-Ccalc& savedWorkFragment()
+int beamCharge(const LineSetup& setup)
 {
-    if (!CurrentCalculationState().savedWorkFragment)
-        CurrentCalculationState().savedWorkFragment = std::make_unique<Ccalc>(*CurrentLineSetup().settingFragment);
-    return *CurrentCalculationState().savedWorkFragment;
-}
-
-int beamCharge()
-{
-    return CurrentLineSetup().projectile ? CurrentLineSetup().projectile->GetQ() : 1;
+    return setup.projectile ? setup.projectile->GetQ() : 1;
 }
 
 // Fraction table (or row) of an ion of atomic number Z holding one charge: entry Z - q = 1.
@@ -112,10 +108,10 @@ void setEntry(Ccalc& fragment, int entry, double value)
 // The charge-state index of the last optical block a lost combination reached: the blocks from the
 // stripper on, up to and including the first whose own transmission (its first column) is not positive; a
 // Faraday cup means the whole line. A loss at a rigidity block counts as reaching it.
-int lastLevelReached(const Ccalc& fragment, int levels)
+int lastLevelReached(const BeamLine& line, const Ccalc& fragment, int levels)
 {
     int last = -1;
-    for (BLOCK* b = CurrentBeamLine().StripperAsBlock(); b; b = NextEnabledBlock(b)) {
+    for (BLOCK* b = line.StripperAsBlock(); b; b = NextEnabledBlock(b)) {
         if (b->IsFaradayCup())
             return levels - 1;
         if (b->IsOptic())
@@ -127,7 +123,7 @@ int lastLevelReached(const Ccalc& fragment, int levels)
     return last;
 }
 
-double transportCombination(Ccalc& fragment, ChargeStatesRun& run)
+double transportCombination(const CalculationContext& context, Ccalc& fragment, ChargeStatesRun& run)
 {
     ChargeStateOptimization& rec = run.record;
     const int levels = run.levels;
@@ -160,7 +156,7 @@ double transportCombination(Ccalc& fragment, ChargeStatesRun& run)
         rec.prefixValid = false;
         ++rec.transmitted;
     } else {
-        rec.lastLevel = lastLevelReached(fragment, levels);
+        rec.lastLevel = lastLevelReached(context.line(), fragment, levels);
         if (rec.lastLevel < levels - 2) {
             // Lost before the last two rigidity blocks: every combination that shares the charges up to the
             // block after the last one reached is lost the same way.
@@ -179,9 +175,8 @@ double transportCombination(Ccalc& fragment, ChargeStatesRun& run)
 
 // Entry 1 of every stored entry of the nucleus and mechanism becomes their summed rate (entry 0): the
 // rate of the mechanism over all charge states.
-void sumRatesOfMechanism(const Celement& nucleus, int mechanism)
+void sumRatesOfMechanism(const CalculatedFragmentStore& store, const Celement& nucleus, int mechanism)
 {
-    const CalculatedFragmentStore& store = CalculatedFragments();
     double sum = 0.0;
     for (const auto& entry : store.fragments)
         if (entry->SameNucleusAndMechanism(nucleus, mechanism))
@@ -203,14 +198,14 @@ ChargeStatesRun::ChargeStatesRun(int levelCount, int atomicNumber, int startLeve
 {
 }
 
-double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
-                                    ChargeStatesRun& run, bool progress)
+double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Ccalc& fragment, double E,
+                                    BLOCK* start, double weight, ChargeStatesRun& run, bool progress)
 {
     if (a >= run.levels && a != 0)
-        return transportCombination(fragment, run);
+        return transportCombination(context, fragment, run);
 
     const int Z = run.Z;
-    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
+    double* table = context.nuclear.ChargeStateFractionTable.data();
     if (run.nonEquilibrium)
         setSingleCharge(table, Z, a > 0 ? fragment.GetChargeState(a - 1) : run.incomingCharge);
 
@@ -221,7 +216,7 @@ double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* sta
     BLOCK*& levelBlock = run.blocks[static_cast<std::size_t>(a)];
     levelBlock = nullptr;
     if (a == 0) {
-        BeamLine& line = CurrentBeamLine();
+        BeamLine& line = context.line();
         BLOCK_Stripper* stripper = line.StripperBlock();
         BLOCK_Cible* target = line.TargetBlock();
         if (isOn(stripper) && thicknessOf(stripper) > 0.0 && run.mechanism != kMechanismIsol) {
@@ -283,8 +278,8 @@ double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* sta
     }
 
     if (CheckEscapeBreak())
-        CurrentCalculationState().StopFlag = true;
-    if (CurrentCalculationState().StopFlag)
+        context.state.StopFlag = true;
+    if (context.state.StopFlag)
         return kResultBreak;
 
     // Behind a rigidity block the ion moves at the energy its charge gets from the block's setting.
@@ -304,10 +299,17 @@ double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* sta
             continue;
         if (setByRigidity)
             E = EnergyFromBrho(rigidity, fragment.IonMass(charge), charge);
-        if (ChargeStatesTransmissionStep(a + 1, fragment, E, q, v, run, false) == kResultBreak)
+        if (ChargeStatesTransmissionStep(context, a + 1, fragment, E, q, v, run, false) == kResultBreak)
             return kResultBreak;
     }
     return run.record.ratio;
+}
+
+double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
+                                    ChargeStatesRun& run, bool progress)
+{
+    return ChargeStatesTransmissionStep(CurrentCalculationContext(), a, fragment, E, start, weight, run,
+                                        progress);
 }
 
 namespace {
@@ -315,11 +317,12 @@ namespace {
 // Production in secondary target m (mechanism 9 + m): the recursion starts at the first rigidity block
 // behind the producing block, with the energy of the produced nucleus carried back to the last rigidity
 // block in front of it; the charges before it are those right after the reaction.
-double runFromSecondaryTarget(Ccalc& work, ChargeStatesRun& run, int m, bool progress)
+double runFromSecondaryTarget(const CalculationContext& context, Ccalc& work, ChargeStatesRun& run, int m,
+                              bool progress)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = context.line();
     const int Z = run.Z;
-    const int k = std::min(CurrentOptions().option.Mechanism_ZmQ_AfterReaction, Z - 1);
+    const int k = std::min(context.options.option.Mechanism_ZmQ_AfterReaction, Z - 1);
     for (int j = 0; j < run.levels; ++j) {
         run.chosen[static_cast<std::size_t>(j)] = 1.0;
         setSingleCharge(run.row(j), Z, Z - k);
@@ -345,9 +348,10 @@ double runFromSecondaryTarget(Ccalc& work, ChargeStatesRun& run, int m, bool pro
             lastRigidity = b;
         }
     }
-    const D2calc* produced = producing && m < SecondaryTargetLists::kTargets
-                                 ? CurrentSecondaryTargetLists().produced[static_cast<std::size_t>(m)].Find(work)
-                                 : nullptr;
+    const D2calc* produced =
+        producing && m < SecondaryTargetLists::kTargets
+            ? CurrentSecondaryTargetLists(context.state).produced[static_cast<std::size_t>(m)].Find(work)
+            : nullptr;
     // A nucleus the block does not produce has no energy to start from: nothing to transport.
     if (!produced)
         return kResultStopped;
@@ -361,13 +365,13 @@ double runFromSecondaryTarget(Ccalc& work, ChargeStatesRun& run, int m, bool pro
             E = EnergyAfterMaterial(work, E, layer, -layer.GetThicknessUnit3());
     }
     run.record.startLevel = rigidityBlocks;
-    return ChargeStatesTransmissionStep(rigidityBlocks, work, E, start, 1.0, run, progress);
+    return ChargeStatesTransmissionStep(context, rigidityBlocks, work, E, start, 1.0, run, progress);
 }
 
 // Shows the progress of a run through the hooks, unless the quiet flag is set; stops it on every way out.
 class RunProgress {
 public:
-    explicit RunProgress(const std::string& caption) : m_shown(!CurrentCalculationState().QuietFlag)
+    RunProgress(const CalculationState& state, const std::string& caption) : m_shown(!state.QuietFlag)
     {
         if (m_shown)
             Hooks().progressStart(caption);
@@ -386,65 +390,70 @@ private:
 };
 
 // The charge-state sum of the work fragment for the mechanism; true when a combination was transmitted.
-bool runOverChargeStates(Ccalc& work, int mechanism)
+bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mechanism)
 {
-    const s_option& o = CurrentOptions().option;
+    Options& options = context.options;
+    const s_option& o = options.option;
     const int Z = work.GetZ();
     const bool beam = work.IsBeam();
     if (beam)
-        work.SetChargeState(0, beamCharge());
+        work.SetChargeState(0, beamCharge(context.setup));
 
     ChargeStatesRun run(o.rigidityBlockCount(), Z, 0);
     run.mechanism = mechanism;
-    run.totalThreshold = beam ? CurrentOptions().values.ChargeSuppression_BeamTotal : CurrentOptions().values.ChargeSuppression_FragmentTotal;
+    run.totalThreshold =
+        beam ? options.values.ChargeSuppression_BeamTotal : options.values.ChargeSuppression_FragmentTotal;
+    const ProgramOptionValues& values = options.values;
     run.individualThreshold =
-        beam ? CurrentOptions().values.ChargeSuppression_BeamIndivid : CurrentOptions().values.ChargeSuppression_FragmentIndivid;
+        beam ? values.ChargeSuppression_BeamIndivid : values.ChargeSuppression_FragmentIndivid;
     run.optimise = o.Mechanism_ChargeStateOptimimzation == 1;
     const int model = o.Mechanism_ChargeState;
     run.nonEquilibrium = (model == 3 || (model == 4 && mechanism != kMechanismIsol))
                          && o.Mechanism_EquilibriumMode == 1 && Z >= o.Mechanism_MinZ_Global;
     run.incomingCharge =
-        work.IsProjectile() ? beamCharge() : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
+        work.IsProjectile() ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
 
     {
-        RunProgress progress(StringPrintf("%s charge states transmission", work.Name().c_str()));
+        const std::string caption = StringPrintf("%s charge states transmission", work.Name().c_str());
+        RunProgress progress(context.state, caption);
         if (mechanism >= kMechanismFirstSecondaryTarget) {
-            runFromSecondaryTarget(work, run, mechanism - kMechanismFirstSecondaryTarget, progress.shown());
+            runFromSecondaryTarget(context, work, run, mechanism - kMechanismFirstSecondaryTarget,
+                                   progress.shown());
         } else {
             double E = 0.0;
             {
                 // Two-body products leave the target as the fragmentation step with the two-body
                 // velocities computes them.
-                ScopedRestore<int> reaction(CurrentOptions().option.Mechanism_Reaction);
-                ScopedRestore<int> velocity(CurrentOptions().option.Velocity_Method);
+                ScopedRestore<int> reaction(options.option.Mechanism_Reaction);
+                ScopedRestore<int> velocity(options.option.Velocity_Method);
                 if (mechanism == kMechanismTwoBody) {
-                    CurrentOptions().option.Mechanism_Reaction = 0;
-                    CurrentOptions().option.Velocity_Method = kTwoBodyVelocityMethod;
+                    options.option.Mechanism_Reaction = 0;
+                    options.option.Velocity_Method = kTwoBodyVelocityMethod;
                 }
                 E = Ccalc::TransportStep(work, 1).middle_MeVu;
             }
-            ChargeStatesTransmissionStep(0, work, E, CurrentBeamLine().StripperAsBlock(), 1.0, run,
+            ChargeStatesTransmissionStep(context, 0, work, E, context.line().StripperAsBlock(), 1.0, run,
                                          progress.shown());
         }
     }
     // Only transmitted combinations are stored, so summing once after the run (also after a break) leaves
     // the same rates as summing after each of them, without a pass over the store per combination.
     if (run.record.transmitted > 0)
-        sumRatesOfMechanism(work, mechanism);
-    if (CurrentOptions().option.chargeStateOptimizationDebug) {
-        CurrentCalculationState().chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(run.record);
-        CurrentOptions().option.chargeStateOptimizationDebug = false;
+        sumRatesOfMechanism(CalculatedFragments(context.state), work, mechanism);
+    if (options.option.chargeStateOptimizationDebug) {
+        context.state.chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(run.record);
+        options.option.chargeStateOptimizationDebug = false;
     }
     return run.record.transmitted > 0;
 }
 
 // Entry 3 of every stored entry of the nucleus becomes the rate summed over them all, and the strongest
 // entry gets its isomers.
-void sumRatesOfNucleus(const Creglage& nucleus)
+void sumRatesOfNucleus(const CalculationContext& context, const Creglage& nucleus)
 {
-    if (FindCalculatedFragment(nucleus, 0, 0) < 0)
+    CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    if (FindCalculatedFragment(store, nucleus, 0, 0) < 0)
         return;
-    CalculatedFragmentStore& store = CalculatedFragments();
     double total = 0.0;
     int strongest = -1;
     for (int i = 0; i <= store.Top(); ++i) {
@@ -459,51 +468,56 @@ void sumRatesOfNucleus(const Creglage& nucleus)
     for (const auto& entry : store.fragments)
         if (entry->SameNucleus(nucleus))
             entry->SetValue(Ccalc::kRateAllReactions, total);
-    AddFragmentIsomers(store.Entry(strongest));
+    AddFragmentIsomers(context, store.Entry(strongest));
 }
 
-ChargeStatesOutcome calculate(const Creglage& current, int mode, int flag, bool inGroup)
+ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage& current, int mode, int flag,
+                              bool inGroup)
 {
+    Options& options = context.options;
+    CalculationState& state = context.state;
     if (mode == 2)
         return ChargeStatesOutcome::kNotRun;
     const int status = IsotopeStatus(current);
-    if (status < 1 || (status == kStatusUnbound && CurrentOptions().option.Display_ShowUnbound == 0)
-        || (status == kStatusUnknown && CurrentOptions().option.Display_ShowUnknown == 0))
+    if (status < 1 || (status == kStatusUnbound && options.option.Display_ShowUnbound == 0)
+        || (status == kStatusUnknown && options.option.Display_ShowUnknown == 0))
         return ChargeStatesOutcome::kNotShown;
-    CurrentCalculationState().DocumentModifiedFlag = true;
+    state.DocumentModifiedFlag = true;
 
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
-    if (!flag && !CurrentCalculationState().EnvelopeCalculationFlag && FindCalculatedFragment(current, 2, mechanism) >= 0)
+    const int mechanism = options.option.Mechanism_Reaction;
+    if (!flag && !state.EnvelopeCalculationFlag
+        && FindCalculatedFragment(CalculatedFragments(state), current, 2, mechanism) >= 0)
         return ChargeStatesOutcome::kAlreadyCalculated;
 
-    Ccalc& work = workFragment();
+    Ccalc& work = madeFromSettingFragment(context, state.workFragment);
     work.AssignFromCreglage(current);
     work.SetValuesToOne();
     if (mechanism == kMechanismIsol) {
-        work.SetQ(beamCharge());
-        work.SetAllChargeStates(beamCharge());
+        work.SetQ(beamCharge(context.setup));
+        work.SetAllChargeStates(beamCharge(context.setup));
     }
 
     // An abrasion-fission group: this variant first, then every other enabled one. The production
     // mechanism and the secondary-reaction switch come back on every way out (user break included).
-    const bool group = !flag && !CurrentCalculationState().EnvelopeCalculationFlag && mechanism >= kMechanismFirstAbrasionFission
+    const bool group = !flag && !state.EnvelopeCalculationFlag && mechanism >= kMechanismFirstAbrasionFission
                        && mechanism < kMechanismFirstAbrasionFission + kAbrasionFissionMechanisms;
     if (group) {
         for (int j = 0; j < kAbrasionFissionMechanisms; ++j) {
             const int variant = kMechanismFirstAbrasionFission + j;
-            CurrentCalculationState().MechanismStatus[static_cast<std::size_t>(variant)] =
+            state.MechanismStatus[static_cast<std::size_t>(variant)] =
                 variant == mechanism ? kMechanismStartedGroup : kMechanismToCalculate;
         }
     }
-    int& secondaryReactions = CurrentOptions().values.SecReactions_SecondaryReactions;
+    int& secondaryReactions = options.values.SecReactions_SecondaryReactions;
     ScopedRestore<int> keepSecondaryReactions(secondaryReactions);
-    ScopedRestore<int> keepMechanism(CurrentOptions().option.Mechanism_Reaction);
+    ScopedRestore<int> keepMechanism(options.option.Mechanism_Reaction);
 
     work.SetMechanism(mechanism);
-    FragmentValuesFromStore(work);
+    FragmentValuesFromStore(context, work);
     bool produced = work.GetValue(Ccalc::kCrossSectionTarget) >= kProducedCrossSection;
     if (!produced && secondaryReactions == 1 && !flag)
-        produced = SecondaryReactionCurvesInUse().FactorAtTargetThickness(work, true) > kProducedBySecondaryReactions;
+        produced = SecondaryReactionCurvesInUse(state).FactorAtTargetThickness(work, true)
+                   > kProducedBySecondaryReactions;
     if (!produced) {
         for (int i = Ccalc::kProductionRate; i <= Ccalc::kEnergyDeviation; ++i)
             setEntry(work, i, 0.0);
@@ -516,16 +530,16 @@ ChargeStatesOutcome calculate(const Creglage& current, int mode, int flag, bool 
     // Whether the fragment got through: with charge states, whether any combination did (the work
     // fragment's rate is that of the last combination, or still the 1.0 it started with when none was
     // transported).
-    const bool transmitted = produced && CurrentOptions().option.Display_ChargeState == 1
-                                 ? runOverChargeStates(work, mechanism)
+    const bool transmitted = produced && options.option.Display_ChargeState == 1
+                                 ? runOverChargeStates(context, work, mechanism)
                                  : TransportFragmentWithOwnSettings(work, 0) > 0;
 
-    sumRatesOfNucleus(current);
-    Ccalc& saved = savedWorkFragment();
+    sumRatesOfNucleus(context, current);
+    Ccalc& saved = madeFromSettingFragment(context, state.savedWorkFragment);
     if (group)
         saved.Assign(work);
     if (flag) {
-        CurrentCalculationState().MechanismStatus[static_cast<std::size_t>(std::clamp(mechanism, 0, kMechanismCount - 1))] =
+        state.MechanismStatus[static_cast<std::size_t>(std::clamp(mechanism, 0, kMechanismCount - 1))] =
             transmitted ? kMechanismTransmitted : kMechanismNoTransmission;
         // Within a group the work fragment keeps the last results that had a rate.
         if (!transmitted && inGroup)
@@ -535,36 +549,47 @@ ChargeStatesOutcome calculate(const Creglage& current, int mode, int flag, bool 
     if (group) {
         for (int j = 0; j < kAbrasionFissionMechanisms; ++j) {
             const int variant = kMechanismFirstAbrasionFission + j;
-            int& variantStatus = CurrentCalculationState().MechanismStatus[static_cast<std::size_t>(variant)];
+            int& variantStatus = state.MechanismStatus[static_cast<std::size_t>(variant)];
             if (variantStatus != kMechanismToCalculate)
                 continue;
-            if ((CurrentOptions().option.AbrasionFission_HML & (1 << j)) == 0) {
+            if ((options.option.AbrasionFission_HML & (1 << j)) == 0) {
                 variantStatus = kMechanismSkipped;
                 continue;
             }
-            if (CurrentCalculationState().StopFlag)
+            if (state.StopFlag)
                 break;
-            CurrentOptions().option.Mechanism_Reaction = variant;
-            calculate(current, mode, 1, true);
+            options.option.Mechanism_Reaction = variant;
+            calculate(context, current, mode, 1, true);
         }
         if (work.GetValue(Ccalc::kProductionRate) <= 0.0)
             work.Assign(saved);
     }
-    if (CurrentCalculationState().StopFlag)
+    if (state.StopFlag)
         return ChargeStatesOutcome::kStopped;
     return produced ? ChargeStatesOutcome::kCalculated : ChargeStatesOutcome::kNotProduced;
 }
 
 } // namespace
 
+ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context,
+                                                      const Creglage& fragment, int mode, int flag)
+{
+    return calculate(context, fragment, mode, flag, false);
+}
+
+ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context, int mode, int flag)
+{
+    return CalculateChargeStatesTransmission(context, *context.setup.settingFragment, mode, flag);
+}
+
 ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag)
 {
-    return calculate(fragment, mode, flag, false);
+    return CalculateChargeStatesTransmission(CurrentCalculationContext(), fragment, mode, flag);
 }
 
 ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag)
 {
-    return CalculateChargeStatesTransmission(*CurrentLineSetup().settingFragment, mode, flag);
+    return CalculateChargeStatesTransmission(CurrentCalculationContext(), mode, flag);
 }
 
 } // namespace zefo

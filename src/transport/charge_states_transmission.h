@@ -19,6 +19,7 @@ namespace zefo {
 class BLOCK;
 class Ccalc;
 class Creglage;
+struct CalculationContext;
 
 // What a call of CalculateChargeStatesTransmission did.
 enum class ChargeStatesOutcome {
@@ -64,6 +65,9 @@ struct ChargeStatesRun {
 // the probability weight of the charges chosen so far. A leaf (a >= N, N > 0) transports the combination.
 // Returns the ratio of transmitted to reached combinations (percent), -1 when the fragment stops in a
 // material of the section, -2 after a user break. progress: level 0 reports its share of charges done.
+// The context gives the line, the fraction table, the stop flag and what the transport reads.
+double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Ccalc& fragment, double E,
+                                    BLOCK* start, double weight, ChargeStatesRun& run, bool progress);
 double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
                                     ChargeStatesRun& run, bool progress);
 
@@ -74,9 +78,13 @@ double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* sta
 // calculated again, and an abrasion-fission mechanism (4, 5, 6) starts a group that calculates every
 // enabled variant in turn ([AbrasionFission] "HML"): the state's mechanism status says which were
 // calculated, and the production mechanism and the secondary-reaction switch are put back when the group
-// ends, however it ends.
+// ends, however it ends. Everything read and written (options, line, store, state) is the context's.
+ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context,
+                                                      const Creglage& fragment, int mode, int flag);
+// The same for the context's setting fragment.
+ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context, int mode, int flag);
+// The same in the context in force.
 ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag);
-// The same for the setting fragment.
 ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag);
 
 } // namespace zefo

@@ -10,6 +10,7 @@
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
 #include "reactions/epax/EPAX.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
@@ -29,9 +30,9 @@ namespace {
 constexpr double kZeroMarkerSum = 1e-98;
 
 // The user's cross-section file value of the nucleus for the mechanism, -777 without an entry or file.
-double userFileCrossSection(const Celement& nucleus, int mechanism)
+double userFileCrossSection(const NuclearData& nuclear, const Celement& nucleus, int mechanism)
 {
-    const CSfile* file = CurrentNuclearData().crossSectionFile.get();
+    const CSfile* file = nuclear.crossSectionFile.get();
     return file ? file->CrossSectionOf(nucleus, mechanism) : kMissingValue;
 }
 
@@ -45,34 +46,35 @@ double unitProbabilityCrossSection(const Compound& layer, double fallback)
 
 // The fragmentation model's cross section in the stripper. The model works on the target block's
 // material, so the stripper's material takes its place for the call and is put back on the way out.
-double stripperCrossSection(const Celement& nucleus)
+double stripperCrossSection(const CalculationContext& context, const Celement& nucleus)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = context.line();
     BLOCK_Cible* target = line.TargetBlock();
     BLOCK_Stripper* stripper = line.StripperBlock();
     if (!target || !stripper)
         return 0.0;
-    const int setting = CurrentOptions().option.Mechanism_CrossSection;
+    const int setting = context.options.option.Mechanism_CrossSection;
     const int model = setting == 0 ? 4 : setting;   // abrasion-ablation is not asked for a stripper
     ScopedRestore<Compound> targetMaterial(target->Material());
     target->Material().Assign(stripper->Material());
-    const double s = GlobalCrossSectionModel().CrossSection(nucleus.GetZ(), nucleus.GetA(), model, true);
+    EPAX& crossSections = GlobalCrossSectionModel(context.state);
+    const double s = crossSections.CrossSection(nucleus.GetZ(), nucleus.GetA(), model, true);
     return s < 0.0 ? 0.0 : s;
 }
 
 } // namespace
 
-void SortCalculatedFragments()
+void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks)
 {
-    CalculatedFragmentStore& store = CalculatedFragments();
     const int n = store.Top() + 1;
     if (n <= 0)
         return;
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     // Greatest first; a stable sort keeps equal entries in their order.
-    std::stable_sort(order.begin(), order.end(),
-                     [](int a, int b) { return CompareCalculatedSettings(a, b) > 0; });
+    std::stable_sort(order.begin(), order.end(), [&store, rigidityBlocks](int a, int b) {
+        return CompareCalculatedSettings(store.Entry(a), store.Entry(b), rigidityBlocks) > 0;
+    });
     std::vector<Ccalc> sorted;
     sorted.reserve(static_cast<std::size_t>(n));
     for (int i : order)
@@ -81,24 +83,30 @@ void SortCalculatedFragments()
         store.Entry(i).Assign(sorted[static_cast<std::size_t>(i)]);
 }
 
-void FragmentValuesFromStore(Ccalc& fragment)
+void SortCalculatedFragments()
 {
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
-    const int e = CalculatedFragments().Top() >= 0 ? FindCalculatedFragment(fragment, 2, mechanism) : -1;
+    SortCalculatedFragments(CalculatedFragments(), CurrentOptions().option.rigidityBlockCount());
+}
+
+void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
+{
+    const int mechanism = context.options.option.Mechanism_Reaction;
+    const CalculatedFragmentStore& store = CalculatedFragments(context.state);
+    const int e = store.Top() >= 0 ? FindCalculatedFragment(store, fragment, 2, mechanism) : -1;
     if (e < 0) {
         double target = fragment.GetValue(Ccalc::kCrossSectionTarget);
         double stripper = fragment.GetValue(Ccalc::kCrossSectionStripper);
-        ProductionCrossSectionOfFragment(target, stripper, &fragment);
+        ProductionCrossSectionOfFragment(context, target, stripper, &fragment);
         fragment.SetValue(Ccalc::kCrossSectionTarget, target);
         fragment.SetValue(Ccalc::kCrossSectionStripper, stripper);
         return;
     }
-    const Ccalc& entry = CalculatedFragments().Entry(e);
+    const Ccalc& entry = store.Entry(e);
     fragment.SetValue(Ccalc::kCrossSectionTarget, entry.GetValue(Ccalc::kCrossSectionTarget));
     fragment.SetValue(Ccalc::kCrossSectionStripper, entry.GetValue(Ccalc::kCrossSectionStripper));
     fragment.SetSecondaryReactionFlag(entry.GetSecondaryReactionFlag());
     // The target's secondary-reaction coefficient, once the column layout has given the target its columns.
-    BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
+    BLOCK_Cible* target = context.line().TargetBlock();
     if (!target || target->GetFirstColumn() < 0)
         return;
     const int c = target->GetFirstColumn() + BLOCK_Cible::kSecondaryReactionColumn;
@@ -108,22 +116,33 @@ void FragmentValuesFromStore(Ccalc& fragment)
     target->SetThicknessFactor(entry.GetValue(c));
 }
 
-void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism)
+void FragmentValuesFromStore(Ccalc& fragment)
 {
-    ScopedRestore<int> reaction(CurrentOptions().option.Mechanism_Reaction, mechanism);
-    FragmentValuesFromStore(fragment);
+    FragmentValuesFromStore(CurrentCalculationContext(), fragment);
 }
 
-void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, const Creglage* fragment)
+void FragmentValuesWithMechanism(const CalculationContext& context, Ccalc& fragment, int mechanism)
 {
-    const int m = CurrentOptions().option.Mechanism_Reaction;
-    const bool useFile = CurrentOptions().option.Display_CrossSection_FitFile == 1;
-    const Creglage& work = fragment ? *fragment : *CurrentLineSetup().settingFragment;
+    ScopedRestore<int> reaction(context.options.option.Mechanism_Reaction, mechanism);
+    FragmentValuesFromStore(context, fragment);
+}
+
+void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism)
+{
+    FragmentValuesWithMechanism(CurrentCalculationContext(), fragment, mechanism);
+}
+
+void ProductionCrossSectionOfFragment(const CalculationContext& context, double& target_mb,
+                                      double& stripper_mb, const Creglage* fragment)
+{
+    const int m = context.options.option.Mechanism_Reaction;
+    const bool useFile = context.options.option.Display_CrossSection_FitFile == 1;
+    const Creglage& work = fragment ? *fragment : *context.setup.settingFragment;
 
     if (m == kMechanismIsol) {
         target_mb = 1.0;
         if (useFile) {
-            target_mb = userFileCrossSection(work, m);
+            target_mb = userFileCrossSection(context.nuclear, work, m);
             if (target_mb < 0.0)
                 target_mb = 1.0;
         }
@@ -132,45 +151,53 @@ void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, co
     }
     if (m >= kMechanismFirstSecondaryTarget) {
         const int k = m - kMechanismFirstSecondaryTarget;
-        const D2calc* produced = k < SecondaryTargetLists::kTargets
-                                     ? CurrentSecondaryTargetLists().produced[static_cast<std::size_t>(k)].Find(work)
-                                     : nullptr;
+        const D2calc* produced =
+            k < SecondaryTargetLists::kTargets
+                ? CurrentSecondaryTargetLists(context.state).produced[static_cast<std::size_t>(k)].Find(work)
+                : nullptr;
         target_mb = produced ? produced->sigma : 0.0;
         stripper_mb = 0.0;
         return;
     }
-    const BeamLine& line = CurrentBeamLine();
+    const BeamLine& line = context.line();
     if (work.IsBeam()) {
         target_mb = line.TargetBlock() ? unitProbabilityCrossSection(line.TargetBlock()->Material(), 1.0) : 1.0;
         stripper_mb = line.StripperBlock() ? unitProbabilityCrossSection(line.StripperBlock()->Material(), 0.0)
                                            : 0.0;
         return;
     }
-    double t = useFile ? userFileCrossSection(work, m) : kMissingValue;
+    double t = useFile ? userFileCrossSection(context.nuclear, work, m) : kMissingValue;
     if (t == 0.0) {
         t = kZeroCrossSection;
     } else if (t < 0.0) {
-        t = GlobalCrossSectionModel().CrossSection(work.GetZ(), work.GetA(), -1, true);
+        t = GlobalCrossSectionModel(context.state).CrossSection(work.GetZ(), work.GetA(), -1, true);
         if (t == 0.0)
             t = kZeroCrossSection;
     }
     target_mb = t;
-    stripper_mb = (m == 0 && stripper_mb != kNoStripperCrossSection) ? stripperCrossSection(work) : 0.0;
+    const bool stripperWanted = m == 0 && stripper_mb != kNoStripperCrossSection;
+    stripper_mb = stripperWanted ? stripperCrossSection(context, work) : 0.0;
 }
 
-double AbrasionFissionCrossSection(const Celement& nucleus)
+void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, const Creglage* fragment)
 {
-    ScopedRestore<int> reaction(CurrentOptions().option.Mechanism_Reaction);
-    const Ccalc work(nucleus.GetZ(), nucleus.GetN());
+    ProductionCrossSectionOfFragment(CurrentCalculationContext(), target_mb, stripper_mb, fragment);
+}
+
+double AbrasionFissionCrossSection(const CalculationContext& context, const Celement& nucleus)
+{
+    s_option& option = context.options.option;
+    ScopedRestore<int> reaction(option.Mechanism_Reaction);
+    const Ccalc work(context, nucleus.GetZ(), nucleus.GetN());
     double sum = 0.0;
     for (int i = 0; i < kAbrasionFissionMechanisms; ++i) {
-        if ((CurrentOptions().option.AbrasionFission_HML & (1 << i)) == 0)
+        if ((option.AbrasionFission_HML & (1 << i)) == 0)
             continue;
-        CurrentOptions().option.Mechanism_Reaction = kMechanismFirstAbrasionFission + i;
+        option.Mechanism_Reaction = kMechanismFirstAbrasionFission + i;
         double t = 0.0;
         double s = kNoStripperCrossSection;
-        ProductionCrossSectionOfFragment(t, s, &work);
-        if (CurrentCalculationState().StopFlag)
+        ProductionCrossSectionOfFragment(context, t, s, &work);
+        if (context.state.StopFlag)
             break;
         if (t > 0.0)
             sum += t;
@@ -178,6 +205,11 @@ double AbrasionFissionCrossSection(const Celement& nucleus)
     if (sum > kZeroCrossSection && sum < kZeroMarkerSum)
         sum = kZeroCrossSection;
     return sum;
+}
+
+double AbrasionFissionCrossSection(const Celement& nucleus)
+{
+    return AbrasionFissionCrossSection(CurrentCalculationContext(), nucleus);
 }
 
 } // namespace zefo

@@ -12,9 +12,11 @@
 
 namespace zefo {
 
+class CalculatedFragmentStore;
 class Ccalc;
 class Celement;
 class Creglage;
+struct CalculationContext;
 
 // The zero marker of a production cross section.
 constexpr double kZeroCrossSection = 1e-99;
@@ -24,13 +26,17 @@ constexpr double kNoStripperCrossSection = -7711.0;
 
 // Reorders the store's main table by descending Z, then N, then the charge states, then the mechanism;
 // equal entries keep their order. The entry records stay where they are: only their contents move.
+// rigidityBlocks: the number of charge states compared (the line's rigidity blocks).
+void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks);
 void SortCalculatedFragments();
 
 // Entries 4 and 5 of the fragment: from the store's entry of the same nucleus and the current mechanism,
 // with its secondary-reaction coefficient (target column 8) and flag, which also becomes the target's
 // secondary-reaction factor; or, when the store holds none, computed (ProductionCrossSectionOfFragment).
+void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment);
 void FragmentValuesFromStore(Ccalc& fragment);
 // The same with the production mechanism set to mechanism for the call.
+void FragmentValuesWithMechanism(const CalculationContext& context, Ccalc& fragment, int mechanism);
 void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism);
 
 // Cross sections of the fragment (null: the setting fragment) for the current mechanism: target into
@@ -40,11 +46,14 @@ void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism);
 //   0..7 for the beam nucleus: the cross sections that make the reaction probability 1 in each layer;
 //   0..7 otherwise: the user's file value, else the fragmentation model; the stripper's (mechanism 0
 //   only) from the model with the stripper's material in the target block for the call.
+void ProductionCrossSectionOfFragment(const CalculationContext& context, double& target_mb,
+                                      double& stripper_mb, const Creglage* fragment);
 void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, const Creglage* fragment);
 
 // Sum of the target cross sections of the nucleus over the abrasion-fission variants enabled in
 // [AbrasionFission] "HML" (bit 0 mechanism 4, bit 1 mechanism 5, bit 2 mechanism 6); zero markers alone
 // sum to one zero marker. A user break ends the sum with what was added so far.
+double AbrasionFissionCrossSection(const CalculationContext& context, const Celement& nucleus);
 double AbrasionFissionCrossSection(const Celement& nucleus);
 
 } // namespace zefo

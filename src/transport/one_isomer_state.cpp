@@ -28,9 +28,14 @@ double fieldNumber(const DBF& table, int field)
 
 } // namespace
 
-one_isomer_state::one_isomer_state(int record, double flightTime_ns) : m_record(record)
+one_isomer_state::one_isomer_state(int record, double flightTime_ns)
+    : one_isomer_state(CurrentNuclearData().isomerTable.get(), GlobalGammaDetector(), record, flightTime_ns)
 {
-    DBF* table = CurrentNuclearData().isomerTable.get();
+}
+
+one_isomer_state::one_isomer_state(DBF* table, s_gamma_detector& detector, int record, double flightTime_ns)
+    : m_record(record)
+{
     if (table && table->open && d_getrec(*table, record) == kDbfOk) {
         m_gammaEnergy_keV = fieldNumber(*table, kFieldGammaEnergy);
         m_isomericRatio = fieldNumber(*table, kFieldIsomericRatio) * 0.01;
@@ -43,12 +48,16 @@ one_isomer_state::one_isomer_state(int record, double flightTime_ns) : m_record(
         m_isomericRatio = 1.0;
     if (m_halfLife_us <= 0.0)
         m_halfLife_us = 0.001;
-    Compute(flightTime_ns);
+    Compute(detector, flightTime_ns);
 }
 
 double one_isomer_state::Compute(double flightTime_ns)
 {
-    s_gamma_detector& detector = GlobalGammaDetector();
+    return Compute(GlobalGammaDetector(), flightTime_ns);
+}
+
+double one_isomer_state::Compute(s_gamma_detector& detector, double flightTime_ns)
+{
     m_flightTime_us = flightTime_ns * 0.001;
     const double lambda = kDecayConstantFactor / m_halfLife_us;   // 1/us
     m_efficiency = GammaDetectorEfficiency(detector, m_gammaEnergy_keV) * 0.01;

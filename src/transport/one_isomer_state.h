@@ -5,14 +5,22 @@
 
 namespace zefo {
 
+struct DBF;
+struct s_gamma_detector;
+
 class one_isomer_state {
 public:
     // Reads the isomer table's record (fields 4 gamma energy keV, 6 isomeric ratio %, 8 half-life us,
-    // 13 gamma intensity %; text that is not a number reads 0) and computes. A ratio or intensity not above
-    // 0 counts as 100 %, a half-life not above 0 as 0.001 us.
+    // 13 gamma intensity %; text that is not a number reads 0) and computes with the detector. A ratio or
+    // intensity not above 0 counts as 100 %, a half-life not above 0 as 0.001 us. Without an open table
+    // the defaults stand.
+    one_isomer_state(DBF* table, s_gamma_detector& detector, int record, double flightTime_ns);
+    // The same with the isomer table and detector in force.
     one_isomer_state(int record, double flightTime_ns);
 
-    // Recomputes the detection for the flight time with the detector in force; returns the product.
+    // Recomputes the detection for the flight time with the detector; returns the product.
+    double Compute(s_gamma_detector& detector, double flightTime_ns);
+    // The same with the detector in force.
     double Compute(double flightTime_ns);
 
     double GetEfficiency() const { return m_efficiency; }

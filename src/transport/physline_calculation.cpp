@@ -34,6 +34,7 @@
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
 #include "transport/PhysLine.h"
+#include "transport/CalculationContext.h"
 #include "transport/SecondaryTargetLists.h"
 
 #include <algorithm>
@@ -499,15 +500,25 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
     }
 }
 
-void CalculatePhysLineForFragment(s_physline_request& request)
+PhysLineEnvironment PhysLineEnvironmentOf(const CalculationContext& context)
 {
     PhysLineEnvironment env;
-    env.line = &CurrentBeamLine();
-    env.beamOffset = &CurrentLineSetup().beamOffset;
-    env.tofReference = CurrentOptions().option.tofReference;
-    env.lists = &CurrentSecondaryTargetLists();
-    env.binCount = CurrentOptions().CurrentDistributionPoints;
+    env.line = &context.line();
+    env.beamOffset = &context.setup.beamOffset;
+    env.tofReference = context.options.option.tofReference;
+    env.lists = &CurrentSecondaryTargetLists(context.state);
+    env.binCount = context.options.CurrentDistributionPoints;
     env.energyBehindStripper = env.line->GetStripperEnergyCalculation();
-    CalculatePhysLineForFragment(request, env);
+    return env;
+}
+
+void CalculatePhysLineForFragment(const CalculationContext& context, s_physline_request& request)
+{
+    CalculatePhysLineForFragment(request, PhysLineEnvironmentOf(context));
+}
+
+void CalculatePhysLineForFragment(s_physline_request& request)
+{
+    CalculatePhysLineForFragment(CurrentCalculationContext(), request);
 }
 } // namespace zefo

@@ -7,6 +7,7 @@ namespace zefo {
 
 class BEAM;
 class Creglage;
+struct CalculationContext;
 struct SecondaryTargetLists;
 
 // What the calculation reads besides the request.
@@ -24,6 +25,10 @@ struct PhysLineEnvironment {
 // Carries the request's fragment from the stripper to the end of the line and fills the results at the
 // chosen blocks.
 void CalculatePhysLineForFragment(s_physline_request& request, const PhysLineEnvironment& environment);
+// The environment of a calculation context: its line, beam offset, options and secondary-target lists.
+PhysLineEnvironment PhysLineEnvironmentOf(const CalculationContext& context);
+// The same in the context's environment.
+void CalculatePhysLineForFragment(const CalculationContext& context, s_physline_request& request);
 // The same on the line, options and lists in force.
 void CalculatePhysLineForFragment(s_physline_request& request);
 

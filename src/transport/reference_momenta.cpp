@@ -1,6 +1,7 @@
 #include "transport/reference_momenta.h"
 
 #include "base/missing_value.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -75,11 +76,13 @@ double DistributionPosition(distribution& d, int code)
     }
 }
 
-int MomentumPositionCode()
+int MomentumPositionCode(const CalculationContext& context)
 {
-    const bool product = CurrentLineSetup().settingFragment && !CurrentLineSetup().settingFragment->IsBeam();
-    return isReactionMechanism(CurrentOptions().option.Mechanism_Reaction) && product ? CurrentOptions().option.Display_BrhoMaxMeanLeftRight
-                                                                      : CurrentOptions().option.Display_BrhoMaxMean;
+    const Creglage* setting = context.setup.settingFragment.get();
+    const s_option& option = context.options.option;
+    const bool product = setting && !setting->IsBeam();
+    return isReactionMechanism(option.Mechanism_Reaction) && product ? option.Display_BrhoMaxMeanLeftRight
+                                                                     : option.Display_BrhoMaxMean;
 }
 
 namespace {
@@ -89,18 +92,18 @@ namespace {
 // fragment), the reaction steps' code (-777 or below) when a reaction product of mechanisms 2..7 has no
 // cross section or kinematics yet. The steps leave the momentum distributions in the target and stripper
 // and the energy statistics behind them in work's entries 7 and 8.
-double passTargetAndStripper(Ccalc& work, int takeStored)
+double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int takeStored)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = context.line();
     BLOCK_Cible* target = line.TargetBlock();
     BLOCK_Stripper* stripper = line.StripperBlock();
-    if (!CurrentLineSetup().settingFragment || !CurrentLineSetup().projectile || !target || !stripper)
+    if (!context.setup.settingFragment || !context.setup.projectile || !target || !stripper)
         return 0.0;
-    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    const Creglage& setting = *context.setup.settingFragment;
     if (Ccalc::TransportStep(setting, 1).middle_MeVu <= 0.0)
         return 0.0;
 
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const int mechanism = context.options.option.Mechanism_Reaction;
     work.SetValuesToOne();
     if (setting.IsBeam())
         work.SetBeamFlag(true);
@@ -112,7 +115,7 @@ double passTargetAndStripper(Ccalc& work, int takeStored)
     target->ResetTransmission();
     stripper->ResetTransmission();
     if (reaction) {
-        if (GlobalCrossSectionModel().CrossSectionOf(work, -1, true) < 0.0)
+        if (GlobalCrossSectionModel(context.state).CrossSectionOf(work, -1, true) < 0.0)
             return kNoCrossSection;
         // The reaction products of mechanisms 2..7 take their angles and energies from the reaction's
         // kinematics: -777 when it cannot be evaluated, -778 and -779 for a missing or stale fission cache.
@@ -129,30 +132,35 @@ double passTargetAndStripper(Ccalc& work, int takeStored)
 
 } // namespace
 
-double ReferenceMomentumAfterStripper()
+double ReferenceMomentumAfterStripper(const CalculationContext& context)
 {
-    if (!CurrentLineSetup().settingFragment)
+    if (!context.setup.settingFragment)
         return 0.0;
-    Ccalc work(*CurrentLineSetup().settingFragment);
-    const double passed = passTargetAndStripper(work, 0);
+    Ccalc work(context, *context.setup.settingFragment);
+    const double passed = passTargetAndStripper(context, work, 0);
     if (passed <= 0.0)
         return passed;
-    BLOCK_Stripper* stripper = CurrentBeamLine().StripperBlock();
+    BLOCK_Stripper* stripper = context.line().StripperBlock();
     return DistributionPosition(*stripper->MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                CurrentOptions().option.Display_BrhoMaxMean);
+                                context.options.option.Display_BrhoMaxMean);
 }
 
-EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
+double ReferenceMomentumAfterStripper()
 {
-    if (!CurrentLineSetup().settingFragment)
+    return ReferenceMomentumAfterStripper(CurrentCalculationContext());
+}
+
+EnergyBehindStripper CalculateSettingFragmentAfterTarget(const CalculationContext& context, int flag)
+{
+    if (!context.setup.settingFragment)
         return {};
     EnergyBehindStripper energy;
-    Ccalc work(*CurrentLineSetup().settingFragment);
-    if (passTargetAndStripper(work, flag) > 0.0 && work.GetValueCount() > Ccalc::kEnergyDeviation) {
+    Ccalc work(context, *context.setup.settingFragment);
+    if (passTargetAndStripper(context, work, flag) > 0.0 && work.GetValueCount() > Ccalc::kEnergyDeviation) {
         energy.mean_MeVu = std::max(work.GetValue(Ccalc::kEnergyAfterTarget), 0.0);
         energy.sigma_MeVu = std::max(work.GetValue(Ccalc::kEnergyDeviation), 0.0);
     }
-    Ccalc* current = CurrentCalculationState().workFragment.get();
+    Ccalc* current = context.state.workFragment.get();
     if (current && current->GetValueCount() > Ccalc::kEnergyDeviation) {
         current->SetValue(Ccalc::kEnergyAfterTarget, energy.mean_MeVu);
         current->SetValue(Ccalc::kEnergyDeviation, energy.sigma_MeVu);
@@ -160,10 +168,21 @@ EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
     return energy;
 }
 
+EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
+{
+    return CalculateSettingFragmentAfterTarget(CurrentCalculationContext(), flag);
+}
+
+EnergyBehindStripper SettingFragmentEnergyBehindStripper(const CalculationContext& context,
+                                                         const Creglage& fragment)
+{
+    SettingFragmentScope scope(context.setup, fragment);
+    return CalculateSettingFragmentAfterTarget(context, 0);
+}
+
 EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment)
 {
-    SettingFragmentScope scope(CurrentLineSetup(), fragment);
-    return CalculateSettingFragmentAfterTarget(0);
+    return SettingFragmentEnergyBehindStripper(CurrentCalculationContext(), fragment);
 }
 
 SettingFragmentScope::SettingFragmentScope(LineSetup& setup, const Creglage& fragment) : m_setup(setup)
@@ -184,17 +203,17 @@ SettingFragmentScope::~SettingFragmentScope()
         m_setup.settingFragment.reset();
 }
 
-int UpdateReferenceMomenta()
+int UpdateReferenceMomenta(const CalculationContext& context)
 {
-    const Cproj* beam = CurrentLineSetup().projectile.get();
-    Creglage* setting = CurrentLineSetup().settingFragment.get();
+    const Cproj* beam = context.setup.projectile.get();
+    Creglage* setting = context.setup.settingFragment.get();
     if (!beam || beam->GetZ() < 1 || beam->GetEnergy() <= 0.0 || !setting || setting->GetZ() < 1
         || setting->GetN() < 0)
         return -1;
 
-    BeamLine& line = CurrentBeamLine();
-    double p = ReferenceMomentumAfterStripper();
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    BeamLine& line = context.line();
+    double p = ReferenceMomentumAfterStripper(context);
+    const int mechanism = context.options.option.Mechanism_Reaction;
     if (isReactionMechanism(mechanism) && !setting->IsBeam() && p <= -777.0)
         return static_cast<int>(p);
     if (p <= 0.0) {
@@ -215,13 +234,15 @@ int UpdateReferenceMomenta()
     return 1;
 }
 
-double ReferenceMomentumAtBlock(BLOCK& block)
+int UpdateReferenceMomenta() { return UpdateReferenceMomenta(CurrentCalculationContext()); }
+
+double ReferenceMomentumAtBlock(const CalculationContext& context, BLOCK& block)
 {
     if (block.GetKind() == blockkind::kRFsepar)
         return tune(block, 0.0);
-    if (!CurrentLineSetup().settingFragment)
+    if (!context.setup.settingFragment)
         return 0.0;
-    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    const Creglage& setting = *context.setup.settingFragment;
     BLOCK* start = PreviousRigidityBlock(PreviousEnabledBlock(&block));
     double p = 0.0;
     if (start) {
@@ -240,19 +261,29 @@ double ReferenceMomentumAtBlock(BLOCK& block)
     return tune(block, p);
 }
 
-double ReferenceMomentumAfterBlock(BLOCK& block)
+double ReferenceMomentumAtBlock(BLOCK& block)
+{
+    return ReferenceMomentumAtBlock(CurrentCalculationContext(), block);
+}
+
+double ReferenceMomentumAfterBlock(const CalculationContext& context, BLOCK& block)
 {
     if (block.GetKind() == blockkind::kRFsepar)
         return tune(block, 0.0);
     BLOCK* next = NextRigidityBlock(NextEnabledBlock(&block), false);
-    if (!next || !CurrentLineSetup().settingFragment)
+    if (!next || !context.setup.settingFragment)
         return 0.0;
-    const Creglage& setting = *CurrentLineSetup().settingFragment;
+    const Creglage& setting = *context.setup.settingFragment;
     double p = static_cast<BLOCK_Optic*>(next)->SettingFragmentMomentum();
     for (BLOCK* b = next->GetPrevious(); b && b != &block; b = b->GetPrevious())
         if (const Compound* layer = layerOf(b))
             p = MomentumThroughLayer(setting, p, *layer, true);
     return tune(block, p);
+}
+
+double ReferenceMomentumAfterBlock(BLOCK& block)
+{
+    return ReferenceMomentumAfterBlock(CurrentCalculationContext(), block);
 }
 
 BLOCK* KeepBlockByNumber(BeamLine& line, int number)
@@ -266,21 +297,23 @@ BLOCK* KeepBlockByNumber(BeamLine& line, int number)
     return b;
 }
 
-void RetuneAroundKeepBlock(BLOCK& keep)
+void RetuneAroundKeepBlock(const CalculationContext& context, BLOCK& keep)
 {
     const BLOCK* stripper = keep.Line().StripperAsBlock();
     for (BLOCK* b = PreviousRigidityBlock(PreviousEnabledBlock(&keep)); b && b != stripper;
          b = PreviousRigidityBlock(PreviousEnabledBlock(b)))
-        ReferenceMomentumAfterBlock(*b);
+        ReferenceMomentumAfterBlock(context, *b);
     for (BLOCK* b = NextRigidityBlock(NextEnabledBlock(&keep), true); b;
          b = NextRigidityBlock(NextEnabledBlock(b), true))
-        ReferenceMomentumAtBlock(*b);
+        ReferenceMomentumAtBlock(context, *b);
 }
 
-int TuneBlockToSlitCentre(BLOCK& block)
+void RetuneAroundKeepBlock(BLOCK& keep) { RetuneAroundKeepBlock(CurrentCalculationContext(), keep); }
+
+int TuneBlockToSlitCentre(const CalculationContext& context, BLOCK& block)
 {
     BLOCK_Optic* optic = AsOptic(&block);
-    if (!optic || !CurrentLineSetup().settingFragment)
+    if (!optic || !context.setup.settingFragment)
         return 1;
     const double Dx = optic->DispersionElement(false, false);
     const double Dy = optic->DispersionElement(true, false);
@@ -306,23 +339,25 @@ int TuneBlockToSlitCentre(BLOCK& block)
 
     // Where the fragment's momentum distribution lands: its deviation from the block's reference momentum
     // through the block's dispersion.
-    const double reference = block.ReferenceMomentum(*CurrentLineSetup().settingFragment, kFromTheStripper, false);
+    const double reference = block.ReferenceMomentum(*context.setup.settingFragment, kFromTheStripper, false);
     if (reference <= 0.0)
         return 1;
     const double P = DistributionPosition(*block.MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                          MomentumPositionCode());
+                                          MomentumPositionCode(context));
     const double position_mm = D * (P - reference) / reference / kPercent;
     const double delta = (centre_mm - position_mm) / D;   // percent
     optic->TuneToMomentum((1.0 - kPercent * delta) * reference);
     return 1;
 }
 
-double BeamEnergyFromFirstRigidity(int q)
+int TuneBlockToSlitCentre(BLOCK& block) { return TuneBlockToSlitCentre(CurrentCalculationContext(), block); }
+
+double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q)
 {
-    BeamLine& line = CurrentBeamLine();
-    if (!CurrentLineSetup().projectile || !line.TargetBlock())
+    BeamLine& line = context.line();
+    if (!context.setup.projectile || !line.TargetBlock())
         return 0.0;
-    Cproj& beam = *CurrentLineSetup().projectile;
+    Cproj& beam = *context.setup.projectile;
     beam.SetQ(q);
     const Compound& target = line.TargetBlock()->Material();
     const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
@@ -330,18 +365,28 @@ double BeamEnergyFromFirstRigidity(int q)
     return EnergyFromRange(beam, R + target.GetThicknessUnit3(), target);
 }
 
-double TargetThicknessFromFirstRigidity(int q)
+double BeamEnergyFromFirstRigidity(int q)
 {
-    BeamLine& line = CurrentBeamLine();
-    if (!CurrentLineSetup().projectile || !line.TargetBlock())
+    return BeamEnergyFromFirstRigidity(CurrentCalculationContext(), q);
+}
+
+double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q)
+{
+    BeamLine& line = context.line();
+    if (!context.setup.projectile || !line.TargetBlock())
         return -1.0;
-    Cproj& beam = *CurrentLineSetup().projectile;
+    Cproj& beam = *context.setup.projectile;
     beam.SetQ(q);
     const Compound& target = line.TargetBlock()->Material();
     const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
     if (E > beam.GetEnergy())
         return -1.0;
     return RangeInMaterial(beam, beam.GetEnergy(), target) - RangeInMaterial(beam, E, target);
+}
+
+double TargetThicknessFromFirstRigidity(int q)
+{
+    return TargetThicknessFromFirstRigidity(CurrentCalculationContext(), q);
 }
 
 } // namespace zefo

@@ -75,9 +75,8 @@ double GammaDetectorEfficiency(s_gamma_detector& d, double energy)
     return total;
 }
 
-s_gamma_detector& GlobalGammaDetector()
-{
-    return MadeOnFirstUse(CurrentCalculationState().gammaDetector);
-}
+s_gamma_detector& GlobalGammaDetector(CalculationState& state) { return MadeOnFirstUse(state.gammaDetector); }
+
+s_gamma_detector& GlobalGammaDetector() { return GlobalGammaDetector(CurrentCalculationState()); }
 
 } // namespace zefo

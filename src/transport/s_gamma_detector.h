@@ -44,7 +44,11 @@ double GammaDetectorEnergyEfficiency(const s_gamma_detector& detector, double en
 // nothing and returns geom_eff.
 double GammaDetectorGeometry(s_gamma_detector& detector);
 
-// The detector of the state in force, made with its defaults on first use.
+struct CalculationState;
+
+// The detector of the state, made with its defaults on first use; without a state, that of the state in
+// force.
+s_gamma_detector& GlobalGammaDetector(CalculationState& state);
 s_gamma_detector& GlobalGammaDetector();
 
 } // namespace zefo

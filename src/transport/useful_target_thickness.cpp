@@ -55,9 +55,8 @@ double MaxUsefulTargetThickness(const Celement& fragment, const Cproj& beam, con
     return std::max({fragmentPath, beamPath, 0.0});
 }
 
-double MaxUsefulTargetThickness(const Celement& fragment)
+double MaxUsefulTargetThickness(const LineSetup& setup, const Celement& fragment)
 {
-    const LineSetup& setup = CurrentLineSetup();
     if (!setup.projectile || !setup.line)
         return 0.0;
     return MaxUsefulTargetThickness(fragment, *setup.projectile, *setup.line);

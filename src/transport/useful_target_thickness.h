@@ -13,6 +13,7 @@ namespace zefo {
 class BeamLine;
 class Celement;
 class Cproj;
+struct LineSetup;
 
 // The lowest energy behind the target with which the fragment still leaves every enabled matter block after
 // the target, up to an enabled Faraday cup; 0 without such blocks.
@@ -22,7 +23,7 @@ double LowestUsefulExitEnergy(const Celement& fragment, const BeamLine& line);
 // in the target's material, with E_min from LowestUsefulExitEnergy; 0 without a target, or when not even a
 // thin target lets the fragment through.
 double MaxUsefulTargetThickness(const Celement& fragment, const Cproj& beam, const BeamLine& line);
-// The same for the line set-up in force.
-double MaxUsefulTargetThickness(const Celement& fragment);
+// The same for the beam and line of the set-up; 0 without either.
+double MaxUsefulTargetThickness(const LineSetup& setup, const Celement& fragment);
 
 } // namespace zefo

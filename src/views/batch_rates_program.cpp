@@ -53,22 +53,23 @@ public:
         if (zefo::OptimizeChargeStates(fragment, false) <= 0.0)
             return;
         setup.settingFragment->Assign(fragment);
-        ApplyChargeStatesToBlocks();
+        ApplyChargeStatesToBlocks(m_session.options, *setup.line);
         for (BLOCK* b = NextRigidityBlock(setup.line->StripperBlock(), false); b;
              b = NextRigidityBlock(NextEnabledBlock(b), false))
             if (auto* optic = dynamic_cast<BLOCK_Optic*>(b))
                 RestoreBlockSavedValue(*optic);
     }
-    bool Tune() override { return UpdateReferenceMomenta() > 0; }
+    bool Tune() override { return UpdateReferenceMomenta(CalculationContextOf(m_session)) > 0; }
     std::optional<BatchFigures> Calculate(bool) override
     {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         ProgramCalculationSteps(m_session).CalculateChargeStatesTransmission(0, 0);
-        const int index = FindCalculatedFragment(*m_session.lineSetup.settingFragment, 3,
+        const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+        const int index = FindCalculatedFragment(store, *m_session.lineSetup.settingFragment, 3,
                                                  m_session.options.option.Mechanism_Reaction);
         if (index < 0)
             return std::nullopt;
-        return BatchFiguresOf(CalculatedFragments().Entry(index), *m_session.lineSetup.line, m_lastBlock);
+        return BatchFiguresOf(store.Entry(index), *m_session.lineSetup.line, m_lastBlock);
     }
     double TargetThickness_mgcm2() override
     {

@@ -10,6 +10,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "numerics/scoped_restore.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -99,14 +100,6 @@ bool HeldDuringCalculation(int id)
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
 }
 
-Creglage& SelectedFragment(LineSetup& setup)
-{
-    if (!setup.secondFragment)
-        setup.secondFragment = setup.settingFragment ? std::make_unique<Creglage>(*setup.settingFragment)
-                                                     : std::make_unique<Creglage>(1, 0, 1);
-    return *setup.secondFragment;
-}
-
 bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
 {
     (void)caption;
@@ -115,7 +108,8 @@ bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
 
 void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int flag)
 {
-    zefo::CalculateChargeStatesTransmission(SelectedFragment(m_session.lineSetup), mode, flag);
+    zefo::CalculateChargeStatesTransmission(CalculationContextOf(m_session),
+                                            SelectedFragment(m_session.lineSetup), mode, flag);
 }
 
 // The secondary-reaction curve store keeps no list of nuclei yet: the list is empty.
@@ -523,7 +517,7 @@ int CalculationCommands::EnsureCalculatedFragment()
     if (!m_steps.ChooseNucleus("Choose an isotope to plot"))
         return -2;
     CalculateOneNucleus();
-    const int count = CountCalculatedFragments(fragment, 0, 0);
+    const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
     if (count <= 0) {
         MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);
         return -3;
@@ -535,7 +529,8 @@ void CalculationCommands::ClearNucleusRates()
 {
     if (!m_steps.ChooseNucleus("Erase trans.calculations for:"))
         return;
-    if (RemoveCalculatedNucleus(SelectedFragment(m_session.lineSetup)) > 0)
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    if (RemoveCalculatedNucleus(store, SelectedFragment(m_session.lineSetup)) > 0)
         m_steps.RefreshChart();
 }
 

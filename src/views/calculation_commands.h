@@ -5,8 +5,8 @@
 // calculated before a plot needs it, and the erasing of one nucleus's results. Every calculated fragment
 // goes into the store of calculated fragments.
 //
-// The commands work on the selected fragment (LineSetup::secondFragment): the nucleus the choose-nucleus
-// dialogs and the chart edit. What they need of the program around them (the charge-state calculation,
+// The commands work on the selected fragment (LineSetup::secondFragment, SelectedFragment of
+// beamline/selected_fragment.h): the nucleus the choose-nucleus dialogs and the chart edit. What they need of the program around them (the charge-state calculation,
 // dialogs, the break key, the status bar, the chart, the clock) they ask of a CalculationSteps: the main
 // window answers with its windows, a headless run with ProgramCalculationSteps, tests with a fake.
 //
@@ -14,6 +14,8 @@
 // cancel calculations?"; the chart is redrawn after every ten nuclei (skipped ones and new store entries
 // counted). Whatever a command swaps for its duration (the current mechanism, the cross-section choice, a
 // fragment's beam flag) is put back on every way out.
+#include "beamline/selected_fragment.h"
+
 #include <string>
 
 namespace zefo {
@@ -95,10 +97,6 @@ protected:
 // its end; every other command is greyed and does nothing.
 bool AllowedDuringCalculation(int id);
 bool HeldDuringCalculation(int id);
-
-// The selected fragment of the set-up: the nucleus the choose-nucleus dialogs edit and the calculation
-// commands compute (made as a copy of the setting fragment when the set-up has none yet).
-Creglage& SelectedFragment(LineSetup& setup);
 
 class CalculationCommands {
 public:

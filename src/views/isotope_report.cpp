@@ -381,8 +381,9 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
     if (report.noSettings) {
         // The working fragment stands in; it is made to show this nucleus even when it held another.
         const Ccalc* work = sources.calculation.workFragment.get();
+        const int mechanism = option.Mechanism_Reaction;
         report.substitute = work ? std::make_unique<Ccalc>(*work)
-                                 : std::make_unique<Ccalc>(nucleus.GetZ(), nucleus.GetN());
+                                 : std::make_unique<Ccalc>(sources.setup, mechanism, nucleus.GetZ(), nucleus.GetN());
         if (!report.substitute->SameNucleus(nucleus)) {
             report.substitute->AssignFullyStripped(nucleus);
             report.substitute->SizeValueArray();
@@ -441,14 +442,14 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
         PutField(total, 35, FormatNumber(columns.GetColumn(kColumnAllReactions).format, rate));
         PutField(total, 45, "pps", true);
         out.Add(std::move(total));
-        const double corrected = AllMechanismsTransmission(first, true);
+        const double corrected = AllMechanismsTransmission(sources.options, sources.calculation, first, true);
         if (corrected > 0) {
             std::string line = out.Blank();
             PutField(line, 1, "and Overall isotope transmission");
             PutField(line, 35, FormatNumber(corrected >= 0.01 ? "%.3f" : "%.3e", corrected));
             PutField(line, 45, "%", true);
             out.Add(std::move(line));
-            if (corrected != AllMechanismsTransmission(first, false)) {
+            if (corrected != AllMechanismsTransmission(sources.options, sources.calculation, first, false)) {
                 out.Add("+Overall transmission value has been corrected");
                 out.Add("+for missing Abrasion-Fission Region(s) in transmission!!!");
             }
@@ -494,7 +495,7 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
     addUserCrossSections(out, nucleus, sources.nuclear.crossSectionFile.get());
 
     if (report.buttons.storedIsomers) {
-        const int index = FindStoredIsomer(nucleus);
+        const int index = FindStoredIsomer(store, nucleus);
         if (index >= 0 && index <= store.IsomerTop())
             addIsomerLines(out, *store.isomers[static_cast<std::size_t>(index)],
                            kColumnAllReactions < first.GetValueCount() ? first.GetValue(kColumnAllReactions) : 0.0);

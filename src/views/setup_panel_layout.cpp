@@ -15,7 +15,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
 #include "session/Session.h"
-#include "settings/s_version.h"
+#include "session/s_version.h"
 #include "transport/CalculationState.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 // asked) and a documents folder in a fresh temporary folder, scripted user hooks, a recorded exit, a fresh
 // session whose command line names the program folder and the arguments given, and an application whose
 // main window records what the start asks of the document side.
-#include "app/MainMenu.h"
 #include "app/TApp.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "beamline/BeamLine.h"
 #include "options/s_paths.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

@@ -2,8 +2,8 @@
 // the choose-nucleus dialogs through the dialog registry (scripted stand-ins that edit the nucleus they are
 // given), a transport that records what reaches it, the running program's user hooks (input held off, ESC)
 // with scripted message boxes, and the progress window of a loop.
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"

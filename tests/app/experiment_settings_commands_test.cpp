@@ -3,8 +3,6 @@
 // close), the setting fragment is chosen in the program's own dialog, message boxes and sounds are scripted.
 #include <cmath>
 
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -18,6 +16,8 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_test_support.h"
 #include "session/Session.h"

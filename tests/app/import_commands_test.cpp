@@ -1,11 +1,11 @@
 // Configuration > TRANSPORT code : Import through the started program: the real file dialog, the set-up
 // panel that shows the new line, and the messages of a file that is refused.
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
 #include "support/screenshot.h"

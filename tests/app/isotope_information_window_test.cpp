@@ -1,6 +1,7 @@
 #include "app/isotope_information_window.h"
 
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "selection/ui/TShowRateDlg.h"

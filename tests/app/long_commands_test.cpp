@@ -2,7 +2,6 @@
 // the abrasion-ablation fit over a fake model, with the program's own windows.
 #include "app_fixture.h"
 
-#include "app/DialogRegistry.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "nucdata/CSfile.h"
@@ -10,6 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/QtUserHooks.h"
 #include "plot/ui/TGraph.h"
 #include "support/screenshot.h"

@@ -1,8 +1,6 @@
 // The main window's commands as the user reaches them: menu items, tool-bar buttons and the commands other
 // windows send, through the started program with the shipped data, scripted message boxes and a recorded
 // document side.
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -13,6 +11,8 @@
 #include "platform/DBF.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_commands.h"

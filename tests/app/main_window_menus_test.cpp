@@ -2,8 +2,6 @@
 // production mechanism, the items and buttons the enablers grey, the dynamic plot items of the line's
 // blocks, the state the refresh commands bring back in line, and a picture of the menu bar and the open
 // File menu.
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -18,6 +16,8 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/window_commands.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"

@@ -1,7 +1,7 @@
 // The commands that reach outside the program, as the user meets them in the started program: the rate
 // tables of the installation, web pages, outside programs, pictures and the package files.
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"

@@ -1,12 +1,12 @@
 // The plot commands that ask their plot type first, as the user reaches them from the menu (or as the
 // dialogs that send them do): each opens its real set-up dialog, not the box of a build without it, and
 // Cancel ends the command without a plot window.
-#include "app/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MainMenu.h"
 #include "session/Session.h"
 
 #include <QAction>

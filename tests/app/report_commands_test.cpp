@@ -1,7 +1,7 @@
 // The listings of the line's optics and the debug table as the user meets them in the started program:
 // the menu command opens a text window holding the listing's lines, drawn on screen.
-#include "app/MainMenu.h"
 #include "app/app_fixture.h"
+#include "platform/ui/MainMenu.h"
 #include "support/screenshot.h"
 #include "views/optics_listings.h"
 #include "views/ui/TListWin.h"

@@ -2,8 +2,8 @@
 // its analysis button runs the main window's fragments-out-of-a-target plot with the dialog out of the way,
 // it fills the session's list down to Z = 1, saves its reduced cross sections and clears it, and OK stores
 // into the options.
-#include "app/DialogRegistry.h"
-#include "app/MainMenu.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"

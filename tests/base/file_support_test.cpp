@@ -1,8 +1,5 @@
 #include "base/file_support.h"
 
-#include "platform/user_hooks.h"
-#include "session/Session.h"
-
 #include <gtest/gtest.h>
 
 using namespace zefo;
@@ -65,38 +62,13 @@ TEST(PathRoutines, PrefixesExtensionsAndNames)
     EXPECT_EQ(data.fileName, "line.zcn");
     EXPECT_EQ(data.initialDir, "/home/u/files/config");
 
-    ScopedSession state;
-    StoreFolderOfPath("/home/u/results/fit.log");
-    EXPECT_EQ(state.state().options.paths.folderFiles, "/home/u/results");
-    StoreFolderOfPath("bare.txt");
-    EXPECT_EQ(state.state().options.paths.folderFiles, "/home/u/results");
-}
-
-TEST(BreakAndSound, EscapeBreaksWithASoundWhenSoundsAreOn)
-{
-    ScopedSession state;
-    state.state().options.paths.programFolder = "/opt/zefo/";
-    ScriptedUserHooks hooks;
-    ScopedUserHooks installed(hooks);
-    hooks.escapeAtPoll = 3;
-    EXPECT_FALSE(CheckEscapeBreak());
-    EXPECT_FALSE(CheckEscapeBreak());
-    EXPECT_TRUE(CheckEscapeBreak());
-    EXPECT_TRUE(hooks.sounds.empty());   // sounds are off by default
-
-    state.state().options.option.Display_sound = 1;
-    hooks.escapePolls = 0;
-    EXPECT_FALSE(CheckEscapeBreak());
-    EXPECT_FALSE(CheckEscapeBreak());
-    EXPECT_TRUE(CheckEscapeBreak());
-    ASSERT_EQ(hooks.sounds.size(), 1u);
-    EXPECT_EQ(hooks.sounds[0].path, "/opt/zefo/bin/break.wav");
-    EXPECT_FALSE(hooks.sounds[0].wait);
-
-    EXPECT_TRUE(PlaySoundFile("welcome.wav", 0));
-    EXPECT_TRUE(hooks.sounds.back().wait);
-    hooks.soundsPlay = false;
-    EXPECT_FALSE(PlaySoundFile("optimum.wav", 1));
+    std::string folderFiles = "/home/u";
+    StoreFolderOfPath("C:\\work\\results\\fit.log", folderFiles);
+    EXPECT_EQ(folderFiles, "C:\\work\\results");
+    StoreFolderOfPath("/home/u/results/fit.log", folderFiles);
+    EXPECT_EQ(folderFiles, "/home/u/results");
+    StoreFolderOfPath("bare.txt", folderFiles);   // no folder of its own: the last-used one stays
+    EXPECT_EQ(folderFiles, "/home/u/results");
 }
 
 TEST(TimeStamps, ElapsedTimeSplitsTheDifference)

@@ -257,3 +257,27 @@ TEST(EfficiensyRegionFile, NamesAndReloading)
     test::WriteFile(dir / "eff" / "rel.eff", kLogYieldFile);
     EXPECT_EQ(file.SetFileName("eff/rel.eff", true), 1);
 }
+
+// The folder given to the reader is where a relative name is taken, whatever the program folder in force;
+// an absolute name ignores it.
+TEST(EfficiensyRegionFile, RelativeNamesInTheFolderGiven)
+{
+    ScopedSession state;
+    test::TempDir given;
+    test::TempDir elsewhere;
+    Global().options.paths.programFolder = elsewhere.path().string() + "/";
+    test::WriteFile(given / "eff" / "rel.eff", kLogYieldFile);
+    const std::string folder = given.path().string() + "/";
+
+    EfficiensyRegionFile file;
+    EXPECT_EQ(file.SetFileName(folder, "eff/rel.eff", true), EfficiensyRegionFile::kLoaded);
+    EXPECT_EQ(file.GetPointCount(), 3);
+    EXPECT_EQ(file.Load(folder), EfficiensyRegionFile::kLoaded);
+    EXPECT_EQ(file.Load(), EfficiensyRegionFile::kCannotOpen);   // not in the program folder
+    EXPECT_EQ(file.Table(), nullptr);
+    EXPECT_EQ(file.Load(elsewhere.path().string() + "/"), EfficiensyRegionFile::kCannotOpen);
+
+    const std::string absolute = (given / "eff" / "rel.eff").string();
+    EXPECT_EQ(file.SetFileName(elsewhere.path().string() + "/", absolute.c_str(), true),
+              EfficiensyRegionFile::kLoaded);
+}

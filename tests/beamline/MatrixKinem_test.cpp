@@ -362,5 +362,43 @@ TEST(MatrixKinem, DebugFilesOnlyWhileTheSwitchIsOn)
     EXPECT_FALSE(std::filesystem::exists(user / "missing"));
 }
 
+// The explicit form writes with the switch, folder and counters it is given, not those installed: a second
+// calculation beside the program's keeps its own numbering.
+TEST(MatrixKinem, DebugFilesFollowTheOptionsAndCountersGiven)
+{
+    ScopedSession installed;
+    test::TempDir installedUser;
+    const std::string installedFolder = installedUser.path().string();
+    InitPathRecord(installed.state().options.paths, installedFolder, installedFolder);
+    std::filesystem::create_directories(installedUser / "spectra");
+    installed.state().options.option.distributionDebug = true;
+
+    test::TempDir user;
+    Options options;
+    InitPathRecord(options.paths, user.path().string(), user.path().string());
+    std::filesystem::create_directories(user / "spectra");
+    NumericServices numerics;
+    MatrixKinem m;
+    Lay(m, 4, 2.0, Flat, Flat, 0.0, 2.0);
+
+    options.option.distributionDebug = false;
+    m.WriteSpectrumFile(options, numerics, 0, false);
+    m.WriteEnergyFile(options, numerics);
+    EXPECT_TRUE(std::filesystem::is_empty(user / "spectra"));
+    EXPECT_EQ(numerics.kinematicsSpectrumCounter, 0);
+
+    options.option.distributionDebug = true;
+    numerics.kinematicsSpectrumCounter = 7;
+    m.WriteSpectrumFile(options, numerics, 2, false);
+    m.WriteEnergyFile(options, numerics);
+    EXPECT_TRUE(std::filesystem::exists(user / "spectra" / "menergy07.spa"));
+    EXPECT_TRUE(std::filesystem::exists(user / "spectra" / "denergy00.txt"));
+    EXPECT_EQ(numerics.kinematicsSpectrumCounter, 8);
+    EXPECT_EQ(numerics.kinematicsEnergyCounter, 1);
+    EXPECT_EQ(installed.state().numerics.kinematicsSpectrumCounter, 0);
+    EXPECT_EQ(installed.state().numerics.kinematicsEnergyCounter, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(installedUser / "spectra"));
+}
+
 } // namespace
 } // namespace zefo

@@ -119,30 +119,105 @@ TEST(StoppingLibrary, IronIonsAgreeWithIcru73)
         }
 }
 
+// Pierce and Blann's effective charge, Z (1 - exp(-0.95 v / (v0 Z^2/3))) (T.E. Pierce, M. Blann, Phys. Rev.
+// 173 (1968) 390), evaluated by hand with v / v0 = beta / alpha: 238U at 1, 5, 93.15 and 997 MeV/u, 208Pb
+// and 197Au at 1 GeV/u, helium at 50 MeV/u (bare). 1e-4 relative.
+TEST(PierceBlannCharge, MatchesTheFormulaEvaluatedByHand)
+{
+    struct Row { int Z; double E, q; } rows[] = {
+        {92, 1.0, 23.55525}, {92, 5.0, 44.41279}, {92, 93.1494, 85.57271}, {92, 996.9855, 91.65755},
+        {82, 1000.0, 81.80515}, {79, 1000.0, 78.83875}, {2, 50.0, 2.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(pierceBlannEffectiveCharge(row.Z, row.E), row.q, 1e-4 * row.q) << row.Z << " " << row.E;
+    EXPECT_EQ(pierceBlannEffectiveCharge(0, 10.0), 0.0);
+    EXPECT_EQ(pierceBlannEffectiveCharge(92, 0.0), 0.0);
+    EXPECT_EQ(pierceBlannEffectiveCharge(92, std::nan("")), 0.0);
+}
+
 namespace {
 struct HeavyIon { const char* name; int Z; double A; };
 constexpr HeavyIon kHeavyIons[] = {{"Fe", 26, 55.93}, {"Xe", 54, 131.9}, {"Au", 79, 196.97}, {"Pb", 82, 207.98},
                                    {"U", 92, 238.05}};
-constexpr int kHeavyTargets[] = {6, 13, 28, 29, 79};
+struct TargetState { int Zt; int gas; };
+constexpr TargetState kHeavyTargets[] = {{6, 0}, {13, 0}, {29, 0}, {79, 0}, {2, 1}, {7, 1}, {18, 1}};
+
+double electronicModel2(int Zp, double A, int Zt, double E, int gas, unsigned char ls)
+{
+    const double Mt = ElementMass_u(Zt);
+    return dedx(Zp, Zt, A, Mt, nullptr, 0.0, 1.0, E, gas, ls) - NuclearStopping(Zp, A, Zt, Mt, E);
+}
 } // namespace
 
-// Heavy ions in solids from 5 to 50 MeV/u follow the Hubert-Bimbot-Gauvin heavy-ion stopping (F. Hubert,
-// R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1: helium stopping times (Z gamma_HI /
-// 2 gamma_He)^2, their fit to measured heavy-ion stopping from 2.5 to 100 MeV/u; the helium stopping
-// under it is checked against ASTAR above). Model 0 evaluates that parametrisation. 2 % up to 30 MeV/u,
-// where ZBL (-20 % for U in carbon) and the Bethe formula with the mean charge (+20 % for U in gold at
-// 20 MeV/u) are far off; 3 % at 50 MeV/u, inside the join to the fast-ion formula.
-TEST(HeavyIonStopping, FollowsTheHubertBimbotGauvinFitBelowFiftyMeVu)
+// The default model is ZBL's heavy-ion stopping (the ZBL proton fit times the ZBL effective charge, as in
+// model 1's electronic part) up to 10 MeV/u, solids and gases alike, and from 30 MeV/u the Bethe formula with the
+// Pierce-Blann effective charge. In between it runs from one to the other: at 20 MeV/u it is their mean
+// (the weight is a cubic step in E, one half in the middle) and it stays between the two throughout.
+// Exact to rounding (1e-12) where one formula holds alone.
+TEST(HeavyIonStopping, ZblBelowTenMeVuAndBetheWithPierceBlannChargeFromThirty)
 {
     for (const auto& ion : kHeavyIons)
-        for (int Zt : kHeavyTargets)
-            for (double E : {5.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
-                SCOPED_TRACE(testing::Message() << ion.name << " in Z " << Zt << " at " << E << " MeV/u");
-                const double Mt = ElementMass_u(Zt);
-                const double hbg = HubertStopping(ion.Z, ion.A, Zt, Mt, E, 0);
-                const double tolerance = (E <= 30.0 ? 0.02 : 0.03) * hbg;
-                EXPECT_NEAR(dedx(ion.Z, Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, 0, 1), hbg, tolerance);
-                EXPECT_NEAR(dedx(ion.Z, Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, 0, 0), hbg, tolerance);
+        for (const auto& target : kHeavyTargets) {
+            SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt << (target.gas ? " gas" : ""));
+            const double Mt = ElementMass_u(target.Zt);
+            const BetheTarget bethe = BetheTargetOf(target.Zt, Mt, target.gas != 0);
+            const auto zbl = [&](double E) {
+                return zblIonStopping_eV(ion.Z, target.Zt, E * 1000.0) * units::kAvogadro_1e24 / Mt;
+            };
+            const auto fast = [&](double E, CloseCollisions cc) {
+                return betheStopping_MeVmgcm2(ion.Z, pierceBlannEffectiveCharge(ion.Z, E), bethe, E, cc);
+            };
+            for (unsigned char ls : {0, 1}) {
+                const CloseCollisions cc = ls ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
+                for (double E : {1.0, 2.5, 5.0, 10.0}) {
+                    const double expected = zbl(E);
+                    EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls), expected, 1e-12 * expected)
+                        << E;
+                }
+                for (double E : {30.0, 100.0, 350.0, 1000.0}) {
+                    const double expected = fast(E, cc);
+                    EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls), expected, 1e-12 * expected)
+                        << E;
+                }
+                const double mean = 0.5 * (zbl(20.0) + fast(20.0, cc));
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, 20.0, target.gas, ls), mean, 1e-12 * mean);
+                for (double E : {12.0, 15.0, 25.0, 28.0}) {
+                    const double s = electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, ls);
+                    EXPECT_GE(s, std::min(zbl(E), fast(E, cc)) * (1 - 1e-12)) << E;
+                    EXPECT_LE(s, std::max(zbl(E), fast(E, cc)) * (1 + 1e-12)) << E;
+                }
+            }
+        }
+}
+
+// Fast heavy ions: the Bethe formula computed here from its parts, S = K q^2 Zt / (At beta^2) (L0 + Delta L -
+// delta / 2) with L0 = ln(2 m c^2 beta^2 gamma^2 / I) - beta^2, the Pierce-Blann charge q evaluated by hand
+// (PierceBlannCharge test), I of NIST (ICRU 90 for graphite), Delta L of Lindhard and Sorensen from the table
+// (checked against the published uranium values below) and the density effect of Sternheimer, Berger and
+// Seltzer (checked in BetheStopping.DensityEffectFollowsTheTabulatedParameters). The shell and Barkas terms
+// are left out: at 500 MeV/u and 1 GeV/u they change L by 0.3-1 % in C, Al and argon gas, hence 1.5 %.
+TEST(HeavyIonStopping, FastIonsFollowBetheWithLindhardSorensenForThePierceBlannCharge)
+{
+    struct Ion { const char* name; int Z; double A, q500, q1000; } ions[] = {
+        {"U", 92, 238.05, 91.28020, 91.65755 /* at 996.9855 MeV/u; 1000 differs by 1e-5 */},
+        {"Pb", 82, 207.98, 81.56421, 81.80515}, {"Au", 79, 196.97, 78.63198, 78.83875},
+    };
+    struct Target { int Zt; int gas; double I_eV; } targets[] = {{6, 0, 81.0}, {13, 0, 166.0}, {18, 1, 188.0}};
+    for (const auto& ion : ions)
+        for (const auto& target : targets)
+            for (double E : {500.0, 1000.0}) {
+                SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt << " at " << E << " MeV/u");
+                const double gamma = 1.0 + E / units::kAmu_MeV;
+                const double beta2 = 1.0 - 1.0 / (gamma * gamma);
+                const double Mt = ElementMass_u(target.Zt);
+                const double q = E == 500.0 ? ion.q500 : ion.q1000;
+                const double L0 =
+                    std::log(2.0 * units::kElectronMass_MeV * 1.0e6 * beta2 * gamma * gamma / target.I_eV) - beta2;
+                const double delta = densityEffectDelta(std::sqrt(gamma * gamma - 1.0),
+                                                        BetheTargetOf(target.Zt, Mt, target.gas != 0));
+                const double L = L0 + lindhardSorensenDeltaL(ion.Z, gamma) - delta / 2.0;
+                const double expected = units::kBetheK_MeVcm2mol * 1.0e-3 * q * q * target.Zt / (Mt * beta2) * L;
+                EXPECT_NEAR(electronicModel2(ion.Z, ion.A, target.Zt, E, target.gas, 1), expected, 0.015 * expected);
             }
 }
 
@@ -469,5 +544,54 @@ TEST(HeavyIonStopping, PolyethyleneAndMylarFollowCarbonAsForHelium)
                     return (m.wH * S(z, 1, E) + m.wC * S(z, 6, E) + m.wO * S(z, 8, E)) / S(z, 6, E);
                 };
                 EXPECT_NEAR(relative(Zp), relative(2), 0.02 * relative(2));
+            }
+}
+
+// No step and no kink anywhere from 1 to 1000 MeV/u: every ion Z = 1..92 in carbon, aluminium, gold and the
+// gases helium and argon, models 2 and 3, on a grid 0.25 % apart in energy. The stopping changes there by
+// |d ln S / d ln E| x 0.25 %, at most 0.3 %: a change of 1 % between neighbouring points is a step. The
+// slope d ln S / d ln E of neighbouring intervals differs by the curvature over one interval, below 0.01
+// for smooth formulas; a join that left a kink would change it at once by the difference of the two
+// formulas' slopes (0.1-0.5 for heavy ions at 10 and 30 MeV/u with a linear mix): from 8 MeV/u up 0.03
+// fails. Below, ZBL's screening length, piecewise linear in the ionisation fraction, leaves kinks of its
+// own, up to 0.1 near 1.2-1.5 MeV/u (ions from N to Xe in carbon) and 0.034 near 5-6 MeV/u (ions near
+// Z = 55): 0.12 there.
+TEST(ElectronicStopping, HasNoStepOrKinkFromOneToThousandMeVu)
+{
+    const double ratio = 1.0025;
+    const int points = static_cast<int>(std::log(1000.0) / std::log(ratio)) + 1;
+    std::vector<double> lnS(static_cast<std::size_t>(points));
+    const TargetState targets[] = {{6, 0}, {13, 0}, {79, 0}, {2, 1}, {18, 1}};
+    for (unsigned char ls : {0, 1})
+        for (const auto& target : targets)
+            for (int Zp = 1; Zp <= 92; ++Zp) {
+                const double A = GetRangeBinMass(Zp);
+                double E = 1.0;
+                for (auto& v : lnS) {
+                    v = std::log(electronicModel2(Zp, A, target.Zt, E, target.gas, ls));
+                    E *= ratio;
+                }
+                double step = 0.0, kink = 0.0, stepAt = 0.0, kinkAt = 0.0;
+                bool kinked = false;
+                for (std::size_t i = 1; i < lnS.size(); ++i) {
+                    const double change = std::abs(lnS[i] - lnS[i - 1]);
+                    if (!(change <= step)) {
+                        step = change;
+                        stepAt = std::pow(ratio, static_cast<double>(i));
+                    }
+                    if (i >= 2) {
+                        const double bend = std::abs(lnS[i] - 2.0 * lnS[i - 1] + lnS[i - 2]) / std::log(ratio);
+                        const double at = std::pow(ratio, static_cast<double>(i - 1));
+                        if (!(bend <= kink)) {
+                            kink = bend;
+                            kinkAt = at;
+                        }
+                        kinked = kinked || !(bend < (at >= 8.0 ? 0.03 : 0.12));
+                    }
+                }
+                if (!(step < std::log(1.01)) || kinked)
+                    ADD_FAILURE() << "Z " << Zp << " in Z " << target.Zt << (target.gas ? " gas" : "") << ", LS "
+                                  << int(ls) << ": step " << step << " at " << stepAt << " MeV/u, kink " << kink
+                                  << " at " << kinkAt << " MeV/u";
             }
 }

@@ -2,7 +2,6 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/element_data.h"
-#include "eloss/schiwietz_grande_charge.h"
 #include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 
@@ -50,7 +49,7 @@ TEST(Enlost, UraniumFollowsLindhardSorensen)
     for (const Case c : {Case{93.1494, 1.56898}, Case{380.9932, 1.836008}, Case{996.9855, 1.836528},
                          Case{2794.4822, 1.768018}}) {
         const double gamma = gammaOf(c.E);
-        const double q = schiwietzGrandeMeanCharge(92, 6, std::sqrt(beta2Of(c.E)));
+        const double q = pierceBlannEffectiveCharge(92, c.E);
         const double bohr = 0.1569e-3 * q * q * 6.0 / 12.011;
         EXPECT_NEAR(enlost(92, 238.05, 6, 12.011, c.E) / (bohr * gamma * gamma), c.xTimesFactor,
                     0.01 * c.xTimesFactor)
@@ -73,7 +72,7 @@ TEST(Enlost, SlowIonsStraggleLessThanOnFreeElectrons)
         SCOPED_TRACE(testing::Message() << "Z " << r.Zp << " in Z " << r.Zt);
         const double gamma = gammaOf(r.E);
         const double Mt = ElementMass_u(r.Zt);
-        const double q = schiwietzGrandeMeanCharge(r.Zp, r.Zt, std::sqrt(beta2Of(r.E)));
+        const double q = pierceBlannEffectiveCharge(r.Zp, r.E);
         const double free = 0.1569e-3 * q * q * r.Zt / Mt * gamma * gamma * (1.0 - beta2Of(r.E) / 2.0) *
                             lindhardSorensenStraggling(r.Zp, gamma);
         EXPECT_NEAR(enlost(r.Zp, r.Mp, r.Zt, Mt, r.E) / free, r.factor, 2e-3 * r.factor);
@@ -82,7 +81,7 @@ TEST(Enlost, SlowIonsStraggleLessThanOnFreeElectrons)
     double previous = 0.0;
     for (double E = 0.05; E < 20.0; E *= 1.01) {
         const double gamma = gammaOf(E);
-        const double q = schiwietzGrandeMeanCharge(1, 79, std::sqrt(beta2Of(E)));
+        const double q = pierceBlannEffectiveCharge(1, E);
         const double free = 0.1569e-3 * q * q * 79.0 / ElementMass_u(79) * gamma * gamma * (1.0 - beta2Of(E) / 2.0);
         const double factor = enlost(1, 1.00728, 79, ElementMass_u(79), E) / free / lindhardSorensenStraggling(1, gamma);
         EXPECT_GE(factor, previous - 1e-12) << E;

@@ -77,8 +77,8 @@ constexpr double kAmu = 931.494061;
 // relativistic and Lindhard-Sorensen factors: 0.1569 MeV^2 cm2/g q^2 Zt/At gamma^2 (1 - beta^2/2) X t
 // (W.R. Leo, Techniques for Nuclear and Particle Physics Experiments (1994) eq. 2.68; X (1 - beta^2/2) of
 // uranium 1.569 at 93.1 MeV/u and 1.837 at 997 MeV/u, J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996)
-// 2443, as tabulated in the catima library's tests; X of a proton or alpha within 1 % of 1). Both methods,
-// tolerance 10 %.
+// 2443, as tabulated in the catima library's tests; X of a proton or alpha within 1 % of 1), for the
+// Pierce-Blann effective charge of the stopping (uranium: 85.57 and 91.66). Both methods, tolerance 10 %.
 TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
 {
     test::InstalledSession state;
@@ -88,7 +88,7 @@ TEST(EnergyStragglingInMaterial, ThinLayersFollowBohrWithLindhardSorensen)
     };
     const Case cases[] = {
         {1, 0, 10.0, 1.0, 1.0},       {1, 0, 200.0, 1.0, 1.0},       {2, 2, 50.0, 1.0, 2.0},
-        {92, 146, 93.1494, 1.56898, 91.0}, {92, 146, 996.9855, 1.836528, 92.0},
+        {92, 146, 93.1494, 1.56898, 85.57}, {92, 146, 996.9855, 1.836528, 91.66},
     };
     const Compound carbon(6, 0.0, 1);
     for (const Case& c : cases) {
@@ -141,7 +141,8 @@ TEST(EnergyStragglingInMaterial, MethodsAgreeAndEdgesGiveZero)
 // exit variance is S_out^2 times the integral of term / S^2 over the thickness (C. Tschalaer, Nucl. Instrum.
 // Meth. 61 (1968) 141). Degraders and wedges take 30-80 % of the range. At 50 % and 80 % of the range the
 // stepwise method agrees within 0.5 % with a fine integral of that formula (2000 Simpson intervals in energy,
-// dx = Mp dE / S) and with the method from the range straggling. (Carrying the plain sum of the terms with
+// dx = Mp dE / S) and with the method from the range straggling, from 1 MeV/u (where the bound-electron
+// factor and the effective charge change fastest along the path) to 500 MeV/u. (Carrying the plain sum of the terms with
 // S_out / S_in, exact only for a stopping power linear in depth, is 2-2.5 % low at half the range and 10-12 %
 // low at 80 %.)
 TEST(EnergyStragglingInMaterial, ThickLayersCarryEachStepsSpreadToTheExit)
@@ -152,6 +153,10 @@ TEST(EnergyStragglingInMaterial, ThickLayersCarryEachStepsSpreadToTheExit)
         {"p in Be", 1, 0, 200.0, Compound(4, 0.0, 1)},      {"12C in C", 6, 6, 100.0, Compound(6, 0.0, 1)},
         {"48Ca in Be", 20, 28, 300.0, Compound(4, 0.0, 1)}, {"132Sn in Al", 50, 82, 250.0, Compound(13, 0.0, 1)},
         {"238U in Cu", 92, 146, 500.0, Compound(29, 0.0, 1)}, {"86Kr in Au", 36, 50, 60.0, Compound(79, 0.0, 1)},
+        // 1-10 MeV/u: the Lindhard-Scharff factor and the effective charge change fast along the path.
+        {"238U in C", 92, 146, 5.0, Compound(6, 0.0, 1)},    {"132Xe in Al", 54, 78, 2.0, Compound(13, 0.0, 1)},
+        {"40Ar in Au", 18, 22, 8.0, Compound(79, 0.0, 1)},   {"208Pb in Be", 82, 126, 10.0, Compound(4, 0.0, 1)},
+        {"58Ni in Cu", 28, 30, 1.0, Compound(29, 0.0, 1)},
     };
     for (const Case& c : cases)
         for (double fraction : {0.5, 0.8}) {

@@ -383,33 +383,94 @@ TEST(RangeTableCache, VarianceColumnIsCumulative)
         EXPECT_EQ(v, 0.0);
 }
 
-// Ranges of heavy ions in solids, as Hubert, Bimbot and Gauvin tabulate them (At. Data Nucl. Data Tables 46
-// (1990) 1): their stopping integrated from 2.5 MeV/u up, on a range at 2.5 MeV/u from lower-energy
-// stopping. Model 0 builds exactly such tables. From 5 MeV/u, where the default model has joined the fit,
-// it gains the same range up to 10-50 MeV/u within 2 % (3 % to 100 MeV/u, where its Lindhard-Sorensen term,
-// which the fit lacks, adds up to 5 % to the stopping of U and Au). Below, the default model keeps ZBL up to
-// 2.5 MeV/u while model 0 scales ZBL onto the fit's low end: their ranges at 2.5 MeV/u differ by up to
-// 4 mg/cm2 and 25 %.
-TEST(RangeInMaterial, HeavyIonsAgreeWithTheHubertBimbotGauvinRanges)
+// Heavy ions from 1 MeV/u through the join of the default model (10-30 MeV/u) to 1 GeV/u: the range gained
+// between two energies is the integral of Mp dE / S(E) (S per mg/cm2 of the ion's mass Mp), here by Simpson's
+// rule on 4000 intervals in ln E. The table integrates on its grid and interpolates with parabolas: 0.3 %.
+TEST(RangeInMaterial, HeavyIonRangesIntegrateTheStoppingThroughTheJoin)
 {
     test::InstalledSession state;
-    struct Ion { const char* name; int Z, N; } ions[] = {{"Xe", 54, 78}, {"Au", 79, 118}, {"Pb", 82, 126}, {"U", 92, 146}};
+    state.state().options.option.Mechanism_EnergyLoss = 2;
+    struct Ion { const char* name; int Z, N; } ions[] = {{"Xe", 54, 78}, {"Pb", 82, 126}, {"U", 92, 146}};
+    struct Target { const char* name; Compound material; } targets[] = {
+        {"C", Compound(6, 1.0, 1)}, {"Al", Compound(13, 1.0, 1)}, {"Au", Compound(79, 1.0, 1)},
+        {"Ar gas", Compound(18, 1.0, 1)},
+    };
+    targets[3].material.SetGas();
     for (const auto& ion : ions)
-        for (int Zt : {6, 13, 28, 79}) {
-            SCOPED_TRACE(testing::Message() << ion.name << " in Z " << Zt);
+        for (const auto& target : targets) {
             const Celement projectile(ion.Z, ion.N, ion.Z, 0);
-            const Compound target(Zt, 1.0, 1);
-            const auto rangeOf = [&](int model, double E) {
-                state.state().options.option.Mechanism_EnergyLoss = model;
-                return RangeInMaterial(projectile, E, target);
+            const double Mp = projectile.GetBareIonMass();
+            const auto gained = [&](double E1, double E2) {
+                constexpr int kIntervals = 4000;
+                const double h = std::log(E2 / E1) / kIntervals;
+                const auto f = [&](double lnE) {
+                    const double E = std::exp(lnE);
+                    return Mp * E / StoppingPowerInCompound(projectile, target.material, E, -1);
+                };
+                double sum = f(std::log(E1)) + f(std::log(E2));
+                for (int i = 1; i < kIntervals; ++i)
+                    sum += (i % 2 ? 4.0 : 2.0) * f(std::log(E1) + i * h);
+                return sum * h / 3.0;
             };
-            const double low0 = rangeOf(0, 2.5);
-            EXPECT_NEAR(rangeOf(2, 2.5), low0, std::min(4.0, 0.25 * low0));
-            const double anchor0 = rangeOf(0, 5.0);
-            const double anchor2 = rangeOf(2, 5.0);
-            for (double E : {10.0, 20.0, 30.0, 50.0, 100.0}) {
-                const double gained0 = rangeOf(0, E) - anchor0;
-                EXPECT_NEAR(rangeOf(2, E) - anchor2, gained0, (E <= 50.0 ? 0.02 : 0.03) * gained0) << E << " MeV/u";
+            for (const auto& [E1, E2] : {std::pair{1.0, 10.0}, {5.0, 20.0}, {10.0, 30.0}, {20.0, 100.0}, {30.0, 1000.0}}) {
+                SCOPED_TRACE(testing::Message() << ion.name << " in " << target.name << ", " << E1 << " to " << E2
+                                                << " MeV/u");
+                const double expected = gained(E1, E2);
+                const double table =
+                    RangeInMaterial(projectile, E2, target.material) - RangeInMaterial(projectile, E1, target.material);
+                EXPECT_NEAR(table, expected, 0.003 * expected);
             }
         }
+}
+
+// Bad input never reaches a transport as NaN: an energy, range or thickness that is NaN or infinite gives the
+// values of an energy or range of 0 (no range, an ion that stops, no spread); a negative energy gives 0 as
+// before; a thickness of 0 leaves the energy as it is.
+TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
+{
+    test::InstalledSession state;
+    const Celement ion(92, 146, 92, 0);
+    const Compound carbon(6, 1.0, 1);
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    for (double E : {nan, inf, -inf, -3.0}) {
+        SCOPED_TRACE(E);
+        EXPECT_EQ(RangeInMaterial(ion, E, carbon), 0.0);
+        EXPECT_EQ(EnergyFromRange(ion, E, carbon), 0.0);
+        EXPECT_EQ(EnergyAfterMaterial(ion, E, carbon, 10.0), 0.0);
+        EXPECT_EQ(RangeStragglingInMaterial(ion, E, carbon), 0.0);
+        EXPECT_EQ(EnergyStragglingInMaterial(ion, E, carbon, 10.0, 1, 0), 0.0);
+        EXPECT_EQ(EnergyStragglingInMaterial(ion, E, carbon, 10.0, 1, 1), 0.0);
+        for (int model = 0; model <= 3; ++model)
+            EXPECT_EQ(StoppingPowerInCompound(ion, carbon, E, model), 0.0) << model;
+        EXPECT_FALSE(std::isnan(EnergyBeforeMaterial(ion, E, carbon, 10.0)));
+        EXPECT_FALSE(std::isnan(SignedRangeInMaterial(ion, E, carbon)));
+    }
+    // A thickness that is not a number: no exit energy and no spread. An infinite one stops the ion like any
+    // layer thicker than the range: the spread from the range straggling is that of such a layer, the
+    // stepwise one 0 (its first step already stops the ion, as in a layer of 64 ranges).
+    EXPECT_EQ(EnergyStragglingInMaterial(ion, 100.0, carbon, nan, 1, 0), 0.0);
+    EXPECT_EQ(EnergyStragglingInMaterial(ion, 100.0, carbon, nan, 1, 1), 0.0);
+    const double range = RangeInMaterial(ion, 100.0, carbon);
+    for (double t : {nan, inf, -inf}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(EnergyAfterMaterial(ion, 100.0, carbon, t), 0.0);
+        EXPECT_FALSE(std::isnan(EnergyBeforeMaterial(ion, 100.0, carbon, t)));
+        for (int method : {0, 1}) {
+            const double spread = EnergyStragglingInMaterial(ion, 100.0, carbon, t, 1, method);
+            EXPECT_TRUE(std::isfinite(spread)) << method;
+            if (t > 0.0)
+                EXPECT_EQ(spread, EnergyStragglingInMaterial(ion, 100.0, carbon, (method == 0 ? 2.0 : 64.0) * range,
+                                                             1, method))
+                    << method;
+        }
+    }
+    int row = -1;
+    EXPECT_EQ(EnergyFromRangeInCurrentTable(ion, nan, row), 0.0);
+    EXPECT_EQ(row, 0);
+    // Beyond the tables (above 50 GeV/u) the range and the energy behind a layer stay finite.
+    EXPECT_GT(RangeInMaterial(ion, 80000.0, carbon), RangeInMaterial(ion, 50000.0, carbon));
+    const double after = EnergyAfterMaterial(ion, 80000.0, carbon, 1000.0);
+    EXPECT_GT(after, 70000.0);
+    EXPECT_LT(after, 80000.0);
 }

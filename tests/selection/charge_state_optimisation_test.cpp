@@ -357,7 +357,7 @@ TEST_F(ChargeStateSearch, ProgramServicesFindThePeakAndRetuneBack)
 
     Creglage nickel(28, 30, 28);   // 58Ni at 30 MeV/u behind carbon: a few charge states each
     nickel.SizeChargeStates();
-    LineChargeSearchServices services(g().options, g().lineSetup, g().calculation);
+    LineChargeSearchServices services(CalculationContextOf(g()));
     const ChargeSearchResult r = SearchBestChargeStates(nickel, services, hooks, false);
     const std::unique_ptr<FragmentTransport> used = InstallFragmentTransport(std::move(previous));
 

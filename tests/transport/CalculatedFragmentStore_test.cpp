@@ -287,6 +287,13 @@ protected:
         EXPECT_EQ(nucleus.GetA(), 100);
         return region == 1 ? 3.0 : 0.0;
     }
+    // The transmission with the middle region's cross section above and the session's mechanism mask.
+    double withMiddleRegion(bool estimate)
+    {
+        Session& g = m_state.state();
+        return AllMechanismsTransmission(CalculatedFragments(g.calculation), g.options.MechanismMask, m_sn100,
+                                         estimate, &middleRegionOnly);
+    }
 
     ScopedSession m_state;
     const Celement m_sn100{50, 50, 0, 0};
@@ -298,11 +305,11 @@ TEST_F(AllMechanisms, SumsTheFirstEntryOfEachMechanism)
 {
     EXPECT_DOUBLE_EQ(AllMechanismsTransmission(m_sn100, false), 9.0 / 22.0 * 100.0);
     m_state.state().options.MechanismMask = 0x30;   // regions low and middle selected, only low calculated
-    EXPECT_DOUBLE_EQ(AllMechanismsTransmission(m_sn100, false, &middleRegionOnly), 9.0 / 22.0 * 100.0);
+    EXPECT_DOUBLE_EQ(withMiddleRegion(false), 9.0 / 22.0 * 100.0);
     // The middle region: 3 mb at the low region's 2 pps per 2 mb.
-    EXPECT_DOUBLE_EQ(AllMechanismsTransmission(m_sn100, true, &middleRegionOnly), 9.0 / 25.0 * 100.0);
+    EXPECT_DOUBLE_EQ(withMiddleRegion(true), 9.0 / 25.0 * 100.0);
     m_state.state().options.MechanismMask = 0x10;   // every selected region calculated
-    EXPECT_DOUBLE_EQ(AllMechanismsTransmission(m_sn100, true, &middleRegionOnly), 9.0 / 22.0 * 100.0);
+    EXPECT_DOUBLE_EQ(withMiddleRegion(true), 9.0 / 22.0 * 100.0);
 }
 
 TEST_F(AllMechanisms, EstimateNeedsACalculatedRegion)
@@ -310,7 +317,7 @@ TEST_F(AllMechanisms, EstimateNeedsACalculatedRegion)
     CalculatedFragmentStore& s = CalculatedFragments();
     s.fragments.erase(s.fragments.begin() + 3);   // the low region's entry
     m_state.state().options.MechanismMask = 0x20;
-    EXPECT_DOUBLE_EQ(AllMechanismsTransmission(m_sn100, true, &middleRegionOnly), 9.0 / 20.0 * 100.0);
+    EXPECT_DOUBLE_EQ(withMiddleRegion(true), 9.0 / 20.0 * 100.0);
 }
 
 TEST_F(AllMechanisms, WithoutAFissionSourceTheEstimateAddsNothing)

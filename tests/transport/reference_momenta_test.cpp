@@ -101,7 +101,8 @@ double RigidityFromEnergy(double T_MeVu, double mass_u, int Q)
 TEST(ReferenceMomenta, StartUpLineUsesTheReferenceCalculation)
 {
     test::InstalledSession state;
-    EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), &ReferenceMomentumAfterStripper);
+    const BeamLine::ReferenceMomentumCalculation inForce = &ReferenceMomentumAfterStripper;
+    EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), inForce);
 }
 
 // A dipole tuned to fully stripped 48Ca of 140 MeV/u behind 1 g/cm2 of beryllium has the rigidity of the
@@ -187,7 +188,7 @@ TEST(ReferenceMomenta, PositionCodeFollowsTheMechanism)
         else
             Setting().SetNucleusFullyStripped(16, 20, 16);
         Setting().SetBeamFlag(row.beam);
-        EXPECT_EQ(MomentumPositionCode(), row.code);
+        EXPECT_EQ(MomentumPositionCode(CalculationContextOf(state.state())), row.code);
     }
 }
 

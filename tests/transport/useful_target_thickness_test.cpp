@@ -49,7 +49,7 @@ TEST(MaxUsefulTargetThickness, TargetOfTheUsefulThicknessLetsTheFragmentOutWithT
     const LineSetup& setup = line.state().lineSetup;
     const Cproj& beam = *setup.projectile;
     const double Emin = LowestUsefulExitEnergy(kFragment, *setup.line);
-    const double R = MaxUsefulTargetThickness(kFragment);
+    const double R = MaxUsefulTargetThickness(setup, kFragment);
     ASSERT_GT(R, Fixture::kTarget_mgcm2);   // a gram of Be is well inside the useful range at 140 MeV/u
     const Compound& target = setup.line->TargetBlock()->Material();
     const Celement projectile(beam.GetZ(), beam.GetN(), beam.GetZ(), 0);
@@ -64,5 +64,5 @@ TEST(MaxUsefulTargetThickness, NothingUsefulWhenTheWedgeStopsEverything)
 {
     Fixture line;
     line.wedge->Material().SetThickness(50000.0, 3);   // 50 g/cm2 of aluminium
-    EXPECT_EQ(MaxUsefulTargetThickness(kFragment), 0.0);
+    EXPECT_EQ(MaxUsefulTargetThickness(line.state().lineSetup, kFragment), 0.0);
 }

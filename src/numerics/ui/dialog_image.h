@@ -4,7 +4,7 @@
 //
 //     const int labels[] = {9950, 9951}, frames[] = {9974};
 //     DrawDialogImage(*this, dc, labels, {}, frames, {});     // in a printout's paint
-#include "views/drawing.h"
+#include "platform/drawing.h"
 
 #include <span>
 

@@ -1,10 +1,10 @@
 #include "plot/ui/TGraph.h"
 
-#include "base/file_support.h"
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/QtCanvas.h"

@@ -1,6 +1,5 @@
 #include "plot/ui/TGraph2.h"
 
-#include "base/file_support.h"
 #include "base/made_on_first_use.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
@@ -10,6 +9,7 @@
 #include "beamline/line_positions.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"

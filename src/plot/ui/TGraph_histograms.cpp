@@ -6,6 +6,7 @@
 #include "base/file_support.h"
 #include "views/ui/TMyGauge.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"

@@ -1,7 +1,6 @@
 // Run control of the simulation windows: start, pause and continue.
 #include "plot/ui/TGraph.h"
 
-#include "base/file_support.h"
 #include "base/made_on_first_use.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK.h"
@@ -11,6 +10,7 @@
 #include "nucdata/Cproj.h"
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "plot/IdentificationModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/identification_window.h"

@@ -1,12 +1,12 @@
 #include "reactions/evaporation/ManagementAbrationAblation.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
 #include "base/text_lines.h"
 #include "nucdata/Compound.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"

@@ -1,9 +1,9 @@
 // The evaporation of the primary fission fragments after scission.
 #include "reactions/fission/FissionCS.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/AbraAbla.h"
 #include "reactions/evaporation/ManagementAbrationAblation.h"

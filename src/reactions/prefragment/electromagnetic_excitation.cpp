@@ -1,6 +1,5 @@
 #include "reactions/prefragment/electromagnetic_excitation.h"
 
-#include "base/file_support.h"
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -11,6 +10,7 @@
 #include "numerics/distribution.h"
 #include "numerics/math_functions.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"

@@ -1,12 +1,12 @@
 #include "reactions/secondary/secondary_reactions.h"
 
-#include "base/file_support.h"
 #include "base/scoped_count.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fusion/reaction_cross_sections.h"

@@ -62,7 +62,7 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
     if (!steps.chooseNucleus || steps.chooseNucleus("Choose Fragment <Charge State Plot>") == 0)
         return nullptr;
 
-    Ccalc scratch(current);
+    Ccalc scratch(CalculationContextOf(session), current);
     scratch.AssignFromCreglage(current);
     const double transmission = TransportFragment(scratch, nullptr, nullptr, 0, 1, 1);
 

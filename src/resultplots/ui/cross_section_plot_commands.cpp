@@ -1,7 +1,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "resultplots/ui/coulomb_fission_pair.h"
 
-#include "base/file_support.h"
+#include "options/current_option_calls.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -329,7 +329,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     if (setup.settingFragment)
         setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
 
-    EPAX& model = GlobalCrossSectionModel();
+    EPAX& model = GlobalCrossSectionModel(state);
     s_plot_range& range = o.plotRange;
     CrossSectionPlotMemory& memory = o.crossSectionPlot;
     int methods = 1;

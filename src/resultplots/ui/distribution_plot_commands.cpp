@@ -1,9 +1,9 @@
 #include "resultplots/ui/distribution_plot_commands.h"
 
-#include "base/file_support.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "options/Options.h"
+#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -102,7 +102,8 @@ TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, Dis
     if (!state.transport)
         Transport();   // the transport in force, made on first use
     const DistributionPlotModel model =
-        ComputeDistributionsAfterBlock(CurrentBlockRateContext(target->block), *state.transport,
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(CalculationContextOf(session), target->block),
+                                       *state.transport,
                                        session.options, session.lineSetup, *target->block, target->kind,
                                        count, monitor);
     if (model.stopped) {

@@ -45,10 +45,10 @@ std::optional<std::string> saveDialog(QWidget* parent, const std::string& propos
 TGraph* RunIsomerGammaPlot(QWidget* parent, Session& session)
 {
     CalculationState& state = session.calculation;
-    CalculatedFragmentStore& store = CalculatedFragments();
+    CalculatedFragmentStore& store = CalculatedFragments(state);
     const std::unique_ptr<Celement> filter = std::move(state.isomerFilter);   // used once
     const std::vector<IsomerGammaRay> rays = CountedIsomerRays(store, filter.get());
-    s_gamma_detector& detector = GlobalGammaDetector();
+    s_gamma_detector& detector = GlobalGammaDetector(state);
 
     BeamLine& line = CurrentBeamLine(session.lineSetup);
     BLOCK* last = line.LastBlockOfLine();
@@ -107,7 +107,8 @@ TListWin* RunIsomerGammaFile(QWidget* parent, Session& session, const std::strin
     std::string path = *chosen;
     MakeFullPath(path, folder);
 
-    const std::vector<IsomerGammaRay> rays = CountedIsomerRays(CalculatedFragments(), nullptr);
+    const std::vector<IsomerGammaRay> rays =
+        CountedIsomerRays(CalculatedFragments(session.calculation), nullptr);
     std::string error;
     if (!WriteFileAtomically(path, IsomerGammaFileText(rays), &error)) {
         MessageBox("Error!", "The isomeric gamma rays could not be written to\n" + path + "\n" + error, MB_ICONSTOP);

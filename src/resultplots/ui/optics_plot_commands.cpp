@@ -93,7 +93,7 @@ TGraph* RunEnvelopePlot(QWidget* parent, Session& session, const OpticsPlotSteps
     const int mechanism = session.options.option.Mechanism_Reaction;
     {
         EnvelopeRecordingScope recording(session.calculation);
-        Ccalc work(current);
+        Ccalc work(CalculationContextOf(session), current);
         work.AssignFromCreglage(current);
         work.SetMechanism(mechanism);
         TransportFragment(work, nullptr, nullptr, 0, 0, 0);

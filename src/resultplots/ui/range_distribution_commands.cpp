@@ -42,7 +42,7 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
     graph->repaint();
     if (!state.transport)
         Transport();   // the transport in force, made on first use
-    const BlockRateContext rates = CurrentBlockRateContext(block);
+    const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(session), block);
     LineSetup& setup = session.lineSetup;
     if (!setup.secondFragment)
         setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);

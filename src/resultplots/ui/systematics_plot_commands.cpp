@@ -142,8 +142,8 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
     std::unique_ptr<CrossSectionChainModelsInForce> own;
     CrossSectionChainModels* models = services.chainModels;
     if (!models) {
-        own = std::make_unique<CrossSectionChainModelsInForce>(GlobalCrossSectionModel(), state, mechanism, -1, 7,
-                                                               false);
+        EPAX& model = GlobalCrossSectionModel(state);
+        own = std::make_unique<CrossSectionChainModelsInForce>(model, state, mechanism, -1, 7, false);
         models = own.get();
     }
     auto* graph = new TGraph(parent, kGraphVariable, 1, 0, o, state);
@@ -257,7 +257,7 @@ TGraph* PlotTransmissionCharacteristics(QWidget* parent, Session& session, const
     graph->SetTitle(title.c_str());
     graph->StartProgress();
     const TransmissionPlot plot = TransmissionCharacteristicsChains(
-        request, CalculatedFragments(),
+        request, CalculatedFragments(session.calculation),
         [mechanism](const Celement& nucleus, int mode) { return StoredFragmentInForce(nucleus, mode, mechanism); },
         [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();

@@ -120,9 +120,9 @@ void TCN2chargeDlg::CmOk()
     if (!m_calculated || !entry().CheckEnabled())
         return;
     Fragment().Assign(m_optimum);
-    ApplyChargeStateCombination(m_session.lineSetup, Fragment());
+    ApplyChargeStateCombination(m_session.options, m_session.lineSetup, Fragment());
     if (TurnChargeStatesOn(m_session)) {
-        ClearCalculatedFragments();
+        ClearCalculatedFragments(m_session.calculation);
         MessageBox("Option is changed!", "Charge state option has been turned on!", MB_ICONINFORMATION);
     }
     SendToMainWindow(kCmSynchroniseState);

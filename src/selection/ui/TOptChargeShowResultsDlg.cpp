@@ -173,7 +173,7 @@ bool TOptChargeShowResultsDlg::acceptOptimum()
             return false;
         TurnChargeStatesOn(m_session);
     }
-    ApplyChargeStateCombination(m_session.lineSetup, m_optimum);
+    ApplyChargeStateCombination(m_session.options, m_session.lineSetup, m_optimum);
     // What a running optimisation puts back is now this combination.
     BeamLine& line = CurrentBeamLine(m_session.lineSetup);
     for (BLOCK* b = NextRigidityBlock(line.StripperAsBlock(), false); b && !IsAfterFaradayCup(b);

@@ -7,12 +7,13 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "options/Options.h"
+#include "platform/drawing.h"
 #include "platform/ui/QtCanvas.h"
+#include "session/ChartFonts.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
-#include "views/drawing.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -240,7 +241,7 @@ void TIsoTable::mousePressEvent(QMouseEvent* event)
     m_session.options.abrasionRange.callerMode = 1;
     m_session.options.abrasionRange.lastZ = n.Z;
     showInformation = true;
-    if (FindCalculatedNucleus(Celement(n.Z, n.N, n.Z, 0)) < 0)
+    if (FindCalculatedNucleus(CalculatedFragments(m_session.calculation), Celement(n.Z, n.N, n.Z, 0)) < 0)
         SendToMainWindow(kCmCalculateCurrent);
     if (showInformation && n.Z >= 1 && n.Z <= ChartGeometry::kRows && n.N >= 0 && n.N <= ChartGeometry::kColumns &&
         m_openInformation)
@@ -270,7 +271,7 @@ void TIsoTable::paintEvent(QPaintEvent* event)
     const int lastColumn = std::min(ChartGeometry::kColumns, s.column + area.right() / w + 1);
 
     Session& session = m_session;
-    CalculatedFragmentStore& store = CalculatedFragments();
+    CalculatedFragmentStore& store = CalculatedFragments(session.calculation);
     const ChartStoreIndex index(store);
     if (!m_isomersRead) {
         m_isomerNuclei = IsomerTableNuclei();

@@ -1,13 +1,13 @@
 #include "views/ui/TListWin.h"
 
 #include "options/Options.h"
+#include "platform/drawing.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
-#include "views/drawing.h"
 #include "views/ui/TListPrintout.h"
 #include "views/ui/TMyButton.h"
 

@@ -1,7 +1,7 @@
 #include "views/ui/TMyRecentFiles.h"
 
-#include "app/MainMenu.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/qt_text.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "views/ui/TScheme.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "platform/ui/Artwork.h"

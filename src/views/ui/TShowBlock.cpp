@@ -1,6 +1,6 @@
 #include "views/ui/TShowBlock.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound_CS.h"
 #include "beamline/BeamLine.h"
@@ -236,7 +236,7 @@ void TShowBlock::OpenBlockDialog()
     if (askForRebuildWhenStale())
         return;
     if (setup.calcBlock)
-        setup.calcBlock->LineChanged();
+        setup.calcBlock->LineChanged(CurrentBeamLine(setup));
     SendToMainWindow(kCmFitScheme);
 }
 

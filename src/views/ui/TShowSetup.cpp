@@ -1,6 +1,6 @@
 #include "views/ui/TShowSetup.h"
 
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"

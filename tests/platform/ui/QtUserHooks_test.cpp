@@ -2,6 +2,7 @@
 #include "platform/ui/CommandTarget.h"
 
 #include "base/file_support.h"
+#include "options/current_option_calls.h"
 #include "session/Session.h"
 #include "support/test_support.h"
 #include "ui_test_support.h"

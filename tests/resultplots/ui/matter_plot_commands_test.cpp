@@ -2,12 +2,12 @@
 // item, the set-up dialog accepted, and the plot window of the setting fragment in the default line's
 // beryllium target, grabbed and checked by where its ink lies. Cancel makes no window; the range plot
 // keeps the user's models.
-#include "app/DialogRegistry.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
 #include "beamline/BLOCK_Cible.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution2.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
 #include "plot/TMyPlot.h"

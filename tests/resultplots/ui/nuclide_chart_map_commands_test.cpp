@@ -2,7 +2,7 @@
 // the menu commands, the questions answered as their dialogs would, the fixture rate and ISOLIST files of
 // a facility, and the windows grabbed and checked by the colours of computed cells.
 #include "app/TMainWindow.h"
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "app/app_fixture.h"
 #include "nucdata/Celement.h"
 #include "nucdata/half_lives.h"

@@ -5,7 +5,7 @@
 // useful thickness of 1000 mg/cm2.
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
-#include "app/DialogRegistry.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Dialog.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Optic.h"

@@ -2,7 +2,8 @@
 // arrow, chart, OK and Cancel buttons clicked, the message boxes answered by script.
 #include "selection/ui/TCNSDlg.h"
 
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
+#include "platform/ui/DialogRegistry.h"
 #include "entry_cases.h"
 #include "nucleus_dialog_fixture.h"
 #include "platform/ui/controls.h"

@@ -3,12 +3,13 @@
 // question before leaving an unsaved one, Find through the main window and the calculations dialog.
 #include "selection/ui/TDBDlg.h"
 
+#include "app/dialog_registrations.h"
 #include "isotope_table_fixture.h"
-#include "app/DialogRegistry.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/isotope_database.h"
 #include "nucdata/s_mass.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "selection/IsotopeTableRecord.h"

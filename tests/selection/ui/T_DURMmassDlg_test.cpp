@@ -2,7 +2,8 @@
 // table viewed, converted, and the boxes that tell how the conversion went.
 #include "selection/ui/T_DURMmassDlg.h"
 
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
+#include "platform/ui/DialogRegistry.h"
 #include "options/s_paths.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

@@ -7,7 +7,8 @@
 #include "selection/ui/TShowRateDlg.h"
 
 #include "../../platform/ui/ui_test_support.h"
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
+#include "platform/ui/DialogRegistry.h"
 #include "base/missing_value.h"
 #include "nucdata/Cproj.h"
 #include "nucleus_dialog_fixture.h"

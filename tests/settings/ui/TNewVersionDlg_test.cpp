@@ -2,8 +2,9 @@
 // shows, what a refused or silent server shows, and that the program goes on meanwhile.
 #include "settings/ui/TNewVersionDlg.h"
 
-#include "app/DialogRegistry.h"
+#include "app/dialog_registrations.h"
 #include "options/Options.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/WebQuery.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

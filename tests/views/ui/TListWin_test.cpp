@@ -3,6 +3,7 @@
 #include "views/ui/TListWin.h"
 
 #include "base/file_support.h"
+#include "platform/drawing.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
@@ -11,7 +12,6 @@
 #include "platform/user_hooks.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
-#include "views/drawing.h"
 #include "views/ui/TMyButton.h"
 
 #include <QDir>

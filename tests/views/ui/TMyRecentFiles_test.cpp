@@ -1,9 +1,9 @@
 // The recent-files items of the real File menu, rebuilt above the exit item.
 #include "views/ui/TMyRecentFiles.h"
 
-#include "app/MainMenu.h"
 #include "platform/ProfileFile.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/ui_test_support.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,6 @@
 // under the mouse, clicks that open the block dialogs through the registry, and the fit after a resize.
 #include "views/ui/TScheme.h"
 
-#include "app/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
@@ -11,6 +10,7 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

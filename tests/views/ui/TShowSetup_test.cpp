@@ -2,7 +2,6 @@
 // the mouse, and grabbed.
 #include "views/ui/TShowSetup.h"
 
-#include "app/DialogRegistry.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
@@ -12,6 +11,7 @@
 #include "beamline/block_kinds.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"

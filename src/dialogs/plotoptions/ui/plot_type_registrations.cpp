@@ -1,6 +1,5 @@
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 
-#include "app/DialogRegistry.h"
 #include "dialogs/plotoptions/ui/TFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionTKEPlotDlg.h"
@@ -13,6 +12,7 @@
 #include "dialogs/plotoptions/ui/TPlotCSnewDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCStransDlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"
 #include "session/Session.h"
 #include "views/calculation_commands.h"

@@ -1,0 +1,82 @@
+#pragma once
+// The program's dialogs by resource id: how each is made and whether it runs modally, modelessly, or
+// modelessly at most once. The main window opens every dialog of its commands through one registry, so a
+// dialog of a part of the program that this build does not have yet says so instead of doing nothing.
+//
+// A dialog registers itself in RegisterProgramDialogs (app/dialog_registrations.cpp), one line each:
+//
+//     registry.Register(1011, "TCommentsDlg", DialogRegistry::Mode::Modal,
+//                       [](const DialogRequest& r) { return new TCommentsDlg(r.parent, r.session); });
+#include "platform/ui/SingleInstance.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace zefo {
+
+class BLOCK;
+class Compound;
+class Dialog;
+class Session;
+struct NucleusChoice;
+
+// What a factory gets: the window to parent the dialog to, the program state, the caller's argument (a
+// start mode, a manual/automatic flag, a block dialog's mode; 0 when the command has none), for a dialog
+// that edits a nucleus (the choose-nucleus dialogs) the nucleus with the caption and mode to open it with
+// and room for its answer (views/nucleus_choice.h), and for the dialogs of a block, the block (null for
+// the others).
+struct DialogRequest {
+    QWidget* parent;
+    Session& session;
+    int argument = 0;
+    NucleusChoice* choice = nullptr;
+    BLOCK* block = nullptr;
+    Compound* material = nullptr;    // the material a material dialog edits (not owned); null: its block's
+    BLOCK** chosenBlock = nullptr;   // where a block chooser puts the block chosen on OK (not owned)
+};
+
+class DialogRegistry {
+public:
+    enum class Mode {
+        Modal,      // Execute: the caller waits for the answer
+        Modeless,   // Create: each request opens one more
+        Single,     // Create once; while it is open a request brings it forward
+    };
+    // Makes the dialog, not yet shown; null when it cannot be made (it has said why).
+    using Factory = std::function<Dialog*(const DialogRequest&)>;
+
+    void Register(int resource, std::string name, Mode mode, Factory make);
+    bool IsRegistered(int resource) const;
+
+    // Opens the dialog of the resource. Modal: its Execute's answer (IDOK, IDCANCEL, ...). Modeless and
+    // single: IDOK once it shows. Not registered: IDCANCEL, after the message "This command is not
+    // available in this build (resource %d)" under the caption given (silently with announce false).
+    int Open(int resource, const DialogRequest& request, const std::string& caption, bool announce = true);
+
+    // The open modeless dialog of the resource (the last one opened), or null.
+    Dialog* OpenDialog(int resource) const;
+    bool IsOpen(int resource) const { return OpenDialog(resource) != nullptr; }
+    // Closes every open modeless dialog of the resource.
+    void Close(int resource);
+
+private:
+    struct Entry {
+        std::string name;
+        Mode mode = Mode::Modal;
+        Factory make;
+    };
+    std::map<int, Entry> m_entries;
+    std::map<int, std::vector<QPointer<Dialog>>> m_open;   // modeless dialogs, oldest first
+    std::map<int, SingleInstance<Dialog>> m_single;
+};
+
+// The box for a command or dialog that this build does not have: the caption names what is missing.
+void ShowNotAvailable(const std::string& caption, int resource);
+
+} // namespace zefo

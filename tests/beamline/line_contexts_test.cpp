@@ -1,0 +1,194 @@
+// A line calculates with the options of its own set-up and with the contexts its callers give, never with
+// those installed for the program: a second session beside the installed one gets its own answers, and
+// the installed one is left as it was.
+#include "beamline/BLOCK_D.h"
+#include "beamline/BeamLine.h"
+#include "beamline/CalcBlock.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/line_charge_states.h"
+#include "beamline/times_of_flight.h"
+#include "line_fixture.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/kinematics.h"
+#include "session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+// A session that nobody installs, beside the one the test installs: its line (target and stripper) is
+// bound to its own options.
+struct SecondSession {
+    Session s;
+    BeamLine& line = CurrentBeamLine(s.lineSetup);
+};
+
+const Celement kOxygen16(8, 8, 8, 0);
+
+} // namespace
+
+TEST(LineContexts, CreateBlockLinksIntoTheLineGiven)
+{
+    ScopedSession installed;
+    SecondSession own;
+    const std::vector<std::string> installedNames = test::Names(CurrentBeamLine());
+
+    BLOCK* drift = CreateBlock(own.line, blockkind::kDrift, nullptr, nullptr);
+    BLOCK* dipole = CreateBlock(own.line, blockkind::kDipole, "D-own", own.line.StripperAsBlock());
+    ASSERT_NE(drift, nullptr);
+    ASSERT_NE(dipole, nullptr);
+    EXPECT_EQ(&drift->Line(), &own.line);
+    EXPECT_EQ(&dipole->Line(), &own.line);
+    EXPECT_EQ(test::Names(own.line), (std::vector<std::string>{"Target", "Stripper", "D-own", "Drift 1"}));
+    test::ExpectLinksConsistent(own.line);
+    EXPECT_EQ(CreateBlock(own.line, blockkind::kCount, "none", nullptr), nullptr);
+    EXPECT_EQ(test::Names(CurrentBeamLine()), installedNames);
+}
+
+// B-rho times the ion's own charge while the charge-state calculation is on, times Z otherwise: the switch
+// is the one of the dipole's line.
+TEST(LineContexts, DipoleTakesTheChargeStateModeOfItsOwnLine)
+{
+    ScopedSession installed;
+    SecondSession own;
+    auto* dipole = static_cast<BLOCK_D*>(CreateBlock(own.line, blockkind::kDipole, "D", nullptr));
+    dipole->SetRigidity(2.0);   // Tm
+    const Celement tin(50, 70, 45, 0);
+    struct Row {
+        int ownMode, installedMode, q;
+    };
+    const Row rows[] = {{1, 0, 45}, {0, 1, 50}, {1, 1, 45}, {0, 0, 50}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ownMode);
+        SCOPED_TRACE(row.installedMode);
+        own.s.options.option.Display_ChargeState = row.ownMode;
+        installed.state().options.option.Display_ChargeState = row.installedMode;
+        EXPECT_DOUBLE_EQ(dipole->CentralMomentum(tin, 100.0, false), MomentumFromBrho(2.0, row.q));
+        EXPECT_DOUBLE_EQ(dipole->BetaOfIon(tin), BetaFromBrho(2.0, tin.IonMass(row.q), row.q));
+    }
+}
+
+// Column 1 (the rate of this reaction) applies only while the charge-state calculation is on.
+TEST(LineContexts, ResultColumnsFollowTheOptionsOfTheLaidOutLine)
+{
+    ScopedSession installed;
+    SecondSession own;
+    own.s.options.option.Display_ChargeState = 1;
+    installed.state().options.option.Display_ChargeState = 0;
+    CalcBlock columns(own.line);
+    EXPECT_EQ(columns.GetState(1), CalcBlock::kApplies);
+
+    own.s.options.option.Display_ChargeState = 0;
+    installed.state().options.option.Display_ChargeState = 1;
+    EXPECT_EQ(columns.LineChanged(own.line), 1);
+    EXPECT_EQ(columns.GetState(1), CalcBlock::kNotApplied);
+}
+
+// A column finds its block in its own set-up's line (not in the line installed), and forgets it once the
+// set-up has replaced that line: the block is gone with it.
+TEST(LineContexts, ColumnsNameTheirBlocksUntilTheSetUpReplacesItsLine)
+{
+    ScopedSession installed;
+    SecondSession own;
+    BLOCK* dipole = CreateBlock(own.line, blockkind::kDipole, "D-own", nullptr);
+    CalcBlock columns(own.line);
+    const CalcBlock::Column& group = columns.GetColumn(dipole->GetFirstColumn());
+    EXPECT_STREQ(group.BlockName(), "D-own");
+    EXPECT_EQ(columns.GetColumn(0).BlockName(), nullptr);   // a global column
+
+    own.s.lineSetup.line = std::make_unique<BeamLine>(&own.s.lineSetup);
+    EXPECT_EQ(group.BlockName(), nullptr);
+}
+
+// Ten metres at half the speed of light take 66.71 ns; against an RF of 20 MHz (50 ns) that is 16.71 ns in
+// bunch 0. Whether the time is folded is the choice of the line's options.
+TEST(LineContexts, FlightTimesFoldIntoTheRfOfTheirOwnLine)
+{
+    ScopedSession installed;
+    SecondSession own;
+    own.s.lineSetup.projectile = std::make_unique<Cproj>(8, 8, 8, 100.0, 1.0, 1);
+    own.s.lineSetup.projectile->SetRFFrequency(20.0);   // MHz
+    BLOCK* ten = CreateBlock(own.line, blockkind::kDrift, nullptr, nullptr);
+    ten->SetLength(10.0, true);
+    const double E = EnergyPerNucleonFromBeta(0.5);
+    constexpr double kRaw_ns = 66.71281903963042;
+    constexpr double kFolded_ns = kRaw_ns - 50.0;
+
+    struct Row {
+        int ownReference, installedReference;
+        double expected_ns;
+    };
+    const Row rows[] = {{0, 1, kRaw_ns}, {1, 0, kFolded_ns}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ownReference);
+        own.s.options.option.tofReference = row.ownReference;
+        installed.state().options.option.tofReference = row.installedReference;
+        installed.state().options.option.tofOffset_ns = 5.0;
+        double total = 0.0;
+        EXPECT_NEAR(TimeOfFlightBetween(own.line, kOxygen16, 0, total, E, ten, nullptr, true),
+                    row.expected_ns, 1e-9);
+        EXPECT_NEAR(total, kRaw_ns, 1e-9);
+        // The form without a line takes the line of its first block.
+        EXPECT_NEAR(TimeOfFlightBetween(kOxygen16, 0, total, E, ten, nullptr, true), row.expected_ns, 1e-9);
+        std::array<double, 3> parts{};
+        const double withChange =
+            TimeOfFlightWithChange(own.line, kOxygen16, kOxygen16, 0, parts, E, E, ten, nullptr, nullptr, true);
+        EXPECT_NEAR(withChange, row.expected_ns, 1e-9);
+        EXPECT_NEAR(parts[2], kRaw_ns, 1e-9);
+    }
+}
+
+// The charge-offset table sized and filled is the one of the options given; the installed one is untouched.
+TEST(LineContexts, ChargeStateTableIsTheOneOfTheOptionsGiven)
+{
+    ScopedSession installed;
+    SecondSession own;
+    CreateBlock(own.line, blockkind::kDipole, "D1", nullptr);
+    CreateBlock(own.line, blockkind::kDrift, nullptr, nullptr);
+    CreateBlock(own.line, blockkind::kDipole, "D2", nullptr);
+    installed.state().options.option.blockChargeOffsets = {7};
+    own.s.options.option.blockChargeOffsets.clear();
+    own.s.options.option.Display_ChargeState = 0;   // every optical block fully stripped
+
+    ResizeChargeStateArrays(own.s.options, own.line);
+    EXPECT_EQ(own.s.options.option.blockChargeOffsets, (std::vector<int>{0, 0}));   // two rigidity blocks
+    EXPECT_EQ(installed.state().options.option.blockChargeOffsets, std::vector<int>{7});
+}
+
+// Without a set-up there is no setting fragment to put the ion in: the momentum of an ion leaving the
+// target is unknown (0), and the calculation is not asked.
+TEST(LineContexts, ALineWithoutSetUpHasNoReferenceIon)
+{
+    ScopedSession installed;
+    static int calls = 0;
+    calls = 0;
+    BeamLine own;
+    own.CreatePermanentBlocks();
+    own.SetReferenceMomentumCalculation([] {
+        ++calls;
+        return 1000.0;
+    });
+    BLOCK* foil = CreateBlock(own, blockkind::kMaterial, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(foil->CentralMomentum(kOxygen16, -1.0, false), 0.0);
+    EXPECT_EQ(calls, 0);
+}
+
+// A line has no fallback on the options installed: asked for options it has not got, it stops.
+TEST(LineContextsDeathTest, ALineWithoutOptionsStops)
+{
+    ScopedSession installed;
+    BeamLine own;
+    EXPECT_DEATH((void)own.CalculationOptions(), "no options bound");
+    LineSetup setup;   // a set-up nobody bound options to
+    BeamLine inSetup(&setup);
+    EXPECT_DEATH((void)inSetup.CalculationOptions(), "no options bound");
+}
