@@ -180,7 +180,7 @@ void TMainWindow::SetupWindow()
         m_files.readSettingsFile(s);
     else
         RaiseSetupStage(s, 5);   // the settings stay at their defaults
-    LoadMassTables();
+    LoadMassTables(s.nuclear, paths);
     s.nuclear.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
 
     // The start-up tables read the default option file first.
@@ -262,7 +262,7 @@ void TMainWindow::SetupWindow()
     }
     // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
     if (mode != 1)
-        SelectOnlyCurrentMechanism();
+        SelectOnlyCurrentMechanism(s.options);
     if (mode == 4) {
         paths.moterTraceFile = paths.commandLineFile;
         OpenRegisteredDialog(kRayTracingDialog, 2);

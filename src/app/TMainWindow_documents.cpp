@@ -321,7 +321,7 @@ void TMainWindow::OpenDocumentFile()
     paths.optionName = StripPathAndExtension(s.options.currentOptionFileName, 0);
     if (m_setupPanel)
         SendCommand(m_setupPanel, TShowSetup::kCmRefresh);
-    EnsureCurrentMechanismSelected();
+    EnsureCurrentMechanismSelected(s.options);
     RefreshChart();
     SetTitle();
     if (paths.commentText.size() < 2)

@@ -160,21 +160,24 @@ void CSfile::FreeTexts()
     m_comment.clear();
 }
 
-fs::path CSfile::resolve(const std::string& name) const
+std::string CSfile::FullPath(bool full) const { return FullPath(CurrentOptions().paths, full); }
+
+fs::path CSfile::resolve(const s_paths& paths, const std::string& name)
 {
-    return ResolveStoredPath(PathUnderCrossSections(name, true));
+    return ResolveStoredPath(PathUnderCrossSections(paths, name, true));
 }
 
-void CSfile::ApprovePath(const std::string& path)
+void CSfile::ApprovePath(const std::string& path) { ApprovePath(CurrentOptions().paths, path); }
+
+void CSfile::ApprovePath(const s_paths& paths, const std::string& path)
 {
-    const fs::path canonical = canonicalOf(resolve(path));
+    const fs::path canonical = canonicalOf(resolve(paths, path));
     if (std::find(m_approved.begin(), m_approved.end(), canonical) == m_approved.end())
         m_approved.push_back(canonical);
 }
 
-bool CSfile::mayUse(const fs::path& file, bool writing)
+bool CSfile::mayUse(const s_paths& paths, const fs::path& file, bool writing)
 {
-    const s_paths& paths = CurrentOptions().paths;
     const fs::path canonical = canonicalOf(file);
     if (isInsideFolder(canonical, ResolveStoredPath(paths.folderCrossSections)))
         return true;
@@ -191,12 +194,14 @@ bool CSfile::mayUse(const fs::path& file, bool writing)
     return true;
 }
 
-int CSfile::Read(int mode, std::string* error)
+int CSfile::Read(int mode, std::string* error) { return Read(CurrentOptions(), mode, error); }
+
+int CSfile::Read(const Options& options, int mode, std::string* error)
 {
     if (m_fileName.empty())
         return -1;
-    const fs::path file = resolve(m_fileName);
-    if (!mayUse(file, false)) {
+    const fs::path file = resolve(options.paths, m_fileName);
+    if (!mayUse(options.paths, file, false)) {
         if (error)
             *error = "Reading \"" + file.string() + "\" was declined.";
         return kDeclined;
@@ -210,7 +215,7 @@ int CSfile::Read(int mode, std::string* error)
     }
 
     // The whole file is checked before the items change, so a bad file leaves them as they were.
-    const int defaultKind = CurrentOptions().option.Mechanism_Reaction;
+    const int defaultKind = options.option.Mechanism_Reaction;
     std::string comment;
     std::vector<ReadItem> items;
     TextLineReader lines(in.get(), kMaxLineLength);
@@ -265,6 +270,11 @@ int CSfile::Read(int mode, std::string* error)
 
 int CSfile::Write(const char* name, const char* comment, std::string* error)
 {
+    return Write(CurrentOptions().paths, name, comment, error);
+}
+
+int CSfile::Write(const s_paths& paths, const char* name, const char* comment, std::string* error)
+{
     std::string target;
     std::string ownComment;
     if (name) {
@@ -277,8 +287,8 @@ int CSfile::Write(const char* name, const char* comment, std::string* error)
     }
     if (target.empty())
         return -1;
-    const fs::path file = resolve(target);
-    if (!mayUse(file, true)) {
+    const fs::path file = resolve(paths, target);
+    if (!mayUse(paths, file, true)) {
         if (error)
             *error = "Writing \"" + file.string() + "\" was declined.";
         return kDeclined;

@@ -23,6 +23,9 @@
 
 namespace zefo {
 
+struct Options;
+struct s_paths;
+
 class CSfile {
 public:
     static constexpr int kMaxItems = 9999;   // items the program adds; Read keeps every item of a file
@@ -47,21 +50,29 @@ public:
     const std::string& GetFileName() const { return m_fileName; }   // relative to "CrossSections" or absolute
     const std::string& GetComment() const { return m_comment; }     // lines joined with CR LF
     // full: the name made full under <user folder>CrossSections; else with that folder removed from its
-    // front. Empty without a name.
-    std::string FullPath(bool full) const { return PathUnderCrossSections(m_fileName, full); }
+    // front. Empty without a name. The folders are those of the given paths, or of the options in force.
+    std::string FullPath(const s_paths& paths, bool full) const
+    {
+        return PathUnderCrossSections(paths, m_fileName, full);
+    }
+    std::string FullPath(bool full) const;
 
     // Reads the file (mode 1 or 2; lines end in LF, CR LF or CR) into the items, which it adds to or
     // updates. 1 when read; -1 without a name, -2 when the file cannot be opened (also a folder),
     // kDeclined, kMalformed (a line too long, a number too large for a double; reason in error); on a
-    // negative result nothing changed.
+    // negative result nothing changed. The folders and the kind of items without one ([Mechanism]
+    // "Reaction") come from options (the form without them: the options in force).
+    int Read(const Options& options, int mode, std::string* error = nullptr);
     int Read(int mode, std::string* error = nullptr);
     // Writes the items: with a name (relative names go under <user folder>CrossSections) the given comment,
     // without one the file's own name and comment. 1 when written; -1 without any name, -2 when the file
     // could not be written (the old file is then intact; reason in error), kDeclined.
+    int Write(const s_paths& paths, const char* name, const char* comment, std::string* error = nullptr);
     int Write(const char* name, const char* comment, std::string* error = nullptr);
 
     // A path the user chose in a file dialog or the program chose itself: Read and Write use it without
     // asking. Relative paths go under <user folder>CrossSections.
+    void ApprovePath(const s_paths& paths, const std::string& path);
     void ApprovePath(const std::string& path);
 
     // Appends an item (returns the new count) or updates the item of the same nucleus and kind (returns its
@@ -119,9 +130,9 @@ private:
                      double extra2);
     void rebuildIndex() const;
     // The file as a path of this system, relative names under <user folder>CrossSections.
-    std::filesystem::path resolve(const std::string& name) const;
+    static std::filesystem::path resolve(const s_paths& paths, const std::string& name);
     // True when the file may be used: inside the allowed folders, approved, or agreed by the user now.
-    bool mayUse(const std::filesystem::path& file, bool writing);
+    bool mayUse(const s_paths& paths, const std::filesystem::path& file, bool writing);
 
     std::vector<Ccross> m_items;
     std::string m_fileName;

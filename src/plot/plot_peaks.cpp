@@ -124,8 +124,8 @@ int TMyPlot::AttachNuclidePeaks(int n, const double* xMeans, const double* xSigm
     context.plotThreshold = options.plotDetectors.threshold;
     context.chargeStateDisplay = options.option.Display_ChargeState;
     context.reactionMode = reaction;
-    context.selectedMechanisms = CountSelectedMechanisms();
-    context.abrasionFissionSelected = IsAbrasionFissionSelected();
+    context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
+    context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
     return AttachNuclidePeaks(n, xMeans, xSigmas, yMeans, ySigmas, store, context);
 }
 

@@ -488,7 +488,8 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
     const int plotCount = info.plotCount;
     model.plots.resize(static_cast<std::size_t>(plotCount));
     for (DistributionPanel& p : model.plots) {
-        p.curves.assign(static_cast<std::size_t>(n), distribution(-1.0, 1.0, -1, " ", " "));
+        p.curves.assign(static_cast<std::size_t>(n),
+                        distribution(-1.0, 1.0, options.CurrentDistributionPoints, " ", " "));
         p.weights.assign(static_cast<std::size_t>(n), 1.0);
     }
 

@@ -411,7 +411,7 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
     run.nonEquilibrium = (model == 3 || (model == 4 && mechanism != kMechanismIsol))
                          && o.Mechanism_EquilibriumMode == 1 && Z >= o.Mechanism_MinZ_Global;
     run.incomingCharge =
-        work.IsProjectile() ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
+        work.IsProjectile(context.setup.projectile.get()) ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
 
     {
         const std::string caption = StringPrintf("%s charge states transmission", work.Name().c_str());

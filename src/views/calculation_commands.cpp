@@ -58,7 +58,7 @@ private:
 // Puts a fragment's beam flag back on every way out.
 class BeamFlagRestore {
 public:
-    explicit BeamFlagRestore(Creglage& fragment) : m_fragment(fragment), m_beam(fragment.IsBeam()) {}
+    BeamFlagRestore(Creglage& fragment, const Celement* beam) : m_fragment(fragment), m_beam(fragment.IsBeam(beam)) {}
     ~BeamFlagRestore() { m_fragment.SetBeamFlag(m_beam); }
     BeamFlagRestore(const BeamFlagRestore&) = delete;
     BeamFlagRestore& operator=(const BeamFlagRestore&) = delete;
@@ -249,7 +249,7 @@ void CalculationCommands::calculatePrimaryBeam()
     Creglage& fragment = SelectedFragment(m_session.lineSetup);
     ScopedRestore<int> mechanism(o.Mechanism_Reaction, 0);
     ScopedRestore<int> crossSection(o.Mechanism_CrossSection, kPrimaryBeamCrossSection);
-    BeamFlagRestore beam(fragment);
+    BeamFlagRestore beam(fragment, m_session.lineSetup.projectile.get());
     fragment.SetBeamFlag(true);
     m_steps.CalculateChargeStatesTransmission(1, 0);
 }
