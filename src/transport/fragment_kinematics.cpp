@@ -14,11 +14,6 @@
 
 namespace zefo {
 
-ReactionPartners ReactionPartnersOf(const NuclearData& nuclear)
-{
-    return nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
-}
-
 FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
                                 const ReactionPartners& partners)
 {

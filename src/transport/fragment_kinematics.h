@@ -4,6 +4,7 @@
 // models, the convolution model's working distribution with the record of its last call, and the fusion
 // quantities over the target depth. The start-up makes the prefragment models and the distribution; a state
 // without them (a test, a batch run before that stage) makes them on first use, as the start-up would.
+#include "nucdata/ReactionPartners.h"   // ReactionPartnersOf
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/kinematics/fragment_models.h"
 #include "reactions/kinematics/fragment_velocity.h"
@@ -18,10 +19,6 @@ struct CalculationContext;
 struct CalculationState;
 struct NuclearData;
 struct Options;
-
-// The reaction partners the nuclear data's source gives (the line set-up's beam and target); empty
-// without a source.
-ReactionPartners ReactionPartnersOf(const NuclearData& nuclear);
 
 // The models with these settings and partners and the objects of state (made there when missing). Code
 // that calls the models per fragment builds this once and calls the explicit forms.

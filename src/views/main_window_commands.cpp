@@ -366,6 +366,8 @@ constexpr MissingPart kMissingParts[] = {
     {7882, "Saving the reduced cross sections"},
     {7884, "The plots of the reduced cross sections"},
     {7885, "The plots of the secondary-reaction coefficients"},
+    {3901, "The two-body reaction dialog of the differential cross sections (LAB <-> CM)"},
+    {17488, "The file dialog of the differential cross sections"},
 };
 
 // The menu text without the mnemonic mark, the shortcut, a trailing ellipsis and runs of blanks.

@@ -79,7 +79,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {22901, "Utilities > Reactions utilities > Differential Cross Sections ; LAB <-> CM converter", {Send}},
+        {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
         {19905, "Experiment Settings > Optics > OPTIMIZATION (optical element parameters fitting)", {Send, Menu}},
         {28881, "Experiment Settings > Optics > Optics settings : FAST EDITING", {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.

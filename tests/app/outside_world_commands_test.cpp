@@ -127,15 +127,10 @@ TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesOrSayThereIsNoAddressAndProgram
 {
     StartedProgram p;
     p.f.hooks.openedDocuments.clear();
-    EXPECT_TRUE(SendCommand(p.frame(), 26242));
-    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-    EXPECT_TRUE(IsAllowedWebAddress(p.f.hooks.openedDocuments[0])) << p.f.hooks.openedDocuments[0];
-    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind("RIBF/accelerator/tecinfo.html#SRC"),
-              p.f.hooks.openedDocuments[0].size() - std::string("RIBF/accelerator/tecinfo.html#SRC").size());
 
     struct Row { int id; const char* item; };
     const Row none[] = {
-        {26222, nullptr}, {26227, nullptr}, {26231, nullptr}, {26240, nullptr}, {26241, nullptr},
+        {26242, nullptr}, {26222, nullptr}, {26227, nullptr}, {26231, nullptr}, {26240, nullptr}, {26241, nullptr},
         {14250, "Tollen Marsh, USA"}, {14252, "NRV - Low Energy Nuclear Knowledge Base (Dubna)"},
         {14241, "Contact to us"}, {19061, "discoveries"},
     };

@@ -140,7 +140,6 @@ TEST(EvaporationReaction, ReadsTheContextItIsGiven)
     EXPECT_EQ(snapshot.projectileA, 48);
     EXPECT_EQ(snapshot.targetA, 208);
     EXPECT_EQ(snapshot.lowestZ, 77);
-    AAcompare installedSnapshot;
-    AAcompare::Take(installedSnapshot);
+    const AAcompare installedSnapshot = EvaporationSnapshotOf(CurrentCalculationContext());
     EXPECT_NE(installedSnapshot.targetA, 208);
 }

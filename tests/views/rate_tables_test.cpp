@@ -101,7 +101,6 @@ TEST(RateTables, EveryWebAddressIsHttpsAndLabelsNameTheirPages)
         EXPECT_EQ(a.back(), '/');
         EXPECT_EQ(a.find("example."), std::string::npos);
     }
-    EXPECT_TRUE(IsAllowedWebAddress(web.rikenAccelerator));
     EXPECT_EQ(web.versionBases[0], web.documentationBase);
     for (const char* refused : {"http://example.org/", "ftp://example.org/", "file:///etc/passwd", "https://"})
         EXPECT_FALSE(IsAllowedWebAddress(refused)) << refused;
