@@ -57,7 +57,8 @@ void BM_FactorAtTargetThickness_Explicit(benchmark::State& state)
 {
     CurveStore f(static_cast<int>(state.range(0)));
     Base_SR& store = SecondaryReactionCurves();
-    const SecondaryReactionInputs inputs = CurrentSecondaryReactionInputs();
+    const SecondaryReactionInputs inputs =
+        SecondaryReactionInputsOf(f.state.state().options, f.state.state().nuclear);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.FactorAtTargetThickness(f.stored, true, inputs));
 }
@@ -98,7 +99,7 @@ BENCHMARK(BM_FissionCompareMatches_Session)->Unit(benchmark::kNanosecond);
 void BM_FissionCompareMatches_Explicit(benchmark::State& state)
 {
     CoulombFissionKey f;
-    const FissionKeyInputs inputs = CurrentFissionKeyInputs();
+    const FissionKeyInputs inputs = FissionKeyInputsOf(f.state.state().options, f.state.state().nuclear);
     FissionCompare key(inputs);
     key.Take(&f.nucleus, true, inputs);
     for (auto _ : state)
@@ -110,7 +111,7 @@ BENCHMARK(BM_FissionCompareMatches_Explicit)->Unit(benchmark::kNanosecond);
 void BM_FissionCompareMatches_OtherNucleus(benchmark::State& state)
 {
     CoulombFissionKey f;
-    const FissionKeyInputs inputs = CurrentFissionKeyInputs();
+    const FissionKeyInputs inputs = FissionKeyInputsOf(f.state.state().options, f.state.state().nuclear);
     FissionCompare key(inputs);
     key.Take(&f.nucleus, true, inputs);
     const AF_FissileNucleus other(92, 144, 1500.0, 12.0, 0.0);

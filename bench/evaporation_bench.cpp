@@ -2,7 +2,7 @@
 // every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus;
 // the cascade of a whole abrasion-ablation run.
 #include "bench_session.h"
-#include "../tests/reactions/evaporation/evaporation_run_double.h"
+#include "../tests/reactions/prefragment/evaporation_run_double.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"

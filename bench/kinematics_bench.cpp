@@ -27,7 +27,7 @@ const std::array<zefo::Celement, 8>& fragments()
 // 48Ca at 140 MeV/u on the line's beryllium target, the session's model objects.
 struct CalciumModels {
     zefo::bench::InstalledSession session;
-    zefo::FragmentModels models = zefo::CurrentFragmentModels();
+    zefo::FragmentModels models = zefo::FragmentModelsOf(zefo::CalculationContextOf(session.state()));
     const zefo::Cproj& beam = *models.partners.beam;
 };
 

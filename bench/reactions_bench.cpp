@@ -9,21 +9,22 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "reactions/epax/EPAX.h"
-#include "reactions/epax/cross_section_branches.h"
-#include "reactions/fission/FissionCS.h"
-#include "reactions/fission/FissionCompare.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
 #include "options/s_option.h"
+#include "reactions/epax/EPAX.h"
+#include "reactions/fission/FissionCS.h"
+#include "reactions/fission/FissionCompare.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "reactions/kinematics/RuthDistr.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/secondary/secondary_reactions.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "transport/evaporation_reaction.h"
+#include "transport/secondary_reaction_run_context.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +124,8 @@ static void BM_ManagementAbrationAblation_Mode0(benchmark::State& state)
     zefo::bench::InstalledSession session;
     zefo::CurrentBeamLine().TargetBlock()->Material().SetIngredientName(0, "9Be", true);
     session.state().options.values.Evaporation_NPevaporation = static_cast<int>(state.range(0));
-    const zefo::EvaporationDriverContext context = zefo::CurrentEvaporationDriverContext(nullptr, false);
+    const zefo::EvaporationDriverContext context =
+        zefo::EvaporationDriverContextOf(zefo::CalculationContextOf(session.state()), nullptr, false);
     zefo::EvaporationRunRequest request;
     request.nucleus = zefo::Celement(20, 28, 20, 0);
     request.mode = 0;

@@ -39,6 +39,7 @@
 #include "transport/energy_after_target.h"
 #include "nucdata/Cproj.h"
 #include "transport/target_steps.h"
+#include "transport/kinematics_matrix_fill.h"
 #include "reactions/fission/FissionCompare.h"
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Drift.h"
@@ -147,10 +148,11 @@ static void BM_ProduceFragmentsInBlock(benchmark::State& state)
     const bool tin = state.range(1) == 1;
     Arrival a(static_cast<int>(state.range(0)), tin ? 50 : 16, tin ? 82 : 20, tin ? 200.0 : 120.0);
     zefo::ResetSecondaryTargetFilter(a.session.state().options.secondaryTarget, *a.q);
+    const zefo::CalculationContext context = zefo::CalculationContextOf(a.session.state());
     int made = 0;
     for (auto _ : state) {
         a.produced.Flush();
-        made = zefo::ProduceFragmentsInBlock(a.produced, *a.q, *a.block);
+        made = zefo::ProduceFragmentsInBlock(context, a.produced, *a.q, *a.block);
         benchmark::DoNotOptimize(made);
     }
     state.counters["nuclei"] = made;
@@ -162,7 +164,7 @@ static void BM_SummarizeProduction(benchmark::State& state)
 {
     const int method = static_cast<int>(state.range(0));
     Arrival a(method, 16, 20, 120.0);
-    zefo::ProduceFragmentsInBlock(a.produced, *a.q, *a.block);
+    zefo::ProduceFragmentsInBlock(zefo::CalculationContextOf(a.session.state()), a.produced, *a.q, *a.block);
     for (auto _ : state)
         for (int i = 0; i < a.produced.GetCount(); ++i)
             benchmark::DoNotOptimize(a.produced[i].Summarize(method == 2));
@@ -249,7 +251,8 @@ static void BM_MatrixKinemFillAndSpectrum(benchmark::State& state)
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::MatrixKinem matrix;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(matrix.Fill(setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0));
+        benchmark::DoNotOptimize(
+            zefo::FillMatrixKinem(matrix, setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0));
         benchmark::DoNotOptimize(matrix.ApplyToDistribution(2, true, true, true));
     }
     state.counters["thetaMax_mrad"] = matrix.GetThetaMax();
@@ -268,7 +271,8 @@ static void BM_MatrixKinemSpectrum(benchmark::State& state)
     setting.options = &options;
     const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
     zefo::MatrixKinem matrix;
-    matrix.Fill(setting, zefo::Celement(40, 60, 0, 0), &compound, nullptr, 10.0, 20.0, false, 0);
+    const zefo::Celement fragment(40, 60, 0, 0);
+    zefo::FillMatrixKinem(matrix, setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(matrix.ApplyToDistribution(2, false, false, false));
 }
@@ -341,12 +345,14 @@ static void BM_SlitAndOpticsStep(benchmark::State& state)
     slit.SetUsed(state.range(1) != 0);
     slit.SetEdges(-std::sqrt(5.0), std::sqrt(5.0), 0, 1);
     b.drift->Plane(1).Slit().SetUsed(false);
+    zefo::Session& g = b.session.state();
+    zefo::BlockStepContext steps = zefo::BlockStepContextOf(g.calculation, g.options);
     for (auto _ : state) {
         state.PauseTiming();
         b.Restore();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(zefo::TransportSlitsAndObjects(*b.drift, b.fragment));
-        zefo::TransportOptics(*b.drift, b.fragment);
+        benchmark::DoNotOptimize(zefo::TransportSlitsAndObjects(*b.drift, b.fragment, steps));
+        zefo::TransportOptics(*b.drift, b.fragment, steps);
     }
 }
 BENCHMARK(BM_SlitAndOpticsStep)->ArgsProduct({{32, 64}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -379,12 +385,14 @@ static void BM_TransportNewAxesWedge(benchmark::State& state)
         set.Spectrum(zefo::distrFour::kX).SetBin(j, 2.0 * (P.GetGridX(j) - p0) / (0.01 * p0));
     set.EnergyFromMomentum(true);
     target.CopyDistributions();
+    zefo::Session& g = b.session.state();
+    zefo::BlockStepContext steps = zefo::BlockStepContextOf(g.calculation, g.options);
     for (auto _ : state) {
         state.PauseTiming();
         b.Restore();
         wedge->ResetTransmission();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(zefo::TransportNewAxes(*wedge, b.fragment));
+        benchmark::DoNotOptimize(zefo::TransportNewAxes(*wedge, b.fragment, steps));
     }
 }
 BENCHMARK(BM_TransportNewAxesWedge)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
@@ -399,8 +407,9 @@ static void BM_EnergyRectangleAfterTarget(benchmark::State& state)
     fragment.SetValuesToOne();
     zefo::distribution D(0.0, 1.0, 64);
     double mean = 0.0;
+    const zefo::CalculationContext context = zefo::CalculationContextOf(session.state());
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::EnergyRectangleAfterTarget(fragment, mean, D));
+        benchmark::DoNotOptimize(zefo::EnergyRectangleAfterTarget(context, fragment, mean, D));
     state.counters["mean_MeVu"] = mean;
     state.counters["unreacted"] = zefo::CurrentBeamLine().TargetBlock()->GetUnreactedFactor();
 }
@@ -421,9 +430,10 @@ static void BM_TransportReactionInTargetFission(benchmark::State& state)
     zefo::FissionKeyOfMechanism(g.calculation, 3)->Take(cache.get(), true);
     zefo::Ccalc fragment(50, 82);
     fragment.SetValuesToOne();
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
     double W = 0.0;
     for (auto _ : state) {
-        W = zefo::TransportReactionInTarget(fragment);
+        W = zefo::TransportReactionInTarget(context, fragment);
         benchmark::DoNotOptimize(W);
     }
     state.counters["W"] = W;
@@ -445,7 +455,8 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
     fragment.SetValuesToOne();
     // Its cross sections come from the store, as for a fragment the transport has met before.
     zefo::StoreCalculatedFragment(fragment);
-    if (state.range(1) != 0 && zefo::TransportReactionInTarget(fragment) <= 0.0) {
+    const zefo::CalculationContext context = zefo::CalculationContextOf(g);
+    if (state.range(1) != 0 && zefo::TransportReactionInTarget(context, fragment) <= 0.0) {
         state.SkipWithError("no kinematics for the product");
         return;
     }
@@ -455,11 +466,11 @@ static void BM_EnergyAfterTargetAndStripper(benchmark::State& state)
         if (state.range(1) != 0) {
             // The energy step moves the matrix's energies: each pass starts from a fresh fill.
             state.PauseTiming();
-            zefo::TransportReactionInTarget(fragment);
+            zefo::TransportReactionInTarget(context, fragment);
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(fragment, 1));
-        benchmark::DoNotOptimize(zefo::TransportEnergyAfterStripper(fragment));
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterTarget(context, fragment, 1));
+        benchmark::DoNotOptimize(zefo::TransportEnergyAfterStripper(context, fragment));
     }
     if (state.range(1) == 0)
         allocations.Report(state);
@@ -534,9 +545,10 @@ void buildSeparator(zefo::Session& g, int points, int stages, const zefo::Celeme
 }
 
 // The timed loop of the transport benches: the fragment (Z, N) with unit values carried through the
-// current line; its transmission is returned, the allocations of the loop reported.
-double timedTransport(benchmark::State& state, int Z, int N)
+// session's line; its transmission is returned, the allocations of the loop reported.
+double timedTransport(benchmark::State& state, zefo::Session& session, int Z, int N)
 {
+    const zefo::CalculationContext context = zefo::CalculationContextOf(session);
     zefo::Ccalc fragment(Z, N);
     fragment.SizeValueArray();
     fragment.SizeChargeStates();
@@ -544,7 +556,7 @@ double timedTransport(benchmark::State& state, int Z, int N)
     double T = 0.0;
     const AllocationCount allocations;
     for (auto _ : state) {
-        T = zefo::TransportFragment(fragment, nullptr, nullptr, 0, 1, 0);
+        T = zefo::TransportFragment(context, fragment, nullptr, nullptr, 0, 1, 0);
         benchmark::DoNotOptimize(T);
     }
     allocations.Report(state);
@@ -557,7 +569,7 @@ static void BM_TransportFragmentThroughSeparator(benchmark::State& state)
 {
     zefo::bench::InstalledSession session;
     buildSeparator(session.state(), static_cast<int>(state.range(0)), 3, zefo::Celement(20, 28, 20, 0), 140.0, 14, 28);
-    const double T = timedTransport(state, 14, 28);
+    const double T = timedTransport(state, session.state(), 14, 28);
     state.counters["blocks"] = zefo::CurrentBeamLine().CountBlocks();
     state.counters["T"] = T;
 }
@@ -578,7 +590,7 @@ static void BM_TransportFissionProductThroughSeparator(benchmark::State& state)
     zefo::RecalculateBeamLine(zefo::CurrentBeamLine());
     // Carried whatever the cross section the bench's hand-made fission cache gives it.
     g.calculation.transportFlags.rateThresholdOverride = true;
-    const double T = timedTransport(state, 50, 82);
+    const double T = timedTransport(state, g, 50, 82);
     state.counters["T"] = T;
 }
 BENCHMARK(BM_TransportFissionProductThroughSeparator)->Unit(benchmark::kMillisecond);

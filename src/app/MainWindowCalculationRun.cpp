@@ -91,7 +91,7 @@ bool MainWindowCalculationRun::ComputeSecondaryReactions(const Celement& upper, 
     lower = limit;
     // The computation of the curves comes with the secondary-reaction model; without it the range cannot
     // be calculated, which ends the command as a refusal does.
-    ShowNotAvailable("SecondaryReactionProduction", kSecondaryReactionRangeDialog);
+    ShowNotAvailable(kSecondaryReactionRangeDialog);
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -152,6 +153,11 @@ bool TApp::InitInstance()
         return false;
     }
     m_frame->showMaximized();
+    // Dialogs the set-up opened before the frame showed (the automatic version check) would stay behind it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != m_frame.get() && window->isVisible() && qobject_cast<QDialog*>(window))
+            window->raise();
+    m_mainWindow->OfferRecoveryCopy();
     return true;
 }
 
@@ -170,8 +176,22 @@ TMainWindow* TApp::MakeMainWindow() { return new TMainWindow(m_session, settings
 
 std::string TApp::RecentFileMenuText(int itemId) const { return m_recentFiles.GetMenuText(itemId); }
 
+void TApp::EndOnTerminationRequest()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    if (m_mainWindow) {
+        m_mainWindow->StopLongCommand();
+        m_mainWindow->WriteRecoveryCopy();
+    }
+    QCoreApplication::exit(0);
+}
+
 bool TApp::CanClose()
 {
+    if (m_terminating)
+        return true;
     // A long command waits in the main window's own loop: the window cannot go before it has ended.
     if (m_mainWindow && !m_mainWindow->CanCloseDuringLongCommand())
         return false;

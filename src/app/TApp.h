@@ -57,6 +57,10 @@ public:
     // Whether the program may close: not when the main window's save question is cancelled. When it may,
     // "later.wav" is played (sounds on only) before the answer.
     bool CanClose();
+    // A termination request (SIGTERM): unsaved work goes to a recovery copy (offered at the next start), a
+    // running calculation stops, and every event loop ends, an open question's too, so that the program
+    // exits at once; nothing is asked.
+    void EndOnTerminationRequest();
     // Help commands: the contents and help on help.
     void CmHelpContents();
     void CmHelpOnHelp();
@@ -110,6 +114,7 @@ private:
     bool m_helpUsed = false;
     bool m_contextHelpMode = false;
     int m_exitCode = 0;
+    bool m_terminating = false;   // a termination request is being served: closing asks nothing
     std::unique_ptr<QCursor> m_helpCursor;   // the question-mark cursor while context help is armed
     TMyRecentFiles m_recentFiles{TMyRecentFiles::kMaxEntries};
 };

@@ -10,10 +10,12 @@
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "views/dynamic_plot_menu.h"
+#include "views/outside_world.h"
 #include "views/status_texts.h"
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,6 +39,7 @@ constexpr int kPlotMenuIndex = 6;          // the menu bar's seventh menu: 1D pl
 constexpr int kCalculationMenuIndex = 4;   // the fifth: calculations
 constexpr int kMonteCarloItem = 7;
 constexpr int kCmMonteCarloMenu = 11855;
+constexpr int kCmUpdatePackageFiles = 14243;   // Help: copy the installation's user files
 constexpr int kCheckBoxSize = 14;
 constexpr int kCheckBoxRoom = kCheckBoxSize + 6;   // kept free left of the charge text for the check box
 const QColor kLightYellow(255, 255, 224);
@@ -70,6 +73,9 @@ TFrame::TFrame(TMainWindow* client, Session& session)
     }
     menuBar()->setObjectName(QStringLiteral("id200"));
     m_mainMenu = std::make_unique<MainMenu>(menuBar(), this);
+    // The package update names the user folder of this platform, not a folder of another system.
+    if (QAction* update = m_mainMenu->action(kCmUpdatePackageFiles))
+        update->setText(ToQString(PackageUpdateMenuText(session.options.paths.userFolder, QDir::homePath().toStdString())));
     if (m_client) {
         m_client->fonts = m_fonts;
         setCentralWidget(m_client);
@@ -243,6 +249,9 @@ void TFrame::CreateStatusBar()
     };
     m_countGadget = gadget("countGadget", 10);
     m_sumGadget = gadget("sumGadget", 11);
+    m_countGadget->setToolTip(QStringLiteral("Ncalc: the number of calculated settings in the store"));
+    m_sumGadget->setToolTip(QStringLiteral("Sum: the summed production rate of the calculated settings, in pps "
+                                           "(particles per second)"));
     m_chargeGadget = gadget("chargeGadget", 15);
     m_chargeGadget->setContentsMargins(kCheckBoxRoom, 0, 2, 0);
     m_degraderGadget = gadget("degraderGadget", 22);

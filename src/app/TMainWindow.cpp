@@ -29,6 +29,7 @@
 #include "session/startup_folders.h"
 #include "session/startup_tables.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "views/ui/TIsoTable.h"
 #include "app/isotope_information_window.h"
 #include "views/ui/TNavigation.h"
@@ -179,7 +180,7 @@ void TMainWindow::SetupWindow()
         m_files.readSettingsFile(s);
     else
         RaiseSetupStage(s, 5);   // the settings stay at their defaults
-    LoadMassTables();
+    LoadMassTables(s.nuclear, paths);
     s.nuclear.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
 
     // The start-up tables read the default option file first.
@@ -190,7 +191,7 @@ void TMainWindow::SetupWindow()
     CreateFireballObjects(s);
     CreateBaseSR(s, true);
     CreateSwitchObjects(s);
-    s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(s.calculation));
+    s.calculation.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(CalculationContextOf(s)));
     MakeFissionKeys(s.calculation);
     ReadIsomerList();
     SeedRandomFromClock();
@@ -255,10 +256,13 @@ void TMainWindow::SetupWindow()
         loadingDefaultConfiguration = false;
         configurationFile = paths.commandLineFile;
         OpenConfigurationFile();
+        // A configuration the program was started with is where the user begins, as the default one is:
+        // not a change of a document (its views' refresh marks one), so a plain close asks nothing.
+        s.calculation.DocumentModifiedFlag = false;
     }
     // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
     if (mode != 1)
-        SelectOnlyCurrentMechanism();
+        SelectOnlyCurrentMechanism(s.options);
     if (mode == 4) {
         paths.moterTraceFile = paths.commandLineFile;
         OpenRegisteredDialog(kRayTracingDialog, 2);

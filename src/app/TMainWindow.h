@@ -122,6 +122,15 @@ public:
     virtual int AskSaveChanges();
     // Opens a document chosen from the recent-files list; it keeps its place in the list.
     virtual void OpenRecentDocument(const std::string& fileName);
+    // On a termination request (SIGTERM: logout, shutdown, kill): the modified document is written to a new
+    // recovery copy in the user folder's "recovery" folder, never over a file of the user's, with the
+    // document's name beside it. False when nothing was modified or the copy could not be written.
+    bool WriteRecoveryCopy();
+    // At start: the newest recovery copy left by a program that was ended is offered. Yes opens it as the
+    // modified document under its old name; No deletes it; Cancel keeps it for the next start.
+    void OfferRecoveryCopy();
+    // A running long calculation stops at its next poll, without a question.
+    void StopLongCommand();
     // Command 24332: the save question, then a document chosen in the open dialog.
     void CmOpen();
     // Commands 24333, 24334: saves the document (an unnamed one under a name asked for first).
@@ -238,6 +247,10 @@ public:
     // Command 22910: angular straggling and Rutherford scattering of the projectile in the target
     // (resultplots/ui/rutherford_plot_command.h).
     void CmStragglingRutherford();
+    // Command 22901: the two-body reaction of the projectile on the target nucleus with the setting fragment
+    // as product, set up in its dialog (3901); on OK the differential cross-section file dialog (17488)
+    // opens on it.
+    void CmDifferentialCrossSections();
     // Commands 18901 (mode 0) and 9488 (mode 1, from the fusion information dialog): the production cross
     // sections along chains of nuclides, or the fusion excitation functions
     // (resultplots/ui/cross_section_plot_commands.h). The window made, or null.

@@ -77,6 +77,7 @@ constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
 constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
 constexpr int kCmStragglingRutherford = 22910;
+constexpr int kCmDifferentialCrossSections = 22901;
 constexpr int kCmCrossSectionDistributions = 18901;
 constexpr int kCmPlotExcitationFunction = 9488;
 constexpr int kCmProjectile = 18842;
@@ -160,6 +161,7 @@ void TMainWindow::buildCommandTable()
                 RunIsomerGammaFile(this, m_session, documentUnnamed ? std::string() : documentName, *remembered);
             })
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
+        .on(kCmDifferentialCrossSections, this, &TMainWindow::CmDifferentialCrossSections)
         .on(kCmCrossSectionDistributions, [this] { PlotCrossSections(0); })
         .on(kCmPlotExcitationFunction, [this] { PlotCrossSections(1); })
         .on(18905, [this] { PlotCrossSectionSystematicsQ(0); })
@@ -286,7 +288,10 @@ void TMainWindow::CmAngularStragglingPlot()
 
 void TMainWindow::CmStragglingRutherford() { RunStragglingRutherford(this, m_session); }
 
-void TMainWindow::notAvailable(const MainWindowCommand& command) { ShowNotAvailable(HandlerCaption(command), command.id); }
+void TMainWindow::notAvailable(const MainWindowCommand& command)
+{
+    MessageBox(kNotBuiltCaption, CommandNotAvailableText(command.id), MB_ICONINFORMATION);
+}
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {

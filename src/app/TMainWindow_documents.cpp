@@ -165,6 +165,56 @@ int TMainWindow::AskSaveChanges()
     return IDNO;
 }
 
+bool TMainWindow::WriteRecoveryCopy()
+{
+    if (!m_session.calculation.DocumentModifiedFlag)
+        return false;
+    const std::string& userFolder = m_session.options.paths.userFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(RecoveryFolder(userFolder), ec);
+    const std::filesystem::path copy = NewRecoveryCopyPath(userFolder);
+    DocumentFileContext context = documentContext();
+    const Result<int> written = WriteDocumentFile(context, copy.string(), filekind::kDocument);
+    if (!written || *written.value < 0)
+        return false;
+    return WriteFileAtomically(RecoveryNameFile(copy), documentUnnamed ? std::string() : documentName);
+}
+
+void TMainWindow::OfferRecoveryCopy()
+{
+    const std::optional<std::filesystem::path> copy = NewestRecoveryCopy(m_session.options.paths.userFolder);
+    if (!copy)
+        return;
+    std::string original;
+    if (Result<DocumentText> name = DocumentText::Load(RecoveryNameFile(*copy)); name && name.value->LineCount() > 0)
+        original = std::string(name.value->Line(0));
+    const std::string text = "The program was ended while the document\n" +
+                             (original.empty() ? std::string("[Noname]") : original) +
+                             "\nhad unsaved changes. They were kept in\n" + copy->string() +
+                             "\n\nOpen them now?\n(Yes opens them as the changed document, No deletes the copy, "
+                             "Cancel keeps it for the next start.)";
+    const int answer = MessageBox("\"ZEFO++\" -  Unsaved work", text, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return;
+    if (answer == IDYES) {
+        documentName = copy->string();
+        documentUnnamed = false;
+        m_session.options.paths.recentDocumentFlag = true;   // the copy is no recent file of the user's
+        OpenDocumentFile();
+        if (m_loadedDocumentName != copy->string())
+            return;   // not read (the reader said why): the copy stays
+        documentName = original;
+        documentUnnamed = original.empty();
+        m_loadedDocumentName = documentName;
+        m_loadedDocumentUnnamed = documentUnnamed;
+        m_session.calculation.DocumentModifiedFlag = true;
+        SetTitle();
+    }
+    std::error_code ec;
+    std::filesystem::remove(RecoveryNameFile(*copy), ec);
+    std::filesystem::remove(*copy, ec);
+}
+
 void TMainWindow::OpenRecentDocument(const std::string& fileName)
 {
     documentName = fileName;
@@ -271,7 +321,7 @@ void TMainWindow::OpenDocumentFile()
     paths.optionName = StripPathAndExtension(s.options.currentOptionFileName, 0);
     if (m_setupPanel)
         SendCommand(m_setupPanel, TShowSetup::kCmRefresh);
-    EnsureCurrentMechanismSelected();
+    EnsureCurrentMechanismSelected(s.options);
     RefreshChart();
     SetTitle();
     if (paths.commentText.size() < 2)

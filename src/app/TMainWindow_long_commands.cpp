@@ -28,7 +28,7 @@
 #include "plot/PlotWindowModel.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
@@ -91,8 +91,8 @@ public:
         request.mode = 0;
         request.lowestZ = m_session.options.fitLowestZ;
         m_manager.reset();
-        m_manager = std::make_unique<ManagementAbrationAblation>(CurrentEvaporationDriverContext(&control, false),
-                                                                 request);
+        m_manager = std::make_unique<ManagementAbrationAblation>(
+            EvaporationDriverContextOf(CalculationContextOf(m_session), &control, false), request);
     }
     double CrossSection(int A, int Z) override { return m_manager ? m_manager->CrossSection(A, Z) : 0.0; }
     int LowestZ() override { return m_manager ? m_manager->lowestZ : m_session.options.fitLowestZ; }
@@ -103,6 +103,15 @@ private:
 };
 
 } // namespace
+
+void TMainWindow::StopLongCommand()
+{
+    if (!m_longCommandActive)
+        return;
+    if (calculationRunning())
+        m_session.calculation.StopFlag = true;
+    m_dialogs.Close(kBatchDialog);
+}
 
 bool TMainWindow::CanCloseDuringLongCommand()
 {

@@ -12,6 +12,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "session/startup_folders.h"
+#include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
 #include "nucdata/Creglage.h"
 #include "views/calculation_commands.h"
@@ -22,6 +23,9 @@
 #include "views/ui/TShowBitWin.h"
 #include "views/web_addresses.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -38,7 +42,7 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
             table.on(c.id, [this, id = c.id, index = c.value] { ShowSpectrometerPicture(id, index); });
         else if (FindOutsideProgram(c.id))
             table.on(c.id, [this, id = c.id] { StartOutsideProgram(id); });
-        else if (!WebLinkAddress(c.id, ProgramWebAddresses()).empty())
+        else if (IsWebLinkCommand(c.id))
             table.on(c.id, [this, id = c.id] { OpenWebLink(id); });
     }
     table.on(19061, this, &TMainWindow::CmDiscoveryAbstract)
@@ -142,8 +146,15 @@ void TMainWindow::PlotRateTable(int index, int beams)
 void TMainWindow::OpenWebLink(int command)
 {
     const std::string address = WebLinkAddress(command, ProgramWebAddresses());
-    if (!address.empty())
+    if (!address.empty()) {
         Hooks().openDocument(address);
+        return;
+    }
+    // No placeholder is opened where the project has no address: the item says so.
+    const MenuNode* item = FindMenuItem(MainMenuResource(), command);
+    std::string name = item ? item->text : std::to_string(command);
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    MessageBox(kNoWebAddressCaption, NoWebAddressText("\"" + name + "\""), MB_ICONINFORMATION);
 }
 
 void TMainWindow::CmDiscoveryAbstract()
@@ -151,6 +162,9 @@ void TMainWindow::CmDiscoveryAbstract()
     const std::string address = DiscoveryAbstractAddress(SelectedFragment(m_session.lineSetup), ProgramWebAddresses());
     if (!address.empty())
         Hooks().openDocument(address);
+    else
+        MessageBox(kNoWebAddressCaption, NoWebAddressText("the abstracts of the isotopes' discoveries"),
+                   MB_ICONINFORMATION);
 }
 
 void TMainWindow::StartOutsideProgram(int command)
@@ -186,7 +200,8 @@ void TMainWindow::UpdatePackageFiles()
     const s_paths& paths = m_session.options.paths;
     const bool newVersion = paths.packageUpdateDue;
     std::string caption = "Overwrite ZEFO++ package files?";
-    std::string text = "Do you want to replace already existent ZEFO++ package files\nin the \"My Documents\" directory?";
+    std::string text = "Do you want to replace already existent ZEFO++ package files\nin the folder " +
+                       UserFolderText(paths.userFolder, QDir::homePath().toStdString()) + "?";
     if (newVersion) {
         caption = "New version. " + caption;
         text = "New ZEFO++ version has been installed in this computer.\n" + text;

@@ -14,6 +14,8 @@
 #include "views/results_report.h"
 #include "views/ui/TListWin.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -130,7 +132,20 @@ void TMainWindow::CmDebugInformation()
 
 void TMainWindow::CreateReverseConfiguration(int mode)
 {
-    const LineReversal reversal = ReverseConfiguration(*m_session.lineSetup.line, m_session.options, mode);
+    BeamLine& line = *m_session.lineSetup.line;
+    // The reversed line is a new document: where it goes is asked before the line turns, so that Cancel
+    // leaves the user's line and document exactly as they were. (Asked afterwards, a Cancel would leave
+    // the line turned around, its Faraday cup, reaction and target gone, without a word.)
+    const bool reverses = ConfigurationReverses(line);
+    if (reverses) {
+        const std::string kept = documentName;
+        documentName = ReversedDocumentName(documentName, mode);
+        if (!AskDocumentFileName()) {
+            documentName = kept;
+            return;
+        }
+    }
+    const LineReversal reversal = ReverseConfiguration(line, m_session.options, mode);
     if (reversal.reversed) {
         // A shown scheme is closed and opened again to draw with its turned angle.
         EvCommand(kCmToggleScheme);
@@ -138,10 +153,12 @@ void TMainWindow::CreateReverseConfiguration(int mode)
     }
     m_session.calculation.DocumentModifiedFlag = true;
     RefreshViews();
-    if (!reversal.reversed)
+    if (!reverses)
         return;
-    documentName = ReversedDocumentName(documentName, mode);
-    CmSaveAs();
+    // What the refresh posted (the emptied results among it) belongs to the reversed document: done
+    // before it is saved, so that the saved document is not marked changed again.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    CmSave();
 }
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 // The main window's rigidity scan: the question, the program's side of the scan (the first rigidity block
 // after the stripper set point by point, the charge-state transmission and the background rectangle into
-// the store), the progress window and the plot. Everything the scan changes comes back on every way out.
+// the store), the progress window and the plot. Everything the scan changes comes back on every way out,
+// the fragments the user had calculated before it included.
 #include "app/TMainWindow.h"
 
 #include "app/MainWindowCalculationRun.h"
@@ -27,10 +28,14 @@
 #include "session/settings_summary.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/Cisomer.h"
+#include "transport/SecondaryTargetLists.h"
 #include "transport/reference_momenta.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TMyGauge.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -105,6 +110,39 @@ private:
     std::vector<BLOCK_Optic*> m_blocks;
 };
 
+// The user's calculated fragments, set aside while a scan fills the store with its own points and put
+// back when it ends, so that the chart, the information windows and the status bar show them again.
+// They still hold: the scan gives back every rigidity and the setting fragment it changed.
+class KeptCalculations {
+public:
+    explicit KeptCalculations(CalculationState& state)
+        : m_state(state),
+          m_lists(std::exchange(state.secondaryTargetLists, std::make_unique<SecondaryTargetLists>()))
+    {
+        CalculatedFragmentStore& store = CalculatedFragments(state);
+        m_fragments.swap(store.fragments);
+        m_isomers.swap(store.isomers);
+        m_rateSum = std::exchange(store.rateSum, 0.0);
+    }
+    ~KeptCalculations()
+    {
+        CalculatedFragmentStore& store = CalculatedFragments(m_state);
+        store.fragments = std::move(m_fragments);
+        store.isomers = std::move(m_isomers);
+        store.rateSum = m_rateSum;
+        m_state.secondaryTargetLists = std::move(m_lists);
+    }
+    KeptCalculations(const KeptCalculations&) = delete;
+    KeptCalculations& operator=(const KeptCalculations&) = delete;
+
+private:
+    CalculationState& m_state;
+    std::unique_ptr<SecondaryTargetLists> m_lists;
+    std::vector<std::unique_ptr<Ccalc>> m_fragments;
+    std::vector<std::unique_ptr<Cisomer>> m_isomers;
+    double m_rateSum = 0.0;
+};
+
 void showBrhoScan(TGraph& graph, const BrhoScanResult& r, const std::string& fragmentName, const ScanRectangle& box,
                   bool primaryBeam)
 {
@@ -150,7 +188,9 @@ void TMainWindow::CmBrhoScanning()
     const Cproj& projectile = *setup.projectile;
     if (selected.GetZ() == projectile.GetZ() && selected.GetN() == projectile.GetN()) {
         PlaySoundFile("monkey.wav", 1);
-        Hooks().messageBox("Error!", "You have chosen the beam for optimal target calculation!", MB_OK | MB_ICONSTOP);
+        // The beam passes the line unreacted: a scan of it says nothing about fragment rates.
+        Hooks().messageBox("Error!", "You have chosen the beam for the Brho scan!\nChoose a fragment of it.",
+                           MB_OK | MB_ICONSTOP);
         return;
     }
     if (!CheckMechanismAvailable(selected, selected))
@@ -180,6 +220,7 @@ void TMainWindow::CmBrhoScanning()
 
     BrhoScanResult result;
     {
+        KeptCalculations kept(m_session.calculation);   // back last, once the scan's points are cleared
         RunningCalculation running(calculationRun());
         SettingFragmentScope settingBack(setup, selected);
         ScopedRestore threshold(options.option.Display_threshold, 1e-20);
@@ -210,6 +251,7 @@ void TMainWindow::CmBrhoScanning()
     }
     PlaySoundFile("optimum.wav", 1);
     RefreshChart();
+    refreshStatusBar();
 }
 
 } // namespace zefo

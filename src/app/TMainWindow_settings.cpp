@@ -2,6 +2,7 @@
 // and the setting fragment, and the tunes of the spectrometer's rigidity blocks.
 #include "app/TMainWindow.h"
 
+#include "app/TFrame.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -22,6 +23,7 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+#include "views/tuned_line_text.h"
 #include "views/ui/TShowSetup.h"
 
 namespace zefo {
@@ -194,6 +196,9 @@ void TMainWindow::TuneOnBeamAxis()
         }
     }
     RefreshViews();
+    // The tune changes no window the user is looking at but the set-up panel's numbers: say what it set.
+    if (TFrame* f = frame(); f && line && m_session.lineSetup.settingFragment)
+        f->SetStatusText(TunedLineText(*line, *m_session.lineSetup.settingFragment).c_str());
     tuneSucceeded = true;
 }
 
@@ -219,7 +224,7 @@ void TMainWindow::TuneAtSlitMiddle()
         // its setting on the axis: there is no distribution in it to centre.
         distrFour stop(distrFour::kCoordinateCount, 0);
         stop.SetBlock(block);
-        TransportFragment(working, nullptr, &stop, k, 0, 1);
+        TransportFragment(CalculationContextOf(m_session), working, nullptr, &stop, k, 0, 1);
         if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
             TuneBlockToSlitCentre(CalculationContextOf(m_session), *block);
     }

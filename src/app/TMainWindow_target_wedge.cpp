@@ -43,6 +43,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/reference_momenta.h"
+#include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyGauge.h"

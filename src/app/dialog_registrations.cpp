@@ -10,6 +10,7 @@
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "transport/fragment_values.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
@@ -41,6 +42,7 @@
 #include "session/global_state.h"
 #include "settings/ui/TOptDlg.h"
 #include "settings/ui/TSchemeOptDlg.h"
+#include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
@@ -105,7 +107,7 @@ std::string ReducedCrossSectionText(Session& session)
     Options& options = session.options;
     const int mechanism = options.option.Mechanism_Reaction;
     ReducedCrossSectionSources sources;
-    EPAX& model = GlobalCrossSectionModel(session.calculation);
+    EPAX& model = CrossSectionModelOf(CalculationContextOf(session));
     sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
     if (mechanism >= 4 && mechanism <= 6)
         sources.abrasionFissionSum = [context = CalculationContextOf(session)](const Celement& n) {
@@ -351,7 +353,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           };
                           services.clearList = [&session] {
                               if (const auto& list = session.calculation.secondaryReactions.curves)
-                                  list->Reset(CurrentSecondaryReactionInputs());
+                                  list->Reset(SecondaryReactionInputsOf(session.options, session.nuclear));
                           };
                           // The list from one above the projectile (Z + 1, N + 2) down to 1H, which stays the
                           // current fragment; without a beam or a target block there is nothing to follow.

@@ -4,6 +4,10 @@
 #include "platform/stored_path.h"
 #include "settings/DocumentText.h"
 
+#include <ctime>
+
+#include <unistd.h>
+
 namespace zefo {
 
 namespace {
@@ -42,6 +46,47 @@ std::string ResultsFileName(std::string_view document)
 std::string RfOptimizationLogName(std::string_view document)
 {
     return StripPathAndExtension(document, 0) + "_RFopt.fit";
+}
+
+std::filesystem::path RecoveryFolder(const std::string& userFolder)
+{
+    return std::filesystem::path(userFolder) / "recovery";
+}
+
+std::filesystem::path NewRecoveryCopyPath(const std::string& userFolder)
+{
+    // Time and process make a name no earlier copy and no file of the user's has.
+    const std::filesystem::path folder = RecoveryFolder(userFolder);
+    const std::string stem = "unsaved-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
+                             std::to_string(static_cast<long long>(::getpid()));
+    std::filesystem::path copy = folder / (stem + ".zpp");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(copy, ec); ++n)
+        copy = folder / (stem + "-" + std::to_string(n) + ".zpp");
+    return copy;
+}
+
+std::filesystem::path RecoveryNameFile(const std::filesystem::path& copy)
+{
+    std::filesystem::path name = copy;
+    return name.replace_extension(".name");
+}
+
+std::optional<std::filesystem::path> NewestRecoveryCopy(const std::string& userFolder)
+{
+    std::optional<std::filesystem::path> newest;
+    std::filesystem::file_time_type newestTime{};
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder(userFolder), ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".zpp")
+            continue;
+        const auto time = entry.last_write_time(ec);
+        if (!newest || time > newestTime) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    return newest;
 }
 
 } // namespace zefo

@@ -4,6 +4,8 @@
 // document.
 #include "session/s_version.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,13 @@ std::string ResultsFileName(std::string_view document);
 
 // The RF-optimisation log of a document: its name without folder and extension, then "_RFopt.fit".
 std::string RfOptimizationLogName(std::string_view document);
+
+// Recovery copies of unsaved work: "<user folder>recovery/unsaved-<time>-<process>.zpp", each with the name
+// of the document it belongs to in a ".name" file beside it (empty for an unnamed document).
+std::filesystem::path RecoveryFolder(const std::string& userFolder);
+std::filesystem::path NewRecoveryCopyPath(const std::string& userFolder);
+std::filesystem::path RecoveryNameFile(const std::filesystem::path& copy);
+// The newest copy in the folder, if any.
+std::optional<std::filesystem::path> NewestRecoveryCopy(const std::string& userFolder);
 
 } // namespace zefo

@@ -118,8 +118,26 @@ void BLOCK_Wien::SetMatrixMode(int mode)
         SetLengthCoefficient(1.0);
 }
 
+bool BLOCK_Wien::FieldsOff() const
+{
+    return std::fabs(m_B) < kSmallestMagneticField_G && std::fabs(m_E) <= kSmallestElectricField_kVm;
+}
+
 bool BLOCK_Wien::RecalculateMatrix(bool build)
 {
+    if (build && FieldsOff()) {
+        // The limit k -> 0 of the filter's matrix below: a drift of the filter length in both planes.
+        OPTICAL_MATRIX& M = OwnMatrix();
+        MATRIX::ConvertUnits(M, kUnitsCentimetre, kFirstOrderKind);
+        const double Lf = GetLength(false) * GetLengthCoefficient();
+        for (const int u : {kCoordX, kCoordY}) {
+            M(u, u) = M(u + 1, u + 1) = 1.0;
+            M(u, u + 1) = kCentimetresPerMetreMrad * Lf;
+            M(u + 1, u) = 0.0;
+            M(u, kCoordD) = M(u + 1, kCoordD) = 0.0;
+        }
+        return true;
+    }
     Creglage* fragment = Line().SettingFragment();
     if (std::fabs(m_B) < kSmallestMagneticField_G || !build || !fragment)
         return false;

@@ -37,8 +37,11 @@ public:
     // Element mode (1) makes the whole block length the filter.
     void SetMatrixMode(int mode) override;
     // Rebuilds the matrix only when asked (the line sweeps leave it alone); false when there is no
-    // field or velocity.
+    // velocity. With both fields off the filter is a drift of its filter length, and that is what is built.
     bool RecalculateMatrix(bool build) override;
+    // Both fields off (|B| below 1e-5 G, E at most the 0.01 kV/m floor): no force acts on the ions, the
+    // filter is a drift of its length that selects no velocity.
+    bool FieldsOff() const;
 
     // A new velocity: the field that "KeepB" does not keep is derived (both, keeping the dispersion).
     void SetVelocity(double beta);

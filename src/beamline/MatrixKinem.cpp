@@ -490,6 +490,30 @@ void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numer
         WriteEnergyFile(options.paths.folderSpectra, numerics.kinematicsEnergyCounter);
 }
 
+MatrixKinem::FillRecord MatrixKinem::GetFillRecord() const
+{
+    return {m_summaries, m_primary, m_partner, m_final, m_excitation, m_E1, m_E2, m_compound, m_thetaMax,
+            m_referenceEnergy, m_projectile, m_target, m_beamEnergy, m_decay};
+}
+
+void MatrixKinem::SetFillRecord(const FillRecord& r)
+{
+    m_summaries = r.summaries;
+    m_primary = r.primary;
+    m_partner = r.partner;
+    m_final = r.final;
+    m_excitation = r.excitation;
+    m_E1 = r.E1;
+    m_E2 = r.E2;
+    m_compound = r.compound;
+    m_thetaMax = r.thetaMax;
+    m_referenceEnergy = r.referenceEnergy;
+    m_projectile = r.projectile;
+    m_target = r.target;
+    m_beamEnergy = r.beamEnergy;
+    m_decay = r.decay;
+}
+
 void MatrixKinem::ClearSummaryMinima(int count)
 {
     for (int mode = 0; mode < std::min(count, kModes); ++mode)

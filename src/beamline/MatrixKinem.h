@@ -62,21 +62,28 @@ public:
     // Bin count 0; layers and distributions released.
     void Free();
 
-    // Fills the matrix for the final fragment F made either in the decay of the compound C (a fissioning
-    // nucleus, not owned, kept for later look-ups) or, without C, in the reaction of the projectile on the
-    // target nucleus; dsigma (not owned, may be null) gives a centre-of-mass differential cross section and
-    // the two excitation energies of its products. E: reaction energy MeV/u (<= 0: the projectile's), Ex:
-    // excitation of the decaying system MeV. split: share the excitation of a fission pair first. mode 0
-    // builds the matrix; 1 and 2 only fill their summary; 3 and 4 summarise with both product excitations
-    // raised or lowered by the fission excitation spread. Returns 0 when the reaction is impossible (the
-    // layers keep what they held); otherwise the share of products flying forwards (at most 1).
-    // The fill and the look-ups at other energies need the reaction models: they are defined with the
-    // transport (transport/MatrixKinem_fill.cpp), which links both.
-    double Fill(const KinematicsMatrixSetting& setting, const Celement& F, const FissileNucleus* C,
-                DifCcross* dsigma, double E, double Ex, bool split, int mode);
-    // The same with the beam, target block and options of the program in force.
-    double Fill(const Celement& F, const FissileNucleus* C, DifCcross* dsigma, double E, double Ex,
-                bool split, int mode);
+    // What a fill leaves besides the layers and distributions: the summaries of its modes, the bodies and
+    // energies of the reaction (for the look-ups at other energies) and the largest laboratory angle. The
+    // fill and the look-ups need the reaction models: they are free functions of the transport
+    // (transport/kinematics_matrix_fill.h), which reads and writes the matrix through this record.
+    struct FillRecord {
+        std::array<s_kinem_summary, kModes> summaries;
+        Celement primary;                           // before post-scission evaporation
+        Celement partner;
+        Celement final;
+        double excitation = 0.0;                    // of the decaying system, MeV
+        double E1 = 0.0;                            // primary-fragment and partner excitations, MeV
+        double E2 = 0.0;
+        const FissileNucleus* compound = nullptr;   // not owned
+        double thetaMax = 0.0;                      // mrad
+        double referenceEnergy = 0.0;               // MeV/u
+        Celement projectile;                        // the compound, or the beam nucleus
+        Celement target;
+        double beamEnergy = 0.0;                    // MeV/u of the beam at the fill
+        bool decay = false;
+    };
+    FillRecord GetFillRecord() const;
+    void SetFillRecord(const FillRecord& record);
 
     // Sum of the layer's cells times both axis steps; -777 for an empty matrix or a layer outside 0..3.
     double LayerIntegral(int layer) const;
@@ -86,13 +93,6 @@ public:
     // Energy layer 2 or 3 (else -1, nothing done): energy >= 0 is stored (1); a negative energy stores 0
     // and clears the weight of the cell (0).
     int SetEnergyCell(int energyLayer, int cell, double energy);
-
-    // The largest laboratory angle (mrad) of the same products at another reaction energy (MeV/u);
-    // thetaMax for a non-positive energy or the reference energy.
-    double MaxAngleAtEnergy(double energy);
-    // The product's energy range at a reaction energy (<= 0: the projectile's): what 0 the maximum,
-    // 1 the minimum, anything else the span (MeV/u).
-    double EnergyRangeAtEnergy(double energy, int what);
 
     // Operations on the filled grid.
     // The layer summed onto the X (axis 0) or Y (1) angle axis; without accumulate the axis is cleared
@@ -176,14 +176,6 @@ private:
     void CellEnergyMoments(const double w[16], const double e[16], double& mean, double& sigma,
                            double& probability) const;
     void spreadOverEnergy(double probability, double mean, double sigma);
-    // The kinematics of the stored products at energy E (MeV/u) on n bins: its largest angle and energy range.
-    struct TableSummary {
-        double thetaMax_deg = 0.0;
-        double minEnergy = 0.0;
-        double maxEnergy = 0.0;
-    };
-    TableSummary summariseAt(double E);
-
     std::unique_ptr<distribution> m_energySpread;
     std::array<std::unique_ptr<distribution>, 2> m_beamAngle;
     std::array<s_kinem_summary, kModes> m_summaries;

@@ -12,6 +12,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "beamline/block_walkers.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/kinematics.h"
@@ -51,7 +52,33 @@ void deleteFrom(BLOCK* block)
     }
 }
 
+// The two ends of the part a reversal turns around, as they will be once the line is cut at its first
+// Faraday cup: the block after the stripper and the last optical block before the cup. Both stay null
+// when either is missing (or the line has no setting fragment): then nothing is turned around.
+struct ReversedPart {
+    BLOCK* first = nullptr;
+    BLOCK_Optic* last = nullptr;
+};
+
+ReversedPart reversedPart(const BeamLine& line)
+{
+    BLOCK* stripper = line.StripperAsBlock();
+    BLOCK* cup = line.FirstFaradayCup();
+    BLOCK* first = stripper ? stripper->GetNext() : nullptr;
+    if (!first || first == cup || !line.SettingFragment())
+        return {};
+    BLOCK* end = cup ? cup->GetPrevious() : line.tail();
+    if (end && !end->IsEnabled())
+        end = PreviousEnabledBlock(end);
+    auto* last = dynamic_cast<BLOCK_Optic*>(PreviousOpticBlock(end));
+    if (!last)
+        return {};
+    return {first, last};
+}
+
 } // namespace
+
+bool ConfigurationReverses(const BeamLine& line) { return reversedPart(line).last != nullptr; }
 
 bool ReverseBlock(BLOCK& block, int mode)
 {
@@ -114,14 +141,15 @@ bool ReverseBlock(BLOCK& block, int mode)
 LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode)
 {
     LineReversal outcome;
+    const ReversedPart part = reversedPart(line);   // both ends lie before the cup and stay
     if (BLOCK* cup = line.FirstFaradayCup())
         deleteFrom(cup);
-    BLOCK* stripper = line.StripperAsBlock();
-    BLOCK* first = stripper ? stripper->GetNext() : nullptr;
-    auto* last = dynamic_cast<BLOCK_Optic*>(line.LastOpticBlock());
-    Creglage* setting = line.SettingFragment();
-    if (!first || !last || !setting)
+    if (!part.last)
         return outcome;
+    BLOCK* stripper = line.StripperAsBlock();
+    BLOCK* first = part.first;
+    BLOCK_Optic* last = part.last;
+    Creglage* setting = line.SettingFragment();
 
     // The ion that leaves the old line: the setting fragment at the last optical block.
     outcome.brho_Tm = last->GetRigidity();

@@ -31,6 +31,11 @@ struct LineReversal {
 // target and makes the setting fragment, at the old line's end, the new beam.
 LineReversal ReverseConfiguration(BeamLine& line, Options& options, int mode);
 
+// Whether ReverseConfiguration would turn the line around (reversed true), judged without changing it:
+// the line has a block after the stripper and an optical block before its first Faraday cup, and a
+// setting fragment. Lets the caller ask where to save the reversed document before the line changes.
+bool ConfigurationReverses(const BeamLine& line);
+
 // The reversed document's name: the extension (and the suffix of an earlier reversal) removed, then
 // "_Zreverse.zpp" (mode 0) or "_Creverse.zpp" (mode 1).
 std::string ReversedDocumentName(const std::string& documentName, int mode);

@@ -122,7 +122,24 @@ bool isInsideFolder(const fs::path& canonicalFile, const fs::path& folder)
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+// The index key of a nucleus and kind: Z and A as an item compares them (Celement::SameNucleus).
+std::uint64_t keyOf(int Z, int A, int kind)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(Z)) << 48) |
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(A)) << 32) | static_cast<std::uint32_t>(kind);
+}
+
+std::uint64_t keyOf(const Ccross& item) { return keyOf(item.GetZ(), item.GetA(), item.GetKind()); }
+
 } // namespace
+
+template <class... Args>
+void CSfile::appendItem(Args&&... args)
+{
+    m_items.emplace_back(std::forward<Args>(args)...);
+    if (m_indexValid && !m_firstOfKey.emplace(keyOf(m_items.back()), Count() - 1).second)
+        m_keysRepeat = true;   // an earlier item keeps the key
+}
 
 void CSfile::SetFileNameAndComment(const char* name, const char* comment)
 {
@@ -143,21 +160,24 @@ void CSfile::FreeTexts()
     m_comment.clear();
 }
 
-fs::path CSfile::resolve(const std::string& name) const
+std::string CSfile::FullPath(bool full) const { return FullPath(CurrentOptions().paths, full); }
+
+fs::path CSfile::resolve(const s_paths& paths, const std::string& name)
 {
-    return ResolveStoredPath(PathUnderCrossSections(name, true));
+    return ResolveStoredPath(PathUnderCrossSections(paths, name, true));
 }
 
-void CSfile::ApprovePath(const std::string& path)
+void CSfile::ApprovePath(const std::string& path) { ApprovePath(CurrentOptions().paths, path); }
+
+void CSfile::ApprovePath(const s_paths& paths, const std::string& path)
 {
-    const fs::path canonical = canonicalOf(resolve(path));
+    const fs::path canonical = canonicalOf(resolve(paths, path));
     if (std::find(m_approved.begin(), m_approved.end(), canonical) == m_approved.end())
         m_approved.push_back(canonical);
 }
 
-bool CSfile::mayUse(const fs::path& file, bool writing)
+bool CSfile::mayUse(const s_paths& paths, const fs::path& file, bool writing)
 {
-    const s_paths& paths = CurrentOptions().paths;
     const fs::path canonical = canonicalOf(file);
     if (isInsideFolder(canonical, ResolveStoredPath(paths.folderCrossSections)))
         return true;
@@ -174,12 +194,14 @@ bool CSfile::mayUse(const fs::path& file, bool writing)
     return true;
 }
 
-int CSfile::Read(int mode, std::string* error)
+int CSfile::Read(int mode, std::string* error) { return Read(CurrentOptions(), mode, error); }
+
+int CSfile::Read(const Options& options, int mode, std::string* error)
 {
     if (m_fileName.empty())
         return -1;
-    const fs::path file = resolve(m_fileName);
-    if (!mayUse(file, false)) {
+    const fs::path file = resolve(options.paths, m_fileName);
+    if (!mayUse(options.paths, file, false)) {
         if (error)
             *error = "Reading \"" + file.string() + "\" was declined.";
         return kDeclined;
@@ -193,7 +215,7 @@ int CSfile::Read(int mode, std::string* error)
     }
 
     // The whole file is checked before the items change, so a bad file leaves them as they were.
-    const int defaultKind = CurrentOptions().option.Mechanism_Reaction;
+    const int defaultKind = options.option.Mechanism_Reaction;
     std::string comment;
     std::vector<ReadItem> items;
     TextLineReader lines(in.get(), kMaxLineLength);
@@ -231,6 +253,9 @@ int CSfile::Read(int mode, std::string* error)
         if (comment[k] == '\r' || comment[k] == '\n')
             comment[k] = ' ';
     m_comment = comment;
+    m_items.reserve(m_items.size() + items.size());
+    if (m_indexValid)
+        m_firstOfKey.reserve(m_items.size() + items.size());
     for (const ReadItem& item : items) {
         if (AppendOverwrite && Find(item.nucleus, item.kind) >= 0)
             Remove(item.nucleus, item.kind);
@@ -238,13 +263,17 @@ int CSfile::Read(int mode, std::string* error)
         const int added = AddOrUpdate(item.nucleus, item.crossSection, item.secondValue, item.kind,
                                       item.extra1, item.extra2);
         if (added == -2)
-            m_items.emplace_back(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1,
-                                 item.extra2);
+            appendItem(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1, item.extra2);
     }
     return 1;
 }
 
 int CSfile::Write(const char* name, const char* comment, std::string* error)
+{
+    return Write(CurrentOptions().paths, name, comment, error);
+}
+
+int CSfile::Write(const s_paths& paths, const char* name, const char* comment, std::string* error)
 {
     std::string target;
     std::string ownComment;
@@ -258,8 +287,8 @@ int CSfile::Write(const char* name, const char* comment, std::string* error)
     }
     if (target.empty())
         return -1;
-    const fs::path file = resolve(target);
-    if (!mayUse(file, true)) {
+    const fs::path file = resolve(paths, target);
+    if (!mayUse(paths, file, true)) {
         if (error)
             *error = "Writing \"" + file.string() + "\" was declined.";
         return kDeclined;
@@ -285,13 +314,13 @@ int CSfile::AddOrUpdate(const Celement& nucleus, double crossSection, double sec
     const int i = Find(nucleus, kind);
     if (i >= 0) {
         Ccross& item = m_items[static_cast<std::size_t>(i)];
-        item.SetValues(crossSection, secondValue, kind, extra1, extra2);
+        setItemKind(item, crossSection, secondValue, kind, extra1, extra2);
         item.SetDifferential(nullptr);
         return i;
     }
     if (Count() >= kMaxItems)
         return -2;
-    m_items.emplace_back(nucleus, crossSection, secondValue, kind, extra1, extra2);
+    appendItem(nucleus, crossSection, secondValue, kind, extra1, extra2);
     return Count();
 }
 
@@ -302,13 +331,13 @@ int CSfile::AddDifferential(const Celement& nucleus, int kind, const DifCcross* 
     const int i = Find(nucleus, kind);
     if (i >= 0) {
         Ccross& item = m_items[static_cast<std::size_t>(i)];
-        item.SetValues(entry->GetTotal(), 0.0, kind, 0.0, 0.0);
+        setItemKind(item, entry->GetTotal(), 0.0, kind, 0.0, 0.0);
         item.SetDifferential(entry);
         return i;
     }
     if (Count() >= kMaxItems)
         return -2;
-    m_items.emplace_back(nucleus, kind, entry);
+    appendItem(nucleus, kind, entry);
     return Count();
 }
 
@@ -327,6 +356,8 @@ int CSfile::SetDifferential(int i, const DifCcross* entry)
 
 int CSfile::Find(const Celement& nucleus, int kind) const
 {
+    if (kind >= 0)
+        return findIndexed(nucleus, kind);
     for (int i = 0; i < Count(); ++i) {
         const Ccross& item = m_items[static_cast<std::size_t>(i)];
         if (item.SameNucleus(nucleus) && (kind < 0 || item.GetKind() == kind))
@@ -405,12 +436,60 @@ bool CSfile::Remove(const Celement& nucleus, int kind)
     if (i < 0)
         return false;
     do {
-        if (i != Count() - 1)
-            m_items[static_cast<std::size_t>(i)] = std::move(m_items.back());
-        m_items.pop_back();
+        removeItemAt(i);
         i = kind < 0 ? Find(nucleus, kind) : -1;
     } while (i >= 0);
     return true;
+}
+
+void CSfile::Clear()
+{
+    m_items.clear();
+    m_firstOfKey.clear();
+    m_indexValid = true;
+    m_keysRepeat = false;
+}
+
+int CSfile::findIndexed(const Celement& nucleus, int kind) const
+{
+    if (!m_indexValid)
+        rebuildIndex();
+    const auto it = m_firstOfKey.find(keyOf(nucleus.GetZ(), nucleus.GetA(), kind));
+    return it == m_firstOfKey.end() ? kMissingValue : it->second;
+}
+
+void CSfile::removeItemAt(int i)
+{
+    const auto last = static_cast<int>(m_items.size()) - 1;
+    if (m_indexValid && m_keysRepeat) {
+        m_indexValid = false;   // another item of the key may now be the first
+    } else if (m_indexValid) {
+        m_firstOfKey.erase(keyOf(m_items[static_cast<std::size_t>(i)]));
+        if (i != last)
+            m_firstOfKey[keyOf(m_items.back())] = i;
+    }
+    if (i != last)
+        m_items[static_cast<std::size_t>(i)] = std::move(m_items.back());
+    m_items.pop_back();
+}
+
+void CSfile::setItemKind(Ccross& item, double crossSection, double secondValue, int kind, double extra1,
+                         double extra2)
+{
+    if (item.GetKind() != kind)
+        m_indexValid = false;   // only a kind < 0 (any kind) finds an item of another kind
+    item.SetValues(crossSection, secondValue, kind, extra1, extra2);
+}
+
+void CSfile::rebuildIndex() const
+{
+    m_firstOfKey.clear();
+    m_firstOfKey.reserve(m_items.size());
+    m_keysRepeat = false;
+    for (int i = 0; i < Count(); ++i)
+        if (!m_firstOfKey.emplace(keyOf(m_items[static_cast<std::size_t>(i)]), i).second)
+            m_keysRepeat = true;
+    m_indexValid = true;
 }
 
 } // namespace zefo

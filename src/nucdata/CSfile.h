@@ -15,11 +15,16 @@
 // path (ApprovePath).
 #include "nucdata/Ccross.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zefo {
+
+struct Options;
+struct s_paths;
 
 class CSfile {
 public:
@@ -45,21 +50,29 @@ public:
     const std::string& GetFileName() const { return m_fileName; }   // relative to "CrossSections" or absolute
     const std::string& GetComment() const { return m_comment; }     // lines joined with CR LF
     // full: the name made full under <user folder>CrossSections; else with that folder removed from its
-    // front. Empty without a name.
-    std::string FullPath(bool full) const { return PathUnderCrossSections(m_fileName, full); }
+    // front. Empty without a name. The folders are those of the given paths, or of the options in force.
+    std::string FullPath(const s_paths& paths, bool full) const
+    {
+        return PathUnderCrossSections(paths, m_fileName, full);
+    }
+    std::string FullPath(bool full) const;
 
     // Reads the file (mode 1 or 2; lines end in LF, CR LF or CR) into the items, which it adds to or
     // updates. 1 when read; -1 without a name, -2 when the file cannot be opened (also a folder),
     // kDeclined, kMalformed (a line too long, a number too large for a double; reason in error); on a
-    // negative result nothing changed.
+    // negative result nothing changed. The folders and the kind of items without one ([Mechanism]
+    // "Reaction") come from options (the form without them: the options in force).
+    int Read(const Options& options, int mode, std::string* error = nullptr);
     int Read(int mode, std::string* error = nullptr);
     // Writes the items: with a name (relative names go under <user folder>CrossSections) the given comment,
     // without one the file's own name and comment. 1 when written; -1 without any name, -2 when the file
     // could not be written (the old file is then intact; reason in error), kDeclined.
+    int Write(const s_paths& paths, const char* name, const char* comment, std::string* error = nullptr);
     int Write(const char* name, const char* comment, std::string* error = nullptr);
 
     // A path the user chose in a file dialog or the program chose itself: Read and Write use it without
     // asking. Relative paths go under <user folder>CrossSections.
+    void ApprovePath(const s_paths& paths, const std::string& path);
     void ApprovePath(const std::string& path);
 
     // Appends an item (returns the new count) or updates the item of the same nucleus and kind (returns its
@@ -103,19 +116,36 @@ public:
     // Removes the first item of the nucleus and kind (the last item takes its place); with kind < 0 every
     // item of the nucleus. False when none matched.
     bool Remove(const Celement& nucleus, int kind);
-    void Clear() { m_items.clear(); }
+    void Clear();
 
 private:
     bool inRange(int i) const { return i >= 0 && i < Count(); }
+    // The first item of a nucleus and kind through the index (kind >= 0), rebuilding a stale index first.
+    int findIndexed(const Celement& nucleus, int kind) const;
+    // Every change of the items goes through these three, which keep the index up to date.
+    template <class... Args>
+    void appendItem(Args&&... args);
+    void removeItemAt(int i);              // the last item takes its place
+    void setItemKind(Ccross& item, double crossSection, double secondValue, int kind, double extra1,
+                     double extra2);
+    void rebuildIndex() const;
     // The file as a path of this system, relative names under <user folder>CrossSections.
-    std::filesystem::path resolve(const std::string& name) const;
+    static std::filesystem::path resolve(const s_paths& paths, const std::string& name);
     // True when the file may be used: inside the allowed folders, approved, or agreed by the user now.
-    bool mayUse(const std::filesystem::path& file, bool writing);
+    bool mayUse(const s_paths& paths, const std::filesystem::path& file, bool writing);
 
     std::vector<Ccross> m_items;
     std::string m_fileName;
     std::string m_comment;
     std::vector<std::filesystem::path> m_approved;   // canonical forms of approved paths
+
+    // The index of the first item of each (Z, A, kind), so that reading a file of n items costs n look-ups
+    // rather than n scans of the items (a file may hold every nucleus of the chart, some 100,000 items). A
+    // cache of the items, hence mutable: rebuilt by the first look-up after a change it cannot follow (a
+    // kind changed in place, or a removal while two items share a key).
+    mutable std::unordered_map<std::uint64_t, int> m_firstOfKey;
+    mutable bool m_indexValid = true;
+    mutable bool m_keysRepeat = false;   // two items share a key: the first one is not the only one
 };
 
 } // namespace zefo

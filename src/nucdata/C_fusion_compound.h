@@ -9,9 +9,15 @@ namespace zefo {
 
 class Compound;
 class Cproj;
+struct NuclearData;
+struct Options;
 
 class C_fusion_compound : public Celement {
 public:
+    // The masses come from data, the ion-mass option and the barrier shape of the Bass model from options;
+    // the forms without them use those in force.
+    C_fusion_compound(const Options& options, NuclearData& data, const Cproj& projectile,
+                      const Compound& target);
     C_fusion_compound(const Cproj& projectile, const Compound& target);
     C_fusion_compound(const C_fusion_compound& other);
     C_fusion_compound& operator=(const C_fusion_compound& other) { Assign(other); return *this; }
@@ -19,19 +25,25 @@ public:
     void Assign(const C_fusion_compound& other);
     // New partners: the beam nucleus, the target's main element with its typical N; then the Q value and
     // the energies at the beam's energy.
+    void SetPartners(const Options& options, NuclearData& data, const Cproj& projectile,
+                     const Compound& target);
     void SetPartners(const Cproj& projectile, const Compound& target);
 
     // Q = ME(projectile) + ME(target) - ME(compound nucleus), MeV.
+    void ComputeQValue(const NuclearData& data);
     void ComputeQValue();
     // Beam energy per nucleon (MeV/u): E_lab = m_p E, E_cm = E_lab M_target / M_CN (fully stripped ion
     // masses, the target's atomic mass), E* = Q + E_cm, then the Bass barrier and cross sections at E_cm.
+    void SetEnergy(const Options& options, NuclearData& data, double energy_MeVu);
     void SetEnergy(double energy_MeVu);
 
     double GetQValue() const { return m_QValue; }                // MeV
     double GetEcm() const { return m_Ecm; }                      // MeV
     double GetExcitationEnergy() const { return m_Ex; }          // MeV
-    double GetProjectileMass() const;                            // u, fully stripped
-    double GetTargetMass() const;                                // u, fully stripped
+    double GetProjectileMass(const Options& options, const NuclearData& data) const;   // u, fully stripped
+    double GetProjectileMass() const;
+    double GetTargetMass(const Options& options, const NuclearData& data) const;       // u, fully stripped
+    double GetTargetMass() const;
     const Celement& GetProjectile() const { return m_projectile; }
     const Celement& GetTarget() const { return m_target; }
     // The Bass results at E_cm: 0 barrier (MeV), 1 critical radius (fm), 2 barrier radius (fm), 3 fusion

@@ -8,6 +8,7 @@
 #include "nucdata/reaction_mechanism.h"
 #include "base/number_text.h"
 #include "numerics/units.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 
@@ -92,21 +93,25 @@ bool Celement::IsProjectile(const Celement* beam) const { return beam && SameNuc
 
 bool Celement::IsProjectile() const { return IsProjectile(CurrentReactionPartners().beam); }
 
-double Celement::MassExcess(bool errorFlag) const
+double Celement::MassExcess(const NuclearData& data, bool errorFlag) const
 {
     if (IsEmpty())
         return 0.0;
-    return MassExcessFromTables(m_A, m_Z, errorFlag);
+    return MassExcessFromTables(data, m_A, m_Z, errorFlag);
 }
 
-double Celement::AtomicMass() const
+double Celement::AtomicMass(const NuclearData& data) const
 {
     if (IsEmpty())
         return 0.0;
-    return m_A + MassExcess(false) * units::kAmuPerMeV;
+    return m_A + MassExcess(data, false) * units::kAmuPerMeV;
 }
 
-double Celement::IonMass(int q) const
+double Celement::MassExcess(bool errorFlag) const { return MassExcess(CurrentNuclearData(), errorFlag); }
+double Celement::AtomicMass() const { return AtomicMass(CurrentNuclearData()); }
+double Celement::IonMass(int q) const { return IonMass(CurrentNuclearData(), CurrentOptions().option, q); }
+
+double Celement::IonMass(const NuclearData& data, const s_option& option, int q) const
 {
     if (IsEmpty())
         return 0.0;
@@ -115,12 +120,13 @@ double Celement::IonMass(int q) const
     if (q > m_Z)
         q = m_Z;
     double correction_MeV = 0.0;
-    if (m_Z <= 110 && CurrentOptions().option.Mechanism_ionization_energy != 0) {
+    if (m_Z <= 110 && option.Mechanism_ionization_energy != 0) {
         double neutral = 0.0, ion = 0.0;
-        if (ElectronBindingEnergy_eV(m_Z, 0, neutral) && ElectronBindingEnergy_eV(m_Z, q, ion))
+        if (ElectronBindingEnergy_eV(data, m_Z, 0, neutral) && ElectronBindingEnergy_eV(data, m_Z, q, ion))
             correction_MeV = (neutral - ion) * 1e-6;
     }
-    return m_A + (MassExcess(false) - q * units::kElectronMass_MeV + correction_MeV) * units::kAmuPerMeV;
+    return m_A +
+           (MassExcess(data, false) - q * units::kElectronMass_MeV + correction_MeV) * units::kAmuPerMeV;
 }
 
 namespace {

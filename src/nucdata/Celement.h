@@ -7,6 +7,8 @@
 namespace zefo {
 
 class Compound;
+struct NuclearData;
+struct s_option;
 
 class Celement {
 public:
@@ -70,9 +72,23 @@ public:
     bool IsProjectile(const Celement* beam) const;   // same nucleus as the beam (false without one)
     bool IsProjectile() const;   // same nucleus as the current projectile
 
-    double MassExcess(bool errorFlag = false) const;   // MeV, from the current mass-table choice
-    double AtomicMass() const;                         // u
-    double IonMass(int q) const;                       // u, with q electrons removed
+    // Masses from the mass tables of data; ion masses count the binding of the removed electrons when the
+    // option record's [Mechanism] "ionization_energy" is set (and the ionisation table knows Z). The forms
+    // without them use the nuclear data and options in force.
+    double MassExcess(const NuclearData& data, bool errorFlag = false) const;   // MeV, current table choice
+    double AtomicMass(const NuclearData& data) const;                          // u
+    double IonMass(const NuclearData& data, const s_option& option, int q) const;   // u, q electrons removed
+    double GetIonMass(const NuclearData& data, const s_option& option) const
+    {
+        return IonMass(data, option, m_Q);
+    }
+    double GetBareIonMass(const NuclearData& data, const s_option& option) const
+    {
+        return IonMass(data, option, m_Z);
+    }
+    double MassExcess(bool errorFlag = false) const;
+    double AtomicMass() const;
+    double IonMass(int q) const;
     double GetIonMass() const { return IonMass(m_Q); }
     double GetBareIonMass() const { return IonMass(m_Z); }
 

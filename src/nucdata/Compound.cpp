@@ -19,7 +19,15 @@ constexpr double kMillibarn_cm2 = 1e-27;
 constexpr int kSecondaryZ = 14;   // silicon waits in the unused slots
 } // namespace
 
-Compound::Compound(int Z, double thickness, int unit) : Ctarget(thickness, unit)
+Compound::Compound(int Z, double thickness, int unit) : Ctarget(thickness, unit) { initElement(Z); }
+
+Compound::Compound(const LayerDefaults& defaults, int Z, double thickness, int unit)
+    : Ctarget(defaults, thickness, unit)
+{
+    initElement(Z);
+}
+
+void Compound::initElement(int Z)
 {
     m_mixture = true;
     m_ingredients[0] = std::make_unique<CIngradient>(true, Z);

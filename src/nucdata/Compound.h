@@ -19,7 +19,8 @@ public:
     static constexpr int kIngredients = 5;
 
     // Element Z as ingredient 0; ingredients 1..4 silicon, not in use; density from the element.
-    Compound(int Z, double thickness, int unit);
+    Compound(const LayerDefaults& defaults, int Z, double thickness, int unit);
+    Compound(int Z, double thickness, int unit);   // the layer defaults of the options in force
     Compound(const Compound& other);
     Compound& operator=(const Compound& other) { Assign(other); return *this; }
     ~Compound() override;
@@ -79,6 +80,7 @@ public:
     void MoveMainIngredientFirst();
 
 private:
+    void initElement(int Z);   // ingredient 0 element Z, the others unused silicon; density and formula
     CIngradient* usedIngredient(int i);   // null outside 0..4 or not in use
     int chooseMainIngredient() const;
     std::string composeFormula() const;

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "numerics/units.h"
+#include "options/Options.h"
 
 #include <cmath>
 
@@ -114,11 +115,18 @@ std::string Cproj::LabelWithEnergy(int plain) const
     return name + " (" + energy + " MeV/u)";
 }
 
-double Cproj::EnergyPerCharge() const
+double Cproj::energyPerCharge(double ionMass_u) const
 {
     const int q = m_Q > 1 ? m_Q : 1;
-    return GetIonMass() * m_energy * 1000.0 / q;
+    return ionMass_u * m_energy * 1000.0 / q;
 }
+
+double Cproj::EnergyPerCharge(const Options& options, const NuclearData& data) const
+{
+    return energyPerCharge(GetIonMass(data, options.option));
+}
+
+double Cproj::EnergyPerCharge() const { return energyPerCharge(GetIonMass()); }
 
 double Cproj::RFPeriod() const
 {

@@ -7,6 +7,8 @@
 
 namespace zefo {
 
+struct Options;
+
 class Cproj : public Celement {
 public:
     enum IntensityUnit { kEnA = 0, kPnA = 1, kPps = 2, kKW = 3 };
@@ -26,7 +28,10 @@ public:
     void SetIntensity(double value, int unit);
     std::string IntensityText() const;                 // "1 pnA", "6.2415e+9 pps", ...
     std::string LabelWithEnergy(int plain) const;      // "48Ca (140 MeV/u)"; plain != 1 gives the '$' form
-    double EnergyPerCharge() const;                    // kV: ion mass x energy x 1000 / Q
+    // kV: ion mass x energy x 1000 / Q; the ion mass from data and the ion-mass option of options (without
+    // them: those in force).
+    double EnergyPerCharge(const Options& options, const NuclearData& data) const;
+    double EnergyPerCharge() const;
 
     double GetEnergy() const { return m_energy; }               // MeV/u
     void SetEnergy(double energy_MeVu) { m_energy = energy_MeVu; }
@@ -46,6 +51,7 @@ public:
     double BunchSigma() const { return m_bunchSpread * 0.42372881355932207; }
 
 private:
+    double energyPerCharge(double ionMass_u) const;
     double m_energy = 0.0;        // MeV/u
     double m_enA = 0.0;           // electrical nA
     double m_pnA = 0.0;           // particle nA

@@ -1,18 +1,32 @@
 #include "nucdata/Creglage.h"
 
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/element_table.h"
 #include "base/number_text.h"
 #include "options/Options.h"
 
 namespace zefo {
 
-int Creglage::wantedChargeStateCount() { return CurrentOptions().option.rigidityBlockCount(); }
+const s_option& Creglage::followedOption() const { return m_option ? *m_option : CurrentOptions().option; }
+
+int Creglage::wantedChargeStateCount() const { return followedOption().rigidityBlockCount(); }
+
+Creglage::Creglage(const s_option& option, int Z, int N, int Q) : Celement(Z, N, Q, 1), m_option(&option)
+{
+    SizeChargeStates();
+}
+
+Creglage::Creglage(const s_option& option, const Celement& nucleus) : Celement(nucleus), m_option(&option)
+{
+    SizeChargeStates();
+}
 
 Creglage::Creglage(int Z, int N, int Q) : Celement(Z, N, Q, 1) { SizeChargeStates(); }
 
 Creglage::Creglage(const Celement& nucleus) : Celement(nucleus) { SizeChargeStates(); }
 
-Creglage::Creglage(const Creglage& other) : Celement(other), m_beam(other.m_beam)
+Creglage::Creglage(const Creglage& other) : Celement(other), m_beam(other.m_beam), m_option(other.m_option)
 {
     const int wanted = wantedChargeStateCount();
     m_count = wanted;
@@ -40,6 +54,8 @@ void Creglage::Assign(const Creglage& other)
 {
     if (this == &other)
         return;
+    if (!m_option)
+        m_option = other.m_option;
     Celement::Assign(other);
     SizeChargeStates();
     for (int i = 0; i < m_count; ++i)
@@ -66,7 +82,7 @@ void Creglage::SetNucleusFullyStripped(int Z, int N, int Q)
 void Creglage::SetChargeStatesFromOptions()
 {
     SizeChargeStates();
-    const std::vector<int>& offsets = CurrentOptions().option.blockChargeOffsets;
+    const std::vector<int>& offsets = followedOption().blockChargeOffsets;
     for (int i = 0; i < m_count; ++i) {
         const int offset = i < static_cast<int>(offsets.size()) ? offsets[static_cast<std::size_t>(i)] : 0;
         const int q = m_Z - offset;
@@ -84,11 +100,16 @@ void Creglage::SetAllChargeStates(int q)
     m_chargeStates.assign(m_chargeStates.size(), q);
 }
 
-bool Creglage::SameChargeStates(const Creglage& other) const
+bool Creglage::SameChargeStates(const Celement* beam, const Creglage& other) const
 {
-    if (m_Z != other.m_Z || m_A != other.m_A || IsBeam() != other.IsBeam())
+    if (m_Z != other.m_Z || m_A != other.m_A || IsBeam(beam) != other.IsBeam(beam))
         return false;
     return SameChargeStateTable(other, 0);
+}
+
+bool Creglage::SameChargeStates(const Creglage& other) const
+{
+    return SameChargeStates(CurrentReactionPartners().beam, other);
 }
 
 bool Creglage::SameChargeStateTable(const Creglage& other, int count) const
@@ -101,12 +122,14 @@ bool Creglage::SameChargeStateTable(const Creglage& other, int count) const
     return true;
 }
 
-bool Creglage::IsBeam() const
+bool Creglage::IsBeam(const Celement* beam) const
 {
-    if (!IsProjectile())
+    if (!IsProjectile(beam))
         m_beam = false;
     return m_beam;
 }
+
+bool Creglage::IsBeam() const { return IsBeam(CurrentReactionPartners().beam); }
 
 std::string Creglage::Name(int kind, int keep, int mechanism) const
 {

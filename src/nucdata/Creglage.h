@@ -2,16 +2,23 @@
 // A nucleus with one charge state per rigidity block of the beam line (a block with its own rigidity
 // setting, in line order) and a beam flag: the current fragment of every transmission calculation. The
 // charge-state table follows the line: a record whose count no longer matches the line's count of rigidity
-// blocks gets a fresh table filled with Z the next time it is touched.
+// blocks gets a fresh table filled with Z the next time it is touched. The line's count and charge offsets
+// are those of the option record the record follows: the one it was made with (copies follow the same), or
+// the options in force for a record made without one.
 #include "nucdata/Celement.h"
 
 #include <vector>
 
 namespace zefo {
 
+struct s_option;
+
 class Creglage : public Celement {
 public:
-    Creglage(int Z, int N, int Q);   // flag set
+    // The record follows option (not owned; it must outlive the record and its copies).
+    Creglage(const s_option& option, int Z, int N, int Q);   // flag set
+    Creglage(const s_option& option, const Celement& nucleus);
+    Creglage(int Z, int N, int Q);   // flag set; follows the options in force
     explicit Creglage(const Celement& nucleus);
     Creglage(const Creglage& other);
     Creglage& operator=(const Creglage& other) { Assign(other); return *this; }
@@ -25,7 +32,9 @@ public:
     // Charge state i = Z - (Z - Q setting of rigidity block i), at least 1 (values below 2 become 1).
     void SetChargeStatesFromOptions();
     void SetAllChargeStates(int q);   // q clamped to 1..Z
-    // Same Z and A, same beam status, every charge state equal.
+    // Same Z and A, same beam status (against the given beam; without it the beam in force), every charge
+    // state equal.
+    bool SameChargeStates(const Celement* beam, const Creglage& other) const;
     bool SameChargeStates(const Creglage& other) const;
     // The first count charge states equal as they read after sizing (all of them when count is not
     // positive or beyond the line's count); nucleus and beam status are not compared.
@@ -38,8 +47,10 @@ public:
     // with ".." between ("238U92+..90+"), 3 all run together, 4 each after a blank; others as Celement.
     std::string Name(int kind = 0, int keep = 0, int mechanism = -1) const override;
     virtual void SetBeamFlag(bool flag) { m_beam = flag; }
-    // The beam flag, cleared first when the nucleus is not the projectile.
-    virtual bool IsBeam() const;
+    // The beam flag, cleared first when the nucleus is not the projectile: not the given beam (null: no
+    // beam), or without one the beam of the reaction partners in force.
+    virtual bool IsBeam(const Celement* beam) const;
+    bool IsBeam() const;
 
     int GetChargeStateCount() const { return m_count; }
     int GetChargeState(int block) const { return m_chargeStates[static_cast<std::size_t>(block)]; }
@@ -47,8 +58,9 @@ public:
     const std::vector<int>& ChargeStates() const { return m_chargeStates; }
 
 protected:
-    // The line's count of rigidity blocks, at least 1.
-    static int wantedChargeStateCount();
+    // The line's count of rigidity blocks of the followed options, at least 1.
+    int wantedChargeStateCount() const;
+    const s_option& followedOption() const;
     // The other record's charge state i as it reads after sizing (Z when its table is out of date).
     int effectiveChargeState(int i) const;
 
@@ -56,6 +68,7 @@ protected:
     int m_count = -1;
     // Cleared lazily by IsBeam once the nucleus is no longer the projectile.
     mutable bool m_beam = false;
+    const s_option* m_option = nullptr;   // the followed options (not owned); null: those in force
 };
 
 } // namespace zefo

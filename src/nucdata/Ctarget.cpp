@@ -14,21 +14,28 @@ constexpr double kMicronToMgCm2PerDensity = 0.1;   // 1 micron of 1 g/cm3 is 0.1
 constexpr double kMinTilt = 0.0001;                 // bound of the tilt factor and its inverse
 } // namespace
 
+Ctarget::Ctarget(const LayerDefaults& defaults, double thickness, int unit)
+{
+    Init(defaults, thickness, unit);
+}
+
 Ctarget::Ctarget(double thickness, int unit) { Init(thickness, unit); }
 
 Ctarget::Ctarget(const Ctarget& other)
 {
-    Init(1.0, 0);
+    // Assign overwrites every value the defaults give, so the copy needs no options.
+    Init(LayerDefaults{}, 1.0, 0);
     Assign(other);
 }
 
-void Ctarget::Init(double thickness, int unit)
+void Ctarget::Init(double thickness, int unit) { Init(CurrentOptions().layerDefaults, thickness, unit); }
+
+void Ctarget::Init(const LayerDefaults& defaults, double thickness, int unit)
 {
     m_flags = 0;
     m_angle = 0.0;
     m_density = 0.5;
     m_recompute = true;
-    const LayerDefaults& defaults = CurrentOptions().layerDefaults;
     SetFlag16(defaults.defectInMicron != 0);
     m_defect[0] = defaults.defectPercent;
     m_defect[1] = defaults.defectMicron;

@@ -10,6 +10,8 @@
 
 namespace zefo {
 
+struct LayerDefaults;
+
 class Ctarget {
 public:
     enum Flag : int {
@@ -18,7 +20,9 @@ public:
         kDefectInMicronFlag = 16, // the thickness defect is held in micron (clear: in percent)
     };
 
-    Ctarget(double thickness, int unit);   // defect and resolutions from the layer defaults; solid
+    // Defect and resolutions from the layer defaults (those of the options in force when not given); solid.
+    Ctarget(const LayerDefaults& defaults, double thickness, int unit);
+    Ctarget(double thickness, int unit);
     Ctarget(const Ctarget& other);
     Ctarget& operator=(const Ctarget& other) { Assign(other); return *this; }
     virtual ~Ctarget() = default;
@@ -85,7 +89,8 @@ public:
     double GetYResolution() const { return m_yResolution; }       // mm
 
 protected:
-    void Init(double thickness, int unit);
+    void Init(const LayerDefaults& defaults, double thickness, int unit);
+    void Init(double thickness, int unit);   // the layer defaults of the options in force
 
 private:
     bool m_recompute = true;

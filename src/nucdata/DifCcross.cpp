@@ -34,10 +34,15 @@ std::string firstLine(const char* text)
 
 std::string PathUnderCrossSections(const std::string& name, bool full)
 {
+    return PathUnderCrossSections(CurrentOptions().paths, name, full);
+}
+
+std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full)
+{
     if (name.empty())
         return {};
     std::string path = name;
-    const std::string& folder = CurrentOptions().paths.folderCrossSections;
+    const std::string& folder = paths.folderCrossSections;
     if (full)
         MakeFullPath(path, folder);
     else

@@ -13,9 +13,11 @@ namespace zefo {
 
 class distribution;
 class distribution2;
+struct s_paths;
 
 // name made full under <user folder>CrossSections (full set), or with that folder removed from its front.
-std::string PathUnderCrossSections(const std::string& name, bool full);
+std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full);
+std::string PathUnderCrossSections(const std::string& name, bool full);   // the paths of the options in force
 
 class DifCcross {
 public:

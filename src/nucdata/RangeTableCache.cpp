@@ -6,7 +6,9 @@
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/interpolation.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
+#include "base/made_on_first_use.h"
 
 #include <algorithm>
 
@@ -48,11 +50,12 @@ constexpr int kMaxTableZ = 200;
 
 const std::array<double, kEnergyGridPoints>& EnergyGrid() { return kEnergyGrid; }
 
-int RangeTableModelKey()
+int RangeTableModelKey(const s_option& option)
 {
-    const s_option& option = CurrentOptions().option;
     return option.Mechanism_EnergyLoss + 10 * option.Mechanism_EnergyStraggling;
 }
+
+RangeTableCache& RangeTables(NuclearData& data) { return MadeOnFirstUse(data.rangeTables); }
 
 RangeTableCache::RangeTableCache()
 {
@@ -60,20 +63,21 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
-double RangeTableCache::SegmentIntegral(int Zp, double Mp, int b, const Compound& material, int massNumber)
+double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double Mp, int b,
+                                        const Compound& material, int massNumber)
 {
-    const int model = CurrentOptions().option.Mechanism_EnergyLoss;
+    const int model = options.option.Mechanism_EnergyLoss;
     const double low = kEnergyGrid[b - 1];
     const double step = (kEnergyGrid[b] - low) / kSegmentBins;
     double inverse[kSegmentBins + 1];
     double straggling[kSegmentBins + 1];
     for (int i = 0; i <= kSegmentBins; ++i) {
         const double E = low + i * step;
-        double S = StoppingPowerOfIon(Zp, Mp, material, E, model);
+        double S = StoppingPowerOfIon(options.option, Zp, Mp, material, E, model);
         if (S == 0.0)
             S = 1.0;   // no stopping at a grid point must not divide by zero
         inverse[i] = 1.0 / S;
-        straggling[i] = EnergyStragglingTermOfIon(Zp, Mp, E, material, -1) / (S * S * S);
+        straggling[i] = EnergyStragglingTermOfIon(options, Zp, Mp, E, material, -1) / (S * S * S);
     }
     // d(1/S)/d ln M = -(dS_n/d ln M) / S^2; a small correction, so three of the points suffice.
     double slope[3];
@@ -90,20 +94,20 @@ double RangeTableCache::SegmentIntegral(int Zp, double Mp, int b, const Compound
     return SimpsonSum(inverse, kSegmentBins, step) * massNumber;
 }
 
-void RangeTableCache::Build(const Celement& ion, const Compound& material)
+void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     RangeTable& table = *m_slots[m_ring];
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);
-    table.modelKey = RangeTableModelKey();
+    table.modelKey = RangeTableModelKey(option);
     const int A = table.massNumber;
     // The table is that of the ion of mass A_tab, whichever isotope asked first: every isotope of the element
     // shares it (scaled by its mass), so an answer cannot depend on the order of the calls.
     const double Mp = A;
     auto& R = table.range;
 
-    const auto segment = [&](int b) { return SegmentIntegral(ion.GetZ(), Mp, b, material, A); };
+    const auto segment = [&](int b) { return SegmentIntegral(options, ion.GetZ(), Mp, b, material, A); };
 
     // Range at E1, taken as growing linearly with the energy below E2. The first interval's integral also
     // serves as R[1] - R[0] below instead of being integrated again.
@@ -135,8 +139,10 @@ void RangeTableCache::Build(const Celement& ion, const Compound& material)
     table.material.Assign(material);
 
     auto& V = table.variance;
-    const double S1 = StoppingPowerOfIon(ion.GetZ(), Mp, material, kEnergyGrid[0], option.Mechanism_EnergyLoss);
-    V[0] = S1 != 0.0 ? EnergyStragglingTermOfIon(ion.GetZ(), Mp, kEnergyGrid[0], material, -1) * r1 / (S1 * S1) : 0.0;
+    const double E1 = kEnergyGrid[0];
+    const double S1 = StoppingPowerOfIon(option, ion.GetZ(), Mp, material, E1, option.Mechanism_EnergyLoss);
+    V[0] = S1 != 0.0 ? EnergyStragglingTermOfIon(options, ion.GetZ(), Mp, E1, material, -1) * r1 / (S1 * S1)
+                     : 0.0;
     // The mass slope below E2 grows linearly with the energy, as the range does there.
     auto& G = table.massSlope;
     G[0] = G[1] * kEnergyGrid[0] / (kEnergyGrid[1] - kEnergyGrid[0]);
@@ -146,11 +152,11 @@ void RangeTableCache::Build(const Celement& ion, const Compound& material)
     }
 }
 
-int RangeTableCache::FindOrBuild(const Celement& ion, const Compound& material)
+int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, const Compound& material)
 {
     // Tables are stored under the clamped Z, so an ion beyond 1..200 is looked up the same way.
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
-    const int key = RangeTableModelKey();
+    const int key = RangeTableModelKey(options.option);
     for (int i = 0; i < kSlots; ++i) {
         const RangeTable& table = *m_slots[i];
         if (table.ionZ == Z && table.modelKey == key && table.material.SameComposition(material)) {
@@ -159,7 +165,7 @@ int RangeTableCache::FindOrBuild(const Celement& ion, const Compound& material)
         }
     }
     m_ring = (m_ring + 1) % kSlots;
-    Build(ion, material);
+    Build(options, ion, material);
     m_found = m_ring;
     return m_ring;
 }

@@ -10,6 +10,7 @@
 // given energy per u; the table carries the derivative of its range with respect to ln M, so that the range
 // of mass Mp is (Mp / A_tab) (R + ln(Mp / A_tab) dR/dlnM).
 #include "nucdata/Compound.h"
+#include "options/LayerDefaults.h"
 
 #include <array>
 #include <memory>
@@ -17,6 +18,9 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
+struct s_option;
 
 constexpr int kEnergyGridPoints = 268;
 // E1..E268 (index 0..267), MeV/u: 0.001 up to 50000, E41 = 2.5 MeV/u.
@@ -26,7 +30,7 @@ struct RangeTable {
     int ionZ = -1;                 // clamped to 1..200 when built; -1 marks an empty slot
     int massNumber = 0;            // A_tab
     int modelKey = 0;              // EnergyLoss + 10 x EnergyStraggling at build time
-    Compound material{14, 0.0, 0};
+    Compound material{LayerDefaults{}, 14, 0.0, 0};   // an empty slot's layer; replaced when built
     std::array<double, kEnergyGridPoints> range{};      // mg/cm2 at E(k+1) for an ion of mass A_tab
     std::array<double, kEnergyGridPoints> variance{};   // (mg/cm2)^2, cumulative
     // A_tab d(R / M)/d ln M at M = A_tab, mg/cm2: the range of mass M is (M / A_tab) (range + ln(M / A_tab) x this).
@@ -41,11 +45,11 @@ public:
     RangeTableCache(const RangeTableCache&) = delete;
     RangeTableCache& operator=(const RangeTableCache&) = delete;
 
-    // The slot of the table of this ion, material and the current model options; built into the slot after
-    // the last built one when none matches. Remembered as the found slot.
-    int FindOrBuild(const Celement& ion, const Compound& material);
-    // Builds the table into the slot of the ring index.
-    void Build(const Celement& ion, const Compound& material);
+    // The slot of the table of this ion, material and the model options; built into the slot after the last
+    // built one when none matches. Remembered as the found slot.
+    int FindOrBuild(const Options& options, const Celement& ion, const Compound& material);
+    // Builds the table into the slot of the ring index, with the stopping and straggling of options.
+    void Build(const Options& options, const Celement& ion, const Compound& material);
 
     const RangeTable& Slot(int index) const { return *m_slots[index]; }
     int RingIndex() const { return m_ring; }
@@ -54,7 +58,8 @@ public:
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
     // the range-variance and mass-slope increments of the interval in the ring slot's variance[b] and
     // massSlope[b].
-    double SegmentIntegral(int Zp, double Mp, int b, const Compound& material, int massNumber);
+    double SegmentIntegral(const Options& options, int Zp, double Mp, int b, const Compound& material,
+                           int massNumber);
 
 private:
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
@@ -62,7 +67,10 @@ private:
     int m_found = 0;   // the slot the last lookup returned
 };
 
-// Model key of the current options: EnergyLoss + 10 x EnergyStraggling.
-int RangeTableModelKey();
+// Model key of the options: EnergyLoss + 10 x EnergyStraggling.
+int RangeTableModelKey(const s_option& option);
+
+// The range tables of data, made on first use.
+RangeTableCache& RangeTables(NuclearData& data);
 
 } // namespace zefo

@@ -5,12 +5,16 @@
 
 namespace zefo {
 
+ReactionPartners ReactionPartnersOf(const NuclearData& data)
+{
+    return data.reactionPartners ? data.reactionPartners() : ReactionPartners{};
+}
+
 ReactionPartners CurrentReactionPartners()
 {
     if (!Installed<NuclearData>::present())
         return {};
-    const NuclearData& data = CurrentNuclearData();
-    return data.reactionPartners ? data.reactionPartners() : ReactionPartners{};
+    return ReactionPartnersOf(CurrentNuclearData());
 }
 
 } // namespace zefo

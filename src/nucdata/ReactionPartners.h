@@ -10,6 +10,7 @@ namespace zefo {
 
 class Compound;
 class Cproj;
+struct NuclearData;
 
 struct ReactionPartners {
     const Cproj* beam = nullptr;            // the primary beam; not owned
@@ -24,6 +25,8 @@ struct ReactionPartners {
     const Celement* compoundNucleus = nullptr;
 };
 
+// The partners that the source installed in data gives: empty when none is installed.
+ReactionPartners ReactionPartnersOf(const NuclearData& data);
 // The partners of the session in force: empty when no source is installed.
 ReactionPartners CurrentReactionPartners();
 

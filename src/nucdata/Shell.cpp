@@ -4,11 +4,15 @@
 #include "nucdata/NuclearData.h"
 #include "base/made_on_first_use.h"
 
+#include <atomic>
+
 namespace zefo {
 
 namespace {
 
-int g_levelCount = 0;   // a count of objects, not program state: the scheme's own bookkeeping
+// A count of objects, not program state: the schemes' own bookkeeping. Atomic, since the schemes of two
+// sessions may be built on two threads at once.
+std::atomic<int> g_levelCount{0};
 
 // The filling order as (radial number, l, 2j); the running totals it gives are 2, 6, 8, 14, 16, 20, 28, 32,
 // 38, 40, 50, ..., 126, ..., 184, ..., 440.
@@ -98,9 +102,6 @@ SubLevel* Shell::LevelForNucleon(int k)
     return nullptr;
 }
 
-Shell& ShellLevels()
-{
-    return MadeOnFirstUse(CurrentNuclearData().shell);
-}
+Shell& ShellLevels(NuclearData& data) { return MadeOnFirstUse(data.shell); }
 
 } // namespace zefo

@@ -9,6 +9,8 @@
 
 namespace zefo {
 
+struct NuclearData;
+
 class Level;
 
 // One j-sublevel of an oscillator level.
@@ -88,7 +90,7 @@ private:
     int m_count = 0;
 };
 
-// The level scheme of the state in force, made on first use.
-Shell& ShellLevels();
+// The level scheme of data, made on first use.
+Shell& ShellLevels(NuclearData& data);
 
 } // namespace zefo

@@ -20,8 +20,13 @@ double powerOf(double x, double p) { return std::exp(p * std::log(x)); }
 
 double AlphaDecayHalfLife(const Celement& nucleus, int model, double measuredHalfLife_s)
 {
+    return AlphaDecayHalfLife(CurrentNuclearData(), nucleus, model, measuredHalfLife_s);
+}
+
+double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model, double measuredHalfLife_s)
+{
     double error;
-    const double Q = NuclearProperty(nucleus, kPropertyQAlpha, error, 0, false);   // MeV
+    const double Q = MassProperty(data, nucleus, kPropertyQAlpha, error, 0, false);   // MeV
     const double Zd = nucleus.GetZ() - 2.0;                                        // daughter's charge
     if (Q < 0.0001 || Zd < 1.0)
         return kMissingValue;
@@ -32,7 +37,7 @@ double AlphaDecayHalfLife(const Celement& nucleus, int model, double measuredHal
     case 0: {
         if (Q < 6.0)
             return kNoDecay_s;
-        s_me_table* table = CurrentNuclearData().alphaHalfLives.get();
+        s_me_table* table = data.alphaHalfLives.get();
         T = table ? LookupMassTable(*table, nucleus, error) : kMissingValue;
         break;
     }

@@ -8,6 +8,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 #include "nucdata/radiation_length.h"
 
@@ -38,15 +39,17 @@ double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, dou
     return Zp * Zt * std::sqrt(s) * std::pow(tau, 0.55) / (16.26 * E * Mp) / std::sqrt(2.0);
 }
 
-double HighlandAngularStraggling(const Celement& ion, double E, const Compound& material, double t)
+double HighlandAngularStraggling(const Options& options, const NuclearData& data, const Celement& ion,
+                                 double E, const Compound& material, double t)
 {
     const double X0 = RadiationLengthOfCompound(material, 0);
     if (X0 < 1e-20)
         return 0.0;
-    E = std::max(E, MinimumScatteringEnergy(ion.GetZ(), ion.GetBareIonMass(), material.MeanZ(),
-                                            material.MeanAtomicMass()));
+    E = std::max(E, MinimumScatteringEnergy(ion.GetZ(), ion.GetBareIonMass(data, options.option),
+                                            material.MeanZ(), material.MeanAtomicMass()));
     const double x = t / X0;
-    const double betaP = BetaFromEnergyPerNucleon(E) * MomentumFromEnergyPerNucleon(ion, E, 0.0);
+    const double betaP =
+        BetaFromEnergyPerNucleon(E) * MomentumFromEnergyPerNucleon(options, data, ion, E, 0.0);
     if (betaP < 1e-20 || !(x > 0.0))
         return 0.0;
     // Ref: Particle Data Group, K. Hagiwara et al., Phys. Rev. D 66 (2002) 010001, multiple scattering (V.L. Highland, Nucl. Instrum. Meth. 129 (1975) 497).
@@ -54,20 +57,20 @@ double HighlandAngularStraggling(const Celement& ion, double E, const Compound& 
     return theta < 0.0 ? 0.0 : theta * 1000.0;
 }
 
-double AngularStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method)
+double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                   const Compound& material, double t, int method)
 {
     const int Zp = ion.GetZ();
     if (t == 0.0 || Zp < 1)
         return 0.0;
     if (method == -1)
-        method = CurrentOptions().option.Mechanism_AngularStraggling;
+        method = options.option.Mechanism_AngularStraggling;
     if (method == 3 || t <= 0.0 || E <= 0.0)
         return 0.0;
-    t = std::min(t, RangeInMaterial(ion, E, material));
+    t = std::min(t, RangeInMaterial(options, data, ion, E, material));
     if (t <= 0.0)
         return 0.0;
-    const double Mp = ion.GetBareIonMass();
+    const double Mp = ion.GetBareIonMass(data, options.option);
     double theta;
     if (method == 0 || method == 1) {
         const double variance = MassFractionSum(material, [&](int Zt, double Mt) {
@@ -79,7 +82,7 @@ double AngularStragglingInMaterial(const Celement& ion, double E, const Compound
         });
         theta = std::sqrt(variance);
     } else {
-        theta = HighlandAngularStraggling(ion, E, material, t);
+        theta = HighlandAngularStraggling(options, data, ion, E, material, t);
     }
     return std::min(theta, kMaxStragglingAngle);
 }
@@ -91,16 +94,16 @@ double EnergyForSommerfeldParameter(int Zp, double Zt, int n)
     return EnergyPerNucleonFromBeta(Zp * Zt * units::kFineStructure / n);
 }
 
-double LateralStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method)
+double LateralStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                   const Compound& material, double t, int method)
 {
     if (t <= 1e-20 || E <= 1e-20)
         return 0.0;
     const double density = material.GetDensity();
     if (!(density > 0.0))
         return 0.0;
-    const double R = RangeInMaterial(ion, E, material);
-    double Eend = t <= R ? EnergyAfterMaterial(ion, E, material, t) : 0.0;
+    const double R = RangeInMaterial(options, data, ion, E, material);
+    double Eend = t <= R ? EnergyAfterMaterial(options, data, ion, E, material, t) : 0.0;
     const bool stops = Eend <= 0.0;
     if (stops) {
         Eend = 0.02 * E;
@@ -117,7 +120,7 @@ double LateralStragglingInMaterial(const Celement& ion, double E, const Compound
     for (int k = 1; k < kLateralEnergies; ++k)
         energies[k] = energies[k - 1] / q;
     for (int k = 0; k < kLateralEnergies; ++k)
-        ranges[k] = RangeInMaterial(ion, energies[k], material);
+        ranges[k] = RangeInMaterial(options, data, ion, energies[k], material);
 
     // mg/cm2 over g/cm3 is 0.01 mm.
     const double f = 0.01 / density;
@@ -137,10 +140,11 @@ double LateralStragglingInMaterial(const Celement& ion, double E, const Compound
         const bool last = k + 2 == kLateralEnergies;
         const double tk = last ? ranges[k] - (stops ? 0.0 : std::max(0.0, R - t)) : ranges[k] - ranges[k + 1];
         const double Eeff = std::max(energies[k], Emin);
-        const double L = std::min(t, RangeInMaterial(ion, Eeff, material));
+        const double L = std::min(t, RangeInMaterial(options, data, ion, Eeff, material));
         if (!(tk > 0.0) || !(L > 0.0))
             continue;
-        const double layer = 0.001 * AngularStragglingInMaterial(ion, Eeff, material, L, method);
+        const double layer =
+            0.001 * AngularStragglingInMaterial(options, data, ion, Eeff, material, L, method);
         const double dv = std::min(layer * layer * tk / L, std::max(0.0, maxVariance - thetaTheta));
         const double d = tk * f;
         xx += 2.0 * xTheta * d + thetaTheta * d * d + dv * d * d / 3.0;
@@ -148,6 +152,23 @@ double LateralStragglingInMaterial(const Celement& ion, double E, const Compound
         thetaTheta += dv;
     }
     return std::sqrt(xx);
+}
+
+double HighlandAngularStraggling(const Celement& ion, double E, const Compound& material, double t)
+{
+    return HighlandAngularStraggling(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
+}
+
+double AngularStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
+                                   int method)
+{
+    return AngularStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, method);
+}
+
+double LateralStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
+                                   int method)
+{
+    return LateralStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, method);
 }
 
 } // namespace zefo

@@ -10,13 +10,19 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct Options;
 
 // Widths above this (mrad) are cut to it.
 constexpr double kMaxStragglingAngle = 174.0;
 
 // Width of the projected angle behind a layer of thickness t (a layer thicker than the ion's range counts as
 // the range). method -1 takes the option; 3, t <= 0, E <= 0 or an ion Z < 1 give 0. Methods 0 and 1 combine
-// the elements' widths as variances with the mass fractions (MassFractionSum).
+// the elements' widths as variances with the mass fractions (MassFractionSum). The options give the method
+// and the ion-mass option, the nuclear data the ion's mass and the range tables; the forms without them use
+// those in force (as for the other functions that take them).
+double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                   const Compound& material, double t, int method);
 double AngularStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
                                    int method);
 
@@ -26,12 +32,16 @@ double MinimumScatteringEnergy(int Zp, double Mp, double Zt, double Mt);
 // E <= 0.
 double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, double E);
 // Highland's width (mrad) with the material's radiation length; 0 when it or the ion's p beta is below 1e-20.
+double HighlandAngularStraggling(const Options& options, const NuclearData& data, const Celement& ion,
+                                 double E, const Compound& material, double t);
 double HighlandAngularStraggling(const Celement& ion, double E, const Compound& material, double t);
 
 // Lateral spread (mm) behind a layer of thickness t: the angle accumulated over 50 logarithmic energy steps
 // down to the exit energy (2 % of E when the ion stops in the layer, which then counts as thick as the
 // range), the positions following the angles over the rest of the layer (theta t / sqrt 3 for a thin
 // layer). method as AngularStragglingInMaterial; 0 for t or E not above 1e-20 or a layer without density.
+double LateralStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                   const Compound& material, double t, int method);
 double LateralStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
                                    int method);
 // Energy per u (MeV/u) at which the Sommerfeld parameter Zp Zt alpha / beta equals n (0 counts as 500).

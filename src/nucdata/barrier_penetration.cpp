@@ -1,5 +1,6 @@
 #include "nucdata/barrier_penetration.h"
 
+#include "nucdata/NuclearData.h"
 #include "nucdata/radioactivity_state.h"
 #include "options/Options.h"
 
@@ -410,6 +411,12 @@ bool CoulombFunctionsSeries(double eta, double rho, int Lmax, double* work, int 
 
 int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
+    return TunnelCodeWidths(Radioactivity(CurrentNuclearData()).DecayWidthTable, Ad, Zd, Ap, Zp, Lmax, r0, Q);
+}
+
+int TunnelCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
+                     double Q)
+{
     if (r0 <= 0.0)
         return -1;
     if (Ad <= 0.0 || Ap <= 0.0)
@@ -431,7 +438,6 @@ int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, doubl
         return failure;
     // Ref: T. Teichmann, E. P. Wigner, Phys. Rev. 87 (1952) 123; Wigner width 3 hbar^2 / (2 mu R^2).
     const double width = kWignerNumerator_MeV2fm2 / (ch.mu * kNucleonMassWidth_MeV * ch.R_fm * ch.R_fm);
-    auto& table = Radioactivity().DecayWidthTable;
     for (int L = 0; L <= Lmax; ++L) {
         const double f = std::fabs(F[L]) > kLargestFunction ? kLargestFunction : F[L];
         const double g = std::fabs(G[L]) > kLargestFunction ? kLargestFunction : G[L];
@@ -442,6 +448,12 @@ int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, doubl
 }
 
 int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
+{
+    return ProtonCodeWidths(Radioactivity(CurrentNuclearData()).DecayWidthTable, Ad, Zd, Ap, Zp, Lmax, r0, Q);
+}
+
+int ProtonCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
+                     double Q)
 {
     if (Zd <= 0.0 || Zp <= 0.0)
         return -1;
@@ -458,22 +470,35 @@ int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, doubl
     std::array<double, kSeriesWorkSize> work{};
     if (!CoulombFunctionsSeries(eta, rho, Lmax, work.data(), 2))
         return -4;
-    auto& table = Radioactivity().DecayWidthTable;
     for (int L = 0; L <= Lmax; ++L)
         table[L] = 2.0 * std::max(work[1 + L], kSmallestPenetrability) * H;
     return 1;
 }
 
+int ProtonBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
+                        double Zp, int Lmax, double r0, double Q)
+{
+    return option.ProtonDecay_Code == 0 ? TunnelCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q)
+                                        : ProtonCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q);
+}
+
 int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return CurrentOptions().option.ProtonDecay_Code == 0 ? TunnelCodeWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q)
-                                                 : ProtonCodeWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q);
+    return ProtonBarrierWidths(CurrentOptions().option, Radioactivity(CurrentNuclearData()).DecayWidthTable,
+                               Ad, Zd, Ap, Zp, Lmax, r0, Q);
+}
+
+int ClusterBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
+                         double Zp, int Lmax, double r0, double Q)
+{
+    return option.ClusterEmission_Code == 0 ? TunnelCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q)
+                                            : ProtonCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q);
 }
 
 int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return CurrentOptions().option.ClusterEmission_Code == 0 ? TunnelCodeWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q)
-                                                     : ProtonCodeWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q);
+    return ClusterBarrierWidths(CurrentOptions().option, Radioactivity(CurrentNuclearData()).DecayWidthTable,
+                                Ad, Zd, Ap, Zp, Lmax, r0, Q);
 }
 
 } // namespace zefo

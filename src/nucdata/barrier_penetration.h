@@ -2,29 +2,41 @@
 // Single-particle decay widths Gamma_L (MeV) of a system of two nuclei (a daughter and an emitted proton,
 // Z = 2 pair or cluster) for the orbital angular momenta L = 0..Lmax: the penetrability of the Coulomb and
 // centrifugal barrier at the channel radius R = r0 (A1^(1/3) + A2^(1/3)) times a single-particle width.
-// The widths go to the DecayWidthTable of the radioactivity record (radioactivity_state.h), whose entries
-// above Lmax keep the values of earlier calls; callers read it right after the call.
+// The widths go to the given table, or without one to the DecayWidthTable of the radioactivity record
+// (radioactivity_state.h); entries above Lmax keep the values of earlier calls.
 //
 // Two codes: 0 ("tunnel") takes the Coulomb functions from Steed's continued fractions and the Wigner
 // single-particle width 3 hbar^2 / (2 mu R^2); 1 ("proton") takes them from power series, Taylor stepping
 // and asymptotic forms, with the width hbar^2 / (mu R^2). Energies below 0.1 MeV (charge 1) and 0.2 MeV
 // (charge 2) of the second body are raised to those values.
 
+#include "nucdata/radioactivity_state.h"
+
 namespace zefo {
+
+struct s_option;
 
 // Arguments of all width routines: mass number and charge of the first body (Ad, Zd) and of the second
 // (Ap, Zp), Lmax (0..24), the radius parameter r0 (fm) and the kinetic energy Q of the relative motion (MeV).
 
-// The code of the [ProtonDecay] Code setting (0 tunnel, else proton); returns that code's result.
+// The code of the [ProtonDecay] Code setting of option (0 tunnel, else proton); returns that code's result.
+int ProtonBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
+                        double Zp, int Lmax, double r0, double Q);
 int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 // The same with the [ClusterEmission] Code setting.
+int ClusterBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
+                         double Zp, int Lmax, double r0, double Q);
 int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 
 // 0 on success, else the failure code of CoulombFunctionsSteed; -1 for r0 <= 0, -2 for no positive energy,
 // -3 for a mass number <= 0 (nothing is written on failure).
+int TunnelCodeWidths(DecayWidths& widths, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
+                     double Q);
 int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 // 1 on success; -1 for a charge <= 0, -2 for r0 <= 0 or Q <= 0, -3 for a mass number <= 0, -4 when the
 // series cannot reach rho (nothing is written on failure). No width is below 2e-50 hbar^2 / (mu R^2).
+int ProtonCodeWidths(DecayWidths& widths, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
+                     double Q);
 int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 
 // Regular and irregular Coulomb functions F_L, G_L and their derivatives at rho for L = Lmin..Lmax, stored

@@ -115,7 +115,14 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
 void BassFusion(const Celement& projectile, const Celement& target, double E, double* VB, double* Rcrit,
                 double* RB, double sigma[3], double Q, int shape, unsigned char plot)
 {
-    const s_option& option = CurrentOptions().option;
+    BassFusion(CurrentOptions().option, CurrentNuclearData(), projectile, target, E, VB, Rcrit, RB, sigma, Q,
+               shape, plot);
+}
+
+void BassFusion(const s_option& option, NuclearData& data, const Celement& projectile, const Celement& target,
+                double E, double* VB, double* Rcrit, double* RB, double sigma[3], double Q, int shape,
+                unsigned char plot)
+{
     if (shape == -1)
         shape = option.Fusion_BarrierShape;
     std::unique_ptr<BassPlotCurves> curves = plot ? std::make_unique<BassPlotCurves>() : nullptr;
@@ -124,7 +131,7 @@ void BassFusion(const Celement& projectile, const Celement& target, double E, do
     if (!result)
         return;
     if (curves)
-        CurrentNuclearData().bassPlotCurves = std::move(curves);
+        data.bassPlotCurves = std::move(curves);
     *VB = result->VB;
     *Rcrit = result->Rcrit;
     *RB = result->RB;

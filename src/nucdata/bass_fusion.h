@@ -10,6 +10,8 @@ namespace zefo {
 
 class Celement;
 class distribution;
+struct NuclearData;
+struct s_option;
 
 // The potential and cross section against the distance of the centres, one point per grid radius from the
 // first grid point to 29.95 fm: "BassCS" (mb, the chosen shape, negative values as 0) and "BassV" (MeV).
@@ -38,7 +40,10 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
 
 // The same with the options' barrier shape for shape -1 and the options' hbar omega, written through the
 // pointers (VB, Rcrit and RB in MeV and fm, sigma[3] in mb; nothing is written when E <= 0). With plot set,
-// the curves become the plot curves of the nuclear data in force.
+// the curves become the plot curves of data. The form without option and data uses those in force.
+void BassFusion(const s_option& option, NuclearData& data, const Celement& projectile, const Celement& target,
+                double E, double* VB, double* Rcrit, double* RB, double sigma[3], double Q, int shape,
+                unsigned char plot);
 void BassFusion(const Celement& projectile, const Celement& target, double E, double* VB, double* Rcrit,
                 double* RB, double sigma[3], double Q, int shape, unsigned char plot);
 

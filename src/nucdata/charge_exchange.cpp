@@ -24,19 +24,19 @@ constexpr double kAlpha = 0.007297352521;   // fine-structure constant
 constexpr std::size_t kLineBuffer = 200;    // a data-file line holds at most 199 characters
 
 // The file of target element Zt in the installation's data folder.
-std::string chargeDataPath(int Zt)
+std::string chargeDataPath(const s_paths& paths, int Zt)
 {
     const std::string stored = StringPrintf("charge_data\\x%i.data", Zt);
-    return ResolveStoredPath(stored, CurrentOptions().paths.binFolder()).string();
+    return ResolveStoredPath(stored, paths.binFolder()).string();
 }
 
 // Tells the user once per program state that a target element has no charge-exchange data, so that a
 // plot over many energies does not ask for the same confirmation at every point.
-void reportMissingChargeData(int Zt, const std::string& path)
+void reportMissingChargeData(NuclearData& data, int Zt, const std::string& path)
 {
-    if (CurrentNuclearData().chargeDataMissingReported)
+    if (data.chargeDataMissingReported)
         return;
-    CurrentNuclearData().chargeDataMissingReported = true;
+    data.chargeDataMissingReported = true;
     Hooks().messageBox("Charge-exchange data",
                        StringPrintf("No charge-exchange data for target element Z = %d (file \"%s\").\n"
                                     "Non-radiative electron capture is left out of the equilibrium thickness.",
@@ -48,8 +48,14 @@ void reportMissingChargeData(int Zt, const std::string& path)
 
 int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, double& sigmaOne)
 {
+    return ReadChargeExchangeData(CurrentOptions().paths, Zp, Zt, E, sigmaBare, sigmaOne);
+}
+
+int ReadChargeExchangeData(const s_paths& paths, double Zp, double Zt, double E, double& sigmaBare,
+                           double& sigmaOne)
+{
     const int targetZ = static_cast<int>(Zt);
-    const std::string path = chargeDataPath(targetZ);
+    const std::string path = chargeDataPath(paths, targetZ);
     FileHandle file = OpenTextFile(path);
     if (!file)
         return kChargeDataNoFile;
@@ -98,14 +104,21 @@ int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, do
 
 double EquilibriumThicknessFromCrossSections(const Celement& ion, double E, const Compound& material)
 {
+    return EquilibriumThicknessFromCrossSections(CurrentOptions().paths, CurrentNuclearData(), ion, E,
+                                                 material);
+}
+
+double EquilibriumThicknessFromCrossSections(const s_paths& paths, NuclearData& data, const Celement& ion,
+                                             double E, const Compound& material)
+{
     const double Zp = ion.GetZValue();
     const int Zt = material.GetElementZ(0);
     const double Mt = material.GetElementValue(0);
     // A target without data contributes no non-radiative capture (the user is told once).
     double sigmaNonRadiative = 0.0;
     double sigmaOne = 0.0;
-    if (ReadChargeExchangeData(Zp, Zt, E, sigmaNonRadiative, sigmaOne) == kChargeDataNoFile)
-        reportMissingChargeData(Zt, chargeDataPath(Zt));
+    if (ReadChargeExchangeData(paths, Zp, Zt, E, sigmaNonRadiative, sigmaOne) == kChargeDataNoFile)
+        reportMissingChargeData(data, Zt, chargeDataPath(paths, Zt));
     const double sigmaRadiative = RadiativeCaptureCrossSection(Zp, Zt, E);
     // Loss from a K shell of two electrons, with the relativistic reduction (1 + (alpha Zp / 2)^2)^-2;
     // C. Scheidenberger et al., Nucl. Instrum. Methods B 142 (1998) 441.

@@ -16,6 +16,8 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct s_paths;
 
 // Status codes of ReadChargeExchangeData.
 constexpr int kChargeDataOk = 1;
@@ -31,12 +33,18 @@ constexpr long kMaxChargeDataShell = 7;
 
 // Thickness (mg/cm2) after which a deviation from the equilibrium distribution has fallen to 1 %, from the
 // capture and loss cross sections of the ion in the material's first ingredient. kMissingValue (-777) when
-// the cross sections give no finite thickness.
+// the cross sections give no finite thickness. The data files lie in the program folder of paths; whether
+// the user was told of a missing file is kept in data.
+double EquilibriumThicknessFromCrossSections(const s_paths& paths, NuclearData& data, const Celement& ion,
+                                             double E, const Compound& material);
 double EquilibriumThicknessFromCrossSections(const Celement& ion, double E, const Compound& material);
 
 // Sums the non-radiative capture over the entries of the data file of element Zt: sigmaBare for the bare
 // projectile, sigmaOne for a projectile that holds one electron. Returns a status code above; with -1 (no
-// file) the outputs are left untouched, otherwise they start at 0.
+// file) the outputs are left untouched, otherwise they start at 0. The file lies in the program folder of
+// paths (the form without them: of the options in force).
+int ReadChargeExchangeData(const s_paths& paths, double Zp, double Zt, double E, double& sigmaBare,
+                           double& sigmaOne);
 int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, double& sigmaOne);
 
 } // namespace zefo

@@ -154,11 +154,16 @@ double SchiwietzShellFactor(double x, double z)
 
 double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag)
 {
+    return LeonChargeStates(CurrentOptions().values, out, ion, E, Zt, flag);
+}
+
+double LeonChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt,
+                        int flag)
+{
     (void)flag;
     const int Z = ion.GetZ();
     if (lowEnergyCharge(out, Z, E))
         return 0.0;
-    ProgramOptionValues& values = CurrentOptions().values;
     double P = values.Mechanism_G_LeonP;
     if (P <= 0.0 || P > 10.0) {
         P = 0.477;
@@ -186,6 +191,11 @@ double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, i
 }
 
 double WingerChargeStates(double* out, const Celement& ion, double E, double Zt)
+{
+    return WingerChargeStates(CurrentOptions().values, out, ion, E, Zt);
+}
+
+double WingerChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt)
 {
     const int Z = ion.GetZ();
     if (lowEnergyCharge(out, Z, E))
@@ -219,7 +229,7 @@ double WingerChargeStates(double* out, const Celement& ion, double E, double Zt)
     const double M = 1.0 / L;
     const double N = 1.0 + 0.0625 * M + 0.0034722 * M * M - 0.002681 * M * M * M;
     if (K <= 0.0 || L <= 0.0 || N <= 0.0)
-        return LeonChargeStates(out, ion, E, Zt, 1);
+        return LeonChargeStates(values, out, ion, E, Zt, 1);
     // -ln(2^(L/2) Gamma(L/2)) in Stirling's form, plus ln K for the change of variable.
     const double C = std::log(K) - (L / 2.0) * std::log(2.0) - std::log(std::sqrt(6.283185307179586)) + L / 2.0
                      - (L / 2.0 - 0.5) * std::log(L / 2.0) - std::log(N);
@@ -227,7 +237,7 @@ double WingerChargeStates(double* out, const Celement& ion, double E, double Zt)
     for (int j = 0; j < Z; ++j) {
         const double W = K * (Zp + 2.0 - (j + 1));
         if (W <= 0.0)
-            return LeonChargeStates(out, ion, E, Zt, 1);
+            return LeonChargeStates(values, out, ion, E, Zt, 1);
         const double exponent = C + (L / 2.0 - 1.0) * std::log(W) - W / 2.0;
         const double p = exponent > -1000.0 ? std::exp(exponent) : 0.0;
         out[Z - 1 - j] = p;   // p is the charge j + 1
@@ -284,11 +294,15 @@ double SchiwietzChargeStates(double* out, const Celement& ion, double E, double 
     return q;
 }
 
-double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
-                              double thickness)
+namespace {
+
+// The rate-equation model with the equilibrium mode given apart from the options (a forced-equilibrium
+// call counts it as 0 without changing the options).
+double globalChargeStateModel(Options& options, int equilibriumMode, double* out, const Celement& ion,
+                              double E, double Zt, double Mt, int lowModel, double thickness)
 {
     const int Z = ion.GetZ();
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     const int tracked = std::min(Z, kGlobalStates);
     // Only 0..27 electrons are followed: more are dropped, and an empty start is the most neutral state.
     if (Z > kGlobalStates)
@@ -303,7 +317,7 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
     int rc = -1;
     double q = 0.0;
     if (Z >= option.Mechanism_MinZ_Global && E > kGlobalLowEnergy) {
-        int mode = option.Mechanism_EquilibriumMode != 0 ? 1 : 3;
+        int mode = equilibriumMode != 0 ? 1 : 3;
         if (E < UB)
             mode = 3;
         if (mode == 3 || thickness < 0.0)
@@ -323,7 +337,8 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
     if (rc < 0 || E < UB) {
         Fractions low{};
         double* target = rc < 0 ? out : low.data();
-        q = lowModel == 0 ? WingerChargeStates(target, ion, E, Zt) : LeonChargeStates(target, ion, E, Zt, 1);
+        q = lowModel == 0 ? WingerChargeStates(options.values, target, ion, E, Zt)
+                          : LeonChargeStates(options.values, target, ion, E, Zt, 1);
         if (rc >= 0) {
             // Mixed region 30..UB: the rate-equation share grows linearly from 0 at 30 to 1 at UB.
             const double f = (UB - E) / (UB - kGlobalLowEnergy);
@@ -341,11 +356,26 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
     return q;
 }
 
+} // namespace
+
+double GlobalChargeStateModel(Options& options, double* out, const Celement& ion, double E, double Zt,
+                              double Mt, int lowModel, double thickness)
+{
+    return globalChargeStateModel(options, options.option.Mechanism_EquilibriumMode, out, ion, E, Zt, Mt,
+                                  lowModel, thickness);
+}
+
+double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
+                              double thickness)
+{
+    return GlobalChargeStateModel(CurrentOptions(), out, ion, E, Zt, Mt, lowModel, thickness);
+}
+
 namespace {
 
 // The distribution behind the material from the incoming one in table, written over it; the mean charge.
-double fillChargeStateFractions(double* table, const Celement& ion, double E, const Compound& material,
-                                bool forceEquilibrium)
+double fillChargeStateFractions(Options& options, NuclearData& data, double* table, const Celement& ion,
+                                double E, const Compound& material, bool forceEquilibrium)
 {
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
@@ -355,15 +385,14 @@ double fillChargeStateFractions(double* table, const Celement& ion, double E, co
         table[Z - 1] = 1.0;
         return 0.0;
     }
-    s_option& option = CurrentOptions().option;
-    const int savedMode = option.Mechanism_EquilibriumMode;
-    if (forceEquilibrium)
-        option.Mechanism_EquilibriumMode = 0;
+    const s_option& option = options.option;
+    // A forced-equilibrium call counts the equilibrium mode as 0; the options keep theirs.
+    const int equilibriumMode = forceEquilibrium ? 0 : option.Mechanism_EquilibriumMode;
 
     const int model = effectiveModel(option.Mechanism_ChargeState);
     // Non-equilibrium rate equations above UB depend on the incoming distribution and the thickness: such
     // results are not cached.
-    const bool noCache = (model == 3 || model == 4) && option.Mechanism_EquilibriumMode == 1
+    const bool noCache = (model == 3 || model == 4) && equilibriumMode == 1
                          && E > option.Mechanism_UB_Global && Z >= option.Mechanism_MinZ_Global;
     // The distribution entering the layer, from which each ingredient's model starts. Only the entries a
     // model reads are set (the Z of the ion, and up to the 28 of the rate equations, 0 beyond Z): the
@@ -386,58 +415,79 @@ double fillChargeStateFractions(double* table, const Celement& ion, double E, co
         const double weight = material.GetElementWeight(i);
         double mean = 0.0;
         const double* fractions = noCache ? nullptr
-                                          : CurrentNuclearData().chargeStateCache->Find(Z, A, E, Zt, Mt, model, solid, mean);
+                                          : data.chargeStateCache->Find(Z, A, E, Zt, Mt, model, solid, mean);
         if (!fractions) {
             // Each ingredient starts from the distribution entering the layer.
             std::copy(incoming.begin(), incoming.begin() + used, work.begin());
             switch (model) {
-            case 0: mean = WingerChargeStates(work.data(), ion, E, Zt); break;
+            case 0: mean = WingerChargeStates(options.values, work.data(), ion, E, Zt); break;
             case 2: mean = ShimaChargeStates(work.data(), ion, E, Zt); break;
             case 3:
             case 4:
-                mean = GlobalChargeStateModel(work.data(), ion, E, Zt, Mt, model == 3 ? 0 : 1,
-                                              material.GetThicknessUnit3());
+                mean = globalChargeStateModel(options, equilibriumMode, work.data(), ion, E, Zt, Mt,
+                                              model == 3 ? 0 : 1, material.GetThicknessUnit3());
                 break;
             case 5: mean = SchiwietzChargeStates(work.data(), ion, E, Zt, solid); break;
-            default: mean = LeonChargeStates(work.data(), ion, E, Zt, 1); break;
+            default: mean = LeonChargeStates(options.values, work.data(), ion, E, Zt, 1); break;
             }
             if (!noCache)
-                CurrentNuclearData().chargeStateCache->Store(work.data(), Z, A, E, Zt, Mt, model, mean, solid);
+                data.chargeStateCache->Store(work.data(), Z, A, E, Zt, Mt, model, mean, solid);
             fractions = work.data();
         }
         for (int k = 0; k < Z; ++k)
             table[k] += weight * fractions[k];
         sumOfMeans += weight * mean;
     }
-    option.Mechanism_EquilibriumMode = savedMode;
     return std::min(sumOfMeans, static_cast<double>(Z));
 }
 
 } // namespace
 
-ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
-                                       const Compound& material, bool forceEquilibrium)
+ChargeStateResult ChargeStateFractions(Options& options, NuclearData& data, const ChargeStateArray& incoming,
+                                       const Celement& ion, double E, const Compound& material,
+                                       bool forceEquilibrium)
 {
     ChargeStateResult result;
     result.fractions = incoming;
-    result.mean = fillChargeStateFractions(result.fractions.data(), ion, E, material, forceEquilibrium);
+    result.mean = fillChargeStateFractions(options, data, result.fractions.data(), ion, E, material,
+                                           forceEquilibrium);
     return result;
+}
+
+ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
+                                       const Compound& material, bool forceEquilibrium)
+{
+    return ChargeStateFractions(CurrentOptions(), CurrentNuclearData(), incoming, ion, E, material,
+                                forceEquilibrium);
+}
+
+double ChargeStateFractions(Options& options, NuclearData& data, const Celement& ion, double E,
+                            const Compound& material, bool forceEquilibrium)
+{
+    return fillChargeStateFractions(options, data, data.ChargeStateFractionTable.data(), ion, E, material,
+                                    forceEquilibrium);
 }
 
 double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium)
 {
-    return fillChargeStateFractions(CurrentNuclearData().ChargeStateFractionTable.data(), ion, E, material,
-                                    forceEquilibrium);
+    return ChargeStateFractions(CurrentOptions(), CurrentNuclearData(), ion, E, material, forceEquilibrium);
 }
 
 double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,
                           bool forceEquilibrium)
 {
-    const double q = ChargeStateFractions(ion, E, material, forceEquilibrium);
+    return MeanChargeAndWidth(CurrentOptions(), CurrentNuclearData(), ion, E, material, width,
+                              forceEquilibrium);
+}
+
+double MeanChargeAndWidth(Options& options, NuclearData& data, const Celement& ion, double E,
+                          const Compound& material, double& width, bool forceEquilibrium)
+{
+    const double q = ChargeStateFractions(options, data, ion, E, material, forceEquilibrium);
     width = 0.0;
     if (q <= 0.0)
         return 0.0;
-    const double* f = CurrentNuclearData().ChargeStateFractionTable.data();
+    const double* f = data.ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     double S1 = 0.0, S2 = 0.0;
     for (int i = 0; i < Z; ++i) {
@@ -452,14 +502,22 @@ double MeanChargeAndWidth(const Celement& ion, double E, const Compound& materia
 int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound& material, int q0,
                                    bool forceEquilibrium)
 {
+    return SampleChargeStateAfterMaterial(CurrentOptions(), CurrentNuclearData(), GlobalRandom(), ion, E,
+                                          material, q0, forceEquilibrium);
+}
+
+int SampleChargeStateAfterMaterial(Options& options, NuclearData& data, RandomGenerator& random,
+                                   const Celement& ion, double E, const Compound& material, int q0,
+                                   bool forceEquilibrium)
+{
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0;
-    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
+    double* table = data.ChargeStateFractionTable.data();
     std::fill(table, table + Z, 0.0);
     table[std::clamp(Z - q0, 0, Z - 1)] = 1.0;
-    ChargeStateFractions(ion, E, material, forceEquilibrium);
-    const double r = UniformRandom();
+    ChargeStateFractions(options, data, ion, E, material, forceEquilibrium);
+    const double r = UniformRandom(random);
     double cumulative = 0.0;
     for (int j = 0; j < Z; ++j) {
         cumulative += table[j];
@@ -469,9 +527,11 @@ int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound
     return 0;
 }
 
-double IsolChargeStates(const Celement& ion)
+double IsolChargeStates(const Celement& ion) { return IsolChargeStates(CurrentNuclearData(), ion); }
+
+double IsolChargeStates(NuclearData& data, const Celement& ion)
 {
-    double* table = CurrentNuclearData().ChargeStateFractionTable.data();
+    double* table = data.ChargeStateFractionTable.data();
     const int Z = std::min(ion.GetZ(), kMaxZ);
     if (Z <= 0)
         return 0.0;
@@ -500,10 +560,16 @@ double GlobalEquilibriumThickness(const Celement& ion, double E, double Zt, doub
 
 double ChargeStateEquilibriumThickness(int method, const Celement& ion, double E, const Compound& material)
 {
+    return ChargeStateEquilibriumThickness(CurrentOptions(), CurrentNuclearData(), method, ion, E, material);
+}
+
+double ChargeStateEquilibriumThickness(const Options& options, NuclearData& data, int method,
+                                       const Celement& ion, double E, const Compound& material)
+{
     // "GLOBAL" (1) balances its capture and loss cross sections; "Charge" (0, and any other number) takes the
     // fitted thickness of the material's first ingredient.
     if (method == 1)
-        return EquilibriumThicknessFromCrossSections(ion, E, material);
+        return EquilibriumThicknessFromCrossSections(options.paths, data, ion, E, material);
     return GlobalEquilibriumThickness(ion, E, material.GetElementZ(0), material.GetElementValue(0));
 }
 

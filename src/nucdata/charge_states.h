@@ -9,14 +9,22 @@
 // Fraction arrays hold Z entries for an ion of atomic number Z: entry i is the charge Z - i (entry 0 the
 // bare ion, entry Z - 1 charge 1; charge 0 has no entry). Energies are MeV/u, charges in units of e,
 // thicknesses mg/cm2. The results of the material-level functions without an incoming distribution go to
-// the program's charge-state fraction table (NuclearData::ChargeStateFractionTable), which holds the
-// incoming distribution before such a call; computed distributions are cached (TabChargeBase).
+// the charge-state fraction table of the nuclear data (NuclearData::ChargeStateFractionTable), which holds
+// the incoming distribution before such a call; computed distributions are cached there (TabChargeBase).
+//
+// Every function has a form that takes the options and nuclear data it reads first (the options are
+// written only where the Leon model stores back a corrected power factor); the forms without them work on
+// those in force.
 #include <array>
 
 namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct Options;
+struct ProgramOptionValues;
+class RandomGenerator;
 
 // Fractions over the charge states of an ion of atomic number up to 200: entry i is the charge Z - i.
 using ChargeStateArray = std::array<double, 200>;
@@ -35,29 +43,48 @@ const char* EquilibriumThicknessMethodLabel(int method);
 // Distribution behind the material of an ion that enters with the incoming distribution (read by the
 // non-equilibrium models only). forceEquilibrium makes the call assume an equilibrium distribution whatever
 // [Mechanism] "EquilibriumMode" says.
+ChargeStateResult ChargeStateFractions(Options& options, NuclearData& data, const ChargeStateArray& incoming,
+                                       const Celement& ion, double E, const Compound& material,
+                                       bool forceEquilibrium);
 ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
                                        const Compound& material, bool forceEquilibrium);
-// The same from and into the program's fraction table; returns the mean charge.
+// The same from and into the fraction table of data; returns the mean charge.
+double ChargeStateFractions(Options& options, NuclearData& data, const Celement& ion, double E,
+                            const Compound& material, bool forceEquilibrium);
 double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium);
 // The same, with the width (standard deviation of the charge) written to width; 0 and width 0 when the
 // mean charge is not positive.
+double MeanChargeAndWidth(Options& options, NuclearData& data, const Celement& ion, double E,
+                          const Compound& material, double& width, bool forceEquilibrium);
 double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,
                           bool forceEquilibrium);
-// One charge state drawn from the distribution behind the material of an ion that enters with charge q0.
+// One charge state drawn (from random) from the distribution behind the material of an ion that enters
+// with charge q0.
+int SampleChargeStateAfterMaterial(Options& options, NuclearData& data, RandomGenerator& random,
+                                   const Celement& ion, double E, const Compound& material, int q0,
+                                   bool forceEquilibrium);
 int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound& material, int q0,
                                    bool forceEquilibrium);
 // Charge states of ions from an ion source (ISOL): mostly 1+, each higher charge ten times rarer. Fills
 // the fraction table; returns the mean charge.
+double IsolChargeStates(NuclearData& data, const Celement& ion);
 double IsolChargeStates(const Celement& ion);
 
-// The models. out receives Z fractions; the result is the mean charge.
+// The models. out receives Z fractions; the result is the mean charge. Leon reads its coefficients from
+// values (a power factor outside (0, 10] is replaced by 0.477 there); Winger falls back on Leon where its
+// shape fails.
+double WingerChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt);
 double WingerChargeStates(double* out, const Celement& ion, double E, double Zt);
-double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag);   // flag: 1
+double LeonChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt,
+                        int flag);   // flag: 1
+double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag);
 double ShimaChargeStates(double* out, const Celement& ion, double E, double Zt);
 double SchiwietzChargeStates(double* out, const Celement& ion, double E, double Zt, int solid);
 // The rate-equation calculation above 30 MeV/u for Z >= "MinZ_Global" (blended with the low-energy model,
 // 0 Winger or 1 Leon, below "UB_Global"); out holds the incoming distribution on entry (entries 0..27 are
 // used); thickness in mg/cm2 along the beam.
+double GlobalChargeStateModel(Options& options, double* out, const Celement& ion, double E, double Zt,
+                              double Mt, int lowModel, double thickness);
 double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
                               double thickness);
 
@@ -71,7 +98,10 @@ double EvaluatePolynomial(int n, double x, const double* c);
 
 // Thickness (mg/cm2) that brings the distribution to equilibrium: method 0 ("Charge") from the capture and
 // loss cross sections, method 1 ("GLOBAL") from the rate-equation calculation; other methods count as 0.
+double ChargeStateEquilibriumThickness(const Options& options, NuclearData& data, int method,
+                                       const Celement& ion, double E, const Compound& material);
 double ChargeStateEquilibriumThickness(int method, const Celement& ion, double E, const Compound& material);
+
 // From the rate-equation calculation for target element Zt of atomic mass Mt; -777 for Z <= 2, E <= 30
 // MeV/u or a failed calculation.
 double GlobalEquilibriumThickness(const Celement& ion, double E, double Zt, double Mt);

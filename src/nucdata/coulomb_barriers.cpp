@@ -33,9 +33,10 @@ double MassCubeRootPolynomial(double A, double a0, double a1, double a2)
     return a0 + a1 * A13 + a2 * A13 * A13;
 }
 
-double MassCubeRootPolynomial(double A)
+double MassCubeRootPolynomial(double A) { return MassCubeRootPolynomial(CurrentOptions().values, A); }
+
+double MassCubeRootPolynomial(const ProgramOptionValues& values, double A)
 {
-    const ProgramOptionValues& values = CurrentOptions().values;
     return MassCubeRootPolynomial(A, values.EvapAuto_tunneling_Auto_a0, values.EvapAuto_tunneling_Auto_a1,
                                   values.EvapAuto_tunneling_Auto_a2);
 }
@@ -48,11 +49,16 @@ double EvaporationCoulombBarrierWithRadius(const Celement& a, const Celement& b,
 
 double EvaporationCoulombBarrier(const Celement& a, const Celement& b, int mode)
 {
-    const ProgramOptionValues& values = CurrentOptions().values;
+    return EvaporationCoulombBarrier(CurrentOptions().values, a, b, mode);
+}
+
+double EvaporationCoulombBarrier(const ProgramOptionValues& values, const Celement& a, const Celement& b,
+                                 int mode)
+{
     if (mode == -1)
         mode = values.Evaporation_Mode_manual;
     const double d =
-        mode == 0 ? MassCubeRootPolynomial(a.GetA() + b.GetA()) : values.Evaporation_R_Evaporation;
+        mode == 0 ? MassCubeRootPolynomial(values, a.GetA() + b.GetA()) : values.Evaporation_R_Evaporation;
     return EvaporationCoulombBarrierWithRadius(a, b, d);
 }
 

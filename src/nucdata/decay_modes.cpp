@@ -11,7 +11,6 @@ namespace zefo {
 
 namespace {
 
-
 constexpr const char* kNames[] = {" ", "1n", "2n", "1p+CB", "2p+CB", "1p", "2p", "alpha+CB", "Alpha", "Beta-",
                                   "Beta+"};
 
@@ -21,11 +20,16 @@ const char* DecayModeName(int code) { return code >= 0 && code <= kDecayBetaPlus
 
 int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
 {
-    const s_mass* holder = CurrentNuclearData().mass.get();
+    return DecayModeText(CurrentNuclearData(), nucleus, text, energies);
+}
+
+int DecayModeText(NuclearData& data, const Celement& nucleus, std::string* text, double* energies)
+{
+    const s_mass* holder = data.mass.get();
     const int source = MassTableCode(0, 0, holder ? holder->GetFormulaIndex() : 0);
     const auto property = [&](int kind) {
         double error;
-        return NuclearProperty(nucleus, kind, error, source, false);
+        return MassProperty(data, nucleus, kind, error, source, false);
     };
     const int Z = nucleus.GetZ();
     const int N = nucleus.GetN();
@@ -113,7 +117,12 @@ int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
 
 bool IsUnboundNucleus(const Celement& nucleus, int* code)
 {
-    const int c = DecayModeText(nucleus, nullptr, nullptr);
+    return IsUnboundNucleus(CurrentNuclearData(), nucleus, code);
+}
+
+bool IsUnboundNucleus(NuclearData& data, const Celement& nucleus, int* code)
+{
+    const int c = DecayModeText(data, nucleus, nullptr, nullptr);
     if (code)
         *code = c;
     return c == kDecayNeutronUnbound || c == kDecayTwoNeutronUnbound || c == kDecayProtonUnbound ||

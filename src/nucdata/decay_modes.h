@@ -13,6 +13,7 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
 
 enum DecayModeCode : int {
     kDecayStable = 0,
@@ -48,10 +49,13 @@ const char* DecayModeName(int code);
 // The decay-mode code of the nucleus. text (when given) receives "stable", "<name>  unbound" for codes
 // 1..7 or "Decays: " with the open decays' names joined by ", "; energies (when given) receives the
 // kDecayEnergyCount values. The tests apply from Z = 2 (one proton), Z = 3 (two protons) and Z, N >= 3
-// (alpha); Coulomb barriers from CoulombBarrier.
+// (alpha); Coulomb barriers from CoulombBarrier. The masses are those of data, from the formula of its mass
+// choice (the forms without data: the nuclear data in force).
+int DecayModeText(NuclearData& data, const Celement& nucleus, std::string* text, double* energies);
 int DecayModeText(const Celement& nucleus, std::string* text, double* energies);
 
 // True for the codes that mean unbound at once (1, 2, 3, 4, 7); the code goes to code when given.
+bool IsUnboundNucleus(NuclearData& data, const Celement& nucleus, int* code);
 bool IsUnboundNucleus(const Celement& nucleus, int* code);
 
 } // namespace zefo

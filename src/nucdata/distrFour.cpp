@@ -13,9 +13,8 @@ constexpr const char* kCoordinateNames[distrFour::kCoordinateCount] = {
     "e4Pu", "e4Ed", "e4Eu", "e4dXd", "e4dXu", "e4dYd", "e4dYu",
 };
 
-int binsForMode(int mode)
+int binsForMode(const Options& options, int mode)
 {
-    const Options& options = CurrentOptions();
     return mode == 2 ? options.secondaryTarget.NPforST : options.values.Distribution_NPsimple;
 }
 
@@ -38,12 +37,14 @@ const char* distrFour::CoordinateName(int i)
     return i >= 0 && i < kCoordinateCount ? kCoordinateNames[i] : "";
 }
 
-distrFour::distrFour(int n, int mode)
+distrFour::distrFour(const Options& options, int n, int mode)
     : m_coordinates(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(kCoordinateCount)))),
-      m_mode(mode), m_bins(binsForMode(mode)), m_fragment(14, -1, -1, 1)
+      m_mode(mode), m_bins(binsForMode(options, mode)), m_fragment(14, -1, -1, 1)
 {
     AllocateMissing();
 }
+
+distrFour::distrFour(int n, int mode) : distrFour(CurrentOptions(), n, mode) {}
 
 distrFour::distrFour(const distrFour& other)
     : m_coordinates(other.m_coordinates.size()), m_mode(other.m_mode), m_bins(other.m_bins),
@@ -68,12 +69,14 @@ void distrFour::FreeAll()
         spectrum.reset();
 }
 
-void distrFour::Rebuild()
+void distrFour::Rebuild(const Options& options)
 {
     FreeAll();
-    m_bins = binsForMode(m_mode);
+    m_bins = binsForMode(options, m_mode);
     AllocateMissing();
 }
+
+void distrFour::Rebuild() { Rebuild(CurrentOptions()); }
 
 void distrFour::SetAxis(int a, bool realign)
 {

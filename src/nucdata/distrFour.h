@@ -13,6 +13,7 @@
 namespace zefo {
 
 class BLOCK;
+struct Options;
 
 class distrFour {
 public:
@@ -26,7 +27,9 @@ public:
 
     // n coordinates (at most kCoordinateCount); mode 2 takes the secondary-target bin count ([SecTarget]
     // "NPforST"), the others the default bin count ([Distribution] "NPsimple"). Axis 1 (momentum), not
-    // ready; the fragment a placeholder (Z 14) that the transport replaces.
+    // ready; the fragment a placeholder (Z 14) that the transport replaces. The bin counts are those of
+    // options (without them: of the options in force).
+    distrFour(const Options& options, int n, int mode);
     distrFour(int n, int mode);
     distrFour(const distrFour& other);
     distrFour& operator=(const distrFour& other) { Assign(other); return *this; }
@@ -59,7 +62,8 @@ public:
     void AllocateMissing();
     void FreeAll();
     // FreeAll, the bin count re-read from the options by mode, AllocateMissing.
-    void Rebuild();
+    void Rebuild(const Options& options);
+    void Rebuild();   // the bin count of the options in force
 
     // Makes coordinate a the axis when the mode permits it (modes 0 and 2: 1..6; mode 1: 1..6 except 4 and
     // 5); every spectrum then holds its coordinate against a. With realign, SyncToAxis follows.

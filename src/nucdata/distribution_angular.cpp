@@ -14,25 +14,26 @@ namespace {
 double angleOf(double x, bool degrees) { return degrees ? DegToRad(x) : x * 0.001; }
 } // namespace
 
-void distribution::MultiplyBySinAngle(bool degrees)
+void MultiplyBySinAngle(distribution& d, bool degrees)
 {
-    for (int i = 0; i <= GetNumberOfBins(); ++i)
-        ScaleDistributionBin(*this, i, std::sin(std::fabs(angleOf(GetX(i), degrees))));
+    for (int i = 0; i <= d.GetNumberOfBins(); ++i)
+        ScaleDistributionBin(d, i, std::sin(std::fabs(angleOf(d.GetX(i), degrees))));
 }
 
-void distribution::DivideBySinAngle(bool degrees)
+void DivideBySinAngle(distribution& d, bool degrees)
 {
-    const int n = GetNumberOfBins();
+    const int n = d.GetNumberOfBins();
     for (int i = 0; i <= n; ++i) {
-        const double theta = angleOf(GetX(i), degrees);
+        const double theta = angleOf(d.GetX(i), degrees);
         if (theta != 0.0)
-            ScaleDistributionBin(*this, i, 1.0 / std::sin(std::fabs(theta)));
+            ScaleDistributionBin(d, i, 1.0 / std::sin(std::fabs(theta)));
     }
     // The point at theta = 0 (and any point the division emptied) between filled neighbours.
     for (int i = 1; i <= n - 2; ++i)
-        if (GetBin(i) == 0.0 && GetBin(i - 1) != 0.0 && GetBin(i + 1) != 0.0 && GetBin(i + 2) != 0.0)
-            SetBinNonNegative(i, ParabolicInterpolate(GetX(i - 1), GetBin(i - 1), GetX(i + 1), GetBin(i + 1),
-                                                      GetX(i + 2), GetBin(i + 2), GetX(i)));
+        if (d.GetBin(i) == 0.0 && d.GetBin(i - 1) != 0.0 && d.GetBin(i + 1) != 0.0 && d.GetBin(i + 2) != 0.0)
+            d.SetBinNonNegative(i, ParabolicInterpolate(d.GetX(i - 1), d.GetBin(i - 1), d.GetX(i + 1),
+                                                        d.GetBin(i + 1), d.GetX(i + 2), d.GetBin(i + 2),
+                                                        d.GetX(i)));
 }
 
 double KinematicFactor(double mass, double w1, double w2, double factor, double angle)

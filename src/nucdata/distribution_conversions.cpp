@@ -1,11 +1,13 @@
 #include "nucdata/distribution_conversions.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/kinematics.h"
 #include "numerics/change_of_variable_workspace.h"
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
 #include "numerics/units.h"
+#include "options/Options.h"
 
 #include <cmath>
 #include <vector>
@@ -79,78 +81,89 @@ void relabel(const distribution& src, distribution& dst, Map map)
 
 } // namespace
 
-void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
+void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst)
 {
     ChangeOfVariableWorkspace work;
-    BuildEnergyDistributionFromMomentum(ion, src, dst, work);
+    BuildEnergyDistributionFromMomentum(options, data, ion, src, dst, work);
 }
 
-void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
+void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst,
                                          ChangeOfVariableWorkspace& work)
 {
     const Celement bare = bareIon(ion);
-    changeVariable(src, dst, [&bare](double p) { return EnergyPerNucleonFromMomentum(bare, p, 0.0); },
-                   {.repairFirstBin = true}, work);
+    changeVariable(
+        src, dst, [&](double p) { return EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0); },
+        {.repairFirstBin = true}, work);
 }
 
-void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
-                                         bool direct)
+void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst, bool direct)
 {
     ChangeOfVariableWorkspace work;
-    BuildMomentumDistributionFromEnergy(ion, src, dst, direct, work);
+    BuildMomentumDistributionFromEnergy(options, data, ion, src, dst, direct, work);
 }
 
-void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
-                                         bool direct, ChangeOfVariableWorkspace& work)
+void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst, bool direct,
+                                         ChangeOfVariableWorkspace& work)
 {
     const Celement bare = bareIon(ion);
-    changeVariable(src, dst, [&bare](double T) { return MomentumFromEnergyPerNucleon(bare, T, 0.0); },
-                   {.direct = direct}, work);
+    changeVariable(
+        src, dst, [&](double T) { return MomentumFromEnergyPerNucleon(options, data, bare, T, 0.0); },
+        {.direct = direct}, work);
 }
 
-void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
-                                     distribution& dst)
+void BuildEnergyDistributionFromBrho(const Options& options, const NuclearData& data, const Celement& ion,
+                                     double Q, const distribution& src, distribution& dst)
 {
-    const double A = ion.GetBareIonMass();
+    const double A = ion.GetBareIonMass(data, options.option);
     changeVariable(src, dst, [A, Q](double brho) { return EnergyFromBrho(brho, A, Q); },
                    {.repairFirstBin = true});
 }
 
-void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
-                                     distribution& dst)
+void BuildBrhoDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                     double Q, const distribution& src, distribution& dst)
 {
-    const double A = ion.GetBareIonMass();
+    const double A = ion.GetBareIonMass(data, options.option);
     changeVariable(src, dst, [A, Q](double T) { return BrhoFromEnergy(T, A, Q); }, {});
 }
 
-void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
+void BuildElectricRigidityDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                                   const Celement& ion, double Q, const distribution& src,
                                                    distribution& dst)
 {
-    const double A = ion.GetBareIonMass();
+    const double A = ion.GetBareIonMass(data, options.option);
     changeVariable(src, dst, [A, Q](double p) { return ElectricRigidityFromMomentum(p, A, Q); },
                    {.repairFirstBin = true});
 }
 
-void BuildVelocityDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
+void BuildVelocityDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                           const Celement& ion, const distribution& src, distribution& dst)
 {
     const Celement bare = bareIon(ion);
     changeVariable(src, dst,
-                   [&bare](double p) {
+                   [&](double p) {
                        return units::kSpeedOfLight_cmns *
-                              BetaFromEnergyPerNucleon(EnergyPerNucleonFromMomentum(bare, p, 0.0));
+                              BetaFromEnergyPerNucleon(
+                                  EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0));
                    },
                    {});
 }
 
-void BuildVelocityRatioDistributionFromMomentum(const Celement& ion, double betaRef, const distribution& src,
+void BuildVelocityRatioDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                                const Celement& ion, double betaRef, const distribution& src,
                                                 distribution& dst)
 {
     if (!(betaRef > 0.0 && betaRef < 1.0))
         betaRef = kFallbackReference;
     const Celement bare = bareIon(ion);
     changeVariable(src, dst,
-                   [&bare, betaRef](double p) {
-                       return BetaFromEnergyPerNucleon(EnergyPerNucleonFromMomentum(bare, p, 0.0)) / betaRef;
+                   [&, betaRef](double p) {
+                       return BetaFromEnergyPerNucleon(
+                                  EnergyPerNucleonFromMomentum(options, data, bare, p, 0.0)) /
+                              betaRef;
                    },
                    {});
 }
@@ -183,4 +196,57 @@ void ExtrapolateFirstBin(distribution& d)
     d.SetBin(0, std::exp(LinearInterpolate2(d.GetX(1), std::log(y1), d.GetX(2), std::log(y2), d.GetX(0))));
 }
 
-} // namespace zefo
+void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
+{
+    BuildEnergyDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
+}
+
+void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
+                                         ChangeOfVariableWorkspace& work)
+{
+    BuildEnergyDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, src, dst, work);
+}
+
+void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
+                                         bool direct)
+{
+    BuildMomentumDistributionFromEnergy(CurrentOptions(), CurrentNuclearData(), ion, src, dst, direct);
+}
+
+void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
+                                         bool direct, ChangeOfVariableWorkspace& work)
+{
+    BuildMomentumDistributionFromEnergy(CurrentOptions(), CurrentNuclearData(), ion, src, dst, direct, work);
+}
+
+void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
+{
+    BuildEnergyDistributionFromBrho(CurrentOptions(), CurrentNuclearData(), ion, Q, src, dst);
+}
+
+void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
+                                     distribution& dst)
+{
+    BuildBrhoDistributionFromEnergy(CurrentOptions(), CurrentNuclearData(), ion, Q, src, dst);
+}
+
+void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
+                                                   distribution& dst)
+{
+    BuildElectricRigidityDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, Q, src, dst);
+}
+
+void BuildVelocityDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst)
+{
+    BuildVelocityDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, src, dst);
+}
+
+void BuildVelocityRatioDistributionFromMomentum(const Celement& ion, double betaRef, const distribution& src,
+                                                distribution& dst)
+{
+    BuildVelocityRatioDistributionFromMomentum(CurrentOptions(), CurrentNuclearData(), ion, betaRef, src,
+                                               dst);
+}
+
+}   // namespace zefo

@@ -8,38 +8,63 @@
 // Every function leaves src unchanged and recomputes dst's moments. The ion mass is the fully stripped
 // ion's, without excitation energy. The changes of variable normalise dst to a maximum of 1 (all but the
 // relative deviation) and start it at 0 or above (all but the relative deviation, which keeps negative
-// deviations). An empty (all zero) src gives an empty dst.
+// deviations). An empty (all zero) src gives an empty dst. The ion masses come from the nuclear data and
+// options given, or from those in force.
 namespace zefo {
 
 class Celement;
 class distribution;
 struct ChangeOfVariableWorkspace;
+struct NuclearData;
+struct Options;
 
 // Momentum -> energy per nucleon; the first point is repaired where the Jacobian is singular
 // (ExtrapolateFirstBin).
+void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst);
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst);
 // Energy per nucleon -> momentum; direct evaluates the change of variable by interpolation instead of the
 // spline.
+void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst, bool direct);
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct);
 // The two with the caller's buffers (numerics/change_of_variable_workspace.h), for callers that convert
 // over and over.
+void BuildEnergyDistributionFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst,
+                                         ChangeOfVariableWorkspace& work);
 void BuildEnergyDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst,
+                                         ChangeOfVariableWorkspace& work);
+void BuildMomentumDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                         const distribution& src, distribution& dst, bool direct,
                                          ChangeOfVariableWorkspace& work);
 void BuildMomentumDistributionFromEnergy(const Celement& ion, const distribution& src, distribution& dst,
                                          bool direct, ChangeOfVariableWorkspace& work);
 // Magnetic rigidity of charge state Q -> energy per nucleon, first point repaired.
+void BuildEnergyDistributionFromBrho(const Options& options, const NuclearData& data, const Celement& ion,
+                                     double Q, const distribution& src, distribution& dst);
 void BuildEnergyDistributionFromBrho(const Celement& ion, double Q, const distribution& src,
                                      distribution& dst);
 // Energy per nucleon -> magnetic rigidity of charge state Q.
+void BuildBrhoDistributionFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                     double Q, const distribution& src, distribution& dst);
 void BuildBrhoDistributionFromEnergy(const Celement& ion, double Q, const distribution& src,
                                      distribution& dst);
 // Momentum -> electric rigidity of charge state Q, first point repaired.
+void BuildElectricRigidityDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                                   const Celement& ion, double Q, const distribution& src,
+                                                   distribution& dst);
 void BuildElectricRigidityDistributionFromMomentum(const Celement& ion, double Q, const distribution& src,
                                                    distribution& dst);
 // Momentum -> velocity (cm/ns).
+void BuildVelocityDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                           const Celement& ion, const distribution& src, distribution& dst);
 void BuildVelocityDistributionFromMomentum(const Celement& ion, const distribution& src, distribution& dst);
 // Momentum -> v / vref; a reference velocity betaRef (v/c) outside (0, 1) counts as 0.9999999.
+void BuildVelocityRatioDistributionFromMomentum(const Options& options, const NuclearData& data,
+                                                const Celement& ion, double betaRef, const distribution& src,
+                                                distribution& dst);
 void BuildVelocityRatioDistributionFromMomentum(const Celement& ion, double betaRef, const distribution& src,
                                                 distribution& dst);
 // Any variable x -> 100 (x - ref) / ref percent, negative deviations kept and not normalised; a reference
@@ -56,4 +81,4 @@ void RebinBrhoToMomentum(double Q, const distribution& src, distribution& dst); 
 // extrapolation of points 1 and 2.
 void ExtrapolateFirstBin(distribution& d);
 
-} // namespace zefo
+}   // namespace zefo

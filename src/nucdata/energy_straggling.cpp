@@ -19,88 +19,92 @@ namespace {
 constexpr double kLowestEnergy = 0.001;   // E1 of the range tables, MeV/u
 constexpr int kLastRow = kEnergyGridPoints - 1;
 
-int modelOrOption(int model)
+int modelOrOption(const Options& options, int model)
 {
-    return model == -1 ? CurrentOptions().option.Mechanism_EnergyStraggling : model;
+    return model == -1 ? options.option.Mechanism_EnergyStraggling : model;
 }
 } // namespace
 
 // Ref: D. Guillemaud-Mueller et al., IEEE Trans. Nucl. Sci. 33 (1986) 343; FWHM = Zp sqrt(1e-3 Zt/Mt) (K1 ln E + K2).
-double OwnEnergyStragglingTerm(int Zp, int Zt, double Mt, double E)
+double OwnEnergyStragglingTerm(const ProgramOptionValues& values, int Zp, int Zt, double Mt, double E)
 {
     if (E <= 0.001 || !(Mt > 0.0))
         return 0.0;
-    const ProgramOptionValues& values = CurrentOptions().values;
     const double fwhm = Zp * std::sqrt(0.001 * Zt / Mt) * (values.Mechanism_CoefStraggK1 * std::log(E) +
                                                            values.Mechanism_CoefStraggK2);
     const double sigma = fwhm / 2.355;
     return sigma * sigma;
 }
 
-double EnergyStragglingTermOfIon(int Zp, double Mp, double E, const Compound& material, int model)
+double EnergyStragglingTermOfIon(const Options& options, int Zp, double Mp, double E,
+                                 const Compound& material, int model)
 {
-    model = modelOrOption(model);
+    model = modelOrOption(options, model);
     if (model == 2)
         return 0.0;
     if (model == 1)
-        return LibraryOrOwnStragglingTerm(Zp, E, material,
+        return LibraryOrOwnStragglingTerm(options.values, Zp, E, material,
                                           [&](int Zt, double Mt) { return enlost(Zp, Mp, Zt, Mt, E); });
-    return MassFractionSum(material,
-                                      [&](int Zt, double Mt) { return OwnEnergyStragglingTerm(Zp, Zt, Mt, E); });
+    return MassFractionSum(
+        material, [&](int Zt, double Mt) { return OwnEnergyStragglingTerm(options.values, Zp, Zt, Mt, E); });
 }
 
-double EnergyStragglingTerm(const Celement& ion, double E, const Compound& material, int model)
+double EnergyStragglingTerm(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                            const Compound& material, int model)
 {
-    return EnergyStragglingTermOfIon(ion.GetZ(), ion.GetBareIonMass(), E, material, model);
+    return EnergyStragglingTermOfIon(options, ion.GetZ(), ion.GetBareIonMass(data, options.option), E,
+                                     material, model);
 }
 
-double EnergyStragglingOverThickness(const Celement& ion, double E, const Compound& material, double dt,
-                                     int model)
+double EnergyStragglingOverThickness(const Options& options, const NuclearData& data, const Celement& ion,
+                                     double E, const Compound& material, double dt, int model)
 {
-    return EnergyStragglingTerm(ion, E, material, model) * dt;
+    return EnergyStragglingTerm(options, data, ion, E, material, model) * dt;
 }
 
-double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                  int model, int method)
+double EnergyStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                  const Compound& material, double t, int model, int method)
 {
     if (t == 0.0 || ion.GetZ() < 1)
         return 0.0;
-    model = modelOrOption(model);
+    model = modelOrOption(options, model);
     if (model == 2)
         return 0.0;
     if (method == -1)
-        method = CurrentOptions().option.Mechanism_EnerStrag_method;
+        method = options.option.Mechanism_EnerStrag_method;
     if (method == 0) {
-        const double fromRange = EnergyStragglingFromRangeStraggling(ion, E, material, t);
+        const double fromRange = EnergyStragglingFromRangeStraggling(options, data, ion, E, material, t);
         if (fromRange >= 0.0)
             return fromRange;
     }
-    return EnergyStragglingBySteps(ion, E, material, t, model);
+    return EnergyStragglingBySteps(options, data, ion, E, material, t, model);
 }
 
-double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t)
+double EnergyStragglingFromRangeStraggling(const Options& options, NuclearData& data, const Celement& ion,
+                                           double E, const Compound& material, double t)
 {
     if (!(E > 0.0) || !(t > 0.0))   // NaN included
         return 0.0;
-    const double rangeIn = RangeStragglingInMaterial(ion, E, material);
-    const double Eout = EnergyAfterMaterial(ion, E, material, t);
-    const double rangeOut = Eout > 0.0 ? RangeStragglingInMaterial(ion, Eout, material) : 0.0;
+    const double rangeIn = RangeStragglingInMaterial(options, data, ion, E, material);
+    const double Eout = EnergyAfterMaterial(options, data, ion, E, material, t);
+    const double rangeOut = Eout > 0.0 ? RangeStragglingInMaterial(options, data, ion, Eout, material) : 0.0;
     if (rangeIn < rangeOut)
         return -1.0;
-    const double S = StoppingPowerInCompound(ion, material, std::max(kLowestEnergy, Eout), -1);
+    const double S = StoppingPowerInCompound(options, data, ion, material, std::max(kLowestEnergy, Eout), -1);
     // The ions that leave the layer together differ in range by the spread that the layer added; at the
     // exit a range difference dR is an energy difference S dR.
-    return S * std::sqrt(rangeIn * rangeIn - rangeOut * rangeOut) / ion.GetBareIonMass();
+    return S * std::sqrt(rangeIn * rangeIn - rangeOut * rangeOut) / ion.GetBareIonMass(data, options.option);
 }
 
-double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model)
+double EnergyStragglingBySteps(const Options& options, NuclearData& data, const Celement& ion, double E,
+                               const Compound& material, double t, int model)
 {
     if (!(t > 0.0) || !(E > 0.0) || !std::isfinite(t) || !std::isfinite(E))
         return 0.0;
-    const int steps = std::max(1, CurrentOptions().option.energyStragglingSteps);
+    const int steps = std::max(1, options.option.energyStragglingSteps);
     const double dt = t / steps;
-    const double Mp = ion.GetBareIonMass();
-    model = modelOrOption(model);
+    const double Mp = ion.GetBareIonMass(data, options.option);
+    model = modelOrOption(options, model);
     // A spread dsigma^2 added where the stopping power is S reaches the exit multiplied by (S_out / S)^2 (ions
     // that differ in energy by dE there differ by dE S_out / S behind the layer), so the exit variance is
     // S_out^2 times the integral of term / S^2 over the thickness. Each step takes the term at its mean
@@ -110,7 +114,7 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
     double current = E;
     double next = E;
     for (int k = 0; k < steps; ++k) {
-        next = EnergyAfterMaterial(ion, current, material, dt);
+        next = EnergyAfterMaterial(options, data, ion, current, material, dt);
         if (next <= 0.0)
             break;
         const double middle = 0.5 * (current + next);
@@ -118,25 +122,26 @@ double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& ma
         // the stopping power at the step's energy.
         double S = (current - next) * Mp / dt;
         if (!(current - next > 1e-9 * current))
-            S = StoppingPowerInCompound(ion, material, middle, -1);
+            S = StoppingPowerInCompound(options, data, ion, material, middle, -1);
         if (S > 0.0)
-            sum += EnergyStragglingTerm(ion, middle, material, model) * dt / (S * S);
+            sum += EnergyStragglingTermOfIon(options, ion.GetZ(), Mp, middle, material, model) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;
-    const double Sout = StoppingPowerInCompound(ion, material, Eout, -1);
+    const double Sout = StoppingPowerInCompound(options, data, ion, material, Eout, -1);
     return Sout * std::sqrt(sum) / Mp;
 }
 
-double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material)
+double RangeStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                 const Compound& material)
 {
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
-    const int slot = FindOrBuildRangeTable(ion, material);
-    const RangeTable& table = CurrentNuclearData().rangeTables->Slot(slot);
+    RangeTableCache& tables = RangeTables(data);
+    const RangeTable& table = tables.Slot(tables.FindOrBuild(options, ion, material));
     if (table.massNumber <= 0)
         return 0.0;
-    const double Mp = ion.GetBareIonMass();
+    const double Mp = ion.GetBareIonMass(data, options.option);
     // The table's ion has the mass A_tab: range variances scale with the mass, spreads with its root.
     const double massRatio = Mp / table.massNumber;
     const double m = std::sqrt(massRatio);
@@ -146,13 +151,52 @@ double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& 
         return std::sqrt(V[0]) * E / grid[0] * m;
     if (E > grid[kLastRow]) {
         // Beyond the table: the spread of the range left above E268 added to the table's last value.
-        const double dR = RangeInMaterial(ion, E, material) - RangeInMaterial(ion, grid[kLastRow], material);
-        const double T = EnergyStragglingBySteps(ion, E, material, dR, -1);
-        const double S = StoppingPowerInCompound(ion, material, grid[kLastRow], -1);
+        const double dR = RangeInMaterial(options, data, ion, E, material) -
+                          RangeInMaterial(options, data, ion, grid[kLastRow], material);
+        const double T = EnergyStragglingBySteps(options, data, ion, E, material, dR, -1);
+        const double S = StoppingPowerInCompound(options, data, ion, material, grid[kLastRow], -1);
         const double tail = S > 0.0 ? T * Mp / S : 0.0;
         return std::sqrt(V[kLastRow] * massRatio + tail * tail);
     }
     return std::sqrt(std::max(0.0, InterpolateEnergyGridColumn(V.data(), E))) * m;
+}
+
+double OwnEnergyStragglingTerm(int Zp, int Zt, double Mt, double E)
+{
+    return OwnEnergyStragglingTerm(CurrentOptions().values, Zp, Zt, Mt, E);
+}
+
+double EnergyStragglingTerm(const Celement& ion, double E, const Compound& material, int model)
+{
+    return EnergyStragglingTerm(CurrentOptions(), CurrentNuclearData(), ion, E, material, model);
+}
+
+double EnergyStragglingOverThickness(const Celement& ion, double E, const Compound& material, double dt,
+                                     int model)
+{
+    return EnergyStragglingOverThickness(CurrentOptions(), CurrentNuclearData(), ion, E, material, dt, model);
+}
+
+double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
+                                  int model, int method)
+{
+    return EnergyStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, model,
+                                      method);
+}
+
+double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t)
+{
+    return EnergyStragglingFromRangeStraggling(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
+}
+
+double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model)
+{
+    return EnergyStragglingBySteps(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, model);
+}
+
+double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material)
+{
+    return RangeStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
 } // namespace zefo

@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_FB_table.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -379,8 +380,13 @@ double VadovBarrierRatio(int A, int Z, int L)
 
 double BarrierAngularMomentumFactor(int A, int Z, int L, int mode)
 {
+    return BarrierAngularMomentumFactor(CurrentOptions().option, A, Z, L, mode);
+}
+
+double BarrierAngularMomentumFactor(const s_option& option, int A, int Z, int L, int mode)
+{
     if (mode < 0)
-        mode = CurrentOptions().option.Fusion_VanishMode;
+        mode = option.Fusion_VanishMode;
     switch (mode) {
     case 0: return ZivevBarrierRatio(A, Z, L);
     case 1: return VadovBarrierRatio(A, Z, L);
@@ -390,13 +396,19 @@ double BarrierAngularMomentumFactor(int A, int Z, int L, int mode)
 
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw)
 {
-    const s_option& option = CurrentOptions().option;
+    return FissionBarrier(CurrentOptions(), CurrentNuclearData(), A, Z, L, factor, model, raw);
+}
+
+double FissionBarrier(const Options& options, NuclearData& data, int A, int Z, int L, double factor,
+                      int model, bool raw)
+{
+    const s_option& option = options.option;
     if (model < 0)
         model = option.FissionBarrier_Mode;
     if (!(factor >= 0.0))
         factor = option.FissionBarrier_Factor;
     double Bf = 0.0;
-    const double scale = model >= 2 ? BarrierAngularMomentumFactor(A, Z, L, -1) : 1.0;
+    const double scale = model >= 2 ? BarrierAngularMomentumFactor(option, A, Z, L, -1) : 1.0;
     switch (model) {
     case 0: {
         double Egs, Lmax;
@@ -410,7 +422,10 @@ double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw)
     case 3:
     case 4:
     case 5:
-    case 6: Bf = FissionBarrierTableOfModel(model)->Barrier(A, Z, option.FissionBarrier_InOutMax); break;
+    case 6:
+        Bf = FissionBarrierTableOfModel(data, options.paths, model)
+                 ->Barrier(A, Z, option.FissionBarrier_InOutMax);
+        break;
     default: break;
     }
     if (model >= 3 && model <= 6 && Bf <= 0.0 && !raw) {
@@ -419,12 +434,12 @@ double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw)
         int fallback = option.FissionBarrier_ModeForUser;
         if (fallback < 0 || fallback > 2)
             fallback = 1;
-        return FissionBarrier(A, Z, L, factor, fallback, false);
+        return FissionBarrier(options, data, A, Z, L, factor, fallback, false);
     }
     Bf *= scale;
     if (model <= 2 && Bf > 0.0 && Bf != kLightNucleusBarrier_MeV) {
         const Celement nucleus(Z, A - Z, 0, 0);
-        const ProgramOptionValues& values = CurrentOptions().values;
+        const ProgramOptionValues& values = options.values;
         const double shell = option.FissionBarrier_Shell == 1 ? -MassExcessDifference(nucleus) : 0.0;
         const double oddEven = option.FissionBarrier_OddEven == 1 && Z > 2
                                    ? (values.FissionBarrier_DeltaOddEven_N * ((A - Z) % 2) +
@@ -436,9 +451,15 @@ double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw)
     return Bf > 0.0 ? Bf : 0.0;
 }
 
+double FissionBarrierOf(const Options& options, NuclearData& data, const Celement& nucleus, int L,
+                        double factor, int model, bool raw)
+{
+    return FissionBarrier(options, data, nucleus.GetA(), nucleus.GetZ(), L, factor, model, raw);
+}
+
 double FissionBarrierOf(const Celement& nucleus, int L, double factor, int model, bool raw)
 {
-    return FissionBarrier(nucleus.GetA(), nucleus.GetZ(), L, factor, model, raw);
+    return FissionBarrierOf(CurrentOptions(), CurrentNuclearData(), nucleus, L, factor, model, raw);
 }
 
 } // namespace zefo

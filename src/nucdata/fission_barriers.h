@@ -9,12 +9,20 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
+struct s_option;
 
 // Barrier (MeV, never negative) of (A, Z) at angular momentum L (hbar). A negative model takes the
 // [FissionBarrier] Mode setting, a factor that is not >= 0 the Factor setting. raw: a table model gives its
 // own value only (0 when it has none), without falling back to the fallback model. Models outside 0..6
-// give 0.
+// give 0. The settings, the table files and the shell correction's masses are those of options and data
+// (the forms without them: of the options and nuclear data in force).
+double FissionBarrier(const Options& options, NuclearData& data, int A, int Z, int L, double factor,
+                      int model, bool raw);
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw);
+double FissionBarrierOf(const Options& options, NuclearData& data, const Celement& nucleus, int L,
+                        double factor, int model, bool raw);
 double FissionBarrierOf(const Celement& nucleus, int L, double factor, int model, bool raw);
 
 // Sierk's fit: Bf barrier (MeV; -1 outside the fit's range of Z and A, 50 for Z < 19), Egs the rotating
@@ -37,7 +45,9 @@ double Fissility(double A, double Z);
 double LiquidDropBarrier(double A, double Z);
 
 // Bf(L) / Bf(0) by which models 2-6 follow the angular momentum: mode 0 Sierk's fit, 1 the rotating liquid
-// drop, any other 1; a negative mode takes the [Fusion] VanishMode setting.
+// drop, any other 1; a negative mode takes the [Fusion] VanishMode setting of option (without it: of the
+// options in force).
+double BarrierAngularMomentumFactor(const s_option& option, int A, int Z, int L, int mode);
 double BarrierAngularMomentumFactor(int A, int Z, int L, int mode);
 double ZivevBarrierRatio(int A, int Z, int L);
 double VadovBarrierRatio(int A, int Z, int L);

@@ -7,12 +7,17 @@
 
 namespace zefo {
 
+int IsFissionFragmentAvailable(const NuclearData& data, const Celement& nucleus)
+{
+    if (IsotopeStatus(data, nucleus) > 0)
+        return 1;
+    const std::function<bool(const Celement&)>& sources = data.fissionSources;
+    return sources && sources(nucleus) ? 1 : 0;
+}
+
 int IsFissionFragmentAvailable(const Celement& nucleus)
 {
-    if (IsotopeStatus(nucleus) > 0)
-        return 1;
-    const std::function<bool(const Celement&)>& sources = CurrentNuclearData().fissionSources;
-    return sources && sources(nucleus) ? 1 : 0;
+    return IsFissionFragmentAvailable(CurrentNuclearData(), nucleus);
 }
 
 } // namespace zefo

@@ -33,10 +33,10 @@ bool isUnboundCode(int code)
            code == kDecayTwoProtonUnbound || code == kDecayAlphaUnbound;
 }
 
-double betaTableHalfLife(const Celement& nucleus, double& error)
+double betaTableHalfLife(const NuclearData& data, const Celement& nucleus, double& error)
 {
     error = kMissingValue;
-    s_me_table* table = CurrentNuclearData().betaHalfLives.get();
+    s_me_table* table = data.betaHalfLives.get();
     return table ? LookupMassTable(*table, nucleus, error) : kMissingValue;
 }
 
@@ -57,26 +57,29 @@ int channelOfCode(int code)
 
 } // namespace
 
-double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible, double& error)
+double NuclearHalfLifeOrDecay(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
+                              bool plausible, double& error)
 {
     error = kMissingValue;
     int code = kDecayStable;
     int primary = -1;
     if (plausible) {
-        code = DecayModeText(nucleus, nullptr, nullptr);
+        code = DecayModeText(data, nucleus, nullptr, nullptr);
         if (code >= 101) {
             primary = code / 100;
             code %= 100;
         }
     }
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     double T;
     switch (kind) {
-    case kHalfLifeDatabase: T = HalfLifeFromDatabase(nucleus, error, nullptr); break;
-    case kHalfLifeBeta: T = betaTableHalfLife(nucleus, error); break;
-    case kHalfLifeAlpha: T = AlphaDecayHalfLife(nucleus, option.AlphaDecay_Model); break;
-    case kHalfLifeProton: T = ProtonEmissionHalfLife(nucleus, nullptr); break;
-    case kHalfLifeFission: T = SpontaneousFissionHalfLife(nucleus, option.SpontaneousFission_Model); break;
+    case kHalfLifeDatabase: T = HalfLifeFromDatabase(data, nucleus, error, nullptr); break;
+    case kHalfLifeBeta: T = betaTableHalfLife(data, nucleus, error); break;
+    case kHalfLifeAlpha: T = AlphaDecayHalfLife(options, data, nucleus, option.AlphaDecay_Model); break;
+    case kHalfLifeProton: T = ProtonEmissionHalfLife(options, data, nucleus, nullptr); break;
+    case kHalfLifeFission:
+        T = SpontaneousFissionHalfLife(options, data, nucleus, option.SpontaneousFission_Model);
+        break;
     default: T = kMissingValue; break;
     }
     if (plausible && kind == kHalfLifeBeta && !(T > 0.0)) {
@@ -91,8 +94,9 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
             T = kMissingValue;
         } else {
             double e;
-            T = NuclearProperty(nucleus, kPropertyQAlpha, e, 0, false) >= kFastAlphaQ_MeV ? kPlausibleAlpha_s
-                                                                                          : kStable_s;
+            T = MassProperty(data, nucleus, kPropertyQAlpha, e, 0, false) >= kFastAlphaQ_MeV
+                    ? kPlausibleAlpha_s
+                    : kStable_s;
         }
     }
     if (T > kStable_s)
@@ -100,33 +104,55 @@ double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible,
     return T > 0.0 ? T : kMissingValue;
 }
 
+double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible, double& error)
+{
+    return NuclearHalfLifeOrDecay(CurrentOptions(), CurrentNuclearData(), nucleus, kind, plausible, error);
+}
+
 int DecayDataClass(const Celement& nucleus)
 {
-    if (IsotopeStatus(nucleus) > 0)
+    return DecayDataClass(CurrentOptions(), CurrentNuclearData(), nucleus);
+}
+
+int DecayDataClass(const Options& options, NuclearData& data, const Celement& nucleus)
+{
+    if (IsotopeStatus(data, nucleus) > 0)
         return 1;
     for (int kind = kHalfLifeDatabase; kind <= kHalfLifeProton; ++kind) {
         double error;
-        const double T = NuclearHalfLifeOrDecay(nucleus, kind, false, error);
+        const double T = NuclearHalfLifeOrDecay(options, data, nucleus, kind, false, error);
         if (T > 1e-19 && (kind != kHalfLifeProton || T <= 1e19))
             return kind + 1;
     }
     return 0;
 }
 
-double AlphaDecayHalfLife(const Celement& nucleus, int model)
+double AlphaDecayHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int model)
 {
     double error;
-    const double measured = model == 4 ? NuclearHalfLifeOrDecay(nucleus, 0, false, error) : kMissingValue;
-    return AlphaDecayHalfLife(nucleus, model, measured);
+    const double measured =
+        model == 4 ? NuclearHalfLifeOrDecay(options, data, nucleus, 0, false, error) : kMissingValue;
+    return AlphaDecayHalfLife(data, nucleus, model, measured);
+}
+
+double AlphaDecayHalfLife(const Celement& nucleus, int model)
+{
+    return AlphaDecayHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, model);
 }
 
 double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error)
+{
+    return HalfLifeOfNucleus(CurrentOptions(), CurrentNuclearData(), nucleus, source, note, error);
+}
+
+double HalfLifeOfNucleus(const Options& options, NuclearData& data, const Celement& nucleus, int source,
+                         std::string* note, double& error)
 {
     error = kMissingValue;
     if (note)
         note->clear();
     if (source == 0 || source == 2 || source == 3) {
-        HalfLifeLookup found = LookUpHalfLife(nucleus);
+        HalfLifeLookup found = LookUpHalfLife(data, nucleus);
         const double T = found.halfLife_s;
         error = found.error_s;
         if (note && found.note)
@@ -141,7 +167,7 @@ double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note,
     double result = kStable_s;
     for (int kind : {kHalfLifeBeta, kHalfLifeAlpha, kHalfLifeProton}) {
         double e;
-        const double T = NuclearHalfLifeOrDecay(nucleus, kind, true, e);
+        const double T = NuclearHalfLifeOrDecay(options, data, nucleus, kind, true, e);
         if (T < 0.0) {
             error = kMissingValue;
             return kMissingValue;
@@ -156,28 +182,39 @@ double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note,
 
 double ModelHalfLife(const Celement& nucleus, int mode, double& error)
 {
+    return ModelHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, mode, error);
+}
+
+double ModelHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int mode,
+                     double& error)
+{
     error = kMissingValue;
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     switch (mode) {
     case 0:
     case 1: {
-        const double T = betaTableHalfLife(nucleus, error);
+        const double T = betaTableHalfLife(data, nucleus, error);
         return T > 0.0 ? T : kPlausibleBeta_s;
     }
-    case 2: return ProtonEmissionHalfLife(nucleus, nullptr);
-    case 3: return AlphaDecayHalfLife(nucleus, option.AlphaDecay_Model);
-    case 4: return SpontaneousFissionHalfLife(nucleus, option.SpontaneousFission_Model);
+    case 2: return ProtonEmissionHalfLife(options, data, nucleus, nullptr);
+    case 3: return AlphaDecayHalfLife(options, data, nucleus, option.AlphaDecay_Model);
+    case 4: return SpontaneousFissionHalfLife(options, data, nucleus, option.SpontaneousFission_Model);
     default: return kMissingValue;
     }
 }
 
 double RadioactiveHalfLife(int Z, int N, int& modeCode)
 {
+    return RadioactiveHalfLife(CurrentOptions(), CurrentNuclearData(), Z, N, modeCode);
+}
+
+double RadioactiveHalfLife(const Options& options, NuclearData& data, int Z, int N, int& modeCode)
+{
     const Celement nucleus(Z, N, 0, 0);
-    const RadioactivitySettings& forced = Radioactivity().settings;
+    const RadioactivitySettings& forced = Radioactivity(data).settings;
     bool betaMinus, betaPlus, alpha, proton, fission;
     if (modeCode == kStatusAutomatic) {
-        int d = DecayModeText(nucleus, nullptr, nullptr);
+        int d = DecayModeText(data, nucleus, nullptr, nullptr);
         int s = -1;
         if (d < 101) {
             if (forced.alpha > 0.0 && d != kDecayAlpha)
@@ -235,7 +272,7 @@ double RadioactiveHalfLife(int Z, int N, int& modeCode)
     }
 
     double error;
-    const double T = HalfLifeFromDatabase(nucleus, error, nullptr);
+    const double T = HalfLifeFromDatabase(data, nucleus, error, nullptr);
     if (T > 0.0)
         return std::min(T, kStable_s);
     betaMinus = betaMinus || forced.betaMinus > 0.0;
@@ -251,7 +288,7 @@ double RadioactiveHalfLife(int Z, int N, int& modeCode)
         if (!modes[mode])
             continue;
         asked = true;
-        const double t = ModelHalfLife(nucleus, mode, error);
+        const double t = ModelHalfLife(options, data, nucleus, mode, error);
         if (t > 0.0) {
             shortest = std::min(shortest, t);
             found = true;

@@ -7,6 +7,11 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
+
+// Every function has a form that takes the options (the decay models' settings) and the nuclear data (the
+// isotope database, the tables, the masses) first; the forms without them use those in force.
 
 // Sources of NuclearHalfLifeOrDecay.
 enum HalfLifeKind : int {
@@ -21,20 +26,27 @@ enum HalfLifeKind : int {
 // missing beta value becomes 1e-4 s when the decay mode opens a beta decay or proton emission (code 5, 6, 9,
 // 10 or a first decay 9 or 10), stays missing for unbound nuclei and becomes 1e20 otherwise; a missing alpha
 // value stays missing for codes 3, 4 and 7, else becomes 1e-5 s for Q-alpha >= 6 MeV and 1e20 below.
+double NuclearHalfLifeOrDecay(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
+                              bool plausible, double& error);
 double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible, double& error);
 
 // How the half-life of the nucleus is known: 1 when the isotope status grid gives it a status, else 1 + the
 // first source of 0 (database), 1 (beta table), 2 (alpha model) that gives more than 1e-19 s, or 4 when
 // proton emission gives 1e-19..1e19 s; 0 when none does.
+int DecayDataClass(const Options& options, NuclearData& data, const Celement& nucleus);
 int DecayDataClass(const Celement& nucleus);
 
 // source 0: the database value only; 1: the smallest of the plausible beta, alpha and proton half-lives
 // (-777 as soon as one is missing); 2: the database value when positive, else as source 1; 3: the database
 // value unless the entry holds a note, else as source 1. note receives a note text (empty when none).
+double HalfLifeOfNucleus(const Options& options, NuclearData& data, const Celement& nucleus, int source,
+                         std::string* note, double& error);
 double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error);
 
 // mode 0 or 1: the beta half-life table (1e-4 s when it has no positive value); 2 proton emission; 3 the
 // alpha-decay model; 4 the spontaneous-fission model; other modes -777.
+double ModelHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int mode,
+                     double& error);
 double ModelHalfLife(const Celement& nucleus, int mode, double& error);
 
 // The half-life (s) of (Z, N) for the decay chains of the radioactivity calculator. modeCode is an isotope
@@ -43,6 +55,7 @@ double ModelHalfLife(const Celement& nucleus, int mode, double& error);
 // which give 0 s). The database half-life wins when it is positive; else the smallest positive model
 // half-life of the channels the status (or a forced branch) opens, 1e20 when it opens none, -777 when no
 // open channel's model gives a value. At most 1e20.
+double RadioactiveHalfLife(const Options& options, NuclearData& data, int Z, int N, int& modeCode);
 double RadioactiveHalfLife(int Z, int N, int& modeCode);
 
 } // namespace zefo

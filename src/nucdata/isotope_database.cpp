@@ -11,7 +11,7 @@
 
 namespace zefo {
 
-const HalfLifeUnit kHalfLifeUnits[kHalfLifeUnitCount] = {
+const HalfLifeUnit HalfLifeUnitTable[kHalfLifeUnitCount] = {
     {"ys", 1e-24},     {"zs", 1e-21},  {"as", 1e-18},     {"fs", 1e-15},     {"ps", 1e-12},
     {"ns", 1e-9},      {"us", 1e-6},   {"ms", 0.001},     {"sec", 1.0},      {"m", 60.0},
     {"h", 3600.0},     {"d", 86400.0}, {"y", 31540000.0}, {"ky", 3.154e10},  {"My", 3.154e13},
@@ -92,9 +92,11 @@ double DatabaseNumber(std::string_view text)
     return end == copy.c_str() ? kMissingValue : value;
 }
 
-bool FindIsotopeRecord(const Celement& nucleus)
+bool FindIsotopeRecord(const Celement& nucleus) { return FindIsotopeRecord(CurrentNuclearData(), nucleus); }
+
+bool FindIsotopeRecord(NuclearData& data, const Celement& nucleus)
 {
-    DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
+    DBF* table = openTable(data.isotopeTable.get());
     if (!table || nucleus.GetZ() >= 130)
         return false;
     int current = currentRecord(*table);
@@ -121,9 +123,11 @@ bool FindIsotopeRecord(const Celement& nucleus)
     return false;
 }
 
-std::string IsotopeRecordField(int field)
+std::string IsotopeRecordField(int field) { return IsotopeRecordField(CurrentNuclearData(), field); }
+
+std::string IsotopeRecordField(NuclearData& data, int field)
 {
-    const DBF* table = openTable(CurrentNuclearData().isotopeTable.get());
+    const DBF* table = openTable(data.isotopeTable.get());
     std::string text;
     if (table && d_getfld(*table, field, text) != kDbfOk)
         text.clear();
@@ -132,14 +136,19 @@ std::string IsotopeRecordField(int field)
 
 double DatabaseValue(const Celement& nucleus, int kind, double& error)
 {
+    return DatabaseValue(CurrentNuclearData(), nucleus, kind, error);
+}
+
+double DatabaseValue(NuclearData& data, const Celement& nucleus, int kind, double& error)
+{
     error = kMissingValue;
     if (kind < 0 || kind > 10)
         return kMissingValue;
     if (kind == 7)
-        return HalfLifeFromDatabase(nucleus, error, nullptr);
-    if (!FindIsotopeRecord(nucleus))
+        return HalfLifeFromDatabase(data, nucleus, error, nullptr);
+    if (!FindIsotopeRecord(data, nucleus))
         return kMissingValue;
-    const DBF& table = *CurrentNuclearData().isotopeTable;
+    const DBF& table = *data.isotopeTable;
     double value = DatabaseNumber(fieldText(table, kValueField[kind]));
     if (value == kMissingValue)
         return kMissingValue;
@@ -155,16 +164,21 @@ double DatabaseValue(const Celement& nucleus, int kind, double& error)
 
 HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
 {
+    return LookUpHalfLife(CurrentNuclearData(), nucleus);
+}
+
+HalfLifeLookup LookUpHalfLife(NuclearData& data, const Celement& nucleus)
+{
     HalfLifeLookup found;
-    if (!FindIsotopeRecord(nucleus))
+    if (!FindIsotopeRecord(data, nucleus))
         return found;
-    const DBF& table = *CurrentNuclearData().isotopeTable;
+    const DBF& table = *data.isotopeTable;
     std::string number = fieldText(table, kFieldHalfLife);
     std::string unit = fieldText(table, kFieldHalfLifeUnit);
     TrimSpaces(unit, 1);
     int index = kHalfLifeUnitCount;
     for (int i = 0; i < kHalfLifeUnitCount; ++i)
-        if (CompareStrings(unit, kHalfLifeUnits[i].name) == 0) {
+        if (CompareStrings(unit, HalfLifeUnitTable[i].name) == 0) {
             index = i;
             break;
         }
@@ -185,7 +199,7 @@ HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
     }
     if (index > kUnitStable || value == kMissingValue || value == 0.0)
         return found;
-    const double factor = kHalfLifeUnits[index].factor;
+    const double factor = HalfLifeUnitTable[index].factor;
     const double e = DatabaseNumber(fieldText(table, kFieldHalfLifeError));
     if (e != kMissingValue)
         found.error_s = e * factor;
@@ -195,7 +209,12 @@ HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
 
 double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
 {
-    HalfLifeLookup found = LookUpHalfLife(nucleus);
+    return HalfLifeFromDatabase(CurrentNuclearData(), nucleus, error, note);
+}
+
+double HalfLifeFromDatabase(NuclearData& data, const Celement& nucleus, double& error, std::string* note)
+{
+    HalfLifeLookup found = LookUpHalfLife(data, nucleus);
     error = found.error_s;
     if (note && found.note)
         *note = std::move(found.noteText);
@@ -206,22 +225,27 @@ const char* HalfLifeInUnits(double seconds, double& value)
 {
     if (seconds < 1e-21) {
         value = -776.0;
-        return kHalfLifeUnits[0].name;
+        return HalfLifeUnitTable[0].name;
     }
     if (seconds >= kStable_s) {
         value = kMissingValue;
-        return kHalfLifeUnits[kUnitStable].name;
+        return HalfLifeUnitTable[kUnitStable].name;
     }
     int i = 1;
-    while (i <= 17 && kHalfLifeUnits[i].factor <= seconds)
+    while (i <= 17 && HalfLifeUnitTable[i].factor <= seconds)
         ++i;
-    value = seconds / kHalfLifeUnits[i - 1].factor;
-    return kHalfLifeUnits[i - 1].name;
+    value = seconds / HalfLifeUnitTable[i - 1].factor;
+    return HalfLifeUnitTable[i - 1].name;
 }
 
 int FindIsomerRecords(const Celement& nucleus, int& state)
 {
-    DBF* table = openTable(CurrentNuclearData().isomerTable.get());
+    return FindIsomerRecords(CurrentNuclearData(), nucleus, state);
+}
+
+int FindIsomerRecords(NuclearData& data, const Celement& nucleus, int& state)
+{
+    DBF* table = openTable(data.isomerTable.get());
     if (!table)
         return -1;
     const long base = nucleus.GetA() * 1000000L + nucleus.GetZ() * 10000L;
@@ -283,10 +307,12 @@ int FindIsomerRecords(const Celement& nucleus, int& state)
     return found;
 }
 
-std::vector<int> IsomerTableNuclei()
+std::vector<int> IsomerTableNuclei() { return IsomerTableNuclei(CurrentNuclearData()); }
+
+std::vector<int> IsomerTableNuclei(NuclearData& data)
 {
     std::vector<int> codes;
-    DBF* table = openTable(CurrentNuclearData().isomerTable.get());
+    DBF* table = openTable(data.isomerTable.get());
     if (!table)
         return codes;
     const int remembered = currentRecord(*table);

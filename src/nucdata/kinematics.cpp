@@ -1,6 +1,7 @@
 #include "nucdata/kinematics.h"
 
 #include "nucdata/Celement.h"
+#include "options/Options.h"
 #include "numerics/units.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ using units::kAmuPerMeV;
 
 namespace {
 double atLeastOne(double v) { return std::max(v, 1.0); }
-
-// Rest energy (MeV) of the ion at its own charge state plus an excitation energy.
-double restEnergy(const Celement& ion, double Ex) { return ion.GetIonMass() * kAmu_MeV + Ex; }
 
 // Total momentum (MeV/c) of a rest energy M with kinetic energy K, as p = E sqrt(1 - M^2 / E^2).
 double momentumFromKinetic(double M, double K)
@@ -141,12 +139,62 @@ double MomentumFromElectricRigidity(double Erho, double A, double Q)
     return MomentumFromBrho(BrhoFromElectricRigidity(Erho, A, Q), Q);
 }
 
-double MomentumFromEnergyPerNucleon(const Celement& ion, double T, double Ex)
+namespace {
+
+// The ion-based conversions on the ion mass (u) at the ion's own charge state; the rest energy is that mass
+// times 931.494061 plus the excitation energy Ex (MeV).
+double momentumFromEnergyOfMass(double mass, double T, double Ex)
 {
-    const double K = std::fabs(T) * ion.GetIonMass();
+    const double K = std::fabs(T) * mass;
     if (K <= kEnergyFloor)
         return 0.0;
-    return withSign(momentumFromKinetic(restEnergy(ion, Ex), K), T);
+    return withSign(momentumFromKinetic(mass * kAmu_MeV + Ex, K), T);
+}
+
+double energyFromMomentumOfMass(double mass, double p, double Ex)
+{
+    const double M = mass * kAmu_MeV + Ex;
+    return withSign((std::sqrt(p * p + M * M) - M) / mass, p);
+}
+
+double momentumFromBetaOfMass(double mass, double beta, double Ex)
+{
+    const double b = std::fabs(beta);
+    return withSign((mass * kAmu_MeV + Ex) * b * GammaFromBeta(b), beta);
+}
+
+double betaFromMomentumOfMass(double mass, double p, double Ex)
+{
+    const double M = mass * kAmu_MeV + Ex;
+    return withSign(std::fabs(p) / std::sqrt(p * p + M * M), p);
+}
+
+double momentumPerChargeOfMass(double mass, int Q, double T, double Ex)
+{
+    const double K = std::fabs(T) * mass;
+    if (K <= kEnergyFloor)
+        return 0.0;
+    const double M = mass * kAmu_MeV + Ex;
+    const double E = M + K;
+    const double beta = std::sqrt(1.0 - (M * M / E) / E);
+    const double gamma = GammaFromBeta(beta);
+    const double m = (mass + Ex * kAmuPerMeV) / atLeastOne(Q);
+    return withSign(std::sqrt(gamma * gamma - 1.0) * m * kAmu_MeV * 0.001, T);
+}
+
+double energyFromMomentumPerChargeOfMass(double mass, int Q, double pPerQ, double Ex)
+{
+    const double m = (mass + Ex * kAmuPerMeV) / atLeastOne(Q);
+    const double x = std::fabs(pPerQ) / m * kAmuPerMeV * 1000.0;   // beta gamma
+    return withSign(EnergyPerNucleonFromGamma(std::sqrt(x * x + 1.0)), pPerQ);
+}
+
+} // namespace
+
+double MomentumFromEnergyPerNucleon(const Options& options, const NuclearData& data, const Celement& ion,
+                                    double T, double Ex)
+{
+    return momentumFromEnergyOfMass(ion.GetIonMass(data, options.option), T, Ex);
 }
 
 double MomentumFromEnergyAndMass(double mass_u, double T, double Ex)
@@ -155,10 +203,10 @@ double MomentumFromEnergyAndMass(double mass_u, double T, double Ex)
     return withSign(std::sqrt(K * (K + 2.0 * (mass_u * kAmu_MeV + Ex))), T);
 }
 
-double EnergyPerNucleonFromMomentum(const Celement& ion, double p, double Ex)
+double EnergyPerNucleonFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                    double p, double Ex)
 {
-    const double M = restEnergy(ion, Ex);
-    return withSign((std::sqrt(p * p + M * M) - M) / ion.GetIonMass(), p);
+    return energyFromMomentumOfMass(ion.GetIonMass(data, options.option), p, Ex);
 }
 
 double EnergyFromMomentumAndMass(double mass_u, double p, double Ex)
@@ -167,37 +215,58 @@ double EnergyFromMomentumAndMass(double mass_u, double p, double Ex)
     return withSign((std::sqrt(p * p + M * M) - M) / mass_u, p);
 }
 
+double MomentumFromBetaOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                             double beta, double Ex)
+{
+    return momentumFromBetaOfMass(ion.GetIonMass(data, options.option), beta, Ex);
+}
+
+double BetaFromMomentum(const Options& options, const NuclearData& data, const Celement& ion, double p,
+                        double Ex)
+{
+    return betaFromMomentumOfMass(ion.GetIonMass(data, options.option), p, Ex);
+}
+
+double MomentumPerChargeFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                   double T, double Ex)
+{
+    return momentumPerChargeOfMass(ion.GetIonMass(data, options.option), ion.GetQ(), T, Ex);
+}
+
+double EnergyFromMomentumPerCharge(const Options& options, const NuclearData& data, const Celement& ion,
+                                   double pPerQ, double Ex)
+{
+    return energyFromMomentumPerChargeOfMass(ion.GetIonMass(data, options.option), ion.GetQ(), pPerQ, Ex);
+}
+
+double MomentumFromEnergyPerNucleon(const Celement& ion, double T, double Ex)
+{
+    return momentumFromEnergyOfMass(ion.GetIonMass(), T, Ex);
+}
+
+double EnergyPerNucleonFromMomentum(const Celement& ion, double p, double Ex)
+{
+    return energyFromMomentumOfMass(ion.GetIonMass(), p, Ex);
+}
+
 double MomentumFromBetaOfIon(const Celement& ion, double beta, double Ex)
 {
-    const double b = std::fabs(beta);
-    return withSign(restEnergy(ion, Ex) * b * GammaFromBeta(b), beta);
+    return momentumFromBetaOfMass(ion.GetIonMass(), beta, Ex);
 }
 
 double BetaFromMomentum(const Celement& ion, double p, double Ex)
 {
-    const double M = restEnergy(ion, Ex);
-    return withSign(std::fabs(p) / std::sqrt(p * p + M * M), p);
+    return betaFromMomentumOfMass(ion.GetIonMass(), p, Ex);
 }
 
 double MomentumPerChargeFromEnergy(const Celement& ion, double T, double Ex)
 {
-    const double mass = ion.GetIonMass();
-    const double K = std::fabs(T) * mass;
-    if (K <= kEnergyFloor)
-        return 0.0;
-    const double M = restEnergy(ion, Ex);
-    const double E = M + K;
-    const double beta = std::sqrt(1.0 - (M * M / E) / E);
-    const double gamma = GammaFromBeta(beta);
-    const double m = (mass + Ex * kAmuPerMeV) / atLeastOne(ion.GetQ());
-    return withSign(std::sqrt(gamma * gamma - 1.0) * m * kAmu_MeV * 0.001, T);
+    return momentumPerChargeOfMass(ion.GetIonMass(), ion.GetQ(), T, Ex);
 }
 
 double EnergyFromMomentumPerCharge(const Celement& ion, double pPerQ, double Ex)
 {
-    const double m = (ion.GetIonMass() + Ex * kAmuPerMeV) / atLeastOne(ion.GetQ());
-    const double x = std::fabs(pPerQ) / m * kAmuPerMeV * 1000.0;   // beta gamma
-    return withSign(EnergyPerNucleonFromGamma(std::sqrt(x * x + 1.0)), pPerQ);
+    return energyFromMomentumPerChargeOfMass(ion.GetIonMass(), ion.GetQ(), pPerQ, Ex);
 }
 
 double DegToRad(double x) { return x * units::kDegToRad; }

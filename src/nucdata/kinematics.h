@@ -11,6 +11,8 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 
 namespace kinematics {
 // Rigidity factor m_u / c, T m per (u / e): 931.494061 / 299.792458.
@@ -51,13 +53,28 @@ double ElectricRigidityFromMomentum(double p, double A, double Q);
 double MomentumFromElectricRigidity(double Erho, double A, double Q);
 
 // Momentum of an ion; each keeps the sign of its input (a beam moving backwards has negative momentum).
+// The ion mass comes from the mass tables of data and the ion-mass option of options; the forms without
+// them use those in force.
+double MomentumFromEnergyPerNucleon(const Options& options, const NuclearData& data, const Celement& ion,
+                                    double T, double Ex);
 double MomentumFromEnergyPerNucleon(const Celement& ion, double T, double Ex);
 double MomentumFromEnergyAndMass(double mass_u, double T, double Ex);
+double EnergyPerNucleonFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
+                                    double p, double Ex);
 double EnergyPerNucleonFromMomentum(const Celement& ion, double p, double Ex);
 double EnergyFromMomentumAndMass(double mass_u, double p, double Ex);
+double MomentumFromBetaOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                             double beta, double Ex);
 double MomentumFromBetaOfIon(const Celement& ion, double beta, double Ex);
+double BetaFromMomentum(const Options& options, const NuclearData& data, const Celement& ion, double p,
+                        double Ex);
 double BetaFromMomentum(const Celement& ion, double p, double Ex);
-double MomentumPerChargeFromEnergy(const Celement& ion, double T, double Ex);        // GeV/c per charge
+// GeV/c per charge.
+double MomentumPerChargeFromEnergy(const Options& options, const NuclearData& data, const Celement& ion,
+                                   double T, double Ex);
+double MomentumPerChargeFromEnergy(const Celement& ion, double T, double Ex);
+double EnergyFromMomentumPerCharge(const Options& options, const NuclearData& data, const Celement& ion,
+                                   double pPerQ, double Ex);
 double EnergyFromMomentumPerCharge(const Celement& ion, double pPerQ, double Ex);
 
 // Angles. The L forms use the longer constants in extended precision.

@@ -7,6 +7,7 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -25,35 +26,38 @@ constexpr double kEmptyMarkerCentre = -0.95;
 
 // The energy behind the layer as EnergyBeforeMaterial gives it for an ion entering with E > 0 (negative
 // for an ion that stops). An ion entering at rest stops at once: the whole thickness is left over.
-double energyBehindLayer(const Celement& ion, double E, const Compound& layer, double thickness)
+double energyBehindLayer(const Options& options, NuclearData& data, const Celement& ion, double E,
+                         const Compound& layer, double thickness)
 {
     if (E <= 0.0)
-        return -EnergyFromRange(ion, thickness, layer);
-    return EnergyBeforeMaterial(ion, E, layer, thickness);
+        return -EnergyFromRange(options, data, ion, thickness, layer);
+    return EnergyBeforeMaterial(options, data, ion, E, layer, thickness);
 }
 
 } // namespace
 
-double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const distribution& energies)
+double MeanEnergyForLayer(const Options& options, NuclearData& data, const Celement& ion,
+                          const Compound& layer, const distribution& energies)
 {
     const double hi = energies.High();
     if (hi <= 0.0)
         return 0.0;
     const double lo = std::max(energies.Low(), 0.0);
     const double middle = 0.5 * (lo + hi);
-    const double punchThrough = EnergyFromRange(ion, layer.GetThicknessUnit3(), layer);
+    const double punchThrough = EnergyFromRange(options, data, ion, layer.GetThicknessUnit3(), layer);
     return middle < punchThrough && punchThrough < hi ? punchThrough : middle;
 }
 
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce, double stragglingDecrease)
+double EnergySpreadAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
+                              const Compound& layer, double E, double extraWidth, double* effectiveThickness,
+                              bool reduce, double stragglingDecrease)
 {
-    const double range = RangeInMaterial(ion, E, layer);
+    const double range = RangeInMaterial(options, data, ion, E, layer);
     const double t = std::min(layer.GetThicknessUnit3(), range);
     if (effectiveThickness)
         *effectiveThickness = t;
-    double straggling =
-        std::max(EnergyStragglingInMaterial(ion, E, layer, t, -1, -1), kMinimumStraggling_MeVu);
+    double straggling = std::max(EnergyStragglingInMaterial(options, data, ion, E, layer, t, -1, -1),
+                                 kMinimumStraggling_MeVu);
     // A factor of 0 or below would give an infinite or negative width: it is not applied.
     if (reduce && stragglingDecrease > 0.0)
         straggling /= stragglingDecrease;
@@ -61,57 +65,62 @@ double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double
     const double delta = layer.GetSecondThicknessMgCm2();
     if (t + delta >= range)
         return 0.0;
-    const double thin = EnergyBeforeMaterial(ion, E, layer, t - delta);
-    const double thick = EnergyBeforeMaterial(ion, E, layer, t + delta);
+    const double thin = EnergyBeforeMaterial(options, data, ion, E, layer, t - delta);
+    const double thick = EnergyBeforeMaterial(options, data, ion, E, layer, t + delta);
     const double mean = 0.5 * (thin + thick);
     if (mean <= 0.0)
         return 0.0;
     return Hypot4(0.5 * (thin - thick), straggling, extraWidth, 0.0);
 }
 
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce)
+double EnergySpreadAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
+                              const Compound& layer, double E, double extraWidth, double* effectiveThickness,
+                              bool reduce)
 {
-    return EnergySpreadAfterLayer(ion, layer, E, extraWidth, effectiveThickness, reduce,
-                                  CurrentOptions().values.Plots_StragglingDecrease);
+    return EnergySpreadAfterLayer(options, data, ion, layer, E, extraWidth, effectiveThickness, reduce,
+                                  options.values.Plots_StragglingDecrease);
 }
 
-double EnergySpreadForDistribution(const Celement& ion, const Compound& layer, const distribution& energies,
-                                   double extraWidth, bool reduce)
+double EnergySpreadForDistribution(const Options& options, NuclearData& data, const Celement& ion,
+                                   const Compound& layer, const distribution& energies, double extraWidth,
+                                   bool reduce)
 {
-    const double E = MeanEnergyForLayer(ion, layer, energies);
+    const double E = MeanEnergyForLayer(options, data, ion, layer, energies);
     if (E == 0.0)
         return 0.0;
-    return EnergySpreadAfterLayer(ion, layer, E, extraWidth, nullptr, reduce);
+    return EnergySpreadAfterLayer(options, data, ion, layer, E, extraWidth, nullptr, reduce);
 }
 
-double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, const distribution& energies)
+double RangeStragglingAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
+                                 const Compound& layer, const distribution& energies)
 {
-    const double E = MeanEnergyForLayer(ion, layer, energies);
+    const double E = MeanEnergyForLayer(options, data, ion, layer, energies);
     if (E == 0.0)
         return 0.0;
-    const double sigma = RangeStragglingInMaterial(ion, E, layer);
+    const double sigma = RangeStragglingInMaterial(options, data, ion, E, layer);
     const double thickness = layer.GetThicknessUnit3();
-    if (thickness >= RangeInMaterial(ion, E, layer))
+    if (thickness >= RangeInMaterial(options, data, ion, E, layer))
         return sigma;
-    const double exitEnergy = EnergyAfterMaterial(ion, E, layer, thickness);
-    const double exitSigma = RangeStragglingInMaterial(ion, exitEnergy, layer);
+    const double exitEnergy = EnergyAfterMaterial(options, data, ion, E, layer, thickness);
+    const double exitSigma = RangeStragglingInMaterial(options, data, ion, exitEnergy, layer);
     // The table's spread behind a thin layer can come out a hair above the one in front of it.
     return std::sqrt(std::max(sigma * sigma - exitSigma * exitSigma, 0.0));
 }
 
-double EnergyLossDistributionInLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                     double extraWidth, bool continued)
+double EnergyLossDistributionInLayer(const Options& options, NuclearData& data, const Celement& ion,
+                                     const Compound& layer, distribution2& energies, double extraWidth,
+                                     bool continued)
 {
-    const double mass_u = ion.GetBareIonMass();
-    const double width_MeV = EnergySpreadForDistribution(ion, layer, energies, extraWidth, false) * mass_u;
+    const double mass_u = ion.GetBareIonMass(data, options.option);
+    const double width_MeV =
+        EnergySpreadForDistribution(options, data, ion, layer, energies, extraWidth, false) * mass_u;
     const double thickness = layer.GetThicknessUnit3();
     const int n = energies.GetNumberOfBins();
     std::vector<double> loss(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i) {
         const double e = energies.GetGridX(i);
-        const double behind = continued ? energyBehindLayer(ion, e, layer, thickness)
-                                        : EnergyAfterMaterial(ion, e, layer, thickness);
+        const double behind = continued ? energyBehindLayer(options, data, ion, e, layer, thickness)
+                                        : EnergyAfterMaterial(options, data, ion, e, layer, thickness);
         loss[static_cast<std::size_t>(i)] = mass_u * (e - behind);
     }
     energies.ChangeVariable(loss.data(), 1, nullptr, false);
@@ -119,13 +128,13 @@ double EnergyLossDistributionInLayer(const Celement& ion, const Compound& layer,
     return width_MeV;
 }
 
-double EnergyDistributionAfterLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                    double extraWidth)
+double EnergyDistributionAfterLayer(const Options& options, NuclearData& data, const Celement& ion,
+                                    const Compound& layer, distribution2& energies, double extraWidth)
 {
-    const double spread = EnergySpreadForDistribution(ion, layer, energies, extraWidth, false);
+    const double spread = EnergySpreadForDistribution(options, data, ion, layer, energies, extraWidth, false);
     const double thickness = layer.GetThicknessUnit3();
     for (int i = 0; i <= energies.GetNumberOfBins(); ++i)
-        energies.SetX(i, energyBehindLayer(ion, energies.GetGridX(i), layer, thickness));
+        energies.SetX(i, energyBehindLayer(options, data, ion, energies.GetGridX(i), layer, thickness));
     energies.SyncRange();
     energies.ResetStatistics();
     return spread;
@@ -157,6 +166,51 @@ double SmearWithGauss(distribution& d, double sigma)
     else
         d.Assign(folded);
     return 1.0;
+}
+
+double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const distribution& energies)
+{
+    return MeanEnergyForLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies);
+}
+
+double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
+                              double* effectiveThickness, bool reduce, double stragglingDecrease)
+{
+    return EnergySpreadAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, E, extraWidth,
+                                  effectiveThickness, reduce, stragglingDecrease);
+}
+
+double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
+                              double* effectiveThickness, bool reduce)
+{
+    return EnergySpreadAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, E, extraWidth,
+                                  effectiveThickness, reduce);
+}
+
+double EnergySpreadForDistribution(const Celement& ion, const Compound& layer, const distribution& energies,
+                                   double extraWidth, bool reduce)
+{
+    return EnergySpreadForDistribution(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
+                                       extraWidth, reduce);
+}
+
+double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, const distribution& energies)
+{
+    return RangeStragglingAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies);
+}
+
+double EnergyLossDistributionInLayer(const Celement& ion, const Compound& layer, distribution2& energies,
+                                     double extraWidth, bool continued)
+{
+    return EnergyLossDistributionInLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
+                                         extraWidth, continued);
+}
+
+double EnergyDistributionAfterLayer(const Celement& ion, const Compound& layer, distribution2& energies,
+                                    double extraWidth)
+{
+    return EnergyDistributionAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
+                                        extraWidth);
 }
 
 } // namespace zefo

@@ -59,12 +59,11 @@ double formulaTwoCorrections(double Z, double N)
     return sum;
 }
 
-int globalFormulaIndex()
-{
-    return CurrentNuclearData().mass ? CurrentNuclearData().mass->GetFormulaIndex() : 2;   // the start-up choice when no holder exists yet
-}
+int globalFormulaIndex() { return MassFormulaIndex(CurrentNuclearData()); }
 
 } // namespace
+
+int MassFormulaIndex(const NuclearData& data) { return data.mass ? data.mass->GetFormulaIndex() : 2; }
 
 double ShellCorrectionTerm(double Z, double N, double Z0, double N0, double amplitude, double scale,
                            double range, double ratio)
@@ -128,13 +127,13 @@ double MassExcessDifference(const Celement& nucleus)
     return -formulaTwoCorrections(nucleus.GetZValue(), nucleus.GetNValue());
 }
 
-double MassExcessByCode(double A, double Z, double& error, int code)
+double MassExcessByCode(const NuclearData& data, double A, double Z, double& error, int code)
 {
     if (A <= 0.0) {
         error = 0.0;
         return 0.0;
     }
-    if (s_mass* holder = CurrentNuclearData().mass.get())
+    if (s_mass* holder = data.mass.get())
         return holder->MassExcessByCode(A, Z, error, code);
     error = kMissingValue;
     if (code >= 10000) {
@@ -144,12 +143,12 @@ double MassExcessByCode(double A, double Z, double& error, int code)
     return 0.0;
 }
 
-double MassExcessOfNucleus(const Celement& nucleus, double& error, int code)
+double MassExcessOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code)
 {
-    return MassExcessByCode(nucleus.GetAValue(), nucleus.GetZValue(), error, code);
+    return MassExcessByCode(data, nucleus.GetAValue(), nucleus.GetZValue(), error, code);
 }
 
-double BindingEnergyByCode(double A, double Z, double& error, int code)
+double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& error, int code)
 {
     if (A <= 0.0) {
         error = 0.0;
@@ -158,13 +157,33 @@ double BindingEnergyByCode(double A, double Z, double& error, int code)
     error = kMissingValue;
     if (code >= 10000)
         return LiquidDropBindingEnergy(A, Z, code % 100, true);
-    const double massExcess = MassExcessByCode(A, Z, error, code);
+    const double massExcess = MassExcessByCode(data, A, Z, error, code);
     return kHydrogenMassExcess_MeV * Z + kNeutronMassExcess_MeV * (A - Z) - massExcess;
+}
+
+double BindingEnergyOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code)
+{
+    return BindingEnergyByCode(data, nucleus.GetAValue(), nucleus.GetZValue(), error, code);
+}
+
+double MassExcessByCode(double A, double Z, double& error, int code)
+{
+    return MassExcessByCode(CurrentNuclearData(), A, Z, error, code);
+}
+
+double MassExcessOfNucleus(const Celement& nucleus, double& error, int code)
+{
+    return MassExcessOfNucleus(CurrentNuclearData(), nucleus, error, code);
+}
+
+double BindingEnergyByCode(double A, double Z, double& error, int code)
+{
+    return BindingEnergyByCode(CurrentNuclearData(), A, Z, error, code);
 }
 
 double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code)
 {
-    return BindingEnergyByCode(nucleus.GetAValue(), nucleus.GetZValue(), error, code);
+    return BindingEnergyOfNucleus(CurrentNuclearData(), nucleus, error, code);
 }
 
 } // namespace zefo

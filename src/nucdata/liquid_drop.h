@@ -9,13 +9,18 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
 
 constexpr double kHydrogenMassExcess_MeV = 7.2889705;
 constexpr double kNeutronMassExcess_MeV = 8.0713171;
 constexpr int kMassFormulaCount = 3;
 
-// Binding energy B (MeV, positive for bound nuclei). formulaIndex -1 takes the formula of the global mass
-// choice. -777 for A <= 0 or an index outside 0..2. Corrections apply to formula 2 only.
+// The formula index of the mass choice of data (2, the start-up choice, while it has no mass holder).
+int MassFormulaIndex(const NuclearData& data);
+
+// Binding energy B (MeV, positive for bound nuclei). formulaIndex -1 takes the formula of the mass choice
+// in force (callers with nuclear data pass MassFormulaIndex). -777 for A <= 0 or an index outside 0..2.
+// Corrections apply to formula 2 only.
 double LiquidDropBindingEnergy(double A, double Z, int formulaIndex, bool withCorrections);
 
 // One shell-correction term centred on the magic pair (Z0, N0): zero from the distance range / scale on.
@@ -28,14 +33,18 @@ double BindingEnergyFormulaOf(const Celement& nucleus, int formulaIndex, bool wi
 double MassExcessDifference(const Celement& nucleus);
 
 // Mass excess (MeV) from the source the code names. A <= 0: 0 with error 0. Formulas give error 0;
-// tables give their stored error (-777 unknown). Table codes read the global mass holder; without one
-// the value is 0 with error -777.
+// tables give their stored error (-777 unknown). Table codes read the mass holder of data (of the nuclear
+// data in force when not given); without one the value is 0 with error -777.
+double MassExcessByCode(const NuclearData& data, double A, double Z, double& error, int code);
 double MassExcessByCode(double A, double Z, double& error, int code);
+double MassExcessOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
 double MassExcessOfNucleus(const Celement& nucleus, double& error, int code);
 
 // Binding energy (MeV) from the source the code names: a formula directly (error -777), a table through
 // B = Z * M(1H) + N * M(n) - mass excess (error the table's).
+double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& error, int code);
 double BindingEnergyByCode(double A, double Z, double& error, int code);
+double BindingEnergyOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code);
 double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code);
 
 // The formula part of a code as a mass excess: Z * M(1H) + N * M(n) - B (MeV).

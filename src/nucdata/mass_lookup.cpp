@@ -13,23 +13,22 @@ namespace zefo {
 
 // The table in use of the mass holder, which follows the current mass choice. Before the start-up has
 // created the holder a lookup is an error, unless the nuclear data chose mass-number masses.
-double MassExcessFromTables(int A, int Z, bool errorFlag)
+double MassExcessFromTables(const NuclearData& data, int A, int Z, bool errorFlag)
 {
-    const Result<double> value = LookUpMassExcess(A, Z);
+    const Result<double> value = LookUpMassExcess(data, A, Z);
     if (!value)
         return std::numeric_limits<double>::quiet_NaN();
     if (!errorFlag)
         return *value.value;
-    s_mass* holder = CurrentNuclearData().mass.get();
+    s_mass* holder = data.mass.get();
     double error = holder ? kMissingValue : 0.0;
     if (holder)
         holder->TableMassExcess(A, Z, error, 0);
     return error;
 }
 
-Result<double> LookUpMassExcess(int A, int Z)
+Result<double> LookUpMassExcess(const NuclearData& data, int A, int Z)
 {
-    const NuclearData& data = CurrentNuclearData();
     if (!data.mass) {
         if (data.massNumberMasses)
             return Result<double>::success(0.0);
@@ -41,10 +40,10 @@ Result<double> LookUpMassExcess(int A, int Z)
     return Result<double>::success(data.mass->TableMassExcess(A, Z, error, 0));
 }
 
-bool ElectronBindingEnergy_eV(int Z, int q, double& energy_eV)
+bool ElectronBindingEnergy_eV(const NuclearData& data, int Z, int q, double& energy_eV)
 {
     energy_eV = 0.0;
-    const s_ionization* table = CurrentNuclearData().ionization.get();
+    const s_ionization* table = data.ionization.get();
     if (!table || Z < 1 || Z > s_ionization::kMaxZ)
         return false;
     energy_eV = table->GetEnergy(Z, q);

@@ -7,15 +7,17 @@
 
 namespace zefo {
 
-// Mass excess (MeV) of (A, Z), or its error when errorFlag is set, from the current mass-table choice.
-// Without a mass table NaN (so that nothing computed from it passes as a number), or 0 when the nuclear
-// data chose mass-number masses.
-double MassExcessFromTables(int A, int Z, bool errorFlag);
-// The same with the reason when there is no table to look in.
-Result<double> LookUpMassExcess(int A, int Z);
+struct NuclearData;
 
-// Total binding energy (eV) of the electrons left on an ion of element Z with charge q (0 for q = Z).
-// False when no ionisation table is loaded or Z lies beyond it.
-bool ElectronBindingEnergy_eV(int Z, int q, double& energy_eV);
+// Mass excess (MeV) of (A, Z), or its error when errorFlag is set, from the current mass-table choice of
+// data. Without a mass table NaN (so that nothing computed from it passes as a number), or 0 when the
+// nuclear data chose mass-number masses.
+double MassExcessFromTables(const NuclearData& data, int A, int Z, bool errorFlag);
+// The same with the reason when there is no table to look in.
+Result<double> LookUpMassExcess(const NuclearData& data, int A, int Z);
+
+// Total binding energy (eV) of the electrons left on an ion of element Z with charge q (0 for q = Z), from
+// the ionisation table of data. False when no ionisation table is loaded or Z lies beyond it.
+bool ElectronBindingEnergy_eV(const NuclearData& data, int Z, int q, double& energy_eV);
 
 } // namespace zefo

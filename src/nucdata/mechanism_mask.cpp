@@ -12,55 +12,55 @@ std::uint32_t bitOf(int index) { return std::uint32_t{1} << (static_cast<unsigne
 
 } // namespace
 
-void SelectOnlyCurrentMechanism()
+void SelectOnlyCurrentMechanism(Options& options)
 {
-    CurrentOptions().MechanismMask = bitOf(CurrentOptions().option.Mechanism_Reaction);
+    options.MechanismMask = bitOf(options.option.Mechanism_Reaction);
 }
 
-std::uint32_t SetMechanismBit(int index)
+std::uint32_t SetMechanismBit(Options& options, int index)
 {
     const std::uint32_t bit = bitOf(index);
-    CurrentOptions().MechanismMask |= bit;
+    options.MechanismMask |= bit;
     return bit;
 }
 
-std::uint32_t ClearMechanismBit(int index)
+std::uint32_t ClearMechanismBit(Options& options, int index)
 {
     const std::uint32_t inverted = ~bitOf(index);
-    CurrentOptions().MechanismMask &= inverted;
+    options.MechanismMask &= inverted;
     return inverted;
 }
 
-bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
-
 bool IsMechanismSelected(std::uint32_t mask, int index) { return (mask & bitOf(index)) != 0; }
 
-void EnsureCurrentMechanismSelected()
+void EnsureCurrentMechanismSelected(Options& options)
 {
-    if (!IsMechanismSelected(CurrentOptions().option.Mechanism_Reaction))
-        SelectOnlyCurrentMechanism();
+    if (!IsMechanismSelected(options.MechanismMask, options.option.Mechanism_Reaction))
+        SelectOnlyCurrentMechanism(options);
 }
 
-bool IsAbrasionFissionSelected() { return (CurrentOptions().MechanismMask & kAbrasionFissionBits) != 0; }
-
-int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
+bool IsAbrasionFissionSelected(std::uint32_t mask) { return (mask & kAbrasionFissionBits) != 0; }
 
 int CountSelectedMechanisms(std::uint32_t mask)
 {
     int count = 0;
     for (const int index : {0, 1, 2, 3, 7, 8})
         count += IsMechanismSelected(mask, index) ? 1 : 0;
-    return count + ((mask & kAbrasionFissionBits) != 0 ? 1 : 0);
+    return count + (IsAbrasionFissionSelected(mask) ? 1 : 0);
 }
 
-void SaveMechanismMask()
-{
-    CurrentOptions().SavedMechanismMask = CurrentOptions().MechanismMask;
-}
+void SaveMechanismMask(Options& options) { options.SavedMechanismMask = options.MechanismMask; }
 
-void RestoreMechanismMask()
-{
-    CurrentOptions().MechanismMask = CurrentOptions().SavedMechanismMask;
-}
+void RestoreMechanismMask(Options& options) { options.MechanismMask = options.SavedMechanismMask; }
+
+void SelectOnlyCurrentMechanism() { SelectOnlyCurrentMechanism(CurrentOptions()); }
+std::uint32_t SetMechanismBit(int index) { return SetMechanismBit(CurrentOptions(), index); }
+std::uint32_t ClearMechanismBit(int index) { return ClearMechanismBit(CurrentOptions(), index); }
+bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
+void EnsureCurrentMechanismSelected() { EnsureCurrentMechanismSelected(CurrentOptions()); }
+bool IsAbrasionFissionSelected() { return IsAbrasionFissionSelected(CurrentOptions().MechanismMask); }
+int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
+void SaveMechanismMask() { SaveMechanismMask(CurrentOptions()); }
+void RestoreMechanismMask() { RestoreMechanismMask(CurrentOptions()); }
 
 } // namespace zefo

@@ -12,6 +12,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/fission_barriers.h"
 #include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,23 +33,27 @@ bool inGrid(int Z, int N) { return Z >= 0 && N >= 0 && Z <= kMaxZ && N <= kMaxN;
 double parity(int n) { return n % 2 != 0 ? 1.0 : -1.0; }
 
 // Mass excess of (Z, N) from the source; false outside the grid or when unknown.
-bool massExcessAt(int Z, int N, int code, double& value, double& error)
+bool massExcessAt(const NuclearData& data, int Z, int N, int code, double& value, double& error)
 {
     value = kMissingValue;
     error = kMissingValue;
     if (!inGrid(Z, N) || Z + N < 1)
         return false;
-    value = MassExcessByCode(Z + N, Z, error, code);
+    value = MassExcessByCode(data, Z + N, Z, error, code);
     return known(value);
 }
 
+double propertyOf(const Options* options, NuclearData& data, const Celement& nucleus, int kind, double& error,
+                  int code, bool prefer);
+
 // A property of the nucleus (Z, N); -777 outside the grid.
-double propertyAt(int Z, int N, int kind, double& error, int code, bool prefer)
+double propertyAt(const Options* options, NuclearData& data, int Z, int N, int kind, double& error, int code,
+                  bool prefer)
 {
     error = kMissingValue;
     if (!inGrid(Z, N))
         return kMissingValue;
-    return NuclearProperty(Celement(Z, N, 0, 0), kind, error, code, prefer);
+    return propertyOf(options, data, Celement(Z, N, 0, 0), kind, error, code, prefer);
 }
 
 // The quadrature sum of the three error slots, or -777 when one is unknown.
@@ -81,7 +86,8 @@ bool neighbourKind(int kind, NeighbourKind& k)
 
 // Kinds 14 and 15: the lowest threshold of one- or two-nucleon emission, or the highest fission barrier of
 // the seven barrier models less 1 MeV when that is lower (its error then doubled).
-double emissionThreshold(const Celement& nucleus, int kind, double& error, int code, bool prefer)
+double emissionThreshold(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
+                         double& error, int code, bool prefer)
 {
     const int Z = nucleus.GetZ();
     const int N = nucleus.GetN();
@@ -89,9 +95,9 @@ double emissionThreshold(const Celement& nucleus, int kind, double& error, int c
     double e[4];
     const int kinds[4] = {kPropertySn, kPropertyS2n, kPropertySp, kPropertyS2p};
     for (int i = 0; i < 4; ++i) {
-        s[i] = NuclearProperty(nucleus, kinds[i], e[i], code, prefer);
+        s[i] = propertyOf(&options, data, nucleus, kinds[i], e[i], code, prefer);
         if (!known(s[i]) && prefer)
-            s[i] = NuclearProperty(nucleus, kinds[i], e[i], code, false);
+            s[i] = propertyOf(&options, data, nucleus, kinds[i], e[i], code, false);
         if (!known(s[i]))
             return kMissingValue;
     }
@@ -99,7 +105,7 @@ double emissionThreshold(const Celement& nucleus, int kind, double& error, int c
 
     double fission = -10.0;
     for (int model = 0; model < kBarrierModels; ++model)
-        fission = std::max(fission, FissionBarrierOf(nucleus, 0, 1.0, model, false) - 1.0);
+        fission = std::max(fission, FissionBarrierOf(options, data, nucleus, 0, 1.0, model, false) - 1.0);
 
     double Tn, TnError, Tp, TpError;
     if (kind == kPropertyThresholdAveraged) {
@@ -118,7 +124,7 @@ double emissionThreshold(const Celement& nucleus, int kind, double& error, int c
                 double me;
                 bool all = true;
                 for (int i = 0; i < 4; ++i)
-                    all = all && massExcessAt(Z, N - 2 + i, code, m[i], me);
+                    all = all && massExcessAt(data, Z, N - 2 + i, code, m[i], me);
                 if (all) {
                     const double mean = (m[0] - m[1] + m[2] - m[3] + kTwoNeutronMassExcess_MeV) / 2.0;
                     Tn = std::min(Tn, mean);
@@ -148,9 +154,10 @@ double emissionThreshold(const Celement& nucleus, int kind, double& error, int c
     return T;
 }
 
-} // namespace
-
-double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer)
+// NuclearProperty with the options only the threshold kinds read (their fission barriers); the mass kinds
+// are asked for without them (options null).
+double propertyOf(const Options* options, NuclearData& data, const Celement& nucleus, int kind, double& error,
+                  int code, bool prefer)
 {
     const int Z = nucleus.GetZ();
     const int N = nucleus.GetN();
@@ -163,41 +170,42 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
     if (kind < 0 || kind > kPropertyFourPoint)
         return kMissingValue;
     if (kind == kPropertyHalfLife)
-        return HalfLifeFromDatabase(nucleus, error, nullptr);
+        return HalfLifeFromDatabase(data, nucleus, error, nullptr);
     if (code < 0)
         code = 0;
     const int tableType = code < 10000 ? code / 100 : -1;
     if (prefer && (tableType == 1 || code == 0)) {
         if (kind <= kPropertyBindingPerNucleon)
-            return DatabaseValue(nucleus, kind, error);
+            return DatabaseValue(data, nucleus, kind, error);
         double e;
-        if (!known(DatabaseValue(nucleus, kPropertyBindingEnergy, e)))
+        if (!known(DatabaseValue(data, nucleus, kPropertyBindingEnergy, e)))
             return kMissingValue;
     }
     if (prefer && tableType == 2) {
-        const s_mass* holder = CurrentNuclearData().mass.get();
+        const s_mass* holder = data.mass.get();
         if (holder && holder->TableFlagOf(nucleus, 2) == 0)
             return kMissingValue;
     }
     if (kind == kPropertyThresholdAveraged || kind == kPropertyThresholdLowest)
-        return emissionThreshold(nucleus, kind, error, code, prefer);
+        return options ? emissionThreshold(*options, data, nucleus, kind, error, code, prefer)
+                       : kMissingValue;
 
     double me0, e0;
-    if (!massExcessAt(Z, N, code, me0, e0))
+    if (!massExcessAt(data, Z, N, code, me0, e0))
         return kMissingValue;
     double e1 = 0.0, e2 = 0.0;
     double value = kMissingValue;
     double v[4];    // inputs of the recursive kinds
     double ev[4];   // and their errors
     const auto get = [&](int i, int z, int n, int k) {
-        v[i] = propertyAt(z, n, k, ev[i], code, prefer);
+        v[i] = propertyAt(options, data, z, n, k, ev[i], code, prefer);
         return known(v[i]);
     };
 
     NeighbourKind step;
     if (neighbourKind(kind, step)) {
         double me1;
-        if (!massExcessAt(Z + step.dz, N + step.dn, code, me1, e1))
+        if (!massExcessAt(data, Z + step.dz, N + step.dn, code, me1, e1))
             return kMissingValue;
         value = step.sign * (me1 - me0) + step.constant;
     } else {
@@ -207,7 +215,7 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
             break;
         case kPropertyBindingEnergy:
         case kPropertyBindingPerNucleon:
-            value = BindingEnergyOfNucleus(nucleus, e0, code);
+            value = BindingEnergyOfNucleus(data, nucleus, e0, code);
             if (!known(value))
                 return kMissingValue;
             if (kind == kPropertyBindingPerNucleon) {
@@ -293,9 +301,9 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
         }
         case kPropertyFourPoint: {
             double up, upError, down, downError, down2, down2Error;
-            if (!massExcessAt(Z, N + 1, code, up, upError) ||
-                !massExcessAt(Z, N - 1, code, down, downError) ||
-                !massExcessAt(Z, N - 2, code, down2, down2Error))
+            if (!massExcessAt(data, Z, N + 1, code, up, upError) ||
+                !massExcessAt(data, Z, N - 1, code, down, downError) ||
+                !massExcessAt(data, Z, N - 2, code, down2, down2Error))
                 return kMissingValue;
             value = parity(N) * 0.25 * (3.0 * me0 - up - 3.0 * down + down2);
             e0 = known(e0) ? 0.75 * e0 : kMissingValue;
@@ -311,25 +319,23 @@ double NuclearProperty(const Celement& nucleus, int kind, double& error, int cod
     return value;
 }
 
-namespace {
-
 // Mass excess from the table in use; false when unknown.
-bool tableMassExcess(const Celement& nucleus, double& value, double& error)
+bool tableMassExcess(const NuclearData& data, const Celement& nucleus, double& value, double& error)
 {
-    value = MassExcessOfNucleus(nucleus, error, 0);
+    value = MassExcessOfNucleus(data, nucleus, error, 0);
     return known(value);
 }
 
-double pairingTerms(const Celement& nucleus, bool neutronPairing, bool protonPairing)
+double pairingTerms(NuclearData& data, const Celement& nucleus, bool neutronPairing, bool protonPairing)
 {
     double gaps = 0.0;
     if (neutronPairing) {
-        const double gap = NeutronPairingGap(nucleus);
+        const double gap = NeutronPairingGap(data, nucleus);
         if (known(gap))
             gaps += gap;
     }
     if (protonPairing) {
-        const double gap = ProtonPairingGap(nucleus);
+        const double gap = ProtonPairingGap(data, nucleus);
         if (known(gap))
             gaps += gap;
     }
@@ -346,8 +352,25 @@ double pairingGap(double below, double centre, double above)
 
 } // namespace
 
-double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
-                      bool neutronPairing, bool protonPairing)
+double NuclearProperty(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
+                       double& error, int code, bool prefer)
+{
+    return propertyOf(&options, data, nucleus, kind, error, code, prefer);
+}
+
+double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer)
+{
+    return NuclearProperty(CurrentOptions(), CurrentNuclearData(), nucleus, kind, error, code, prefer);
+}
+
+double MassProperty(NuclearData& data, const Celement& nucleus, int kind, double& error, int code,
+                    bool prefer)
+{
+    return propertyOf(nullptr, data, nucleus, kind, error, code, prefer);
+}
+
+double ReactionQValue(NuclearData& data, const ReactionPartners& partners, const Celement& nucleus,
+                      double& error, bool withTarget, bool neutronPairing, bool protonPairing)
 {
     error = kMissingValue;
     const std::optional<Celement> target = withTarget ? partners.targetNucleus : std::nullopt;
@@ -360,16 +383,24 @@ double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus,
         return kMissingValue;
     double meBeam, eBeam, meFragment, eFragment, meRest, eRest;
     double meTarget = 0.0, eTarget = 0.0;
-    if (!tableMassExcess(beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment) ||
-        !tableMassExcess(Celement(Zc, Nc, 0, 0), meRest, eRest))
+    if (!tableMassExcess(data, beam, meBeam, eBeam) ||
+        !tableMassExcess(data, nucleus, meFragment, eFragment) ||
+        !tableMassExcess(data, Celement(Zc, Nc, 0, 0), meRest, eRest))
         return kMissingValue;
-    if (target && !tableMassExcess(*target, meTarget, eTarget))
+    if (target && !tableMassExcess(data, *target, meTarget, eTarget))
         return kMissingValue;
-    const double gaps = pairingTerms(nucleus, neutronPairing, protonPairing);
+    const double gaps = pairingTerms(data, nucleus, neutronPairing, protonPairing);
     const double Q = meBeam + meTarget - meFragment - meRest - gaps;
     if (known(eBeam) && known(eTarget) && known(eRest) && known(eFragment))
         error = std::sqrt(eBeam * eBeam + eTarget * eTarget + eRest * eRest + eFragment * eFragment);
     return Q;
+}
+
+double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error,
+                      bool withTarget, bool neutronPairing, bool protonPairing)
+{
+    return ReactionQValue(CurrentNuclearData(), partners, nucleus, error, withTarget, neutronPairing,
+                          protonPairing);
 }
 
 double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
@@ -378,21 +409,27 @@ double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, b
     return ReactionQValue(CurrentReactionPartners(), nucleus, error, withTarget, neutronPairing, protonPairing);
 }
 
-double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus)
+double EnergyRelativeToProjectile(NuclearData& data, const ReactionPartners& partners,
+                                  const Celement& nucleus)
 {
     const Cproj* beam = partners.beam;
     if (!beam)
         return kMissingValue;
     if (nucleus.GetZ() >= beam->GetZ() && nucleus.GetN() >= beam->GetN()) {
         double error;
-        const double Q = ReactionQValue(partners, nucleus, error, true, false, false);
+        const double Q = ReactionQValue(data, partners, nucleus, error, true, false, false);
         if (known(Q))
             return -Q;
     }
     double meNucleus, meBeam, e;
-    if (!tableMassExcess(nucleus, meNucleus, e) || !tableMassExcess(*beam, meBeam, e))
+    if (!tableMassExcess(data, nucleus, meNucleus, e) || !tableMassExcess(data, *beam, meBeam, e))
         return kMissingValue;
     return meNucleus - meBeam;
+}
+
+double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus)
+{
+    return EnergyRelativeToProjectile(CurrentNuclearData(), partners, nucleus);
 }
 
 double EnergyRelativeToProjectile(const Celement& nucleus)
@@ -400,17 +437,26 @@ double EnergyRelativeToProjectile(const Celement& nucleus)
     return EnergyRelativeToProjectile(CurrentReactionPartners(), nucleus);
 }
 
-double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
-                                        bool neutronPairing, bool protonPairing)
+double ProjectileFragmentMassDifference(NuclearData& data, const ReactionPartners& partners,
+                                        const Celement& nucleus, double& error, bool neutronPairing,
+                                        bool protonPairing)
 {
     error = kMissingValue;
     const Cproj* beam = partners.beam;
     double meBeam, eBeam, meFragment, eFragment;
-    if (!beam || !tableMassExcess(*beam, meBeam, eBeam) || !tableMassExcess(nucleus, meFragment, eFragment))
+    if (!beam || !tableMassExcess(data, *beam, meBeam, eBeam) ||
+        !tableMassExcess(data, nucleus, meFragment, eFragment))
         return kMissingValue;
     if (known(eBeam) && known(eFragment))
         error = std::sqrt(eBeam * eBeam + eFragment * eFragment);
-    return meBeam - meFragment - pairingTerms(nucleus, neutronPairing, protonPairing);
+    return meBeam - meFragment - pairingTerms(data, nucleus, neutronPairing, protonPairing);
+}
+
+double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus,
+                                        double& error, bool neutronPairing, bool protonPairing)
+{
+    return ProjectileFragmentMassDifference(CurrentNuclearData(), partners, nucleus, error, neutronPairing,
+                                            protonPairing);
 }
 
 double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
@@ -422,6 +468,11 @@ double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, 
 
 double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode)
 {
+    return BindingRelativeToMostBoundIsotope(CurrentNuclearData(), nucleus, error, mode);
+}
+
+double BindingRelativeToMostBoundIsotope(NuclearData& data, const Celement& nucleus, double& error, int mode)
+{
     error = kMissingValue;
     const int Z = nucleus.GetZ();
     double best = -1e50;
@@ -429,7 +480,7 @@ double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error,
     int bestN = 0;
     for (int N = 0; N < kMaxN; ++N) {
         double e;
-        const double B = propertyAt(Z, N, kPropertyBindingEnergy, e, 0, false);
+        const double B = propertyAt(nullptr, data, Z, N, kPropertyBindingEnergy, e, 0, false);
         if (known(B) && B > best) {
             best = B;
             bestError = e;
@@ -437,7 +488,7 @@ double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error,
         }
     }
     double e;
-    const double B = NuclearProperty(nucleus, kPropertyBindingEnergy, e, 0, false);
+    const double B = propertyOf(nullptr, data, nucleus, kPropertyBindingEnergy, e, 0, false);
     if (!known(B) || best == -1e50)
         return kMissingValue;
     double result = best - B;
@@ -445,7 +496,7 @@ double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error,
         if (nucleus.GetN() > bestN)
             return kMissingValue;
         double snError;
-        const double Sn = NuclearProperty(nucleus, kPropertySn, snError, 0, false);
+        const double Sn = propertyOf(nullptr, data, nucleus, kPropertySn, snError, 0, false);
         if (!known(Sn) || Sn < 0.0)
             return kMissingValue;
         result += Sn;
@@ -455,24 +506,27 @@ double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error,
     return result;
 }
 
-double NeutronPairingGap(const Celement& nucleus)
+double NeutronPairingGap(NuclearData& data, const Celement& nucleus)
 {
     const int Z = nucleus.GetZ();
     const int N = nucleus.GetN();
     double e;
-    return pairingGap(propertyAt(Z, N >= 2 ? N - 1 : 0, kPropertySn, e, 0, false),
-                      propertyAt(Z, N, kPropertySn, e, 0, false),
-                      propertyAt(Z, N + 1, kPropertySn, e, 0, false));
+    return pairingGap(propertyAt(nullptr, data, Z, N >= 2 ? N - 1 : 0, kPropertySn, e, 0, false),
+                      propertyAt(nullptr, data, Z, N, kPropertySn, e, 0, false),
+                      propertyAt(nullptr, data, Z, N + 1, kPropertySn, e, 0, false));
 }
 
-double ProtonPairingGap(const Celement& nucleus)
+double ProtonPairingGap(NuclearData& data, const Celement& nucleus)
 {
     const int Z = nucleus.GetZ();
     const int N = nucleus.GetN();
     double e;
-    return pairingGap(propertyAt(Z > 2 ? Z - 1 : 1, N, kPropertySp, e, 0, false),
-                      propertyAt(Z, N, kPropertySp, e, 0, false),
-                      propertyAt(Z + 1, N, kPropertySp, e, 0, false));
+    return pairingGap(propertyAt(nullptr, data, Z > 2 ? Z - 1 : 1, N, kPropertySp, e, 0, false),
+                      propertyAt(nullptr, data, Z, N, kPropertySp, e, 0, false),
+                      propertyAt(nullptr, data, Z + 1, N, kPropertySp, e, 0, false));
 }
+
+double NeutronPairingGap(const Celement& nucleus) { return NeutronPairingGap(CurrentNuclearData(), nucleus); }
+double ProtonPairingGap(const Celement& nucleus) { return ProtonPairingGap(CurrentNuclearData(), nucleus); }
 
 } // namespace zefo

@@ -7,10 +7,16 @@
 // The mass source code is that of the mass holder (a * 10000 + b * 100 + c, liquid_drop.h): below 10000
 // code div 100 names a table (0 the table in use, 1 the database table, 2 the user table), from 10000 on
 // code mod 100 names a liquid-drop formula.
+//
+// Every function has a form that takes the nuclear data whose mass tables and isotope database it reads
+// (and, for the properties, the options whose fission barriers the emission thresholds compare with)
+// first; the forms without them use those in force.
 
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 struct ReactionPartners;
 
 // Mass excesses of light particles (MeV).
@@ -61,10 +67,18 @@ enum NuclearPropertyKind : int {
 // the isotope database's own fields and higher kinds need the database's binding energy; with prefer set
 // and the user table chosen, a computed (not measured) user value gives -777. Neighbours outside Z 0..200,
 // N 0..500 and unknown inputs give -777; other kinds give -777 with error -777.
+double NuclearProperty(const Options& options, NuclearData& data, const Celement& nucleus, int kind,
+                       double& error, int code, bool prefer);
 double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer);
+// NuclearProperty of the kinds that need only masses and the database: every kind but the emission
+// thresholds 14 and 15 (which compare with fission barriers and give -777 here).
+double MassProperty(NuclearData& data, const Celement& nucleus, int kind, double& error, int code,
+                    bool prefer);
 
 // -Q of the reaction beam + target -> nucleus + rest when the nucleus holds at least the beam's protons and
 // neutrons and that Q is known; else ME(nucleus) - ME(beam). Table in use.
+double EnergyRelativeToProjectile(NuclearData& data, const ReactionPartners& partners,
+                                  const Celement& nucleus);
 double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus);
 // The same with the partners of the session in force.
 double EnergyRelativeToProjectile(const Celement& nucleus);
@@ -73,11 +87,16 @@ double EnergyRelativeToProjectile(const Celement& nucleus);
 // unknown gap counts 0); the complement holds the rest of the beam's (and target's) protons and neutrons and
 // must lie in Z 1..200, N 0..500. The target is the partners' target nucleus (the first element of the
 // target block's material). -777 when a mass is unknown or a partner is missing. Table in use.
+double ReactionQValue(NuclearData& data, const ReactionPartners& partners, const Celement& nucleus,
+                      double& error, bool withTarget, bool neutronPairing, bool protonPairing);
 double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error, bool withTarget,
                       bool neutronPairing, bool protonPairing);
 double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
                       bool protonPairing);
 // ME(beam) - ME(nucleus) - the pairing gaps asked for.
+double ProjectileFragmentMassDifference(NuclearData& data, const ReactionPartners& partners,
+                                        const Celement& nucleus, double& error, bool neutronPairing,
+                                        bool protonPairing);
 double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus, double& error,
                                         bool neutronPairing, bool protonPairing);
 double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
@@ -85,11 +104,14 @@ double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, 
 
 // The largest binding energy among the isotopes N = 0..499 of the nucleus's element minus its own (table in
 // use). mode 1: -777 when the nucleus lies beyond that isotope in N, else Sn is added (-777 when Sn < 0).
+double BindingRelativeToMostBoundIsotope(NuclearData& data, const Celement& nucleus, double& error, int mode);
 double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode);
 
 // Half the (non-negative) odd-even staggering of Sn at N against N-1 (or 0 below N = 2) and N+1; likewise
 // of Sp over Z. -777 when a separation energy is unknown. Table in use.
+double NeutronPairingGap(NuclearData& data, const Celement& nucleus);
 double NeutronPairingGap(const Celement& nucleus);
+double ProtonPairingGap(NuclearData& data, const Celement& nucleus);
 double ProtonPairingGap(const Celement& nucleus);
 
 } // namespace zefo

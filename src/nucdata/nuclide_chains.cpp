@@ -24,20 +24,34 @@ struct SearchRange {
 // The values of a running coordinate for which a chain is searched.
 constexpr SearchRange kSearchRanges[] = {{1, 200}, {1, 700}, {1, 500}, {-199, 499}, {-399, 498}};
 
-int StatusOf(int code, int source)
+// The stretch of known nuclides of a chain (ChainRangeOfKnownNuclides), status(Z, N) giving the status of
+// each nucleus from the caller's tables.
+template <class Status>
+void chainRange(NuclideChain& chain, int fixedValue, bool include15, Status status)
 {
-    const int Z = code / 1000;
-    const int N = code % 1000;
-    switch (source) {
-    case kChainStatusGrid:
-        return IsotopeStatusAt(Z, N);
-    case kChainFissionAvailable:
-        return IsFissionFragmentAvailable(Celement(Z, N, Z, 0));
-    case kChainDecayData:
-        return DecayDataClass(Celement(Z, N, Z, 0));
-    default:
-        return 0;
+    int fixedKind = chain.fixedKind;
+    int runningKind = chain.runningKind;
+    NormalizeChainKinds(fixedKind, runningKind);
+    int lo = 300;
+    int hi = -300;
+    if (runningKind >= kChainZ && runningKind <= kChainNminus2Z) {
+        const SearchRange range = kSearchRanges[runningKind];
+        for (int i = range.from; i < range.until; ++i) {
+            const int code = NuclideInChain(fixedKind, runningKind, fixedValue, i);
+            if (code == kMissingValue)
+                continue;
+            const int s = status(code / 1000, code % 1000);
+            if (s > 0 && (s != kStatusUnbound || include15)) {
+                lo = std::min(lo, i);
+                hi = i;
+            }
+        }
     }
+    const int end = hi + 1;
+    if (end < lo)
+        lo = end + 1;
+    chain.first = lo;
+    chain.end = end;
 }
 
 bool Selected(int value, int parity)
@@ -177,31 +191,30 @@ void ChainCoordinates(int Z, int N, int kind1, int kind2, bool both, int& out1, 
     }
 }
 
+void ChainRangeOfKnownNuclides(const Options& options, NuclearData& data, NuclideChain& chain, int fixedValue,
+                               int source, bool include15)
+{
+    chainRange(chain, fixedValue, include15, [&](int Z, int N) {
+        switch (source) {
+        case kChainStatusGrid: return IsotopeStatusAt(data, Z, N);
+        case kChainFissionAvailable: return IsFissionFragmentAvailable(data, Celement(Z, N, Z, 0));
+        case kChainDecayData: return DecayDataClass(options, data, Celement(Z, N, Z, 0));
+        default: return 0;
+        }
+    });
+}
+
 void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, bool include15)
 {
-    int fixedKind = chain.fixedKind;
-    int runningKind = chain.runningKind;
-    NormalizeChainKinds(fixedKind, runningKind);
-    int lo = 300;
-    int hi = -300;
-    if (runningKind >= kChainZ && runningKind <= kChainNminus2Z) {
-        const SearchRange range = kSearchRanges[runningKind];
-        for (int i = range.from; i < range.until; ++i) {
-            const int code = NuclideInChain(fixedKind, runningKind, fixedValue, i);
-            if (code == kMissingValue)
-                continue;
-            const int status = StatusOf(code, source);
-            if (status > 0 && (status != kStatusUnbound || include15)) {
-                lo = std::min(lo, i);
-                hi = i;
-            }
+    // The statuses of the tables and options in force.
+    chainRange(chain, fixedValue, include15, [&](int Z, int N) {
+        switch (source) {
+        case kChainStatusGrid: return IsotopeStatusAt(Z, N);
+        case kChainFissionAvailable: return IsFissionFragmentAvailable(Celement(Z, N, Z, 0));
+        case kChainDecayData: return DecayDataClass(Celement(Z, N, Z, 0));
+        default: return 0;
         }
-    }
-    const int end = hi + 1;
-    if (end < lo)
-        lo = end + 1;
-    chain.first = lo;
-    chain.end = end;
+    });
 }
 
 int CountNuclideRangeMembers(const NuclideRange& range)

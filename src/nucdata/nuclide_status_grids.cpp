@@ -134,9 +134,17 @@ int setCell(Grid& grid, const Celement& nucleus, int code)
     return N;
 }
 
-std::filesystem::path userBinFile(const char* name)
+std::filesystem::path userBinFile(const s_paths& paths, const char* name)
 {
-    return ResolveStoredPath(std::string("bin\\") + name, CurrentOptions().paths.userFolder);
+    return ResolveStoredPath(std::string("bin\\") + name, paths.userFolder);
+}
+
+// The code of (Z, N) in one grid of data; grids not made yet read as every cell '0'.
+int statusIn(const NuclearData& data, Grid NuclideStatusGrids::*grid, int Z, int N, int highest)
+{
+    if (!data.isotopeGrids)
+        return inGrid(Z, N) && Z == 0 && N == 0 ? -1 : 0;
+    return cellStatus((*data.isotopeGrids).*grid, Z, N, highest);
 }
 
 } // namespace
@@ -153,68 +161,138 @@ NuclideStatusGrids::NuclideStatusGrids()
     comparison.fill('0');
 }
 
-NuclideStatusGrids& IsotopeGrids()
+NuclideStatusGrids& IsotopeGrids(NuclearData& data) { return MadeOnFirstUse(data.isotopeGrids); }
+NuclideStatusGrids& IsotopeGrids() { return IsotopeGrids(CurrentNuclearData()); }
+
+std::filesystem::path IsotopeTableFilePath(const s_paths& paths)
 {
-    return MadeOnFirstUse(CurrentNuclearData().isotopeGrids);
+    return userBinFile(paths, paths.isotopeStatusFile.c_str());
 }
 
-std::filesystem::path IsotopeTableFilePath() { return userBinFile(CurrentOptions().paths.isotopeStatusFile.c_str()); }
+std::filesystem::path DiscoveryFilePath(const s_paths& paths) { return userBinFile(paths, "discovery.iso"); }
 
-std::filesystem::path DiscoveryFilePath() { return userBinFile("discovery.iso"); }
+int ReadIsotopeTableFile(NuclearData& data, const s_paths& paths, std::string* error)
+{
+    const int result = readGrid(IsotopeTableFilePath(paths), IsotopeGrids(data).status, error);
+    return result < 0 ? result : 1;
+}
 
 int ReadIsotopeTableFile(std::string* error)
 {
-    const int result = readGrid(IsotopeTableFilePath(), IsotopeGrids().status, error);
+    return ReadIsotopeTableFile(CurrentNuclearData(), CurrentOptions().paths, error);
+}
+
+int ReadDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error)
+{
+    const int result = readGrid(DiscoveryFilePath(paths), IsotopeGrids(data).discovery, error);
     return result < 0 ? result : 1;
 }
 
 int ReadDiscoveryFile(std::string* error)
 {
-    const int result = readGrid(DiscoveryFilePath(), IsotopeGrids().discovery, error);
-    return result < 0 ? result : 1;
+    return ReadDiscoveryFile(CurrentNuclearData(), CurrentOptions().paths, error);
+}
+
+int ReadIsotopeStatusFile(NuclearData& data, const std::filesystem::path& path, std::string* error)
+{
+    return readGrid(path, IsotopeGrids(data).comparison, error);
 }
 
 int ReadIsotopeStatusFile(const std::filesystem::path& path, std::string* error)
 {
-    return readGrid(path, IsotopeGrids().comparison, error);
+    return ReadIsotopeStatusFile(CurrentNuclearData(), path, error);
+}
+
+bool WriteIsotopeStatusFile(NuclearData& data, const s_paths& paths, std::string* error)
+{
+    return writeGrid(IsotopeTableFilePath(paths), IsotopeGrids(data).status, error);
 }
 
 bool WriteIsotopeStatusFile(std::string* error)
 {
-    return writeGrid(IsotopeTableFilePath(), IsotopeGrids().status, error);
+    return WriteIsotopeStatusFile(CurrentNuclearData(), CurrentOptions().paths, error);
+}
+
+bool WriteDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error)
+{
+    return writeGrid(DiscoveryFilePath(paths), IsotopeGrids(data).discovery, error);
 }
 
 bool WriteDiscoveryFile(std::string* error)
 {
-    return writeGrid(DiscoveryFilePath(), IsotopeGrids().discovery, error);
+    return WriteDiscoveryFile(CurrentNuclearData(), CurrentOptions().paths, error);
 }
 
-int SetIsotopeStatus(const Celement& nucleus, int code) { return setCell(IsotopeGrids().status, nucleus, code); }
+int SetIsotopeStatus(NuclearData& data, const Celement& nucleus, int code)
+{
+    return setCell(IsotopeGrids(data).status, nucleus, code);
+}
+
+int SetIsotopeStatus(const Celement& nucleus, int code)
+{
+    return SetIsotopeStatus(CurrentNuclearData(), nucleus, code);
+}
+
+int SetDiscoveryStatus(NuclearData& data, const Celement& nucleus, int code)
+{
+    return setCell(IsotopeGrids(data).discovery, nucleus, code);
+}
 
 int SetDiscoveryStatus(const Celement& nucleus, int code)
 {
-    return setCell(IsotopeGrids().discovery, nucleus, code);
+    return SetDiscoveryStatus(CurrentNuclearData(), nucleus, code);
 }
 
-int IsotopeStatusAt(int Z, int N) { return IsotopeStatusIn(IsotopeGrids(), Z, N); }
 int IsotopeStatusIn(const NuclideStatusGrids& grids, int Z, int N)
 {
     return cellStatus(grids.status, Z, N, kStatusBetap_p);
 }
-int DiscoveryStatusAt(int Z, int N) { return cellStatus(IsotopeGrids().discovery, Z, N, kStatusBetap_p); }
-int RateGridStatusAt(int Z, int N) { return cellStatus(IsotopeGrids().comparison, Z, N, kStatusReachable); }
-int IsotopeStatus(const Celement& nucleus) { return IsotopeStatusAt(nucleus.GetZ(), nucleus.GetN()); }
-int DiscoveryStatus(const Celement& nucleus) { return DiscoveryStatusAt(nucleus.GetZ(), nucleus.GetN()); }
-int RateGridStatus(const Celement& nucleus) { return RateGridStatusAt(nucleus.GetZ(), nucleus.GetN()); }
 
-int MarkReachableUnknownNuclei(double days, int divisor)
+int IsotopeStatusAt(const NuclearData& data, int Z, int N)
+{
+    return statusIn(data, &NuclideStatusGrids::status, Z, N, kStatusBetap_p);
+}
+
+int DiscoveryStatusAt(const NuclearData& data, int Z, int N)
+{
+    return statusIn(data, &NuclideStatusGrids::discovery, Z, N, kStatusBetap_p);
+}
+
+int RateGridStatusAt(const NuclearData& data, int Z, int N)
+{
+    return statusIn(data, &NuclideStatusGrids::comparison, Z, N, kStatusReachable);
+}
+
+int IsotopeStatus(const NuclearData& data, const Celement& nucleus)
+{
+    return IsotopeStatusAt(data, nucleus.GetZ(), nucleus.GetN());
+}
+
+int DiscoveryStatus(const NuclearData& data, const Celement& nucleus)
+{
+    return DiscoveryStatusAt(data, nucleus.GetZ(), nucleus.GetN());
+}
+
+int RateGridStatus(const NuclearData& data, const Celement& nucleus)
+{
+    return RateGridStatusAt(data, nucleus.GetZ(), nucleus.GetN());
+}
+
+int IsotopeStatusAt(int Z, int N) { return IsotopeStatusAt(CurrentNuclearData(), Z, N); }
+int DiscoveryStatusAt(int Z, int N) { return DiscoveryStatusAt(CurrentNuclearData(), Z, N); }
+int RateGridStatusAt(int Z, int N) { return RateGridStatusAt(CurrentNuclearData(), Z, N); }
+int IsotopeStatus(const Celement& nucleus) { return IsotopeStatus(CurrentNuclearData(), nucleus); }
+int DiscoveryStatus(const Celement& nucleus) { return DiscoveryStatus(CurrentNuclearData(), nucleus); }
+int RateGridStatus(const Celement& nucleus) { return RateGridStatus(CurrentNuclearData(), nucleus); }
+
+int MarkReachableUnknownNuclei(NuclearData& data, const Options& options, double days, int divisor)
 {
     CSfile rates;
-    const std::string path = CurrentOptions().paths.binFolder() + "rates/DURM_rate108.cs";
+    const std::string path = options.paths.binFolder() + "rates/DURM_rate108.cs";
     rates.SetFileNameAndComment(path.c_str(), nullptr);
-    const bool read = rates.Read(1) >= 0;
+    const bool read = rates.Read(options, 1) >= 0;
     const double secondsPerUnit = days * 24.0 * 3600.0 / std::max(divisor, 1);
-    NuclideStatusGrids& grids = IsotopeGrids();
+    NuclideStatusGrids& grids = IsotopeGrids(data);
     grids.comparison = grids.status;
     if (!read)
         return -1;
@@ -228,9 +306,14 @@ int MarkReachableUnknownNuclei(double days, int divisor)
     return rates.Count();
 }
 
-int FindInIsomerList(const Celement& nucleus)
+int MarkReachableUnknownNuclei(double days, int divisor)
 {
-    const IsomerList* list = CurrentNuclearData().isomerList.get();
+    return MarkReachableUnknownNuclei(CurrentNuclearData(), CurrentOptions(), days, divisor);
+}
+
+int FindInIsomerList(const NuclearData& data, const Celement& nucleus)
+{
+    const IsomerList* list = data.isomerList.get();
     if (!list)
         return -1;
     const int key = nucleus.GetCode();
@@ -241,23 +324,32 @@ int FindInIsomerList(const Celement& nucleus)
     return -1;
 }
 
-bool IsInIsotopeDatabase(const Celement& nucleus)
+int FindInIsomerList(const Celement& nucleus) { return FindInIsomerList(CurrentNuclearData(), nucleus); }
+
+bool IsInIsotopeDatabase(NuclearData& data, const Celement& nucleus)
 {
     if (!inGrid(nucleus.GetZ(), nucleus.GetN()))
         return false;
-    return FindIsotopeRecord(nucleus);
+    return FindIsotopeRecord(data, nucleus);
 }
 
-int IsomerRecordCount(const Celement& nucleus)
+bool IsInIsotopeDatabase(const Celement& nucleus)
+{
+    return IsInIsotopeDatabase(CurrentNuclearData(), nucleus);
+}
+
+int IsomerRecordCount(NuclearData& data, const Celement& nucleus)
 {
     if (!inGrid(nucleus.GetZ(), nucleus.GetN()))
         return -2;
-    const DBF* table = CurrentNuclearData().isomerTable.get();
+    const DBF* table = data.isomerTable.get();
     if (!table || !table->open)
         return -1;
     int state = 1;
-    const int count = FindIsomerRecords(nucleus, state);
+    const int count = FindIsomerRecords(data, nucleus, state);
     return count == -1 ? 0 : count;
 }
+
+int IsomerRecordCount(const Celement& nucleus) { return IsomerRecordCount(CurrentNuclearData(), nucleus); }
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 #include "nucdata/decay_modes.h"
 #include "nucdata/barrier_penetration.h"
 #include "nucdata/radioactivity_state.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
 #include <algorithm>
@@ -27,11 +28,11 @@ int channelState(double S, double SwithBarrier)
 
 // The orbital L of the emitted proton(s): setting k >= 1 means L = k - 1; 0 takes the orbital l of the
 // shell-model sublevel that holds the Z-th proton.
-int orbitalL(int setting, int Z)
+int orbitalL(NuclearData& data, int setting, int Z)
 {
     if (setting >= 1)
         return std::min(setting - 1, kDecayWidthCount - 1);
-    const SubLevel* level = ShellLevels().LevelForNucleon(Z);
+    const SubLevel* level = ShellLevels(data).LevelForNucleon(Z);
     return level ? level->level()->l() : 0;
 }
 
@@ -39,26 +40,32 @@ int orbitalL(int setting, int Z)
 
 double ProtonEmissionHalfLife(const Celement& nucleus, std::string* text)
 {
+    return ProtonEmissionHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, text);
+}
+
+double ProtonEmissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
+                              std::string* text)
+{
     double energies[kDecayEnergyCount];
-    DecayModeText(nucleus, text, energies);
+    DecayModeText(data, nucleus, text, energies);
     const int c1 = channelState(energies[kEnergySp], energies[kEnergySpBarrier]);
     const int c2 = channelState(energies[kEnergyS2p], energies[kEnergyS2pBarrier]);
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = options.option;
     const int Z = nucleus.GetZ();
     const int A = nucleus.GetA();
-    const auto& widths = Radioactivity().DecayWidthTable;
+    DecayWidths& widths = Radioactivity(data).DecayWidthTable;
     double T1 = kNoDecay_s, T2 = kNoDecay_s;
     if (c1 == 0 && Z > 1 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 1)) {
-        const int L = orbitalL(option.ProtonDecay_L_1p, Z);
+        const int L = orbitalL(data, option.ProtonDecay_L_1p, Z);
         // Widths up to at least the L asked for, so that a large L never reads an earlier call's entry.
-        ProtonBarrierWidths(A - 1, Z - 1, 1, 1, std::max(kOneProtonLmax, L), option.ProtonDecay_Radius,
-                            -energies[kEnergySp]);
+        ProtonBarrierWidths(option, widths, A - 1, Z - 1, 1, 1, std::max(kOneProtonLmax, L),
+                            option.ProtonDecay_Radius, -energies[kEnergySp]);
         T1 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
     }
     if (c2 == 0 && Z > 2 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 2)) {
-        const int L = orbitalL(option.ProtonDecay_L_2p, Z);
-        ProtonBarrierWidths(A - 2, Z - 2, 2, 2, std::max(kTwoProtonLmax, L), option.ProtonDecay_Radius,
-                            -energies[kEnergyS2p]);
+        const int L = orbitalL(data, option.ProtonDecay_L_2p, Z);
+        ProtonBarrierWidths(option, widths, A - 2, Z - 2, 2, 2, std::max(kTwoProtonLmax, L),
+                            option.ProtonDecay_Radius, -energies[kEnergyS2p]);
         T2 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
     }
     if (c1 == -1 || c2 == -1)

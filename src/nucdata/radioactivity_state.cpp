@@ -7,9 +7,6 @@
 
 namespace zefo {
 
-RadioactivityState& Radioactivity()
-{
-    return MadeOnFirstUse(CurrentNuclearData().radioactivity);
-}
+RadioactivityState& Radioactivity(NuclearData& data) { return MadeOnFirstUse(data.radioactivity); }
 
 } // namespace zefo

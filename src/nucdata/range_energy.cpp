@@ -7,7 +7,7 @@
 #include "nucdata/kinematics.h"
 #include "numerics/interpolation.h"
 #include "nucdata/NuclearData.h"
-#include "base/made_on_first_use.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,6 @@ namespace zefo {
 
 namespace {
 constexpr int kLast = kEnergyGridPoints - 1;
-
-RangeTableCache& cache()
-{
-    return MadeOnFirstUse(CurrentNuclearData().rangeTables);
-}
 
 // A table read for one ion: the range of mass Mp is m (R + lambda G), m = Mp / A_tab, lambda = ln m, with G
 // the table's mass-slope column.
@@ -31,11 +26,12 @@ struct IonTable {
     double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
 };
 
-IonTable ionTable(const RangeTable& table, const Celement& ion)
+IonTable ionTable(const Options& options, const NuclearData& data, const RangeTable& table,
+                  const Celement& ion)
 {
     if (!(table.massNumber > 0))
         return {table, 1.0, 0.0};
-    const double m = ion.GetBareIonMass() / table.massNumber;
+    const double m = ion.GetBareIonMass(data, options.option) / table.massNumber;
     return {table, m, m > 0.0 ? std::log(m) : 0.0};
 }
 
@@ -122,57 +118,70 @@ double InterpolateEnergyGridColumn(const double* column, double E)
     return ParabolicInterpolate(grid[j - 2], column[j - 2], grid[j - 1], column[j - 1], grid[j], column[j], E);
 }
 
-int FindOrBuildRangeTable(const Celement& ion, const Compound& material)
+int FindOrBuildRangeTable(const Options& options, NuclearData& data, const Celement& ion,
+                          const Compound& material)
 {
-    return cache().FindOrBuild(ion, material);
+    return RangeTables(data).FindOrBuild(options, ion, material);
 }
 
-void BuildRangeTable(const Celement& ion, const Compound& material) { cache().Build(ion, material); }
-
-double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material)
+void BuildRangeTable(const Options& options, NuclearData& data, const Celement& ion, const Compound& material)
 {
-    RangeTableCache& c = cache();
+    RangeTables(data).Build(options, ion, material);
+}
+
+double RangeSegmentIntegral(const Options& options, NuclearData& data, const Celement& ion, int b,
+                            const Compound& material)
+{
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, 200));
-    return c.SegmentIntegral(ion.GetZ(), A, b, material, A);   // for the table's ion, of mass A_tab
+    // For the table's ion, of mass A_tab.
+    return RangeTables(data).SegmentIntegral(options, ion.GetZ(), A, b, material, A);
 }
 
-double RangeInMaterial(const Celement& ion, double E, const Compound& material)
+double RangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                       const Compound& material)
 {
     if (!(E > 0.0) || !std::isfinite(E))   // also NaN and infinity: no range rather than a NaN downstream
         return 0.0;
-    const IonTable t = ionTable(cache().Slot(FindOrBuildRangeTable(ion, material)), ion);
+    RangeTableCache& tables = RangeTables(data);
+    const IonTable t = ionTable(options, data, tables.Slot(tables.FindOrBuild(options, ion, material)), ion);
     return tableRange(t, E) * t.m;
 }
 
-double SignedRangeInMaterial(const Celement& ion, double E, const Compound& material)
+double SignedRangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                             const Compound& material)
 {
-    const double R = RangeInMaterial(ion, std::abs(E), material);
+    const double R = RangeInMaterial(options, data, ion, std::abs(E), material);
     return E < 0.0 ? -R : R;
 }
 
-double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
+double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slot, const Celement& ion,
+                              double R, int& row)
 {
     row = 0;
     if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
-    const IonTable t = ionTable(cache().Slot(slot), ion);
+    const IonTable t = ionTable(options, data, RangeTables(data).Slot(slot), ion);
     return tableEnergy(t, R / t.m, row);
 }
 
-double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
+double EnergyFromRangeInCurrentTable(const Options& options, NuclearData& data, const Celement& ion, double R,
+                                     int& row)
 {
-    return EnergyFromRangeInTable(cache().FoundIndex(), ion, R, row);
+    return EnergyFromRangeInTable(options, data, RangeTables(data).FoundIndex(), ion, R, row);
 }
 
-double EnergyFromRange(const Celement& ion, double R, const Compound& material)
+double EnergyFromRange(const Options& options, NuclearData& data, const Celement& ion, double R,
+                       const Compound& material)
 {
     if (!(R > 0.0) || !std::isfinite(R))
         return 0.0;
     int row = 0;
-    return EnergyFromRangeInTable(FindOrBuildRangeTable(ion, material), ion, R, row);
+    return EnergyFromRangeInTable(options, data, FindOrBuildRangeTable(options, data, ion, material), ion, R,
+                                  row);
 }
 
-double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t)
+double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                           const Compound& material, double t)
 {
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
@@ -180,10 +189,11 @@ double EnergyAfterMaterial(const Celement& ion, double E, const Compound& materi
         return E;
     if (!std::isfinite(t))
         return 0.0;   // a thickness that is not a number stops the ion instead of passing NaN on
-    const RangeTable& table = cache().Slot(FindOrBuildRangeTable(ion, material));
+    RangeTableCache& tables = RangeTables(data);
+    const RangeTable& table = tables.Slot(tables.FindOrBuild(options, ion, material));
     if (table.massNumber == 0)
         return E;
-    const IonTable scaled = ionTable(table, ion);
+    const IonTable scaled = ionTable(options, data, table, ion);
     const double m = scaled.m;
     const double R = tableRange(scaled, E) * m;
     const double remaining = R - t;
@@ -197,37 +207,110 @@ double EnergyAfterMaterial(const Celement& ion, double E, const Compound& materi
     return result < 0.0 ? 0.0 : result;
 }
 
-double EnergyAfterCompound(const Celement& ion, double E, const Compound& material)
+double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,
+                           const Compound& material)
 {
-    return EnergyAfterMaterial(ion, E, material, material.GetThicknessUnit3());
+    return EnergyAfterMaterial(options, data, ion, E, material, material.GetThicknessUnit3());
 }
 
-double MomentumAfterMaterial(const Celement& ion, double p, const Compound& material, double t)
+double MomentumAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double p,
+                             const Compound& material, double t)
 {
     if (p <= 0.0)
         return 0.0;
-    const double E = EnergyAfterMaterial(ion, EnergyPerNucleonFromMomentum(ion, p, 0.0), material, t);
-    return E > 0.0 ? MomentumFromEnergyPerNucleon(ion, E, 0.0) : 0.0;
+    const double E = EnergyAfterMaterial(
+        options, data, ion, EnergyPerNucleonFromMomentum(options, data, ion, p, 0.0), material, t);
+    return E > 0.0 ? MomentumFromEnergyPerNucleon(options, data, ion, E, 0.0) : 0.0;
 }
 
-double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards)
+double MomentumThroughLayer(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
+                            const Compound& layer, bool backwards)
 {
     const double t = layer.GetThicknessUnit3();
-    return MomentumAfterMaterial(ion, p_MeVc, layer, backwards ? -t : t);
+    return MomentumAfterMaterial(options, data, ion, p_MeVc, layer, backwards ? -t : t);
 }
 
-double EnergyBeforeMaterial(const Celement& ion, double E, const Compound& material, double t)
+double EnergyBeforeMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                            const Compound& material, double t)
 {
     if (E == 0.0)
         E = -0.00001;
     if (E > 0.0) {
-        const double after = EnergyAfterMaterial(ion, E, material, t);
+        const double after = EnergyAfterMaterial(options, data, ion, E, material, t);
         if (after > 0.0)
             return after;
-        return -EnergyFromRange(ion, t - RangeInMaterial(ion, E, material), material);
+        return -EnergyFromRange(options, data, ion, t - RangeInMaterial(options, data, ion, E, material),
+                                material);
     }
     const double sign = t < 0.0 ? -1.0 : 1.0;
-    return -EnergyAfterMaterial(ion, -E, material, -std::abs(t)) * sign;
+    return -EnergyAfterMaterial(options, data, ion, -E, material, -std::abs(t)) * sign;
+}
+
+// The forms on the options and nuclear data in force.
+
+int FindOrBuildRangeTable(const Celement& ion, const Compound& material)
+{
+    return FindOrBuildRangeTable(CurrentOptions(), CurrentNuclearData(), ion, material);
+}
+
+void BuildRangeTable(const Celement& ion, const Compound& material)
+{
+    BuildRangeTable(CurrentOptions(), CurrentNuclearData(), ion, material);
+}
+
+double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material)
+{
+    return RangeSegmentIntegral(CurrentOptions(), CurrentNuclearData(), ion, b, material);
+}
+
+double RangeInMaterial(const Celement& ion, double E, const Compound& material)
+{
+    return RangeInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
+}
+
+double SignedRangeInMaterial(const Celement& ion, double E, const Compound& material)
+{
+    return SignedRangeInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
+}
+
+double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
+{
+    return EnergyFromRangeInTable(CurrentOptions(), CurrentNuclearData(), slot, ion, R, row);
+}
+
+double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
+{
+    return EnergyFromRangeInCurrentTable(CurrentOptions(), CurrentNuclearData(), ion, R, row);
+}
+
+double EnergyFromRange(const Celement& ion, double R, const Compound& material)
+{
+    return EnergyFromRange(CurrentOptions(), CurrentNuclearData(), ion, R, material);
+}
+
+double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t)
+{
+    return EnergyAfterMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
+}
+
+double EnergyAfterCompound(const Celement& ion, double E, const Compound& material)
+{
+    return EnergyAfterCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
+}
+
+double MomentumAfterMaterial(const Celement& ion, double p, const Compound& material, double t)
+{
+    return MomentumAfterMaterial(CurrentOptions(), CurrentNuclearData(), ion, p, material, t);
+}
+
+double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards)
+{
+    return MomentumThroughLayer(CurrentOptions(), CurrentNuclearData(), ion, p_MeVc, layer, backwards);
+}
+
+double EnergyBeforeMaterial(const Celement& ion, double E, const Compound& material, double t)
+{
+    return EnergyBeforeMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
 }
 
 } // namespace zefo

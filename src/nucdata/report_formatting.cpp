@@ -16,15 +16,15 @@ int PercentDecimals(double x)
     return x >= 10.0 ? 2 : 3;
 }
 
-int DecimalsForDigits(double x, int n)
+int DecimalsForValue(double x, int width)
 {
     if (x <= 0.0)
         return 0;
     const int d = std::max(static_cast<int>(std::trunc(std::log10(x))) + 1, 1);
-    return std::max(n - d - 1, 0);
+    return std::max(width - d - 1, 0);
 }
 
-void AppendAngleAtColumn(std::string& text, double angle, int column)
+void AppendAngleText(std::string& text, double angle, int column)
 {
     const int length = static_cast<int>(text.size());
     if (length >= column)

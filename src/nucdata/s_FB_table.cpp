@@ -5,7 +5,7 @@
 #include "base/number_text.h"
 #include "base/text_lines.h"
 #include "nucdata/NuclearData.h"
-#include "options/Options.h"
+#include "options/s_paths.h"
 
 #include <cmath>
 #include <memory>
@@ -106,7 +106,7 @@ double s_FB_table::Barrier(int A, int Z, int column)
     return m_entries[m_current].Value(column);
 }
 
-s_FB_table* FissionBarrierTableOfModel(int model)
+s_FB_table* FissionBarrierTableOfModel(NuclearData& data, const s_paths& paths, int model)
 {
     // Model 3 reads the second file of the path record, 4 the first, 5 and 6 the third and fourth.
     int index;
@@ -117,11 +117,11 @@ s_FB_table* FissionBarrierTableOfModel(int model)
     case 6: index = 3; break;
     default: return nullptr;
     }
-    std::unique_ptr<s_FB_table>& table = CurrentNuclearData().fissionBarrierTables[index];
+    std::unique_ptr<s_FB_table>& table = data.fissionBarrierTables[index];
     if (!table) {
         // The settings reader makes the names full; a name still relative is taken in the installation's bin.
-        std::string path = CurrentOptions().paths.fissionBarrierFiles[index];
-        MakeFullPath(path, CurrentOptions().paths.binFolder());
+        std::string path = paths.fissionBarrierFiles[index];
+        MakeFullPath(path, paths.binFolder());
         table = std::make_unique<s_FB_table>(path.c_str());
     }
     return table.get();

@@ -8,6 +8,9 @@
 
 namespace zefo {
 
+struct NuclearData;
+struct s_paths;
+
 // One nucleus of a table.
 class s_FB_user {
 public:
@@ -59,9 +62,9 @@ private:
     int m_current = -1;
 };
 
-// The state's table of barrier model 3..6 ("fis-barrier-etfsi.dat", "fis-barrier-user.dat",
-// "fis-barrier-Divovi08.dat", "fis-barrier-Divovi15.dat" in the installation's bin folder), read on first
-// use; null for other models.
-s_FB_table* FissionBarrierTableOfModel(int model);
+// The table of barrier model 3..6 kept in data ("fis-barrier-etfsi.dat", "fis-barrier-user.dat",
+// "fis-barrier-Divovi08.dat", "fis-barrier-Divovi15.dat", as the path record names them; a relative name
+// lies in the installation's bin folder), read on first use; null for other models.
+s_FB_table* FissionBarrierTableOfModel(NuclearData& data, const s_paths& paths, int model);
 
 } // namespace zefo

@@ -18,7 +18,7 @@
 
 namespace zefo {
 
-const char* const kMassTableNames[2] = {"0 - AME2016 (database)", "1 - User's ME file"};
+const char* const kMassTableNames[2] = {"0 - AME2020 (database)", "1 - User's ME file"};
 const char* const kMassFormulaNames[3] = {"0 - Liquid Drop Model (regular)",
                                           "1 - W.D.Zevoz & W.J.Didaridod, Nucl.Phys. 81(1966)1",
                                           "2 - W.D.Zevoz & W.J.Didaridod + shell corrections"};
@@ -33,11 +33,10 @@ constexpr int kFieldMassExcessError = 16;
 
 } // namespace
 
-s_mass::s_mass(int source, int tableIndex, int formulaIndex)
-    : m_source(source), m_tableIndex(tableIndex), m_formulaIndex(formulaIndex)
+s_mass::s_mass(s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex)
+    : m_data(data), m_source(source), m_tableIndex(tableIndex), m_formulaIndex(formulaIndex)
 {
     m_pendingCode = Code();
-    s_paths& paths = CurrentOptions().paths;
     const std::string binFolder = paths.workFolder + "bin";
     m_path = paths.massExcessFile;
     MakeFullPath(m_path, binFolder);
@@ -47,7 +46,14 @@ s_mass::s_mass(int source, int tableIndex, int formulaIndex)
     m_user = std::make_unique<s_me_table>(this, 2, true);
 }
 
+s_mass::s_mass(int source, int tableIndex, int formulaIndex)
+    : s_mass(CurrentOptions().paths, &CurrentNuclearData(), source, tableIndex, formulaIndex)
+{
+}
+
 s_mass::~s_mass() = default;
+
+bool s_mass::massesAvailable() const { return !m_data || m_data->SetupStage >= 2; }
 
 bool s_mass::SetParts(int a, int b, int c)
 {
@@ -150,7 +156,7 @@ void s_mass::reportWriteFailure(const std::string& reason) const
 void s_mass::LoadDatabaseTable()
 {
     m_database->Clear();
-    if (DBF* table = CurrentNuclearData().isotopeTable.get(); table && table->open) {
+    if (DBF* table = m_data ? m_data->isotopeTable.get() : nullptr; table && table->open) {
         std::string text;
         for (int record = 1; record <= table->recordCount; ++record) {
             if (d_getrec(*table, record) != 0)
@@ -222,32 +228,37 @@ void s_mass::BuildCurrentTable()
     }
 }
 
-void CreateMassTables()
+void CreateMassTables(NuclearData& data, s_paths& paths)
 {
-    CurrentNuclearData().mass = std::make_unique<s_mass>(0, 0, 2);
+    data.mass = std::make_unique<s_mass>(paths, &data, 0, 0, 2);
     // A formula choice fills the table in use for the nuclei the status grid calls existing.
-    CurrentNuclearData().mass->setStatusLookup(IsotopeStatusAt);
+    data.mass->setStatusLookup([&data](int Z, int N) { return IsotopeStatusAt(data, Z, N); });
     const auto valueTable = [] {
         auto table = std::make_unique<s_me_table>(nullptr, 0, false);
         table->ClearFlag();
         return table;
     };
-    CurrentNuclearData().betaHalfLives = valueTable();
-    CurrentNuclearData().alphaHalfLives = valueTable();
-    CurrentNuclearData().branchingRatios = valueTable();
+    data.betaHalfLives = valueTable();
+    data.alphaHalfLives = valueTable();
+    data.branchingRatios = valueTable();
 }
 
-int LoadMassTables()
+void CreateMassTables() { CreateMassTables(CurrentNuclearData(), CurrentOptions().paths); }
+
+int LoadMassTables(NuclearData& data, s_paths& paths)
 {
-    if (!CurrentNuclearData().mass)
-        CreateMassTables();
-    CurrentNuclearData().mass->LoadDatabaseTable();
-    CurrentNuclearData().mass->BuildCurrentTable();
+    if (!data.mass)
+        CreateMassTables(data, paths);
+    data.mass->LoadDatabaseTable();
+    data.mass->BuildCurrentTable();
     int read = 0;
-    s_me_table* const tables[3] = {CurrentNuclearData().betaHalfLives.get(), CurrentNuclearData().alphaHalfLives.get(), CurrentNuclearData().branchingRatios.get()};
+    s_me_table* const tables[3] = {data.betaHalfLives.get(), data.alphaHalfLives.get(),
+                                   data.branchingRatios.get()};
     for (int i = 0; i < 3; ++i)
-        read += tables[i]->Read(CurrentOptions().paths.halfLifeTables[i]) ? 1 : 0;
+        read += tables[i]->Read(paths.halfLifeTables[i]) ? 1 : 0;
     return read;
 }
+
+int LoadMassTables() { return LoadMassTables(CurrentNuclearData(), CurrentOptions().paths); }
 
 } // namespace zefo

@@ -9,7 +9,9 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
 class s_me_table;
+struct s_paths;
 
 // The choice code a * 10000 + b * 100 + c; also the mass source code of the property routines.
 constexpr int MassTableCode(int a, int b, int c) { return a * 10000 + b * 100 + c; }
@@ -23,7 +25,11 @@ public:
     // source: 0 a table, nonzero a formula; tableIndex: 0 the database table, nonzero the user table;
     // formulaIndex 0..2. Resolves the user table's file from the [Mechanism] MassExcessFile setting against
     // the work folder's "bin" folder and stores the setting back relative to that folder. Creates the
-    // three (empty) tables; LoadDatabaseTable and BuildCurrentTable fill them.
+    // three (empty) tables; LoadDatabaseTable and BuildCurrentTable fill them. data is the nuclear data the
+    // holder serves (not owned; null: none): its isotope table fills the database table, and before its
+    // start-up stage 2 the mass number stands in for every mass.
+    s_mass(s_paths& paths, const NuclearData* data, int source, int tableIndex, int formulaIndex);
+    // The same for the paths and nuclear data in force.
     s_mass(int source, int tableIndex, int formulaIndex);
     ~s_mass();
     s_mass(const s_mass&) = delete;
@@ -73,6 +79,9 @@ public:
     // in use for. Without one the formula values are computed on each nucleus's first lookup instead.
     void setStatusLookup(std::function<int(int Z, int N)> statusAt) { m_statusAt = std::move(statusAt); }
 
+    // False while the nuclear data it serves has not reached start-up stage 2 (the isotope grids).
+    bool massesAvailable() const;
+
     const std::string& path() const { return m_path; }   // full path of the user table's file
     bool userFileWritten() const { return m_userFileWritten; }   // the set-up made the user file anew
     void clearUserFileWritten() { m_userFileWritten = false; }
@@ -86,6 +95,7 @@ private:
     void reportWriteFailure(const std::string& reason) const;
 
     bool m_userFileWritten = false;
+    const NuclearData* m_data = nullptr;   // not owned
     std::string m_path;
     std::unique_ptr<s_me_table> m_current;
     std::unique_ptr<s_me_table> m_user;
@@ -97,11 +107,14 @@ private:
     std::function<int(int, int)> m_statusAt;
 };
 
-// Start-up: creates the mass holder with the choice (0, 0, 2) and the empty beta half-life, alpha
-// half-life and branching-ratio tables (no holder, no flags, no extrapolation) in the global state.
-void CreateMassTables();
+// Start-up: creates the mass holder of data with the choice (0, 0, 2) and the empty beta half-life, alpha
+// half-life and branching-ratio tables (no holder, no flags, no extrapolation). A formula choice fills the
+// table in use for the nuclei that data's status grid calls existing.
+void CreateMassTables(NuclearData& data, s_paths& paths);
+void CreateMassTables();   // the nuclear data and paths in force
 // Start-up, once the isotope table is open: fills the holder's tables and reads the three value tables from
 // the files the path record names. Returns how many of those three files could be read.
-int LoadMassTables();
+int LoadMassTables(NuclearData& data, s_paths& paths);
+int LoadMassTables();   // the nuclear data and paths in force
 
 } // namespace zefo

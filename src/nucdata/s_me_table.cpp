@@ -112,7 +112,7 @@ double s_me_table::MassExcess(int A, int Z, double& error)
         if (Z == 0)
             return (A - Z) * kNeutronMassExcess_MeV;
         // Before the isotope grids exist nothing may depend on a mass; the mass number stands in.
-        if (CurrentNuclearData().SetupStage < 2)
+        if (!m_owner->massesAvailable())
             return A;
     }
     if (Z < 0 || Z > kMaxZ || A - Z > kMaxN) {

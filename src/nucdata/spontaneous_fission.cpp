@@ -4,6 +4,8 @@
 #include "nucdata/Celement.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/NuclearData.h"
+#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,7 @@ namespace {
 constexpr double kYear_s = 31556926.0;
 
 // log10 of the half-life in years by formula 0..3 or 5.
-double logHalfLife_y(const Celement& nucleus, int formula)
+double logHalfLife_y(const Options& options, NuclearData& data, const Celement& nucleus, int formula)
 {
     const double Z = nucleus.GetZValue();
     const double N = nucleus.GetNValue();
@@ -27,7 +29,8 @@ double logHalfLife_y(const Celement& nucleus, int formula)
     case 0: {
         // Shell energy: mass excess of the table in use minus that of liquid-drop formula 1.
         double error;
-        const double dM = MassExcessOfNucleus(nucleus, error, 0) - MassExcessOfNucleus(nucleus, error, 10001);
+        const double dM = MassExcessOfNucleus(data, nucleus, error, 0) -
+                          MassExcessOfNucleus(data, nucleus, error, 10001);
         const double y = x - 33.749512;
         // Ref: Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64, eq. (3).
         return 24.350359 - 7.839937 * y + 0.325838 * y * y + 0.0148211 * y * y * y + (y - 8.875158) * dM +
@@ -52,7 +55,8 @@ double logHalfLife_y(const Celement& nucleus, int formula)
         return 21.08 - 548.825021 * r - 5.359139 * r * r + 0.767379 * r * r * r - 4.28222 * r * g * g + h;
     }
     case 5: {
-        const double Bf = FissionBarrierOf(nucleus, 0, -1.0, -1, false);   // MeV, settings' model and factor
+        // MeV, with the model and factor of the settings.
+        const double Bf = FissionBarrierOf(options, data, nucleus, 0, -1.0, -1, false);
         const double h = evenEven ? 0.0 : oddEven == 3 ? 0.80822 : 1.53897;
         // Ref: A. V. Karpov, V. I. Zagrebaev et al., Int. J. Mod. Phys. E 21 (2012) 1250013; Z^2/A systematics with the fission barrier.
         return 1146.44 - 75.3153 * x + 1.63792 * x * x - 0.0119827 * x * x * x +
@@ -76,10 +80,16 @@ double finish(double lg)
 
 double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
 {
+    return SpontaneousFissionHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, formula);
+}
+
+double SpontaneousFissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
+                                  int formula)
+{
     if (formula == 4) {
         double largest = kMissingValue;
         for (int f = 0; f <= 3; ++f) {
-            const double T = finish(logHalfLife_y(nucleus, f));
+            const double T = finish(logHalfLife_y(options, data, nucleus, f));
             if (T > largest)
                 largest = T;
         }
@@ -87,7 +97,7 @@ double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
     }
     if (formula < 0 || formula > 5)
         return kMissingValue;
-    return finish(logHalfLife_y(nucleus, formula));
+    return finish(logHalfLife_y(options, data, nucleus, formula));
 }
 
 } // namespace zefo

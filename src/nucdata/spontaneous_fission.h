@@ -4,10 +4,14 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 
 // Half-life (s, within 1e-20..1e20) by formula 0..3 (systematics in Z^2/A, the mass-table shell energy, the
 // proton and neutron numbers), 4 the largest of formulas 0..3, 5 a systematics in Z^2/A and the fission
 // barrier of the settings' barrier model. -777 for another formula number.
-double SpontaneousFissionHalfLife(const Celement& nucleus, int formula);
+double SpontaneousFissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
+                                  int formula);
+double SpontaneousFissionHalfLife(const Celement& nucleus, int formula);   // the options and data in force
 
 } // namespace zefo

@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/mass_fraction_sum.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 
 namespace zefo {
@@ -40,12 +41,13 @@ double dedxSum(int Zp, double Mp, const Compound& material, double E, unsigned c
 }
 } // namespace
 
-double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E, int model)
+double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compound& material, double E,
+                          int model)
 {
     if (E < 1e-50)
         return 0.0;
     if (model == -1)
-        model = CurrentOptions().option.Mechanism_EnergyLoss;
+        model = option.Mechanism_EnergyLoss;
     switch (model) {
     case 0:
         return hubert(Zp, Mp, material, E);
@@ -60,21 +62,26 @@ double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E,
     }
 }
 
-double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model)
+double StoppingPowerInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                               const Compound& material, double E, int model)
 {
     if (E < 1e-50)
         return 0.0;
-    return StoppingPowerOfIon(ion.GetZ(), ion.GetBareIonMass(), material, E, model);
+    return StoppingPowerOfIon(options.option, ion.GetZ(), ion.GetBareIonMass(data, options.option), material,
+                              E, model);
 }
 
-double HubertStoppingInCompound(const Celement& ion, double E, const Compound& material)
+double HubertStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                double E, const Compound& material)
 {
-    return hubert(ion.GetZ(), ion.GetBareIonMass(), material, E);
+    return hubert(ion.GetZ(), ion.GetBareIonMass(data, options.option), material, E);
 }
 
-double ZieglerTotalStoppingInCompound(const Celement& ion, double E, const Compound& material)
+double ZieglerTotalStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                      double E, const Compound& material)
 {
-    return ZieglerStoppingInCompound(ion, E, material) + NuclearStoppingInCompound(ion, E, material);
+    return ZieglerStoppingInCompound(ion, E, material) +
+           NuclearStoppingInCompound(options, data, ion, E, material);
 }
 
 double ZieglerStoppingInCompound(const Celement& ion, double E, const Compound& material)
@@ -82,19 +89,59 @@ double ZieglerStoppingInCompound(const Celement& ion, double E, const Compound& 
     return ziegler(ion.GetZ(), material, E);
 }
 
+double NuclearStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                 double E, const Compound& material)
+{
+    const double Mp = ion.GetBareIonMass(data, options.option);
+    return MassFractionSum(material,
+                           [&](int Zt, double Mt) { return NuclearStopping(ion.GetZ(), Mp, Zt, Mt, E); });
+}
+
+double NuclearStoppingForElement(const Options& options, const NuclearData& data, const Celement& ion, int Zt,
+                                 double Mt, double E)
+{
+    return NuclearStopping(ion.GetZ(), ion.GetBareIonMass(data, options.option), Zt, Mt, E);
+}
+
+double DedxStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                              const Compound& material, unsigned char option)
+{
+    return dedxSum(ion.GetZ(), ion.GetBareIonMass(data, options.option), material, E, option);
+}
+
+double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E, int model)
+{
+    return StoppingPowerOfIon(CurrentOptions().option, Zp, Mp, material, E, model);
+}
+
+double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model)
+{
+    return StoppingPowerInCompound(CurrentOptions(), CurrentNuclearData(), ion, material, E, model);
+}
+
+double HubertStoppingInCompound(const Celement& ion, double E, const Compound& material)
+{
+    return HubertStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
+}
+
+double ZieglerTotalStoppingInCompound(const Celement& ion, double E, const Compound& material)
+{
+    return ZieglerTotalStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
+}
+
 double NuclearStoppingInCompound(const Celement& ion, double E, const Compound& material)
 {
-    return MassFractionSum(material, [&](int Zt, double Mt) { return NuclearStoppingForElement(ion, Zt, Mt, E); });
+    return NuclearStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
 double NuclearStoppingForElement(const Celement& ion, int Zt, double Mt, double E)
 {
-    return NuclearStopping(ion.GetZ(), ion.GetBareIonMass(), Zt, Mt, E);
+    return NuclearStoppingForElement(CurrentOptions(), CurrentNuclearData(), ion, Zt, Mt, E);
 }
 
 double DedxStoppingInCompound(const Celement& ion, double E, const Compound& material, unsigned char option)
 {
-    return dedxSum(ion.GetZ(), ion.GetBareIonMass(), material, E, option);
+    return DedxStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material, option);
 }
 
 } // namespace zefo

@@ -12,18 +12,38 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct Options;
+struct s_option;
 
-// model -1 takes the option; E below 1e-50 and models outside 0..3 give 0.
+// model -1 takes the option; E below 1e-50 and models outside 0..3 give 0. Every function has a form that
+// takes the options (the model, the ion-mass option) and the nuclear data (the ion's mass) first; the forms
+// without them use those in force.
+double StoppingPowerInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                               const Compound& material, double E, int model = -1);
 double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model = -1);
-// The same for an ion given by Z and bare-ion mass (u), for callers that evaluate many energies.
+// The same for an ion given by Z and bare-ion mass (u), for callers that evaluate many energies; model -1
+// takes that of option.
+double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compound& material, double E,
+                          int model);
 double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E, int model);
 
+double HubertStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                double E, const Compound& material);
 double HubertStoppingInCompound(const Celement& ion, double E, const Compound& material);
+double ZieglerTotalStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                      double E, const Compound& material);
 double ZieglerTotalStoppingInCompound(const Celement& ion, double E, const Compound& material);
 double ZieglerStoppingInCompound(const Celement& ion, double E, const Compound& material);
+double NuclearStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
+                                 double E, const Compound& material);
 double NuclearStoppingInCompound(const Celement& ion, double E, const Compound& material);
+double NuclearStoppingForElement(const Options& options, const NuclearData& data, const Celement& ion, int Zt,
+                                 double Mt, double E);
 double NuclearStoppingForElement(const Celement& ion, int Zt, double Mt, double E);
 // option 1 with the Lindhard-Sorensen correction (model 2), 0 without (model 3).
+double DedxStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                              const Compound& material, unsigned char option);
 double DedxStoppingInCompound(const Celement& ion, double E, const Compound& material, unsigned char option);
 
 } // namespace zefo

@@ -19,20 +19,17 @@ constexpr double kMoyalHigh = 4.0;
 constexpr int kMoyalOrder = 3;
 constexpr int kPolynomialOrder = 2;
 
-StragglingSamplers& samplers()
-{
-    if (!CurrentNuclearData().stragglingSamplers) {
-        BuildMoyalSampler();
-        BuildPolynomialSampler();
-    }
-    return *CurrentNuclearData().stragglingSamplers;
-}
-
-StragglingSamplers& samplersToBuild()
-{
-    return MadeOnFirstUse(CurrentNuclearData().stragglingSamplers);
-}
 } // namespace
+
+StragglingSamplers& StragglingSamplersOf(NuclearData& data)
+{
+    if (!data.stragglingSamplers) {
+        StragglingSamplers& built = MadeOnFirstUse(data.stragglingSamplers);
+        BuildMoyalSampler(built);
+        BuildPolynomialSampler(built);
+    }
+    return *data.stragglingSamplers;
+}
 
 // Ref: J.E. Moyal, Phil. Mag. 46 (1955) 263, eq. (3.17) (approximation of the Landau distribution).
 double MoyalDensity(double x) { return 0.3989422804014327 * std::exp(-(x + std::exp(-x)) / 2.0); }
@@ -58,9 +55,12 @@ int FillMoyalDistribution(distribution& d, double w)
     return result;
 }
 
-void BuildMoyalSampler() { BuildMoyalSampler(samplersToBuild()); }
+void BuildMoyalSampler() { BuildMoyalSampler(MadeOnFirstUse(CurrentNuclearData().stragglingSamplers)); }
 
-void BuildPolynomialSampler() { BuildPolynomialSampler(samplersToBuild()); }
+void BuildPolynomialSampler()
+{
+    BuildPolynomialSampler(MadeOnFirstUse(CurrentNuclearData().stragglingSamplers));
+}
 
 void BuildMoyalSampler(StragglingSamplers& s)
 {
@@ -79,28 +79,41 @@ void BuildPolynomialSampler(StragglingSamplers& s)
     s.polynomial.Setup(shape.Low(), shape.High(), kPolynomialOrder, false, shape);
 }
 
-double EnergyWithLossCorrection(double E, double w) { return EnergyWithLossCorrection(GlobalRandom(), E, w); }
+double EnergyWithLossCorrection(double E, double w)
+{
+    return EnergyWithLossCorrection(CurrentNuclearData(), GlobalRandom(), E, w);
+}
 
 double EnergyWithLossCorrection(RandomGenerator& gen, double E, double w)
 {
+    return EnergyWithLossCorrection(CurrentNuclearData(), gen, E, w);
+}
+
+double EnergyWithLossCorrection(NuclearData& data, RandomGenerator& gen, double E, double w)
+{
     if (w < kMinimumWidth)
         return E;
-    StragglingSamplers& s = samplers();
+    StragglingSamplers& s = StragglingSamplersOf(data);
     // The drawn term (2/3) w s has the shape's mean times (2/3) w; removing that keeps the mean energy E
     // (the mean energy loss of the range tables), with the most probable energy above it.
     const double scale = 2.0 / 3.0 * w;
     return E + scale * (s.moyal.Sample(gen) - s.moyalMean);
 }
 
-double SampleBetween(double a, double b) { return SampleBetween(GlobalRandom(), a, b); }
+double SampleBetween(double a, double b) { return SampleBetween(CurrentNuclearData(), GlobalRandom(), a, b); }
 
 double SampleBetween(RandomGenerator& gen, double a, double b)
+{
+    return SampleBetween(CurrentNuclearData(), gen, a, b);
+}
+
+double SampleBetween(NuclearData& data, RandomGenerator& gen, double a, double b)
 {
     const double lo = std::min(a, b);
     double hi = std::max(a, b);
     if (hi == lo)
         hi = lo + 0.1;
-    const double s = samplers().polynomial.Sample(gen);
+    const double s = StragglingSamplersOf(data).polynomial.Sample(gen);
     return lo + (hi - lo) / 2.0 * (s + 1.0);
 }
 

@@ -15,16 +15,17 @@ void DistributionDebugLog::close()
     m_file = nullptr;
 }
 
-std::FILE* DistributionDebugLog::Current()
+std::FILE* DistributionDebugLog::Current(NumericServices& services, const Options& options)
 {
-    if (!CurrentOptions().option.distributionDebug) {
-        if (CurrentNumericServices().distributionDebugLog)
-            CurrentNumericServices().distributionDebugLog->close();
+    if (!options.option.distributionDebug) {
+        if (services.distributionDebugLog)
+            services.distributionDebugLog->close();
         return nullptr;
     }
-    DistributionDebugLog& log = MadeOnFirstUse(CurrentNumericServices().distributionDebugLog);
+    DistributionDebugLog& log = MadeOnFirstUse(services.distributionDebugLog);
     if (!log.m_file) {
-        const std::string path = CurrentOptions().paths.userFolder + "distrib.txt";
+        const std::string path = options.paths.userFolder + "distrib.txt";
+
         log.m_file = std::fopen(path.c_str(), "w+");   // emptied on opening; retried while it fails
     }
     return log.m_file;

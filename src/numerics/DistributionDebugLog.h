@@ -8,6 +8,9 @@
 
 namespace zefo {
 
+struct NumericServices;
+struct Options;
+
 class DistributionDebugLog {
 public:
     DistributionDebugLog() = default;
@@ -15,9 +18,9 @@ public:
     DistributionDebugLog(const DistributionDebugLog&) = delete;
     DistributionDebugLog& operator=(const DistributionDebugLog&) = delete;
 
-    // The open file while the switch of the program state in force is on (opened on first use; null when
-    // it cannot be opened); null and the file closed while the switch is off.
-    static std::FILE* Current();
+    // The open file of services while the switch of options is on (opened in their user folder on first
+    // use; null when it cannot be opened); null and the file closed while the switch is off.
+    static std::FILE* Current(NumericServices& services, const Options& options);
 
     bool isOpen() const { return m_file != nullptr; }
     void close();

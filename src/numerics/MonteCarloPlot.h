@@ -27,7 +27,11 @@ public:
 
     // The samplers of item i, when its entry of the selected table is positive: x from xWeights at
     // xPositions smeared by xWidth1 and xWidth2, y likewise. medianX and medianY receive the positions at
-    // the cumulative fraction 0.5. The plot bounds grow to the positions' range and 5 sigma beyond.
+    // the cumulative fraction 0.5. The plot bounds grow to the positions' range and 5 sigma beyond. The
+    // spectra are sampled in groups of groupSize bins (the form without it: the option in force).
+    void AddItem(int groupSize, int i, const distribution& xWeights, const distribution& yWeights,
+                 const distribution2& xPositions, const distribution2& yPositions, double xWidth1,
+                 double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY);
     void AddItem(int i, const distribution& xWeights, const distribution& yWeights,
                  const distribution2& xPositions, const distribution2& yPositions, double xWidth1,
                  double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY);
@@ -46,6 +50,11 @@ public:
     double YHigh() const { return m_yHigh; }
 
 private:
+    bool takesItem(int i) const;   // i in range with a positive entry in the selected table
+    // Medians and bounds from the samplers just made for item i.
+    void itemAdded(int i, const distribution2& xPositions, const distribution2& yPositions, double& medianX,
+                   double& medianY);
+
     std::array<bool, 3> m_tableValid{};
     double m_xLow = 1e50;
     double m_yLow = 1e50;

@@ -373,8 +373,17 @@ void DE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, dou
         double& h, double& hold, bool& start, double& told, double& delsgn, int& ns, bool& nornd, int& k,
         int& kold, int& isnold)
 {
+    DE(Integration(), f, neqn, y, t, tout, relerr, abserr, iflag, yy, wt, p, yp, ypout, phi, alpha, beta, sig,
+       v, w, g, phase1, psi, x, h, hold, start, told, delsgn, ns, nornd, k, kold, isnold);
+}
+
+void DE(IntegrationState& shared, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
+        double relerr, double abserr, int* iflag, double* yy, double* wt, double* p, double* yp,
+        double* ypout, double* phi, double* alpha, double* beta, double* sig, double* v, double* w, double* g,
+        bool& phase1, double* psi, double& x, double& h, double& hold, bool& start, double& told,
+        double& delsgn, int& ns, bool& nornd, int& k, int& kold, int& isnold)
+{
     constexpr double fouru = 4.0 * MachineEpsilon;
-    IntegrationState& shared = Integration();
     shared.workCount = 0;
 
     // Input errors are reported and answered with 6; the caller decides, the program goes on.
@@ -468,6 +477,12 @@ void DE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, dou
 void SolveODE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr,
               double abserr, int* iflag, double* work, int* iwork)
 {
+    SolveODE(Integration(), f, neqn, y, t, tout, relerr, abserr, iflag, work, iwork);
+}
+
+void SolveODE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
+              double relerr, double abserr, int* iflag, double* work, int* iwork)
+{
     // Layout of work (see the header of the caller's arrays): coefficient tables, then scalars, then the
     // neqn-long arrays and the 16 difference columns.
     constexpr int iAlpha = 0, iBeta = 12, iSig = 24, iV = 37, iW = 49, iG = 61, iPhase = 74, iPsi = 75, iX = 87,
@@ -480,10 +495,10 @@ void SolveODE(const OdeDerivative& f, int neqn, double* y, double* t, double tou
         phase1 = work[iPhase] > 0.0;
         nornd = iwork[1] != -1;
     }
-    DE(f, neqn, y, t, tout, relerr, abserr, iflag, work + iYy, work + iWt, work + iP, work + iYp, work + iYpout,
-       work + iPhi, work + iAlpha, work + iBeta, work + iSig, work + iV, work + iW, work + iG, phase1, work + iPsi,
-       work[iX], work[iH], work[iHold], start, work[iTold], work[iDelsgn], iwork[0], nornd, iwork[2], iwork[3],
-       iwork[4]);
+    DE(state, f, neqn, y, t, tout, relerr, abserr, iflag, work + iYy, work + iWt, work + iP, work + iYp,
+       work + iYpout, work + iPhi, work + iAlpha, work + iBeta, work + iSig, work + iV, work + iW, work + iG,
+       phase1, work + iPsi, work[iX], work[iH], work[iHold], start, work[iTold], work[iDelsgn], iwork[0],
+       nornd, iwork[2], iwork[3], iwork[4]);
     work[iStart] = start ? 1.0 : -1.0;
     work[iPhase] = phase1 ? 1.0 : -1.0;
     iwork[1] = nornd ? 1 : -1;

@@ -27,12 +27,21 @@ constexpr int kSolveOdeIntWorkSize = 5;
 
 // y, t in: solution at the start (on a continuation, t as returned last); out: at the point reached.
 // work (100 + 21 neqn doubles) and iwork (5 ints) hold the state between calls.
+// The work limit and count are those of the given integration state (the form without it: the state in
+// force).
+void SolveODE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
+              double relerr, double abserr, int* iflag, double* work, int* iwork);
 void SolveODE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr,
               double abserr, int* iflag, double* work, int* iwork);
 
 // SolveODE on separate state: yy solution at x, wt error weights, p prediction, yp derivatives at x, ypout
 // derivatives at tout (neqn each), phi (neqn x 16, column c of component l at l + c neqn), coefficient
 // tables alpha, beta, v, w, psi (12) and sig, g (13); phase1, start and nornd are flags.
+void DE(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* t, double tout,
+        double relerr, double abserr, int* iflag, double* yy, double* wt, double* p, double* yp,
+        double* ypout, double* phi, double* alpha, double* beta, double* sig, double* v, double* w, double* g,
+        bool& phase1, double* psi, double& x, double& h, double& hold, bool& start, double& told,
+        double& delsgn, int& ns, bool& nornd, int& k, int& kold, int& isnold);
 void DE(const OdeDerivative& f, int neqn, double* y, double* t, double tout, double relerr, double abserr,
         int* iflag, double* yy, double* wt, double* p, double* yp, double* ypout, double* phi, double* alpha,
         double* beta, double* sig, double* v, double* w, double* g, bool& phase1, double* psi, double& x,

@@ -105,9 +105,15 @@ bool rkqs(double* y, double* dydx, int n, double* x, double htry, double eps, co
 int odeint(double* ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int* nok,
            int* nbad, const OdeDerivative& derivs)
 {
+    return odeint(Integration(), ystart, nvar, x1, x2, eps, h1, hmin, nok, nbad, derivs);
+}
+
+int odeint(IntegrationState& state, double* ystart, int nvar, double x1, double x2, double eps, double h1,
+           double hmin, int* nok, int* nbad, const OdeDerivative& derivs)
+{
     constexpr int kMaxSteps = 10000;
     constexpr double kTiny = 1.0e-30;
-    OdeintTrace& trace = Integration().trace;
+    OdeintTrace& trace = state.trace;
     RungeKuttaScratch w(nvar);
     std::vector<double> y(ystart, ystart + nvar), dydx(static_cast<std::size_t>(nvar)),
         yscal(static_cast<std::size_t>(nvar));

@@ -15,6 +15,10 @@ constexpr int kOdeintStepUnderflow = 6;  // the step size underflowed in rkqs; y
 // *nok and *nbad count the steps taken at their first try and after retries. Intermediate points go to
 // Integration().trace while its capacity kmax is positive. Failures are reported through NumericalError and
 // returned as kOdeintTooManySteps or kOdeintStepUnderflow, so that they cannot pass for success.
+// The form with an integration state records the points in its trace; the one without uses the state in
+// force.
+int odeint(IntegrationState& state, double* ystart, int nvar, double x1, double x2, double eps, double h1,
+           double hmin, int* nok, int* nbad, const OdeDerivative& derivs);
 int odeint(double* ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int* nok,
            int* nbad, const OdeDerivative& derivs);
 

@@ -1,6 +1,7 @@
 #include "numerics/distribution.h"
 
 #include "numerics/DistributionDebugLog.h"
+#include "numerics/NumericServices.h"
 #include "numerics/interpolation.h"
 #include "platform/AtomicFile.h"
 #include "numerics/distribution_bin_scaling.h"
@@ -36,8 +37,17 @@ void distribution::widenZeroWidth(double& a, double& b, int n)
 
 // ----- construction and copying
 
+namespace {
+
+// The bin count a negative n asks for: that of the options in force. Calculation code passes its own
+// count (Options::CurrentDistributionPoints of its context) and never comes here.
+int defaultBinCount() { return CurrentOptions().CurrentDistributionPoints; }
+
+} // namespace
+
 distribution::distribution(double xmin, double xmax, int n, const char* unit, const char* dimension)
-    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? CurrentOptions().CurrentDistributionPoints : n),
+    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? defaultBinCount() : n),
+
       m_values(static_cast<std::size_t>(m_n) + 1, 0.0), m_unit(makeText(unit)),
       m_dimension(makeText(dimension))
 {
@@ -651,9 +661,20 @@ void distribution::pointwiseExtreme(distribution& a, distribution& b, int order,
 
 // ----- text output
 
-void distribution::DebugDump(const char* title) const
+std::FILE* distribution::debugLogInForce()
 {
-    std::FILE* file = DistributionDebugLog::Current();
+    return DistributionDebugLog::Current(CurrentNumericServices(), CurrentOptions());
+}
+
+void distribution::DebugDump(const char* title) const { dumpValues(debugLogInForce(), title); }
+
+void distribution::DebugDump(NumericServices& services, const Options& options, const char* title) const
+{
+    dumpValues(DistributionDebugLog::Current(services, options), title);
+}
+
+void distribution::dumpValues(std::FILE* file, const char* title) const
+{
     if (!file)
         return;
     std::fprintf(file, "%s\t%f\t%f\t%f\t%f\t%s\t%s", title ? title : "", m_xmin, m_xmax, m_step, m_max,

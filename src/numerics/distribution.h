@@ -12,6 +12,7 @@
 // Cached statistics are marked stale by values, not flags: mean -777, sigma 0, maximum not positive
 // (reset to -1e50), minimum reset to +1e50. After any operation the caches describe the current values or
 // are stale.
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ namespace zefo {
 
 struct Complex;
 class FoldWorkspace;
+struct NumericServices;
+struct Options;
 
 // Mean, standard deviation and the x of the first and last positive value of a distribution.
 struct DistributionSummary {
@@ -36,7 +39,8 @@ constexpr double kSigmaToFwhm = 2.3548;
 
 class distribution {
 public:
-    // n < 0 takes the default bin count in force (the [Distribution] "NPsimple" option, 64 unless set).
+    // n < 0 takes the default bin count of the options in force (the [Distribution] "NPsimple" option, 64
+    // unless set); code that has its options passes their Options::CurrentDistributionPoints instead.
     // xmin = xmax gives a narrow grid centred on zero: step 1e-5 over [-n * 0.5e-5, n * 0.5e-5]. Values 0,
     // statistics stale. The texts are free labels (null allowed): the unit text is the plot legend, the
     // dimension text a data-set name.
@@ -158,8 +162,10 @@ public:
     void MinimumOf(distribution& a, distribution& b, int order, bool logFlag);
     void MaximumOf(distribution& a, distribution& b, int order, bool logFlag);
 
-    // One line into "distrib.txt" in the user folder while the distribution debug switch is on; closes the
-    // file when the switch is off.
+    // One line into "distrib.txt" in the user folder of options while their distribution debug switch is
+    // on (the file kept open by services); closes the file when the switch is off. The form without them
+    // uses those in force.
+    void DebugDump(NumericServices& services, const Options& options, const char* title) const;
     void DebugDump(const char* title) const;
 
     // Interpolation. order 1 and 2 linear, 3 blending of two parabolas, 4 natural cubic spline; logFlag
@@ -307,18 +313,13 @@ public:
     // The same under the name the scans use: zeroes the bins outside the positive region around the maximum
     // and smooths that region.
     void SmoothPeakRegion(bool logFlag, bool clamp) { SmoothAll(logFlag, clamp); }
-    // Angular weights of a distribution over an angle (degrees when degrees is set, else mrad).
-    // Every point times sin|theta| (negative results 0).
-    void MultiplyBySinAngle(bool degrees);
-    // Every point at theta != 0 divided by sin|theta|; then a point 1 .. n-2 left at 0 between non-zero
-    // points i-1, i+1 and i+2 gets the parabola through those three.
-    void DivideBySinAngle(bool degrees);
-
     // Empty points next to positive runs get geometric tails: k points away, (last positive value) / 3^k
     // from each side. Keeps a single-point peak from vanishing in a convolution.
     void FillEmptyTails();
 
 protected:
+    // The debug file of the numeric services and options in force (DebugDump without them).
+    static std::FILE* debugLogInForce();
     void recomputeStep() { m_step = (m_xmax - m_xmin) / (m_n > 1 ? m_n : 1); }
     // Equal bounds would give a zero step that every later interpolation divides by: they become n
     // intervals of 1e-5 centred on the point. A single point (n = 0) stays a point.
@@ -358,6 +359,7 @@ protected:
     std::vector<double> m_spline;
 
 private:
+    void dumpValues(std::FILE* file, const char* title) const;   // nothing without a file
     // The interval i (0 .. n-1) from x(i) to x(i+1) that holds x; beyond the range the end interval (0 for
     // NaN). Needs n >= 1.
     int intervalOf(double x) const;

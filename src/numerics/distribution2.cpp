@@ -1229,9 +1229,15 @@ double distribution2::RightSigmaFromHalfWidth()
     return std::fabs(right - PeakCentroid(1)) * kFwhmToSigma * 2.0;
 }
 
-void distribution2::DebugDump(const char* text) const
+void distribution2::DebugDump(const char* text) const { dumpGrid(debugLogInForce(), text); }
+
+void distribution2::DebugDump(NumericServices& services, const Options& options, const char* text) const
 {
-    std::FILE* file = DistributionDebugLog::Current();
+    dumpGrid(DistributionDebugLog::Current(services, options), text);
+}
+
+void distribution2::dumpGrid(std::FILE* file, const char* text) const
+{
     if (!file)
         return;
     std::fprintf(file, "%s\t%f\t%f\t%f\t%f\t%s\t%s", text ? text : "", 0.0, static_cast<double>(m_n + 1), 1.0,

@@ -149,6 +149,7 @@ public:
     double RightSigmaFromHalfWidth();
 
     // One line into "distrib.txt" (the grid values) while the distribution debug switch is on.
+    void DebugDump(NumericServices& services, const Options& options, const char* text) const;
     void DebugDump(const char* text) const;
 
     // Change of variable u = g(x), given as u(i) at every grid point (n + 1 values, the caller's): the
@@ -173,6 +174,7 @@ protected:
     void OnPointsReversed() override;
 
 private:
+    void dumpGrid(std::FILE* file, const char* text) const;   // nothing without a file
     // Direction and end points of the grid, cached until the grid changes.
     struct GridShape {
         int direction = 1;

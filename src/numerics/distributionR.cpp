@@ -12,9 +12,15 @@ namespace zefo {
 
 distributionR::distributionR(const distribution& weights, const distribution2& positions, double width1,
                              double width2)
+    : distributionR(CurrentOptions().values.Plots_MCtransform, weights, positions, width1, width2)
+{
+}
+
+distributionR::distributionR(int groupSize, const distribution& weights, const distribution2& positions,
+                             double width1, double width2)
     : m_firstWidth(width1), m_sigma(std::sqrt(width1 * width1 + width2 * width2))
 {
-    const int G = std::max(1, CurrentOptions().values.Plots_MCtransform);
+    const int G = std::max(1, groupSize);
     m_groups = std::max(1, weights.GetNumberOfBins() / G);
     // Exclusive running sums of the groups' weights, over the total (1 when it is not positive), ending at 1.
     std::vector<double> F(static_cast<std::size_t>(m_groups) + 1, 0.0);

@@ -11,9 +11,12 @@ class RandomGenerator;
 
 class distributionR {
 public:
-    // The weights (a plain spectrum) in groups of G bins (G = the [Plots] option "MCtransform"); the
-    // position of group l is the grid x at point G l of positions. Every draw is smeared by
-    // sqrt(width1^2 + width2^2).
+    // The weights (a plain spectrum) in groups of G = groupSize bins (at least 1; the [Plots] option
+    // "MCtransform"); the position of group l is the grid x at point G l of positions. Every draw is smeared
+    // by sqrt(width1^2 + width2^2).
+    distributionR(int groupSize, const distribution& weights, const distribution2& positions, double width1,
+                  double width2);
+    // The same with the group size of the options in force.
     distributionR(const distribution& weights, const distribution2& positions, double width1, double width2);
     ~distributionR();
     distributionR(const distributionR&) = delete;

@@ -7,9 +7,8 @@
 
 namespace zefo {
 
-IntegrationState& Integration()
-{
-    return MadeOnFirstUse(CurrentNumericServices().integration);
-}
+IntegrationState& Integration(NumericServices& services) { return MadeOnFirstUse(services.integration); }
+
+IntegrationState& Integration() { return Integration(CurrentNumericServices()); }
 
 } // namespace zefo

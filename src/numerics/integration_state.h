@@ -8,6 +8,8 @@
 
 namespace zefo {
 
+struct NumericServices;
+
 // Unit roundoff of double: 2^-52.
 constexpr double MachineEpsilon = 0x1p-52;
 
@@ -66,7 +68,8 @@ public:
     StifbsState stifbs[3];
 };
 
-// The integrators' state in the global state in force (made on first use).
+// The integrators' state of the numeric services (made on first use); without them, of those in force.
+IntegrationState& Integration(NumericServices& services);
 IntegrationState& Integration();
 
 } // namespace zefo

@@ -24,10 +24,9 @@ std::int32_t ClockSeedOfDay()
     return (now.hour * 60 + now.minute) * 60 + now.second + now.hundredths;
 }
 
-RandomGenerator& GlobalRandom()
-{
-    return MadeOnFirstUse(CurrentNumericServices().random);
-}
+RandomGenerator& GlobalRandom(NumericServices& services) { return MadeOnFirstUse(services.random); }
+
+RandomGenerator& GlobalRandom() { return GlobalRandom(CurrentNumericServices()); }
 
 void SeedRandomFromClock() { GlobalRandom().seedFromClock(); }
 

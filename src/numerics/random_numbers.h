@@ -9,6 +9,8 @@
 
 namespace zefo {
 
+struct NumericServices;
+
 class RandomGenerator {
 public:
     // Stored state at start-up, before the first clock seeding.
@@ -71,7 +73,8 @@ private:
 // (hour * 60 + minute) * 60 + second + hundredths of the current local time of day: 0 .. 86498.
 std::int32_t ClockSeedOfDay();
 
-// The program's generator, held by the global state in force (made on first use).
+// The generator of the numeric services (made on first use); without them, of those in force.
+RandomGenerator& GlobalRandom(NumericServices& services);
 RandomGenerator& GlobalRandom();
 
 // Reseeds the program's generator from the time of day (at start-up).

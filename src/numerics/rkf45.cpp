@@ -63,7 +63,12 @@ void FehlbergStep(const OdeDerivative& f, int neqn, const double* y, double t, d
 int R8_RKF45(const OdeDerivative& f, int neqn, double* y, double* yp, double* t, double tout, double* relerr,
              double abserr, int flag)
 {
-    IntegrationState& shared = Integration();
+    return R8_RKF45(Integration(), f, neqn, y, yp, t, tout, relerr, abserr, flag);
+}
+
+int R8_RKF45(IntegrationState& shared, const OdeDerivative& f, int neqn, double* y, double* yp, double* t,
+             double tout, double* relerr, double abserr, int flag)
+{
     Rkf45State& st = shared.rkf45;
     constexpr double eps = MachineEpsilon;
     shared.workCount = 0;

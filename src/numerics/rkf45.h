@@ -22,6 +22,10 @@ namespace zefo {
 //   6   the step would fall below 26 eps |t|: the accuracy cannot be met (raise a tolerance, continue with 2);
 //   7   the 100th call with an output interval shorter than half the step;
 //   8   invalid input, including a continuation the state does not allow (reported on the error stream).
+// The state between calls (and the work limit and count) is that of the given integration state; the form
+// without it uses the integration state in force.
+int R8_RKF45(IntegrationState& state, const OdeDerivative& f, int neqn, double* y, double* yp, double* t,
+             double tout, double* relerr, double abserr, int flag);
 int R8_RKF45(const OdeDerivative& f, int neqn, double* y, double* yp, double* t, double tout, double* relerr,
              double abserr, int flag);
 

@@ -305,7 +305,10 @@ bool extrapolationStep(StifbsState& st, double* y, double* dydx, int nv, double*
     return true;
 }
 
-StifbsState& stifbsState(StifbsForm form) { return Integration().stifbs[static_cast<int>(form)]; }
+StifbsState& stifbsState(IntegrationState& state, StifbsForm form)
+{
+    return state.stifbs[static_cast<int>(form)];
+}
 
 // df/dx = 0 and dfdy by forward differences, as the zero-based steppers take their Jacobian.
 auto differenceJacobian(int n, const OdeDerivative& derivs)
@@ -366,24 +369,37 @@ bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, c
                              analyticJacobian(n, jacobn));
 }
 
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs)
+{
+    WorkMatrix dfdy(n, n, 0);
+    return extrapolationStep<0>(stifbsState(state, StifbsForm::ZeroBased), y, dydx, n, x, htry, eps, yscal,
+                                hdid, hnext, derivs, dfdy.rows(), differenceJacobian(n, derivs));
+}
+
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs)
 {
-    WorkMatrix dfdy(n, n, 0);
-    return extrapolationStep<0>(stifbsState(StifbsForm::ZeroBased), y, dydx, n, x, htry, eps, yscal, hdid,
-                                hnext, derivs, dfdy.rows(), differenceJacobian(n, derivs));
+    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs);
 }
 
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
             const OdeDifferenceJacobian& jacobian)
 {
+    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs, dfdy, jacobian);
+}
+
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
+            const OdeDifferenceJacobian& jacobian)
+{
     auto source = [n, &jacobian, &derivs](double xx, double* yy, const double* f0, double* dfdx, double** m) {
         std::fill(dfdx, dfdx + n, 0.0);
         jacobian(n, xx, yy, f0, m, derivs);
     };
-    return extrapolationStep<0>(stifbsState(StifbsForm::ZeroBasedCallback), y, dydx, n, x, htry, eps, yscal,
-                                hdid, hnext, derivs, dfdy, source);
+    return extrapolationStep<0>(stifbsState(state, StifbsForm::ZeroBasedCallback), y, dydx, n, x, htry, eps,
+                                yscal, hdid, hnext, derivs, dfdy, source);
 }
 
 void SemiImplicitMidpoint(const double* y, const double* dydx, const double* dfdx, double** dfdy, int n,
@@ -451,12 +467,19 @@ bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, c
                              analyticJacobian(n, jacobn));
 }
 
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs,
+            const OdeJacobian& jacobn)
+{
+    WorkMatrix dfdy(n, n, 1);
+    return extrapolationStep<1>(stifbsState(state, StifbsForm::OneBased), y, dydx, n, x, htry, eps, yscal,
+                                hdid, hnext, derivs, dfdy.rows(), analyticJacobian(n, jacobn));
+}
+
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs, const OdeJacobian& jacobn)
 {
-    WorkMatrix dfdy(n, n, 1);
-    return extrapolationStep<1>(stifbsState(StifbsForm::OneBased), y, dydx, n, x, htry, eps, yscal, hdid,
-                                hnext, derivs, dfdy.rows(), analyticJacobian(n, jacobn));
+    return stifbs(Integration(), y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs, jacobn);
 }
 
 void SemiImplicitMidpoint(const double* y, const double* dydx, const double* dfdx, double** dfdy, int n,

@@ -40,10 +40,16 @@ bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, c
            double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy, const OdeJacobian& jacobn);
 
 // Extrapolation step (Jacobian by forward differences). Returns false, with y and *x unchanged, when the
-// step size underflows before an order converges ("step size underflow in stifbs").
+// step size underflows before an order converges ("step size underflow in stifbs"). Each form keeps its
+// state between calls in the given integration state (the forms without it: in the state in force).
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs);
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs);
 // The same with the caller's Jacobian source and dfdy storage (its own persistent state).
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
+            const OdeDifferenceJacobian& jacobian);
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs, double** dfdy,
             const OdeDifferenceJacobian& jacobian);
@@ -92,6 +98,9 @@ namespace one_based {
 // jacobn (one-based as well).
 bool stiff(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
            double* hdid, double* hnext, const OdeDerivative& derivs, const OdeJacobian& jacobn);
+bool stifbs(IntegrationState& state, double* y, double* dydx, int n, double* x, double htry, double eps,
+            const double* yscal, double* hdid, double* hnext, const OdeDerivative& derivs,
+            const OdeJacobian& jacobn);
 bool stifbs(double* y, double* dydx, int n, double* x, double htry, double eps, const double* yscal,
             double* hdid, double* hnext, const OdeDerivative& derivs, const OdeJacobian& jacobn);
 void SemiImplicitMidpoint(const double* y, const double* dydx, const double* dfdx, double** dfdy, int n,

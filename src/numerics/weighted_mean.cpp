@@ -64,9 +64,14 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
 
 void WeightedMeanMonteCarlo(Measurement* const* records, int n, WeightedMeanResult& result)
 {
+    WeightedMeanMonteCarlo(GlobalRandom(), records, n, result);
+}
+
+void WeightedMeanMonteCarlo(RandomGenerator& gen, Measurement* const* records, int n,
+                            WeightedMeanResult& result)
+{
     if (result[kMean] == kMissingValue || result[kSpread] == kMissingValue)
         return;
-    RandomGenerator& gen = GlobalRandom();
     // Only trials with a positive total weight are kept.
     std::array<double, kWeightedMeanTrials> means;
     std::array<double, kWeightedMeanTrials> spreads;

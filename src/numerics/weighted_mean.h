@@ -6,6 +6,8 @@
 
 namespace zefo {
 
+class RandomGenerator;
+
 // One measurement. The last two fields are scratch space the routines write.
 struct Measurement {
     double x = 0.0;             // value
@@ -41,7 +43,10 @@ void WeightedMeanStatistics(Measurement* const* records, int n, WeightedMeanResu
 // Fills entries 3, 7, 8, 9 from kWeightedMeanTrials trials that draw every value and weight from Gaussians
 // of their uncertainties (the program's random generator). Needs entries 0 and 4 of WeightedMeanStatistics
 // and does nothing when either is -777; trials whose drawn weights do not sum to a positive total are left
-// out, and when none remains the entries stay as they were.
+// out, and when none remains the entries stay as they were. The draws come from gen (the form without it:
+// the generator in force).
+void WeightedMeanMonteCarlo(RandomGenerator& gen, Measurement* const* records, int n,
+                            WeightedMeanResult& result);
 void WeightedMeanMonteCarlo(Measurement* const* records, int n, WeightedMeanResult& result);
 
 } // namespace zefo

@@ -250,4 +250,14 @@ void DrawDialogImage(const DialogImage& dialog, Canvas& dc)
     dc.setBrush(oldBrush);
 }
 
+std::string LabelPlainText(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (const char c : text)   // '$' and '~' never occur inside a UTF-8 sequence
+        if (c != '$' && c != '~')
+            plain += c;
+    return plain;
+}
+
 } // namespace zefo

@@ -68,6 +68,10 @@ struct LabelShifts {
 };
 LabelShifts LabelShiftsOf(Canvas& dc, const Font& font);
 
+// The label's characters without the markup that raises and lowers them: a window title or a tooltip
+// shows "42S" for "$42$S".
+std::string LabelPlainText(std::string_view text);
+
 // A rough width correction of the plot legends: the number of '$' plus a third of the number of blanks.
 int EstimateLabelWidth(std::string_view text);
 

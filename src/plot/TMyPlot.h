@@ -447,6 +447,10 @@ public:
     PlotScale scale;                    // x 0..10, y 10..100, linear
     Rect frame{0, 0, 10000, 10000};     // the plot's place in the window, window units
     bool xLog = false, yLog = false;    // logarithmic axes
+    // Axes of whole numbers (Z, A, N): a tick step of at least 1, so no tick falls between two nuclei.
+    bool xIntegerTicks = false, yIntegerTicks = false;
+    // What the colour scale's levels measure, written above it ("pps", "events"); empty: nothing.
+    std::string zLegendUnit;
     bool rangeFrozen = false;           // SetFrame keeps the stored ranges (while zoomed)
     bool chartCellsBuilt = false;
     chi2_box chi2;                      // the fit-quality box

@@ -50,13 +50,16 @@ Compound* materialOf(BLOCK* block)
     return block && block->IsMatter() ? &static_cast<BLOCK_Compound*>(block)->Material() : nullptr;
 }
 
-// An energy-loss detector without thickness is given 100 micron; true when it was changed.
-bool repairThickness(BLOCK* detector)
+// An energy-loss detector without thickness is given 100 micron; true when it was changed, and a line
+// naming it ("dE-detector M7 (Material 7): 100 micron") is added to report.
+bool repairThickness(BLOCK* detector, const char* role, std::string& report)
 {
     Compound* material = materialOf(detector);
     if (!material || material->GetThicknessUnit3() > 0.0)
         return false;
     material->SetThickness(100.0, 0);
+    report += StringPrintf("\n\r%s %c%d (%s): %s", role, detector->GetLetter(), detector->IndexAmongKind(nullptr),
+                           detector->GetName(), material->ThicknessText(0, 0).c_str());
     return true;
 }
 
@@ -83,6 +86,11 @@ const char* IdentificationErrorText(int code)
 std::string IdentificationErrorMessage(int code)
 {
     return std::string("See \"Plot Options\" dialog\n ==> ") + IdentificationErrorText(code);
+}
+
+std::string ThicknessChangedMessage(const IdentificationBlocks& found)
+{
+    return kThicknessChangedMessage + found.repaired;
 }
 
 IdentificationBlocks ChooseIdentificationBlocks(BeamLine& line, const s_plot_detectors& names,
@@ -134,9 +142,10 @@ IdentificationBlocks ChooseIdentificationBlocks(BeamLine& line, const s_plot_det
         return result;
 
     if (axes.NeedsEnergyLoss())
-        result.thicknessChanged = repairThickness(r.dEDetector);
+        result.thicknessChanged = repairThickness(r.dEDetector, "dE-detector", result.repaired);
     if (axes.UsesQuantity(kIdentDE2))
-        result.thicknessChanged = repairThickness(r.dE2Detector) || result.thicknessChanged;
+        result.thicknessChanged =
+            repairThickness(r.dE2Detector, "dE2-detector", result.repaired) || result.thicknessChanged;
     if (axes.NeedsFlightPath() && !(BlockDistance(r.tofStart, r.tofStop) > 0.0))
         e = 7;
     return result;

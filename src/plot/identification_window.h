@@ -61,6 +61,8 @@ inline constexpr const char* kThicknessChangedMessage = "One of dE-detectors thi
 struct IdentificationBlocks {
     int error = -1;                 // -1 none, else the code of IdentificationErrorText
     bool thicknessChanged = false;  // a dE or dE2 detector of no thickness was given 100 micron
+    // Which detectors were given a thickness, one line each ("dE2-detector M2 (Material 2): 100 micron").
+    std::string repaired;
 };
 // Chooses the detector and time-of-flight blocks of request from the [Plots] names: every one defaults to
 // the line's first enabled Faraday cup; the TOF start and stop are looked for among the enabled matter
@@ -69,6 +71,8 @@ struct IdentificationBlocks {
 // 100 micron (only when nothing is missing).
 IdentificationBlocks ChooseIdentificationBlocks(BeamLine& line, const s_plot_detectors& names,
                                                 const IdentificationAxes& axes, s_physline_request& request);
+// The thickness message followed by the detectors that were changed, so that the user knows which.
+std::string ThicknessChangedMessage(const IdentificationBlocks& found);
 
 // The Z estimate from the energy loss, after the Bethe formula at high velocity with the logarithm's
 // constant 2 m_e c^2 / I folded into 5930: dE ~ Z^2 L(beta), L = ln(5930 / (1/beta^2 - 1)) / beta^2 - 1.

@@ -153,6 +153,12 @@ AxisTicks TMyPlot::TickSteps() const
     const bool wideX = std::fabs(xr) > 10000.0 || std::fabs(xl) > 10000.0;
     t.xStep = roundedStep(0.1 * std::fabs(xr - xl), wideX);
     t.yStep = roundedStep(0.1 * (yt - yb), false);
+    // Steps below 1 are rounded to 1, 2 or 5 times a power of ten; on an axis of whole numbers the step
+    // is then at least 1 (and 1, 2, 5, ... stay whole).
+    if (xIntegerTicks && !scale.xLog && usableStep(t.xStep))
+        t.xStep = std::max(t.xStep, 1.0);
+    if (yIntegerTicks && !scale.yLog && usableStep(t.yStep))
+        t.yStep = std::max(t.yStep, 1.0);
     // An axis too wide for a finite step (or without a usable one) gets no ticks; the other keeps its own.
     if (usableStep(t.xStep)) {
         t.firstX = firstTick(std::min(scale.x0, scale.x1), t.xStep);

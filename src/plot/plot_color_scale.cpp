@@ -190,9 +190,15 @@ void TMyPlot::PaintZLegend(Canvas& dc)
         dc.setTextColor(kWhiteText);
         dc.drawText({10550, y - g}, text);
     }
+    const bool buttons = (displayMode < 0 && kind != kPlotSpectrum2D && !categoryChart) || kind == kPlotMcLegend;
+    if (!zLegendUnit.empty()) {
+        // The unit of the levels, above the top box (and above the raise button when there is one).
+        dc.setTextColor(kBlackText);
+        dc.drawText({10550, (buttons ? y + 500 : y) + 3 * g + h}, zLegendUnit);
+    }
     dc.restore();
 
-    if ((displayMode < 0 && kind != kPlotSpectrum2D && !categoryChart) || kind == kPlotMcLegend) {
+    if (buttons) {
         zScaleButtonPlaces[0] = {10350, y + 500, 10750, y + 100};
         zScaleButtonPlaces[1] = {10350, -100, 10750, -500};
         for (std::size_t i = 0; i < 2; ++i) {

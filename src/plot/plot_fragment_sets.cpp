@@ -155,8 +155,8 @@ void TMyPlot::AttachFragmentDistributions(int n, const distribution* const* sets
     context.reactionMode = options.option.Plots_Reaction;
     context.currentFragment = setup.secondFragment.get();
     context.columns = setup.calcBlock.get();
-    context.selectedMechanisms = CountSelectedMechanisms();
-    context.abrasionFissionSelected = IsAbrasionFissionSelected();
+    context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
+    context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
     AttachFragmentDistributions(n, sets, fragments, block, weights, legendMode, colored, curveMode, markers,
                                 context);
 }

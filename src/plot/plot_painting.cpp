@@ -469,11 +469,42 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
         return;
     const Rect& box = axisBox;
     const int boxWidth = std::abs(box.right - box.left);
-    const int W = std::min(truncated((widestLabel + 3 + 5.2) * e), boxWidth - 4);
+    const int boxHeight = std::abs(box.top - box.bottom);
     int shown = 0;
     for (const PlotDataSet& set : dataSets)
         shown += set.shown ? 1 : 0;
-    const Rect legend{box.right - W, box.top - 15, box.right - 10, box.top - shown * f - 40};
+
+    // One column of the classic width while the entries fit the box. Entries that do not fit its height
+    // wrap into more columns side by side (leftwards), each as wide as its texts; when even those do not
+    // fit its width (thirty fragments in a quarter of a window) the legend's text gets smaller, down to
+    // half its size, so that no entry is cut off at the box's edge or left out.
+    Font font = textStyles[3];
+    int columns = 1, rows = shown, step = 0, W = 0;
+    for (const double shrink : {1.0, 0.85, 0.7, 0.6, 0.5}) {
+        if (legendMode != 1)
+            break;
+        font = textStyles[3];
+        font.height = static_cast<int>(font.height * shrink);
+        font.width = static_cast<int>(font.width * shrink);
+        dc.setFont(font);
+        e = std::max(1, dc.textExtent("XXXXXXXXXX").cx / 10);
+        f = std::max(1, std::abs(font.height));
+        int widestText = 0;
+        for (const PlotDataSet& set : dataSets)
+            if (set.shown)
+                widestText = std::max(widestText, LabelWidth(dc, set.name, font));
+        const int rowsThatFit = std::max(1, (boxHeight - 60) / f);   // the last entry ends above the box
+        columns = std::max(1, (shown + rowsThatFit - 1) / rowsThatFit);
+        rows = std::max(1, (shown + columns - 1) / columns);
+        const int classic = shrink == 1.0 && columns == 1 ? truncated((widestLabel + 3 + 5.2) * e) : 0;
+        step = std::max(classic, widestText + 5 * e);
+        W = step * columns;
+        if (W <= boxWidth - 4)
+            break;
+    }
+    W = std::min(W, boxWidth - 4);
+    step = W / columns;
+    const Rect legend{box.right - W, box.top - 15, box.right - 10, box.top - rows * f - 40};
     const Color savedText = dc.state().textColor;
     if (legendMode == 1) {
         dc.setPen({kLightBlue, 1, PenStyle::Solid});
@@ -490,10 +521,11 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
         dc.setPen(look.pen);
         dc.setTextColor(printing ? kBlack : look.text);
         if (legendMode == 1) {
-            const int y = legend.top - entry * f - 30;
+            const int left = legend.left + (entry / rows) * step;
+            const int y = legend.top - (entry % rows) * f - 30;
             const int lineY = y - f / 2;
-            dc.drawLine({legend.left + e / 2, lineY}, {legend.left + e / 2 + 3 * e, lineY});
-            DrawLabelledBox(dc, legend.left + 4 * e, y, set.name, textStyles[3], kLabelLeft, kClipWholeLabel, &box);
+            dc.drawLine({left + e / 2, lineY}, {left + e / 2 + 3 * e, lineY});
+            DrawLabelledBox(dc, left + 4 * e, y, set.name, font, kLabelLeft, kClipWholeLabel, &box);
             ++entry;
             continue;
         }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace zefo {
 
@@ -123,8 +124,8 @@ int TMyPlot::AttachNuclidePeaks(int n, const double* xMeans, const double* xSigm
     context.plotThreshold = options.plotDetectors.threshold;
     context.chargeStateDisplay = options.option.Display_ChargeState;
     context.reactionMode = reaction;
-    context.selectedMechanisms = CountSelectedMechanisms();
-    context.abrasionFissionSelected = IsAbrasionFissionSelected();
+    context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
+    context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
     return AttachNuclidePeaks(n, xMeans, xSigmas, yMeans, ySigmas, store, context);
 }
 
@@ -292,6 +293,17 @@ void TMyPlot::PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings)
     const double zMinimum = GetZMinimum();
     const bool powers = settings.printing && colored && settings.elementPowers && kind != kPlotPeakSearch;
     static constexpr Point kShadow[8] = {{8, 0}, {-8, 0}, {0, -8}, {0, 8}, {16, 0}, {-16, 0}, {0, -16}, {0, 16}};
+    // Peaks on top of each other (nuclei that one detector does not tell apart) would write their labels
+    // over one another, and only the last would be read: a label that meets one already written moves a
+    // line down or up, alternately, to the nearest free place.
+    const int lineHeight = 2 * half + 16;
+    std::vector<Rect> written;
+    written.reserve(peaks.size());
+    const auto meets = [&written](const Rect& r) {
+        return std::any_of(written.begin(), written.end(), [&r](const Rect& o) {
+            return r.left < o.right && o.left < r.right && r.bottom < o.top && o.bottom < r.top;
+        });
+    };
     for (const PlotPeak& p : peaks) {
         if (p.value < zMinimum || !p.good)
             continue;
@@ -305,7 +317,13 @@ void TMyPlot::PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings)
             std::snprintf(text, sizeof text, "%s $%d$", p.longName.c_str(), static_cast<int>(std::log10(p.value)));
             label = text;
         }
-        const Point at{(a.x + b.x) / 2, (a.y + b.y) / 2 + half};
+        Point at{(a.x + b.x) / 2, (a.y + b.y) / 2 + half};
+        const int width = LabelWidth(dc, label, font);
+        const auto box = [&](int top) { return Rect{at.x - width, top, at.x, top - lineHeight}; };
+        constexpr int kMostShifts = 40;
+        for (int k = 1; k <= kMostShifts && meets(box(at.y)); ++k)
+            at.y += (k % 2 ? -1 : 1) * k * lineHeight;   // 0, -1, +1, -2, +2, ... lines from the peak
+        written.push_back(box(at.y));
         dc.setTextColor(kBlack);
         for (const Point& d : kShadow)
             DrawLabelledBox(dc, at.x + d.x, at.y + d.y, label, font, kLabelRight, kClipCharacters, &axisBox);

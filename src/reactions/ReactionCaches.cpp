@@ -1,8 +1,8 @@
 #include "reactions/ReactionCaches.h"
 
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "numerics/distribution.h"
 #include "reactions/fission/FissionCS.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 namespace zefo {
 

@@ -41,7 +41,7 @@ struct ReactionCaches {
     std::array<std::unique_ptr<FissileNucleus>, kFissionCaches> fissionCaches;
     // The excitation-energy distributions of electromagnetic fission (first 2-50 MeV in 12 bins, for
     // Coulomb fission; then 10-50 MeV in 3 bins, for abrasion-fission), made on first use, freed by
-    // FreeFissionExcitationDistributions (reactions/epax/cross_section_branches.h).
+    // FreeFissionExcitationDistributions (reactions/cross_section_branches.h).
     std::unique_ptr<distribution> coulombFissionExcitation;
     std::unique_ptr<distribution> abrasionFissionExcitation;
     // Set while a batch run calculates: the on-demand evaporation then takes batchLastZ as its last Z

@@ -7,11 +7,11 @@
 #include "options/current_option_calls.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
-#include "reactions/epax/cross_section_branches.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 
 #include <algorithm>
 
@@ -82,7 +82,7 @@ FusionExcitationModelsInForce::FusionExcitationModelsInForce(Options& options, c
                                                              int mechanism, int lowestZ)
     : m_options(options), m_projectile(projectile), m_target(target), m_residue(residue), m_mechanism(mechanism),
       m_lowestZ(lowestZ), m_capture(options.option.Fusion_P_CN > 0),
-      m_reaction(projectile, target, projectile.GetEnergy(), false)
+      m_reaction(FusionSettingsFrom(options), projectile, target, projectile.GetEnergy(), false)
 {
 }
 

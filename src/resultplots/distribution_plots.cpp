@@ -30,6 +30,8 @@ namespace zefo {
 
 namespace {
 
+constexpr double kMegajoulePerJoule = 1e-6;   // electric rigidity: J/C (V) to MJ/C
+
 using F = YieldFactor;
 
 const DistributionKindInfo kKinds[19] = {
@@ -236,6 +238,7 @@ bool copyCurve(int kind, int j, distribution& d, const CopySources& s, const Cca
         if (!entry)
             return false;
         BuildElectricRigidityDistributionFromMomentum(f, chargeOf(f, slot), *entry, d);
+        d.ScaleX(kMegajoulePerJoule, false);   // the axis is in MJ/C, the conversion gives J/C (V)
         return true;
     case 8:
     case 12:
@@ -485,7 +488,8 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
     const int plotCount = info.plotCount;
     model.plots.resize(static_cast<std::size_t>(plotCount));
     for (DistributionPanel& p : model.plots) {
-        p.curves.assign(static_cast<std::size_t>(n), distribution(-1.0, 1.0, -1, " ", " "));
+        p.curves.assign(static_cast<std::size_t>(n),
+                        distribution(-1.0, 1.0, options.CurrentDistributionPoints, " ", " "));
         p.weights.assign(static_cast<std::size_t>(n), 1.0);
     }
 

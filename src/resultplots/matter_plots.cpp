@@ -279,7 +279,9 @@ std::vector<double> LogarithmicEnergyGrid(double low, double high, int n)
 std::string MatterPlotTitle(MatterPlotKind kind, const Celement& ion, const Compound& material)
 {
     const std::string name = ion.Name(10);
-    const std::string formula = material.FormulaText(0);
+    // The curves are properties of the material at any thickness (the straggling plot takes 1 mg/cm2 of it):
+    // the title names the material alone, not the target layer's thickness it was copied with.
+    const std::string formula = material.FormulaText(-1);
     switch (kind) {
     case MatterPlotKind::Range: return formatted("Plot %s range in %s", name, formula);
     case MatterPlotKind::StoppingPower: return formatted("Plot %s energy loss (dE/dX) in %s", name, formula);

@@ -17,6 +17,7 @@
 #include "transport/Ccalc.h"
 #include "transport/fragment_values.h"
 #include "transport/reference_momenta.h"
+#include "transport/secondary_reaction_run_context.h"
 #include "transport/useful_target_thickness.h"
 #include "views/batch_rates.h"
 #include "views/calculation_commands.h"

@@ -41,7 +41,7 @@ std::array<PropertyDataSet, kPropertyDataSets> PropertyDataSetList(const Propert
     std::string userName = FileNameOnly(sources.userMassFile);
     RemoveExtension(userName);
     std::array<PropertyDataSet, kPropertyDataSets> sets = {{
-        {100, "Database: AME2016 (database)"},
+        {100, "Database: AME2020 (database)"},
         {200, "Database: User's ME file (" + userName + ")"},
         {100000, formulaLabel(0)},
         {100001, formulaLabel(1)},

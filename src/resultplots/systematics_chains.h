@@ -41,7 +41,7 @@ struct SystematicValue {
 SystematicValue SystematicOf(int mode, const ReactionPartners& partners, const Celement& nucleus,
                              bool neutronPairing, bool protonPairing);
 
-// "Database: AME2016 (database)", with " (<file>)" for the user's table, then " + LDM<formula>";
+// "Database: AME2020 (database)", with " (<file>)" for the user's table, then " + LDM<formula>";
 // "Calculation: " and the formula's name for a formula.
 std::string MassSourceText(const s_mass& mass);
 

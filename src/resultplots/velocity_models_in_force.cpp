@@ -2,6 +2,10 @@
 
 #include "options/Options.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/convolution_momentum.h"
+#include "reactions/kinematics/fragment_models.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "transport/CalculationContext.h"
 #include "transport/fragment_kinematics.h"
 
 #include <utility>
@@ -18,23 +22,26 @@ enum VelocityModel : int { kBorrel = 1, kRami = 2, kMorrissey = 5 };
 
 double LaboratoryAngleDeg(const Options& options) { return options.option.OpticsBeam_AngleX * 0.001 * kDegPerRad; }
 
-VelocityModelsInForce::VelocityModelsInForce(Options& options, const Celement& projectile, const Celement& target,
-                                             const Compound* material, double angleDeg)
-    : m_options(options), m_projectile(projectile), m_target(target), m_material(material), m_angleDeg(angleDeg)
+VelocityModelsInForce::VelocityModelsInForce(const CalculationContext& context, const Celement& projectile,
+                                             const Celement& target, const Compound* material, double angleDeg)
+    : m_context(context), m_projectile(projectile), m_target(target), m_material(material), m_angleDeg(angleDeg)
 {
 }
 
-double VelocityModelsInForce::Borrel(const Celement& fragment, double E)
+double VelocityModelsInForce::ratio(const Celement& fragment, double E, int model)
 {
-    return FragmentVelocityRatio(m_projectile, fragment, E, kBorrel, false, m_material, false);
+    return FragmentVelocityRatio(FragmentModelsOf(m_context), m_projectile, fragment, E, model, false, m_material,
+                                 false);
 }
+
+double VelocityModelsInForce::Borrel(const Celement& fragment, double E) { return ratio(fragment, E, kBorrel); }
 
 double VelocityModelsInForce::Rami(const Celement& fragment, double E, bool prefragment)
 {
     // The prefragment switch is the user's option: it is changed for this one value only.
-    int& option = m_options.option.Velocity_RamiPrefragment;
+    int& option = m_context.options.option.Velocity_RamiPrefragment;
     const int kept = std::exchange(option, prefragment ? 1 : 0);
-    const double v = FragmentVelocityRatio(m_projectile, fragment, E, kRami, false, m_material, false);
+    const double v = ratio(fragment, E, kRami);
     option = kept;
     return v;
 }
@@ -46,19 +53,18 @@ double VelocityModelsInForce::TwoBody(double E, const Celement& ejectile, const 
 
 std::pair<double, double> VelocityModelsInForce::Convolution(const Celement& fragment, double E)
 {
-    ConvolutionMomentumDistribution(fragment, E, -1, 1.0);
-    const ConvolutionResult& r = ConvolutionMomentumResult();
+    const ConvolutionResult r = ConvolutionMomentumDistribution(FragmentModelsOf(m_context), fragment, E, -1, 1.0);
     return {r.peakVelocityRatio, r.meanVelocityRatio};
 }
 
 double VelocityModelsInForce::Morrissey(const Celement& fragment, double E)
 {
-    return FragmentVelocityRatio(m_projectile, fragment, E, kMorrissey, false, m_material, false);
+    return ratio(fragment, E, kMorrissey);
 }
 
 double VelocityModelsInForce::InUse(const Celement& fragment, double E)
 {
-    return FragmentVelocityRatioForCurrentTarget(m_projectile, fragment, E, false);
+    return FragmentVelocityRatioForCurrentTarget(FragmentModelsOf(m_context), m_projectile, fragment, E, false);
 }
 
 } // namespace zefo

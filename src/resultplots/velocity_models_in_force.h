@@ -2,6 +2,7 @@
 // The program's velocity models as the velocity comparison asks them: with the settings and the target
 // material in force, the two-body value at the beam-to-spectrometer angle.
 #include "resultplots/velocity_after_reaction.h"
+#include "transport/CalculationContext.h"
 
 namespace zefo {
 
@@ -10,8 +11,9 @@ struct Options;
 
 class VelocityModelsInForce : public VelocityModelSet {
 public:
-    // material: the target block's (null without one); angleDeg the laboratory angle of the two-body model.
-    VelocityModelsInForce(Options& options, const Celement& projectile, const Celement& target,
+    // The models of the context (its settings, prefragment models and convolution distribution); material:
+    // the target block's (null without one); angleDeg the laboratory angle of the two-body model.
+    VelocityModelsInForce(const CalculationContext& context, const Celement& projectile, const Celement& target,
                           const Compound* material, double angleDeg);
 
     double Borrel(const Celement& fragment, double E) override;
@@ -22,7 +24,9 @@ public:
     double InUse(const Celement& fragment, double E) override;
 
 private:
-    Options& m_options;
+    double ratio(const Celement& fragment, double E, int model);
+
+    const CalculationContext m_context;
     const Celement& m_projectile;
     const Celement& m_target;
     const Compound* m_material;

@@ -1,5 +1,7 @@
 #include "selection/IsotopeDatabaseModel.h"
 
+#include "selection/NucleusEntry.h"
+
 #include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -14,6 +16,7 @@
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "selection/IsotopeTableRecord.h"
+#include "selection/NucleusEntry.h"
 #include "selection/status_names.h"
 
 #include <algorithm>
@@ -117,8 +120,10 @@ bool IsotopeDatabaseModel::SourceChanged(int view)
     for (int id : {kBetaMinus, kBetaPlus, kBetaMinus - kErrorOffset, kBetaPlus - kErrorOffset})
         at(id).readOnly = true;
     // The table keeps one error for the mass excess and the binding energy: the database view shows it in
-    // the binding-energy row.
-    at(kMassError).visible = !database;
+    // both rows, and takes it from the binding-energy row when it saves (the mass-excess row only reads).
+    at(kMassError).visible = true;
+    if (database)
+        at(kMassError).readOnly = true;
     if (!database)
         LoadUserValue();
     Refresh();
@@ -245,9 +250,10 @@ void IsotopeDatabaseModel::showHalfLives()
     else
         setText(kCalcTotal, StringPrintf("%.2e", total));
 
-    // A half-life the models cannot give is replaced by a typical one when the decay is open.
+    // A half-life the models cannot give is replaced by a typical one when the decay is open. A stable
+    // nucleus (48Ca has Q beta- > 0 but no observed decay) shows no decay half-life at all.
     double unused = 0.0;
-    if (unbound) {
+    if (unbound || total >= 1e20) {
         setText(kCalcBeta, " ");
         setText(kCalcAlpha, " ");
     } else {
@@ -390,7 +396,8 @@ bool IsotopeDatabaseModel::moveTo(int Z, int N)
 bool IsotopeDatabaseModel::ZPlus()
 {
     const int Z = m_nucleus.GetZ();
-    return moveTo(Z < kMaxZ ? Z + 1 : Z, m_nucleus.GetN());
+    // Up to the last element the table names; beyond it lie made-up symbols only.
+    return moveTo(IsEntryElement(Z + 1) ? Z + 1 : Z, m_nucleus.GetN());
 }
 
 bool IsotopeDatabaseModel::ZMinus()
@@ -444,7 +451,7 @@ bool IsotopeDatabaseModel::saveDatabaseRecord()
         if (id != kMassError)
             record[static_cast<std::size_t>(field)] = cell(id);
     record[kFieldHalfLife] = halfLife.value->value;
-    record[kFieldUnit] = kHalfLifeUnits[m_unit].name;
+    record[kFieldUnit] = HalfLifeUnitTable[m_unit].name;
     record[kFieldHalfLifeError] = halfLife.value->error;
     // Another window's lookup may have moved the table to another record since it was shown.
     if (!FindIsotopeRecord(m_nucleus)) {

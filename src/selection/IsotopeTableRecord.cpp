@@ -39,7 +39,7 @@ int HalfLifeUnitIndex(std::string_view text)
 {
     const std::string unit = withoutBlanks(std::string(text));
     for (int i = 0; i < kHalfLifeUnitCount; ++i)
-        if (unit == kHalfLifeUnits[i].name)
+        if (unit == HalfLifeUnitTable[i].name)
             return i;
     return kUnitUnknown;
 }
@@ -105,7 +105,7 @@ bool AppendIsotopeRecord(DBF& table, int Z, int N, std::string_view symbol, PutR
     d_putfld(table, kFieldSymbol, cut(symbol, 2));
     d_putfld(table, kFieldZ, std::to_string(Z));
     d_putfld(table, kFieldHalfLife, "0");
-    d_putfld(table, kFieldUnit, kHalfLifeUnits[kUnitKiloYear].name);
+    d_putfld(table, kFieldUnit, HalfLifeUnitTable[kUnitKiloYear].name);
     for (int field = kFieldMassExcess; field <= kIsotopeFieldCount; ++field)
         if (field != kFieldHalfLife && field != kFieldUnit)
             d_putfld(table, field, "*");

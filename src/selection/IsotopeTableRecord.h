@@ -28,7 +28,7 @@ enum IsotopeField : int {
     kFieldQAlphaError = 20, kFieldS1nError = 21, kFieldS1pError = 22,
 };
 
-// Indices of the half-life unit list (nucdata kHalfLifeUnits) that are words rather than time units.
+// Indices of the half-life unit list (nucdata HalfLifeUnitTable) that are words rather than time units.
 constexpr int kUnitKiloYear = 13, kUnitStable = 18, kUnitUnbound = 19, kUnitUnknown = 20, kUnitPrivate = 21;
 // The dialog reads at most this many characters of a cell.
 constexpr std::size_t kCellTextLimit = 13;

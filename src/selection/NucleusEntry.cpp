@@ -1,6 +1,7 @@
 #include "selection/NucleusEntry.h"
 
 #include "base/number_text.h"
+#include "nucdata/element_table.h"
 #include "selection/status_names.h"
 
 #include <algorithm>
@@ -12,7 +13,20 @@ namespace {
 constexpr std::size_t kCellReadLength = 14;   // the cells' text buffer holds 14 characters and the NUL
 constexpr long kCellIntLimit = 1000000000;
 
+// A symbol text that names the neutron: "n" in lower case, alone or after a mass number ("1n", "3n").
+// Nitrogen is "N"; the lower-case letter alone is the neutron's symbol.
+bool namesNeutron(const std::string& text)
+{
+    std::string letters;
+    for (const char c : text)
+        if (c != ' ' && (c < '0' || c > '9'))
+            letters += c;
+    return letters == "n";
+}
+
 } // namespace
+
+bool IsEntryElement(int Z) { return Z >= 1 && Z <= kMaxZ && ElementOf(Z).name[0] != '\0'; }
 
 int ReadCellInt(const EntryCells& cells, int id)
 {
@@ -30,12 +44,18 @@ std::string EntryStateText(int state)
 void NucleusEntry::SetNucleus(const Celement& nucleus)
 {
     m_nucleus.Assign(nucleus);
-    m_zRefused = false;
+    m_refusedZ.reset();
 }
 
 void NucleusEntry::setNucleus(int Z, int N, int q)
 {
-    m_zRefused = !m_nucleus.SetZNQ(Z, std::max(N, 0), q);
+    if (!IsEntryElement(Z)) {
+        refuse(Z);
+        return;
+    }
+    m_refusedZ.reset();
+    if (!m_nucleus.SetZNQ(Z, std::max(N, 0), q))
+        refuse(Z);
 }
 
 std::optional<int> NucleusEntry::AChanged(EntryCells& cells)
@@ -57,11 +77,16 @@ std::optional<int> NucleusEntry::SymbolChanged(EntryCells& cells)
     if (!m_cellsLive)
         return std::nullopt;
     std::string symbol = cells.Read(entrycell::kSymbol).substr(0, kCellReadLength);
+    const int A = ReadCellInt(cells, entrycell::kA);
+    if (namesNeutron(symbol)) {
+        // Not nitrogen: the neutron, which no nucleus entry takes. The other cells stay as they are.
+        refuse(0);
+        return A != m_nucleus.GetA() ? 1 : 0;
+    }
     if (symbol.size() == 1)
         symbol += ' ';   // symbols are kept two characters wide
     m_nucleus.Parse(symbol);
-    m_zRefused = false;
-    const int A = ReadCellInt(cells, entrycell::kA);
+    m_refusedZ.reset();
     const int Z = m_nucleus.GetZ();
     setNucleus(Z, A - Z, Z);
     quietly([&] { cells.Write(entrycell::kZ, StringPrintf("%d", m_nucleus.GetZ())); });
@@ -75,7 +100,9 @@ std::optional<int> NucleusEntry::ZChanged(EntryCells& cells)
     const int Z = ReadCellInt(cells, entrycell::kZ);
     const int A = ReadCellInt(cells, entrycell::kA);
     setNucleus(Z, A - Z, Z);
-    quietly([&] { cells.Write(entrycell::kSymbol, m_nucleus.Name(7)); });
+    // A Z that is no element gets no made-up symbol: the symbol cell keeps the last element's.
+    if (!m_refusedZ)
+        quietly([&] { cells.Write(entrycell::kSymbol, m_nucleus.Name(7)); });
     return A != m_nucleus.GetA() ? 1 : 0;
 }
 
@@ -83,7 +110,7 @@ void NucleusEntry::StepZ(int step)
 {
     const int Z = m_nucleus.GetZ();
     const int N = m_nucleus.GetN();
-    if ((step > 0 && Z < kMaxZ) || (step < 0 && Z > 1))
+    if ((step > 0 && IsEntryElement(Z + 1)) || (step < 0 && Z > 1))
         setNucleus(Z + step, N, Z + step);
     else
         setNucleus(Z, N, Z);
@@ -123,8 +150,22 @@ std::optional<bool> NucleusEntry::Check(EntryCells& cells, int force, int status
     const int Z = m_nucleus.GetZ();
     const int q = m_nucleus.GetQ();
     const int A = m_nucleus.GetA();
-    const bool good = !m_zRefused && Z >= 1 && Z <= kMaxZ && q >= 1 && q <= Z && A <= kMaxA && A >= Z
-                      && typedA == A && force != 1;
+    // The first thing wrong, in the order a user would mend it.
+    m_problem.clear();
+    if (m_refusedZ)
+        m_problem = *m_refusedZ == 0 ? "n is the neutron, not an element: choose a nucleus with Z from 1 (nitrogen is N)"
+                                     : StringPrintf("No element with Z = %d", *m_refusedZ);
+    else if (!IsEntryElement(Z))
+        m_problem = StringPrintf("No element with Z = %d", Z);
+    else if (typedA > kMaxA || A > kMaxA)
+        m_problem = StringPrintf("A = %d is above %d", std::max(typedA, A), kMaxA);
+    else if (typedA < Z)
+        m_problem = StringPrintf("A = %d is smaller than Z = %d", typedA, Z);
+    else if (q < 1 || q > Z)
+        m_problem = StringPrintf("The charge state q = %d is not between 1 and Z = %d", q, Z);
+    else if (typedA != A || force == 1)
+        m_problem = StringPrintf("A = %d does not fit the nucleus %s", typedA, m_nucleus.Name().c_str());
+    const bool good = m_problem.empty();
     if (!good)
         m_state = kBadEntry;
     quietly([&] { cells.Write(entrycell::kStatus, EntryStateText(m_state)); });

@@ -35,6 +35,10 @@ public:
     virtual void Write(int id, const std::string& text) = 0;
 };
 
+// Whether Z is a chemical element the entry takes: 1 <= Z and the element table gives it a name (the
+// rows up to 120; the rows beyond carry made-up symbols only). The neutron (Z = 0) is no element.
+bool IsEntryElement(int Z);
+
 // The integer at the start of a cell's text, read as the cells always were: at most 14 characters, leading
 // blanks and a sign, 0 when no number starts there; kept within +-1e9 so that A = Z + N cannot overflow.
 int ReadCellInt(const EntryCells& cells, int id);
@@ -68,6 +72,9 @@ public:
 
     // -1 after a bad entry, else the status code the last check found.
     int State() const { return m_state; }
+    // What the last check found wrong ("No element with Z = 200", "A = 42 is smaller than Z = 200", ...),
+    // empty after a good entry: the words the OK button's message gives the user.
+    const std::string& Problem() const { return m_problem; }
 
     // The cell handlers. Each returns the force with which the dialog then checks the entry (1 when the A
     // in its cell is not the nucleus's A), or nothing when the cells are not live.
@@ -78,9 +85,9 @@ public:
     // Z: Z and A from their cells, q = Z; the element symbol is written into its cell.
     std::optional<int> ZChanged(EntryCells& cells);
 
-    // The arrow buttons: Z one up (while below 200) or down (while above 1), keeping N; N one up (while
-    // below 500) or down (while above 0), keeping Z. Either way q becomes Z. The dialog then shows the
-    // nucleus again.
+    // The arrow buttons: Z one up (while the next Z is an element) or down (while above 1), keeping N; N
+    // one up (while below 500) or down (while above 0), keeping Z. Either way q becomes Z. The dialog then
+    // shows the nucleus again.
     void StepZ(int step);
     void StepN(int step);
 
@@ -91,17 +98,18 @@ public:
     // Takes q as typed (the check judges it); the cells are not touched.
     void TakeChargeState(int q) { m_nucleus.SetQ(q); }
 
-    // Checks the entry and shows the state's text in cell 536. The entry is good when 1 <= Z <= 200,
-    // 1 <= q <= Z, Z <= A <= 700, the A in its cell is the nucleus's A and force is not 1. status: the
-    // status code of the nucleus in the status grid. Nothing while checking is disabled; else whether the
-    // entry is good.
+    // Checks the entry and shows the state's text in cell 536. The entry is good when Z is an element
+    // (1 <= Z and the element table names it: up to 120), 1 <= q <= Z, Z <= A <= 700, the A in its cell is
+    // the nucleus's A and force is not 1. status: the status code of the nucleus in the status grid.
+    // Nothing while checking is disabled; else whether the entry is good (Problem says why not).
     std::optional<bool> Check(EntryCells& cells, int force, int status);
 
 private:
-    // Sets the nucleus as the cells ask; a negative N becomes 0 (an A below Z gives A = Z). A Z the
-    // nucleus cannot take (above the element table) leaves the nucleus as it was and marks the entry bad
-    // until a later change is taken.
+    // Sets the nucleus as the cells ask; a negative N becomes 0 (an A below Z gives A = Z). A Z that is no
+    // element (the neutron, or beyond the named elements) leaves the nucleus as it was and marks the entry
+    // bad until a later change is taken.
     void setNucleus(int Z, int N, int q);
+    void refuse(int Z) { m_refusedZ = Z; }
     // Runs write with the cells not live, then restores the flag.
     template <class Write>
     void quietly(Write write)
@@ -115,8 +123,9 @@ private:
     Celement m_nucleus;
     bool m_cellsLive = false;
     bool m_checkEnabled = false;
-    bool m_zRefused = false;   // the last Z asked for lay outside the element table
+    std::optional<int> m_refusedZ;   // the last Z asked for, when it is no element
     int m_state = 0;
+    std::string m_problem;
 };
 
 } // namespace zefo

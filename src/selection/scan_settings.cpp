@@ -1,5 +1,6 @@
 #include "selection/scan_settings.h"
 
+#include "base/number_text.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_kinds.h"
@@ -40,6 +41,20 @@ int OptimalTargetSecondaryReactions(int secondaryReactionsOption, double project
     if (projectileEnergy_MeVu > kSecondaryReactionsAlwaysAbove_MeVu)
         return 1;
     return secondaryReactionsOption;
+}
+
+std::optional<ScanRangeFault> CheckScanRange(ScanRangeField minimum, ScanRangeField maximum, const char* unit)
+{
+    const ScanRangeField cells[2] = {minimum, maximum};
+    for (int i = 0; i < 2; ++i)
+        if (cells[i].value < 0.0)
+            return ScanRangeFault{i, StringPrintf("%s = %g %s is negative: give a value of 0 %s or more.", cells[i].name,
+                                                  cells[i].value, unit, unit)};
+    if (minimum.value > maximum.value)
+        return ScanRangeFault{0, StringPrintf("%s = %g %s lies above %s = %g %s: give the smaller value as %s.",
+                                              minimum.name, minimum.value, unit, maximum.name, maximum.value, unit,
+                                              minimum.name)};
+    return std::nullopt;
 }
 
 } // namespace zefo

@@ -3,6 +3,8 @@
 // whose background rate a rigidity scan computes, the gas-filled separators a pressure scan can work on,
 // and the starting switches of the optimal-target search.
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zefo {
@@ -39,6 +41,21 @@ struct PressureScanRecord {
     double pressureMax_Torr = 0.0;
     int separator = -1;
 };
+
+// A scan range as typed into its two cells, checked before the question is accepted: a rigidity or a
+// pressure has no sign, so each limit must be 0 or more, and the minimum must not lie above the maximum
+// (equal limits are accepted: the scan then runs one unit up from the value). None when the range is
+// acceptable; else which cell is wrong (0 the minimum, 1 the maximum) and a message naming that field,
+// its value and what would be accepted.
+struct ScanRangeFault {
+    int cell = 0;
+    std::string message;
+};
+struct ScanRangeField {
+    const char* name;   // as the dialog labels it, e.g. "Brho min"
+    double value;
+};
+std::optional<ScanRangeFault> CheckScanRange(ScanRangeField minimum, ScanRangeField maximum, const char* unit);
 
 // The enabled gas-filled separators behind the line's stripper (behind the head when it has none), in
 // line order: the blocks a pressure scan offers.

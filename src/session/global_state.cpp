@@ -100,8 +100,9 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     ResetSecondaryTargetFilter(s.options.secondaryTarget, *setup.projectile);
     setup.settingFragment = std::make_unique<Creglage>(setting);
     const BLOCK_Cible* target = line.TargetBlock();
-    setup.fusion = std::make_unique<C_fusion_compound>(*setup.projectile,
-                                                       target ? target->Material() : Compound(4, 0.0, 0));
+    setup.fusion = std::make_unique<C_fusion_compound>(
+        s.options, s.nuclear, *setup.projectile,
+        target ? target->Material() : Compound(s.options.layerDefaults, 4, 0.0, 0));
     if (!s.nuclear.rangeTables)
         s.nuclear.rangeTables = std::make_unique<RangeTableCache>();
     s.nuclear.chargeStateCache = std::make_unique<TabChargeBase>();
@@ -145,7 +146,7 @@ void installLineCalculations(Session& s)
 
 void InitPhysicsTables(Session& s)
 {
-    makeCalculationObjects(s, Creglage(20, 28, 20));
+    makeCalculationObjects(s, Creglage(s.options.option, 20, 28, 20));
     // The energy straggling: 64 steps over a layer, the Moyal and polynomial samplers.
     s.options.option.energyStragglingSteps = 64;
     s.nuclear.stragglingSamplers = std::make_unique<StragglingSamplers>();
@@ -266,15 +267,15 @@ void InitStartupTables(Session& s, OptionFileReading readOptionFile)
     d.AcquisitionStart = 0;
     d.HFdiviser = 1;
 
-    makeCalculationObjects(s, Creglage(16, 26, 16));
-    s.lineSetup.secondFragment = std::make_unique<Creglage>(16, 26, 16);
+    makeCalculationObjects(s, Creglage(s.options.option, 16, 26, 16));
+    s.lineSetup.secondFragment = std::make_unique<Creglage>(s.options.option, 16, 26, 16);
     s.workingCompounds.clear();
     for (int i = 0; i < kWorkingCompounds; ++i)
-        s.workingCompounds.emplace_back(14, kWorkingThickness_um, kMicron);
+        s.workingCompounds.emplace_back(s.options.layerDefaults, 14, kWorkingThickness_um, kMicron);
     s.workingNuclei = {Celement(18, 21, 0, 1), Celement(18, 10, 0, 1), Celement(20, 20, 0, 1)};
     s.layerCompounds.clear();
     for (int i = 0; i < kLayerCompounds; ++i)
-        s.layerCompounds.emplace_back(14, 0.0, kMicron);
+        s.layerCompounds.emplace_back(s.options.layerDefaults, 14, 0.0, kMicron);
     s.layerIndexes.fill(-1);
 
     BeamLine& line = CurrentBeamLine(s.lineSetup);

@@ -79,8 +79,8 @@ Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std:
     std::string error;
     if (AllocateIsotopeGrids(&error) < 0)
         return R::failure(3, "The nuclide status grid could not be read: " + error);
-    CreateMassTables();
-    loaded.valueTables = LoadMassTables();
+    CreateMassTables(data, paths);
+    loaded.valueTables = LoadMassTables(data, paths);
 
     data.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
     if (data.ionization->status() != 0)

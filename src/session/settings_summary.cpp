@@ -16,7 +16,7 @@
 #include "base/number_text.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationState.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
 
 #include <algorithm>
@@ -99,7 +99,10 @@ std::string acceptanceWedgesRigiditiesLine(bool extended)
             return true;
         text += wedges++ == 0 ? "; Wedges: " : ", ";
         const auto& wedge = static_cast<const BLOCK_Wedge&>(block);
-        text += wedge.GetThickness() > 0.0 ? wedge.Material().FormulaText(-1) : std::string("0");
+        // A wedge without thickness is named as such: a bare "0" read as "no wedge in the line".
+        text += wedge.Material().FormulaText(-1);
+        if (!(wedge.GetThickness() > 0.0))
+            text += " (no thickness)";
         return true;
     });
     if (!extended)
@@ -288,18 +291,18 @@ void BuildReactionSummary(std::string& text, int method, const s_excitation_coef
 void BuildFusionSummary(std::string& text, double lowerExcitation_MeV, double upperExcitation_MeV,
                         double fusion_mb)
 {
-    CompoundEnergyOverTarget();
-    const FusionDepthTable& depths = CurrentFusionDepths();
+    Session& state = Global();
+    const FusionDepthTable& depths = CompoundEnergyOverTarget(CalculationContextOf(state));
     const double entrance = depths.records[0][kDepthEstar];
     const double exit = depths.records[2][kDepthEstar];
     const double E1 = lowerExcitation_MeV < 0.0 ? std::min(entrance, exit) : lowerExcitation_MeV;
     const double E2 = upperExcitation_MeV < 0.0 ? std::max(entrance, exit) : upperExcitation_MeV;
-    const double sigma = fusion_mb < 0.0 ? CompoundAverageOverTarget(0) : fusion_mb;
+    const double sigma = fusion_mb < 0.0 ? CompoundAverageOverTarget(depths, 0) : fusion_mb;
     text = StringPrintf("Excit.Energy: %.1f-%.1f MeV;  Fus.CS: %.1f mb; Fus.Barrier: %.2f fm", E1, E2, sigma,
                         depths.barrierRadius);
     if (fusion_mb < 0.0)
-        text += StringPrintf("  FusFis.CS : %.1f mb", CompoundAverageOverTarget(1));
-    const s_option& option = Global().options.option;
+        text += StringPrintf("  FusFis.CS : %.1f mb", CompoundAverageOverTarget(depths, 1));
+    const s_option& option = state.options.option;
     if (option.Fusion_BarrierShape == 1)   // Wong's barrier penetration: name the barrier curvature
         text += StringPrintf(";  h_omega = %.1f MeV", option.Fusion_H_omega);
 }

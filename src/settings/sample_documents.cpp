@@ -1,9 +1,11 @@
 #include "settings/sample_documents.h"
 
 #include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/block_kinds.h"
+#include "nucdata/Creglage.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "settings/document_context.h"
@@ -22,6 +24,9 @@ constexpr SampleDocument kSamples[] = {
 // of the default line has no thickness yet), as the line's tuning gives it, rounded as a user would type
 // it. Fixed here so that the samples do not change with every refinement of the energy-loss tables.
 constexpr double kDipoleBrho_Tm = 3.0222;
+// The Wien filter's electric field (kV/m); its magnetic field is the one that passes 42S at the velocity
+// the dipoles select, so the whole line is tuned to the setting fragment as the sample opens.
+constexpr double kWienElectricField_kVm = 2000.0;
 
 } // namespace
 
@@ -38,9 +43,20 @@ void MakeSampleState(Session& session)
     options.paths.commentText = kSampleTitle;
     // The option file the program reads at start.
     options.currentOptionFileName = options.paths.defaultOptionFile;
+    BLOCK_D* lastDipole = nullptr;
     for (BLOCK* block = line.head(); block; block = block->GetNext())
-        if (block->GetKind() == blockkind::kDipole)
-            static_cast<BLOCK_D*>(block)->SetRigidity(kDipoleBrho_Tm);
+        if (block->GetKind() == blockkind::kDipole) {
+            lastDipole = static_cast<BLOCK_D*>(block);
+            lastDipole->SetRigidity(kDipoleBrho_Tm);
+        }
+    const Creglage* setting = session.lineSetup.settingFragment.get();
+    for (BLOCK* block = line.head(); block; block = block->GetNext())
+        if (block->GetKind() == blockkind::kWien && lastDipole && setting) {
+            auto* wien = static_cast<BLOCK_Wien*>(block);
+            wien->SetKeepMode(BLOCK_Wien::kKeepElectricField);
+            wien->SetElectricField(kWienElectricField_kVm);
+            wien->TuneToMomentum(lastDipole->CentralMomentum(*setting, 0.0, false));
+        }
 }
 
 std::string SampleDocumentText(Session& session, const SampleDocument& sample)

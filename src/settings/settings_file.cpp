@@ -13,7 +13,6 @@
 #include "settings/option_keys.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace zefo {
 
@@ -150,9 +149,7 @@ void ReadSettingsFile(Options& options, NuclearData& nuclear)
     file.load(SettingsFileToRead(options.paths));   // a missing file reads as empty: every default
     ReadSettingsValues(options, file);
 
-    // The mass holder reads the mass-excess file name of the options in force.
-    assert(&CurrentOptions() == &options && &CurrentNuclearData() == &nuclear);
-    CreateMassTables();
+    CreateMassTables(nuclear, options.paths);
     const std::string bin = folderOf(options.paths, Folder::ProgramBin);
     for (std::size_t i = 0; i < options.paths.fissionBarrierFiles.size(); ++i) {
         std::string& name = options.paths.fissionBarrierFiles[i];

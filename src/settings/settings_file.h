@@ -37,8 +37,8 @@ void WriteSettingsValues(Options& options, ProfileFile& file);
 
 // Start-up: raises the start-up stage to 5, reads the user folder's settings file (a missing one gives the
 // defaults), then builds what depends on the settings: the mass holder and the three value tables
-// (CreateMassTables, which works on the installed contexts: options and nuclear must be those), and the
-// four user fission-barrier tables from the path record's names made full against the program's "bin".
+// (CreateMassTables), and the four user fission-barrier tables from the path record's names made full
+// against the program's "bin".
 void ReadSettingsFile(Options& options, NuclearData& nuclear);
 // Writes the settings file; [Version] "WorkInROOT" also goes into the program folder's copy when that
 // folder is writable. The file written, or why it could not be (the old file is then unchanged).

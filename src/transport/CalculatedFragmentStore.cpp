@@ -6,7 +6,7 @@
 #include "transport/Cisomer.h"
 #include "nucdata/reaction_mechanism.h"
 #include "reactions/epax/EPAX.h"
-#include "reactions/epax/cross_section_branches.h"
+#include "transport/cross_section_branch_context.h"
 #include "transport/CalculationState.h"
 #include "options/Options.h"
 #include "base/made_on_first_use.h"

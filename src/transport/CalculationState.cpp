@@ -25,18 +25,12 @@ CalculationState::~CalculationState() = default;
 
 CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
 
-EPAX& GlobalCrossSectionModel(CalculationState& state)
-{
-    if (!state.crossSectionModel)
-        state.crossSectionModel = std::make_unique<EPAX>(CrossSectionFlagsOf(state));
-    return *state.crossSectionModel;
-}
-
-EPAX& GlobalCrossSectionModel() { return GlobalCrossSectionModel(CurrentCalculationState()); }
-
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
 {
-    return {&state.BusyCount, &state.CrossSectionSuppressed};
+    CrossSectionFlags flags;
+    flags.busyCount = &state.BusyCount;
+    flags.suppressed = &state.CrossSectionSuppressed;
+    return flags;
 }
 
 Base_SR& SecondaryReactionCurves(CalculationState& state)

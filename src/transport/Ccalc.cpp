@@ -158,9 +158,9 @@ void Ccalc::SetBeamFlag(bool flag)
         SetMechanism(0);
 }
 
-bool Ccalc::IsBeam() const
+bool Ccalc::IsBeam(const Celement* beam) const
 {
-    if (!Creglage::IsBeam())
+    if (!Creglage::IsBeam(beam))
         return false;
     if (GetMechanism() == 0)
         return true;

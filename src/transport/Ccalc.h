@@ -68,8 +68,9 @@ public:
 
     // Set: the mechanism becomes 0 (the unreacted beam).
     void SetBeamFlag(bool flag) override;
-    // True only while the nucleus is the projectile and the stored mechanism is 0.
-    bool IsBeam() const override;
+    // True only while the nucleus is the projectile (beam) and the stored mechanism is 0.
+    bool IsBeam(const Celement* beam) const override;
+    using Creglage::IsBeam;
 
     // The energy-loss step of the fragment's production through the target (and the stripper with strip),
     // as the transport in force computes it (transport/FragmentTransport.h).

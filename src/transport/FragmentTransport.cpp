@@ -4,8 +4,8 @@
 #include "beamline/LineSetup.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/Creglage.h"
-#include "options/Options.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/energy_distributions.h"
@@ -46,62 +46,6 @@ private:
     std::optional<Creglage> m_saved;
 };
 
-TransportDriverContext currentDriverContext()
-{
-    LineSetup& setup = CurrentLineSetup();
-    return TransportDriverContext{CurrentOptions(), CurrentCalculationState(), CurrentBeamLine(),
-                                  setup.projectile.get()};
-}
-
-} // namespace
-
-double FragmentTransport::TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) { return 0.0; }
-
-int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
-{
-    TransportDriverContext context = currentDriverContext();
-    double transmission = 0.0;
-    {
-        std::optional<SettingFragmentGuard> solenoid;
-        if (context.line.HasSolenoidBlock(false))
-            solenoid.emplace(CurrentLineSetup(), context.line, fragment);
-        transmission = zefo::TransportFragment(context, fragment, nullptr, nullptr, 0, 1, reset);
-    }
-    if (transmission == 0.0)
-        return 0;
-    StoreCalculatedFragment(fragment);
-    return transmission > 0.0 ? 1 : 0;
-}
-
-TransportStepEnergies LineTransport::TransportStep(const Creglage& fragment, int strip)
-{
-    return ProductionStepEnergies(fragment, strip != 0);
-}
-
-double LineTransport::TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
-                                        int full, int reset)
-{
-    TransportDriverContext context = currentDriverContext();
-    return zefo::TransportFragment(context, fragment, plot, stopAt, stopIndex, full, reset);
-}
-
-FragmentTransport& Transport()
-{
-    if (!CurrentCalculationState().transport)
-        CurrentCalculationState().transport = std::make_unique<LineTransport>();
-    return *CurrentCalculationState().transport;
-}
-
-std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
-{
-    std::unique_ptr<FragmentTransport> previous = std::move(CurrentCalculationState().transport);
-    CurrentCalculationState().transport =
-        transport ? std::move(transport) : std::make_unique<LineTransport>();
-    return previous;
-}
-
-namespace {
-
 // Marks the transport as running for a scope; entered() is false when it already ran (a nested call).
 class TransportEntry {
 public:
@@ -125,21 +69,125 @@ private:
 
 } // namespace
 
-int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
+int FragmentTransport::TransportFragmentWithOwnSettings(const CalculationContext&, Ccalc& fragment, int reset)
 {
-    const TransportEntry entry(CurrentCalculationState());
+    return TransportFragmentWithOwnSettings(fragment, reset);
+}
+
+TransportStepEnergies FragmentTransport::TransportStep(const CalculationContext&, const Creglage& fragment,
+                                                       int strip)
+{
+    return TransportStep(fragment, strip);
+}
+
+double FragmentTransport::TransportFragment(const CalculationContext&, Ccalc& fragment, ObmenStruct* plot,
+                                            distrFour* stopAt, int stopIndex, int full, int reset)
+{
+    return TransportFragment(fragment, plot, stopAt, stopIndex, full, reset);
+}
+
+double FragmentTransport::TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) { return 0.0; }
+
+int LineTransport::TransportFragmentWithOwnSettings(const CalculationContext& context, Ccalc& fragment,
+                                                    int reset)
+{
+    TransportDriverContext driver(context);
+    double transmission = 0.0;
+    {
+        std::optional<SettingFragmentGuard> solenoid;
+        if (driver.line.HasSolenoidBlock(false))
+            solenoid.emplace(context.setup, driver.line, fragment);
+        transmission = zefo::TransportFragment(driver, fragment, nullptr, nullptr, 0, 1, reset);
+    }
+    if (transmission == 0.0)
+        return 0;
+    StoreCalculatedFragment(context, fragment);
+    return transmission > 0.0 ? 1 : 0;
+}
+
+TransportStepEnergies LineTransport::TransportStep(const CalculationContext& context,
+                                                   const Creglage& fragment, int strip)
+{
+    return ProductionStepEnergies(context, fragment, strip != 0);
+}
+
+double LineTransport::TransportFragment(const CalculationContext& context, Ccalc& fragment, ObmenStruct* plot,
+                                        distrFour* stopAt, int stopIndex, int full, int reset)
+{
+    TransportDriverContext driver(context);
+    return zefo::TransportFragment(driver, fragment, plot, stopAt, stopIndex, full, reset);
+}
+
+int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
+{
+    return TransportFragmentWithOwnSettings(CurrentCalculationContext(), fragment, reset);
+}
+
+TransportStepEnergies LineTransport::TransportStep(const Creglage& fragment, int strip)
+{
+    return TransportStep(CurrentCalculationContext(), fragment, strip);
+}
+
+double LineTransport::TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
+                                        int full, int reset)
+{
+    return TransportFragment(CurrentCalculationContext(), fragment, plot, stopAt, stopIndex, full, reset);
+}
+
+FragmentTransport& TransportOf(CalculationState& state)
+{
+    if (!state.transport)
+        state.transport = std::make_unique<LineTransport>();
+    return *state.transport;
+}
+
+std::unique_ptr<FragmentTransport> InstallFragmentTransport(CalculationState& state,
+                                                            std::unique_ptr<FragmentTransport> transport)
+{
+    std::unique_ptr<FragmentTransport> previous = std::move(state.transport);
+    state.transport = transport ? std::move(transport) : std::make_unique<LineTransport>();
+    return previous;
+}
+
+int TransportFragmentWithOwnSettings(const CalculationContext& context, Ccalc& fragment, int reset)
+{
+    const TransportEntry entry(context.state);
     if (!entry.entered())
         return 0;
-    return Transport().TransportFragmentWithOwnSettings(fragment, reset);
+    return TransportOf(context.state).TransportFragmentWithOwnSettings(context, fragment, reset);
+}
+
+double TransportFragment(const CalculationContext& context, Ccalc& fragment, ObmenStruct* plot,
+                         distrFour* stopAt, int stopIndex, int full, int reset)
+{
+    const TransportEntry entry(context.state);
+    if (!entry.entered())
+        return 0.0;
+    FragmentTransport& transport = TransportOf(context.state);
+    return transport.TransportFragment(context, fragment, plot, stopAt, stopIndex, full, reset);
+}
+
+TransportStepEnergies TransportStep(const CalculationContext& context, const Creglage& fragment, int strip)
+{
+    return TransportOf(context.state).TransportStep(context, fragment, strip);
+}
+
+FragmentTransport& Transport() { return TransportOf(CurrentCalculationState()); }
+
+std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
+{
+    return InstallFragmentTransport(CurrentCalculationState(), std::move(transport));
+}
+
+int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
+{
+    return TransportFragmentWithOwnSettings(CurrentCalculationContext(), fragment, reset);
 }
 
 double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
                          int reset)
 {
-    const TransportEntry entry(CurrentCalculationState());
-    if (!entry.entered())
-        return 0.0;
-    return Transport().TransportFragment(fragment, plot, stopAt, stopIndex, full, reset);
+    return TransportFragment(CurrentCalculationContext(), fragment, plot, stopAt, stopIndex, full, reset);
 }
 
 TransportStepEnergies Ccalc::TransportStep(const Creglage& fragment, int strip)

@@ -10,6 +10,7 @@
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/distrFour.h"
+#include "nucdata/distribution_angular.h"
 #include "options/Options.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
@@ -124,7 +125,7 @@ double AcceptAngleDistribution(distribution& in, distribution& out, double acc, 
     A.Assign(in);
     A.NormalizeToMax(false);
     if (shape == 1)
-        A.MultiplyBySinAngle(false);
+        MultiplyBySinAngle(A, false);
     double result = A.FractionBetween(-acc, acc, false, acc >= 3.0 * std::fabs(A.GetStep()));
     distribution& R = w.spare[1];
     R.SetRectangleSmooth(2.0 * acc, 0.0, context.option.edgeEffect != 0);
@@ -253,11 +254,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
 
 double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics)
 {
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
-    BlockStepContext context{options.option, state.transportFlags,
-                             WorkspaceFor(state, options.CurrentDistributionPoints),
-                             options.option.Mechanism_Reaction};
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     return TransportAcceptance(block, fragment, kinematics, context);
 }
 

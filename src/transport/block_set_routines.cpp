@@ -73,11 +73,10 @@ bool continueBeyondVertex(const double* x, int n, int m, double vertex, double c
 
 } // namespace
 
-AxisFitSetting CurrentAxisFitSetting()
+AxisFitSetting AxisFitSettingOf(const s_option& option)
 {
-    const s_option& o = CurrentOptions().option;
     // noKey10 and noKey11 are the axis-fit mode and the align-at-maximum switch.
-    return {o.noKey10, o.noKey11 != 0};
+    return {option.noKey10, option.noKey11 != 0};
 }
 
 int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear,
@@ -129,7 +128,7 @@ int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool
 
 int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear)
 {
-    return FitAxisCoordinate(I, y, out, forceLinear, CurrentAxisFitSetting());
+    return FitAxisCoordinate(I, y, out, forceLinear, AxisFitSettingOf(CurrentOptions().option));
 }
 
 void StoreMeanWidths(BLOCK& block, const distrFour& set)

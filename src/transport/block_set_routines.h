@@ -11,6 +11,7 @@ class BLOCK;
 class distrFour;
 class distribution;
 class distribution2;
+struct s_option;
 
 // How FitAxisCoordinate fits: mode 3 (what an option file sets) fits a parabola and continues it as a
 // straight line beyond its vertex, mode 2 falls back to a straight line whenever the parabola turns inside
@@ -20,8 +21,8 @@ struct AxisFitSetting {
     int mode = 3;
     bool alignAtMaximum = true;
 };
-// The setting in force (the option record's two fields that every option file read sets to 3 and 1).
-AxisFitSetting CurrentAxisFitSetting();
+// The setting of the option record (its two fields that every option file read sets to 3 and 1).
+AxisFitSetting AxisFitSettingOf(const s_option& option);
 
 // Values y (one per point of I's grid, n + 1) into out: unchanged when they are monotonic and no linear
 // fit is forced; else a least-squares fit against I's grid that stays monotonic (a parabola continued
@@ -29,6 +30,7 @@ AxisFitSetting CurrentAxisFitSetting();
 // direction of y (+1 rising or constant, -1 falling, 0 mixed). out must not be y.
 int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear,
                       const AxisFitSetting& setting);
+// The same with the setting of the options in force.
 int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear);
 
 // The block's momentum width pair and both planes' position width pairs from the set: the intensity-

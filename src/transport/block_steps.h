@@ -26,6 +26,7 @@ class MatrixKinem;
 class VECTOR;
 class Ccalc;
 struct CalculationState;
+struct Options;
 struct TransportFlags;
 struct s_option;
 
@@ -72,11 +73,16 @@ BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins);
 
 // What the steps read and write besides the block and the fragment.
 struct BlockStepContext {
-    const s_option& option;
+    const Options& options;
+    const s_option& option;   // options.option
     TransportFlags& flags;
     BlockStepWorkspace& work;
     int mechanism = 0;   // production mechanism index (0..11)
 };
+
+// The steps' context over the state and the options: the state's transport flags, its workspace for the
+// options' bin count (WorkspaceFor) and the options' production mechanism.
+BlockStepContext BlockStepContextOf(CalculationState& state, const Options& options);
 
 // The slit step: the block's transmission (BLOCK::Transmission, no result row) after its slits cut the
 // fragment; 0 at once when the transport is no longer alive, when a slit passes nothing or when the

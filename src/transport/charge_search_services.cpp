@@ -17,7 +17,7 @@ LineChargeSearchServices::LineChargeSearchServices(const CalculationContext& con
 
 double LineChargeSearchServices::EnergyBehindStripper(const Creglage& fragment)
 {
-    return Ccalc::TransportStep(fragment, 1).middle_MeVu;
+    return TransportStep(m_context, fragment, 1).middle_MeVu;
 }
 
 void LineChargeSearchServices::FractionsAfterLayer(const Celement& ion, double E, const Compound& layer,
@@ -45,7 +45,7 @@ int LineChargeSearchServices::RetuneLine()
 
 int LineChargeSearchServices::TransportWithOwnSettings(Ccalc& fragment, int reset)
 {
-    return TransportFragmentWithOwnSettings(fragment, reset);
+    return TransportFragmentWithOwnSettings(m_context, fragment, reset);
 }
 
 void LineChargeSearchServices::ClearStore() { ClearCalculatedFragments(calculation()); }

@@ -152,7 +152,7 @@ double transportCombination(const CalculationContext& context, Ccalc& fragment, 
     }
     if (rec.prefixValid && run.optimise) {
         ++rec.skipped;
-    } else if (TransportFragmentWithOwnSettings(fragment, 0) > 0) {
+    } else if (TransportFragmentWithOwnSettings(context, fragment, 0) > 0) {
         rec.prefixValid = false;
         ++rec.transmitted;
     } else {
@@ -411,7 +411,7 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
     run.nonEquilibrium = (model == 3 || (model == 4 && mechanism != kMechanismIsol))
                          && o.Mechanism_EquilibriumMode == 1 && Z >= o.Mechanism_MinZ_Global;
     run.incomingCharge =
-        work.IsProjectile() ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
+        work.IsProjectile(context.setup.projectile.get()) ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
 
     {
         const std::string caption = StringPrintf("%s charge states transmission", work.Name().c_str());
@@ -430,7 +430,7 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
                     options.option.Mechanism_Reaction = 0;
                     options.option.Velocity_Method = kTwoBodyVelocityMethod;
                 }
-                E = Ccalc::TransportStep(work, 1).middle_MeVu;
+                E = TransportStep(context, work, 1).middle_MeVu;
             }
             ChargeStatesTransmissionStep(context, 0, work, E, context.line().StripperAsBlock(), 1.0, run,
                                          progress.shown());
@@ -532,7 +532,7 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
     // transported).
     const bool transmitted = produced && options.option.Display_ChargeState == 1
                                  ? runOverChargeStates(context, work, mechanism)
-                                 : TransportFragmentWithOwnSettings(work, 0) > 0;
+                                 : TransportFragmentWithOwnSettings(context, work, 0) > 0;
 
     sumRatesOfNucleus(context, current);
     Ccalc& saved = madeFromSettingFragment(context, state.savedWorkFragment);

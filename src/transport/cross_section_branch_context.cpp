@@ -1,44 +1,166 @@
-// The cross-section branches (reactions/epax/cross_section_branches.h) read the calculation state, its line
-// and options through the context made here.
-#include "reactions/epax/cross_section_branches.h"
+#include "transport/cross_section_branch_context.h"
 
+#include "base/made_on_first_use.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/s_mass.h"
+#include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "reactions/ReactionCaches.h"
+#include "reactions/epax/EPAX.h"
+#include "reactions/fission/fusion_fission_depths.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/fusion_over_target.h"
 
+#include <memory>
+#include <utility>
+
 namespace zefo {
 
-CrossSectionBranchContext CurrentCrossSectionBranchContext()
+namespace {
+
+ReactionPartners partnersOf(const NuclearData& nuclear)
 {
-    CalculationState& state = CurrentCalculationState();
-    Options& options = CurrentOptions();
+    return nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
+}
+
+// The session in force as a calculation context.
+CalculationContext currentCalculation()
+{
+    return {CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(), CurrentLineSetup(),
+            CurrentCalculationState()};
+}
+
+// The session's context with the caller's window seam (null: silent).
+CrossSectionBranchContext currentWithWindow(const EvaporationRunControl* window)
+{
+    CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
+    c.hasWindow = window != nullptr;
+    if (window)
+        c.windowControl = *window;
+    return c;
+}
+
+} // namespace
+
+CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& calc)
+{
+    CalculationState& state = calc.state;
+    Options& options = calc.options;
+    BeamLine& line = calc.line();
     CrossSectionBranchContext c;
     c.options = &options;
     c.caches = &state.reactionCaches;
-    const BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    const EvaporationReaction reaction = EvaporationReactionOf(state, options, CurrentReactionPartners(),
-                                                               target ? target->GetThickness() : 0.0);
+    const BLOCK_Cible* target = line.TargetBlock();
+    const EvaporationReaction reaction =
+        EvaporationReactionOf(state, options, partnersOf(calc.nuclear), target ? target->GetThickness() : 0.0);
     c.partners = reaction.partners;
     c.targetThickness_mgcm2 = reaction.targetThickness_mgcm2;
     c.prefragments = reaction.prefragments;
     c.fissileRegion = state.fissileRegion.get();
-    NuclearData& nuclear = CurrentNuclearData();
-    c.crossSectionFile = nuclear.crossSectionFile.get();
-    c.massTableCode = nuclear.mass ? nuclear.mass->Code() : -1;
+    c.crossSectionFile = calc.nuclear.crossSectionFile.get();
+    c.massTableCode = calc.nuclear.mass ? calc.nuclear.mass->Code() : -1;
     c.windowControl = RunControlOf(state);
     c.hasWindow = true;
-    c.fusionDepths = &CurrentFusionDepths();
-    c.fillFusionDepths = [] { CompoundEnergyOverTarget(); };
+    FusionDepthTable* depths = &MadeOnFirstUse(state.fusionDepths);
+    c.fusionDepths = depths;
+    // Two references: small enough to be kept inside the function object, so a context costs no allocation.
+    c.fillFusionDepths = [&line, depths](const Options& options) {
+        CompoundEnergyOverTarget(line, *depths, options);
+    };
     return c;
 }
 
-void FreeFissionExcitationDistributions() { FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches); }
+CrossSectionBranchContext CurrentCrossSectionBranchContext()
+{
+    return CrossSectionBranchContextOf(currentCalculation());
+}
+
+CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc)
+{
+    CrossSectionFlags flags = CrossSectionFlagsOf(calc.state);
+    flags.inputs = [&options = calc.options, &nuclear = calc.nuclear] {
+        return CrossSectionInputsOf(options, partnersOf(nuclear));
+    };
+    flags.branches = [calc](EPAX& model, int branchModel, int mechanism, int Z, int A) {
+        return CrossSectionOfBranch(CrossSectionBranchContextOf(calc), model, branchModel, mechanism, Z, A);
+    };
+    return flags;
+}
+
+EPAX& CrossSectionModelOf(const CalculationContext& calc)
+{
+    std::unique_ptr<EPAX>& model = calc.state.crossSectionModel;
+    if (!model)
+        model = std::make_unique<EPAX>(CrossSectionFlagsOf(calc));
+    return *model;
+}
+
+EPAX& GlobalCrossSectionModel(CalculationState& state)
+{
+    std::unique_ptr<EPAX>& model = state.crossSectionModel;
+    if (!model) {
+        // Only the state is known here: the inputs and branches are those of the session in force.
+        CrossSectionFlags flags = CrossSectionFlagsOf(state);
+        flags.branches = [](EPAX& m, int branchModel, int mechanism, int Z, int A) {
+            return CrossSectionOfBranch(CurrentCrossSectionBranchContext(), m, branchModel, mechanism, Z, A);
+        };
+        model = std::make_unique<EPAX>(std::move(flags));
+    }
+    return *model;
+}
+
+EPAX& GlobalCrossSectionModel() { return CrossSectionModelOf(currentCalculation()); }
+
+double AbrasionAblationCrossSection(EPAX&, double A, double Z, double Ap, double Zp, double At, double Zt)
+{
+    return AbrasionAblationCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
+}
+
+double AnalyticalAbrasionCrossSection(double A, double Z, double Ap, double Zp, double At, double Zt)
+{
+    return AnalyticalAbrasionCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
+}
+
+double CoulombFissionCrossSection(EPAX&, double A, double Z, bool primary)
+{
+    return CoulombFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
+}
+
+double FusionFissionCrossSection(EPAX&, double A, double Z, bool primary)
+{
+    return FusionFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
+}
+
+double FissionFragmentCrossSectionForComponent(EPAX&, double A, double Z, int region, bool primary)
+{
+    return FissionFragmentCrossSectionForComponent(CurrentCrossSectionBranchContext(), A, Z, region, primary);
+}
+
+bool PrepareCoulombFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key,
+                           double excitation_MeV, double crossSection_mb)
+{
+    return PrepareCoulombFission(currentWithWindow(window), cs, key, excitation_MeV, crossSection_mb);
+}
+
+bool PrepareFusionFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key)
+{
+    return PrepareFusionFission(currentWithWindow(window), cs, key);
+}
+
+bool PrepareAbrasionFission(const EvaporationRunControl* window, int region)
+{
+    return PrepareAbrasionFission(currentWithWindow(window), region);
+}
+
+void FreeFissionExcitationDistributions()
+{
+    FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches);
+}
 
 void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
                                distribution2* points)

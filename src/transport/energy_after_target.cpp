@@ -23,6 +23,7 @@
 #include "base/missing_value.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/charge_state_fraction.h"
 #include "transport/energy_distributions.h"
@@ -30,6 +31,7 @@
 #include "nucdata/NuclearData.h"
 #include "transport/fragment_kinematics.h"
 #include "transport/fragment_values.h"
+#include "transport/kinematics_matrix_fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +74,7 @@ void setCentredGauss(distribution& d, double sigma, double range)
 // The tailed (Landau-like) straggling shape of sigma, its peak at 0 and its tail towards low energies.
 void setTailedStraggling(distribution& d, double sigma) { FillMoyalDistribution(d, sigma); }
 
-bool tailedStraggling() { return CurrentOptions().option.Mechanism_EnerStrag_shape == 1; }
+bool tailedStraggling(const s_option& option) { return option.Mechanism_EnerStrag_shape == 1; }
 
 // Half the spread of a layer's exit energies at its thickest and thinnest (the thickness non-uniformity).
 double halfDifference(double thick, double thin) { return std::fabs(thick - thin) / 2.0; }
@@ -114,16 +116,18 @@ void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* c
 // The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
 // target before any other layer): the share of the fragment's charge state behind the target material,
 // over the spectrum or at its mean (entry 7) as [Mechanism] "UseChargeForEnergy" says.
-void storeTargetChargeState(const Ccalc& F, BLOCK_Cible& target, distribution& spectrum)
+void storeTargetChargeState(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& target,
+                            distribution& spectrum)
 {
-    const CalcBlock* layout = CurrentLineSetup().calcBlock.get();
+    const CalcBlock* layout = c.setup.calcBlock.get();
     const int column = target.GetFirstColumn() + BLOCK_Compound::kChargeStateColumn;
     if (!layout || target.GetFirstColumn() < 0 || column >= layout->GetCount()
         || layout->GetState(column) != CalcBlock::kApplies || F.GetValueCount() <= Ccalc::kEnergyAfterTarget)
         return;
     const int Q = F.GetChargeStateCount() > 0 ? F.GetChargeState(0) : F.GetZ();
     target.SetChargeStateFactor(
-        ChargeStateShare(F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget), target.Material()));
+        ChargeStateShare(c.options, c.nuclear, F, Q, spectrum, F.GetValue(Ccalc::kEnergyAfterTarget),
+                         target.Material()));
 }
 
 // The beam spot of the target's plane records widened by the lateral straggling sigma_mm in a layer:
@@ -169,26 +173,27 @@ EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins)
     return *state.energyStepWorkspace;
 }
 
-double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
+double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int takeStored)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    if (!CurrentLineSetup().projectile || !targetBlock || !stripperBlock)
+    if (!c.setup.projectile || !targetBlock || !stripperBlock)
         return 0.0;
-    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Cproj& projectile = *c.setup.projectile;
     const Compound& target = targetBlock->Material();
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const s_option& option = c.options.option;
+    const int mechanism = option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam();
-    const bool beamScatter = noReaction && CurrentOptions().option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
-    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
+    const bool beamScatter = noReaction && option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
 
     // The stripper's share of the production (fragmentation behind a stripper) needs both cross sections.
-    if (mechanism == 0 && CurrentOptions().option.Mechanism_CrossSection != 0
+    if (mechanism == 0 && option.Mechanism_CrossSection != 0
         && stripperBlock->Material().GetThicknessUnit3() > 0.0)
         takeStored = 1;
     if (takeStored && F.GetValueCount() > Ccalc::kCrossSectionStripper)
-        FragmentValuesFromStore(F);
+        FragmentValuesFromStore(c, F);
 
     targetBlock->SetChargeStateFactor(1.0);
     stripperBlock->SetChargeStateFactor(1.0);
@@ -219,9 +224,11 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     // Production over the target depth.
     distribution& rectangle = w.energy(w.rectangle);
     double E0 = 0.0;
-    EnergyRectangleAfterTarget(F, E0, rectangle, w.rectangles);
+    EnergyRectangleAfterTarget(c, F, E0, rectangle, w.rectangles);
     if (targetBlock->Transmission(nullptr) == 0.0)
         return 0.0;
+
+    const FragmentModels models = FragmentModelsOf(c);
 
     // Two-body and fission products: the matrix's energy spectrum around its reference energy, and half
     // the difference between the span it covers and the span expected at the fragment's mean velocity.
@@ -231,28 +238,28 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     if (kinematics) {
         if (matrix.ApplyToDistribution(2, true, true, true) < 0)
             return 0.0;
-        matrix.WriteEnergyFile();   // only while the distribution debugging is on
+        WriteKinematicsEnergies(c, matrix);   // only while the distribution debugging is on
         kinematicSpectrum.Assign(*matrix.GetDistribution());
         kinematicSpectrum.ShiftX(-matrix.GetReferenceEnergy());
         const double Ec = EnergyWithVelocityFactor(
             projectile.GetEnergy(),
-            FragmentVelocityRatioForCurrentTarget(projectile, F, projectile.GetEnergy(), false));
-        const double span = matrix.EnergyRangeAtEnergy(Ec, 2);
+            FragmentVelocityRatioForCurrentTarget(models, projectile, F, projectile.GetEnergy(), false));
+        const double span = EnergyRangeAtEnergy(matrix, Ec, 2);
         dk = std::fabs(span - (kinematicSpectrum.High() - kinematicSpectrum.Low())) / 2.0;
     }
 
     // The reaction's momentum width, with its asymmetry for fragmentation.
     const double gamma = GammaFromEnergyPerNucleon(E0);
-    const double sigmaL = ReactionMomentumWidth(F, noReaction) * gamma;
+    const double sigmaL = ReactionMomentumWidth(models, F, noReaction) * gamma;
     double asymmetry = 0.0, velocityShift = 0.0;
-    const bool convolutionWidth = CurrentOptions().option.Momentum_Method == kConvolutionModel;
+    const bool convolutionWidth = option.Momentum_Method == kConvolutionModel;
     if (mechanism == 0 && !noReaction && !convolutionWidth) {
-        asymmetry = CurrentOptions().option.Momentum_Asymmetry * kPercent;
+        asymmetry = option.Momentum_Asymmetry * kPercent;
         const double r = RelativeWidthFromEnergyWidth(F, E0, sigmaL);
         velocityShift = EnergyPerNucleonFromBeta((1.0 + r) * BetaFromEnergyPerNucleon(E0)) - E0;
     }
     double left = (1.0 + asymmetry) * sigmaL, right = (1.0 - asymmetry) * sigmaL;
-    const bool secondaryReactions = CurrentOptions().values.SecReactions_SecondaryReactions != 0;
+    const bool secondaryReactions = c.options.values.SecReactions_SecondaryReactions != 0;
     const double crossSection = F.GetValueCount() > Ccalc::kCrossSectionTarget
                                     ? F.GetValue(Ccalc::kCrossSectionTarget) : 0.0;
     if (secondaryReactions && mechanism == 0
@@ -353,13 +360,13 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
 
     // Gaussian straggling is part of the Gaussian width; the tailed shape is folded in on its own.
     double Y = std::hypot(dk, sk);
-    if (!tailedStraggling())
+    if (!tailedStraggling(option))
         Y = std::hypot(Y, sE);
-    CurrentCalculationState().EnergyWidthAfterTarget =
+    c.state.EnergyWidthAfterTarget =
         std::max(std::hypot((h1 + h2) / 2.0, Y), kNarrowestEnergyWidth_MeVu);
     distribution& strag = w.energy(w.strag);
     setCentredGauss(strag, std::max(Y, kNarrowestStraggling_MeVu), 4.0);
-    if (tailedStraggling()) {
+    if (tailedStraggling(option)) {
         distribution& tail = w.energy(w.tail);
         setTailedStraggling(tail, sE);
         distribution* parts[] = {&strag, &tail};
@@ -377,7 +384,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
         distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
         takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w);
-        storeTargetChargeState(F, *targetBlock, spectrum);
+        storeTargetChargeState(c, F, *targetBlock, spectrum);
         return 1.0;
     }
 
@@ -399,7 +406,7 @@ double TransportEnergyAfterTarget(Ccalc& F, int takeStored)
     }
     energySpread.ShiftX(-energySpread.Mean());
     storeEnergyStatistics(F, spectrum);
-    storeTargetChargeState(F, *targetBlock, spectrum);
+    storeTargetChargeState(c, F, *targetBlock, spectrum);
     // Products that stop carry nothing on: the spectrum goes on from just above 0 (at 0 itself the
     // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
     if (spectrum.Low() < kStoppedEdge_MeVu)
@@ -481,9 +488,9 @@ void BuildInitialWorkingSet(Ccalc& F, BLOCK_Cible& target, distribution& momentu
     set.EnergyFromMomentum(true);
 }
 
-double TransportEnergyAfterStripper(Ccalc& F)
+double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     BLOCK_Stripper* stripperBlock = line.StripperBlock();
     if (!targetBlock || !stripperBlock)
@@ -494,7 +501,8 @@ double TransportEnergyAfterStripper(Ccalc& F)
 
     const Compound& stripper = stripperBlock->Material();
     const double t = stripper.GetThicknessUnit3();
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const s_option& option = c.options.option;
+    const int mechanism = option.Mechanism_Reaction;
     const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam();
     if (t == 0.0 || mechanism == kMechanismIsol) {
         // Nothing happens in the stripper: the target's distributions go on.
@@ -509,10 +517,10 @@ double TransportEnergyAfterStripper(Ccalc& F)
         return 1.0;
     }
 
-    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(CurrentCalculationState(), CurrentOptions().CurrentDistributionPoints);
+    EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
     distribution& spectrum = w.energy(w.rectangle);
     double after = 0.0, before = 0.0;
-    EnergyRectangleAfterStripper(F, after, spectrum, before, w.rectangles);
+    EnergyRectangleAfterStripper(c, F, after, spectrum, before, w.rectangles);
     if (stripperBlock->Transmission(nullptr) == 0.0)
         return 0.0;
 
@@ -525,15 +533,14 @@ double TransportEnergyAfterStripper(Ccalc& F)
     const double s =
         std::max(EnergyStragglingInMaterial(F, after, stripper, t, -1, -1), kNarrowestStraggling_MeVu);
     distribution& strag = w.energy(w.strag);
-    if (tailedStraggling())
+    if (tailedStraggling(option))
         setTailedStraggling(strag, s);
     else
         setCentredGauss(strag, s, 5.0);
 
     distribution* parts[] = {&spectrum, &strag, &defect};
     distribution& leaving = w.energy(w.spectrum);
-    takeSpectrumThrough(F, *stripperBlock, parts, CurrentOptions().option.Velocity_Method == kConvolutionModel,
-                        leaving, w);
+    takeSpectrumThrough(F, *stripperBlock, parts, option.Velocity_Method == kConvolutionModel, leaving, w);
     spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
 
     // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
@@ -556,29 +563,40 @@ double TransportEnergyAfterStripper(Ccalc& F)
     }
 
     // The share of the charge state the line carries on, behind the stripper.
-    if (CurrentOptions().option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
-        const s_option& option = CurrentOptions().option;
+    if (option.Display_ChargeState == 1 && F.GetChargeStateCount() > 0) {
         const int Q = F.GetChargeState(0);
         const double mean = leaving.Mean();
         double share = 0.0;
         if (ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
                                     mean)) {
-            share = ChargeStateShare(F, Q, leaving, mean, stripper);
+            share = ChargeStateShare(c.options, c.nuclear, F, Q, leaving, mean, stripper);
         } else {
-            // The ions enter the stripper with the distribution they had behind the target.
+            // The ions enter the stripper with the distribution they had behind the target; the context's
+            // fraction table keeps the distribution behind the stripper, as the table's other users expect.
             const Compound& target = targetBlock->Material();
             const double back = EnergyAfterMaterial(F, mean, target, -target.GetThicknessUnit3());
-            ChargeStateFractions(F, back, target, true);
-            ChargeStateFractions(F, mean, stripper, false);
+            ChargeStateArray& table = c.nuclear.ChargeStateFractionTable;
+            table = ChargeStateFractions(table, F, back, target, true).fractions;
+            table = ChargeStateFractions(table, F, mean, stripper, false).fractions;
             const int index = F.GetZ() - Q;
-            if (index >= 0 && index < static_cast<int>(CurrentNuclearData().ChargeStateFractionTable.size()))
-                share = CurrentNuclearData().ChargeStateFractionTable[static_cast<std::size_t>(index)];
+            if (index >= 0 && index < static_cast<int>(table.size()))
+                share = table[static_cast<std::size_t>(index)];
         }
         stripperBlock->SetChargeStateFactor(share);
     }
     storePlaneSpreads(*stripperBlock);
     BuildInitialWorkingSet(F, *targetBlock, outgoing, kinematics);
     return 1.0;
+}
+
+double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored)
+{
+    return TransportEnergyAfterTarget(CurrentCalculationContext(), fragment, takeStored);
+}
+
+double TransportEnergyAfterStripper(Ccalc& fragment)
+{
+    return TransportEnergyAfterStripper(CurrentCalculationContext(), fragment);
 }
 
 } // namespace zefo

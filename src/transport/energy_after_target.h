@@ -27,6 +27,7 @@ namespace zefo {
 
 class BLOCK_Cible;
 class Ccalc;
+struct CalculationContext;
 struct CalculationState;
 
 // The working distributions of the two steps, made once for a bin count and kept in the calculation state,
@@ -62,8 +63,11 @@ EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
 // With takeStored (always for fragmentation behind a stripper, whose share of the production needs both
 // cross sections, unless the cross-section model is off) entries 4 and 5 are taken from the store of
 // calculated fragments, or computed when it has none (FragmentValuesFromStore).
-double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
+double TransportEnergyAfterTarget(const CalculationContext& context, Ccalc& fragment, int takeStored);
 // Behind the stripper, from the target's outgoing momentum: 1.0, or 0 when nothing gets through it.
+double TransportEnergyAfterStripper(const CalculationContext& context, Ccalc& fragment);
+// The same with the session in force.
+double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
 double TransportEnergyAfterStripper(Ccalc& fragment);
 
 // The fragment's working set (the target's DistributionSet(0)) that the block loop carries, built from the

@@ -11,9 +11,10 @@
 #include "nucdata/distribution_conversions.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
 #include "transport/fragment_kinematics.h"
-#include "transport/CalculationState.h"
 #include "numerics/interpolation.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fusion/reaction_cross_sections.h"
@@ -39,18 +40,22 @@ constexpr double kArrivalEnergy_MeVu = 0.001;   // what a fragment must keep at 
 constexpr double kAtomicMassUnit_MeV = 931.494061;
 
 // The energy of the fragment made by a beam of energy E (MeV/u) in the target.
-double productionEnergy(const Cproj& projectile, const Creglage& fragment, double E)
+double productionEnergy(const FragmentModels& models, const Cproj& projectile, const Creglage& fragment,
+                        double E)
 {
-    const double ratio = FragmentVelocityRatioForCurrentTarget(projectile, fragment, E, fragment.IsBeam());
+    const double ratio =
+        FragmentVelocityRatioForCurrentTarget(models, projectile, fragment, E, fragment.IsBeam());
     return EnergyWithVelocityFactor(E, ratio);
 }
 
-// The same for a production in the stripper's material.
-double productionEnergyInStripper(const Cproj& projectile, const Creglage& fragment, double E,
+// The same for a production in the stripper's material, with the velocity model of the options.
+double productionEnergyInStripper(const FragmentModels& models, const Cproj& projectile,
+                                  const Creglage& fragment, double E, int velocityModel,
                                   const Compound& stripper)
 {
-    const double ratio = FragmentVelocityRatio(projectile, fragment, E, CurrentOptions().option.Velocity_Method, true,
-                                               &stripper, fragment.IsBeam());
+    const bool beam = fragment.IsBeam();
+    const double ratio =
+        FragmentVelocityRatio(models, projectile, fragment, E, velocityModel, true, &stripper, beam);
     return EnergyWithVelocityFactor(E, ratio);
 }
 
@@ -59,10 +64,11 @@ double thickness(const Compound& material) { return material.GetThicknessUnit3()
 // Velocity model 3: the spectrum of production depths is folded with the fragment's own momentum spread
 // (the convolution model) at the mean of the beam energy and the fragment's exit energy, centred on 0.
 // mean receives the folded spectrum's mean.
-void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distribution& D)
+void foldConvolutionSpectrum(const CalculationContext& c, const Creglage& F, double Eb, double& mean,
+                             distribution& D)
 {
     const double E = (Eb + mean) / 2.0;
-    const distribution& momentum = ConvolutionMomentumDistribution(F, E, -1, 1.0);
+    const distribution& momentum = ConvolutionMomentumDistribution(c, F, E, -1, 1.0);
     distribution spread(D);
     BuildEnergyDistributionFromMomentum(F, momentum, spread);
     spread.ShiftX(-E);
@@ -79,7 +85,8 @@ void foldConvolutionSpectrum(const Creglage& F, double Eb, double& mean, distrib
 // The spectrum behind the stripper of the fragments made in it, one point per production depth in the
 // stripper, smeared with the target's energy width and the fragmentation's momentum width (Goldhaber).
 // False when none gets out.
-bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
+bool fragmentsMadeInStripper(const FragmentModels& models, double energyWidthAfterTarget_MeVu,
+                             const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
                              const Compound& stripper, distribution2& made, EnergyRectangleWorkspace& work)
 {
     const int n = made.GetNumberOfBins();
@@ -94,10 +101,10 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
     for (int j = 0; j <= n; ++j) {
         const double depth = ts - j * dts;   // point 0 made at the stripper's exit
         const double e = EnergyAfterMaterial(projectile, Eo, stripper, depth);
-        const double produced =
-            e > 0.0 ? EnergyWithVelocityFactor(e, FragmentVelocityRatio(projectile, F, e, kStripperVelocityModel,
-                                                                        false, &stripper, F.IsBeam()))
-                    : e;
+        const double ratio = e > 0.0 ? FragmentVelocityRatio(models, projectile, F, e, kStripperVelocityModel,
+                                                             false, &stripper, F.IsBeam())
+                                     : 0.0;
+        const double produced = e > 0.0 ? EnergyWithVelocityFactor(e, ratio) : e;
         const double E = EnergyAfterMaterial(F, produced, stripper, ts - depth);
         exitEnergy[static_cast<std::size_t>(j)] = E;
         made.SetPoint(j, j * dts, E > 0.0 ? 1.0 : 0.0);
@@ -107,7 +114,7 @@ bool fragmentsMadeInStripper(const Cproj& projectile, const Ccalc& F, const BLOC
         return false;
     made.ChangeVariable(exitEnergy.data(), 0, nullptr, false, work.conversion);
 
-    const double width = std::max(CurrentCalculationState().EnergyWidthAfterTarget, 1e-6);
+    const double width = std::max(energyWidthAfterTarget_MeVu, 1e-6);
     distribution straggling(0.0, 1.0, n, "MeV/u");
     straggling.SetGauss(-3.0 * width, 3.0 * width, 0.0, width);
     // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.
@@ -170,26 +177,30 @@ double sliceDepthsThatGetOut(const MadeAt& madeAt, double t, std::vector<double>
 
 } // namespace
 
-TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStripper)
+TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const Creglage& F,
+                                             bool throughStripper)
 {
     TransportStepEnergies result;
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     const BLOCK_Cible* targetBlock = line.TargetBlock();
-    if (!CurrentLineSetup().projectile || !targetBlock)
+    if (!c.setup.projectile || !targetBlock)
         return result;
-    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Cproj& projectile = *c.setup.projectile;
+    const FragmentModels models = FragmentModelsOf(c);
+    const int velocityModel = c.options.option.Velocity_Method;
     const Compound& target = targetBlock->Material();
     const double t = thickness(target);
     const double Eb = projectile.GetEnergy();
 
     // Made at the entrance (then slowed by the whole target) and at the exit (by the slowed beam).
-    const double entrance = EnergyAfterMaterial(F, productionEnergy(projectile, F, Eb), target, t);
+    const double entrance = EnergyAfterMaterial(F, productionEnergy(models, projectile, F, Eb), target, t);
     const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
-    const double exit = productionEnergy(projectile, F, beamOut);
-    result.midTarget_MeVu = productionEnergy(projectile, F, EnergyAfterMaterial(projectile, Eb, target, t / 2.0));
+    const double exit = productionEnergy(models, projectile, F, beamOut);
+    result.midTarget_MeVu =
+        productionEnergy(models, projectile, F, EnergyAfterMaterial(projectile, Eb, target, t / 2.0));
 
     const BLOCK_Stripper* stripperBlock = line.StripperBlock();
-    const int mechanism = CurrentOptions().option.Mechanism_Reaction;
+    const int mechanism = c.options.option.Mechanism_Reaction;
     if (throughStripper && stripperBlock && thickness(stripperBlock->Material()) > 0.0 && mechanism != 1
         && mechanism != 2) {
         const Compound& stripper = stripperBlock->Material();
@@ -199,9 +210,11 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
             EnergyAfterMaterial(F, exit, stripper, ts),
             EnergyAfterMaterial(F, entrance, stripper, ts),
             // made in the stripper: at its entrance, and at its exit
-            EnergyAfterMaterial(F, productionEnergyInStripper(projectile, F, beamOut, stripper), stripper,
-                                ts),
-            productionEnergyInStripper(projectile, F, beamOutOfStripper, stripper),
+            EnergyAfterMaterial(F,
+                                productionEnergyInStripper(models, projectile, F, beamOut, velocityModel,
+                                                           stripper),
+                                stripper, ts),
+            productionEnergyInStripper(models, projectile, F, beamOutOfStripper, velocityModel, stripper),
         };
         result.lowest_MeVu = *std::min_element(std::begin(candidates), std::end(candidates));
         result.highest_MeVu = *std::max_element(std::begin(candidates), std::end(candidates));
@@ -219,28 +232,28 @@ TransportStepEnergies ProductionStepEnergies(const Creglage& F, bool throughStri
     return result;
 }
 
-double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D)
+double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, double& mean, distribution& D)
 {
     EnergyRectangleWorkspace work;
-    return EnergyRectangleAfterTarget(F, mean, D, work);
+    return EnergyRectangleAfterTarget(c, F, mean, D, work);
 }
 
-double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
+double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, double& mean, distribution& D,
                                   EnergyRectangleWorkspace& work)
 {
     mean = 0.0;
-    BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
-    if (!CurrentLineSetup().projectile || !targetBlock)
+    BLOCK_Cible* targetBlock = c.line().TargetBlock();
+    if (!c.setup.projectile || !targetBlock)
         return 0.0;
-    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Cproj& projectile = *c.setup.projectile;
     const Compound& target = targetBlock->Material();
-    const s_option& option = CurrentOptions().option;
+    const s_option& option = c.options.option;
     const bool beam = F.IsBeam();
     const int n = D.GetNumberOfBins();
     const double t = std::max(thickness(target), kThinnestTarget_mgcm2);
     const double dt = t / n;
 
-    if (Ccalc::TransportStep(F, 0).highest_MeVu <= 0.0) {
+    if (TransportStep(c, F, 0).highest_MeVu <= 0.0) {
         targetBlock->SetUnstoppedFactor(0.0);
         return 0.0;
     }
@@ -253,8 +266,9 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
         (mechanism == 0 && option.Velocity_Method != 3) || mechanism == 1 || mechanism == 2;
     const AF_FissileRegion* regions =
         abrasionFission && !beam && option.AbrasionFission_Velocity != 0
-            ? CurrentCalculationState().fissileRegion.get()
+            ? c.state.fissileRegion.get()
             : nullptr;
+    const FragmentModels models = FragmentModelsOf(c);
     // Reaction probability per millibarn of the whole target.
     const double N = target.AtomsPerMillibarn();
 
@@ -264,7 +278,7 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
         const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
         double made = e;
         if (fromBeamVelocity && e > 0.0)
-            made = productionEnergy(projectile, F, e);
+            made = productionEnergy(models, projectile, F, e);
         else if (regions)
             made = regions->PrefragmentEnergy(mechanism - 4, e);
         const double E = EnergyAfterMaterial(F, made, target, t - depth);
@@ -325,11 +339,11 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
     D.PositivePartStatistics(fraction, mean, sigma, maximum, peak);
 
     if (mechanism == 0 && option.Velocity_Method == 3 && !beam)
-        foldConvolutionSpectrum(F, Eb, mean, D);
+        foldConvolutionSpectrum(c, F, Eb, mean, D);
 
-    if (CurrentOptions().values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
+    if (c.options.values.SecReactions_SecondaryReactions != 0 && (mechanism == 0 || kinematics)
         && !F.GetSecondaryReactionFlag()) {
-        Base_SR& curves = SecondaryReactionCurvesInUse();
+        Base_SR& curves = SecondaryReactionCurvesInUse(c.state);
         if (curves.GetMechanismIndex() == mechanism)
             targetBlock->SetThicknessFactor(curves.FactorAtTargetThickness(F, true));
     }
@@ -338,17 +352,18 @@ double EnergyRectangleAfterTarget(const Ccalc& F, double& mean, distribution& D,
     return unstopped;
 }
 
-double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore)
+double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F, double& meanAfter,
+                                    distribution& D, double& meanBefore)
 {
     EnergyRectangleWorkspace work;
-    return EnergyRectangleAfterStripper(F, meanAfter, D, meanBefore, work);
+    return EnergyRectangleAfterStripper(c, F, meanAfter, D, meanBefore, work);
 }
 
-double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribution& D, double& meanBefore,
-                                    EnergyRectangleWorkspace& work)
+double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F, double& meanAfter,
+                                    distribution& D, double& meanBefore, EnergyRectangleWorkspace& work)
 {
     meanAfter = meanBefore = 0.0;
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     BLOCK_Cible* targetBlock = line.TargetBlock();
     BLOCK_Stripper* stripperBlock = line.StripperBlock();
     if (!targetBlock || !stripperBlock)
@@ -393,12 +408,12 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     carried.ChangeVariable(after.data(), 0, nullptr, false, work.conversion);
     carried.NormalizeTo(1.0);
 
-    const Cproj* projectile = CurrentLineSetup().projectile.get();
+    const Cproj* projectile = c.setup.projectile.get();
     const double targetWeight = BlockProductionWeight(*targetBlock);
     const double stripperWeight = BlockProductionWeight(*stripperBlock);
     const bool projectileNucleus =
         F.IsBeam() || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
-    const bool stripperMakesFragments = projectile && CurrentOptions().option.Mechanism_Reaction == 0
+    const bool stripperMakesFragments = projectile && c.options.option.Mechanism_Reaction == 0
                                         && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
     distribution2& made = ChangeOfVariableWorkspace::copyInto(work.made, carried);
     // Each part weighted by the fragments its layer makes: atoms times production cross section. Without
@@ -407,7 +422,8 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
     const double weights[] = {targetWeight * crossSection(Ccalc::kCrossSectionTarget),
                               stripperWeight * crossSection(Ccalc::kCrossSectionStripper)};
     if (stripperMakesFragments && weights[0] + weights[1] > 0.0
-        && fragmentsMadeInStripper(*projectile, F, *targetBlock, stripper, made, work)) {
+        && fragmentsMadeInStripper(FragmentModelsOf(c), c.state.EnergyWidthAfterTarget, *projectile, F,
+                                   *targetBlock, stripper, made, work)) {
         distribution* parts[] = {&carried, &made};
         D.SumOf(2, parts, 4, false, weights, 2);
         D.NormalizeTo(1.0);
@@ -427,13 +443,14 @@ double EnergyRectangleAfterStripper(const Ccalc& F, double& meanAfter, distribut
 
 double BlockProductionWeight(const BLOCK_Compound& block) { return block.AtomsPerMillibarn(); }
 
-double MaximumTargetThicknessForFragment(const Creglage& F)
+double MaximumTargetThicknessForFragment(const CalculationContext& c, const Creglage& F)
 {
-    const BeamLine& line = CurrentBeamLine();
+    const BeamLine& line = c.line();
     const BLOCK_Cible* targetBlock = line.TargetBlock();
-    if (!CurrentLineSetup().projectile || !targetBlock)
+    if (!c.setup.projectile || !targetBlock)
         return 0.0;
-    const Cproj& projectile = *CurrentLineSetup().projectile;
+    const Cproj& projectile = *c.setup.projectile;
+    const FragmentModels models = FragmentModelsOf(c);
     const Compound& target = targetBlock->Material();
 
     // The energy the fragment needs behind the target to cross every layer after it and arrive with a
@@ -452,13 +469,36 @@ double MaximumTargetThicknessForFragment(const Creglage& F)
     }
     // Made at the entrance, the fragment may cross what separates its range from that energy; the beam
     // may go as deep as it still makes the fragment fast enough.
-    const double fromFragment = RangeInMaterial(F, productionEnergy(projectile, F, projectile.GetEnergy()), target)
-                                - RangeInMaterial(F, En, target);
-    const double ratio = FragmentVelocityRatioForCurrentTarget(projectile, F, En, F.IsBeam());
+    const double fromFragment =
+        RangeInMaterial(F, productionEnergy(models, projectile, F, projectile.GetEnergy()), target)
+        - RangeInMaterial(F, En, target);
+    const double ratio = FragmentVelocityRatioForCurrentTarget(models, projectile, F, En, F.IsBeam());
     const double beamEnergy = ratio > 0.0 ? En / (ratio * ratio) : En;
     const double fromBeam =
         RangeInMaterial(projectile, projectile.GetEnergy(), target) - RangeInMaterial(projectile, beamEnergy, target);
     return std::max(fromFragment, fromBeam);
+}
+
+TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool throughStripper)
+{
+    return ProductionStepEnergies(CurrentCalculationContext(), fragment, throughStripper);
+}
+
+double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D)
+{
+    return EnergyRectangleAfterTarget(CurrentCalculationContext(), fragment, mean_MeVu, D);
+}
+
+double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
+                                    double& meanBefore_MeVu)
+{
+    return EnergyRectangleAfterStripper(CurrentCalculationContext(), fragment, meanAfter_MeVu, D,
+                                        meanBefore_MeVu);
+}
+
+double MaximumTargetThicknessForFragment(const Creglage& fragment)
+{
+    return MaximumTargetThicknessForFragment(CurrentCalculationContext(), fragment);
 }
 
 } // namespace zefo

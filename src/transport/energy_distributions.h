@@ -20,25 +20,28 @@ class BLOCK_Compound;
 class Creglage;
 class Ccalc;
 class distribution;
+struct CalculationContext;
 struct TransportStepEnergies;
 
 // The energies a fragment can have behind the target (and with throughStripper behind the stripper) from
 // its production anywhere in them: the lowest, the highest, the middle of the two (0 or less when it does
 // not get through) and the energy of a fragment made in the middle of the target. A single energy is
-// widened to -+5e-6 MeV/u. What Ccalc::TransportStep gives through the transport in force.
-TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool throughStripper);
+// widened to -+5e-6 MeV/u. What Ccalc::TransportStep gives through the line transport.
+TransportStepEnergies ProductionStepEnergies(const CalculationContext& context, const Creglage& fragment,
+                                             bool throughStripper);
 
 // Fills D (its bin count gives the number of depths) with the fragment's energy distribution behind the
 // target, integral 1; mean_MeVu receives its mean over positive energies. Returns the target's unstopped
 // factor (0..1), also stored in the target block; 0, with D untouched, when no depth lets it out.
-double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D);
+double EnergyRectangleAfterTarget(const CalculationContext& context, const Ccalc& fragment, double& mean_MeVu,
+                                  distribution& D);
 // Carries the target's outgoing momentum distribution through the stripper into D (energy per nucleon,
 // integral 1): meanAfter_MeVu and meanBefore_MeVu receive its means behind and in front of the stripper.
 // Returns the stripper's unstopped factor, also stored in the stripper block with its unreacted factor.
 // For fragmentation, a stripper with at least 1 % of the target's atoms adds the fragments it makes,
 // weighted by the production cross sections in target and stripper (the fragment's entries 4 and 5).
-double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
-                                    double& meanBefore_MeVu);
+double EnergyRectangleAfterStripper(const CalculationContext& context, const Ccalc& fragment,
+                                    double& meanAfter_MeVu, distribution& D, double& meanBefore_MeVu);
 
 // The working storage of the two spectra above: the energy steps keep one, so that the spectra of
 // thousands of fragments reuse it; the calls without it make their own. The results are the same.
@@ -50,16 +53,24 @@ struct EnergyRectangleWorkspace {
     FoldWorkspace fold;
     ChangeOfVariableWorkspace conversion;
 };
-double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D,
-                                  EnergyRectangleWorkspace& work);
-double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
-                                    double& meanBefore_MeVu, EnergyRectangleWorkspace& work);
+double EnergyRectangleAfterTarget(const CalculationContext& context, const Ccalc& fragment, double& mean_MeVu,
+                                  distribution& D, EnergyRectangleWorkspace& work);
+double EnergyRectangleAfterStripper(const CalculationContext& context, const Ccalc& fragment,
+                                    double& meanAfter_MeVu, distribution& D, double& meanBefore_MeVu,
+                                    EnergyRectangleWorkspace& work);
 // The production weight of a matter block: its atoms per area, as atoms per millibarn (a cross section in mb
 // times it gives the share of the ions that react).
 double BlockProductionWeight(const BLOCK_Compound& block);
 // The thickest target (range-table unit, mg/cm2) out of which the fragment still reaches the end of the line
 // with 1 keV/u after the layers between: the larger of the fragment's range from production at the entrance
 // and the depth the beam may go while still making the fragment fast enough.
+double MaximumTargetThicknessForFragment(const CalculationContext& context, const Creglage& fragment);
+
+// The same with the session in force.
+TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool throughStripper);
+double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D);
+double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
+                                    double& meanBefore_MeVu);
 double MaximumTargetThicknessForFragment(const Creglage& fragment);
 
 } // namespace zefo

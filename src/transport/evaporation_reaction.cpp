@@ -7,7 +7,9 @@
 #include "options/Options.h"
 #include "reactions/evaporation/AAcompare.h"
 #include "reactions/prefragment/Fireball.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/fragment_kinematics.h"
 #include "transport/fusion_over_target.h"
 
 #include <memory>
@@ -26,17 +28,15 @@ EvaporationReaction EvaporationReactionOf(CalculationState& state, const Options
     return reaction;
 }
 
-EvaporationReaction CurrentEvaporationReaction(bool fusion)
+EvaporationReaction EvaporationReactionOf(const CalculationContext& context, bool fusion)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = context.line();
     const BLOCK_Cible* target = line.TargetBlock();
-    EvaporationReaction reaction = EvaporationReactionOf(CurrentCalculationState(), CurrentOptions(),
-                                                         CurrentReactionPartners(),
+    EvaporationReaction reaction = EvaporationReactionOf(context.state, context.options,
+                                                         ReactionPartnersOf(context.nuclear),
                                                          target ? target->GetThickness() : 0.0);
-    if (fusion && target && line.Beam() && line.SettingFragment()) {
-        CompoundEnergyOverTarget();
-        reaction.fusionDepths = &CurrentFusionDepths();
-    }
+    if (fusion && target && line.Beam() && line.SettingFragment())
+        reaction.fusionDepths = &CompoundEnergyOverTarget(context);
     return reaction;
 }
 
@@ -48,35 +48,25 @@ EvaporationRunControl RunControlOf(CalculationState& state)
     return control;
 }
 
-EvaporationRunControl CurrentRunControl() { return RunControlOf(CurrentCalculationState()); }
-
-EvaporationDriverContext CurrentEvaporationDriverContext(const EvaporationRunControl* window, bool fusion)
+EvaporationDriverContext EvaporationDriverContextOf(const CalculationContext& context,
+                                                    const EvaporationRunControl* window, bool fusion)
 {
-    const Options& options = CurrentOptions();
-    EvaporationDriverContext context;
-    context.settings = EvaporationRunSettingsFrom(options);
-    context.reaction = CurrentEvaporationReaction(fusion);
-    context.driver = EvaporationDriverSettingsFrom(options);
-    context.window = window;
-    return context;
+    EvaporationDriverContext run;
+    run.settings = EvaporationRunSettingsFrom(context.options);
+    run.reaction = EvaporationReactionOf(context, fusion);
+    run.driver = EvaporationDriverSettingsFrom(context.options);
+    run.window = window;
+    return run;
 }
 
-void AAcompare::Take(AAcompare& snapshot)
+AAcompare EvaporationSnapshotOf(const CalculationContext& calc)
 {
-    BeamLine& line = CurrentBeamLine();
-    BLOCK_Cible* target = line.TargetBlock();
-    const s_mass* masses = CurrentNuclearData().mass.get();
-    snapshot = Of(CurrentOptions(),
-                  SnapshotReactionOf(line.Beam(), target ? &target->Material() : nullptr,
-                                     target ? target->GetThickness() : 0.0),
-                  masses ? s_mass::Value(*masses) : 0);
-}
-
-bool AAcompare::Matches(AAcompare& snapshot, bool refresh)
-{
-    AAcompare now;
-    Take(now);
-    return Matches(snapshot, now, refresh);
+    BLOCK_Cible* target = calc.line().TargetBlock();
+    const s_mass* masses = calc.nuclear.mass.get();
+    return AAcompare::Of(calc.options,
+                         SnapshotReactionOf(calc.line().Beam(), target ? &target->Material() : nullptr,
+                                            target ? target->GetThickness() : 0.0),
+                         masses ? s_mass::Value(*masses) : 0);
 }
 
 } // namespace zefo

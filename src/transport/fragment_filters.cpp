@@ -26,30 +26,28 @@ bool ChargeStatesEqualOffsets(const Creglage& fragment, const s_option& option)
 
 } // namespace
 
-bool ChargeStatesMatchSettings(const Creglage& fragment)
+bool ChargeStatesMatchSettings(const s_option& option, const Creglage& fragment)
 {
-    const s_option& option = CurrentOptions().option;
     if (option.Display_ChargeState == 0 || option.chargeStateSelectionMode == 1)
         return true;
     return ChargeStatesEqualOffsets(fragment, option);
 }
 
-bool StoredFragmentMatchesCharges(int index, int count)
+bool StoredFragmentMatchesCharges(const s_option& option, const CalculatedFragmentStore& store, int index,
+                                  int count)
 {
     if (count <= 0)
         return false;
     const int i = index % count;
-    const CalculatedFragmentStore& store = CalculatedFragments();
     if (i < 0 || i > store.Top())
         return false;
-    return ChargeStatesMatchSettings(store.Entry(i));
+    return ChargeStatesMatchSettings(option, store.Entry(i));
 }
 
-bool FragmentMatches(const Ccalc& fragment, bool checkCharges, bool checkMechanism, bool skipStoreCheck)
+bool FragmentMatches(const s_option& option, const CalculatedFragmentStore& store, const Ccalc& fragment,
+                     bool checkCharges, bool checkMechanism, bool skipStoreCheck)
 {
-    const s_option& option = CurrentOptions().option;
     if (!skipStoreCheck) {
-        const CalculatedFragmentStore& store = CalculatedFragments();
         if (store.Top() < 0 || !fragment.SameNucleus(store.Entry(0)))
             return false;
     }
@@ -58,34 +56,35 @@ bool FragmentMatches(const Ccalc& fragment, bool checkCharges, bool checkMechani
     return !checkMechanism || fragment.GetMechanism() == option.Mechanism_Reaction;
 }
 
-int CountStoredFragmentsMatching(bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty)
+int CountStoredFragmentsMatching(const s_option& option, const CalculatedFragmentStore& store,
+                                 bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty)
 {
     if (nonempty <= 0)
         return 0;
-    const CalculatedFragmentStore& store = CalculatedFragments();
     int count = 0;
     for (int i = 0; i <= store.Top(); ++i)
-        count += FragmentMatches(store.Entry(i), checkCharges, checkMechanism, skipStoreCheck) ? 1 : 0;
+        if (FragmentMatches(option, store, store.Entry(i), checkCharges, checkMechanism, skipStoreCheck))
+            ++count;
     return count;
 }
 
-int CountListMatching(std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
+int CountListMatching(const s_option& option, const CalculatedFragmentStore& store,
+                      std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
                       bool skipStoreCheck)
 {
     // The list runs parallel to the store; an empty store (no modulus) takes the list as it is.
-    const std::size_t stored = static_cast<std::size_t>(CalculatedFragments().Top() + 1);
+    const std::size_t stored = static_cast<std::size_t>(store.Top() + 1);
     int count = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Ccalc* f = list[stored > 0 ? i % stored : i];
-        if (f && FragmentMatches(*f, checkCharges, checkMechanism, skipStoreCheck))
+        if (f && FragmentMatches(option, store, *f, checkCharges, checkMechanism, skipStoreCheck))
             ++count;
     }
     return count;
 }
 
-int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& out)
+int GroupFragments(const s_option& option, std::span<const Ccalc* const> fragments, FragmentGrouping& out)
 {
-    const s_option& option = CurrentOptions().option;
     const int m = option.Display_ChargeState != 0 ? option.chargeStateSelectionMode : 1;
     const int g = option.mechanismGroupingMode;
     const int mechanism = option.Mechanism_Reaction;
@@ -117,6 +116,40 @@ int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& ou
         out.groupOf[j] = joined;
     }
     return static_cast<int>(out.groups.size());
+}
+
+bool ChargeStatesMatchSettings(const Creglage& fragment)
+{
+    return ChargeStatesMatchSettings(CurrentOptions().option, fragment);
+}
+
+bool StoredFragmentMatchesCharges(int index, int count)
+{
+    return StoredFragmentMatchesCharges(CurrentOptions().option, CalculatedFragments(), index, count);
+}
+
+bool FragmentMatches(const Ccalc& fragment, bool checkCharges, bool checkMechanism, bool skipStoreCheck)
+{
+    return FragmentMatches(CurrentOptions().option, CalculatedFragments(), fragment, checkCharges,
+                           checkMechanism, skipStoreCheck);
+}
+
+int CountStoredFragmentsMatching(bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty)
+{
+    return CountStoredFragmentsMatching(CurrentOptions().option, CalculatedFragments(), checkCharges,
+                                        checkMechanism, skipStoreCheck, nonempty);
+}
+
+int CountListMatching(std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
+                      bool skipStoreCheck)
+{
+    return CountListMatching(CurrentOptions().option, CalculatedFragments(), list, checkCharges,
+                             checkMechanism, skipStoreCheck);
+}
+
+int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& out)
+{
+    return GroupFragments(CurrentOptions().option, fragments, out);
 }
 
 } // namespace zefo

@@ -2,10 +2,12 @@
 
 #include "base/made_on_first_use.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/Fireball.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 #include <memory>
@@ -33,74 +35,96 @@ FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
     return models;
 }
 
-FragmentModels CurrentFragmentModels()
+FragmentModels FragmentModelsOf(const CalculationContext& context)
 {
-    return FragmentModelsOf(CurrentCalculationState(), CurrentOptions(), CurrentReactionPartners());
+    return FragmentModelsOf(context.state, context.options, ReactionPartnersOf(context.nuclear));
 }
+
+double FragmentVelocityRatioForCurrentTarget(const FragmentModels& models, const Celement& projectile,
+                                             const Celement& fragment, double E, bool bypass)
+{
+    if (bypass)
+        return 1.0;
+    return FragmentVelocityRatio(models, projectile, fragment, E, models.settings.velocity.method, true,
+                                 models.partners.target, false);
+}
+
+double VelocityRatioRami(const FragmentModels& models, const Celement& fragment, double E)
+{
+    return models.partners.beam ? VelocityRatioByModel(models, *models.partners.beam, fragment, E, 2) : 1.0;
+}
+
+double ReactionMomentumWidth(const FragmentModels& models, const Celement& fragment, bool bypass)
+{
+    return MomentumWidthByModel(models, fragment, models.settings.width.method, true, bypass);
+}
+
+distribution& ConvolutionMomentumDistribution(const CalculationContext& context, const Celement& fragment,
+                                              double E, int symmetryMode, double factor)
+{
+    ConvolutionMomentumDistribution(FragmentModelsOf(context), fragment, E, symmetryMode, factor);
+    return *context.state.convolutionDistribution;
+}
+
+namespace {
+
+FragmentModels modelsInForce() { return FragmentModelsOf(CurrentCalculationContext()); }
+
+} // namespace
 
 double FragmentVelocityRatioForCurrentTarget(const Celement& projectile, const Celement& fragment, double E,
                                              bool bypass)
 {
-    if (bypass)
-        return 1.0;
-    const FragmentModels models = CurrentFragmentModels();
-    return FragmentVelocityRatio(models, projectile, fragment, E, models.settings.velocity.method, true,
-                                 models.partners.target, false);
+    return FragmentVelocityRatioForCurrentTarget(modelsInForce(), projectile, fragment, E, bypass);
 }
 
 double FragmentVelocityRatio(const Celement& projectile, const Celement& fragment, double E, int model,
                              bool twoBodyLimit, const Compound* material, bool bypass)
 {
-    return FragmentVelocityRatio(CurrentFragmentModels(), projectile, fragment, E, model, twoBodyLimit,
-                                 material, bypass);
+    return FragmentVelocityRatio(modelsInForce(), projectile, fragment, E, model, twoBodyLimit, material,
+                                 bypass);
 }
 
 double VelocityRatioByModel(const Celement& projectile, const Celement& fragment, double E, int model)
 {
-    return VelocityRatioByModel(CurrentFragmentModels(), projectile, fragment, E, model);
+    return VelocityRatioByModel(modelsInForce(), projectile, fragment, E, model);
 }
 
 double RamiVelocityRatio(const Celement& fragment, double E)
 {
-    return RamiVelocityRatio(CurrentFragmentModels(), fragment, E);
+    return RamiVelocityRatio(modelsInForce(), fragment, E);
 }
 
 double VelocityRatioRami(const Celement& fragment, double E)
 {
-    const FragmentModels models = CurrentFragmentModels();
-    return models.partners.beam ? VelocityRatioByModel(models, *models.partners.beam, fragment, E, 2) : 1.0;
+    return VelocityRatioRami(modelsInForce(), fragment, E);
 }
 
 double FragmentMomentumWidth(const Celement& fragment, bool bypass, double& longitudinal)
 {
-    return FragmentMomentumWidth(CurrentFragmentModels(), fragment, bypass, longitudinal);
+    return FragmentMomentumWidth(modelsInForce(), fragment, bypass, longitudinal);
 }
 
 double ReactionMomentumWidth(const Celement& fragment, bool bypass)
 {
-    const FragmentModels models = CurrentFragmentModels();
-    return MomentumWidthByModel(models, fragment, models.settings.width.method, true, bypass);
+    return ReactionMomentumWidth(modelsInForce(), fragment, bypass);
 }
 
 double MomentumWidthByModel(const Celement& fragment, int model, bool corrections, bool bypass)
 {
-    return MomentumWidthByModel(CurrentFragmentModels(), fragment, model, corrections, bypass);
+    return MomentumWidthByModel(modelsInForce(), fragment, model, corrections, bypass);
 }
 
 double EvaporationBroadenedWidth(const Celement& prefragment, const Celement& fragment, double width)
 {
-    return EvaporationBroadenedWidth(CurrentFragmentModels(), prefragment, fragment, width);
+    return EvaporationBroadenedWidth(modelsInForce(), prefragment, fragment, width);
 }
 
 distribution& ConvolutionMomentumDistribution(const Celement& fragment, double E, int symmetryMode,
                                               double factor)
 {
-    CalculationState& state = CurrentCalculationState();
-    const FragmentModels models = FragmentModelsOf(state, CurrentOptions(), CurrentReactionPartners());
-    ConvolutionMomentumDistribution(models, fragment, E, symmetryMode, factor);
-    return *state.convolutionDistribution;
+    return ConvolutionMomentumDistribution(CurrentCalculationContext(), fragment, E, symmetryMode, factor);
 }
 
-const ConvolutionResult& ConvolutionMomentumResult() { return CurrentCalculationState().convolutionResult; }
 
 } // namespace zefo

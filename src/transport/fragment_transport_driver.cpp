@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_characteristics.h"
@@ -20,11 +21,13 @@
 #include "nucdata/half_lives.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
+#include "beamline/LineSetup.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/D2calc.h"
 #include "transport/Trans2block.h"
@@ -36,6 +39,7 @@
 #include "transport/ObmenStruct.h"
 #include "transport/P2calc.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/block_envelope_recording.h"
 #include "transport/block_rates.h"
 #include "transport/block_steps.h"
 #include "transport/charge_state_fraction.h"
@@ -129,8 +133,7 @@ public:
         : c(context), option(context.options.option), flags(context.state.transportFlags), F(fragment),
           plot(plot), stopAt(stopAt), stopIndex(stopIndex), full(full), reset(reset),
           target(*context.line.TargetBlock()), stripper(*context.line.StripperBlock()),
-          steps{option, flags, WorkspaceFor(context.state, context.options.CurrentDistributionPoints),
-                option.Mechanism_Reaction}
+          steps(BlockStepContextOf(context.state, context.options))
     {
     }
 
@@ -178,6 +181,14 @@ private:
         return Next::kEnd;
     }
     double finish();
+    bool chargeStateFraction(BLOCK_Compound& B, int level)
+    {
+        return ChargeStateFraction(c.options, c.calculation.nuclear, B, F, level);
+    }
+    int stopAtBlock(BLOCK& B)
+    {
+        return StopAtBlock(B, stopAt, stopIndex, flags.stopAtPrevious, flags.stopAtRecord);
+    }
 
     TransportDriverContext& c;
     const s_option& option;
@@ -238,18 +249,18 @@ void Driver::prepare()
 Driver::Next Driver::productionStage()
 {
     current = &target;
-    TransportTargetSlits();
+    TransportTargetSlits(c.calculation);
     if (flags.recordStatistics)
         ClearBlockStatistics(target);
-    const double W = TransportReactionInTarget(F);
+    const double W = TransportReactionInTarget(c.calculation, F);
     if (W <= 0.0) {
         target.SetUnstoppedFactor(0.0);
         target.Transmission(row());
         return Next::kEnd;
     }
-    TransportEnergyAfterTarget(F, 1);
+    TransportEnergyAfterTarget(c.calculation, F, 1);
     if (reset)
-        chargeChanged = ChargeStateFraction(target, F, 0);
+        chargeChanged = chargeStateFraction(target, 0);
     else if (full && chargeMode())
         target.SetChargeStateFactor(storedColumn(F, target, BLOCK_Compound::kChargeStateColumn));
     target.SetUnstoppedFactor(target.GetUnstoppedFactor() * W);
@@ -261,10 +272,10 @@ Driver::Next Driver::productionStage()
     }
 
     current = &stripper;
-    TransportEnergyAfterStripper(F);
+    TransportEnergyAfterStripper(c.calculation, F);
     TransportMaterialAngles(stripper, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(stripper, F, 0) || chargeChanged;
+        chargeChanged = chargeStateFraction(stripper, 0) || chargeChanged;
     else if (full && chargeMode())
         stripper.SetChargeStateFactor(storedColumn(F, stripper, BLOCK_Compound::kChargeStateColumn));
     if (stripper.Transmission(row()) == 0.0)
@@ -288,7 +299,7 @@ double Driver::productionFactor()
 Driver::Next Driver::handOver(BLOCK& record)
 {
     RecordBlockCorrelation(record);
-    if (StopAtBlock(record, stopAt, stopIndex) < 0)
+    if (stopAtBlock(record) < 0)
         return Next::kStopped;
     if (flags.recordStatistics)
         RecordBlockStatistics(record, F);
@@ -483,7 +494,7 @@ Driver::Next Driver::gasFilledSeparator(BLOCK_GFS& B)
         return Next::kEnd;
     if (flags.setChanged) {
         RealignOutput(B, F, 1, steps);
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
     } else if (!realigned) {
         B.MomentumDistribution(BLOCK::kOutgoingMomentum)
             ->Assign(*B.MomentumDistribution(BLOCK::kIncomingMomentum));
@@ -500,7 +511,7 @@ void Driver::delayFactors(BLOCK_Delay& B)
 {
     const int A = F.GetA();
     if (B.RateStruct().IsUsed()) {
-        BlockRateContext rates = CurrentBlockRateContext(&B);
+        BlockRateContext rates = CurrentBlockRateContext(c.calculation, &B);
         rates.workFragment = &F;
         const double r = FragmentRateAtBlock(rates, &B, -1, false);
         B.SetRateEfficiencyFactor(regionFor(B.RateStruct(), A).File().Efficiency(r));
@@ -522,7 +533,10 @@ Driver::Next Driver::opticalBlock(BLOCK_Optic& B)
     if (B.GetCategory() == blockcategory::kRigidity) {
         if (!setValid())
             return lost();
-        if (B.GetKind() != blockkind::kSolenoid && B.GetRigidity() <= 0.0) {
+        // Without a rigidity nothing passes, except through a solenoid, and through a Wien filter with
+        // both fields off: no force acts there, the fragment drifts through it at the momentum it has.
+        const bool drift = B.GetKind() == blockkind::kWien && static_cast<BLOCK_Wien&>(B).FieldsOff();
+        if (B.GetKind() != blockkind::kSolenoid && !drift && B.GetRigidity() <= 0.0) {
             B.Plane(0).SetSpaceTransmission(0.0);
             B.Plane(1).SetSpaceTransmission(0.0);
             B.Transmission(row());
@@ -563,7 +577,7 @@ Driver::Next Driver::opticalBlock(BLOCK_Optic& B)
         RealignOutput(B, F, 1, steps);
         if (!setValid())
             return lost();
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
         if (!setValid())
             return lost();
     } else if (!realigned) {
@@ -593,7 +607,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     TransportSlitsAndObjects(B, F, steps);
     if (flags.setChanged) {
         RealignOutput(B, F, 0, steps);
-        TransportKinematicsAtBlock(B, F);
+        TransportKinematicsAtBlock(c.calculation, B, F);
     } else if (BLOCK* previous = PreviousEnabledBlock(&B)) {
         B.MomentumDistribution(BLOCK::kIncomingMomentum)
             ->Assign(*previous->MomentumDistribution(BLOCK::kOutgoingMomentum));
@@ -642,7 +656,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     }
     TransportMaterialAngles(B, F, steps);
     if (reset)
-        chargeChanged = ChargeStateFraction(B, F, n) || chargeChanged;
+        chargeChanged = chargeStateFraction(B, n) || chargeChanged;
     else if (full && chargeMode())
         B.SetChargeStateFactor(storedColumn(F, B, BLOCK_Compound::kChargeStateColumn));
     if (B.Transmission(row()) == 0.0)
@@ -703,7 +717,8 @@ void Driver::recordArrival(BLOCK_Compound& B, int P, double Ein, double dEin, do
     record.E_after = F.GetValue(Ccalc::kEnergyAfterTarget);
     record.sigma_after = F.GetValue(Ccalc::kEnergyDeviation);
     P2calc& stored = arrivals.Add(record);
-    stored.produced = ProduceFragmentsInBlock(lists.produced[static_cast<std::size_t>(P)], stored, B);
+    D2calcArray& produced = lists.produced[static_cast<std::size_t>(P)];
+    stored.produced = ProduceFragmentsInBlock(c.calculation, produced, stored, B);
 }
 
 double Driver::finish()
@@ -742,6 +757,9 @@ double Driver::Run()
     }
     if (next == Next::kStopped)
         return 0.0;
+    const bool recordEnvelopes = c.state.EnvelopeCalculationFlag;
+    if (recordEnvelopes)
+        ClearBlockEnvelopes(c.line);
 
     while (next == Next::kLoop && current && !flags.productionStageOnly) {
         BLOCK& B = *current;
@@ -771,6 +789,9 @@ double Driver::Run()
                 next = matterBlock(static_cast<BLOCK_Compound&>(B));
             break;
         }
+        // Also the block where the line ends (a Faraday cup), while the fragment is still alive there.
+        if (recordEnvelopes && flags.alive)
+            RecordBlockEnvelope(B, PreviousEnabledBlock(&B), F, mechanism);
         if (next != Next::kLoop)
             break;
         if (flags.alive) {
@@ -778,7 +799,7 @@ double Driver::Run()
             if (flags.recordStatistics)
                 RecordBlockStatistics(B, F);
         }
-        if (StopAtBlock(B, stopAt, stopIndex) < 0)
+        if (stopAtBlock(B) < 0)
             return 0.0;
         if (!setValid()) {
             flags.alive = false;
@@ -790,6 +811,12 @@ double Driver::Run()
 }
 
 } // namespace
+
+TransportDriverContext::TransportDriverContext(const CalculationContext& context)
+    : calculation(context), options(context.options), state(context.state), line(context.line()),
+      beam(context.setup.projectile.get())
+{
+}
 
 bool RealignsAfterAcceptance(double acceptance, bool kinematics)
 {

@@ -9,6 +9,7 @@
 //
 // Units: rates pps, cross sections mb, energies MeV/u, momenta MeV/c, positions mm, angles mrad.
 #include "beamline/block_records.h"
+#include "transport/CalculationContext.h"
 
 namespace zefo {
 
@@ -22,8 +23,13 @@ struct ObmenStruct;
 struct Options;
 struct StopAtRecord;
 
-// What the driver reads and writes besides the fragment. line, beam: the line and projectile in force.
+// What the driver reads and writes besides the fragment, all taken from one calculation context, which the
+// steps of the production stage and of the blocks receive in turn: the driver and its steps cannot read
+// two different states. line, beam: the context's line and projectile (null without one).
 struct TransportDriverContext {
+    explicit TransportDriverContext(const CalculationContext& context);
+
+    CalculationContext calculation;
     const Options& options;
     CalculationState& state;
     BeamLine& line;

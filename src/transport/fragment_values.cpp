@@ -12,6 +12,7 @@
 #include "reactions/epax/EPAX.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
@@ -57,7 +58,7 @@ double stripperCrossSection(const CalculationContext& context, const Celement& n
     const int model = setting == 0 ? 4 : setting;   // abrasion-ablation is not asked for a stripper
     ScopedRestore<Compound> targetMaterial(target->Material());
     target->Material().Assign(stripper->Material());
-    EPAX& crossSections = GlobalCrossSectionModel(context.state);
+    EPAX& crossSections = CrossSectionModelOf(context);
     const double s = crossSections.CrossSection(nucleus.GetZ(), nucleus.GetA(), model, true);
     return s < 0.0 ? 0.0 : s;
 }
@@ -170,7 +171,7 @@ void ProductionCrossSectionOfFragment(const CalculationContext& context, double&
     if (t == 0.0) {
         t = kZeroCrossSection;
     } else if (t < 0.0) {
-        t = GlobalCrossSectionModel(context.state).CrossSection(work.GetZ(), work.GetA(), -1, true);
+        t = CrossSectionModelOf(context).CrossSection(work.GetZ(), work.GetA(), -1, true);
         if (t == 0.0)
             t = kZeroCrossSection;
     }

@@ -29,12 +29,6 @@ constexpr double kFirstRaisedEnergy = 1e-6;   // MeV/u
 constexpr double kRaisedEnergyStep = 1e-7;    // MeV/u
 constexpr double kStoppedRangeLow = -1e-4;    // MeV/u
 
-BlockStepContext contextInForce(CalculationState& state, const Options& options)
-{
-    return {options.option, state.transportFlags, WorkspaceFor(state, options.CurrentDistributionPoints),
-            options.option.Mechanism_Reaction};
-}
-
 // The block takes the previous block's momentum distributions and widths; each plane gets the previous
 // block's (or with swap the other plane's) cut distribution as its result and cut, and its angle, image
 // values and width pair.
@@ -122,7 +116,7 @@ void TransportRotate(BLOCK& block, BlockStepContext& context)
 
 void TransportRotate(BLOCK& block)
 {
-    BlockStepContext context = contextInForce(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     TransportRotate(block, context);
 }
 
@@ -187,7 +181,7 @@ void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context)
 
 void TransportShift(BLOCK& block, Ccalc& fragment)
 {
-    BlockStepContext context = contextInForce(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     TransportShift(block, fragment, context);
 }
 
@@ -267,7 +261,7 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& co
 
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode)
 {
-    BlockStepContext context = contextInForce(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     RealignOutput(block, fragment, mode, context);
 }
 

@@ -3,24 +3,41 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "nucdata/Cproj.h"
 #include "options/Options.h"
+#include "reactions/fusion/ReactionNew.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 namespace zefo {
 
-void CompoundEnergyOverTarget()
+FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context)
 {
-    BeamLine& line = CurrentBeamLine();
+    FusionDepthTable& table = CurrentFusionDepths(context.state);
+    CompoundEnergyOverTarget(context.line(), table, context.options);
+    return table;
+}
+
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options)
+{
     BLOCK_Cible* targetBlock = line.TargetBlock();
     const Cproj* projectile = line.Beam();
     const Creglage* fragment = line.SettingFragment();
     if (!targetBlock || !projectile || !fragment)
         return;
     const BLOCK_Stripper* stripper = line.StripperBlock();
-    FillFusionDepths(CurrentFusionDepths(), *projectile, *fragment, targetBlock->Material(),
-                     targetBlock->GetThickness(), stripper ? &stripper->Material() : nullptr,
-                     stripper ? stripper->GetThickness() : 0.0, CurrentOptions().option.Mechanism_Reaction);
+    Compound& target = targetBlock->Material();
+    // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
+    // mass; 1 for the mechanisms that do not fuse).
+    const double residueVelocityRatio =
+        FusionResidueVelocityRatio(options.option.Mechanism_Reaction, *projectile, &target);
+    FillFusionDepths(FusionSettingsFrom(options), depths, *projectile, *fragment, target, targetBlock->GetThickness(),
+                     stripper ? &stripper->Material() : nullptr, stripper ? stripper->GetThickness() : 0.0,
+                     residueVelocityRatio);
 }
+
+void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }
 
 double CompoundAverageOverTarget(int mode) { return CompoundAverageOverTarget(CurrentFusionDepths(), mode); }
 

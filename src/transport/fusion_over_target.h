@@ -5,17 +5,27 @@
 
 namespace zefo {
 
-// Fills the depth table (transport/CalculationState.h) for the current projectile on the main element of
-// the target block's material, the compound nucleus followed as the setting fragment. Nothing without a
-// target block, a projectile or a setting fragment.
+class BeamLine;
+class distribution2;
+struct CalculationContext;
+struct EvaporationRunControl;
+struct Options;
+
+// Fills the depth table of the context's state (made there when missing) for the line's projectile on the
+// main element of the target block's material, the compound nucleus followed as the setting fragment, and
+// returns it. The table is left as it was without a target block, a projectile or a setting fragment.
+FusionDepthTable& CompoundEnergyOverTarget(const CalculationContext& context);
+// The same for the session in force.
 void CompoundEnergyOverTarget();
+// The same for the line, the depth table and the options (production mechanism, fusion settings) given.
+void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options);
 
 // CompoundAverageOverTarget of the depth table in force.
 double CompoundAverageOverTarget(int mode);
 
-// FissionExcitationPlotData (reactions/fusion/fusion_depth.h) on the depth table in force, refilled first
-// for the line, for the fusion compound nucleus of the reaction in force; nothing without one. window: the
-// runs' progress parent (null: silent).
+// FissionExcitationPlotData (reactions/fission/fusion_fission_depths.h) on the depth table in force,
+// refilled first for the line, for the fusion compound nucleus of the reaction in force; nothing without
+// one. window: the runs' progress parent (null: silent).
 void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
                                distribution2* points);
 

@@ -43,13 +43,7 @@ constexpr double kSmallestMagnification = 0.01;
 // The charge-state factor of a gas-filled separator among its three gas factors (columns +5..+7).
 constexpr int kGasReaction = 0, kGasChargeState = 1, kGasStopping = 2;
 
-BlockStepContext contextInForce()
-{
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
-    return {options.option, state.transportFlags, WorkspaceFor(state, options.CurrentDistributionPoints),
-            options.option.Mechanism_Reaction};
-}
+BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculationState(), CurrentOptions()); }
 
 bool usesKinematics(const BlockStepContext& context, const Ccalc& fragment)
 {
@@ -158,7 +152,7 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     const int n = E.GetNumberOfBins();
     w.reserveValues(n);
     EnergyStragglingCache::Layer straggling =
-        w.straggling.ForLayer(F, material, StragglingSettings::Of(CurrentOptions()));
+        w.straggling.ForLayer(F, material, StragglingSettings::Of(context.options));
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
@@ -181,7 +175,7 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     if (!(top > 0.0))
         return false;
     FitAxisCoordinate(set.Spectrum(distrFour::kIntensity), w.values.data(), w.fitted.data(), false,
-                      {context.option.noKey10, context.option.noKey11 != 0});
+                      AxisFitSettingOf(context.option));
     return true;
 }
 

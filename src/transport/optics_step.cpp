@@ -60,7 +60,7 @@ int OpticAngleCentroids(BLOCK_Optic& block, Ccalc& fragment, int plane, distribu
                       M(ia, ib) * entrance.Spectrum(cB).GetBin(j);
     const int direction = FitAxisCoordinate(entrance.Spectrum(distrFour::kIntensity), w.values.data(),
                                             w.fitted.data(), false,
-                                            {context.option.noKey10, context.option.noKey11 != 0});
+                                            AxisFitSettingOf(context.option));
     out.Assign(entrance.Spectrum(cA));
     out.SetValues(w.fitted.data());
     out.ResetStatistics();
@@ -151,11 +151,7 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
 
 void TransportOptics(BLOCK_Optic& block, Ccalc& fragment)
 {
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
-    BlockStepContext context{options.option, state.transportFlags,
-                             WorkspaceFor(state, options.CurrentDistributionPoints),
-                             options.option.Mechanism_Reaction};
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     TransportOptics(block, fragment, context);
 }
 

@@ -3,6 +3,7 @@
 #include "base/missing_value.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
@@ -100,7 +101,7 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
     if (!context.setup.settingFragment || !context.setup.projectile || !target || !stripper)
         return 0.0;
     const Creglage& setting = *context.setup.settingFragment;
-    if (Ccalc::TransportStep(setting, 1).middle_MeVu <= 0.0)
+    if (TransportStep(context, setting, 1).middle_MeVu <= 0.0)
         return 0.0;
 
     const int mechanism = context.options.option.Mechanism_Reaction;
@@ -111,23 +112,23 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
         work.SetMechanism(mechanism);
     const bool reaction = isReactionMechanism(mechanism) && !work.IsBeam();
 
-    TransportTargetSlits();
+    TransportTargetSlits(context);
     target->ResetTransmission();
     stripper->ResetTransmission();
     if (reaction) {
-        if (GlobalCrossSectionModel(context.state).CrossSectionOf(work, -1, true) < 0.0)
+        if (CrossSectionModelOf(context).CrossSectionOf(work, -1, true) < 0.0)
             return kNoCrossSection;
         // The reaction products of mechanisms 2..7 take their angles and energies from the reaction's
         // kinematics: -777 when it cannot be evaluated, -778 and -779 for a missing or stale fission cache.
-        const double angular = TransportReactionInTarget(work);
+        const double angular = TransportReactionInTarget(context, work);
         if (angular < -776.0)
             return angular;
     }
     // The fragment gets out of the target (checked above): a target energy step that gives nothing for a
     // reaction product could not build its spectrum from the kinematics.
-    if (TransportEnergyAfterTarget(work, takeStored) <= 0.0 && reaction)
+    if (TransportEnergyAfterTarget(context, work, takeStored) <= 0.0 && reaction)
         return kMissingValue;
-    return TransportEnergyAfterStripper(work) > 0.0 ? 1.0 : 0.0;
+    return TransportEnergyAfterStripper(context, work) > 0.0 ? 1.0 : 0.0;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "transport/secondary_production.h"
 
 #include "beamline/BLOCK_Compound.h"
+#include "base/made_on_first_use.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/distribution_angular.h"
 #include "nucdata/energy_straggling.h"
@@ -17,6 +19,7 @@
 #include "reactions/kinematics/fragment_models.h"
 #include "reactions/kinematics/fragment_velocity.h"
 #include "reactions/kinematics/momentum_width.h"
+#include "transport/CalculationContext.h"
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
 #include "transport/fragment_kinematics.h"
@@ -369,21 +372,27 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
     return count;
 }
 
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M)
+int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list, P2calc& q,
+                            BLOCK_Compound& M)
 {
-    Options& options = CurrentOptions();
+    Options& options = context.options;
     s_option& o = options.option;
     const ScopedRestore<int> velocity(o.Velocity_Method, SecondaryProductionVelocityModel(o.Velocity_Method));
     const ScopedRestore<int> width(o.Momentum_Method, SecondaryProductionWidthModel(o.Momentum_Method));
     const ScopedRestore<int> mechanism(o.Mechanism_Reaction,
                                        SecondaryProductionMechanism(o.Mechanism_Reaction));
     std::optional<ScopedRestore<Cproj>> projectile;
-    if (Cproj* beam = CurrentLineSetup().projectile.get()) {
+    if (Cproj* beam = context.setup.projectile.get()) {
         projectile.emplace(*beam);
         beam->AssignNucleus(q);
     }
-    return ProduceFragmentsInBlock(list, q, M, options.secondaryTarget, CurrentFragmentModels(),
-                                   IsotopeGrids());
+    return ProduceFragmentsInBlock(list, q, M, options.secondaryTarget, FragmentModelsOf(context),
+                                   MadeOnFirstUse(context.nuclear.isotopeGrids));
+}
+
+int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M)
+{
+    return ProduceFragmentsInBlock(CurrentCalculationContext(), list, q, M);
 }
 
 } // namespace zefo

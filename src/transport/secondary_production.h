@@ -16,6 +16,7 @@ class BLOCK_Compound;
 class Celement;
 class D2calcArray;
 class P2calc;
+struct CalculationContext;
 struct FragmentModels;
 struct NuclideStatusGrids;
 struct s_ST_option;
@@ -36,9 +37,12 @@ int SecondaryProductionMechanism(int mechanism);
 // the program's state is changed.
 int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, const s_ST_option& options,
                             const FragmentModels& models, const NuclideStatusGrids& grids);
-// The same with the settings in force. The options' velocity model, width model and mechanism, and the
-// projectile (its nucleus becomes q's), are set for the duration of the call, for the models that read
-// them from the program's state, and restored on every way out.
+// The same with the settings, models and grids of the context. The options' velocity model, width model and
+// mechanism, and the projectile (its nucleus becomes q's), are set for the duration of the call, for the
+// models that read them from the options and the reaction partners, and restored on every way out.
+int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list, P2calc& q,
+                            BLOCK_Compound& M);
+// The same with the session in force.
 int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M);
 
 // The production filter: Z from 1 to the projectile's Z, N from 0 to its N.

@@ -1,34 +1,38 @@
-// The thick-target secondary-reaction calculation (reactions/secondary/secondary_reactions.h) reads the
-// calculation state, its line, options and grids through the context made here.
-#include "reactions/secondary/secondary_reactions.h"
+#include "transport/secondary_reaction_run_context.h"
 
+#include "base/made_on_first_use.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "reactions/secondary/Base_SR.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fragment_values.h"
 
 namespace zefo {
 
-SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window)
+SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationContext& calc, const Base_SR* store,
+                                                          bool window)
 {
-    CalculationState& state = CurrentCalculationState();
-    Options& options = CurrentOptions();
-    LineSetup& line = CurrentLineSetup();
+    CalculationState& state = calc.state;
+    Options& options = calc.options;
+    LineSetup& line = calc.setup;
     SecondaryReactionRunContext c;
     c.options = &options;
     c.stores = &state.secondaryReactions;
     c.storeIndex = store && store == state.secondaryReactions.curvesNoShrink.get() ? 1 : 0;
     c.beam = line.projectile.get();
-    BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
+    BLOCK_Cible* target = calc.line().TargetBlock();
     c.targetMaterial = target ? &target->Material() : nullptr;
     if (line.settingFragment)
         c.fragment = *line.settingFragment;
-    c.isKnown = [](int Z, int N) { return IsotopeStatusAt(Z, N) > 0; };
+    const NuclideStatusGrids* grids = &MadeOnFirstUse(calc.nuclear.isotopeGrids);
+    c.isKnown = [grids](int Z, int N) { return IsotopeStatusIn(*grids, Z, N) > 0; };
     c.productionCrossSection = [](const Celement& nucleus) {
         double target_mb = 0.0, stripper_mb = 0.0;
         const Creglage fragment(nucleus);
@@ -43,6 +47,13 @@ SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* st
     c.reportFolder = options.paths.workFolder;
     c.distributionPoints = options.CurrentDistributionPoints;
     return c;
+}
+
+SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window)
+{
+    return SecondaryReactionRunContextOf({CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(),
+                                          CurrentLineSetup(), CurrentCalculationState()},
+                                         store, window);
 }
 
 int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,

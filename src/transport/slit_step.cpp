@@ -295,7 +295,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
         dXu.SetBin(j, up);
     }
     FitAxisCoordinate(set.Spectrum(distrFour::kIntensity), w.values.data(), w.fitted.data(), false,
-                      {option.noKey10, option.noKey11 != 0});
+                      AxisFitSettingOf(option));
     for (int j = 0; j <= n; ++j)
         X.SetBin(j, w.fitted[j]);
     X.ResetStatistics();
@@ -395,7 +395,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
                 d = -2;
             if (d == 0 || d == -2) {
                 FitAxisCoordinate(set.Spectrum(distrFour::kIntensity), values, w.fitted.data(), d == -2,
-                                  {option.noKey10, option.noKey11 != 0});
+                                  AxisFitSettingOf(option));
                 momenta.SetValues(w.fitted.data());
             }
             set.EnergyFromMomentum(true);
@@ -456,6 +456,12 @@ BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins)
     if (!state.blockStepWorkspace || state.blockStepWorkspace->bins != bins)
         state.blockStepWorkspace = std::make_unique<BlockStepWorkspace>(bins);
     return *state.blockStepWorkspace;
+}
+
+BlockStepContext BlockStepContextOf(CalculationState& state, const Options& options)
+{
+    BlockStepWorkspace& work = WorkspaceFor(state, options.CurrentDistributionPoints);
+    return {options, options.option, state.transportFlags, work, options.option.Mechanism_Reaction};
 }
 
 void FlattenGateTop(distribution& D, double width, double& low, double& high)
@@ -591,11 +597,7 @@ double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext&
 
 double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment)
 {
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
-    BlockStepContext context{options.option, state.transportFlags,
-                             WorkspaceFor(state, options.CurrentDistributionPoints),
-                             options.option.Mechanism_Reaction};
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
     return TransportSlitsAndObjects(block, fragment, context);
 }
 

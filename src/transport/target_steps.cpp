@@ -1,31 +1,32 @@
 #include "transport/target_steps.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
-#include "transport/Ccalc.h"
-#include "nucdata/Cproj.h"
-#include "nucdata/angular_straggling.h"
-#include "nucdata/kinematics.h"
-#include "nucdata/reaction_mechanism.h"
-#include "numerics/distribution.h"
-#include "nucdata/distribution_angular.h"
-#include "numerics/interpolation.h"
 #include "beamline/LineSetup.h"
-#include "options/Options.h"
-#include "transport/FragmentTransport.h"
-#include "transport/fragment_kinematics.h"
-#include "transport/CalculationState.h"
-#include "transport/FragmentTransport.h"
-#include "transport/block_steps.h"
-#include "base/missing_value.h"
 #include "beamline/MatrixKinem.h"
 #include "nucdata/CSfile.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/angular_straggling.h"
+#include "nucdata/distribution_angular.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/reaction_mechanism.h"
+#include "nucdata/s_mass.h"
+#include "numerics/distribution.h"
+#include "numerics/interpolation.h"
+#include "options/Options.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+#include "transport/block_steps.h"
+#include "transport/fragment_kinematics.h"
+#include "transport/kinematics_matrix_fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +57,10 @@ void setBeamProfile(distribution& d, const BEAM& beam, const BEAM& offset, int c
 
 // Fragmentation-like products: the kinematic weight of the longitudinal and transverse momentum widths
 // over the angles out to where it has fallen to 1e-3 of its largest value (at most 4000 mrad).
-void fragmentationAngles(const Ccalc& F, double Emid, distribution& reaction)
+void fragmentationAngles(const FragmentModels& models, const Ccalc& F, double Emid, distribution& reaction)
 {
     double longitudinal = 0.0;
-    const double transverse = FragmentMomentumWidth(F, false, longitudinal);
+    const double transverse = FragmentMomentumWidth(models, F, false, longitudinal);
     const double w1 = Sqr(GammaFromEnergyPerNucleon(Emid) * longitudinal);
     const double w2 = Sqr(transverse);
     const double mass = F.GetBareIonMass();
@@ -89,15 +90,23 @@ const FissileNucleus* fissionCache(CalculationState& state, int mechanism)
     return index < 0 ? nullptr : state.reactionCaches.fissionCaches[static_cast<std::size_t>(index)].get();
 }
 
+// What the fission cache keys compare with: the context's options, reaction partners and mass table.
+FissionKeyInputs fissionKeyInputs(const CalculationContext& c)
+{
+    const ReactionPartners partners = ReactionPartnersOf(c.nuclear);
+    const s_mass* mass = c.nuclear.mass.get();
+    return {c.options, partners.beam, partners.target, mass ? mass->Code() : -1};
+}
+
 // Two-body and fission products: fills the target's kinematics matrix and projects both branches onto the
 // X angle into reaction; spread receives the widening (mrad) of the largest angle over the fragment's
 // energies. Returns the forward share, or -777 (no kinematics), -778 (no fission cache) or -779 (a cache
 // made for other settings).
-double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double Ehigh, distribution& reaction,
-                      double& spread)
+double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& target, double Emid,
+                      double Ehigh, distribution& reaction, double& spread)
 {
-    CalculationState& state = CurrentCalculationState();
-    const Options& options = CurrentOptions();
+    CalculationState& state = c.state;
+    const Options& options = c.options;
     const int mechanism = options.option.Mechanism_Reaction;
     const bool twoBody = mechanism == kMechanismTwoBody;
     const FissileNucleus* cache = nullptr;
@@ -105,7 +114,7 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
         cache = fissionCache(state, mechanism);
         if (!cache) {
             // The cross section of the fragment fills the mechanism's cache.
-            GlobalCrossSectionModel().CrossSection(F.GetZ(), F.GetA(), -1, true);
+            GlobalCrossSectionModel(state).CrossSection(F.GetZ(), F.GetA(), -1, true);
             cache = fissionCache(state, mechanism);
         }
         if (!cache)
@@ -115,7 +124,7 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
     double Er = Emid;
     if (mechanism == kMechanismFusionFission && cache->GetBareIonMass() > 0.0) {
         // The compound moves with the beam's momentum.
-        Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * CurrentLineSetup().projectile->GetBareIonMass()
+        Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * c.setup.projectile->GetBareIonMass()
                                       / cache->GetBareIonMass());
     } else if (mechanism >= 4 && mechanism <= 6 && options.option.AbrasionFission_Velocity != 0
                && state.fissileRegion) {
@@ -123,7 +132,7 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
     }
     if (!twoBody) {
         FissionCompare* key = FissionKeyOfMechanism(state, mechanism);
-        if (!key || !key->Matches(cache, false))
+        if (!key || !key->Matches(cache, false, fissionKeyInputs(c)))
             return kStaleFissionCache;
     }
     const double excitation = cache ? cache->GetExcitationEnergy() : 0.0;
@@ -131,22 +140,22 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
     MatrixKinem& matrix = target.Kinematics();
     matrix.ClearSummaryMinima(4);
     DifCcross* dsigma = nullptr;
-    if (CSfile* file = CurrentNuclearData().crossSectionFile.get()) {
+    if (CSfile* file = c.nuclear.crossSectionFile.get()) {
         const int item = file->Find(F, mechanism);
         if (item >= 0 && file->GetDataKind(item) == 2)
             dsigma = file->DifferentialAt(item);
     }
-    if (matrix.Fill(F, cache, dsigma, Er, excitation, true, 1) <= 0.0)
+    if (FillMatrixKinem(c, matrix, F, cache, dsigma, Er, excitation, true, 1) <= 0.0)
         return kMissingValue;
     if (!twoBody && options.option.Fission_FisEXsigma > 0.0) {
-        matrix.Fill(F, cache, dsigma, Er, excitation, true, 3);
-        matrix.Fill(F, cache, dsigma, Er, excitation, true, 4);
+        FillMatrixKinem(c, matrix, F, cache, dsigma, Er, excitation, true, 3);
+        FillMatrixKinem(c, matrix, F, cache, dsigma, Er, excitation, true, 4);
     }
-    const double W = matrix.Fill(F, cache, dsigma, Er, excitation, true, 0);
+    const double W = FillMatrixKinem(c, matrix, F, cache, dsigma, Er, excitation, true, 0);
     if (W <= 0.0)
         return kMissingValue;
     for (int layer = 0; layer < MatrixKinem::kLayers; ++layer)
-        matrix.WriteSpectrumFile(layer, false);
+        WriteKinematicsSpectrum(c, matrix, layer, false);
 
     // Both branches on the X angle.
     matrix.Project(1, 0, false, true, true);
@@ -155,10 +164,10 @@ double fillKinematics(const Ccalc& F, BLOCK_Cible& target, double Emid, double E
         reaction.Assign(*projected);
     matrix.ApplyToDistribution(2, false, false, true);
 
-    double widest = matrix.MaxAngleAtEnergy(Emid);
+    double widest = MaxAngleAtEnergy(matrix, Emid);
     if (widest <= 0.0)
-        widest = matrix.MaxAngleAtEnergy(0.0);
-    spread = std::fabs(widest - matrix.MaxAngleAtEnergy(Ehigh)) * 0.57625;
+        widest = MaxAngleAtEnergy(matrix, 0.0);
+    spread = std::fabs(widest - MaxAngleAtEnergy(matrix, Ehigh)) * 0.57625;
     return W;
 }
 
@@ -175,9 +184,9 @@ void projectedAngles(MatrixKinem& matrix, int plane, distribution& out)
 
 } // namespace
 
-double TransportTargetSlits()
+double TransportTargetSlits(const CalculationContext& c)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     BLOCK_Cible* target = line.TargetBlock();
     if (!target)
         return 1.0;
@@ -186,10 +195,10 @@ double TransportTargetSlits()
         if (beam(coordinate, 0) <= kSmallestBeamSize)
             beam(coordinate, 0) = kSmallestBeamSize;
 
-    const bool softEdges = CurrentOptions().option.edgeEffect != 0;
+    const bool softEdges = c.options.option.edgeEffect != 0;
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
-        setBeamProfile(spot, beam, CurrentLineSetup().beamOffset, positionCoordinate(plane));
+        setBeamProfile(spot, beam, c.setup.beamOffset, positionCoordinate(plane));
         const s_slit_one& slit = target->Plane(plane).Slit();
         if (!slit.IsUsed())
             continue;
@@ -206,14 +215,14 @@ double TransportTargetSlits()
     return 1.0;
 }
 
-double TransportReactionInTarget(Ccalc& F)
+double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
 {
-    BeamLine& line = CurrentBeamLine();
+    BeamLine& line = c.line();
     BLOCK_Cible* target = line.TargetBlock();
-    if (!CurrentLineSetup().projectile || !target)
+    if (!c.setup.projectile || !target)
         return 0.0;
-    const Cproj& projectile = *CurrentLineSetup().projectile;
-    const s_option& option = CurrentOptions().option;
+    const Cproj& projectile = *c.setup.projectile;
+    const s_option& option = c.options.option;
     const int mechanism = option.Mechanism_Reaction;
     const bool noReaction = F.IsBeam() || mechanism == kMechanismIsol;
     const bool kinematics = IsKinematicsMechanism(mechanism) && !noReaction;
@@ -221,7 +230,7 @@ double TransportReactionInTarget(Ccalc& F)
     double Emid = projectile.GetEnergy();
     double Ehigh = Emid;
     if (mechanism != kMechanismIsol) {
-        const TransportStepEnergies step = Ccalc::TransportStep(F, 0);
+        const TransportStepEnergies step = TransportStep(c, F, 0);
         Emid = step.middle_MeVu;
         Ehigh = step.highest_MeVu;
         if (Emid <= 0.0) {
@@ -237,11 +246,11 @@ double TransportReactionInTarget(Ccalc& F)
     double W = 1.0;
     double reactionSpread = 0.0;
     if (kinematics) {
-        W = fillKinematics(F, *target, Emid, Ehigh, reaction, reactionSpread);
+        W = fillKinematics(c, F, *target, Emid, Ehigh, reaction, reactionSpread);
         if (W <= 0.0)
             return W;
     } else if (!noReaction) {
-        fragmentationAngles(F, Emid, reaction);
+        fragmentationAngles(FragmentModelsOf(c), F, Emid, reaction);
     }
     reactionSpread *= 0.707106781186547;   // shared between the two planes
 
@@ -256,7 +265,7 @@ double TransportReactionInTarget(Ccalc& F)
     const double s = std::max(Hypot4(sb, sf, reactionSpread, 0.0), kSmallestAngularSpread_mrad);
 
     const BEAM& beam = line.Optics().beam;
-    const BEAM& offset = CurrentLineSetup().beamOffset;
+    const BEAM& offset = c.setup.beamOffset;
     MatrixKinem* matrix = kinematics ? &target->Kinematics() : nullptr;
     for (int plane = 0; plane < 2; ++plane) {
         BLOCK_Cible_Component& record = target->PlaneRecord(plane);
@@ -294,10 +303,10 @@ double TransportReactionInTarget(Ccalc& F)
     return W;
 }
 
-int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
+int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const Ccalc& F)
 {
-    BLOCK_Cible* target = CurrentBeamLine().TargetBlock();
-    const s_option& option = CurrentOptions().option;
+    BLOCK_Cible* target = c.line().TargetBlock();
+    const s_option& option = c.options.option;
     const int cut = option.Fission_FisMomCutForAngDist;
     if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam() || cut == 0)
         return 0;
@@ -327,9 +336,9 @@ int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
             low = std::max(o - step, 0.0);
         // The window opens by 1.5 steps on each side, and a quarter step more per decade that the block's
         // slits pass below 1e-8.
-        const double c = std::max(6.0, -std::log10(h) - 2.0);
-        high += 0.25 * c * step;
-        low = std::max(low - 0.25 * c * step, 0.0);
+        const double quarters = std::max(6.0, -std::log10(h) - 2.0);
+        high += 0.25 * quarters * step;
+        low = std::max(low - 0.25 * quarters * step, 0.0);
         middle = (low + high) / 2.0;
         const double widthPercent = (high - low) * 100.0 / (high + low);
 
@@ -346,11 +355,11 @@ int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
             if (G < 0.9999)
                 matrix.ApplyToDistribution(2, false, false, true);
         }
-        matrix.WriteSpectrumFile(0, true);
-        matrix.WriteSpectrumFile(1, true);
-        matrix.WriteSpectrumFile(2, false);
-        matrix.WriteSpectrumFile(3, false);
-        matrix.WriteEnergyFile();
+        WriteKinematicsSpectrum(c, matrix, 0, true);
+        WriteKinematicsSpectrum(c, matrix, 1, true);
+        WriteKinematicsSpectrum(c, matrix, 2, false);
+        WriteKinematicsSpectrum(c, matrix, 3, false);
+        WriteKinematicsEnergies(c, matrix);
 
         // The energy spread that still puts the product into the window.
         distribution matrixRange(0.0, 1.0, -1, "MeV/u");
@@ -383,6 +392,18 @@ int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& F)
         block.Plane(1).SetSpaceTransmission(0.0);
     }
     return result;
+}
+
+double TransportTargetSlits() { return TransportTargetSlits(CurrentCalculationContext()); }
+
+double TransportReactionInTarget(Ccalc& fragment)
+{
+    return TransportReactionInTarget(CurrentCalculationContext(), fragment);
+}
+
+int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& fragment)
+{
+    return TransportKinematicsAtBlock(CurrentCalculationContext(), block, fragment);
 }
 
 } // namespace zefo

@@ -19,14 +19,10 @@ void SchemeSink::BeginBlock(Rect* rect, Color colour, Color quadrupoleFill)
 
 void SchemeSink::StartShape(const SchemeTurtle& turtle)
 {
-    if (!Drawing()) {
+    if (Drawing())
+        StartBlockRect(turtle);
+    else
         Mark(turtle);
-        return;
-    }
-    if (m_rect) {
-        const Point p = turtle.Pixel();
-        *m_rect = {p.x, p.y, p.x, p.y};
-    }
 }
 
 void SchemeSink::Mark(const SchemeTurtle& turtle) { markAt(turtle.pointX, turtle.pointY); }
@@ -35,15 +31,32 @@ void SchemeSink::Mark(Point pixel) { markAt(pixel.x, pixel.y); }
 
 void SchemeSink::markAt(double x, double y)
 {
-    if (Drawing()) {
-        if (!m_rect)
-            return;
-        m_rect->left = std::min(m_rect->left, static_cast<int>(x));
-        m_rect->top = std::min(m_rect->top, static_cast<int>(y));
-        m_rect->right = std::max(m_rect->right, static_cast<int>(x + 0.5));
-        m_rect->bottom = std::max(m_rect->bottom, static_cast<int>(y + 0.5));
+    if (Drawing())
+        GrowBlockRect(x, y);
+    else
+        ExtendSchemeBounds(x, y);
+}
+
+void SchemeSink::StartBlockRect(const SchemeTurtle& turtle)
+{
+    if (!m_rect)
         return;
-    }
+    const Point p = turtle.Pixel();
+    *m_rect = {p.x, p.y, p.x, p.y};
+}
+
+void SchemeSink::GrowBlockRect(double x, double y)
+{
+    if (!m_rect)
+        return;
+    m_rect->left = std::min(m_rect->left, static_cast<int>(x));
+    m_rect->top = std::min(m_rect->top, static_cast<int>(y));
+    m_rect->right = std::max(m_rect->right, static_cast<int>(x + 0.5));
+    m_rect->bottom = std::max(m_rect->bottom, static_cast<int>(y + 0.5));
+}
+
+void SchemeSink::ExtendSchemeBounds(double x, double y)
+{
     SchemeBounds& b = m_view.bounds;
     b.minX = std::min(b.minX, x);
     b.maxX = std::max(b.maxX, x);

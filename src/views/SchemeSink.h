@@ -31,15 +31,22 @@ public:
     Color BlockColour() const { return m_colour; }
     Color QuadrupoleFill() const { return m_quadrupoleFill; }
 
-    // The first call of every shape: drawing, the block rectangle becomes the current point (truncated
-    // toward zero); measuring, the point is marked.
+    // The first call of every shape: drawing, StartBlockRect; measuring, the point is marked.
     void StartShape(const SchemeTurtle& turtle);
-    // Marks the current point: the block rectangle takes the point's x and y truncated as its left and top
-    // limit and x + 0.5 and y + 0.5 truncated as its right and bottom limit.
+    // Marks the current point: GrowBlockRect when drawing, ExtendSchemeBounds when measuring.
     void Mark(const SchemeTurtle& turtle);
     // Marks a point in whole pixels: the corners of a polygon, so that rectangle and bounds take the
     // pixels the polygon is drawn with.
     void Mark(Point pixel);
+
+    // The block rectangle becomes the current point, both corners (truncated toward zero). Nothing without
+    // a rectangle.
+    void StartBlockRect(const SchemeTurtle& turtle);
+    // The block rectangle takes in the point (pixels): x and y truncated as its left and top limit, x + 0.5
+    // and y + 0.5 truncated as its right and bottom limit. Nothing without a rectangle.
+    void GrowBlockRect(double x, double y);
+    // The measuring bounds of the view widen to hold the point (pixels, not rounded).
+    void ExtendSchemeBounds(double x, double y);
 
     // Drawing calls; nothing when measuring. The pen moves to (or draws a line to) the current point
     // truncated toward zero.

@@ -2,7 +2,9 @@
 
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
+#include "beamline/block_walkers.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -15,6 +17,7 @@
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/D2calc.h"
+#include "transport/Ccalc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
 #include "views/main_window_rules.h"
@@ -55,7 +58,7 @@ private:
 // Puts a fragment's beam flag back on every way out.
 class BeamFlagRestore {
 public:
-    explicit BeamFlagRestore(Creglage& fragment) : m_fragment(fragment), m_beam(fragment.IsBeam()) {}
+    BeamFlagRestore(Creglage& fragment, const Celement* beam) : m_fragment(fragment), m_beam(fragment.IsBeam(beam)) {}
     ~BeamFlagRestore() { m_fragment.SetBeamFlag(m_beam); }
     BeamFlagRestore(const BeamFlagRestore&) = delete;
     BeamFlagRestore& operator=(const BeamFlagRestore&) = delete;
@@ -98,6 +101,25 @@ bool AllowedDuringCalculation(int id)
 bool HeldDuringCalculation(int id)
 {
     return std::find(kHeldDuringCalculation.begin(), kHeldDuringCalculation.end(), id) != kHeldDuringCalculation.end();
+}
+
+std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line)
+{
+    const std::string name = fragment.Name();
+    const auto value = [&fragment](int entry) {
+        return entry >= 0 && entry < fragment.GetValueCount() ? fragment.GetValue(entry) : 1.0;
+    };
+    for (BLOCK* b = line.head(); b; b = NextEnabledBlock(b)) {
+        if (value(b->GetFirstColumn()) > 0.0)
+            continue;
+        std::string text = StringPrintf("No %s passes the line: it is lost at block \"%s\"", name.c_str(), b->GetName());
+        if (b->IsOpticalElement() && static_cast<BLOCK_Optic*>(b)->GetRigidity() <= 0.0)
+            text += " (no rigidity set there: tune the spectrometer)";
+        return text;
+    }
+    if (value(Ccalc::kCrossSectionTarget) <= 0.0)
+        return StringPrintf("No %s passes the line: it is not produced in the target", name.c_str());
+    return {};
 }
 
 bool ProgramCalculationSteps::ChooseNucleus(const std::string& caption)
@@ -153,6 +175,9 @@ void CalculationCommands::OneNucleus()
     if (m_steps.ChooseNucleus("Choose nucleus")) {
         CalculationScope scope(m_steps, false);
         calculateOneNucleus();
+        const Creglage& fragment = SelectedFragment(m_session.lineSetup);
+        const int passed = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
+        reportNothingPassed(passed <= 0, fragment.GetZ(), fragment.GetN());
     }
     m_steps.RefreshChart();
     m_steps.UpdateMenuTexts();
@@ -224,7 +249,7 @@ void CalculationCommands::calculatePrimaryBeam()
     Creglage& fragment = SelectedFragment(m_session.lineSetup);
     ScopedRestore<int> mechanism(o.Mechanism_Reaction, 0);
     ScopedRestore<int> crossSection(o.Mechanism_CrossSection, kPrimaryBeamCrossSection);
-    BeamFlagRestore beam(fragment);
+    BeamFlagRestore beam(fragment, m_session.lineSetup.projectile.get());
     fragment.SetBeamFlag(true);
     m_steps.CalculateChargeStatesTransmission(1, 0);
 }
@@ -337,7 +362,7 @@ void CalculationCommands::calculateArea(Corner upper, Corner lower, bool remembe
     const int centreZ = (upper.Z + lower.Z) / 2;
     fragment.SetNucleusFullyStripped(centreZ, (upper.N + lower.N) / 2, centreZ);
     m_steps.RefreshChart();
-    m_steps.SetStatusText({});
+    reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
     o.abrasionRange.callerMode = 1;
     if (!rules.cancelSetsStop)
         calculation.StopFlag = false;
@@ -391,7 +416,7 @@ void CalculationCommands::AllNuclei()
     if (setup.settingFragment)
         fragment.Assign(*setup.settingFragment);
     m_steps.RefreshChart();
-    m_steps.SetStatusText({});
+    reportNothingPassed(result.calculated > 0 && result.stored == 0, result.last.Z, result.last.N);
     o.abrasionRange.callerMode = 1;
     calculation.StopFlag = false;
     m_steps.UpdateMenuTexts();
@@ -424,7 +449,11 @@ CalculationCommands::LoopResult CalculationCommands::loop(Corner upper, Corner l
                 continue;
             }
             m_steps.SetStatusText(StringPrintf(kCalculatingFormat, name.c_str()));
-            sinceRefresh += calculateInLoop() + 1;
+            const int added = calculateInLoop();
+            ++result.calculated;
+            result.stored += added;
+            result.last = Corner{Z, N};
+            sinceRefresh += added + 1;
             if (sinceRefresh >= kChartRefreshCount) {
                 m_steps.RefreshChart();
                 if (rules.stopAtRefresh && calculation.StopFlag) {
@@ -489,6 +518,15 @@ void CalculationCommands::showElapsedTime(double start)
     m_steps.ShowElapsedTime(static_cast<int>(m_steps.ClockSeconds() - start));
 }
 
+void CalculationCommands::reportNothingPassed(bool nothingPassed, int Z, int N)
+{
+    const Ccalc* work = m_session.calculation.workFragment.get();
+    const BeamLine* line = m_session.lineSetup.line.get();
+    // The work fragment holds the results of the last nucleus transported; another nucleus's say nothing.
+    const bool known = nothingPassed && work && line && work->GetZ() == Z && work->GetN() == N;
+    m_steps.SetStatusText(known ? WhereNothingPassesText(*work, *line) : std::string());
+}
+
 int CalculationCommands::storedEntries() const
 {
     const CalculatedFragmentStore* store = m_session.calculation.fragmentStore.get();
@@ -506,6 +544,7 @@ int CalculationCommands::EnsureCalculatedFragment()
                 fragment.Assign(*setup.settingFragment);
             CalculateOneNucleus();
             if (storedEntries() == 0) {
+                reportNothingPassed(true, fragment.GetZ(), fragment.GetN());
                 PlaySoundFile("trans0.wav", 1);
                 MessageBox(kAttentionCaption, "Number of transmitted \n\r fragments is equal to 0", MB_ICONINFORMATION);
                 return -1;
@@ -519,6 +558,7 @@ int CalculationCommands::EnsureCalculatedFragment()
     CalculateOneNucleus();
     const int count = CountCalculatedFragments(CalculatedFragments(m_session.calculation), fragment, 0, 0);
     if (count <= 0) {
+        reportNothingPassed(true, fragment.GetZ(), fragment.GetN());
         MessageBox(kAttentionCaption, "Selected isotope transmission\n\r is equal to 0", MB_ICONINFORMATION);
         return -3;
     }

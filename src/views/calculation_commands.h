@@ -20,10 +20,18 @@
 
 namespace zefo {
 
+class BeamLine;
+class Ccalc;
 class Celement;
 class Creglage;
 struct LineSetup;
 class Session;
+
+// Why a calculated fragment has no rate, for the status bar: the first enabled block of the line whose
+// transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
+// with a hint when that block is a rigidity block without a rigidity (the line is not tuned), or that the
+// fragment is not produced in the target. Empty when nothing in the fragment's results says why.
+std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line);
 
 class CalculationSteps {
 public:
@@ -148,6 +156,9 @@ private:
     struct LoopResult {
         bool completed = false;
         Corner smallest;   // the smallest Z and N visited
+        int calculated = 0;   // nuclei calculated
+        int stored = 0;       // store entries they added
+        Corner last;          // the last nucleus calculated
     };
 
     void calculateOneNucleus();
@@ -163,6 +174,9 @@ private:
     bool cancelRequested(const LoopRules& rules);
     void showElapsedTime(double start);
     int storedEntries() const;
+    // The status bar after a calculation in which nothing passed: where the nucleus (Z, N), the last one
+    // calculated, was lost, read from the work fragment's results; else the bar is cleared.
+    void reportNothingPassed(bool nothingPassed, int Z, int N);
 
     Session& m_session;
     CalculationSteps& m_steps;

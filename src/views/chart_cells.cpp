@@ -239,4 +239,45 @@ ChartCell ChartCellOf(int Z, int N, int w, int h, const ChartCellSources& source
     return cell;
 }
 
+namespace {
+
+// A column's title as a legend: runs of blanks made one, the block's name in front of a block's column.
+std::string columnLegend(const CalcBlock::Column& column)
+{
+    std::string legend;
+    if (const char* block = column.block ? column.BlockName() : nullptr; block && *block)
+        legend = std::string(block) + ": ";
+    for (const char* c = column.title; *c; ++c)
+        if (*c != ' ' || (!legend.empty() && legend.back() != ' '))
+            legend += *c;
+    return legend;
+}
+
+} // namespace
+
+std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources)
+{
+    const ChartCell cell = ChartCellOf(Z, N, 1, 1, sources);
+    if (!cell.shown || !cell.values)
+        return {};
+    const CalcBlock* columns = sources.setup.calcBlock.get();
+    const CalcBlock fallback;
+    const int columnCount = columns ? columns->GetCount() : CalcBlock::kGlobalColumns;
+    const int chosen[2] = {sources.options.option.Display_display1, sources.options.option.Display_display2};
+    std::string tip = cell.name;
+    if (cell.count > 1)
+        tip += " (" + std::to_string(cell.count) + " calculated settings)";
+    for (int k = 0; k < 2; ++k) {
+        const int c = chosen[k];
+        const std::string& value = cell.valueTexts[static_cast<std::size_t>(k)];
+        if (c < 0 || c >= columnCount || value.empty())
+            continue;
+        tip += "\n" + (k == 0 ? std::string("upper: ") : std::string("lower: ")) +
+               columnLegend(columns ? columns->GetColumn(c) : fallback.GetColumn(c)) + " = " + value;
+    }
+    if (cell.variant)
+        tip += "\n(values of another charge state or reaction of this nucleus)";
+    return tip;
+}
+
 } // namespace zefo

@@ -105,6 +105,11 @@ struct ChartCellSources {
 // The cell of (Z, N) of size w x h.
 ChartCell ChartCellOf(int Z, int N, int w, int h, const ChartCellSources& sources);
 
+// The cell's tooltip: the nucleus, then each of the two values it shows named by its result column, with
+// the column's unit ("Ion Production Rate (pps): 5.07e+03"; a block's column says its block first), and
+// where the values come from another charge state or reaction. Empty for a cell that shows no values.
+std::string ChartCellToolTip(int Z, int N, const ChartCellSources& sources);
+
 // Fixed colours of the chart.
 inline constexpr Color kChartBorder{1, 200, 1};
 inline constexpr Color kChartCountColor{137, 31, 3};

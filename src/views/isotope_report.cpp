@@ -237,13 +237,14 @@ void addDatabaseLines(Composer& out, const Celement& nucleus, int status, Nuclea
         PutField(text, 43, withoutBlanks(error), true);
         out.Add(std::move(text));
     };
-    valueLine("AME2016 index", IsotopeRecordField(1), "error");
+    // The isotope database holds AME2020 (its own index of the nucleus); every energy is in MeV.
+    valueLine("AME2020 index", IsotopeRecordField(1), "error");
     valueLine("Mass excess, [MeV]", IsotopeRecordField(5), IsotopeRecordField(16));
-    valueLine("Binding energy", IsotopeRecordField(6), IsotopeRecordField(16));
+    valueLine("Binding energy, [MeV]", IsotopeRecordField(6), IsotopeRecordField(16));
     const struct {
         const char* label;
         int kind;
-    } betas[] = {{"Beta- decay", kPropertyQBetaMinus}, {"Beta+ decay", kPropertyQBetaPlus}};
+    } betas[] = {{"Q(beta-), [MeV]", kPropertyQBetaMinus}, {"Q(beta+), [MeV]", kPropertyQBetaPlus}};
     for (const auto& beta : betas) {
         double error = kMissingValue;
         const double value = NuclearProperty(nucleus, beta.kind, error, 0, false);
@@ -252,7 +253,8 @@ void addDatabaseLines(Composer& out, const Celement& nucleus, int status, Nuclea
     const struct {
         const char* label;
         int value, error;
-    } fields[] = {{"S(2n)", 8, 18}, {"S(2p)", 9, 19}, {"Q(alpha)", 10, 20}, {"S(n)", 11, 21}, {"S(p)", 12, 22}};
+    } fields[] = {{"S(2n), [MeV]", 8, 18}, {"S(2p), [MeV]", 9, 19}, {"Q(alpha), [MeV]", 10, 20},
+                  {"S(n), [MeV]", 11, 21},  {"S(p), [MeV]", 12, 22}};
     for (const auto& f : fields) {
         FindIsotopeRecord(nucleus);   // the property lookups above may have moved the table
         valueLine(f.label, IsotopeRecordField(f.value), IsotopeRecordField(f.error));
@@ -299,7 +301,7 @@ void addDatabaseLines(Composer& out, const Celement& nucleus, int status, Nuclea
 // Step 11: the mass model that stands in for a nucleus the database lacks.
 void addMassModelLines(Composer& out, const Celement& nucleus, const NuclearData& nuclear)
 {
-    out.Add(" Information for this isotope is absent in the AME2016 database!");
+    out.Add(" Information for this isotope is absent in the AME2020 database!");
     if (const s_mass* mass = nuclear.mass.get()) {
         const int formula = std::clamp(mass->GetFormulaIndex(), 0, 2);
         std::string source =
@@ -322,6 +324,7 @@ void addMassModelLines(Composer& out, const Celement& nucleus, const NuclearData
         const double value = NuclearProperty(nucleus, row.kind, error, 0, false);
         std::string field = StringPrintf("%.3f", value);
         if (error != kMissingValue) field += StringPrintf("\t %.3f", error);
+        field += row.kind == kPropertyBindingPerNucleon ? " MeV/nucleon" : " MeV";
         std::string text = out.Blank();
         PutField(text, 1, row.label);
         PutField(text, 12, field, true);

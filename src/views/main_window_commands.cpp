@@ -1,5 +1,7 @@
 #include "views/main_window_commands.h"
 
+#include "views/main_menu_resource.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -332,15 +334,105 @@ std::span<const int> MainWindowEnablerIds() { return kEnablerIds; }
 
 std::string DialogCaption(int resource)
 {
-    for (const MainWindowCommand& c : kCommands)
-        if (c.call == CommandCall::Dialog && c.value == resource)
-            return c.handler;
-    return "ZEFO++";
+    (void)resource;   // the words of the message say which dialog
+    return kNotBuiltCaption;
+}
+
+namespace {
+
+// Dialogs and buttons that no menu item opens, in words.
+struct MissingPart {
+    int id;
+    const char* what;
+};
+constexpr MissingPart kMissingParts[] = {
+    {11300, "The peak editor (\"Edit 2d-peak characteristics\")"},
+    {11301, "The projection choice of two-dimensional plots"},
+    {11303, "The chart background options of plots"},
+    {11304, "The contour settings of two-dimensional plots"},
+    {11305, "The identification settings of plots"},
+    {11308, "The linear or logarithmic scale choice of plots"},
+    {1038, "The drawing methods of one-dimensional plots"},
+    {1043, "The axis settings of plots"},
+    {5800, "The ellipse width setting of plots"},
+    {5801, "The fragment or isomer choice of gamma plots"},
+    {7900, "The calibration choice of plots"},
+    {12062, "The logarithmic colour scale settings of plots"},
+    {12765, "The linear colour scale settings of plots"},
+    {11460, "The range question of the abrasion-ablation calculation"},
+    {21460, "The range question of the secondary-reaction calculation"},
+    {29549, "The charge-state editor of the blocks"},
+    {10522, "The secondary-reaction calculation down to Z=1"},
+    {7882, "Saving the reduced cross sections"},
+    {7884, "The plots of the reduced cross sections"},
+    {7885, "The plots of the secondary-reaction coefficients"},
+    {3901, "The two-body reaction dialog of the differential cross sections (LAB <-> CM)"},
+    {17488, "The file dialog of the differential cross sections"},
+};
+
+// The menu text without the mnemonic mark, the shortcut, a trailing ellipsis and runs of blanks.
+std::string plainMenuText(const std::string& text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == ' ' && (plain.empty() || plain.back() == ' '))
+            continue;
+        plain += text[i];
+        if (text[i] == '&')
+            ++i;   // "&&" stands for one ampersand
+    }
+    while (!plain.empty() && (plain.back() == '.' || plain.back() == ' '))
+        plain.pop_back();
+    return plain;
+}
+
+// The path of a command's item in the menu tree, "Experiment Settings > Target"; empty when no item has it.
+bool menuPath(const std::vector<MenuNode>& menu, int id, std::string& path)
+{
+    for (const MenuNode& node : menu) {
+        if (node.kind == MenuNode::Kind::Item && node.id == id) {
+            path = plainMenuText(node.text);
+            return true;
+        }
+        if (node.kind == MenuNode::Kind::Popup && menuPath(node.items, id, path)) {
+            path = plainMenuText(node.text) + " > " + path;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string notBuilt(const std::string& what) { return what + " is not built yet in this version of the program."; }
+
+} // namespace
+
+std::string CommandMenuPath(int id)
+{
+    std::string path;
+    menuPath(MainMenuResource(), id, path);
+    return path;
 }
 
 std::string NotAvailableText(int resource)
 {
-    return "This command is not available in this build (resource " + std::to_string(resource) + ")";
+    for (const MissingPart& part : kMissingParts)
+        if (part.id == resource)
+            return notBuilt(part.what);
+    for (const MainWindowCommand& c : kCommands)
+        if (c.call == CommandCall::Dialog && c.value == resource)
+            if (const std::string path = CommandMenuPath(c.id); !path.empty())
+                return notBuilt("The dialog of \"" + path + "\"");
+    return notBuilt("This dialog");
+}
+
+std::string CommandNotAvailableText(int id)
+{
+    if (const MainWindowCommand* command = FindMainWindowCommand(id); command && command->call == CommandCall::Dialog)
+        return NotAvailableText(command->value);
+    const std::string path = CommandMenuPath(id);
+    return notBuilt(path.empty() ? std::string("This command") : "The command \"" + path + "\"");
 }
 
 std::string HandlerCaption(const MainWindowCommand& command)

@@ -37,11 +37,17 @@ const MainWindowCommand* FindMainWindowCommand(int id);
 // The commands whose menu items and buttons an enabler of the main window greys or enables.
 std::span<const int> MainWindowEnablerIds();
 
-// The class of the dialog a command opens with this resource, or "ZEFO++" for a resource no command opens.
-std::string DialogCaption(int resource);
+// The caption of the message that a dialog or command this build does not have yet shows.
+constexpr const char* kNotBuiltCaption = "Not built yet";
+std::string DialogCaption(int resource);   // kNotBuiltCaption for every resource
 
-// "This command is not available in this build (resource %d)".
+// What is missing, in words and without internal names: "The dialog of \"Experiment Settings > Target\" is
+// not built yet in this version of the program." for a dialog resource (a dialog no menu item opens is
+// named by what it does), and the same for a command id.
 std::string NotAvailableText(int resource);
+std::string CommandNotAvailableText(int id);
+// The path of a command's menu item, "Experiment Settings > Target"; empty when no item carries it.
+std::string CommandMenuPath(int id);
 // How a command's handler is named in that message's caption: "CmOpen", "PlotCrossSections(1)",
 // "PlotRateTable(1, 0)", "CmNuclideChartMap(18912)" (the id it receives), or the dialog or service.
 std::string HandlerCaption(const MainWindowCommand& command);

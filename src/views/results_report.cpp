@@ -163,7 +163,7 @@ std::string layerLine(const char* caption, const Compound& material)
         StringPrintf("%-7g mg/cm2 (%-7g microns)\n", material.ThicknessInUnit(1), material.ThicknessInUnit(0));
     line.resize(40);
     line += thickness;
-    AppendAngleAtColumn(line, material.GetAngle() * kMradPerDegree, 72);
+    AppendAngleText(line, material.GetAngle() * kMradPerDegree, 72);
     return line;
 }
 
@@ -393,7 +393,7 @@ void runPhysLine(const ResultsReportServices& services, s_physline_request& requ
         services.physLine(request);
 }
 
-int cappedDecimals(double value, int width) { return std::min(2, DecimalsForDigits(value, width)); }
+int cappedDecimals(double value, int width) { return std::min(2, DecimalsForValue(value, width)); }
 
 bool energyTables(std::string& text, const CalculatedFragmentStore& store, const Options& options,
                   BeamLine& line, const Layout& layout, const ResultsReportServices& services, RowCounter& rows)

@@ -131,7 +131,7 @@ void SetupPanelController::showNotices()
         nuclear.UserMassFileCreated = false;
         if (!startingUp)
             MessageBox(m_session.options.paths.massExcessFile,
-                       "User's mass excess file has been created on the base of AME2016 database",
+                       "User's mass excess file has been created on the base of AME2020 database",
                        MB_ICONINFORMATION);
     }
     if (nuclear.MomentumDispersionWarning) {
@@ -161,7 +161,7 @@ void SetupPanelController::CheckCompoundNucleus()
         return;
     if (setup.fusion) {
         setup.fusion->SetPartners(*projectile, target);
-        CompoundEnergyOverTarget();
+        CompoundEnergyOverTarget(CalculationContextOf(m_session));
         const NuclideStatusGrids* grids = m_session.nuclear.isotopeGrids.get();
         const int status = grids ? IsotopeStatusIn(*grids, setup.fusion->GetZ(), setup.fusion->GetN()) : 0;
         if (status <= 0)

@@ -213,7 +213,7 @@ SetupPanelInputs SetupPanelInputsOf(Session& session, int shownMechanism)
     if (const Creglage* f = setup.settingFragment.get()) {
         in.fragmentName = f->Name(o.option.Display_ChargeState == 1 ? 2 : 1);
         in.fragmentIsProjectile = setup.projectile && f->IsProjectile(setup.projectile.get());
-        in.fragmentIsBeam = in.fragmentIsProjectile && f->IsBeam();
+        in.fragmentIsBeam = in.fragmentIsProjectile && f->IsBeam(setup.projectile.get());
     }
     in.configName = o.paths.configurationName;
     in.optionName = o.paths.optionName;
@@ -227,7 +227,7 @@ SetupPanelInputs SetupPanelInputsOf(Session& session, int shownMechanism)
     if (o.values.SecReactions_SecondaryReactions != 0)
         in.secondaryReactions =
             SecondaryReactionCurvesFor(session.calculation.secondaryReactions, false)
-                .RefreshedCount(CurrentSecondaryReactionInputs());
+                .RefreshedCount(SecondaryReactionInputsOf(o, session.nuclear));
     return in;
 }
 

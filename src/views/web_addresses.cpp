@@ -1,5 +1,7 @@
 #include "views/web_addresses.h"
 
+#include "platform/user_hooks.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,22 +9,28 @@ namespace zefo {
 
 const WebAddresses& ProgramWebAddresses()
 {
+    // The project has published none of its own addresses (documents, mirrors, rate pages, mail): they
+    // stay empty, and the commands that would open them say so. Laboratories' pages are not linked either:
+    // the program's links go to its own README or to public nuclear-data services.
     static const WebAddresses addresses = [] {
         WebAddresses a;
-        a.documentationBase = "https://zefopp.example.org/";
-        a.versionBases = {a.documentationBase, "https://zefopp-mirror1.example.net/zefopp/",
-                          "https://zefopp-mirror2.example.com/zefopp/"};
-        a.secondSite = "https://zefopp-mirror1.example.net/zefopp/";
-        a.rateTableSite = "https://rates.zefopp.example.org/";
-        a.laboratorySite = "https://lab.example.org/";
-        a.europeanBeams = "https://beams.example.eu/";
-        a.rikenAccelerator = "https://www.nishina.riken.jp/";
-        a.knowledgeBase = "https://nrv.example.org/";
-        a.discoveryBase = "https://discovery.example.org/isotopes/";
-        a.mailAddress = "zefopp@example.org";
         return a;
     }();
     return addresses;
+}
+
+std::string NoWebAddressText(const std::string& what)
+{
+    return "ZEFO++ has no web address for\n" + what + "\nyet: the project has not published one.";
+}
+
+bool OpenWebPage(const std::string& base, const std::string& path, const std::string& what)
+{
+    if (base.empty()) {
+        MessageBox(kNoWebAddressCaption, NoWebAddressText(what), MB_ICONINFORMATION);
+        return false;
+    }
+    return Hooks().openDocument(base + path);
 }
 
 bool IsAllowedWebAddress(const std::string& address)

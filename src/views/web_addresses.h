@@ -1,6 +1,7 @@
 #pragma once
 // Every web address the program opens or asks, in one place. All are https; the hosts are this
-// installation's configuration, the paths below them are fixed by the pages they name.
+// installation's configuration, the paths below them are fixed by the pages they name. An empty address
+// is one the project has not published: what would open it says so instead.
 #include <array>
 #include <string>
 
@@ -19,12 +20,19 @@ struct WebAddresses {
     std::string discoveryBase;       // the isotope discovery abstracts ("%02d-%s/%d-%s-%d.pdf")
     std::string mailAddress;         // the makers' mail address
 
-    // The download page: "download/" under the documentation base.
-    std::string downloadPage() const { return documentationBase + "download/"; }
+    // The download page: "download/" under the documentation base (empty without one).
+    std::string downloadPage() const { return documentationBase.empty() ? std::string() : documentationBase + "download/"; }
 };
 
 // The program's addresses.
 const WebAddresses& ProgramWebAddresses();
+
+inline constexpr const char* kNoWebAddressCaption = "No web address";
+// "ZEFO++ has no web address for <what> yet: ...", the text of the box that says so.
+std::string NoWebAddressText(const std::string& what);
+// Opens base + path with the desktop's handler; without a base says plainly (in a box) that there is no
+// address for what, and returns false.
+bool OpenWebPage(const std::string& base, const std::string& path, const std::string& what);
 
 // True for an address this program may ask or open: https, or a local address (127.0.0.1, localhost) for
 // a test server of the developer's.

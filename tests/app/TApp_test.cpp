@@ -7,6 +7,7 @@
 #include "options/s_paths.h"
 #include "platform/DBF.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/MainMenu.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
@@ -192,6 +193,35 @@ TEST(TApp, HelpOpensTheInstalledPageOrSaysItIsMissing)
               (std::vector<std::string>{f.programFolder() + "help/index.html", f.programFolder() + "help/using_help.html",
                                         f.programFolder() + "help/index.html"}));
     EXPECT_EQ(f.hooks.messages.size(), 1u);
+}
+
+// The build makes the help index from the README beside the program; installed in a program folder, Help >
+// Contents opens it instead of saying that no page is installed.
+TEST(TApp, TheBuiltHelpIndexIsTheReadmeAndHelpContentsOpensIt)
+{
+    const fs::path built = fs::path(ZEFO_EXECUTABLE).parent_path() / "help" / "index.html";
+    ASSERT_TRUE(fs::is_regular_file(built)) << built;
+    const std::string page = test::ReadFile(built);
+    EXPECT_NE(page.find("<title>ZEFO++</title>"), std::string::npos);
+    EXPECT_NE(page.find("<h2>Build and test</h2>"), std::string::npos);
+    EXPECT_NE(page.find("<pre>"), std::string::npos);                  // the README's commands
+    EXPECT_EQ(page.find("```"), std::string::npos);                    // no Markdown left over
+    EXPECT_EQ(page.find("## "), std::string::npos);
+
+    AppFixture f;
+    f.installData();
+    fs::create_directories(f.program / "help");
+    fs::copy_file(built, f.program / "help" / "index.html");
+    ScriptedApp app(f);
+    ASSERT_TRUE(app.InitInstance());
+    app.Frame()->mainMenu()->updateAll();
+    QAction* contents = app.Frame()->mainMenu()->action(TApp::kCmHelpContents);
+    ASSERT_NE(contents, nullptr);
+    contents->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.hooks.openedDocuments, std::vector<std::string>{f.programFolder() + "help/index.html"});
+    EXPECT_TRUE(f.hooks.messages.empty());
+    EXPECT_TRUE(app.HelpUsed());
 }
 
 TEST(TApp, ContextHelpShowsTheChosenCommandsPageInsteadOfRunningIt)

@@ -452,7 +452,7 @@ TEST(CalculationCommands, TheIdentificationPlotNeedsTransmittedFragments)
     EXPECT_EQ(c.p.messages()[0].text, "Number of transmitted \n\r fragments is equal to 0");
 
     // With fragments stored, the identification window of kind 3 (dE-dE2) opens over them; the default line's
-    // detectors have no thickness, which the window repairs and reports before it closes.
+    // detectors have no thickness, which the window repairs and reports, naming the detector, before it closes.
     c.p.messages().clear();
     c.transport->during = nullptr;
     StoreCalculatedFragment(Ccalc(16, 16));
@@ -466,7 +466,8 @@ TEST(CalculationCommands, TheIdentificationPlotNeedsTransmittedFragments)
     EXPECT_EQ(window->identKind, 3);
     EXPECT_EQ(window->fragmentCount, 2);
     ASSERT_EQ(c.p.messages().size(), 1u);
-    EXPECT_EQ(c.p.messages()[0].text, "One of dE-detectors thickness\n\r has been changed !");
+    EXPECT_EQ(c.p.messages()[0].text,
+              "One of dE-detectors thickness\n\r has been changed !\n\rdE2-detector M2 (Material 2): 100 micron");
 }
 
 TEST(CalculationCommands, TheClearCommands)

@@ -480,7 +480,14 @@ TEST(DocumentCommands, AnOldDocumentWithFragmentsOffersTheRecalculation)
     EXPECT_EQ(area[0].N, 30);
     EXPECT_EQ(area[1].Z, 16);
     EXPECT_EQ(area[1].N, 26);
-    EXPECT_EQ(p.store().Top(), -1);
+    // The sample line is tuned: the store now holds the nuclei of that rectangle that pass, calculated anew
+    // (more than the two stored by hand), and none outside it.
+    EXPECT_GT(p.store().Top(), 1);
+    for (int i = 0; i <= p.store().Top(); ++i) {
+        const Ccalc& entry = p.store().Entry(i);
+        EXPECT_TRUE(entry.GetZ() >= 16 && entry.GetZ() <= 18 && entry.GetN() >= 26 && entry.GetN() <= 30)
+            << entry.GetZ() << " " << entry.GetN();
+    }
 
     // Fragments made in materials: the question to clear them.
     p.answer({IDNO});   // the cleared rates are not to be saved

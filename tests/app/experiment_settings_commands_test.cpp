@@ -327,8 +327,9 @@ TEST(ExperimentSettingsCommands, ATuneSetsTheRigiditiesOrSaysWhyNot)
     EXPECT_TRUE(p.messages().empty());
 }
 
-// The tune at the middle of the slits moves the first dipole's rigidity so that the fragment meets the
-// middle of its slits: an off-centre slit shifts it from the on-axis tune, a centred one leaves it.
+// The tune at the middle of the slits moves a dipole's rigidity so that the fragment meets the middle of
+// its slits: an off-centre slit shifts it from the on-axis tune, a centred one leaves it. Each dipole is
+// tuned to its own slits; the other keeps its on-axis setting.
 TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
 {
     StartedProgram p;
@@ -337,29 +338,38 @@ TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
     s.options.option.Display_ChargeState = 0;
     s.options.option.Mechanism_Reaction = 0;
     ASSERT_TRUE(SendCommand(p.frame(), kCmTuneForPrimaryBeam));
-    const double onAxis = line.FirstBlockRigidity();
-    ASSERT_GT(onAxis, 0.0);
-    auto* first = dynamic_cast<BLOCK_Optic*>(line.FirstRigidityBlock(true));
-    ASSERT_NE(first, nullptr);
-    const int plane = std::fabs(first->DispersionElement(false, false)) >=
-                              std::fabs(first->DispersionElement(true, false))
-                          ? 0
-                          : 1;
+    const double firstOnAxis = line.FirstBlockRigidity();
+    const double secondOnAxis = line.SecondBlockRigidity();
+    ASSERT_GT(firstOnAxis, 0.0);
+    ASSERT_GT(secondOnAxis, 0.0);
 
     struct Case {
+        bool second;   // the slit of the second dipole, else of the first
         double low, high;
         bool moves;
     };
-    for (const Case c : {Case{-10.0, 10.0, false}, Case{5.0, 25.0, true}}) {
-        SCOPED_TRACE(c.low);
-        first->Plane(plane).Slit().SetEdges(c.low, c.high, 0, 0);
-        ASSERT_EQ(first->Plane(plane).Slit().GetRightEdge(), c.high);
+    for (const Case c : {Case{false, -10.0, 10.0, false}, Case{false, 5.0, 25.0, true},
+                         Case{true, -10.0, 10.0, false}, Case{true, 5.0, 25.0, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.second ? "second" : "first") << " dipole, slit " << c.low);
+        auto* dipole = dynamic_cast<BLOCK_Optic*>(c.second ? line.SecondRigidityBlock(true)
+                                                           : line.FirstRigidityBlock(true));
+        ASSERT_NE(dipole, nullptr);
+        const int plane = std::fabs(dipole->DispersionElement(false, false)) >=
+                                  std::fabs(dipole->DispersionElement(true, false))
+                              ? 0
+                              : 1;
+        dipole->Plane(plane).Slit().SetEdges(c.low, c.high, 0, 0);
+        ASSERT_EQ(dipole->Plane(plane).Slit().GetRightEdge(), c.high);
         EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
-        if (c.moves) {
-            EXPECT_GT(std::fabs(line.FirstBlockRigidity() - onAxis), 1e-4 * onAxis);
-        } else {
-            EXPECT_NEAR(line.FirstBlockRigidity(), onAxis, 1e-3 * onAxis);
-        }
+        const double tuned = c.second ? line.SecondBlockRigidity() : line.FirstBlockRigidity();
+        const double onAxis = c.second ? secondOnAxis : firstOnAxis;
+        if (c.moves)
+            EXPECT_GT(std::fabs(tuned - onAxis), 1e-4 * onAxis);
+        else
+            EXPECT_NEAR(tuned, onAxis, 1e-3 * onAxis);
+        if (c.second)
+            EXPECT_NEAR(line.FirstBlockRigidity(), firstOnAxis, 1e-3 * firstOnAxis);
+        dipole->Plane(plane).Slit().SetEdges(-10.0, 10.0, 0, 0);   // centred again for the next case
     }
 }
 

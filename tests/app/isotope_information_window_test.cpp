@@ -65,7 +65,7 @@ TEST(IsotopeInformationWindow, ShowsTheComposedTextAndOpensItsDialogsOnTheNucleu
     }
     if (!registry.IsRegistered(1064)) {
         ASSERT_FALSE(hooks.messages.empty());
-        EXPECT_NE(hooks.messages.back().text.find("1064"), std::string::npos);
+        EXPECT_NE(hooks.messages.back().text.find("Decay analysis"), std::string::npos) << hooks.messages.back().text;
     }
     info->close();
 

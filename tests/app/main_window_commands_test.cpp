@@ -75,19 +75,18 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     enum Route { Send, Menu, Button };
     struct Row {
         int id;
-        const char* caption;   // of the not-available box: the handler, with what it receives
-        int resource;          // in its text
+        const char* what;   // the not-available box names the command by its menu item
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {22901, "CmDifferentialCrossSections", 22901, {Send}},
-        {19905, "CmOpticsFit", 19905, {Send, Menu}},
-        {28881, "CmOpticsFastEditing", 28881, {Send, Menu, Button}},
-        // Dialogs this build does not have: the box names the dialog and its resource.
-        {24342, "TCommentsDlg", 1011, {Send, Menu}},
-        {18859, "TCalculDlg", 1018, {Send, Menu, Button}},
-        {14751, "TBiDlg", 16001, {Send, Menu}},
-        {21480, "TCalculatorMatrixDlg", 21480, {Send, Menu}},
+        {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
+        {19905, "Experiment Settings > Optics > OPTIMIZATION (optical element parameters fitting)", {Send, Menu}},
+        {28881, "Experiment Settings > Optics > Optics settings : FAST EDITING", {Send, Menu, Button}},
+        // Dialogs this build does not have: the box names the dialog by the item that opens it.
+        {24342, "File > Comments", {Send, Menu}},
+        {18859, "Calculations > Goodies", {Send, Menu, Button}},
+        {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
+        {21480, "Matrix calculator", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {
@@ -109,8 +108,9 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
             }
             }
             ASSERT_EQ(p.messages().size(), 1u);
-            EXPECT_EQ(p.messages()[0].caption, row.caption);
-            EXPECT_EQ(p.messages()[0].text, NotAvailableText(row.resource));
+            EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
+            EXPECT_NE(p.messages()[0].text.find(row.what), std::string::npos) << p.messages()[0].text;
+            EXPECT_NE(p.messages()[0].text.find("is not built yet"), std::string::npos) << p.messages()[0].text;
         }
     }
 
@@ -226,7 +226,7 @@ TEST(MainWindowCommands, TheRegistryOpensDialogsModalModelessOrOnce)
     SendCommand(p.frame(), 19706);
     EXPECT_FALSE(dialogs.IsOpen(TMainWindow::kPhysicalCalculator));
     ASSERT_EQ(p.messages().size(), 1u);   // the design dialog itself is not in this build
-    EXPECT_EQ(p.messages()[0].caption, "TSpectrometerDlg");
+    EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(calculator.isNull());
     SendCommand(p.frame(), 18876);   // closed: the next command makes a new one
@@ -291,8 +291,8 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 19905));
     EXPECT_TRUE(SendCommand(dialog, 10703));
     ASSERT_EQ(p.messages().size(), 2u);
-    EXPECT_EQ(p.messages()[0].caption, "CmOpticsFit");
-    EXPECT_EQ(p.messages()[1].caption, "TRadiationCalculatorDlg");
+    EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
+    EXPECT_EQ(p.messages()[1].caption, kNotBuiltCaption);
     EXPECT_TRUE(SendCommand(child, 36304));
     EXPECT_EQ(p.window()->distributionCommands, std::vector<int>{36304});
     EXPECT_FALSE(SendCommand(child, 12345));
@@ -354,7 +354,7 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     PostCommand(kept, 19905);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].caption, "CmOpticsFit");
+    EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     delete kept;
 }
 

@@ -15,9 +15,11 @@
 #include "support/screenshot.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
+#include "views/outside_world.h"
 #include "views/web_addresses.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPointer>
 #include <QtTest/QTest>
@@ -119,35 +121,33 @@ TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartO
     closeAll(beams);
 }
 
-TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesAndProgramsComeFromTheInstallation)
+// A web link opens its https page; where the project has no address (its own pages, mirrors, the mail,
+// the knowledge base) the item says so plainly in a box and opens nothing, no made-up host.
+TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesOrSayThereIsNoAddressAndProgramsComeFromTheInstallation)
 {
     StartedProgram p;
-    struct Row { int id; const char* tail; };
-    const Row links[] = {
-        {26222, "durm/rates/votl_pac35_rates.html"}, {26227, "durm/rates/durmrates.html"},
-        {26231, "9_8/ISOL/ISOLatZEFO.pdf"},          {26240, "users/beams.html"},
-        {26241, "chart-ecos/"},                      {26242, "RIBF/accelerator/tecinfo.html#SRC"},
+    p.f.hooks.openedDocuments.clear();
+
+    struct Row { int id; const char* item; };
+    const Row none[] = {
+        {26242, nullptr}, {26222, nullptr}, {26227, nullptr}, {26231, nullptr}, {26240, nullptr}, {26241, nullptr},
+        {14250, "Tollen Marsh, USA"}, {14252, "NRV - Low Energy Nuclear Knowledge Base (Dubna)"},
+        {14241, "Contact to us"}, {19061, "discoveries"},
     };
-    for (const Row& row : links) {
+    for (const Row& row : none) {
         SCOPED_TRACE(row.id);
         p.f.hooks.openedDocuments.clear();
+        p.messages().clear();
         EXPECT_TRUE(SendCommand(p.frame(), row.id));
-        ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-        const std::string& address = p.f.hooks.openedDocuments[0];
-        EXPECT_TRUE(IsAllowedWebAddress(address)) << address;
-        EXPECT_EQ(address.substr(address.size() - std::string(row.tail).size()), row.tail);
+        EXPECT_TRUE(p.f.hooks.openedDocuments.empty());
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0].caption, "No web address");
+        EXPECT_NE(p.messages()[0].text.find("has no web address for"), std::string::npos) << p.messages()[0].text;
+        if (row.item) {
+            EXPECT_NE(p.messages()[0].text.find(row.item), std::string::npos) << p.messages()[0].text;
+        }
     }
-    p.f.hooks.openedDocuments.clear();
-    EXPECT_TRUE(SendCommand(p.frame(), 19061));   // the selected fragment's discovery
-    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind(ProgramWebAddresses().discoveryBase, 0), 0u);
-    EXPECT_EQ(p.f.hooks.openedDocuments[0].substr(p.f.hooks.openedDocuments[0].size() - 4), ".pdf");
-
-    p.f.hooks.openedDocuments.clear();
-    EXPECT_TRUE(SendCommand(p.frame(), 14241));
-    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(p.f.hooks.openedDocuments[0].rfind("mailto:", 0), 0u);
-    EXPECT_NE(p.f.hooks.openedDocuments[0].find("Version%2010.1.71"), std::string::npos);
+    p.messages().clear();
 
     // Outside programs: the installation's file name, "zefo" where the program takes it.
     const std::pair<int, std::vector<std::string>> programs[] = {
@@ -227,10 +227,16 @@ TEST(OutsideWorldCommands, PackageUpdateAsksAndCancelCopiesNothing)
     std::ofstream(changed, std::ios::app) << "; the user's own line\n";
     const auto before = listing();
 
+    // The item and the question name the user folder of this platform, no documents folder of another system.
+    EXPECT_EQ(p.menu().action(14243)->text().indexOf("My Documents"), -1);
+    EXPECT_NE(p.menu().action(14243)->text().indexOf("with last installation user files"), -1);
     p.f.hooks.answers = {IDCANCEL};
     p.menu().action(14243)->trigger();
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, "Overwrite ZEFO++ package files?");
+    EXPECT_EQ(p.messages()[0].text.find("My Documents"), std::string::npos);
+    EXPECT_NE(p.messages()[0].text.find(UserFolderText(paths.userFolder, QDir::homePath().toStdString())),
+              std::string::npos) << p.messages()[0].text;
     EXPECT_EQ(p.messages()[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
     EXPECT_EQ(listing(), before);
 
@@ -295,7 +301,7 @@ private:
 
 } // namespace
 
-TEST(OutsideWorldCommands, TheVersionCheckAtStartWithNoNetworkShowsNothingModalAndTheStartGoesOn)
+TEST(OutsideWorldCommands, TheVersionCheckAtStartWithoutAnAddressShowsNothingAndTheStartGoesOn)
 {
     qputenv("ZEFO_OFFLINE", "1");   // as unreachable as a host can be, without asking anyone
     AppFixture f;
@@ -315,13 +321,11 @@ TEST(OutsideWorldCommands, TheVersionCheckAtStartWithNoNetworkShowsNothingModalA
     EXPECT_TRUE(SendCommand(app.Frame(), 19904));
     auto* check = qobject_cast<TNewVersionDlg*>(dialog.data());
     ASSERT_NE(check, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return check->statusText().startsWith("No answer from"); }, 5000));
-    EXPECT_NE(check->statusText().indexOf("ZEFO_OFFLINE"), -1);
-    EXPECT_TRUE(check->isVisible());                 // the failure stays to be read
-    EXPECT_TRUE(f.hooks.messages.empty());           // and no box was shown for it
+    // The project has no address to ask: the automatic check ends quietly, no box, nothing asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, 5000));
+    EXPECT_TRUE(f.hooks.messages.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     qunsetenv("ZEFO_OFFLINE");
-    check->reject();
     for (TListWin* list : openWindows<TListWin>())
         list->close();
 }

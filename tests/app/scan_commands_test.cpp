@@ -143,7 +143,7 @@ TEST(BrhoScanCommand, PlotsTheScanWithItsOptimumAndGivesTheSettingsBack)
                 gauges.push_back(g);
         }
     };
-    answerScanQuestion("5", "1");   // reverse order: scanned 1..5
+    answerScanQuestion("1", "5");   // the question refuses them in reverse order
     ASSERT_TRUE(SendCommand(scan.p.frame(), kCmBrhoScanning));
 
     // One progress window for the whole scan, updated in place.
@@ -157,7 +157,7 @@ TEST(BrhoScanCommand, PlotsTheScanWithItsOptimumAndGivesTheSettingsBack)
     EXPECT_EQ(s.options.option.Display_threshold, thresholdBefore);
     EXPECT_EQ(s.lineSetup.settingFragment->Name(4, 0, -1), settingBefore);
     EXPECT_EQ(CalculatedFragments().Top(), -1);
-    EXPECT_DOUBLE_EQ(scan.p.window()->scanSettings.brho.brhoMin_Tm, 5.0);   // the settings stay as given
+    EXPECT_DOUBLE_EQ(scan.p.window()->scanSettings.brho.brhoMin_Tm, 1.0);   // the settings stay as given
     EXPECT_TRUE(Visible<TMyGauge>().empty());
 
     // The window is laid out and draws coloured curves on its plot, not a blank or grey frame.
@@ -204,7 +204,7 @@ TEST(BrhoScanCommand, TheBeamAsFragmentIsRefused)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(scanWindow(), nullptr);
     EXPECT_EQ(scan.hooks.boxes,
-              std::vector<std::string>{"Error!: You have chosen the beam for optimal target calculation!"});
+              std::vector<std::string>{"Error!: You have chosen the beam for the Brho scan!\nChoose a fragment of it."});
 }
 
 // The program's own line: every rigidity block is given back after the scan.

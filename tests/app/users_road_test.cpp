@@ -1,17 +1,26 @@
 // The user's road through the program, on the real program path with the real transport: start, open the
-// shipped sample document through File > Open..., pick the setting fragment on the chart, calculate it,
-// read its rate, then scan the first dipole's Brho and, on the line with a gas-filled separator added,
-// the separator's pressure, each through its menu item. Every window met is grabbed to PNG.
-#include "app/app_fixture.h"
+// shipped sample document through File > Open..., tune the line, pick the setting fragment on the chart
+// (also from the choose-nucleus question, with clicks delivered as the window system delivers them),
+// calculate it, read its rate, then scan the first dipole's Brho and, on the line with a gas-filled
+// separator added, the separator's pressure, each through its menu item; turn the line around and cancel
+// where to save it. Every window met is grabbed to PNG.
+#include "app/road_fixture.h"
 
+#include "app/document_names.h"
+#include "app/program_entry.h"
+
+#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_acceptance.h"
 #include "beamline/line_charge_states.h"
+#include "base/file_support.h"
 #include "base/number_text.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/Canvas.h"
@@ -20,24 +29,33 @@
 #include "platform/ui/ui_test_support.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
+#include "selection/ui/TCNSDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/RateDialogModel.h"
 #include "selection/ui/TCNscanDlg.h"
 #include "selection/ui/TShowRateDlg.h"
 #include "resultplots/distribution_plots.h"
 #include "session/Session.h"
+#include "settings/document_context.h"
+#include "settings/document_writer.h"
+#include "settings/ui/document_progress.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "views/calculation_commands.h"
 #include "views/chart_cells.h"
+#include "views/block_panel_text.h"
 #include "views/ui/TIsoTable.h"
+#include "views/ui/TShowBlock.h"
+#include "views/ui/TShowSetup2.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -45,124 +63,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <string>
+
+#include <unistd.h>
 
 using namespace zefo;
 using namespace zefo::test;
 
 namespace {
 
-constexpr const char* kSample = "48Ca_Be_two_dipoles";
-constexpr int kCmOpen = 24332;
-constexpr int kCmTuneOnBeamAxis = 19901;
-constexpr int kCmPickOnChart = 26205;
-constexpr int kCmRedrawChart = 26204;
-constexpr int kCmOneNucleus = 18869;
-constexpr int kCmRateDialog = 18873;
-constexpr int kCmBrhoScanning = 29707;
-constexpr int kCmGasPressureScan = 21482;
+constexpr int kCmReverseTurnAround = 30482;
 
-class RoadApp : public TApp {
-public:
-    explicit RoadApp(AppFixture& f) : TApp(f.session)
-    {
-        documentsFolder = [&f] { return f.documents.string(); };
-    }
-};
-
-void typeOver(QWidget* dlg, int id, const std::string& text)
+// Runs act once the chart's pick has started (from inside its loop); fails after 5 s without one.
+void WhenPicking(TIsoTable* chart, std::function<void()> act)
 {
-    auto* cell = FindControl<QLineEdit>(dlg, id);
-    ASSERT_NE(cell, nullptr) << id;
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, QString::fromStdString(text));
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, chart, act, waited] {
+        if (chart->Picking() || ++*waited > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            if (chart->Picking())
+                act();
+            else
+                ADD_FAILURE() << "no pick on the chart started";
+        }
+    });
+    timer->start(5);
 }
 
-void clickOk(QWidget* dlg)
+QPoint CellMiddle(const TIsoTable& chart, int Z, int N)
 {
-    QWidget* ok = FindControl(dlg, IDOK);
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    return chart.CellOnViewport(Z, N) + QPoint(chart.CellWidth() / 2, chart.CellHeight() / 2);
 }
-
-TGraph* windowTitled(const char* caption)
-{
-    for (TGraph* g : Visible<TGraph>())
-        if (g->windowTitle().contains(caption))
-            return g;
-    return nullptr;
-}
-
-// The rate sum on the frame's status bar.
-QString StatusBarSum(const TFrame& frame)
-{
-    for (const QLabel* label : frame.findChildren<QLabel*>())
-        if (label->text().startsWith("Sum="))
-            return label->text();
-    return {};
-}
-
-bool IsCurveInk(const QColor& c) { return c.hsvSaturation() > 120 && c.value() > 60; }
-
-// The program installed with the sample beside it, started as the user starts it.
-struct Road {
-    AppFixture f;
-    std::unique_ptr<RoadApp> app;
-
-    Road()
-    {
-        f.installData();
-        const std::filesystem::path examples = ZEFO_EXAMPLES_DIR;
-        std::filesystem::create_directories(f.program / "config");
-        std::filesystem::create_directories(f.program / "files" / "examples");
-        std::filesystem::copy_file(examples / (std::string(kSample) + ".zcn"),
-                                   f.program / "config" / (std::string(kSample) + ".zcn"));
-        for (const char* ext : {".zpp", ".zcn"})
-            std::filesystem::copy_file(examples / (kSample + std::string(ext)),
-                                       f.program / "files" / "examples" / (kSample + std::string(ext)));
-        app = std::make_unique<RoadApp>(f);
-        if (!app->InitInstance() || !QTest::qWaitForWindowExposed(frame()))
-            ADD_FAILURE() << "the program did not start";
-        QCoreApplication::processEvents();
-        f.hooks.messages.clear();
-    }
-    TFrame* frame() const { return app->Frame(); }
-    TMainWindow* window() const { return app->MainWindow(); }
-    Session& session() { return f.session; }
-    BeamLine& line() { return *f.session.lineSetup.line; }
-    void trigger(int id)
-    {
-        QAction* action = frame()->mainMenu()->action(id);
-        ASSERT_NE(action, nullptr) << id;
-        frame()->mainMenu()->updateAll();
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        QCoreApplication::processEvents();
-    }
-    // File > Open... with the file dialog answered by the sample's path.
-    void openSample()
-    {
-        const std::string path =
-            (std::filesystem::path(f.session.options.paths.userFolder) / "files" / "examples" / (std::string(kSample) + ".zpp"))
-                .string();
-        WhenModalShows([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            dialog->selectFile(QString::fromStdString(path));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        trigger(kCmOpen);
-    }
-    BLOCK_Optic* firstDipole()
-    {
-        BLOCK* b = NextRigidityBlock(NextEnabledBlock(line().StripperAsBlock()), false);
-        return b ? static_cast<BLOCK_Optic*>(b) : nullptr;
-    }
-};
 
 } // namespace
 
@@ -177,7 +116,7 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     ASSERT_EQ(setting.GetZ(), 16);   // 42S
     ASSERT_EQ(setting.GetN(), 26);
 
-    // The sample's Wien filter comes with its fields off: the user tunes the line to the setting fragment.
+    // The sample comes tuned to 42S; the user tunes the line again for the energy losses of this build.
     road.trigger(kCmTuneOnBeamAxis);
     BLOCK_Optic* dipole = road.firstDipole();
     ASSERT_NE(dipole, nullptr);
@@ -185,6 +124,12 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     ASSERT_GT(tuned, 1.0);
     for (BLOCK* b = dipole; b; b = NextRigidityBlock(NextEnabledBlock(b), false))
         EXPECT_NEAR(static_cast<BLOCK_Optic*>(b)->GetRigidity(), tuned, 1e-6 * tuned) << b->GetName();
+    // The status bar says what the tune set: the fragment and each rigidity block with its Brho.
+    {
+        const std::string said = road.frame()->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(said.starts_with("Tuned for 42S")) << said;
+        EXPECT_NE(said.find(std::string(dipole->GetName()) + StringPrintf(" %.4f Tm", tuned)), std::string::npos) << said;
+    }
 
     // The pick on the chart: a click on the setting fragment's cell makes it the current fragment.
     TIsoTable* chart = road.window()->chart();
@@ -217,9 +162,24 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
         }
     }
 
-    // Calculate it: the question accepted as it comes, the fragment stored with a rate.
-    WhenModalShows([](QWidget* modal) { clickOk(modal); });
+    // Calculate it. The question comes on another nucleus; its chart button hands the choice to the chart,
+    // where a left click, delivered to the main window as the window system delivers it, takes 42S and
+    // brings the question back holding it; OK stores the fragment with a rate.
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(20, 28, 20);
+    WhenModalShows([chart](QWidget* question) {
+        EXPECT_EQ(CellText(question, 532), "20");
+        WhenPicking(chart, [chart] {
+            ClickThroughWindow(chart->viewport(), Qt::LeftButton, CellMiddle(*chart, 16, 26));
+            WhenModalShows([](QWidget* again) {
+                EXPECT_EQ(CellText(again, 530), "42");
+                EXPECT_EQ(CellText(again, 532), "16");
+                clickOk(again);
+            });
+        });
+        QTest::mouseClick(FindControl(question, TCNSDlg::kChartButtonClose), Qt::LeftButton);
+    });
     road.trigger(kCmOneNucleus);
+    EXPECT_FALSE(chart->Picking());
     const CalculatedFragmentStore& store = CalculatedFragments();
     const int index = FindCalculatedFragment(setting, 1, s.options.option.Mechanism_Reaction);
     ASSERT_GE(index, 0);
@@ -318,6 +278,9 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     distributions->close();
     QCoreApplication::processEvents();
 
+    const int storedBeforeScan = CalculatedFragments().Top();
+    const QString sumBeforeScan = StatusBarSum(*road.frame());
+
     // Scan the first dipole in 8 steps of 0.2 Tm with the tuned Brho in the middle: the point there is the
     // rate just calculated, and the maximum lies within two steps of it.
     s.options.values.TargetOptimization_NPforOptimalTargetPlot = 8;
@@ -345,7 +308,17 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     EXPECT_NEAR(road.window()->scanResults.OptimalBrhoValue, tuned, 2 * step);
     EXPECT_LT(reglage.data->GetBin(0), 0.5);   // far below the fragment's momenta: little passes
     EXPECT_EQ(dipole->GetRigidity(), tuned);   // the line given back
-    EXPECT_EQ(CalculatedFragments().Top(), -1);
+    // ... and the results calculated before the scan, on the chart and the status bar as they were.
+    EXPECT_EQ(CalculatedFragments().Top(), storedBeforeScan);
+    const int kept = FindCalculatedFragment(setting, 1, s.options.option.Mechanism_Reaction);
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(CalculatedFragments().Entry(kept).GetValue(0), rate);
+    EXPECT_EQ(StatusBarSum(*road.frame()), sumBeforeScan);
+    {
+        const ChartStoreIndex storeIndex(CalculatedFragments());
+        const ChartCellSources sources{s.options, s.nuclear, s.lineSetup, CalculatedFragments(), storeIndex};
+        EXPECT_TRUE(ChartCellOf(16, 26, chart->CellWidth(), chart->CellHeight(), sources).values);
+    }
 
     const QImage shot = Screenshot(*graph, "road_brho_scan");
     ASSERT_FALSE(shot.isNull());
@@ -416,3 +389,239 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
     EXPECT_GT(PixelsIn(shot, QRect(shot.width() / 2, 0, shot.width() / 2, shot.height() / 2), IsCurveInk), 20);
     graph->close();
 }
+
+// File > Configuration > Create reverse configuration asks where to save the reversed line. Cancel there
+// leaves the user's line and document exactly as they were; a name given there gets the turned line.
+TEST(UsersRoad, ReversingTheLineAsksWhereToSaveItAndCancelKeepsTheLine)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    road.trigger(kCmTuneOnBeamAxis);
+    const auto documentText = [&] {
+        DocumentFileContext context = MainWindowDocumentContext(s, road.window(), [] {});
+        context.clock = [] { return TimeStamp{2026, 1, 15, 12, 0, 0, 0, 0.0}; };
+        return DocumentFileText(context, "road.zpp", filekind::kDocument);
+    };
+    const std::string before = documentText();
+    ASSERT_FALSE(before.empty());
+    const std::string name = road.window()->documentName;
+    const bool modified = s.calculation.DocumentModifiedFlag;
+    const QString title = road.frame()->windowTitle();
+
+    std::string suggested;
+    WhenModalShows([&suggested](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        suggested = dialog->selectedFiles().value(0).toStdString();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    road.trigger(kCmReverseTurnAround);
+    EXPECT_TRUE(suggested.ends_with(std::string(kSample) + "_Zreverse.zpp")) << suggested;
+    EXPECT_EQ(documentText(), before);
+    EXPECT_EQ(road.window()->documentName, name);
+    EXPECT_EQ(s.calculation.DocumentModifiedFlag, modified);
+    EXPECT_EQ(road.frame()->windowTitle(), title);
+    EXPECT_EQ(s.lineSetup.projectile->GetZ(), 20);   // 48Ca, not the reversed line's 42S
+    EXPECT_TRUE(road.f.hooks.messages.empty());
+
+    // Saved under the suggested name, the line is turned around: 42S comes out of the old line's end as
+    // the new beam, and the document on disk is the reversed one.
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    road.trigger(kCmReverseTurnAround);
+    EXPECT_TRUE(road.window()->documentName.ends_with("_Zreverse.zpp")) << road.window()->documentName;
+    EXPECT_TRUE(std::filesystem::exists(road.window()->documentName));
+    EXPECT_FALSE(s.calculation.DocumentModifiedFlag);
+    EXPECT_EQ(s.lineSetup.projectile->GetZ(), 16);
+    EXPECT_EQ(s.lineSetup.projectile->GetN(), 26);
+    EXPECT_NE(documentText(), before);
+}
+
+// Where the Brho scan finds the most 42S against the setting the tune gave. On a thin target the fragment's
+// momentum spread comes from the reaction alone and is narrow next to what the line accepts: the optimum
+// lies within the tuned setting's momentum acceptance. On the sample's 1800 mg/cm2 the spread from where
+// in the target the fragment is made (some 25 %) is far wider than the acceptance (under 5 %), and its rate
+// per Brho rises toward the upper edge (fragments made at the entrance: the fastest, with the smallest
+// angles); tuned to the peak of the momentum distribution the optimum is within the acceptance, tuned to
+// its mean (the sample's [Display] "BrhoMaxMean" 1) it lies some 8 % higher.
+TEST(UsersRoad, BrhoScanOptimumAgainstTheTunedSetting)
+{
+    struct Row {
+        const char* what;
+        double thickness_mgcm2;
+        int brhoMaxMean;   // 0 tune to the peak, 1 to the mean
+        bool withinAcceptance;
+    } rows[] = {
+        {"100 mg/cm2, tuned to the mean", 100.0, 1, true},
+        {"1800 mg/cm2, tuned to the peak", 1800.0, 0, true},
+        {"1800 mg/cm2, tuned to the mean", 1800.0, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Road road;
+        Session& s = road.session();
+        road.openSample();
+        road.line().TargetBlock()->Material().SetThicknessInCurrentUnit(row.thickness_mgcm2);   // Be
+        s.options.option.Display_BrhoMaxMean = row.brhoMaxMean;
+        road.window()->SynchroniseState();
+        road.trigger(kCmTuneOnBeamAxis);
+        const double tuned = road.firstDipole()->GetRigidity();
+        const double acceptance_percent = MomentumAcceptance(road.line());   // full width
+        ASSERT_GT(acceptance_percent, 1.0);
+        ASSERT_LT(acceptance_percent, 10.0);
+
+        // 40 steps of 0.5 % around the tuned Brho.
+        s.options.values.TargetOptimization_NPforOptimalTargetPlot = 40;
+        road.window()->scanSettings.brho.area[ScanArea::kBackgroundRate] = 0;
+        const double low = tuned * 0.9, high = tuned * 1.1;
+        WhenModalShows([low, high](QWidget* modal) {
+            typeOver(modal, TCNscanDlg::kMinimum, StringPrintf("%.6f", low));
+            typeOver(modal, TCNscanDlg::kMaximum, StringPrintf("%.6f", high));
+            clickOk(modal);
+        });
+        road.trigger(kCmBrhoScanning);
+        const double shift_percent = 100.0 * (road.window()->scanResults.OptimalBrhoValue / tuned - 1.0);
+        if (row.withinAcceptance) {
+            EXPECT_LT(std::fabs(shift_percent), acceptance_percent / 2) << shift_percent;
+        } else {
+            EXPECT_GT(shift_percent, acceptance_percent) << shift_percent;
+            EXPECT_LT(shift_percent, 10.0);
+        }
+        if (TGraph* graph = windowTitled("Brho Scanning Plot"))
+            graph->close();
+    }
+}
+
+// The sample as it opens is tuned to 42S: its Wien filter passes the velocity the dipoles select, and
+// "One nucleus" gives 42S a rate without any tuning. Mistuned so that nothing passes, the status bar
+// names the block where 42S is lost.
+TEST(UsersRoad, TheSampleOpensTunedAndALineThatPassesNothingSaysWhere)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    BLOCK_Optic* dipole = road.firstDipole();
+    ASSERT_NE(dipole, nullptr);
+    BLOCK* wien = nullptr;
+    for (BLOCK* b = road.line().head(); b; b = b->GetNext())
+        if (b->GetKind() == blockkind::kWien)
+            wien = b;
+    ASSERT_NE(wien, nullptr);
+    EXPECT_NEAR(static_cast<BLOCK_Optic*>(wien)->GetRigidity(), dipole->GetRigidity(), 1e-4 * dipole->GetRigidity());
+
+    const auto oneNucleus = [&road, &s] {
+        SelectedFragment(s.lineSetup).SetNucleusFullyStripped(16, 26, 16);
+        WhenModalShows([](QWidget* modal) { clickOk(modal); });
+        road.trigger(kCmOneNucleus);
+        return FindCalculatedFragment(SelectedFragment(s.lineSetup), 1, s.options.option.Mechanism_Reaction);
+    };
+    const int index = oneNucleus();
+    ASSERT_GE(index, 0);
+    EXPECT_GT(CalculatedFragments().Entry(index).GetValue(0), 0.0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage().trimmed(), "");
+
+    // The second dipole 20 % below the fragment's rigidity: nothing of 42S gets through.
+    road.trigger(kCmClearRates);
+    BLOCK_Optic* second = static_cast<BLOCK_Optic*>(NextRigidityBlock(NextEnabledBlock(dipole), false));
+    ASSERT_NE(second, nullptr);
+    second->SetRigidity(0.8 * dipole->GetRigidity());
+    EXPECT_LT(oneNucleus(), 0);
+    EXPECT_EQ(road.frame()->statusBar()->currentMessage(),
+              QString("No 42S passes the line: it is lost at block \"%1\"").arg(second->GetName()));
+}
+
+// A configuration named on the command line opens as the document's line, not as a change of the user's:
+// a plain close asks nothing.
+TEST(UsersRoad, AConfigurationOpenedAtStartClosesWithoutASaveQuestion)
+{
+    Road road({std::string(kSample) + ".zcn"});
+    EXPECT_EQ(road.session().options.paths.configurationName, kSample);
+    ASSERT_NE(road.firstDipole(), nullptr);   // the sample's line, read
+    EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
+    road.f.hooks.messages.clear();
+    EXPECT_TRUE(road.app->CanClose());
+    for (const auto& m : road.f.hooks.messages)
+        EXPECT_EQ(m.text.find("Save changes"), std::string::npos) << m.text;
+}
+
+// Logout, shutdown or kill (SIGTERM) with unsaved changes: nothing is asked, the program's loop ends at
+// once, the changes go to a recovery copy (the user's document untouched), and the next start offers
+// the copy: Yes brings the changes back as the modified document under its own name.
+TEST(UsersRoad, ATerminationRequestKeepsUnsavedWorkForTheNextStart)
+{
+    test::TempDir base;
+    std::string samplePath, sampleBytes;
+    double edited = 0.0;
+    {
+        Road road({}, base.path());
+        road.openSample();
+        samplePath = road.samplePath().string();
+        sampleBytes = ReadFile(samplePath);
+        BLOCK_Optic* dipole = road.firstDipole();
+        ASSERT_NE(dipole, nullptr);
+        edited = 1.25 * dipole->GetRigidity() + 0.5;
+        dipole->SetRigidity(edited);   // as a block dialog's OK does
+        road.session().calculation.DocumentModifiedFlag = true;
+        road.f.hooks.messages.clear();
+
+        TerminationWatcher watcher(*road.app, 0);
+        QTimer guard;   // a program that does not end fails here instead of hanging the test
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(road.f.hooks.messages.empty()) << road.f.hooks.messages[0].text;
+        EXPECT_EQ(ReadFile(samplePath), sampleBytes);   // never over the original
+        const auto copy = NewestRecoveryCopy(road.session().options.paths.userFolder);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_NE(copy->string(), samplePath);
+        EXPECT_EQ(ReadFile(RecoveryNameFile(*copy)), samplePath);
+    }
+    {
+        Road road({}, base.path());   // the start offers the copy; Yes is the box's first answer
+        const auto& shown = road.startMessages;
+        const auto offer = std::find_if(shown.begin(), shown.end(), [](const auto& m) {
+            return m.text.find("had unsaved changes") != std::string::npos;
+        });
+        ASSERT_NE(offer, shown.end());
+        EXPECT_NE(offer->text.find(samplePath), std::string::npos) << offer->text;
+        EXPECT_EQ(offer->answer, IDYES);
+        EXPECT_EQ(road.window()->GetDocumentName(), samplePath);
+        EXPECT_TRUE(road.session().calculation.DocumentModifiedFlag);
+        ASSERT_NE(road.firstDipole(), nullptr);
+        EXPECT_NEAR(road.firstDipole()->GetRigidity(), edited, 1e-9 * edited);
+        EXPECT_FALSE(NewestRecoveryCopy(road.session().options.paths.userFolder).has_value());
+        EXPECT_EQ(ReadFile(samplePath), sampleBytes);
+    }
+}
+
+// At start the set-up panel lists every block behind the stripper once, in the line's order, and draws
+// no row twice.
+TEST(UsersRoad, TheSetupPanelListsEachBlockOnceAtStart)
+{
+    Road road;
+    std::vector<const BLOCK*> expected;
+    const bool showFit = road.session().options.option.Display_ShowFit != 0;
+    for (BLOCK* b = NextEnabledBlock(road.line().StripperAsBlock()); b; b = NextEnabledBlock(b))
+        if (BlockPanelListed(*b, showFit))
+            expected.push_back(b);
+    ASSERT_GT(expected.size(), 5u);   // the sample's line
+    auto* container = road.window()->findChild<TShowSetup2*>();
+    ASSERT_NE(container, nullptr);
+    QList<TShowBlock*> rows = container->findChildren<TShowBlock*>();
+    std::sort(rows.begin(), rows.end(), [](const TShowBlock* a, const TShowBlock* b) { return a->y() < b->y(); });
+    std::vector<const BLOCK*> shown;
+    for (const TShowBlock* row : rows)
+        shown.push_back(row->block());
+    EXPECT_EQ(shown, expected);
+    test::Screenshot(*container, "setup-panel-blocks-at-start");
+}
+

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace zefo;
 using namespace zefo::test;
 
@@ -161,4 +164,38 @@ TEST(LineReversal, ASecondReversalReplacesTheReferenceDipole)
     EXPECT_DOUBLE_EQ(f.m->GetThickness(), 100.0);
     EXPECT_EQ(f.w->GetOrientation(), 0);
     EXPECT_DOUBLE_EQ(f.options().scheme.angle, 270.0);
+}
+
+// The caller asks where to save the reversed line before anything changes: the judgement must change
+// nothing and agree with what the reversal then does, also where the Faraday cup cuts the line.
+TEST(LineReversal, ConfigurationReversesJudgesWithoutChangingAndAgreesWithTheReversal)
+{
+    struct Row {
+        const char* what;
+        std::vector<int> kinds;   // behind the stripper, in order
+        int disabledLast;         // 1: the last block is disabled
+        bool reverses;
+    } rows[] = {
+        {"nothing behind the stripper", {}, 0, false},
+        {"a cup right behind the stripper, a dipole behind it", {blockkind::kFaradayCup, blockkind::kDipole}, 0, false},
+        {"only a material before the cup", {blockkind::kMaterial, blockkind::kFaradayCup, blockkind::kDipole}, 0, false},
+        {"a dipole before the cup", {blockkind::kDipole, blockkind::kFaradayCup, blockkind::kMaterial}, 0, true},
+        {"a drift and no cup", {blockkind::kMaterial, blockkind::kDrift}, 0, true},
+        {"a dipole, then a disabled material", {blockkind::kDipole, blockkind::kMaterial}, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedSession state;
+        state.state().nuclear.massNumberMasses = true;
+        BeamLine& line = *state.state().lineSetup.line;
+        BLOCK* last = nullptr;
+        for (const int kind : row.kinds)
+            last = Append(kind, ("B" + std::to_string(Names(line).size())).c_str());
+        if (row.disabledLast)
+            last->SetEnabled(false);
+        const std::vector<std::string> before = Names(line);
+        EXPECT_EQ(ConfigurationReverses(line), row.reverses);
+        EXPECT_EQ(Names(line), before);
+        EXPECT_EQ(ReverseConfiguration(line, state.state().options, 0).reversed, row.reverses);
+    }
 }

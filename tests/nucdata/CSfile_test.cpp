@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 
 using namespace zefo;
@@ -42,6 +46,19 @@ struct CrossSectionState {
 
 const Celement kCarbon12(6, 6, 0, 0);
 const Celement kOxygen16(8, 8, 0, 0);
+
+const Celement kNitrogen14(7, 7, 0, 0);
+
+// 12C kind 0, 16O kind 0, 12C kind 1, 14N kind 0, in this order.
+CSfile FourItems()
+{
+    CSfile file;
+    file.AddOrUpdate(kCarbon12, 1.0, 0.0, 0);
+    file.AddOrUpdate(kOxygen16, 2.0, 0.0, 0);
+    file.AddOrUpdate(kCarbon12, 3.0, 0.0, 1);
+    file.AddOrUpdate(kNitrogen14, 4.0, 0.0, 0);
+    return file;
+}
 
 } // namespace
 
@@ -223,12 +240,7 @@ TEST(CSfile, IndexAccessorsOutsideTheItems)
 
 TEST(CSfile, RemoveMovesTheLastItemIntoTheGap)
 {
-    CSfile file;
-    const Celement nitrogen14(7, 7, 0, 0);
-    file.AddOrUpdate(kCarbon12, 1.0, 0.0, 0);
-    file.AddOrUpdate(kOxygen16, 2.0, 0.0, 0);
-    file.AddOrUpdate(kCarbon12, 3.0, 0.0, 1);
-    file.AddOrUpdate(nitrogen14, 4.0, 0.0, 0);
+    CSfile file = FourItems();
 
     EXPECT_FALSE(file.Remove(kCarbon12, 5));
     ASSERT_TRUE(file.Remove(kCarbon12, 0));
@@ -276,6 +288,83 @@ TEST(CSfile, AFileWithMoreItemsThanTheLimitIsReadAndWrittenWhole)
     again.SetFileNameAndComment("big.cs", nullptr);
     ASSERT_EQ(again.Read(1), 1);
     EXPECT_EQ(again.Count(), items);
+}
+
+// A file of every nucleus the reader takes (Z 1..200, N 0..500), given twice with new values the second
+// time, reads to the same items as the second half alone: in the file's order when the repeats update their
+// items in place, as the same set when they replace them. Every item is found where it is.
+TEST(CSfile, AFileOfEveryNucleusWithEachGivenTwiceReadsLikeItsSecondHalf)
+{
+    CrossSectionState s;
+    std::string first, second;
+    for (int Z = 1; Z <= 200; ++Z)
+        for (int N = 0; N <= 500; ++N) {
+            first += std::to_string(Z) + " " + std::to_string(N) + " " + std::to_string(Z + N) + " R0\n";
+            second += std::to_string(Z) + " " + std::to_string(N) + " " + std::to_string(Z * 1000 + N) + " R0\n";
+        }
+    constexpr int kItems = 200 * 501;
+    CSfile alone;
+    ASSERT_EQ(s.read(alone, "second.cs", second), 1);
+    ASSERT_EQ(alone.Count(), kItems);
+    ASSERT_EQ(alone.Write(nullptr, nullptr), 1);
+    const std::string expected = test::ReadFile(s.folder() / "second.cs");
+
+    const auto sortedLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    for (const int overwrite : {0, 1}) {
+        SCOPED_TRACE(overwrite);
+        CSfile twice;
+        twice.AppendOverwrite = overwrite;
+        ASSERT_EQ(s.read(twice, "twice.cs", first + second), 1);
+        ASSERT_EQ(twice.Count(), kItems);
+        for (int i = 0; i < kItems; ++i) {
+            const Celement nucleus(twice.GetItemZ(i), twice.GetItemN(i), 0, 0);
+            ASSERT_EQ(twice.Find(nucleus, 0), i);
+            ASSERT_EQ(twice.GetCrossSection(i), nucleus.GetZ() * 1000.0 + nucleus.GetN());
+        }
+        ASSERT_EQ(twice.Write(nullptr, nullptr), 1);
+        const std::string written = test::ReadFile(s.folder() / "twice.cs");
+        if (overwrite == 0)
+            EXPECT_EQ(written, expected);
+        else
+            EXPECT_EQ(sortedLines(written), sortedLines(expected));
+    }
+}
+
+// The look-ups by nucleus and kind follow every change of the items: updates that change an item's kind,
+// removals that move the last item into the gap, clearing.
+TEST(CSfile, LookupsFollowEveryChangeOfTheItems)
+{
+    CSfile file = FourItems();
+    EXPECT_EQ(file.Find(kCarbon12, 1), 2);
+
+    EXPECT_EQ(file.AddOrUpdate(kCarbon12, 5.0, 0.0, -1), 0);   // any kind: the first item takes kind -1
+    EXPECT_EQ(file.Find(kCarbon12, 0), -777);
+    EXPECT_EQ(file.Find(kCarbon12, 1), 2);
+    EXPECT_EQ(file.AddOrUpdate(kCarbon12, 6.0, 0.0, 0), 5);    // kind 0 again is a new item
+    EXPECT_EQ(file.Find(kCarbon12, 0), 4);
+
+    ASSERT_TRUE(file.Remove(kOxygen16, 0));   // the new carbon item takes the gap
+    EXPECT_EQ(file.Find(kOxygen16, 0), -777);
+    EXPECT_EQ(file.Find(kCarbon12, 0), 1);
+    EXPECT_EQ(file.CrossSectionOf(kCarbon12, 0), 6.0);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 3);
+
+    ASSERT_TRUE(file.Remove(kCarbon12, -1));
+    EXPECT_EQ(file.Count(), 1);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 0);
+    EXPECT_EQ(file.Find(kCarbon12, 1), -777);
+
+    file.Clear();
+    EXPECT_EQ(file.Find(kNitrogen14, 0), -777);
+    EXPECT_EQ(file.AddOrUpdate(kNitrogen14, 7.0, 0.0, 0), 1);
+    EXPECT_EQ(file.Find(kNitrogen14, 0), 0);
 }
 
 TEST(CSfile, TheLargestCrossSectionsAreSavedSoThatTheyReadBack)

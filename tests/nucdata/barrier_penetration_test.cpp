@@ -37,7 +37,7 @@ void expectRelative(double actual, double expected, double tolerance, const char
 // The width table filled with a marker, to see which entries a call writes.
 std::array<double, kDecayWidthCount>& markedWidths()
 {
-    auto& table = Radioactivity().DecayWidthTable;
+    auto& table = Radioactivity(Global().nuclear).DecayWidthTable;
     table.fill(-1.0);
     return table;
 }
@@ -118,7 +118,7 @@ TEST(CoulombFunctionsSeries, RefusesWhatTheWorkArrayCannotHold)
 TEST(BarrierWidths, EnergiesBelowTheFloorsAreRaised)
 {
     ScopedSession state;
-    auto& widths = Radioactivity().DecayWidthTable;
+    auto& widths = Radioactivity(Global().nuclear).DecayWidthTable;
     for (int code : {0, 1}) {
         SCOPED_TRACE(code);
         const auto run = [&](double Ap, double Zp, double Q) {
@@ -170,7 +170,7 @@ TEST(BarrierWidths, FailuresLeaveTheTableAndLmaxBoundsTheWrites)
 TEST(BarrierWidths, PenetrabilityStaysWithinItsLimits)
 {
     ScopedSession state;
-    auto& widths = Radioactivity().DecayWidthTable;
+    auto& widths = Radioactivity(Global().nuclear).DecayWidthTable;
     // Far above the barrier the tunnel code's penetrability is capped at 1: at most twice the Wigner width.
     const double mu = 12.0 / 13.0;
     const double R = 1.2 * (1.0 + std::cbrt(12.0));

@@ -61,10 +61,12 @@ TEST(EnergyStragglingTerm, LibraryGapTurnsTheCompoundToTheOwnFormula)
     ch.SetIngredientZ(1, 1, true);
     const double E = 80.0;
     const auto library = [](int Zt, double) { return Zt == 1 ? 0.0 : 5.0; };
-    EXPECT_DOUBLE_EQ(LibraryOrOwnStragglingTerm(18, E, ch, library),
-                     EnergyStragglingTermOfIon(18, 40.0, E, ch, 0));
+    const Options& options = state.state().options;
+    EXPECT_DOUBLE_EQ(LibraryOrOwnStragglingTerm(options.values, 18, E, ch, library),
+                     EnergyStragglingTermOfIon(options, 18, 40.0, E, ch, 0));
     // A library with values everywhere is combined with the mass fractions.
-    EXPECT_DOUBLE_EQ(LibraryOrOwnStragglingTerm(18, E, ch, [](int, double) { return 5.0; }), 5.0);
+    EXPECT_DOUBLE_EQ(LibraryOrOwnStragglingTerm(options.values, 18, E, ch, [](int, double) { return 5.0; }),
+                     5.0);
 }
 
 namespace {

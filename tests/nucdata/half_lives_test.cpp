@@ -5,6 +5,7 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_me_table.h"
 #include "nucdata/radioactivity_state.h"
+#include "session/Session.h"
 #include "support/nuclear_data_fixture.h"
 #include "support/test_support.h"
 
@@ -165,7 +166,7 @@ TEST(RadioactiveHalfLife, AutomaticModeFindsTheStatusAndItsHalfLife)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         HalfLifeState s(landscape(row.code));
-        Radioactivity().settings.alpha = row.forcedAlpha;
+        Radioactivity(Global().nuclear).settings.alpha = row.forcedAlpha;
         if (row.betaTable > 0.0)
             s.setBetaHalfLife(row.betaTable);
         int status = 16;
@@ -186,7 +187,8 @@ TEST(RadioactiveHalfLife, AGivenStatusChoosesTheModelsAndTheDatabaseWins)
     EXPECT_EQ(RadioactiveHalfLife(Z, N, status), 2.0);
     status = 5;       // alpha only: alpha model with no alpha energy gives -777
     EXPECT_EQ(RadioactiveHalfLife(Z, N, status), -777.0);
-    Radioactivity().settings.betaMinus = 1.0;   // a forced beta-minus branch adds the beta half-life
+    Radioactivity(Global().nuclear).settings.betaMinus =
+        1.0;   // a forced beta-minus branch adds the beta half-life
     status = 1;
     EXPECT_EQ(RadioactiveHalfLife(Z, N, status), 2.0);
 

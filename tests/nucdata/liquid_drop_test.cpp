@@ -1,6 +1,7 @@
 #include "nucdata/liquid_drop.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/NuclearData.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,15 @@ TEST(LiquidDropBindingEnergy, RefusesImpossibleInput)
         EXPECT_EQ(LiquidDropBindingEnergy(c.A, c.Z, c.index, true), -777.0);
         EXPECT_EQ(LiquidDropBindingEnergy(c.A, c.Z, c.index, false), -777.0);
     }
-    // The code routines answer a nucleus without nucleons with 0 and an exact error.
+    // The code routines answer a nucleus without nucleons with 0 and an exact error, tables loaded or not.
+    const NuclearData data;
     for (int code : {0, 100, 10000, 10002}) {
         SCOPED_TRACE(code);
         double error = -1.0;
-        EXPECT_EQ(MassExcessByCode(0, 0, error, code), 0.0);
+        EXPECT_EQ(MassExcessByCode(data, 0, 0, error, code), 0.0);
         EXPECT_EQ(error, 0.0);
         error = -1.0;
-        EXPECT_EQ(BindingEnergyByCode(0, 0, error, code), 0.0);
+        EXPECT_EQ(BindingEnergyByCode(data, 0, 0, error, code), 0.0);
         EXPECT_EQ(error, 0.0);
     }
 }

@@ -1,6 +1,6 @@
 #include "nucdata/mechanism_mask.h"
 
-#include "session/Session.h"
+#include "options/Options.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +8,21 @@ using namespace zefo;
 
 TEST(MechanismMask, CurrentMechanismReplacesAMaskWithoutIt)
 {
-    ScopedSession state;
-    Session& g = state.state();
-    g.options.option.Mechanism_Reaction = 3;
-    g.options.MechanismMask = 0;
-    EnsureCurrentMechanismSelected();
-    EXPECT_EQ(g.options.MechanismMask, 0x08u);
-    g.options.MechanismMask = 0x01;
-    EnsureCurrentMechanismSelected();
-    EXPECT_EQ(g.options.MechanismMask, 0x08u);   // bit 0 is dropped, not kept beside bit 3
-    g.options.MechanismMask = 0x09;
-    EnsureCurrentMechanismSelected();
-    EXPECT_EQ(g.options.MechanismMask, 0x09u);   // already selected: the others stay
+    Options o;
+    o.option.Mechanism_Reaction = 3;
+    o.MechanismMask = 0;
+    EnsureCurrentMechanismSelected(o);
+    EXPECT_EQ(o.MechanismMask, 0x08u);
+    o.MechanismMask = 0x01;
+    EnsureCurrentMechanismSelected(o);
+    EXPECT_EQ(o.MechanismMask, 0x08u);   // bit 0 is dropped, not kept beside bit 3
+    o.MechanismMask = 0x09;
+    EnsureCurrentMechanismSelected(o);
+    EXPECT_EQ(o.MechanismMask, 0x09u);   // already selected: the others stay
 }
 
 TEST(MechanismMask, AbrasionFissionRegionsCountOnce)
 {
-    ScopedSession state;
-    Session& g = state.state();
     struct Row { const char* what; std::uint32_t mask; int count; bool abrasionFission; };
     const Row rows[] = {
         {"regions 4, 5 and 6", 0x70, 1, true},
@@ -35,29 +32,39 @@ TEST(MechanismMask, AbrasionFissionRegionsCountOnce)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        g.options.MechanismMask = row.mask;
-        EXPECT_EQ(CountSelectedMechanisms(), row.count);
-        EXPECT_EQ(IsAbrasionFissionSelected(), row.abrasionFission);
+        EXPECT_EQ(CountSelectedMechanisms(row.mask), row.count);
+        EXPECT_EQ(IsAbrasionFissionSelected(row.mask), row.abrasionFission);
     }
 }
 
 TEST(MechanismMask, BitsSaveAndRestore)
 {
-    ScopedSession state;
-    Session& g = state.state();
-    g.options.option.Mechanism_Reaction = 5;
-    g.options.MechanismMask = 0;
-    EXPECT_EQ(SetMechanismBit(4), 0x10u);
-    EXPECT_EQ(SetMechanismBit(36), 0x10u);   // modulo 32
-    SetMechanismBit(6);
-    EXPECT_TRUE(IsMechanismSelected(6));
-    EXPECT_EQ(ClearMechanismBit(6), ~0x40u);
-    EXPECT_FALSE(IsMechanismSelected(6));
-    EXPECT_EQ(g.options.MechanismMask, 0x10u);
+    Options o;
+    o.option.Mechanism_Reaction = 5;
+    o.MechanismMask = 0;
+    EXPECT_EQ(SetMechanismBit(o, 4), 0x10u);
+    EXPECT_EQ(SetMechanismBit(o, 36), 0x10u);   // modulo 32
+    SetMechanismBit(o, 6);
+    EXPECT_TRUE(IsMechanismSelected(o.MechanismMask, 6));
+    EXPECT_EQ(ClearMechanismBit(o, 6), ~0x40u);
+    EXPECT_FALSE(IsMechanismSelected(o.MechanismMask, 6));
+    EXPECT_EQ(o.MechanismMask, 0x10u);
 
-    SaveMechanismMask();
-    SelectOnlyCurrentMechanism();
-    EXPECT_EQ(g.options.MechanismMask, 0x20u);
-    RestoreMechanismMask();
-    EXPECT_EQ(g.options.MechanismMask, 0x10u);
+    SaveMechanismMask(o);
+    SelectOnlyCurrentMechanism(o);
+    EXPECT_EQ(o.MechanismMask, 0x20u);
+    RestoreMechanismMask(o);
+    EXPECT_EQ(o.MechanismMask, 0x10u);
+}
+
+TEST(MechanismMask, TwoOptionRecordsKeepTheirOwnMasks)
+{
+    Options first, second;
+    first.option.Mechanism_Reaction = 2;
+    second.option.Mechanism_Reaction = 7;
+    SelectOnlyCurrentMechanism(first);
+    SelectOnlyCurrentMechanism(second);
+    SetMechanismBit(first, 4);
+    EXPECT_EQ(first.MechanismMask, 0x14u);
+    EXPECT_EQ(second.MechanismMask, 0x80u);
 }

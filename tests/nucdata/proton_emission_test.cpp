@@ -2,6 +2,7 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/radioactivity_state.h"
+#include "session/Session.h"
 #include "support/nuclear_data_fixture.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(ProtonEmissionHalfLife, TheProtonEmitter151Lu)
         EXPECT_EQ(text, "1p  unbound");
         EXPECT_GT(T, 78.4e-3 / 10);
         EXPECT_LT(T, 78.4e-3);
-        EXPECT_NEAR(T, kHbarLn2_MeVs / Radioactivity().DecayWidthTable[5], 1e-12 * T);
+        EXPECT_NEAR(T, kHbarLn2_MeVs / Radioactivity(Global().nuclear).DecayWidthTable[5], 1e-12 * T);
     }
 }
 

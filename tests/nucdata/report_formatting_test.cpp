@@ -17,14 +17,14 @@ TEST(ReportFormatting, PercentDecimals)
     }
 }
 
-TEST(ReportFormatting, DecimalsForDigits)
+TEST(ReportFormatting, DecimalsForValue)
 {
-    struct Row { double value; int digits; int decimals; };
+    struct Row { double value; int width; int decimals; };
     const Row rows[] = {{12.3, 4, 1}, {1234.0, 3, 0}, {0.0123, 3, 1}, {0.5, 3, 1}, {9.99, 3, 1},
                         {10.0, 3, 0}, {0.0, 3, 0}, {-5.0, 3, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(DecimalsForDigits(row.value, row.digits), row.decimals);
+        EXPECT_EQ(DecimalsForValue(row.value, row.width), row.decimals);
     }
 }
 
@@ -39,7 +39,7 @@ TEST(ReportFormatting, AngleGoesToItsColumn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         std::string text = row.text;
-        AppendAngleAtColumn(text, 1.2549, row.column);
+        AppendAngleText(text, 1.2549, row.column);
         EXPECT_EQ(text, row.result);
     }
 }

@@ -148,14 +148,14 @@ TEST(s_ionization, IonMassesIncludeTheBindingOfRemovedElectrons)
     test::TempDir dir;
     const Celement proton(1, 0, 1, 1);
     double binding = -1.0;
-    EXPECT_FALSE(ElectronBindingEnergy_eV(1, 0, binding));   // no table loaded
+    EXPECT_FALSE(ElectronBindingEnergy_eV(state.state().nuclear, 1, 0, binding));   // no table loaded
     EXPECT_EQ(binding, 0.0);
     const double withoutTable = proton.IonMass(1);
 
     state.state().nuclear.ionization = loadFixture(dir);
-    ASSERT_TRUE(ElectronBindingEnergy_eV(1, 0, binding));
+    ASSERT_TRUE(ElectronBindingEnergy_eV(state.state().nuclear, 1, 0, binding));
     EXPECT_DOUBLE_EQ(binding, 13.598);
-    EXPECT_FALSE(ElectronBindingEnergy_eV(111, 0, binding));
+    EXPECT_FALSE(ElectronBindingEnergy_eV(state.state().nuclear, 111, 0, binding));
     // Removing the electron of hydrogen costs its 13.598 eV: the proton is that much heavier than
     // atom minus electron.
     EXPECT_NEAR((proton.IonMass(1) - withoutTable) * units::kAmu_MeV, 13.598e-6, 1e-12);

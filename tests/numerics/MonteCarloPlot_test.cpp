@@ -43,11 +43,10 @@ TEST(distributionRint, NormalizedWeightsAreCumulativeFractions)
 TEST(distributionR, GroupsOfBinsMakeTheInverseCumulativeTable)
 {
     ScopedSession state;
-    state.state().options.values.Plots_MCtransform = 2;
     // 8 bins in 4 groups of weights 1, 0, 2, 1 (bin 8 belongs to no group).
     const distribution weights = test::MakeDistribution(0.0, 8.0, {1, 0, 0, 0, 1, 1, 1, 0, 5});
     const distribution2 positions(10.0, 18.0, 8);
-    distributionR sampler(weights, positions, 3.0, 4.0);
+    distributionR sampler(2, weights, positions, 3.0, 4.0);
     EXPECT_EQ(sampler.Groups(), 4);
     EXPECT_DOUBLE_EQ(sampler.Sigma(), 5.0);
     EXPECT_DOUBLE_EQ(sampler.FirstWidth(), 3.0);
@@ -58,13 +57,17 @@ TEST(distributionR, GroupsOfBinsMakeTheInverseCumulativeTable)
         EXPECT_DOUBLE_EQ(sampler.Table().GetBin(l), values[l]) << l;
     }
     // Without smearing a draw is the table's position at u.
-    distributionR sharp(weights, positions, 0.0, 0.0);
+    distributionR sharp(2, weights, positions, 0.0, 0.0);
     EXPECT_DOUBLE_EQ(sharp.Sample(0.5), 15.0);
     // Zero weights: a total of 1, the table stays at 0 up to its last point.
     const distribution none = test::MakeDistribution(0.0, 8.0, {0, 0, 0, 0, 0, 0, 0, 0, 0});
-    distributionR flat(none, positions, 1.0, 0.0);
+    distributionR flat(2, none, positions, 1.0, 0.0);
     EXPECT_DOUBLE_EQ(flat.Table().GetGridX(3), 0.0);
     EXPECT_DOUBLE_EQ(flat.Table().GetGridX(4), 1.0);
+    // A group size below 1 counts as 1: one group per bin. The form without a size takes the option's.
+    EXPECT_EQ(distributionR(0, weights, positions, 1.0, 0.0).Groups(), 8);
+    state.state().options.values.Plots_MCtransform = 4;
+    EXPECT_EQ(distributionR(weights, positions, 1.0, 0.0).Groups(), 2);
 }
 
 TEST(MonteCarloPlot, DrawsItemsByWeightAndPointsFromTheirSpectra)

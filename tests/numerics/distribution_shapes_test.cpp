@@ -19,7 +19,6 @@ using ::testing::Each;
 
 TEST(DistributionShapes, RangesOfTheShapeMakers)
 {
-    ScopedSession state;
     struct Row {
         const char* what;
         std::function<void(distribution&)> make;
@@ -40,9 +39,9 @@ TEST(DistributionShapes, RangesOfTheShapeMakers)
         {"linear ramp of zero width", [](distribution& d) { d.SetLinearRamp(1, 0, 1, 1); }, 1, 1.1},
         {"unit ramp", [](distribution& d) { d.SetUnitRamp(4, 2, false); }, 2, 4},
         {"ellipse", [](distribution& d) { d.SetEllipseProfile(3, -1); }, -1, 3},
-        {"shape 1: Gauss cut at one sigma", [](distribution& d) { d.SetShape(1, 0, 2); }, -2, 2},
-        {"shape 0: Gauss over 3 sigma", [](distribution& d) { d.SetShape(0, 0, 2); }, -6, 6},
-        {"shape 3: ellipse", [](distribution& d) { d.SetShape(3, 1, 2); }, -1, 3},
+        {"shape 1: Gauss cut at one sigma", [](distribution& d) { d.SetShape(1, 0, 2, true); }, -2, 2},
+        {"shape 0: Gauss over 3 sigma", [](distribution& d) { d.SetShape(0, 0, 2, true); }, -6, 6},
+        {"shape 3: ellipse", [](distribution& d) { d.SetShape(3, 1, 2, true); }, -1, 3},
         {"rectangle", [](distribution& d) { d.SetRectangle(10, 0); }, -5 - 10.0 / 62, 5 + 10.0 / 62},
         {"smooth rectangle: two edge points", [](distribution& d) { d.SetRectangleSmooth(-6, 1, true); },
          1 - 3 * 64.0 / 60, 1 + 3 * 64.0 / 60},
@@ -192,10 +191,9 @@ TEST(DistributionShapes, FillEmptyTails)
 
 TEST(DistributionShapes, FoldedShapes)
 {
-    ScopedSession state;
     // A rectangle of width 4 smeared by a Gaussian of sigma 0.5: centred, peak 1, edges at half height.
     distribution smeared(0, 1, 64);
-    smeared.SetSmearedRectangle(4, 3, 0.5);
+    smeared.SetSmearedRectangle(4, 3, 0.5, true);
     EXPECT_NEAR(smeared.Mean(), 3.0, 1e-3);
     EXPECT_NEAR(smeared.MaxValue(), 1.0, 1e-12);
     EXPECT_NEAR(smeared.Interpolate(1.0, 3, false), 0.5, 0.03);
@@ -205,7 +203,7 @@ TEST(DistributionShapes, FoldedShapes)
 
     // b - a for a uniform on [0, 2] and b on [3, 4]: a trapezoid from 1 to 4, flat from 2 to 3.
     distribution difference(0, 1, 128);
-    difference.SetDifferenceOfIntervals(2, 0, 3, 4);
+    difference.SetDifferenceOfIntervals(2, 0, 3, 4, true);
     EXPECT_NEAR(difference.Mean(), 2.5, 0.01);
     EXPECT_NEAR(difference.MaxValue(), 1.0, 1e-12);
     EXPECT_NEAR(difference.Interpolate(2.5, 3, false), 1.0, 0.02);

@@ -1,7 +1,6 @@
 #include "numerics/weighted_mean.h"
 
 #include "numerics/random_numbers.h"
-#include "session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -83,19 +82,21 @@ TEST(WeightedMean, NothingComputedWithoutPositiveTotalWeight)
         WeightedMeanStatistics(r.get(), r.size(), res);
         for (double v : res)
             EXPECT_EQ(v, -777.0);
-        WeightedMeanMonteCarlo(r.get(), r.size(), res);   // needs the statistics: does nothing
+        RandomGenerator gen;
+        WeightedMeanMonteCarlo(gen, r.get(), r.size(), res);   // needs the statistics: does nothing
         for (double v : res)
             EXPECT_EQ(v, -777.0);
+        EXPECT_EQ(gen.drawCount(), 0);
     }
 }
 
 TEST(WeightedMean, MonteCarloAgreesWithPropagation)
 {
-    ScopedSession state;   // a fresh generator with its start-up seed: reproducible
+    RandomGenerator gen;   // a fresh generator with its start-up seed: reproducible
     Records r({{10.0, 1.0, 0.5, 0.0}, {12.0, 2.0, 0.5, 0.0}, {11.0, 1.5, 0.8, 0.0}, {9.5, 0.5, 0.3, 0.0}});
     WeightedMeanResult res;
     WeightedMeanStatistics(r.get(), r.size(), res);
-    WeightedMeanMonteCarlo(r.get(), r.size(), res);
+    WeightedMeanMonteCarlo(gen, r.get(), r.size(), res);
     // 3000 trials: the spread of the trial means estimates the propagated uncertainty within a few
     // percent (relative standard error 1/sqrt(2 * 3000) = 1.3 %), their mean the mean within 3 sigma/sqrt(3000).
     EXPECT_NEAR(res[kMeanInstrumentalMC], res[kMeanInstrumental], 0.05 * res[kMeanInstrumental]);
@@ -103,17 +104,17 @@ TEST(WeightedMean, MonteCarloAgreesWithPropagation)
     EXPECT_NEAR(res[kMonteCarloSpread], res[kSpread], 0.1 * res[kSpread]);
     EXPECT_GT(res[kSpreadInstrumentalMC], 0.0);
     // The generator was used: 3000 trials x 4 records x 2 Gaussians (the zero-width weights draw nothing).
-    EXPECT_EQ(GlobalRandom().drawCount(), 3000 * 4 * 12);
+    EXPECT_EQ(gen.drawCount(), 3000 * 4 * 12);
 }
 
 TEST(WeightedMean, MonteCarloSkipsTrialsWithoutPositiveWeight)
 {
-    ScopedSession state;
+    RandomGenerator gen;
     // Weights scattered around 0: about half the trials have no positive total and are left out.
     Records r({{1.0, 0.01, 0.1, 1.0}});
     WeightedMeanResult res;
     WeightedMeanStatistics(r.get(), r.size(), res);
-    WeightedMeanMonteCarlo(r.get(), r.size(), res);
+    WeightedMeanMonteCarlo(gen, r.get(), r.size(), res);
     EXPECT_NEAR(res[kMonteCarloMean], 1.0, 0.02);
     EXPECT_NEAR(res[kMeanInstrumentalMC], 0.1, 0.01);
     EXPECT_NEAR(res[kMonteCarloSpread], 0.0, 1e-12);   // one record: every trial spread is 0 but rounding

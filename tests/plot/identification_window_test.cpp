@@ -344,4 +344,24 @@ TEST(IdentificationEntries, TheFastLineCalculationPlacesFragmentsByTheirPhysics)
     }
     // Z^2 / beta^2 scaling of the loss at equal velocity: 40Ca loses (20 / 16)^2 times what 36S loses.
     EXPECT_NEAR(entries.means[kIdentDE][0] / entries.means[kIdentDE][1], 25.0 / 16.0, 0.03 * 25.0 / 16.0);
+
+    // The same silicon as the TKE(range) detector, its thickness given in micron: the range axis says
+    // "Range (um)" with a micro sign, and its values are micrometres. At equal velocity an ion's range is
+    // (A / Z^2) times a proton's; a 100 MeV proton goes about 9.6 g/cm2 into silicon (Bethe with I = 173 eV),
+    // so 40Ca about 0.96 g/cm2 = 4.1 mm and 36S 1.35 g/cm2 = 5.8 mm at 2.33 g/cm3. 15 % tells micrometres
+    // from mg/cm2 (a factor 2.33) and from mm.
+    EXPECT_EQ(detector->Material().UnitName(1), "\u00b5m");
+    blocks.tkeDetector = detector;
+    ASSERT_EQ(ComputeIdentificationEntries(
+                  entries, blocks, {kIdentTKE, kIdentRange},
+                  [&store](int i) -> const Ccalc& { return store[i]; },
+                  [](s_physline_request& r) { CalculatePhysLineForFragment(r); }, {}),
+              1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(store[i].GetZ());
+        const double A = store[i].GetA(), Z = store[i].GetZ();
+        EXPECT_NEAR(entries.means[kIdentTKE][i], 100.0 * A, 0.03 * 100.0 * A);   // MeV, before the detector
+        const double range_um = 9.6 * A / (Z * Z) / 2.33 * 1e4;
+        EXPECT_NEAR(entries.means[kIdentRange][i], range_um, 0.15 * range_um);
+    }
 }

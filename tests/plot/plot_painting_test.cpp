@@ -369,3 +369,47 @@ TEST(PlotPaint, TheFitQualityBoxNeedsNearBestPoints)
         EXPECT_EQ(text.find("Chi2 = 1.50e+00") != std::string::npos, nearBest != 0);
     }
 }
+
+// Thirty-odd fragments in a plot of half a window: the legend wraps into columns instead of losing the
+// entries below the box, and every entry's text lies inside the axis box, none cut at its right edge.
+TEST(PlotPaint, ALongLegendWrapsIntoColumnsInsideTheBox)
+{
+    constexpr int kSets = 40;
+    std::vector<distribution2> curves;
+    curves.reserve(kSets);
+    std::vector<std::string> names;
+    for (int i = 0; i < kSets; ++i) {
+        curves.push_back(Curve(0, 10, 10, [i](double) { return 0.1 * i; }));
+        names.push_back("$" + std::to_string(30 + i) + "$S:100.0%");
+    }
+    std::vector<const distribution2*> pointers;
+    std::vector<const char*> texts;
+    for (int i = 0; i < kSets; ++i) {
+        pointers.push_back(&curves[static_cast<std::size_t>(i)]);
+        texts.push_back(names[static_cast<std::size_t>(i)].c_str());
+    }
+    TMyPlot plot(Options{});
+    plot.SetFrame(500, 1000, 1000, 500, 2, 0, 10, 0, 10, false, false, false);   // a quarter of the window
+    Attach(plot, pointers, std::vector<double>(kSets, 1.0), texts, 0);
+    Painted painted(plot);
+    const Rect& box = plot.axisBox;
+    int percents = 0;
+    std::vector<int> columns;
+    for (const auto& item : painted.dc.items()) {
+        if (item.op != Op::Text)
+            continue;
+        if (item.text == "%") {
+            ++percents;
+            EXPECT_LE(item.points[0].x, box.right);
+        }
+        if (item.text == ":" && std::find(columns.begin(), columns.end(), item.points[0].x) == columns.end())
+            columns.push_back(item.points[0].x);
+    }
+    EXPECT_EQ(percents, kSets) << "every entry is written";
+    EXPECT_GE(columns.size(), 2u) << "in more than one column";
+    for (const auto& item : painted.dc.items())
+        if (item.op == Op::Rectangle && item.state.pen.color == Color{0, 0, 255}) {
+            EXPECT_GE(item.rect.left, box.left);
+            EXPECT_LE(item.rect.right, box.right);
+        }
+}

@@ -135,6 +135,17 @@ TEST(ColorScale, LegendShowsTheLevelsAndPlacesThePicturesOnlyWhenItHoldsThem)
     EXPECT_TRUE(HasText(dc, "1e+16"));
     EXPECT_GT(plot.zScaleButtonHits[0].right, plot.zScaleButtonHits[0].left);
     EXPECT_LT(plot.zScaleButtonHits[0].bottom, plot.zScaleButtonHits[1].top);   // above the scale
+
+    // A unit given to the scale is written above the top box and the raise button.
+    EXPECT_FALSE(HasText(dc, "pps"));
+    plot.zLegendUnit = "pps";
+    RecordingCanvas withUnit;
+    PaintOn(plot, withUnit);
+    const auto unit = std::find_if(withUnit.items().begin(), withUnit.items().end(),
+                                   [](const auto& item) { return item.op == Op::Text && item.text == "pps"; });
+    ASSERT_NE(unit, withUnit.items().end());
+    EXPECT_EQ(unit->points[0].x, 10550);
+    EXPECT_GT(unit->points[0].y, boxes[16]->rect.top + 500);
 }
 
 TEST(ColorScale, LegendLabelsAndBoxCountFollowKindAndDisplayMode)
@@ -775,4 +786,50 @@ TEST(Contour, StatisticsOfTheCellsInsideAClosedContour)
     PaintOn(density, dd);
     const auto texts = Texts(dd);
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Area", 0) == 0; }));
+}
+
+// Nuclei a detector does not tell apart lie on one point; their labels go one under and over the other
+// instead of on top of each other, where only the last would be read.
+TEST(Peaks, LabelsOfPeaksOnOnePointDoNotCoverEachOther)
+{
+    ScopedSession state;
+    TMyPlot plot{Options{}};
+    PeakStore store(4, {1.0, 2.0, 3.0, 4.0});
+    std::fill(store.xm.begin(), store.xm.end(), 2.0);   // every peak at (2, 5)
+    store.attach(plot);
+    plot.SetFrame(0, 1000, 800, 0, 2, 0, 4, 0, 10, false, false, false);
+    RecordingCanvas dc;
+    PaintOn(plot, dc);
+    // The white (front) capitals of the four symbols (Ca, Sc, Ti, V): four lines, a text height apart.
+    std::vector<int> lines;
+    for (const auto& item : dc.items())
+        if (item.op == Op::Text && item.state.textColor == Color{255, 255, 255} && item.text.size() == 1
+            && item.text[0] >= 'A' && item.text[0] <= 'Z')
+            lines.push_back(item.points[0].y);
+    ASSERT_EQ(lines.size(), 4u);
+    std::sort(lines.begin(), lines.end());
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_GE(lines[i] - lines[i - 1], std::abs(plot.textStyles[2].height)) << i;
+}
+
+// An axis of whole numbers (Z) gets whole-number ticks: Z from 13.8 to 18.2 is labelled 14, 15, ... and
+// not 14.4, 14.8; wide ranges and other axes keep their steps.
+TEST(TMyPlotAxes, AnAxisOfWholeNumbersHasNoTickBetweenThem)
+{
+    struct Row {
+        bool integer;
+        double low, high;
+        double step;
+    };
+    const Row rows[] = {{false, 13.8, 18.2, 0.4}, {true, 13.8, 18.2, 1.0}, {true, 0.0, 100.0, 20.0},
+                        {false, 0.0, 100.0, 20.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.integer) + " " + std::to_string(row.high));
+        TMyPlot plot{Options{}};
+        plot.SetFrame(0, 1000, 800, 0, 2, 0, 4, row.low, row.high, false, false, false);
+        plot.yIntegerTicks = row.integer;
+        RecordingCanvas dc;
+        PaintOn(plot, dc);
+        EXPECT_DOUBLE_EQ(plot.TickSteps().yStep, row.step);
+    }
 }

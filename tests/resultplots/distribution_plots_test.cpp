@@ -11,8 +11,11 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
+#include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/NuclearData.h"
+#include "numerics/distribution.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -380,5 +383,73 @@ TEST(DistributionsAfterBlock, ReferenceBlockGivesTheRatesThereWithEveryFactorOne
         };
         EXPECT_NEAR(yield(1), row.input_pps, row.input_pps * 1e-3);    // "input after slits", f2 = 1 here
         EXPECT_NEAR(yield(2), row.output_pps, row.output_pps * 1e-3);  // "output", f3 = v[c]
+    }
+}
+
+namespace {
+
+// Every block holds the momentum of 42S16+ at 62 MeV/u, +-0.5 %.
+class FragmentMomentumTransport : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {}; }
+    double TransportFragment(Ccalc&, ObmenStruct*, distrFour*, int, int, int) override
+    {
+        for (BLOCK* b = line->head(); b; b = b->GetNext())
+            for (int i = 0; i < 2; ++i)
+                if (distribution* m = b->MomentumDistribution(i))
+                    m->SetGauss(-0.02 * p0, 0.02 * p0, p0, 0.005 * p0);
+        return 1.0;
+    }
+    BeamLine* line = nullptr;
+    double p0 = 0.0;
+};
+
+} // namespace
+
+// Each axis says its unit and its values are in it: 42S16+ at 62 MeV/u has p = 14.6 GeV/c, B rho =
+// p / (299.792458 q) Tm, E rho = p beta / q MJ/C (about 320), 62 MeV/u and 62 x 41.98 MeV of kinetic
+// energy. The curve's mean must be the value in the axis title's unit to 1 %.
+TEST(DistributionsAfterBlock, AxisValuesAreInTheUnitsTheirTitlesSay)
+{
+    PlotLine l;
+    l.add(16, 26, 1.0);
+    Creglage& current = *l.g.lineSetup.secondFragment;
+    current.SetNucleusFullyStripped(16, 26, 16);
+    l.g.nuclear.massNumberMasses = true;
+    FragmentMomentumTransport transport;
+    transport.line = &l.line;
+    const Celement ion(16, 26, 16, 1);
+    const double T_MeVu = 62.0;
+    // T per atomic mass unit (931.494061 MeV): gamma = 1 + T / u, p = m u beta gamma.
+    const double gamma = 1.0 + T_MeVu / 931.494061;
+    const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+    transport.p0 = ion.GetBareIonMass() * 931.494061 * beta * gamma;
+    ASSERT_NEAR(transport.p0, 14600.0, 300.0);
+
+    struct Row {
+        int kind;
+        const char* title;
+        double expected;
+    };
+    const Row rows[] = {
+        {4, "P (MeV/c)", transport.p0},
+        {5, "Energy (MeV/u)", T_MeVu},
+        {6, "Energy (MeV)", T_MeVu * ion.GetBareIonMass()},
+        {11, "Brho (Tm)", transport.p0 / (299.792458 * 16)},
+        {7, "Erho (MJ/C)", transport.p0 * beta / 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        NoStop monitor;
+        DistributionPlotModel model =
+            ComputeDistributionsAfterBlock(CurrentBlockRateContext(l.dipole), transport, l.g.options, l.g.lineSetup,
+                                           *l.dipole, row.kind, 1, monitor);
+        ASSERT_FALSE(model.plots.empty());
+        DistributionPanel& panel = model.plots.front();
+        EXPECT_EQ(panel.xTitle, row.title);
+        EXPECT_NEAR(panel.curves.at(0).Mean(), row.expected, 0.01 * row.expected);
+        EXPECT_LE(panel.xLow, row.expected);
+        EXPECT_GE(panel.xHigh, row.expected);
     }
 }

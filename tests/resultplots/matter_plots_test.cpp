@@ -129,7 +129,7 @@ TEST_F(MatterPlotTest, RangeFrameAndTexts)
     EXPECT_TRUE(plot.colored);
     EXPECT_EQ(plot.curveMode, 1);
     EXPECT_FALSE(plot.markers);
-    EXPECT_EQ(plot.title, "Plot " + ion.Name(10) + " range in " + beryllium.FormulaText(0));
+    EXPECT_EQ(plot.title, "Plot " + ion.Name(10) + " range in Be");   // the material, not its layer
     EXPECT_EQ(plot.xTitle, "Energy (MeV/u)");
     EXPECT_EQ(plot.yTitle, "Range, micron");
     EXPECT_EQ(plot.labels[0], "");
@@ -182,7 +182,7 @@ TEST_F(MatterPlotTest, StoppingPowerCurvesAreForTheChosenMaterial)
     EXPECT_TRUE(plot.xLog && plot.yLog);
     EXPECT_EQ(plot.curveMode, 0);
     EXPECT_EQ(plot.yMarginMode, 1);
-    EXPECT_EQ(plot.title, "Plot " + ion.Name(10) + " energy loss (dE/dX) in " + gold.FormulaText(0));
+    EXPECT_EQ(plot.title, "Plot " + ion.Name(10) + " energy loss (dE/dX) in Au");
     EXPECT_EQ(plot.yTitle, "dE/dx, MeV/mg/cm2");
     EXPECT_EQ(micron.yTitle, "dE/dx, MeV/micron");
     EXPECT_EQ(plot.legends[4], "4 - electrical component of [1] - J.F.Ziegler et al");
@@ -243,7 +243,7 @@ TEST_F(MatterPlotTest, EquilibriumThicknessOnTheLogarithmicGrid)
     EXPECT_TRUE(plot.markers);
     EXPECT_EQ(plot.curveMode, 1);
     EXPECT_EQ(plot.title,
-              "Plot of equilibrium thickness of " + carbon.FormulaText(0) + " for " + uranium.Name(10));
+              "Plot of equilibrium thickness of C for " + uranium.Name(10));
     EXPECT_EQ(plot.yTitle, "Equilibrium thickness, mg/cm2");
     EXPECT_EQ(micron.yTitle, "Equilibrium thickness, micron");
     EXPECT_EQ(plot.legends[0], "0 - \"Charge\": NIM B142(1998)441");
@@ -318,6 +318,6 @@ TEST_F(MatterPlotTest, AngularStragglingCurvesShareTheirEnergiesAndFallWithEnerg
     EXPECT_EQ(plot.curveMode, 0);
     EXPECT_EQ(plot.yTitle, "Angle, mrad");
     EXPECT_EQ(plot.title,
-              "Plot " + ion.Name(10) + " angular (PLANE) straggling in " + beryllium.FormulaText(0));
+              "Plot " + ion.Name(10) + " angular (PLANE) straggling in Be");
     EXPECT_EQ(plot.labels[1], "The thickness of material used in calculations is equal to 1 mg/cm$2$");
 }

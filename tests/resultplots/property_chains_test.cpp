@@ -58,7 +58,7 @@ TEST(PropertyChains, LeadChainFromTheDatabaseMatchesTheMassEvaluation)
         EXPECT_NEAR(At(plot.curves[0], 126), row.value, row.tolerance);
         EXPECT_EQ(plot.legends[0], "Z=82");
         EXPECT_EQ(plot.labels[1], "Z=82");
-        EXPECT_EQ(plot.labels[0], "<Database: AME2016 (database)>");
+        EXPECT_EQ(plot.labels[0], "<Database: AME2020 (database)>");
         EXPECT_EQ(plot.yTitle, row.yTitle);
         EXPECT_EQ(plot.xTitle, "N");
         EXPECT_EQ(plot.graphKind, 1);
@@ -79,7 +79,7 @@ TEST(PropertyChains, FormulaMinusTableGivesTheSpreadOfTheFormula)
     r.second = 0;                  // ... minus the database
     const ChainMapPlot plot = PropertyChains(kPropertyMassExcess, r, {});
     EXPECT_EQ(plot.title, "Mass Excess  (difference between models)");
-    EXPECT_EQ(plot.labels[0], "<Calculation: 0 - Liquid Drop Model (regular)>  and  <Database: AME2016 (database)>");
+    EXPECT_EQ(plot.labels[0], "<Calculation: 0 - Liquid Drop Model (regular)>  and  <Database: AME2020 (database)>");
     // Recomputed nucleus by nucleus over the chain's points.
     double sum = 0.0;
     int n = 0;
@@ -132,9 +132,9 @@ TEST(PropertyChains, ExtrapolationFillsTheTableGapsWithTheFormula)
     }
     EXPECT_GE(filledGaps, 1);
     char label[64];
-    std::snprintf(label, sizeof label, "<Database: AME2016 (database) + LDM%d>", formula);
+    std::snprintf(label, sizeof label, "<Database: AME2020 (database) + LDM%d>", formula);
     EXPECT_EQ(plot.labels[0], label);
-    EXPECT_EQ(tableOnly.labels[0], "<Database: AME2016 (database)>");
+    EXPECT_EQ(tableOnly.labels[0], "<Database: AME2020 (database)>");
 }
 
 TEST(PropertyChains, AllMethodsDrawsFiveDataSetsWithTheTablesUncertainties)
@@ -143,7 +143,7 @@ TEST(PropertyChains, AllMethodsDrawsFiveDataSetsWithTheTablesUncertainties)
     const ChainMapPlot plot = PropertyChains(kPropertyS2n, Lead(5), {"/home/u/bin/FRDM2012.zmx", 0, {}});
     ASSERT_EQ(plot.curves.size(), 5u);
     EXPECT_EQ(plot.legends, (std::vector<std::string>{
-                                "Database: AME2016 (database)", "Database: User's ME file (FRDM2012)",
+                                "Database: AME2020 (database)", "Database: User's ME file (FRDM2012)",
                                 "Calculation: 0 - Liquid Drop Model (regular)",
                                 "Calculation: 1 - W.D.Zevoz & W.J.Didaridod, Nucl.Phys. 81(1966)1",
                                 "Calculation: 2 - LDM#1 + shell corrections (K.V.)"}));

@@ -106,7 +106,7 @@ TEST(SystematicsChains, LabelsNameThePartnersTheChainsAndTheSwitches)
     EXPECT_EQ(SystematicsReactionLabel(kSystematicDBE, chainsOfZ(50, 50), "48Ca", "Be"), " Z=50");
     EXPECT_EQ(SystematicsFormulaLabel(kSystematicQg, r), "Odd-even corrections :  neutrons - Yes; protons - No");
     Sample sample;
-    EXPECT_EQ(MassSourceText(*sample.s.nuclear.mass), "Database: AME2016 (database) + LDM2");
+    EXPECT_EQ(MassSourceText(*sample.s.nuclear.mass), "Database: AME2020 (database) + LDM2");
 }
 
 TEST(SystematicsChains, TheMapKeepsItsFirstTenThousandPoints)

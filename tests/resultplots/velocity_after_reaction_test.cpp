@@ -1,6 +1,14 @@
 #include "resultplots/velocity_after_reaction.h"
 
 #include "base/missing_value.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/Cproj.h"
+#include "options/Options.h"
+#include "reactions/kinematics/convolution_momentum.h"
+#include "resultplots/velocity_models_in_force.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "transport/CalculationState.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +135,33 @@ TEST(VelocityMethodLabel, AngleOrExceedingFlag)
               "Velocity : Calculation(V.Borrel);  Flag of Exceeding : NO;   A_beam/2 symmetry : YES");
     EXPECT_EQ(VelocityMethodLabel(3, 0.0, true, false),
               "Velocity : Convolution;  Flag of Exceeding : YES;   A_beam/2 symmetry : NO");
+}
+
+
+// The program's models answer from the session they are given, not from the installed one: the model in
+// use is the given session's (Borrel there, Morrissey in the installed one), and the convolution leaves its
+// record in the given session's state only.
+TEST(VelocityModelsInForce, AnswerFromTheSessionTheyAreGiven)
+{
+    test::InstalledSession installed;
+    test::OwnSession own;
+    own.state().options.option.Velocity_Method = 1;
+    installed.state().options.option.Velocity_Method = 5;
+    const Cproj& beam = *own.state().lineSetup.projectile;
+    const Celement projectile(beam.GetZ(), beam.GetN(), -1, 1);
+    const Celement silicon(14, 28, -1, 1);
+    const double E = beam.GetEnergy();
+
+    VelocityModelsInForce models(CalculationContextOf(own.state()), projectile, kBeryllium, nullptr, 0.0);
+    ASSERT_NE(models.Borrel(silicon, E), models.Morrissey(silicon, E));
+    EXPECT_EQ(models.InUse(silicon, E), models.Borrel(silicon, E));
+
+    const ConvolutionResult untouched = installed.state().calculation.convolutionResult;
+    const std::pair<double, double> peakAndMean = models.Convolution(silicon, E);
+    const ConvolutionResult& record = own.state().calculation.convolutionResult;
+    EXPECT_GT(peakAndMean.first, 0.0);
+    EXPECT_EQ(peakAndMean, std::make_pair(record.peakVelocityRatio, record.meanVelocityRatio));
+    EXPECT_EQ(installed.state().calculation.convolutionResult, untouched);
 }
 
 } // namespace

@@ -89,6 +89,7 @@ TEST(NucleusEntry, TypingAndArrowsSetTheNucleusAndItsStatus)
         EXPECT_EQ(cells.entry.Nucleus().GetZ(), c.nucleusZ);
         EXPECT_EQ(cells.entry.Nucleus().GetA(), c.nucleusA);
         EXPECT_EQ(cells.entry.State() == kBadEntry, std::string(c.status) == test::kError);
+        EXPECT_EQ(cells.entry.Problem(), c.problem ? c.problem : "");
     }
 }
 

@@ -15,6 +15,7 @@ struct EntryCase {
     const char* Zcell;
     const char* status;    // cell 536
     int nucleusZ, nucleusA;   // the dialog's nucleus afterwards
+    const char* problem = nullptr;   // for a bad entry: what the OK button's message says is wrong
 };
 
 inline constexpr const char* kError = "ERROR!!";
@@ -23,13 +24,22 @@ inline constexpr EntryCase kEntryCases[] = {
     {"symbol C with A 12", 5, 7, 531, "C", 0, "12", "C", "6", "Stable", 6, 12},
     {"two-letter symbol typed in lower case", 18, 22, 531, "ca", 0, "40", "ca", "20", "Stable", 20, 40},
     {"Z typed: the symbol follows", 7, 9, 532, "8", 0, "16", "O", "8", "Stable", 8, 16},
-    {"A 5 below Z 6: the nucleus takes A = Z", 6, 6, 530, "5", 0, "5", "C", "6", kError, 6, 6},
-    {"A 0 becomes 1", 6, 6, 530, "0", 0, "1", "C", "6", kError, 6, 6},
-    {"A 701 beyond the table", 6, 6, 530, "701", 0, "701", "C", "6", kError, 6, 701},
-    {"Z 201 beyond the elements", 6, 6, 532, "201", 0, "12", "Ca", "201", kError, 20, 20},
+    {"A 5 below Z 6: the nucleus takes A = Z", 6, 6, 530, "5", 0, "5", "C", "6", kError, 6, 6,
+     "A = 5 is smaller than Z = 6"},
+    {"A 0 becomes 1", 6, 6, 530, "0", 0, "1", "C", "6", kError, 6, 6, "A = 1 is smaller than Z = 6"},
+    {"A 701 beyond the table", 6, 6, 530, "701", 0, "701", "C", "6", kError, 6, 701, "A = 701 is above 700"},
+    {"Z 201 beyond the elements", 6, 6, 532, "201", 0, "12", "Ca", "201", kError, 20, 20, "No element with Z = 201"},
+    // Z 200 with A 42: no made-up symbol, the symbol cell keeps the last element's and the nucleus stays.
+    {"Z 200 is no element", 16, 26, 532, "200", 0, "42", "Ca", "200", kError, 20, 42, "No element with Z = 200"},
+    {"lower-case n is the neutron, not nitrogen", 6, 6, 531, "n", 0, "12", "n", "6", kError, 6, 12,
+     "n is the neutron, not an element: choose a nucleus with Z from 1 (nitrogen is N)"},
+    {"3n is not 3N", 6, 6, 531, "3n", 0, "12", "3n", "1", kError, 1, 12,
+     "n is the neutron, not an element: choose a nucleus with Z from 1 (nitrogen is N)"},
+    {"N is nitrogen", 6, 8, 531, "N", 0, "14", "N", "7", "Stable", 7, 14},
     {"Z+1 keeps N", 6, 6, 0, "", 9661, "13", "N", "7", "Beta+ decay", 7, 13},
     {"N+1 keeps Z", 6, 6, 0, "", 9663, "13", "C", "6", "Stable", 6, 13},
-    {"Z+1 at Z 200 changes nothing", 200, 300, 0, "", 9661, "500", nullptr, "200", "Doesn't exist!", 200, 500},
+    {"Z+1 at the last element, 120, changes nothing", 120, 180, 0, "", 9661, "300", nullptr, "120", "Doesn't exist!",
+     120, 300},
     {"Z-1 at Z 1 changes nothing", 1, 0, 0, "", 9660, "1", "H", "1", "Stable", 1, 1},
     {"N-1 at N 0 changes nothing", 1, 0, 0, "", 9662, "1", "H", "1", "Stable", 1, 1},
 };

@@ -37,14 +37,14 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 TEST(MassLookup, WithoutATableIsAnErrorUnlessMassNumbersAreChosen)
 {
     ScopedSession state;
-    const Result<double> missing = LookUpMassExcess(208, 82);
+    const Result<double> missing = LookUpMassExcess(state.state().nuclear, 208, 82);
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error.message.find("No mass table is loaded"), std::string::npos);
     EXPECT_NE(missing.error.message.find("A = 208, Z = 82"), std::string::npos);
     EXPECT_TRUE(std::isnan(Celement(82, 126, 82, 1).GetBareIonMass()));
 
     state.state().nuclear.massNumberMasses = true;
-    EXPECT_EQ(*LookUpMassExcess(208, 82).value, 0.0);
+    EXPECT_EQ(*LookUpMassExcess(state.state().nuclear, 208, 82).value, 0.0);
     EXPECT_DOUBLE_EQ(Celement(82, 126, 82, 1).AtomicMass(), 208.0);
 }
 
@@ -62,7 +62,7 @@ TEST(LoadInstallationData, GivesPhysicalMassesAndWritesNothing)
     EXPECT_GT(loaded.value->isomers, 0);
 
     // AME2020: 208Pb -21.748519 MeV (the tables keep single precision).
-    const Result<double> lead = LookUpMassExcess(208, 82);
+    const Result<double> lead = LookUpMassExcess(state.state().nuclear, 208, 82);
     ASSERT_TRUE(lead);
     EXPECT_NEAR(*lead.value, -21.748519, 1e-5);
     EXPECT_NEAR(Celement(82, 126, 0, 1).AtomicMass(), 207.9766525, 1e-6);   // AME2020, u

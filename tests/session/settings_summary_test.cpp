@@ -12,7 +12,7 @@
 #include "reactions/fusion/ReactionNew.h"
 #include "transport/fusion_over_target.h"
 #include "transport/CalculationState.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 
@@ -123,7 +123,8 @@ TEST(BuildSettingsSummary, AcceptanceAndWedges)
     static_cast<BLOCK_Wedge*>(blocks[2])->SetThickness(250.0, kMgCm2);
     static_cast<BLOCK_Wedge*>(blocks[4])->SetThickness(0.0, kMgCm2);
     static_cast<BLOCK_Wedge*>(blocks[6])->SetThickness(250.0, kMgCm2);   // behind the cup
-    EXPECT_EQ(BuildSettingsSummary(1, false), "dp/p=100.00% ; Wedges: Be, 0");
+    // A wedge without thickness is named as such, not as a bare "0" that reads as "no wedge".
+    EXPECT_EQ(BuildSettingsSummary(1, false), "dp/p=100.00% ; Wedges: Be, Be (no thickness)");
 }
 
 TEST(BuildSettingsSummary, RigiditiesOfTheFirstFiveDipoles)
@@ -134,10 +135,10 @@ TEST(BuildSettingsSummary, RigiditiesOfTheFirstFiveDipoles)
     for (int i = 1; i <= 7; ++i)
         new SetDipole(1.25 * i);   // owned by the line
     const std::string text = BuildSettingsSummary(1, true);
-    EXPECT_EQ(text, "dp/p=100.00% ; Wedges: 0; Brho(Tm): 1.2500, 2.5000, 3.7500, 5.0000, 6.2500....");
+    EXPECT_EQ(text, "dp/p=100.00% ; Wedges: Be (no thickness); Brho(Tm): 1.2500, 2.5000, 3.7500, 5.0000, 6.2500....");
 
     // Without the extended part no rigidity is listed.
-    EXPECT_EQ(BuildSettingsSummary(1, false), "dp/p=100.00% ; Wedges: 0");
+    EXPECT_EQ(BuildSettingsSummary(1, false), "dp/p=100.00% ; Wedges: Be (no thickness)");
 }
 
 TEST(BuildSettingsSummary, LongLineIsCutAfterThreeHundredCharacters)
@@ -147,10 +148,11 @@ TEST(BuildSettingsSummary, LongLineIsCutAfterThreeHundredCharacters)
     BuildLine(std::string(100, 'W').c_str());
     new SetDipole(2.0);
     const std::string text = BuildSettingsSummary(1, true);
-    // "dp/p=100.00% ; Wedges: 0" (24 characters) and ", 0" per further wedge: the 93rd wedge brings the
-    // text to 300 characters, where the walk ends; the dipole behind the wedges is not reached.
-    EXPECT_EQ(text.size(), 300u);
-    EXPECT_EQ(Count(text, ", 0"), 92u);
+    // "dp/p=100.00% ; Wedges: Be (no thickness)" (40 characters) and ", Be (no thickness)" (19) per
+    // further wedge: the 15th wedge brings the text past 300 characters, where the walk ends; the dipole
+    // behind the wedges is not reached.
+    EXPECT_EQ(text.size(), 306u);
+    EXPECT_EQ(Count(text, ", Be (no thickness)"), 14u);
     EXPECT_EQ(text.find("Brho"), std::string::npos);
 }
 

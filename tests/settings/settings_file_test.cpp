@@ -248,7 +248,7 @@ TEST(SettingsFile, ReadingAtStartBuildsTheTablesThatDependOnIt)
         ASSERT_TRUE(nuclear.fissionBarrierTables[i]);
     }
     EXPECT_EQ(nuclear.fissionBarrierTables[1]->count(), 1);
-    EXPECT_EQ(FissionBarrierTableOfModel(3), nuclear.fissionBarrierTables[1].get());
+    EXPECT_EQ(FissionBarrierTableOfModel(nuclear, options.paths, 3), nuclear.fissionBarrierTables[1].get());
 
     nuclear.SetupStage = 9;   // the stage only rises
     ReadSettingsFile(options, nuclear);

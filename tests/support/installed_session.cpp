@@ -4,6 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/Cproj.h"
 #include "reactions/fission/FissileNucleus.h"
+#include "session/global_state.h"
 #include "session/installation_data.h"
 #include "reactions/fission/FissionCompare.h"
 #include "transport/CalculationState.h"
@@ -15,6 +16,14 @@ namespace zefo::test {
 InstalledSession::InstalledSession()
 {
     const auto loaded = LoadInstallationData(m_session.state(), ZEFO_BUILD_DIR);
+    EXPECT_TRUE(loaded) << loaded.error.message;
+}
+
+OwnSession::OwnSession() : m_session(std::make_unique<Session>())
+{
+    BuildGlobalState(*m_session, LineAtStart::PermanentBlocksOnly);
+    InitPhysicsTables(*m_session);
+    const auto loaded = LoadInstallationData(*m_session, ZEFO_BUILD_DIR);
     EXPECT_TRUE(loaded) << loaded.error.message;
 }
 

@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Shift.h"
 #include "beamline/line_sweeps_fixture.h"
 #include "block_step_fixture.h"
+#include "transport/kinematics_matrix_fill.h"
 #include "numerics/BEAM.h"
 #include "numerics/distribution2.h"
 
@@ -215,7 +216,8 @@ TEST(TransportAcceptance, KinematicsMatrixIsCutAndTheSetReweighted)
     target.Material().SetIngredientZ(0, 4, true);
     MatrixKinem& m = target.Kinematics();
     const Celement argon(18, 28, 0, 0);
-    ASSERT_GT(m.Fill(argon, nullptr, nullptr, 0.0, 0.0, false, 0), 0.0);
+    const CalculationContext context = CalculationContextOf(f.state.state());
+    ASSERT_GT(FillMatrixKinem(context, m, argon, nullptr, nullptr, 0.0, 0.0, false, 0), 0.0);
     ASSERT_EQ(m.ApplyToDistribution(2, true, false, true), 1);
     m.EnergySpread()->SetGauss(-1.5, 1.5, 0.0, 0.5);
     const double weight = m.LayerIntegral(0) + m.LayerIntegral(1);

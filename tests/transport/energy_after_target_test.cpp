@@ -35,12 +35,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 using namespace zefo;
 
 namespace {
+
+// The contexts of the session the test made and installed.
+CalculationContext context() { return CalculationContextOf(Global()); }
 
 constexpr int kMgCm2 = 1;
 
@@ -58,8 +62,8 @@ Ccalc Fragment(int Z, int N)
 // lie inside the energies of the matrix's spectrum, and the outgoing momenta carry the same mean.
 void ExpectEnergyInsideTheMatrix(Ccalc& F)
 {
-    ASSERT_GT(TransportReactionInTarget(F), 0.0);
-    ASSERT_EQ(TransportEnergyAfterTarget(F, 1), 1.0);
+    ASSERT_GT(TransportReactionInTarget(context(), F), 0.0);
+    ASSERT_EQ(TransportEnergyAfterTarget(context(), F, 1), 1.0);
     const distribution& spectrum = *Target().Kinematics().GetDistribution();
     const double mean = F.GetValue(Ccalc::kEnergyAfterTarget);
     const double sigma = F.GetValue(Ccalc::kEnergyDeviation);
@@ -90,6 +94,45 @@ TEST(EnergyAfterTarget, CoulombFissionProductInsideTheMatrixRange)
     EXPECT_GT(tin.GetValue(Ccalc::kEnergyDeviation), 1.0);
 }
 
+// The target and energy steps of a fission product read the session they are given: with another session
+// installed they fill the given session's kinematics matrix and leave the values, to the last bit, that
+// they leave with it installed; the installed session's matrix is not touched.
+TEST(EnergyAfterTarget, FissionProductStepsReadTheContextTheyAreGiven)
+{
+    test::InstalledSession installed;   // 48Ca at 140 MeV/u on beryllium
+    test::OwnSession own;
+    Session* previous = InstallSession(&own.state());   // the fission key is taken from the session in force
+    test::InstallCoulombFissionOfUranium(own.state());
+    InstallSession(previous);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const CalculationContext c = CalculationContextOf(own.state());
+    BLOCK_Cible& ownTarget = *c.line().TargetBlock();
+    const auto steps = [&] {
+        Ccalc tin = Fragment(50, 82);   // 132Sn
+        EXPECT_GT(TransportReactionInTarget(c, tin), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(c, tin, 0), 1.0);
+        EXPECT_EQ(TransportEnergyAfterStripper(c, tin), 1.0);
+        distribution& out = *c.line().StripperBlock()->MomentumDistribution(BLOCK::kOutgoingMomentum);
+        return std::vector<double>{tin.GetValue(Ccalc::kEnergyAfterTarget),
+                                   tin.GetValue(Ccalc::kEnergyDeviation),
+                                   ownTarget.GetUnstoppedFactor(),
+                                   ownTarget.Kinematics().GetThetaMax(),
+                                   out.Mean(),
+                                   out.Sigma(),
+                                   c.state.EnergyWidthAfterTarget};
+    };
+    const double installedThetaMax = Target().Kinematics().GetThetaMax();
+    steps();   // the first pass leaves working storage that later passes reuse
+    const std::vector<double> withAnotherInstalled = steps();
+    EXPECT_NEAR(withAnotherInstalled[0], 345.0, 0.25 * 345.0);
+    EXPECT_EQ(Target().Kinematics().GetThetaMax(), installedThetaMax);
+
+    previous = InstallSession(&own.state());
+    const std::vector<double> withItsOwnInstalled = steps();
+    InstallSession(previous);
+    EXPECT_EQ(withAnotherInstalled, withItsOwnInstalled);
+}
+
 TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
 {
     test::InstalledSession state;
@@ -106,7 +149,7 @@ TEST(EnergyAfterTarget, TwoBodyProductSlowedByTheTarget)
     // drag the rest down.
     const double behindTarget = argon.GetValue(Ccalc::kEnergyAfterTarget);
     Stripper().SetThickness(100.0, kMgCm2);
-    EXPECT_EQ(TransportEnergyAfterStripper(argon), 1.0);
+    EXPECT_EQ(TransportEnergyAfterStripper(context(), argon), 1.0);
     EXPECT_LT(argon.GetValue(Ccalc::kEnergyAfterTarget), behindTarget);
     EXPECT_GT(argon.GetValue(Ccalc::kEnergyAfterTarget), 0.8 * behindTarget);
     EXPECT_LT(Stripper().GetUnstoppedFactor(), 1.0);
@@ -124,8 +167,8 @@ TEST(EnergyAfterTarget, DebuggingWritesTheMatrixEnergySpectrum)
     Ccalc argon = Fragment(18, 28);
     for (bool debugging : {false, true}) {
         options.option.distributionDebug = debugging;
-        ASSERT_GT(TransportReactionInTarget(argon), 0.0);
-        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        ASSERT_GT(TransportReactionInTarget(context(), argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), argon, 0), 1.0);
         EXPECT_EQ(std::filesystem::exists(user / "spectra" / "denergy00.txt"), debugging) << debugging;
     }
 }
@@ -252,8 +295,8 @@ TEST(EnergyAfterStripper, ChargeStateShareBehindTheStripper)
         Ccalc beam = Fragment(92, 146);
         beam.SetBeamFlag(true);
         beam.SetChargeState(0, 89);
-        ASSERT_EQ(TransportEnergyAfterTarget(beam, 1), 1.0);
-        ASSERT_EQ(TransportEnergyAfterStripper(beam), 1.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 1), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(context(), beam), 1.0);
         distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
         distribution& stripperOut = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
         if (c.stripper == 0.0) {
@@ -292,10 +335,10 @@ struct ArgonBehindTheTarget {
     }
     void run()
     {
-        TransportTargetSlits();
-        ASSERT_GT(TransportReactionInTarget(argon), 0.0);
-        ASSERT_EQ(TransportEnergyAfterTarget(argon, 1), 1.0);
-        ASSERT_EQ(TransportEnergyAfterStripper(argon), 1.0);
+        TransportTargetSlits(context());
+        ASSERT_GT(TransportReactionInTarget(context(), argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), argon, 1), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(context(), argon), 1.0);
     }
 };
 
@@ -386,15 +429,15 @@ TEST(EnergyAfterStripper, KinematicsMatrixFollowsTheProductsThroughTheStripper)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ArgonBehindTheTarget f(7, {0.0, 0.0, 0.0, 0.0}, c.stripper);
-        TransportTargetSlits();
-        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
-        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+        TransportTargetSlits(context());
+        ASSERT_GT(TransportReactionInTarget(context(), f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), f.argon, 1), 1.0);
         MatrixKinem& matrix = Target().Kinematics();
         const double reference = matrix.GetReferenceEnergy();
         const double spectrumMean = matrix.GetDistribution()->Mean();
         const double spread = matrix.EnergySpread()->Sigma();
         const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
-        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(context(), f.argon), 1.0);
 
         // The loss of the mean product in the stripper moves the reference energy and the spectrum.
         const double loss = E - EnergyAfterMaterial(f.argon, E, Stripper().Material(),
@@ -439,15 +482,15 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
         BeamLine& line = CurrentBeamLine();
         line.Optics().beam(0, 0) = c.spot[0];
         line.Optics().beam(2, 0) = c.spot[1];
-        TransportTargetSlits();
+        TransportTargetSlits(context());
         double spot[2];
         for (int plane = 0; plane < 2; ++plane) {
             distribution& record = *Target().PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
             spot[plane] = record.SigmaFromFWHM(nullptr);
             ASSERT_NEAR(spot[plane], c.spot[plane], 0.05 * c.spot[plane]);
         }
-        ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
-        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, 1), 1.0);
+        ASSERT_GT(TransportReactionInTarget(context(), f.argon), 0.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), f.argon, 1), 1.0);
 
         const double E = f.argon.GetValue(Ccalc::kEnergyAfterTarget);
         const Cproj& calcium = *f.state.state().lineSetup.projectile;
@@ -465,7 +508,7 @@ TEST(EnergyAfterStripper, LateralStragglingWidensTheBeamSpot)
             EXPECT_NEAR(Target().Plane(plane).PositionAfterSlits()->SigmaFromFWHM(nullptr), behindTarget[plane], 1e-9);
         }
 
-        ASSERT_EQ(TransportEnergyAfterStripper(f.argon), 1.0);
+        ASSERT_EQ(TransportEnergyAfterStripper(context(), f.argon), 1.0);
         const double inStripper =
             LateralStragglingInMaterial(f.argon, f.argon.GetValue(Ccalc::kEnergyAfterTarget), Stripper().Material(),
                                         c.stripper, -1);
@@ -512,7 +555,7 @@ TEST(EnergyAfterTarget, TakesTheStoredCrossSectionsWhenAskedOrNeeded)
         stored.SetValue(Ccalc::kCrossSectionTarget, 2.5e-3);
         stored.SetValue(Ccalc::kCrossSectionStripper, 7.0e-4);
         ASSERT_GE(StoreCalculatedFragment(stored), 0);
-        ASSERT_EQ(TransportEnergyAfterTarget(f.argon, c.take), 1.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), f.argon, c.take), 1.0);
         EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionTarget), c.fromStore ? 2.5e-3 : 1.0);
         EXPECT_EQ(f.argon.GetValue(Ccalc::kCrossSectionStripper), c.fromStore ? 7.0e-4 : 1.0);
     }
@@ -542,7 +585,7 @@ TEST(EnergyAfterTarget, EnergyWidthBehindTheTargetWithoutTheDepthSpread)
         CurrentBeamLine().Optics().beam(5, 0) = c.momentumSpread;
         Ccalc F = c.beam ? Fragment(20, 28) : Fragment(18, 28);
         F.SetBeamFlag(c.beam);
-        ASSERT_EQ(TransportEnergyAfterTarget(F, 0), 1.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
         const double width = g.calculation.EnergyWidthAfterTarget;
         const double sigma = F.GetValue(Ccalc::kEnergyDeviation);
         if (c.beam) {
@@ -589,7 +632,7 @@ TEST(EnergyAfterTarget, ChargeStateShareBehindTheTargetWhenARigidityBlockSelects
         Ccalc beam = Fragment(92, 146);
         beam.SetBeamFlag(true);
         beam.SetChargeState(0, 89);
-        ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 0), 1.0);
         if (!c.selects) {
             EXPECT_EQ(Target().GetChargeStateFactor(), 1.0);
             continue;
@@ -624,7 +667,7 @@ TEST(EnergyAfterTarget, AsymmetryWidensTheLowMomentumSide)
         Target().SetThickness(10.0, kMgCm2);
         CurrentBeamLine().Optics().beam(5, 0) = 0.001;   // percent
         Ccalc argon = Fragment(18, 28);
-        ASSERT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+        ASSERT_EQ(TransportEnergyAfterTarget(context(), argon, 0), 1.0);
         const double E = argon.GetValue(Ccalc::kEnergyAfterTarget);
         const double sigmaL = ReactionMomentumWidth(argon, false) * GammaFromEnergyPerNucleon(E);
         distribution& p = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
@@ -648,11 +691,11 @@ TEST(EnergyAfterStripper, KeptWorkingDistributionsCarryNothingOverToTheNextFragm
         // As the transport does for every fragment.
         Target().Reset();
         Stripper().Reset();
-        TransportTargetSlits();
-        EXPECT_GT(TransportReactionInTarget(F), 0.0);
-        EXPECT_EQ(TransportEnergyAfterTarget(F, 0), 1.0);
+        TransportTargetSlits(context());
+        EXPECT_GT(TransportReactionInTarget(context(), F), 0.0);
+        EXPECT_EQ(TransportEnergyAfterTarget(context(), F, 0), 1.0);
         const double momentum = Target().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean();
-        EXPECT_EQ(TransportEnergyAfterStripper(F), 1.0);
+        EXPECT_EQ(TransportEnergyAfterStripper(context(), F), 1.0);
         return Results{F.GetValue(Ccalc::kEnergyAfterTarget), F.GetValue(Ccalc::kEnergyDeviation), momentum,
                        Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean(),
                        g.calculation.EnergyWidthAfterTarget};

@@ -7,12 +7,14 @@
 #include "nucdata/Creglage.h"
 #include "platform/stored_path.h"
 #include "reactions/evaporation/AAcompare.h"
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/fragment_kinematics.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,14 @@ namespace {
 constexpr int kMgCm2 = 1;
 
 // 48Ca at 5 MeV/u on 2 mg/cm2 of 208Pb, the line set for 256No.
-void HotFusion()
+void HotFusion(Session& session)
 {
-    Global().lineSetup.projectile->SetZNQ(20, 28, 20);
-    Global().lineSetup.projectile->SetEnergy(5.0);
-    BLOCK_Cible& target = *CurrentBeamLine().TargetBlock();
+    session.lineSetup.projectile->SetZNQ(20, 28, 20);
+    session.lineSetup.projectile->SetEnergy(5.0);
+    BLOCK_Cible& target = *CurrentBeamLine(session.lineSetup).TargetBlock();
     target.Material().SetIngredientName(0, "208Pb", true);
     target.SetThickness(2.0, kMgCm2);
-    Global().lineSetup.settingFragment->SetNucleusFullyStripped(102, 154, 102);
+    session.lineSetup.settingFragment->SetNucleusFullyStripped(102, 154, 102);
 }
 
 } // namespace
@@ -38,21 +40,23 @@ void HotFusion()
 TEST(EvaporationReaction, TakesTheStateAndTheLine)
 {
     test::InstalledSession state;
-    HotFusion();
-    CalculationState& calculation = CurrentCalculationState();
+    HotFusion(state.state());
+    const CalculationContext context = CalculationContextOf(state.state());
+    CalculationState& calculation = context.state;
     calculation.fireballs[0].reset();
-    const EvaporationReaction plain = CurrentEvaporationReaction(false);
+    const EvaporationReaction plain = EvaporationReactionOf(context, false);
     ASSERT_TRUE(calculation.fireballs[0]);   // made as the start-up would
     EXPECT_EQ(plain.prefragments, calculation.fireballs[0].get());
-    EXPECT_EQ(plain.partners.beam, CurrentReactionPartners().beam);
-    EXPECT_EQ(plain.partners.target, CurrentReactionPartners().target);
-    EXPECT_NEAR(plain.targetThickness_mgcm2, CurrentBeamLine().TargetBlock()->GetThickness(), 1e-12);
+    const ReactionPartners partners = ReactionPartnersOf(context.nuclear);
+    EXPECT_EQ(plain.partners.beam, partners.beam);
+    EXPECT_EQ(plain.partners.target, partners.target);
+    EXPECT_NEAR(plain.targetThickness_mgcm2, context.line().TargetBlock()->GetThickness(), 1e-12);
     EXPECT_EQ(plain.fusionDepths, nullptr);
 
     // A fusion run refills the depth table for the line and hands it on.
     FusionDepthTable& depths = CurrentFusionDepths();
     depths.records[0][kDepthEstar] = -1.0;
-    const EvaporationReaction fusion = CurrentEvaporationReaction(true);
+    const EvaporationReaction fusion = EvaporationReactionOf(context, true);
     ASSERT_EQ(fusion.fusionDepths, &depths);
     EXPECT_GT(depths.records[0][kDepthEstar], depths.records[2][kDepthEstar]);
     EXPECT_GT(depths.records[2][kDepthEstar], 0.0);
@@ -69,43 +73,73 @@ TEST(EvaporationReaction, TakesTheStateAndTheLine)
     EXPECT_GT(compound.initialCS, 0.0);
 }
 
-// The snapshot of the state in force follows the line, the options and the last-Z setting; a run of the
+// The snapshot of a calculation follows the line, the options and the last-Z setting; a run of the
 // session reports to the state's flags.
 TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
 {
     test::InstalledSession state;
-    HotFusion();
+    HotFusion(state.state());
     Options& options = state.state().options;
     options.option.Mechanism_Reaction = 1;
     CalculationState& calculation = CurrentCalculationState();
     options.abrasionRange.lastZ = 90;
 
     AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
-    AAcompare::Take(snapshot);
+    const CalculationContext calc = CalculationContextOf(state.state());
+    const auto now = [&calc] { return EvaporationSnapshotOf(calc); };
+    snapshot = now();
     EXPECT_EQ(snapshot.projectileA, 48);
     EXPECT_EQ(snapshot.targetA, 208);
     EXPECT_EQ(snapshot.beamEnergy, 5.0);
     EXPECT_EQ(snapshot.lowestZ, 90);
     EXPECT_EQ(snapshot.mechanism, 1);
     EXPECT_NE(snapshot.massTableCode, 0);
-    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), true));
 
     Global().lineSetup.projectile->SetEnergy(5.09);       // within 2 %
-    EXPECT_TRUE(AAcompare::Matches(snapshot, true));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), true));
     options.values.Evaporation_NPevaporation = 8;          // refreshable
-    EXPECT_FALSE(AAcompare::Matches(snapshot, true));
+    EXPECT_FALSE(AAcompare::Matches(snapshot, now(), true));
     EXPECT_EQ(snapshot.points, 8);
-    EXPECT_TRUE(AAcompare::Matches(snapshot, false));
+    EXPECT_TRUE(AAcompare::Matches(snapshot, now(), false));
     options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
-    EXPECT_FALSE(AAcompare::Matches(snapshot, false));
+    EXPECT_FALSE(AAcompare::Matches(snapshot, now(), false));
 
     calculation.QuietFlag = true;
-    const EvaporationRunControl window = CurrentRunControl();
+    const EvaporationRunControl window = RunControlOf(calculation);
     EXPECT_TRUE(window.quiet);
     EXPECT_EQ(window.abortFlag, &calculation.EvaporationAbortFlag);
-    const EvaporationDriverContext context = CurrentEvaporationDriverContext(&window, false);
+    const EvaporationDriverContext context =
+        EvaporationDriverContextOf(CalculationContextOf(state.state()), &window, false);
     EXPECT_EQ(context.window, &window);
     EXPECT_EQ(context.settings.NP(), 8);
     EXPECT_EQ(context.driver.crossSectionsFolder, ResolveStoredPath(options.paths.folderCrossSections));
     EXPECT_EQ(context.reaction.partners.beam, CurrentReactionPartners().beam);
+}
+
+// A session that is not installed: the reaction, the run and the snapshot come from its own line and
+// options, whatever the installed session holds.
+TEST(EvaporationReaction, ReadsTheContextItIsGiven)
+{
+    test::InstalledSession installed;
+    test::OwnSession session;
+    Session& own = session.state();
+    HotFusion(own);
+    own.options.abrasionRange.lastZ = 77;
+    const CalculationContext context = CalculationContextOf(own);
+    ASSERT_NE(&context.state, &CurrentCalculationState());
+
+    const EvaporationReaction fusion = EvaporationReactionOf(context, true);
+    EXPECT_EQ(fusion.partners.beam, own.lineSetup.projectile.get());
+    EXPECT_EQ(fusion.prefragments, own.calculation.fireballs[0].get());
+    EXPECT_NEAR(fusion.targetThickness_mgcm2, 2.0, 1e-12);
+    ASSERT_EQ(fusion.fusionDepths, own.calculation.fusionDepths.get());
+    EXPECT_GT(fusion.fusionDepths->records[2][kDepthEstar], 0.0);
+
+    const AAcompare snapshot = EvaporationSnapshotOf(context);
+    EXPECT_EQ(snapshot.projectileA, 48);
+    EXPECT_EQ(snapshot.targetA, 208);
+    EXPECT_EQ(snapshot.lowestZ, 77);
+    const AAcompare installedSnapshot = EvaporationSnapshotOf(CurrentCalculationContext());
+    EXPECT_NE(installedSnapshot.targetA, 208);
 }

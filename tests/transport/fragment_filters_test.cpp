@@ -12,6 +12,10 @@ using namespace zefo;
 
 namespace {
 
+// The option record and the store of the session the test made and installed.
+const s_option& option() { return Global().options.option; }
+const CalculatedFragmentStore& store() { return CalculatedFragments(); }
+
 // A line of two rigidity blocks with Z - Q offsets 0 and 2: the selected charge states of tin are 50, 48.
 void SetTwoRigidityBlocks(Session& state)
 {
@@ -37,24 +41,24 @@ TEST(ChargeStatesMatchSettings, ComparesEachBlockWithItsOffsetWhenSelecting)
     SetTwoRigidityBlocks(scoped.state());
     const Ccalc selected = Fragment(50, 70, 50, 48, 0);
     const Ccalc other = Fragment(50, 70, 50, 49, 0);
-    EXPECT_TRUE(ChargeStatesMatchSettings(selected));
-    EXPECT_FALSE(ChargeStatesMatchSettings(other));
+    EXPECT_TRUE(ChargeStatesMatchSettings(option(), selected));
+    EXPECT_FALSE(ChargeStatesMatchSettings(option(), other));
 
     scoped.state().options.option.chargeStateSelectionMode = 1;   // no selection
-    EXPECT_TRUE(ChargeStatesMatchSettings(other));
+    EXPECT_TRUE(ChargeStatesMatchSettings(option(), other));
     scoped.state().options.option.chargeStateSelectionMode = 2;
-    EXPECT_FALSE(ChargeStatesMatchSettings(other));
+    EXPECT_FALSE(ChargeStatesMatchSettings(option(), other));
     scoped.state().options.option.Display_ChargeState = 0;        // charge states not followed
-    EXPECT_TRUE(ChargeStatesMatchSettings(other));
+    EXPECT_TRUE(ChargeStatesMatchSettings(option(), other));
 
     // A record made before the line had its second rigidity block reads as fully stripped.
     scoped.state().options.option.Display_ChargeState = 1;
     scoped.state().options.option.blockChargeOffsets = {0};
     const Ccalc stale(50, 70);
     scoped.state().options.option.blockChargeOffsets = {0, 0};
-    EXPECT_TRUE(ChargeStatesMatchSettings(stale));
+    EXPECT_TRUE(ChargeStatesMatchSettings(option(), stale));
     scoped.state().options.option.blockChargeOffsets = {0, 2};
-    EXPECT_FALSE(ChargeStatesMatchSettings(stale));
+    EXPECT_FALSE(ChargeStatesMatchSettings(option(), stale));
 }
 
 TEST(GroupFragments, GroupsByTheChargeStateAndMechanismModes)
@@ -90,13 +94,13 @@ TEST(GroupFragments, GroupsByTheChargeStateAndMechanismModes)
         state.options.option.chargeStateSelectionMode = row.selection;
         state.options.option.mechanismGroupingMode = row.grouping;
         FragmentGrouping grouping;
-        EXPECT_EQ(GroupFragments(list, grouping), static_cast<int>(row.groups.size()));
+        EXPECT_EQ(GroupFragments(option(), list, grouping), static_cast<int>(row.groups.size()));
         EXPECT_EQ(grouping.groupOf, row.groupOf);
         EXPECT_EQ(grouping.groups, row.groups);
     }
 
     FragmentGrouping none;
-    EXPECT_EQ(GroupFragments({}, none), 0);
+    EXPECT_EQ(GroupFragments(option(), {}, none), 0);
     EXPECT_TRUE(none.groupOf.empty());
 }
 
@@ -130,10 +134,10 @@ TEST(StoredFragmentMatchesCharges, TakesTheStoredEntryAtIndexModuloCount)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.index << " mod " << row.count);
-        EXPECT_EQ(StoredFragmentMatchesCharges(row.index, row.count), row.matches);
+        EXPECT_EQ(StoredFragmentMatchesCharges(option(), store(), row.index, row.count), row.matches);
     }
     scoped.state().options.option.chargeStateSelectionMode = 1;
-    EXPECT_TRUE(StoredFragmentMatchesCharges(1, 4));
+    EXPECT_TRUE(StoredFragmentMatchesCharges(option(), store(), 1, 4));
 }
 
 TEST(FragmentMatches, ChecksTheStoreNucleusChargeStatesAndMechanism)
@@ -150,15 +154,16 @@ TEST(FragmentMatches, ChecksTheStoreNucleusChargeStatesAndMechanism)
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "entry " << row.entry << " charges " << row.charges
                                         << " mechanism " << row.mechanism << " skip " << row.skip);
-        EXPECT_EQ(FragmentMatches(store.Entry(row.entry), row.charges, row.mechanism, row.skip), row.matches);
+        const Ccalc& entry = store.Entry(row.entry);
+        EXPECT_EQ(FragmentMatches(option(), store, entry, row.charges, row.mechanism, row.skip), row.matches);
     }
     // The charge check holds whatever the charge-state switch says.
     scoped.state().options.option.Display_ChargeState = 0;
-    EXPECT_FALSE(FragmentMatches(store.Entry(1), true, false, false));
+    EXPECT_FALSE(FragmentMatches(option(), store, store.Entry(1), true, false, false));
 
     ClearCalculatedFragments();
-    EXPECT_FALSE(FragmentMatches(Fragment(50, 70, 50, 48, 0), false, false, false));
-    EXPECT_TRUE(FragmentMatches(Fragment(50, 70, 50, 48, 0), false, false, true));
+    EXPECT_FALSE(FragmentMatches(option(), store, Fragment(50, 70, 50, 48, 0), false, false, false));
+    EXPECT_TRUE(FragmentMatches(option(), store, Fragment(50, 70, 50, 48, 0), false, false, true));
 }
 
 TEST(CountStoredFragmentsMatching, CountsTheStoredFragmentsThatMatch)
@@ -172,7 +177,8 @@ TEST(CountStoredFragmentsMatching, CountsTheStoredFragmentsThatMatch)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.charges << row.mechanism << row.skip << " " << row.nonempty);
-        EXPECT_EQ(CountStoredFragmentsMatching(row.charges, row.mechanism, row.skip, row.nonempty),
+        EXPECT_EQ(CountStoredFragmentsMatching(option(), store(), row.charges, row.mechanism, row.skip,
+                                               row.nonempty),
                   row.count);
     }
 }
@@ -185,12 +191,12 @@ TEST(CountListMatching, WalksTheListModuloTheStoreSize)
     const Ccalc other = Fragment(50, 70, 50, 47, 0);
     // Six entries against four stored fragments: entries 0, 1, 2, 3, 0, 1 are visited, 4 and 5 never.
     const std::vector<const Ccalc*> list{&selected, &other, nullptr, &selected, &selected, &selected};
-    EXPECT_EQ(CountListMatching(list, true, false, true), 3);
-    EXPECT_EQ(CountListMatching(list, false, false, false), 5);
-    EXPECT_EQ(CountListMatching({}, false, false, true), 0);
+    EXPECT_EQ(CountListMatching(option(), store(), list, true, false, true), 3);
+    EXPECT_EQ(CountListMatching(option(), store(), list, false, false, false), 5);
+    EXPECT_EQ(CountListMatching(option(), store(), {}, false, false, true), 0);
 
     // An empty store has no modulus: the list is taken as it is (and only skipping the store check passes).
     ClearCalculatedFragments();
-    EXPECT_EQ(CountListMatching(list, true, false, true), 4);
-    EXPECT_EQ(CountListMatching(list, true, false, false), 0);
+    EXPECT_EQ(CountListMatching(option(), store(), list, true, false, true), 4);
+    EXPECT_EQ(CountListMatching(option(), store(), list, true, false, false), 0);
 }

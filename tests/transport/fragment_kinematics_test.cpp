@@ -1,6 +1,7 @@
 // The fragment velocity, width and convolution models as the transport calls them: with the options and
 // the reaction in force, the prefragment models and the convolution distribution of the calculation state.
 #include "transport/fragment_kinematics.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
 
@@ -37,7 +38,7 @@ TEST(FragmentKinematics, ModelObjectsOfTheCalculationState)
     c.fireballs = {};
     c.convolutionDistribution.reset();
     state.state().options.option.OpticsBeam_AngleX = 12.5;
-    const FragmentModels made = CurrentFragmentModels();
+    const FragmentModels made = FragmentModelsOf(CalculationContextOf(state.state()));
     ASSERT_TRUE(c.fireballs[0] && c.fireballs[1] && c.convolutionDistribution);
     EXPECT_EQ(c.fireballs[0]->Parameters(), FireballParametersFromOptions(state.state().options.values));
     EXPECT_EQ(c.fireballs[1]->Parameters(), kFixedFireballParameters);
@@ -49,7 +50,7 @@ TEST(FragmentKinematics, ModelObjectsOfTheCalculationState)
     EXPECT_EQ(made.settings.velocity.beamAngleX_mrad, 12.5);
 
     CreateFireballObjects(state.state());
-    const FragmentModels started = CurrentFragmentModels();
+    const FragmentModels started = FragmentModelsOf(CalculationContextOf(state.state()));
     EXPECT_EQ(started.second, c.fireballs[1].get());
     EXPECT_EQ(started.convolution, c.convolutionDistribution.get());
 }
@@ -60,19 +61,20 @@ TEST(FragmentKinematics, ConvolutionDistributionAndRecordInTheState)
 {
     test::InstalledSession state;
     const Celement argon = Nucleus(18, 28);
-    distribution& d = ConvolutionMomentumDistribution(argon, 140.0, -1, 1.0);
+    const CalculationContext context = CalculationContextOf(state.state());
+    distribution& d = ConvolutionMomentumDistribution(context, argon, 140.0, -1, 1.0);
     CalculationState& c = state.state().calculation;
     EXPECT_EQ(&d, c.convolutionDistribution.get());
-    const ConvolutionResult record = ConvolutionMomentumResult();
-    EXPECT_EQ(record, ConvolutionMomentumDistribution(CurrentFragmentModels(), argon, 140.0, -1, 1.0));
+    const ConvolutionResult record = c.convolutionResult;
+    EXPECT_EQ(record, ConvolutionMomentumDistribution(FragmentModelsOf(context), argon, 140.0, -1, 1.0));
     EXPECT_NEAR(record.sigma, d.SigmaFromFWHM(nullptr), 1e-12);
 
     const Celement sulfur = Nucleus(16, 22);
     const double v = VelocityRatioByModel(Beam(), sulfur, 140.0, 3);
-    EXPECT_EQ(ConvolutionMomentumResult().peakVelocityRatio, v);
+    EXPECT_EQ(c.convolutionResult.peakVelocityRatio, v);
     state.state().options.option.Momentum_Method = 3;
     const double s = ReactionMomentumWidth(sulfur, false);
-    EXPECT_EQ(ConvolutionMomentumResult().sigma, s);
+    EXPECT_EQ(c.convolutionResult.sigma, s);
 }
 
 TEST(FragmentKinematics, ShortcutsAndSettingsInForce)

@@ -40,6 +40,9 @@ using namespace zefo;
 
 namespace {
 
+// The contexts of the session the test made and installed.
+CalculationContext context() { return CalculationContextOf(Global()); }
+
 // 42Si of the separator with cross sections as the charge-state calculation leaves them.
 Ccalc Silicon42()
 {
@@ -69,7 +72,7 @@ TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
         Ccalc f = Silicon42();
         f.SetValue(Ccalc::kRateAllReactions, 123.0);
         flags.productionStageOnly = true;
-        TransportFragment(f, nullptr, nullptr, 0, 1, 1);
+        TransportFragment(context(), f, nullptr, nullptr, 0, 1, 1);
         flags.productionStageOnly = false;
         EXPECT_EQ(f.GetValue(Ccalc::kRateAllReactions), 0.0);
         // The caller's cross sections are gone: the energy step takes those of the nucleus anew.
@@ -84,7 +87,7 @@ TEST(FragmentTransportDriver, ResetClearsTheEntriesAndStopAtSetsThemToOne)
         Ccalc f = Silicon42();
         distrFour stop(distrFour::kCoordinateCount, 0);
         stop.SetBlock(line.D1);
-        EXPECT_EQ(TransportFragment(f, nullptr, &stop, 0, 1, 1), 0.0);
+        EXPECT_EQ(TransportFragment(context(), f, nullptr, &stop, 0, 1, 1), 0.0);
         EXPECT_GT(stop.Spectrum(distrFour::kIntensity).MaxValue(), 0.0);   // the set as it left D1
         for (int e : {0, 1, 3, 6}) {
             SCOPED_TRACE(e);
@@ -127,7 +130,7 @@ TEST(FragmentTransportDriver, TrialRunRestoresTheFragmentOnEveryExit)
         line.Relayout();
         line.state().options.option.Mechanism_Reaction = c.mechanism;
         Ccalc f = stored;
-        EXPECT_EQ(TransportFragment(f, nullptr, c.stopAt, 0, 0, 1), c.result);
+        EXPECT_EQ(TransportFragment(context(), f, nullptr, c.stopAt, 0, 0, 1), c.result);
         EXPECT_EQ(valuesOf(f), before);
         EXPECT_EQ(f.GetChargeState(0), 13);
     }
@@ -145,7 +148,7 @@ TEST(FragmentTransportDriver, RateIsIntensityTimesProductionFactorTimesTransmiss
 
     Ccalc calcium(test::SeparatorFixture::kBeamZ, test::SeparatorFixture::kBeamN);
     calcium.SizeValueArray();
-    TransportFragment(calcium, nullptr, nullptr, 0, 1, 1);
+    TransportFragment(context(), calcium, nullptr, nullptr, 0, 1, 1);
     EXPECT_TRUE(calcium.IsBeam());
     // The beam's losses: the nuclear reactions in the target and stripper.
     const double T = calcium.GetValue(Ccalc::kTotalTransmission);
@@ -159,7 +162,7 @@ TEST(FragmentTransportDriver, RateIsIntensityTimesProductionFactorTimesTransmiss
     // atoms per mb of each layer.
     Ccalc f = Silicon42();
     f.SetValuesToOne();
-    TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+    TransportFragment(context(), f, nullptr, nullptr, 0, 1, 0);
     const double X =
         l.TargetBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionTarget)
         + l.StripperBlock()->Material().AtomsPerMillibarn() * f.GetValue(Ccalc::kCrossSectionStripper);
@@ -203,7 +206,7 @@ TEST(FragmentTransportDriver, FaradayCupEndsTheLineAndLeavesLaterBlocksAlone)
         Ccalc f = Silicon42();
         for (int c = first(*cup) + cup->GetColumnCount(); c < f.GetValueCount(); ++c)
             f.SetValue(c, 0.5);
-        TransportFragment(f, nullptr, nullptr, 0, 1, reset);
+        TransportFragment(context(), f, nullptr, nullptr, 0, 1, reset);
         EXPECT_GT(f.GetValue(first(*cup)), 0.0);
         EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);   // the slits before it cut
         for (BLOCK* b = NextEnabledBlock(cup); b; b = NextEnabledBlock(b))
@@ -252,7 +255,7 @@ TEST(FragmentTransportDriver, DelayBlockFactors)
         f.SizeValueArray();
         f.SizeChargeStates();
         f.SetValuesToOne();
-        TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+        TransportFragment(context(), f, nullptr, nullptr, 0, 1, 0);
         ASSERT_GT(f.GetValue(first(*line.focalSlits)), 0.0);   // the fragment reaches the delay
         EXPECT_NEAR(f.GetValue(first(*delay) + static_cast<int>(c.column)), c.factor, c.tolerance);
         if (c.factor == 0.0) {
@@ -276,7 +279,7 @@ TEST(FragmentTransportDriver, DelayBlockFactors)
     f.SizeValueArray();
     f.SizeChargeStates();
     f.SetValuesToOne();
-    TransportFragment(f, nullptr, nullptr, 0, 1, 0);
+    TransportFragment(context(), f, nullptr, nullptr, 0, 1, 0);
     const double efficiency = f.GetValue(first(*delay) + BLOCK_Delay::kRateEfficiencyColumn);
     const double arriving = f.GetValue(Ccalc::kProductionRate) / f.GetValue(first(*delay));
     ASSERT_GT(arriving, 1.0);
@@ -308,7 +311,7 @@ TEST(FragmentTransportDriver, ResetRunCarriesTheFragmentThroughTheLine)
 {
     test::SeparatorFixture line;
     Ccalc f = Silicon42();
-    const double T = TransportFragment(f, nullptr, nullptr, 0, 1, 1);
+    const double T = TransportFragment(context(), f, nullptr, nullptr, 0, 1, 1);
     EXPECT_GT(f.GetValue(first(*CurrentBeamLine().StripperBlock())), 0.99);
     EXPECT_GT(f.GetValue(first(*line.dispersiveSlits)), 0.01);
     EXPECT_LT(f.GetValue(first(*line.dispersiveSlits)), 0.2);
@@ -331,8 +334,8 @@ TEST(FragmentTransportDriver, PlotRecordTakesTheSnapshotAtItsBlock)
     ObmenStruct atWedge(line.wedge, bins);
     ObmenStruct elsewhere(nullptr, bins);
     Ccalc f = Silicon42();
-    TransportFragment(f, &atWedge, nullptr, 0, 0, 1);
-    TransportFragment(f, &elsewhere, nullptr, 0, 0, 1);
+    TransportFragment(context(), f, &atWedge, nullptr, 0, 0, 1);
+    TransportFragment(context(), f, &elsewhere, nullptr, 0, 0, 1);
     EXPECT_GT(atWedge.intensity->MaxValue(), 0.0);
     EXPECT_EQ(elsewhere.intensity->MaxValue(), 0.0);
     // The momenta the dispersive slits passed (-+0.33 % about the selected one), not those behind the
@@ -369,7 +372,7 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
         f.SizeValueArray();
         f.SizeChargeStates();
         f.SetValuesToOne();
-        TransportFragment(f, nullptr, nullptr, 0, c.full, 0);
+        TransportFragment(context(), f, nullptr, nullptr, 0, c.full, 0);
         ASSERT_EQ(lists.arrivals[0].GetCount(), c.records);
         if (c.records == 0)
             continue;
@@ -399,7 +402,7 @@ TEST(FragmentTransportDriver, ArrivalAtASecondaryTargetIsRecordedOnce)
     product.SetValue(Ccalc::kCrossSectionTarget, made.sigma);
     product.SetMechanism(9);
     line.TuneTo(made.GetZ(), made.GetN());
-    const double T = TransportFragment(product, nullptr, nullptr, 0, 1, 0);
+    const double T = TransportFragment(context(), product, nullptr, nullptr, 0, 1, 0);
     EXPECT_GT(T, 0.0);
     const double pps = line.state().lineSetup.projectile->GetPps();
     const double J = made.sigma * line.wedge->Material().AtomsPerMillibarn();
@@ -428,7 +431,7 @@ TEST(FragmentTransportDriver, OwnSettingsRunStoresTheFragmentAndPutsTheSettingBa
         aluminium.SizeValueArray();
         aluminium.SizeChargeStates();
         aluminium.SetValuesToOne();
-        EXPECT_EQ(TransportFragmentWithOwnSettings(aluminium, 0), 1);
+        EXPECT_EQ(TransportFragmentWithOwnSettings(context(), aluminium, 0), 1);
         EXPECT_EQ(CurrentBeamLine().Optics().recalculations, recalculations + (withSolenoid ? 2 : 0));
         const Creglage& setting = *line.state().lineSetup.settingFragment;
         EXPECT_EQ(setting.GetZ(), test::SeparatorFixture::kFragmentZ);
@@ -440,7 +443,52 @@ TEST(FragmentTransportDriver, OwnSettingsRunStoresTheFragmentAndPutsTheSettingBa
         lost.SizeValueArray();
         lost.SizeChargeStates();
         lost.SetValuesToOne();
-        EXPECT_EQ(TransportFragmentWithOwnSettings(lost, 0), 0);
+        EXPECT_EQ(TransportFragmentWithOwnSettings(context(), lost, 0), 0);
         EXPECT_EQ(CalculatedFragments().Top(), 0);
     }
+}
+
+namespace {
+
+// 42Si carried by the driver through the separator of its own session while another session is installed
+// (thinner target and wedge, narrower slits); the installed session's stripper keeps its factor. With
+// fromStore the fragment's cross sections come from its own session's store, else from the model.
+void expectOwnSessionAlone(bool fromStore)
+{
+    test::SeparatorFixture own;
+    const CalculationContext ownContext = CalculationContextOf(own.state());
+    Ccalc expected = Silicon42();
+    const double T = TransportFragment(ownContext, expected, nullptr, nullptr, 0, 1, 1);
+    ASSERT_GT(T, 0.0);
+    if (fromStore)
+        ASSERT_GE(StoreCalculatedFragment(ownContext, expected), 0);
+
+    test::SeparatorFixture installed;   // installed from here on
+    ASSERT_EQ(&CurrentCalculationState(), &installed.state().calculation);
+    BeamLine& line = CurrentBeamLine();
+    line.TargetBlock()->Material().SetThickness(300.0, 1);
+    installed.wedge->Material().SetThickness(100.0, 1);
+    installed.SetDispersiveSlit(2.0);
+    const double stripperFactor = line.StripperBlock()->GetUnstoppedFactor();
+    Ccalc f = Silicon42();
+    EXPECT_EQ(TransportFragment(ownContext, f, nullptr, nullptr, 0, 1, 1), T);
+    EXPECT_EQ(valuesOf(f), valuesOf(expected));
+    EXPECT_EQ(line.StripperBlock()->GetUnstoppedFactor(), stripperFactor);
+}
+
+} // namespace
+
+// The driver and its steps read the session they are given, not the installed one: the values come out the
+// same, to the last bit, as when its own session was installed.
+TEST(FragmentTransportDriver, CarriesTheFragmentThroughTheContextItIsGiven)
+{
+    expectOwnSessionAlone(true);
+}
+
+// The same with the cross sections asked of the model: the model still takes its projectile, target and
+// mechanism from the installed session (its inputs are not passed yet), so the stripper's cross section is
+// evaluated on the installed target. Enable once the model is asked with the context's inputs.
+TEST(FragmentTransportDriver, DISABLED_AsksTheModelWithTheContextItIsGiven)
+{
+    expectOwnSessionAlone(false);
 }

@@ -1,4 +1,5 @@
 #include "transport/fusion_over_target.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -90,8 +91,7 @@ TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
 {
     test::InstalledSession state;
     HotFusion(0.5);
-    CompoundEnergyOverTarget();
-    const FusionDepthTable& table = CurrentFusionDepths();
+    const FusionDepthTable& table = CompoundEnergyOverTarget(CalculationContextOf(state.state()));
 
     ReactionNew reaction(0);
     EXPECT_DOUBLE_EQ(table.barrierRadius, reaction.Rbar);
@@ -131,8 +131,7 @@ TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
 {
     test::InstalledSession state;
     HotFusion(0.0);
-    CompoundEnergyOverTarget();
-    const FusionDepthTable& table = CurrentFusionDepths();
+    const FusionDepthTable& table = CompoundEnergyOverTarget(CalculationContextOf(state.state()));
     // Depths 0, 1e-5 and 2e-5 mg/cm2: practically one excitation energy, so the averages fall back to the
     // largest cross section and the middle excitation energy.
     EXPECT_NEAR(table.records[2][kDepthEstar], table.records[0][kDepthEstar], 1e-3);
@@ -146,8 +145,7 @@ TEST(CompoundEnergyOverTarget, BeamStoppedInTheTarget)
 {
     test::InstalledSession state;
     HotFusion(200.0);   // far beyond the range of 5 MeV/u calcium in lead
-    CompoundEnergyOverTarget();
-    const FusionDepthTable& table = CurrentFusionDepths();
+    const FusionDepthTable& table = CompoundEnergyOverTarget(CalculationContextOf(state.state()));
     for (int i : {1, 2}) {
         SCOPED_TRACE(i);
         EXPECT_EQ(table.records[i][kDepthEnergy], 1e-4);
@@ -162,8 +160,7 @@ TEST(CompoundEnergyOverTarget, ReactionsWithoutFusionKeepTheBeamVelocity)
     test::InstalledSession state;
     HotFusion(0.5);
     state.state().options.option.Mechanism_Reaction = 4;   // abrasion-fission
-    CompoundEnergyOverTarget();
-    const FusionDepthTable& table = CurrentFusionDepths();
+    const FusionDepthTable& table = CompoundEnergyOverTarget(CalculationContextOf(state.state()));
     EXPECT_DOUBLE_EQ(table.records[2][kDepthResidueEnergy], table.records[2][kDepthEnergy]);
 }
 

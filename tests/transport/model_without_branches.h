@@ -13,7 +13,7 @@ public:
     using EPAX::EPAX;
 
 protected:
-    double branchCrossSection(int, int, int, int) override { return 0.0; }
+    double branchCrossSection(const CrossSectionInputs&, int, int, int, int) override { return 0.0; }
 };
 
 // Puts the model in the place of the state's cross-section model.

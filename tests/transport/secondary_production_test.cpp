@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "options/s_ST_option.h"
 #include "session/Session.h"
+#include "transport/CalculationContext.h"
 #include "support/installed_session.h"
 #include "transport/D2calc.h"
 #include "transport/P2calc.h"
@@ -86,7 +87,10 @@ protected:
         set.MomentumFromEnergy(false);
     }
 
-    int produce(P2calc& q) { return ProduceFragmentsInBlock(produced, q, *block); }
+    int produce(P2calc& q)
+    {
+        return ProduceFragmentsInBlock(CalculationContextOf(session.state()), produced, q, *block);
+    }
 
     test::InstalledSession session;
     BLOCK_Compound* block = nullptr;
@@ -175,7 +179,7 @@ TEST_F(SecondaryProduction, FilterLimitsTheProducedElements)
     EXPECT_EQ(*elements.begin(), 10);
     EXPECT_EQ(*elements.rbegin(), 18);
 
-    ResetSecondaryTargetFilter();
+    ResetSecondaryTargetFilter(st(), *session.state().lineSetup.projectile);
     const s_int_range& filter = st().ranges[1];
     EXPECT_EQ(filter.count, 1);
     EXPECT_EQ(filter.first, 20);    // 48Ca

@@ -18,6 +18,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/secondary_reaction_run_context.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,9 @@ using namespace zefo;
 
 namespace {
 
+// The contexts of the session the test made and installed.
+CalculationContext context() { return CalculationContextOf(Global()); }
+
 constexpr int kMgCm2 = 1;
 
 BLOCK_Cible& Target() { return *CurrentBeamLine().TargetBlock(); }
@@ -59,7 +62,7 @@ TEST(TransportStep, BeamLeavesAtOneEnergyWidenedToTenMicroMeV)
     Target().SetThickness(1000.0, kMgCm2);
     const Ccalc beam = BeamFragment();
     ASSERT_TRUE(beam.IsBeam());
-    const TransportStepEnergies e = Ccalc::TransportStep(beam, 1);
+    const TransportStepEnergies e = TransportStep(context(), beam, 1);
     const double expected = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     EXPECT_NEAR(e.middle_MeVu, expected, 1e-9);
     EXPECT_NEAR(e.lowest_MeVu, expected - 5e-6, 1e-9);
@@ -75,7 +78,7 @@ TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
     // Velocity model 0 with V0 = 1: made at the beam's velocity.
     const double entrance = EnergyAfterMaterial(argon, 140.0, TargetLayer(), 1000.0);
     const double exit = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
-    TransportStepEnergies e = Ccalc::TransportStep(argon, 1);
+    TransportStepEnergies e = TransportStep(context(), argon, 1);
     EXPECT_NEAR(e.lowest_MeVu, std::min(entrance, exit), 1e-9);
     EXPECT_NEAR(e.highest_MeVu, std::max(entrance, exit), 1e-9);
     EXPECT_NEAR(e.middle_MeVu, (entrance + exit) / 2.0, 1e-9);
@@ -83,7 +86,7 @@ TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
     // A stripper slows what comes from the target and makes fragments of its own: at its entrance (from
     // the beam leaving the target) and at its exit (from the beam leaving the stripper).
     Stripper().SetThickness(200.0, kMgCm2);
-    e = Ccalc::TransportStep(argon, 1);
+    e = TransportStep(context(), argon, 1);
     const Compound& strip = Stripper().Material();
     const double candidates[] = {
         EnergyAfterMaterial(argon, exit, strip, 200.0),
@@ -95,9 +98,9 @@ TEST(TransportStep, FragmentsMadeAtEitherEndOfTheTargetAndStripper)
     EXPECT_NEAR(e.highest_MeVu, *std::max_element(std::begin(candidates), std::end(candidates)), 1e-9);
     EXPECT_LT(e.lowest_MeVu, std::min(entrance, exit) - 5.0);
     // Without the stripper flag, or for fusion products, the stripper is left out.
-    EXPECT_NEAR(Ccalc::TransportStep(argon, 0).highest_MeVu, std::max(entrance, exit), 1e-9);
+    EXPECT_NEAR(TransportStep(context(), argon, 0).highest_MeVu, std::max(entrance, exit), 1e-9);
     state.state().options.option.Mechanism_Reaction = 1;
-    EXPECT_EQ(Ccalc::TransportStep(argon, 1).lowest_MeVu, Ccalc::TransportStep(argon, 0).lowest_MeVu);
+    EXPECT_EQ(TransportStep(context(), argon, 1).lowest_MeVu, TransportStep(context(), argon, 0).lowest_MeVu);
 }
 
 TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
@@ -107,7 +110,7 @@ TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
     const double beamOut = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     distribution D(0.0, 1.0, 64);
     double mean = 0.0;
-    EXPECT_EQ(EnergyRectangleAfterTarget(BeamFragment(), mean, D), 1.0);
+    EXPECT_EQ(EnergyRectangleAfterTarget(context(), BeamFragment(), mean, D), 1.0);
     EXPECT_NEAR(mean, beamOut, 1e-6);
     EXPECT_LT(D.High() - D.Low(), 64 * 2e-9 * beamOut);   // relative width of n x 1e-9
     EXPECT_EQ(D.GetBin(0), 0.0);
@@ -115,8 +118,8 @@ TEST(EnergyRectangleAfterTarget, BeamSpikeAndFragmentSpread)
 
     // A fragment spreads over the exit energies of all production depths.
     const Ccalc argon = Fragment(18, 28);
-    const TransportStepEnergies e = Ccalc::TransportStep(argon, 0);
-    EXPECT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    const TransportStepEnergies e = TransportStep(context(), argon, 0);
+    EXPECT_EQ(EnergyRectangleAfterTarget(context(), argon, mean, D), 1.0);
     EXPECT_NEAR(D.Low(), e.lowest_MeVu, 0.02 * (e.highest_MeVu - e.lowest_MeVu));
     EXPECT_NEAR(D.High(), e.highest_MeVu, 0.02 * (e.highest_MeVu - e.lowest_MeVu));
     EXPECT_GT(mean, e.lowest_MeVu);
@@ -132,7 +135,7 @@ TEST(EnergyRectangleAfterTarget, FragmentStoppedFromEveryDepth)
     distribution D(0.0, 1.0, 64);
     D.SetBin(3, 7.0);
     double mean = -1.0;
-    EXPECT_EQ(EnergyRectangleAfterTarget(Fragment(18, 28), mean, D), 0.0);
+    EXPECT_EQ(EnergyRectangleAfterTarget(context(), Fragment(18, 28), mean, D), 0.0);
     EXPECT_EQ(Target().GetUnstoppedFactor(), 0.0);
     EXPECT_EQ(D.GetBin(3), 7.0);   // untouched
 }
@@ -160,8 +163,9 @@ TEST(EnergyRectangleAfterStripper, AKeptWorkspaceGivesTheFreshSpectra)
         Ccalc fragment = Fragment(c.Z, c.N);
         distribution fresh(0.0, 1.0, c.bins), kept(0.0, 1.0, c.bins);
         double freshMean = 0.0, keptMean = 0.0;
-        ASSERT_GT(EnergyRectangleAfterTarget(fragment, freshMean, fresh), 0.0);
-        EXPECT_EQ(EnergyRectangleAfterTarget(fragment, keptMean, kept, work), Target().GetUnstoppedFactor());
+        ASSERT_GT(EnergyRectangleAfterTarget(context(), fragment, freshMean, fresh), 0.0);
+        EXPECT_EQ(EnergyRectangleAfterTarget(context(), fragment, keptMean, kept, work),
+                  Target().GetUnstoppedFactor());
         EXPECT_EQ(keptMean, freshMean);
         EXPECT_EQ(points(kept), points(fresh));
 
@@ -170,14 +174,15 @@ TEST(EnergyRectangleAfterStripper, AKeptWorkspaceGivesTheFreshSpectra)
         distribution& targetOut = *Target().MomentumDistribution(BLOCK::kOutgoingMomentum);
         BuildMomentumDistributionFromEnergy(fragment, fresh, targetOut, false);
         double after[2] = {}, before[2] = {};
-        ASSERT_GT(EnergyRectangleAfterStripper(fragment, after[0], fresh, before[0]), 0.0);
+        ASSERT_GT(EnergyRectangleAfterStripper(context(), fragment, after[0], fresh, before[0]), 0.0);
         const double unstopped = Stripper().GetUnstoppedFactor();
-        EXPECT_EQ(EnergyRectangleAfterStripper(fragment, after[1], kept, before[1], work), unstopped);
+        EXPECT_EQ(EnergyRectangleAfterStripper(context(), fragment, after[1], kept, before[1], work),
+                  unstopped);
         EXPECT_EQ(after[1], after[0]);
         EXPECT_EQ(before[1], before[0]);
         EXPECT_EQ(points(kept), points(fresh));
         fragment.SetValue(Ccalc::kCrossSectionStripper, 0.0);
-        EnergyRectangleAfterStripper(fragment, after[1], kept, before[1], work);
+        EnergyRectangleAfterStripper(context(), fragment, after[1], kept, before[1], work);
         EXPECT_NE(points(kept), points(fresh));
     }
 }
@@ -188,7 +193,7 @@ TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
     state.state().options.option.Mechanism_EnerStrag_shape = 0;
     Target().SetThickness(1000.0, kMgCm2);
     Ccalc beam = BeamFragment();
-    ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
+    ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 0), 1.0);
     const double E = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     // Gaussian straggling of a few tenths of MeV/u on a 64-bin grid.
     EXPECT_NEAR(beam.GetValue(Ccalc::kEnergyAfterTarget), E, 2e-4 * E);
@@ -202,14 +207,14 @@ TEST(TransportEnergyAfterTarget, BeamMomentumBehindTargetAndStripper)
                 MomentumFromEnergyPerNucleon(Beam(), 140.0, 0.0), 1.0);
 
     // A stripper of no thickness passes the distribution on as it is.
-    ASSERT_EQ(TransportEnergyAfterStripper(beam), 1.0);
+    ASSERT_EQ(TransportEnergyAfterStripper(context(), beam), 1.0);
     distribution& stripped = *Stripper().MomentumDistribution(BLOCK::kOutgoingMomentum);
     EXPECT_EQ(stripped.Mean(), out.Mean());
     EXPECT_EQ(Stripper().MomentumDistribution(BLOCK::kIncomingMomentum)->Mean(), out.Mean());
 
     // One of 300 mg/cm2 slows it further.
     Stripper().SetThickness(300.0, kMgCm2);
-    ASSERT_EQ(TransportEnergyAfterStripper(beam), 1.0);
+    ASSERT_EQ(TransportEnergyAfterStripper(context(), beam), 1.0);
     const double E2 = EnergyAfterMaterial(Beam(), E, Stripper().Material(), 300.0);
     EXPECT_NEAR(beam.GetValue(Ccalc::kEnergyAfterTarget), E2, 5e-4 * E2);
     EXPECT_NEAR(stripped.Mean(), MomentumFromEnergyPerNucleon(Beam(), E2, 0.0), 3e-4 * p);
@@ -220,7 +225,7 @@ TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
     test::InstalledSession state;
     state.state().options.option.Mechanism_Reaction = 8;
     Ccalc beam = BeamFragment();
-    ASSERT_EQ(TransportEnergyAfterTarget(beam, 0), 1.0);
+    ASSERT_EQ(TransportEnergyAfterTarget(context(), beam, 0), 1.0);
     // ISOL: the beam's profile goes through untouched.
     EXPECT_EQ(Target().MomentumDistribution(BLOCK::kOutgoingMomentum)->Mean(),
               Target().MomentumDistribution(BLOCK::kIncomingMomentum)->Mean());
@@ -229,13 +234,13 @@ TEST(TransportEnergyAfterTarget, IsolBeamAndUnsupportedMechanisms)
     state.state().options.option.Mechanism_Reaction = 0;
     state.state().options.option.Mechanism_Scattering = 1;
     Ccalc scattered = BeamFragment();
-    EXPECT_EQ(TransportEnergyAfterTarget(scattered, 0), 0.0);
+    EXPECT_EQ(TransportEnergyAfterTarget(context(), scattered, 0), 0.0);
 
     // Two-body products need the reaction kinematics.
     state.state().options.option.Mechanism_Scattering = 0;
     state.state().options.option.Mechanism_Reaction = 7;
     Ccalc sulfur = Fragment(16, 20);
-    EXPECT_EQ(TransportEnergyAfterTarget(sulfur, 0), 0.0);
+    EXPECT_EQ(TransportEnergyAfterTarget(context(), sulfur, 0), 0.0);
 }
 
 TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
@@ -247,7 +252,7 @@ TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
     s_slit_one& x = Target().Plane(0).Slit();
     x.SetEdges(-2.0, 2.0, 0, 1);
     x.SetUsed(true);
-    EXPECT_EQ(TransportTargetSlits(), 1.0);
+    EXPECT_EQ(TransportTargetSlits(context()), 1.0);
     // Within one sigma of a Gaussian: erf(1 / sqrt 2) = 0.6827 (the 64-bin profile to 1 %).
     EXPECT_NEAR(Target().Plane(0).GetSpaceTransmission(), 0.6827, 0.007);
     EXPECT_EQ(Target().Plane(1).GetSpaceTransmission(), 1.0);   // Y slits not in use
@@ -256,13 +261,13 @@ TEST(TransportTargetSlits, SlitsCutTheBeamSpot)
 
     // A slit wider than the beam passes all of it and keeps the profile.
     x.SetEdges(-20.0, 20.0, 0, 1);
-    TransportTargetSlits();
+    TransportTargetSlits(context());
     EXPECT_NEAR(Target().Plane(0).GetSpaceTransmission(), 1.0, 1e-9);
     EXPECT_NEAR(spot.High(), 6.0, 1e-9);   // the Gaussian profile over -+3 sigma
 
     // Beam sizes of 0 are raised to 1e-6.
     beam(1, 0) = 0.0;
-    TransportTargetSlits();
+    TransportTargetSlits(context());
     EXPECT_EQ(beam(1, 0), 1e-6);
 }
 
@@ -272,23 +277,23 @@ TEST(TransportReactionInTarget, AngularFactorAndFailures)
     Target().SetThickness(1000.0, kMgCm2);
     CurrentBeamLine().Optics().beam(1, 0) = 3.0;   // 3 mrad divergence
     Ccalc beam = BeamFragment();
-    EXPECT_EQ(TransportReactionInTarget(beam), 1.0);
+    EXPECT_EQ(TransportReactionInTarget(context(), beam), 1.0);
     distribution& angle = *Target().Plane(0).AngleDistribution();
     EXPECT_GT(angle.Sigma(), 3.0 * 0.9);   // at least the beam's divergence, widened by the straggling
 
     // A fragmentation product adds its reaction spread.
     Ccalc argon = Fragment(18, 28);
-    EXPECT_EQ(TransportReactionInTarget(argon), 1.0);
+    EXPECT_EQ(TransportReactionInTarget(context(), argon), 1.0);
     EXPECT_GT(angle.Sigma(), 3.0);
 
     // Coulomb fission without a fissioning nucleus from the cross section; a fragment that stops gives 0
     // and closes the acceptance.
     state.state().options.option.Mechanism_Reaction = 3;
     test::InstallModelWithoutBranches(state.state().calculation);
-    EXPECT_EQ(TransportReactionInTarget(argon), -778.0);
+    EXPECT_EQ(TransportReactionInTarget(context(), argon), -778.0);
     state.state().options.option.Mechanism_Reaction = 0;
     Target().SetThickness(20000.0, kMgCm2);
-    EXPECT_EQ(TransportReactionInTarget(argon), 0.0);
+    EXPECT_EQ(TransportReactionInTarget(context(), argon), 0.0);
     EXPECT_EQ(Target().Plane(0).GetAngularTransmission(), 0.0);
     EXPECT_EQ(Target().Plane(1).GetAngularTransmission(), 0.0);
 }

@@ -36,6 +36,9 @@ using namespace zefo;
 
 namespace {
 
+// The contexts of the session the test made and installed.
+CalculationContext context() { return CalculationContextOf(Global()); }
+
 constexpr int kMgCm2 = 1;
 constexpr int kBins = 64;
 
@@ -67,7 +70,7 @@ TEST(TargetReactionFactor, BeamAndFragmentSurvival)
     double mean = 0.0;
 
     // The beam only has to survive the whole target.
-    ASSERT_EQ(EnergyRectangleAfterTarget(Fragment(20, 28, true), mean, D), 1.0);
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), Fragment(20, 28, true), mean, D), 1.0);
     const double beamOut = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), 1000.0);
     const double beamSurvival = Survival(Beam(), TargetLayer(), (140.0 + beamOut) / 2.0);
     EXPECT_LT(beamSurvival, 0.95);   // a gram of beryllium removes several per cent of 48Ca
@@ -76,7 +79,7 @@ TEST(TargetReactionFactor, BeamAndFragmentSurvival)
     // A fragment made at depth d is lost with the beam's cross section up to d and with its own after it;
     // uniform production gives a mean between the two extremes.
     const Ccalc argon = Fragment(18, 28);
-    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), argon, mean, D), 1.0);
     const double fragmentSurvival = Survival(argon, TargetLayer(), (140.0 + beamOut) / 2.0);
     const double factor = Target().GetUnreactedFactor();
     EXPECT_GT(factor, std::min(beamSurvival, fragmentSurvival) - 1e-3);
@@ -85,7 +88,7 @@ TEST(TargetReactionFactor, BeamAndFragmentSurvival)
 
     // A thin target loses next to nothing.
     Target().SetThickness(1.0, kMgCm2);
-    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), argon, mean, D), 1.0);
     EXPECT_NEAR(Target().GetUnreactedFactor(), 1.0, 2e-4);
 }
 
@@ -100,7 +103,7 @@ TEST(TargetReactionFactor, ThickTargetSpectrumSpansEntranceAndExitProduction)
     const double exit = EnergyAfterMaterial(Beam(), 140.0, TargetLayer(), t);
     distribution D(0.0, 1.0, kBins);
     double mean = 0.0;
-    ASSERT_EQ(EnergyRectangleAfterTarget(argon, mean, D), 1.0);
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), argon, mean, D), 1.0);
     const double bin = std::fabs(exit - entrance) / kBins;
     EXPECT_NEAR(D.Low(), std::min(entrance, exit), bin);
     EXPECT_NEAR(D.High(), std::max(entrance, exit), bin);
@@ -115,7 +118,7 @@ TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
 
     // A curve rising from 1 to 3 over the thickness range of the store's snapshot.
     Base_SR& curves = SecondaryReactionCurves();
-    curves.Reset(CurrentSecondaryReactionInputs());
+    curves.Reset(SecondaryReactionInputsOf(state.state().options, state.state().nuclear));
     const double reach = 3000.0;
     distribution curve(0.0, reach, 8);
     for (int i = 0; i <= 8; ++i)
@@ -127,7 +130,7 @@ TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
     distribution D(0.0, 1.0, kBins);
     double mean = 0.0;
     Target().SetThicknessFactor(1.0);
-    EnergyRectangleAfterTarget(argon, mean, D);
+    EnergyRectangleAfterTarget(context(), argon, mean, D);
     EXPECT_NEAR(Target().GetThicknessFactor(), expected, 1e-9);
 
     // Curves made for another mechanism, the switch off, or a fragment that itself comes from secondary
@@ -150,7 +153,7 @@ TEST(TargetReactionFactor, SecondaryReactionFactorOfTheMechanismInForce)
         Ccalc F = argon;
         F.SetSecondaryReactionFlag(c.flagged);
         Target().SetThicknessFactor(1.0);
-        EnergyRectangleAfterTarget(F, mean, D);
+        EnergyRectangleAfterTarget(context(), F, mean, D);
         EXPECT_EQ(Target().GetThicknessFactor(), 1.0);
     }
 }
@@ -164,10 +167,10 @@ double MeanBehindStripper(double targetCrossSection, double stripperCrossSection
     Ccalc argon = Fragment(18, 28);
     argon.SetValue(Ccalc::kCrossSectionTarget, targetCrossSection);
     argon.SetValue(Ccalc::kCrossSectionStripper, stripperCrossSection);
-    EXPECT_EQ(TransportEnergyAfterTarget(argon, 0), 1.0);
+    EXPECT_EQ(TransportEnergyAfterTarget(context(), argon, 0), 1.0);
     distribution D(0.0, 1.0, kBins);
     double after = 0.0;
-    EXPECT_GT(EnergyRectangleAfterStripper(argon, after, D, before), 0.99);
+    EXPECT_GT(EnergyRectangleAfterStripper(context(), argon, after, D, before), 0.99);
     EXPECT_NEAR(D.IntegralSimpson(), 1.0, 1e-3);
     return after;
 }
@@ -247,16 +250,16 @@ TEST(MaximumTargetThickness, FragmentJustGetsOutOfTheThickestTarget)
         SCOPED_TRACE(c.what);
         silicon->Material().SetThickness(0.0, kMgCm2);
         const Ccalc F = Fragment(c.Z, c.N);
-        const double T = MaximumTargetThicknessForFragment(F);
+        const double T = MaximumTargetThicknessForFragment(context(), F);
         ASSERT_GT(T, 500.0);
         Target().SetThickness(0.98 * T, kMgCm2);
-        EXPECT_GT(Ccalc::TransportStep(F, 0).highest_MeVu, 0.0);
+        EXPECT_GT(TransportStep(context(), F, 0).highest_MeVu, 0.0);
         Target().SetThickness(1.02 * T, kMgCm2);
-        EXPECT_LE(Ccalc::TransportStep(F, 0).highest_MeVu, 1e-5);
+        EXPECT_LE(TransportStep(context(), F, 0).highest_MeVu, 1e-5);
 
         // A layer behind the target takes its own thickness, more or less, off the limit.
         silicon->Material().SetThickness(300.0, kMgCm2);
-        const double withStripper = MaximumTargetThicknessForFragment(F);
+        const double withStripper = MaximumTargetThicknessForFragment(context(), F);
         EXPECT_LT(withStripper, T - 200.0);
         EXPECT_GT(withStripper, T - 450.0);
     }
@@ -269,9 +272,10 @@ TEST(TargetReactionFactor, ConvolutionModelWidensAndSlowsTheSpectrum)
     const Ccalc argon = Fragment(18, 28);
     distribution plain(0.0, 1.0, kBins), convolved(0.0, 1.0, kBins);
     double plainMean = 0.0, convolvedMean = 0.0;
-    ASSERT_EQ(EnergyRectangleAfterTarget(argon, plainMean, plain), 1.0);   // at the beam's velocity
+    // At the beam's velocity.
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), argon, plainMean, plain), 1.0);
     state.state().options.option.Velocity_Method = 3;
-    ASSERT_EQ(EnergyRectangleAfterTarget(argon, convolvedMean, convolved), 1.0);
+    ASSERT_EQ(EnergyRectangleAfterTarget(context(), argon, convolvedMean, convolved), 1.0);
     // The friction of the abrasion moves the fragments below the beam's velocity and its momentum spread
     // (some hundred MeV/c for argon-46 from calcium-48) is much wider than the thin target's spectrum.
     EXPECT_LT(convolvedMean, plainMean - 0.2);
@@ -293,8 +297,8 @@ SpotAndAngle CentresWithOffsets(double x_mm, double a_mrad, Ccalc& F)
     BEAM& offset = Global().lineSetup.beamOffset;
     offset(0, 0) = x_mm;
     offset(1, 0) = a_mrad;
-    TransportTargetSlits();
-    EXPECT_EQ(TransportReactionInTarget(F), 1.0);
+    TransportTargetSlits(context());
+    EXPECT_EQ(TransportReactionInTarget(context(), F), 1.0);
     return {Target().PlaneRecord(0).distributions[BLOCK_Cible_Component::kPosition]->Mean(),
             Target().Plane(0).AngleDistribution()->Mean()};
 }
@@ -321,7 +325,7 @@ TEST(TargetReaction, TwoBodyKinematicsGiveTheAngularSpread)
     state.state().options.option.Mechanism_Reaction = 7;
     // 48Ca + 9Be -> 46Ar + 11C.
     Ccalc argon = Fragment(18, 28);
-    const double W = TransportReactionInTarget(argon);
+    const double W = TransportReactionInTarget(context(), argon);
     EXPECT_GT(W, 0.0);
     EXPECT_LE(W, 1.0);
     const MatrixKinem& matrix = Target().Kinematics();
@@ -329,9 +333,9 @@ TEST(TargetReaction, TwoBodyKinematicsGiveTheAngularSpread)
     EXPECT_EQ(matrix.Summary(3).minEnergy, 0.0);   // modes the two-body fill skips
     // The reaction's cone dominates a beam of no divergence.
     Ccalc beam = Fragment(20, 28, true);
-    ASSERT_EQ(TransportReactionInTarget(beam), 1.0);
+    ASSERT_EQ(TransportReactionInTarget(context(), beam), 1.0);
     const double beamOnly = Target().Plane(0).AngleDistribution()->Sigma();
-    TransportReactionInTarget(argon);
+    TransportReactionInTarget(context(), argon);
     EXPECT_GT(Target().Plane(0).AngleDistribution()->Sigma(), 2.0 * beamOnly);
 }
 
@@ -351,7 +355,7 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
         SCOPED_TRACE(c.what);
         state.state().options.option.Mechanism_Reaction = c.mechanism;
         // The cross-section model leaves no fissioning nucleus.
-        EXPECT_EQ(TransportReactionInTarget(neon), -778.0);
+        EXPECT_EQ(TransportReactionInTarget(context(), neon), -778.0);
 
         // One cached under a key made for other settings.
         const auto slot = static_cast<std::size_t>(FissionCacheOfMechanism(c.mechanism));
@@ -360,7 +364,7 @@ TEST(TargetReaction, FissionCacheMissingOrStale)
         FissionCompare* key = FissionKeyOfMechanism(calculation, c.mechanism);
         key->Take(calculation.reactionCaches.fissionCaches[slot].get(), true);
         key->MarkStale();
-        EXPECT_EQ(TransportReactionInTarget(neon), -779.0);
+        EXPECT_EQ(TransportReactionInTarget(context(), neon), -779.0);
     }
 }
 
@@ -383,13 +387,13 @@ struct TwoBodyAtBlock {
     // Fills the matrix anew and opens the block for the energies; returns the step's answer.
     int cut(double lowE, double highE, double slitFactor)
     {
-        EXPECT_GT(TransportReactionInTarget(argon), 0.0);
+        EXPECT_GT(TransportReactionInTarget(context(), argon), 0.0);
         const double pLow = MomentumFromEnergyPerNucleon(argon, lowE, 0.0);
         const double pHigh = MomentumFromEnergyPerNucleon(argon, highE, 0.0);
         block->MomentumDistribution(BLOCK::kIncomingMomentum)->SetGaussRange(pLow, pHigh, (pLow + pHigh) / 2, pHigh - pLow);
         block->Plane(0).SetSpaceTransmission(slitFactor);
         block->Plane(1).SetSpaceTransmission(1.0);
-        return TransportKinematicsAtBlock(*block, argon);
+        return TransportKinematicsAtBlock(context(), *block, argon);
     }
     double kept() { return matrix().LayerIntegral(0) + matrix().LayerIntegral(1); }
 };
@@ -399,7 +403,7 @@ struct TwoBodyAtBlock {
 TEST(KinematicsAtBlock, EnergyWindowCutsTheMatrix)
 {
     TwoBodyAtBlock f;
-    ASSERT_GT(TransportReactionInTarget(f.argon), 0.0);
+    ASSERT_GT(TransportReactionInTarget(context(), f.argon), 0.0);
     const double v = f.matrix().GetDistribution()->Low();
     const double o = f.matrix().GetDistribution()->High();
     ASSERT_GT(o, v + 1.0);
@@ -442,7 +446,7 @@ TEST(TargetReaction, CoulombFissionProductOfUranium)
     test::InstallCoulombFissionOfUranium(g);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Ccalc tin = Fragment(50, 82);   // 132Sn
-    const double W = TransportReactionInTarget(tin);
+    const double W = TransportReactionInTarget(context(), tin);
     EXPECT_GT(W, 0.0);
     EXPECT_LE(W, 1.0);
     // Fission fragments fly out in a cone of some tens of mrad at these energies.
@@ -458,9 +462,9 @@ TEST(TargetReaction, IsolBeamKeepsOnlyItsDivergence)
     state.state().options.option.Mechanism_Reaction = 8;
     BEAM& beam = CurrentBeamLine().Optics().beam;
     beam(1, 0) = 0.0;   // no divergence: raised to 1e-6 by the slit step
-    TransportTargetSlits();
+    TransportTargetSlits(context());
     Ccalc isol = Fragment(20, 28, true);
-    EXPECT_EQ(TransportReactionInTarget(isol), 1.0);
+    EXPECT_EQ(TransportReactionInTarget(context(), isol), 1.0);
     // No straggling and no reaction: the 0.001 mrad floor alone (a Gaussian over -+3 sigma).
     const distribution& angle = *Target().Plane(0).AngleDistribution();
     EXPECT_LT(angle.High() - angle.Low(), 0.01);

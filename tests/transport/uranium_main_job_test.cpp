@@ -17,8 +17,10 @@
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/abrasion_fission_run_context.h"
 #include "transport/charge_states_transmission.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +147,7 @@ TEST(UraniumMainJob, CalculatedAndAcceptedRegionsKeepPositiveRates)
 {
     UraniumSeparator line;
     AF_FissileRegion& regions = *line.state().calculation.fissileRegion;
-    regions.Calculate();
+    regions.Calculate(AbrasionFissionRunContextOf(CalculationContextOf(line.state())));
     for (int i = 0; i <= AF_FissileRegion::kElectromagneticEntry; ++i)
         ASSERT_NE(regions.GetCalculated(i), nullptr) << i;
     regions.Accept(0);

@@ -4,6 +4,7 @@
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound_CS.h"
+#include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
@@ -732,12 +733,16 @@ TEST(CalculationCommandsHeadless, OneNucleusOfTheDefaultExperimentThroughTheReal
     s.options.MechanismMask = 1;
     ASSERT_GE(IsotopeStatusAt(18, 28), 1);   // 46Ar is on the chart
 
-    // The program's transport as this build installs it carries nothing: no entry.
+    // The program's transport as this build installs it carries nothing: no entry, and the status bar
+    // names the first block it stops at.
     HeadlessSteps steps(s);
     steps.choices = {{18, 28}};
     CalculationCommands(s, steps).OneNucleus();
     EXPECT_EQ(CalculatedFragments().Top(), -1);
     EXPECT_TRUE(hooks.messages.empty());
+    ASSERT_FALSE(steps.statusTexts.empty());
+    EXPECT_EQ(steps.statusTexts.back().rfind("No 46Ar passes the line: it is lost at block", 0), 0u)
+        << steps.statusTexts.back();
 
     // With a transport that passes it, 46Ar reaches the store from fragmentation with the model's cross
     // section on the target. Its rate (entry 0) is the line transport's, which this build does not have
@@ -757,6 +762,7 @@ TEST(CalculationCommandsHeadless, OneNucleusOfTheDefaultExperimentThroughTheReal
 
     // An area of two argon isotopes says which nucleus it calculates and clears the status bar at the end;
     // the one already stored is not calculated again.
+    steps.statusTexts.clear();
     steps.choices = {{18, 28}, {18, 27}};
     CalculationCommands(s, steps).AreaOfNuclei();
     EXPECT_EQ(steps.statusTexts, (std::vector<std::string>{"Calculating 46Ar .....  ESC - abort",
@@ -764,4 +770,86 @@ TEST(CalculationCommandsHeadless, OneNucleusOfTheDefaultExperimentThroughTheReal
     EXPECT_EQ(CalculatedFragments().Top(), 1);
     EXPECT_EQ(CalculatedFragments().Entry(1).GetN(), 27);
     InstallFragmentTransport(nullptr);
+}
+
+// When nothing passes, the status bar says where: the first enabled block whose transmission column is 0,
+// with a hint when it is a rigidity block without a rigidity (an untuned line); a fragment without a cross
+// section is not produced at all.
+TEST(WhereNothingPassesText, NamesTheBlockWhereTheFragmentIsLost)
+{
+    CommandsFixture f;
+    BeamLine& line = *f.s.lineSetup.line;
+    f.addReactionBlocks(1);
+    auto* dipole = static_cast<BLOCK_Optic*>(CreateBlock(blockkind::kDipole, "Dipole 1", line.tail()));
+    f.s.lineSetup.calcBlock->Recount(line);
+    struct Row {
+        const char* what;
+        BLOCK* lostAt;   // its column set to 0; none: every column 1
+        double crossSection_mb;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"a material", line.head()->GetNext()->GetNext(), 1.0, "No 42S passes the line: it is lost at block \"M1\""},
+        {"a dipole without rigidity", dipole, 1.0,
+         "No 42S passes the line: it is lost at block \"Dipole 1\" (no rigidity set there: tune the spectrometer)"},
+        {"not produced", nullptr, 0.0, "No 42S passes the line: it is not produced in the target"},
+        {"nothing says why", nullptr, 1.0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        dipole->SetRigidity(row.lostAt == dipole ? 0.0 : 3.0);
+        Ccalc fragment(16, 26);
+        fragment.SizeValueArray();
+        fragment.SetValuesToOne();
+        fragment.SetValue(Ccalc::kCrossSectionTarget, row.crossSection_mb);
+        if (row.lostAt)
+            fragment.SetValue(row.lostAt->GetFirstColumn(), 0.0);
+        EXPECT_EQ(WhereNothingPassesText(fragment, line), row.expected);
+    }
+}
+
+// The commands put that text in the status bar when their nuclei left nothing in the store, and clear it
+// when something passed.
+TEST(CalculationCommands, TheStatusBarSaysWhereNothingPasses)
+{
+    struct Row {
+        const char* what;
+        int stores;
+        bool area;
+        std::string last;   // the last status text
+    };
+    const std::string lost = "No 41S passes the line: it is lost at block \"M1\"";
+    const Row rows[] = {
+        {"one nucleus, lost", 0, false, lost},
+        {"one nucleus, stored", 1, false, ""},
+        {"an area, all lost", 0, true, lost},
+        {"an area, stored", 1, true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CommandsFixture f;
+        f.markKnown(16, 16, 25, 26);
+        f.addReactionBlocks(1);
+        BeamLine& line = *f.s.lineSetup.line;
+        f.s.lineSetup.calcBlock->Recount(line);
+        BLOCK* m1 = line.head()->GetNext()->GetNext();
+        f.steps.stores = row.stores;
+        // The calculation leaves the nucleus's results in the work fragment: lost at M1.
+        f.steps.duringCalculation = [&f, m1] {
+            auto work = std::make_unique<Ccalc>(f.selected());
+            work->SizeValueArray();
+            work->SetValuesToOne();
+            work->SetValue(m1->GetFirstColumn(), 0.0);
+            f.s.calculation.workFragment = std::move(work);
+        };
+        if (row.area) {
+            f.steps.choices = {{16, 26}, {16, 25}};
+            f.commands.AreaOfNuclei();
+        } else {
+            f.steps.choices = {{16, 25}};
+            f.commands.OneNucleus();
+        }
+        const std::string last = f.steps.statusTexts.empty() ? "(none)" : f.steps.statusTexts.back();
+        EXPECT_EQ(last, row.last);
+    }
 }

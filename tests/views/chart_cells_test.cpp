@@ -85,6 +85,12 @@ struct CellFixture {
         CalculatedFragments().fragments.push_back(std::move(entry));
         return stored;
     }
+    std::string toolTip(int Z, int N)
+    {
+        const ChartStoreIndex index(CalculatedFragments());
+        Session& s = state.state();
+        return ChartCellToolTip(Z, N, {s.options, s.nuclear, s.lineSetup, CalculatedFragments(), index});
+    }
     ChartCell cell(int Z, int N)
     {
         const ChartStoreIndex index(CalculatedFragments());
@@ -163,6 +169,37 @@ TEST(ChartCellTest, StoredSettingsGiveCountVariantsAndValues)
     const ChartCell off = f.cell(50, 82);
     EXPECT_FALSE(hasMarker(off, Color{255, 255, 0}));
     EXPECT_EQ(off.valueTexts[1], "");
+}
+
+// A cell's two numbers are named with their units where the cell has no room for them: the tooltip
+// names each value's result column (a block's column with its block) and says when the values are a
+// variant's.
+TEST(ChartCellTest, TheToolTipNamesBothValuesWithTheirUnits)
+{
+    CellFixture f;
+    f.option().Display_ChargeState = 1;
+    f.option().Mechanism_Reaction = 0;
+    f.option().Display_display1 = Ccalc::kProductionRate;
+    f.option().Display_display2 = Ccalc::kTotalTransmission;
+    EXPECT_EQ(f.toolTip(50, 82), "");   // nothing calculated: no values, no tooltip
+
+    f.add(50, 82, 50, 0, 0.25);
+    EXPECT_EQ(f.toolTip(50, 82), "132Sn\nupper: Ion Production Rate (pps) = 1.23e+3\n"
+                                 "lower: Total ion transmission (%) = 25%");
+    f.add(50, 82, 50, 3, 0.5);
+    const CalcBlock& columns = *f.state.state().lineSetup.calcBlock;
+    for (int c = 0; c < columns.GetCount(); ++c)   // the dipole's own transmission
+        if (columns.GetColumn(c).block && std::string(columns.GetColumn(c).BlockName()) == "D1" &&
+            columns.GetState(c) == CalcBlock::kBlockTotal)
+            f.option().Display_display2 = c;
+    const std::string tip = f.toolTip(50, 82);
+    EXPECT_NE(tip.find("(2 calculated settings)"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("lower: D1: Block transmission (%) = "), std::string::npos) << tip;
+
+    f.option().Display_ChargeState = 1;
+    CalculatedFragments().fragments.clear();
+    f.add(50, 82, 45, 0, 0.25);   // another charge state only
+    EXPECT_NE(f.toolTip(50, 82).find("another charge state or reaction"), std::string::npos);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST(IsotopeReportBuild, ModeOneLeavesOutWhatNeedsACalculation)
     // Both: the title, the database part, the fission Q value and the user cross sections.
     for (const Lines* lines : {&full.lines, &info.lines}) {
         EXPECT_EQ(at((*lines)[1], 0), "   132Sn           Beta- decay (Z=50, N=82)        Tin");
-        EXPECT_TRUE(hasLine(*lines, " AME2016 index"));
+        EXPECT_TRUE(hasLine(*lines, " AME2020 index"));
         EXPECT_TRUE(hasLine(*lines, " Q-reaction is unknown"));   // 48Ca + 9Be cannot leave 132Sn
         EXPECT_TRUE(hasLine(*lines, " No user cross sections were found for this isotope"));
     }
@@ -235,13 +235,17 @@ TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
     ReportFixture f;
     const IsotopeReport::Report lead = IsotopeReport::Build(Celement(82, 126, 82, 0), 1);
     EXPECT_TRUE(lead.databaseFound);
-    const std::string index = lineStarting(lead.lines, " AME2016 index");
+    const std::string index = lineStarting(lead.lines, " AME2020 index");   // the database's own edition
     EXPECT_EQ(at(index, 24, 19).substr(at(index, 24, 19).find_first_not_of(' ')), "82126");
     EXPECT_EQ(index.substr(43), "error");
     const std::string excess = lineStarting(lead.lines, " Mass excess, [MeV]");
     ASSERT_FALSE(excess.empty());
     EXPECT_NE(excess.substr(24, 19).find("-21.748519"), std::string::npos) << excess;
     EXPECT_EQ(at(lineStarting(lead.lines, " <Stable> Abundance:"), 24), "52.4%");
+    // Every energy row names its unit.
+    for (const char* label : {" Binding energy, [MeV]", " Q(beta-), [MeV]", " Q(beta+), [MeV]", " S(2n), [MeV]",
+                              " S(2p), [MeV]", " Q(alpha), [MeV]", " S(n), [MeV]", " S(p), [MeV]"})
+        EXPECT_TRUE(hasLine(lead.lines, label)) << label;
     EXPECT_FALSE(hasLine(lead.lines, " Branching"));   // stable: one decay mode
     EXPECT_FALSE(hasLine(lead.lines, " Reaction"));
 
@@ -258,16 +262,19 @@ TEST(IsotopeReportBuild, NucleusMissingFromTheDatabaseShowsTheMassModel)
     ReportFixture f;
     const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 120, 50, 0), 1);   // 170Sn
     EXPECT_FALSE(r.databaseFound);
-    EXPECT_TRUE(hasLine(r.lines, " Information for this isotope is absent in the AME2016 database!"));
+    EXPECT_TRUE(hasLine(r.lines, " Information for this isotope is absent in the AME2020 database!"));
     const std::string source = lineStarting(r.lines, " Database(") + lineStarting(r.lines, " LDM #");
     EXPECT_TRUE(source.ends_with(" is used to get masses")) << source;
     for (const char* label : {" ME ", " BE ", " BE/A", " S1n", " S2n", " S1p", " S2p", " Qa ", " BetaM", " BetaP"}) {
         EXPECT_TRUE(hasLine(r.lines, label)) << label;
     }
-    // A value and its error: tabs were expanded to the next multiple of ten.
+    // A value and its error: tabs were expanded to the next multiple of ten; the unit ends the line.
     for (const std::string& line : r.lines) {
         EXPECT_EQ(line.find('\t'), std::string::npos);
     }
+    const auto trimmed = [](std::string line) { return line.erase(line.find_last_not_of(' ') + 1); };
+    EXPECT_TRUE(trimmed(lineStarting(r.lines, " ME ")).ends_with(" MeV")) << lineStarting(r.lines, " ME ");
+    EXPECT_TRUE(trimmed(lineStarting(r.lines, " BE/A")).ends_with(" MeV/nucleon")) << lineStarting(r.lines, " BE/A");
 }
 
 TEST(IsotopeReportBuild, UserCrossSectionsOfTheNucleus)

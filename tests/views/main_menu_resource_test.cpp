@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,7 +107,37 @@ TEST(MainWindowCommands, OneEntryPerIdAndCaptionsThatNameTheHandler)
         ASSERT_NE(FindMainWindowCommand(row.id), nullptr);
         EXPECT_EQ(HandlerCaption(*FindMainWindowCommand(row.id)), row.caption);
     }
-    EXPECT_EQ(NotAvailableText(1011), "This command is not available in this build (resource 1011)");
-    EXPECT_EQ(DialogCaption(6400), "TNewVersionDlg");
-    EXPECT_EQ(DialogCaption(4242), "ZEFO++");
+}
+
+// A command or dialog this build does not have is named in words: by its menu item, or for a dialog no
+// item opens by what it does; never by a class, handler or resource number.
+TEST(MainWindowCommands, WhatIsNotBuiltIsSaidInWords)
+{
+    struct Row { int id; bool command; const char* text; };
+    const Row rows[] = {
+        {24342, true, "The dialog of \"File > Comments\" is not built yet in this version of the program."},
+        {1011, false, "The dialog of \"File > Comments\" is not built yet in this version of the program."},
+        {19905, true,
+         "The command \"Experiment Settings > Optics > OPTIMIZATION (optical element parameters fitting)\" is not "
+         "built yet in this version of the program."},
+        {11300, false,
+         "The peak editor (\"Edit 2d-peak characteristics\") is not built yet in this version of the program."},
+        {4242, false, "This dialog is not built yet in this version of the program."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(row.command ? CommandNotAvailableText(row.id) : NotAvailableText(row.id), row.text);
+    }
+    EXPECT_EQ(DialogCaption(6400), kNotBuiltCaption);
+
+    // Every entry of the table: no internal name, no number that is not in its menu text.
+    const std::regex internal(R"(\bT[A-Z_][A-Za-z_]*(Dlg|Dialog)\b|\bCm[A-Z]|resource|\(\d)");
+    for (const MainWindowCommand& c : MainWindowCommands()) {
+        SCOPED_TRACE(c.id);
+        const std::string text = CommandNotAvailableText(c.id);
+        EXPECT_FALSE(std::regex_search(text, internal)) << text;
+        EXPECT_EQ(text.find(std::to_string(c.id)), std::string::npos) << text;
+        if (!CommandMenuPath(c.id).empty())
+            EXPECT_NE(text.find(CommandMenuPath(c.id)), std::string::npos) << text;
+    }
 }

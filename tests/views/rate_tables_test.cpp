@@ -90,12 +90,16 @@ TEST(RateTables, TheIsolTableHasNoGridFilesAndBeamsMapsUseTheirGrid)
 TEST(RateTables, EveryWebAddressIsHttpsAndLabelsNameTheirPages)
 {
     const WebAddresses& web = ProgramWebAddresses();
+    // An address is https, or empty where the project has published none (no made-up host is opened).
     for (const std::string& a : {web.documentationBase, web.versionBases[1], web.versionBases[2],
                                  web.rateTableSite, web.laboratorySite, web.europeanBeams, web.rikenAccelerator,
                                  web.knowledgeBase, web.discoveryBase, web.downloadPage()}) {
         SCOPED_TRACE(a);
+        if (a.empty())
+            continue;
         EXPECT_TRUE(IsAllowedWebAddress(a));
         EXPECT_EQ(a.back(), '/');
+        EXPECT_EQ(a.find("example."), std::string::npos);
     }
     EXPECT_EQ(web.versionBases[0], web.documentationBase);
     for (const char* refused : {"http://example.org/", "ftp://example.org/", "file:///etc/passwd", "https://"})

@@ -109,6 +109,44 @@ TEST(SchemeTurtle, ThePointLiesAlongAndAcrossTheDirection)
     EXPECT_NEAR(t.pointY, 5.0, 1e-9);
 }
 
+// The block rectangle starts at the point truncated toward zero and grows with each point: its left and top
+// limits take the point truncated, its right and bottom limits the point plus one half, truncated; the
+// measuring bounds take the points as they are. A shape without a rectangle leaves none.
+TEST(SchemeShapes, TheBlockRectangleAndTheMeasuringBoundsHoldEveryPoint)
+{
+    Drawing drawing(1.0);
+    SchemeSink sink = drawing.sink();
+    sink.StartBlockRect(TurtleAt(10.7, 20.2));
+    EXPECT_EQ(drawing.rect, (Rect{10, 20, 10, 20}));
+    struct Step { double x, y; Rect after; };
+    const Step steps[] = {
+        {12.4, 20.6, {10, 20, 12, 21}},   // 12.9 stays 12, 21.1 becomes 21
+        {12.5, 19.9, {10, 19, 13, 21}},   // 13.0; 19.9 truncates to 19
+        {5.9, 25.49, {5, 19, 13, 25}},    // 25.99 truncates to 25
+        {11.0, 22.0, {5, 19, 13, 25}},    // inside: nothing changes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.x);
+        sink.GrowBlockRect(step.x, step.y);
+        EXPECT_EQ(drawing.rect, step.after);
+    }
+    EXPECT_EQ(drawing.view.bounds, SchemeBounds{});   // drawing does not measure
+
+    s_scheme_view measured;   // the bounds start at the line's origin
+    SchemeSink measuring(measured);
+    measuring.StartShape(TurtleAt(10.7, 20.2));
+    measuring.ExtendSchemeBounds(-5.9, 25.49);
+    EXPECT_EQ(measured.bounds, (SchemeBounds{-5.9, 10.7, 0.0, 25.49}));
+
+    s_scheme_view view;
+    RecordingCanvas dc;
+    SchemeSink withoutRect(dc, view);
+    withoutRect.BeginBlock(nullptr, kBlock, kQuads);
+    withoutRect.StartBlockRect(TurtleAt(1.0, 1.0));
+    withoutRect.GrowBlockRect(3.0, 3.0);
+    EXPECT_EQ(view.bounds, SchemeBounds{});
+}
+
 TEST(SchemeShapes, DrawingAndMeasuringMarkTheSamePoints)
 {
     // Each shape once drawn and once measured from the same place: the block rectangle of the drawing is

@@ -1,5 +1,6 @@
 #include "views/setup_panel_controller.h"
 #include "views/setup_panel_layout.h"
+#include "views/setup_panel_pictures.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,6 +266,36 @@ TEST(SetupPanelController, KeepsTheMechanismWhileItsDialogIsOpenAndTheLogoWhileB
     EXPECT_EQ(f.controller.logoIndex(), 0);   // thirteen, then round to the first again
 }
 
+// The panel's pictures open the program's own README sections or a public nuclear-data service, nothing
+// else: every README link names a heading that the README has.
+TEST(SetupPanelPictures, LinkToReadmeSectionsOrPublicNuclearDataServices)
+{
+    std::set<std::string> anchors;   // GitHub-style anchors of the README's headings
+    std::ifstream readme(std::string(ZEFO_SOURCE_DATA_DIR) + "/../README.md");
+    ASSERT_TRUE(readme.good());
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("#", 0) != 0)
+            continue;
+        std::string anchor;
+        for (const char c : line.substr(line.find_first_not_of('#')))
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+                anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            else if (c == ' ' && !anchor.empty())
+                anchor += '-';
+        anchors.insert(anchor);
+    }
+    std::set<std::string> captions;
+    for (const SetupPanelPicture& picture : SetupPanelPictures()) {
+        const std::string link = picture.link;
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(captions.insert(picture.caption).second) << "two pictures say " << picture.caption;
+        if (link.rfind("README.md#", 0) == 0)
+            EXPECT_EQ(anchors.count(link.substr(10)), 1u);
+        else
+            EXPECT_EQ(link.rfind("https://www-nds.iaea.org/", 0), 0u);
+    }
+}
+
 TEST(SetupPanelController, LineChangesStripperAngleAndNotices)
 {
     ControllerFixture f;
@@ -293,7 +327,7 @@ TEST(SetupPanelController, LineChangesStripperAngleAndNotices)
     std::vector<std::string> expected;
     if (stripperThick)
         expected.push_back("Angle of stripper has been changed!");
-    expected.push_back("User's mass excess file has been created on the base of AME2016 database");
+    expected.push_back("User's mass excess file has been created on the base of AME2020 database");
     expected.push_back("Momentum Dispersion is wrong! Check!");
     EXPECT_EQ(texts, expected);
 }

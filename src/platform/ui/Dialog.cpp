@@ -3,7 +3,9 @@
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -121,6 +123,16 @@ void Dialog::CmCancel()
 void Dialog::showEvent(QShowEvent* event)
 {
     ensureSetup();
+    // A window manager cuts a caption wider than its window ("Range and E... gy Loss Plots"): a dialog is
+    // at least as wide as its caption with room for the title bar's icon and buttons.
+    if (isWindow() && !windowTitle().isEmpty()) {
+        const QFontMetrics title(QApplication::font("QWorkspaceTitleBar"));
+        const int wanted = title.horizontalAdvance(windowTitle()) + 8 * title.height();
+        if (width() < wanted && maximumWidth() >= wanted) {
+            setMinimumWidth(wanted);
+            resize(wanted, height());
+        }
+    }
     QDialog::showEvent(event);
 }
 

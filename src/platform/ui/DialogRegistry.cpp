@@ -20,12 +20,12 @@ bool DialogRegistry::IsRegistered(int resource) const
     return it != m_entries.end() && it->second.make;
 }
 
-int DialogRegistry::Open(int resource, const DialogRequest& request, const std::string& caption, bool announce)
+int DialogRegistry::Open(int resource, const DialogRequest& request, const std::string& /*caption*/, bool announce)
 {
     const auto it = m_entries.find(resource);
     if (it == m_entries.end() || !it->second.make) {
         if (announce)
-            ShowNotAvailable(caption, resource);
+            ShowNotAvailable(resource);
         return IDCANCEL;
     }
     const Entry& entry = it->second;
@@ -87,9 +87,9 @@ void DialogRegistry::Close(int resource)
             dialog->CloseWindow(IDCANCEL);
 }
 
-void ShowNotAvailable(const std::string& caption, int resource)
+void ShowNotAvailable(int resource)
 {
-    MessageBox(caption, NotAvailableText(resource), MB_ICONINFORMATION);
+    MessageBox(kNotBuiltCaption, NotAvailableText(resource), MB_ICONINFORMATION);
 }
 
 } // namespace zefo

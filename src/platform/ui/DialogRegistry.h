@@ -23,6 +23,7 @@ namespace zefo {
 class BLOCK;
 class Compound;
 class Dialog;
+class ReactionCinematiqueDistribution;
 class Session;
 struct NucleusChoice;
 
@@ -39,6 +40,8 @@ struct DialogRequest {
     BLOCK* block = nullptr;
     Compound* material = nullptr;    // the material a material dialog edits (not owned); null: its block's
     BLOCK** chosenBlock = nullptr;   // where a block chooser puts the block chosen on OK (not owned)
+    ReactionCinematiqueDistribution* kinematics = nullptr;   // the two-body reaction a kinematics dialog
+                                                             // sets up or reads (not owned)
 };
 
 class DialogRegistry {
@@ -55,8 +58,8 @@ public:
     bool IsRegistered(int resource) const;
 
     // Opens the dialog of the resource. Modal: its Execute's answer (IDOK, IDCANCEL, ...). Modeless and
-    // single: IDOK once it shows. Not registered: IDCANCEL, after the message "This command is not
-    // available in this build (resource %d)" under the caption given (silently with announce false).
+    // single: IDOK once it shows. Not registered: IDCANCEL, after a message that says in words which
+    // dialog is not built yet (silently with announce false). The caption is no longer shown.
     int Open(int resource, const DialogRequest& request, const std::string& caption, bool announce = true);
 
     // The open modeless dialog of the resource (the last one opened), or null.
@@ -76,7 +79,7 @@ private:
     std::map<int, SingleInstance<Dialog>> m_single;
 };
 
-// The box for a command or dialog that this build does not have: the caption names what is missing.
-void ShowNotAvailable(const std::string& caption, int resource);
+// The box for a dialog that this build does not have: it says in words what is missing.
+void ShowNotAvailable(int resource);
 
 } // namespace zefo

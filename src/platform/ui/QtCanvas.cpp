@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -59,15 +60,45 @@ double magnitude(double scale) { return std::max(std::abs(scale), 1e-9); }
 
 } // namespace
 
+QString FixedPitchFamily()
+{
+    // Resolved once: the installed fonts do not change while the program runs.
+    static const QString family = [] {
+        const auto fixedFamilyOf = [](QFont candidate) -> QString {
+            candidate.setStyleHint(QFont::TypeWriter);
+            candidate.setFixedPitch(true);
+            const QFontInfo resolved(candidate);
+            return resolved.fixedPitch() ? resolved.family() : QString();
+        };
+        // The desktop's fixed-pitch face first, then the face the set-up script installs, then any
+        // installed face that is fixed-pitch.
+        for (const QFont& candidate : {QFontDatabase::systemFont(QFontDatabase::FixedFont),
+                                       QFont(QStringLiteral("DejaVu Sans Mono"))})
+            if (const QString found = fixedFamilyOf(candidate); !found.isEmpty())
+                return found;
+        for (const QString& installed : QFontDatabase::families())
+            if (QFontDatabase::isFixedPitch(installed))
+                if (const QString found = fixedFamilyOf(QFont(installed)); !found.isEmpty())
+                    return found;
+        return QStringLiteral("monospace");   // nothing fixed-pitch is installed: the best fontconfig has
+    }();
+    return family;
+}
+
 QFont QtFontFor(const Font& font, double pixelHeight)
 {
     const QString face = ToQString(font.face);
     const FaceKind kind = kindOfFace(font.face, font.fixedPitch);
     QFont qfont;
-    if (!face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive)) {
+    const bool installed = !face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive);
+    if (installed && (kind != FaceKind::Fixed || QFontDatabase::isFixedPitch(face))) {
         qfont.setFamily(face);
+    } else if (kind == FaceKind::Fixed) {
+        // Asked by kind: a "monospace" or "Courier New" that fontconfig aliases to a proportional face
+        // (as some font packages do) would cost listings their columns.
+        qfont.setFamily(FixedPitchFamily());
     } else {
-        static constexpr const char* kGeneric[] = {"sans-serif", "serif", "monospace"};
+        static constexpr const char* kGeneric[] = {"sans-serif", "serif"};
         qfont.setFamily(QString::fromLatin1(kGeneric[int(kind)]));
     }
     qfont.setStyleHint(kind == FaceKind::Fixed ? QFont::TypeWriter

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QFont;
+class QString;
 class QPainter;
 
 namespace zefo {
@@ -21,6 +22,10 @@ namespace zefo {
 // the sans-serif face, "Times" and "Times New Roman" the serif face, "Courier", "Courier New" and other
 // fixed-pitch faces (or any face asked for with fixedPitch) the fixed-pitch face.
 QFont QtFontFor(const Font& font, double pixelHeight);
+
+// The installed fixed-pitch family that fixed-pitch text uses: the desktop's fixed font when it really is
+// fixed-pitch, else DejaVu Sans Mono, else any installed fixed-pitch family.
+QString FixedPitchFamily();
 
 class QtCanvas : public Canvas {
 public:

@@ -6,6 +6,7 @@
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "views/outside_world.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
 
@@ -186,7 +188,14 @@ private:
 } // namespace
 
 QtUserHooks::QtUserHooks(std::string programFolder)
-    : urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+    : urlOpener([](const QUrl& url) {
+          // The desktop's own opener where it is installed: it knows the user's browser and viewers on
+          // every desktop, also where Qt's platform plug-in has no opener of its own (offscreen, minimal).
+          const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+          if (!opener.isEmpty())
+              return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
+          return QDesktopServices::openUrl(url);
+      }),
       processStarter([](const QString& program, const QStringList& arguments, const QString& folder) {
           return QProcess::startDetached(program, arguments, folder);
       }),
@@ -348,8 +357,7 @@ bool QtUserHooks::startProgram(const std::string& program, const std::vector<std
     }
     const std::filesystem::path file = findProgram(program, folder, runner.empty());
     if (file.empty()) {
-        messageBox("Error!", "The outside program \"" + program + "\" is not installed in " + folder + ".",
-                   MB_ICONSTOP);
+        messageBox("Error!", OutsideProgramMissingText(program, folder), MB_ICONSTOP);
         return false;
     }
     QStringList args;

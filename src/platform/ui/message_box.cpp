@@ -4,8 +4,11 @@
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <utility>
 #include <vector>
@@ -70,6 +73,15 @@ int ShowMessageBox(QWidget* parent, const std::string& caption, const std::strin
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(MessageBoxText(text)));
     box.setIcon(iconOfStyle(style));
+    // A box sizes itself to its text; a short text under a longer caption would leave the title bar too
+    // narrow and the caption cut to "...". A spacer as wide as the caption (and the title bar's buttons)
+    // keeps it readable.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        constexpr int kTitleBarButtons_px = 120;
+        const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarButtons_px;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 
     const std::vector<ButtonOfSet> set = buttonsOfStyle(style);
     std::vector<std::pair<QAbstractButton*, int>> answers;

@@ -5,6 +5,7 @@
 #include "numerics/MonteCarloPlot.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
+#include "platform/drawing.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/ui/QtCanvas.h"
@@ -18,6 +19,7 @@
 #include "transport/CalculationState.h"
 #include "views/ui/TMyButton.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -56,6 +58,54 @@ QPixmap selectGlyph(int id)
     p.setPen(QColor(255, 0, 0));
     p.drawLine(o + 2, o + 8, o + 5, o + 5);
     p.drawLine(o + 5, o + 5, o + 8, o + 7);
+    return glyph;
+}
+
+// The colour-scale buttons, 20 x 20: 12049 raises the scale by a step (a triangle pointing up), 12050
+// lowers it (pointing down). Built-in pictures win.
+QPixmap zScaleGlyph(int id)
+{
+    if (Artwork::hasBitmap(id))
+        return Artwork::bitmap(id);
+    const bool up = id == TGraph::kZScaleBitmaps[0];
+    QPixmap glyph(20, 20);
+    glyph.fill(QColor(212, 208, 200));
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, 0, 19, 19);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    const QPointF tip(10.0, up ? 4.0 : 16.0), left(4.0, up ? 15.0 : 5.0), right(16.0, up ? 15.0 : 5.0);
+    const QPointF triangle[3] = {tip, left, right};
+    p.drawPolygon(triangle, 3);
+    return glyph;
+}
+
+// The run button of a simulation window, 112 x 24: 12053 start ("Run"), 12054 pause ("Pause"), 12055
+// continue ("Continue"), a raised face with its word in the application's general font. Built-in pictures
+// win.
+QPixmap runGlyph(int id)
+{
+    if (Artwork::hasBitmap(id))
+        return Artwork::bitmap(id);
+    static constexpr const char* kWords[] = {"Run", "Pause", "Continue"};
+    const int index = std::clamp(id - TGraph::kRunStartBitmap, 0, 2);
+    QPixmap glyph(112, 24);
+    glyph.fill(QColor(212, 208, 200));
+    QPainter p(&glyph);
+    p.setPen(Qt::white);
+    p.drawLine(0, 0, 110, 0);
+    p.drawLine(0, 0, 0, 22);
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(0, 23, 111, 23);
+    p.drawLine(111, 0, 111, 23);
+    p.setPen(index == 1 ? QColor(160, 0, 0) : QColor(0, 110, 0));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(glyph.rect(), Qt::AlignCenter, QString::fromLatin1(kWords[index]));
     return glyph;
 }
 
@@ -107,11 +157,11 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     m_progress->hide();
 
     for (std::size_t i = 0; i < zScaleBitmaps.size(); ++i)
-        zScaleBitmaps[i] = Artwork::bitmap(kZScaleBitmaps[i], QSize(20, 20));
+        zScaleBitmaps[i] = zScaleGlyph(kZScaleBitmaps[i]);
     if (IsSimulationGraphKind(kind)) {
         const int ids[] = {kRunStartBitmap, kRunPauseBitmap, kRunContinueBitmap};
         for (std::size_t i = 0; i < runBitmaps.size(); ++i)
-            runBitmaps[i] = Artwork::bitmap(ids[i], QSize(112, 24));
+            runBitmaps[i] = runGlyph(ids[i]);
         runBitmapSize = {runBitmaps[0].width(), runBitmaps[0].height()};
     }
 
@@ -161,7 +211,7 @@ void TGraph::SetTitle(const char* text)
     if (!text)
         return;
     SetPlotTitle(text);
-    setWindowTitle(ToQString(text));
+    setWindowTitle(ToQString(LabelPlainText(text)));   // a title bar cannot raise or lower characters
 }
 
 void TGraph::StartProgress()
@@ -359,9 +409,14 @@ bool TGraph::SavePeaks()
 void TGraph::resizeEvent(QResizeEvent* event)
 {
     TRubber::resizeEvent(event);
+    EvSize(width(), height());
+}
+
+void TGraph::EvSize(int w, int h)
+{
     if (m_suppressed)
         return;
-    ResizeTexts(width(), height(), false, m_options.DefaultPlotTextSize);
+    ResizeTexts(w, h, false, m_options.DefaultPlotTextSize);
     for (TMyGlyphButton* button : m_selectButtons)
         button->hide();
     placeProgressBar();

@@ -186,6 +186,10 @@ public:
     void ToggleSizedCells();
     void CmFontLarger();
     void CmFontSmaller();
+    // A new client size (pixels): the texts sized for it (width 0, as the font commands send it: the
+    // default text size), the select buttons hidden until the next full paint places them, and a full
+    // repaint.
+    void EvSize(int width, int height);
     void CmDistributionStatistics();
     // The Monte Carlo statistics window of this window's run (losses by block), a child of this window.
     void CmMonteCarloStatistics();

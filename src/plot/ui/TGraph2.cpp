@@ -194,10 +194,18 @@ void TGraph2::SetupWindow()
         return;
     }
     if (found.thicknessChanged) {
-        // The window computes with the repaired detector, then closes: the line changed under it.
-        MessageBox(kIdentificationCaption, kThicknessChangedMessage, MB_ICONINFORMATION);
+        // The line changed under the window: the main window refreshes its views and then builds this plot
+        // anew on the repaired line. This window computes nothing on a line that is being changed; it only
+        // closes (a plot computed here and then closed would be lost work, and the queued close could run
+        // inside the computation's event polls).
+        MessageBox(kIdentificationCaption, ThicknessChangedMessage(found), MB_ICONINFORMATION);
         PostToMainWindow(kCmThicknessChanged);
+        s_physline_request check;
+        ClearPhysLineRequest(check);
+        if (!ChooseIdentificationBlocks(line, m_options.plotDetectors, axes, check).thicknessChanged)
+            PostToMainWindow(kCmFirstIdentificationPlot + identKind);
         postClose();
+        return;
     }
 
     Hooks().progressStart("Two-dimensional plot");
@@ -234,6 +242,10 @@ void TGraph2::SetupWindow()
     TMyPlot& plot = *Plot(0);
     plot.SetAxisTitles(IdentificationAxisTitle(xQuantity, physLine, rangeUnit).c_str(),
                        IdentificationAxisTitle(yQuantity, physLine, rangeUnit).c_str());
+    // Z is a whole number: no tick between two elements. The peaks' colours are their rates.
+    plot.xIntegerTicks = xQuantity == kIdentZ;
+    plot.yIntegerTicks = yQuantity == kIdentZ;
+    plot.zLegendUnit = "pps";
 
     ComputeRanges();
     const IdentRange& x = ranges[static_cast<std::size_t>(xQuantity)];

@@ -2,7 +2,9 @@
 // The particle-identification window: for every calculated fragment it predicts where the fragment lands
 // in a detector plot (energy loss against time of flight, Z against A/Q, ...) and draws one peak per
 // fragment, mean and width on both axes, valued by its rate. The detectors are the blocks the plot options
-// name; what is missing is reported, the plot-options command is sent and the window closes itself.
+// name; what is missing is reported, the plot-options command is sent and the window closes itself. A dE
+// detector without thickness is given one; the window then closes at once and asks the main window to
+// refresh its views and open the plot again on the changed line.
 //
 //     auto* window = new TGraph2(mainWindow, 12, count);   // "Z-A/Q" over count calculated fragments
 //     window->Create();                                    // computes in SetupWindow
@@ -25,6 +27,7 @@ class TGraph2 : public TGraph {
 public:
     static constexpr int kCmPlotOptions = 18900;        // "Plot &Options" of the main window
     static constexpr int kCmThicknessChanged = 26277;   // the line changed under the window
+    static constexpr int kCmFirstIdentificationPlot = 29010;   // the main window's command of kind 0
 
     // identKind 0..16; fragments b: how many calculated fragments to show (all stored when not above 0).
     TGraph2(QWidget* parent, int identKind, int fragments, Options& options, CalculationState& state,

@@ -102,7 +102,8 @@ void TGraph::CmPutOptimalMaterials()
 
 void TGraph::NotAvailable(const char* dialogClass, int resource)
 {
-    MessageBox(dialogClass, NotAvailableText(resource), MB_ICONINFORMATION);
+    (void)dialogClass;   // the message names what is missing in words
+    MessageBox(kNotBuiltCaption, NotAvailableText(resource), MB_ICONINFORMATION);
 }
 
 void TGraph::forEveryPlot(void (*change)(TMyPlot&))
@@ -280,15 +281,13 @@ void TGraph::ToggleSizedCells()
 void TGraph::CmFontLarger()
 {
     m_options.DefaultPlotTextSize = LargerTextSize(m_options.DefaultPlotTextSize);
-    ResizeTexts(0, 0, false, m_options.DefaultPlotTextSize);
-    Invalidate();
+    EvSize(0, 0);
 }
 
 void TGraph::CmFontSmaller()
 {
     m_options.DefaultPlotTextSize = SmallerTextSize(m_options.DefaultPlotTextSize);
-    ResizeTexts(0, 0, false, m_options.DefaultPlotTextSize);
-    Invalidate();
+    EvSize(0, 0);
 }
 
 std::optional<int> TGraph::ChoosePlot()

@@ -180,7 +180,7 @@ bool TGraph::EditPeak(TMyPlot& plot, int index)
 {
     (void)plot;
     (void)index;
-    MessageBox("TEditPeakDlg", NotAvailableText(kEditPeakDialog), MB_ICONINFORMATION);
+    MessageBox(kNotBuiltCaption, NotAvailableText(kEditPeakDialog), MB_ICONINFORMATION);
     return false;
 }
 

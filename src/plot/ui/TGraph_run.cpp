@@ -80,6 +80,8 @@ void TGraph::CmRun()
             toolBox->hide();
         break;
     case kGraphIdentification:
+        // From here on the cells count the events drawn, no longer the peaks' rates.
+        first.zLegendUnit = "events";
         BuildIdentificationEvents();
         break;
     default:

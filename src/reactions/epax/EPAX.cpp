@@ -7,7 +7,6 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
-#include "reactions/epax/cross_section_branches.h"
 
 #include <algorithm>
 
@@ -62,10 +61,8 @@ double EPAX::CrossSectionOf(const Celement& nucleus, int model, bool followMecha
     return CrossSection(nucleus.GetZ(), nucleus.GetA(), model, followMechanism);
 }
 
-CrossSectionInputs EPAX::inputsInForce() const
+CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPartners& partners)
 {
-    const Options& options = CurrentOptions();
-    const ReactionPartners partners = CurrentReactionPartners();
     CrossSectionInputs in;
     in.mechanism = options.option.Mechanism_Reaction;
     in.modelWord = options.option.Mechanism_CrossSection;
@@ -74,8 +71,16 @@ CrossSectionInputs EPAX::inputsInForce() const
     in.projectile = partners.beam;
     in.target = partners.target;
     in.compoundNucleus = partners.compoundNucleus;
+    return in;
+}
+
+CrossSectionInputs EPAX::inputsInForce() const
+{
+    CrossSectionInputs in = m_flags.inputs ? m_flags.inputs()
+                                           : CrossSectionInputsOf(CurrentOptions(), CurrentReactionPartners());
     in.suppressed = m_flags.suppressed && *m_flags.suppressed;
     in.busyCount = m_flags.busyCount;
+    in.branches = m_flags.branches ? &m_flags.branches : nullptr;
     return in;
 }
 
@@ -122,7 +127,7 @@ double EPAX::crossSectionWith(const CrossSectionInputs& in, int Z, int A, int mo
         in.target->SetMainIngredient(-1);
 
     const ScopedCount busy(in.busyCount);
-    double sum = sumOverComponents(*in.target, Z, A, model, mechanism, in.userParameters);
+    double sum = sumOverComponents(in, *in.target, Z, A, model, mechanism);
     // The user-parameter model raised for the lightest fragments: x3, 9, 90, 900 for Z = 4, 3, 2, 1.
     if (model == kEpax215User && in.lightFragmentFactors > 0 && Z <= 4) {
         sum *= 3.0;
@@ -136,9 +141,10 @@ double EPAX::crossSectionWith(const CrossSectionInputs& in, int Z, int A, int mo
     return sum;
 }
 
-double EPAX::sumOverComponents(const Compound& material, int Z, int A, int model, int mechanism,
-                               const Epax215Parameters& userParameters)
+double EPAX::sumOverComponents(const CrossSectionInputs& in, const Compound& material, int Z, int A, int model,
+                               int mechanism)
 {
+    const Epax215Parameters& userParameters = in.userParameters;
     const int Zp = static_cast<int>(projectileZ);
     const int Np = static_cast<int>(projectileA - projectileZ);
     const int N = A - Z;
@@ -162,12 +168,12 @@ double EPAX::sumOverComponents(const Compound& material, int Z, int A, int model
         if (model == kAbrasionAblation) {
             // Only the main component abrades; a known zero becomes the zero marker.
             if (i == main) {
-                G = branchCrossSection(model, mechanism, Z, A);
+                G = branchCrossSection(in, model, mechanism, Z, A);
                 if (!(G > 0.0))
                     G = kBeyondProjectile;
             }
         } else if (isBranch(model)) {
-            G = branchCrossSection(model, mechanism, Z, A);
+            G = branchCrossSection(in, model, mechanism, Z, A);
         } else if (Aref >= 1) {
             G = fragmentation(model, Zref, Aref, userParameters);
             const double F = dN > 0 ? fragmentation(model, Zref, AoneLess, userParameters) : 0.0;
@@ -210,23 +216,9 @@ double EPAX::fragmentation(int model, int Z, int A, const Epax215Parameters& use
     }
 }
 
-double EPAX::branchCrossSection(int model, int mechanism, int Z, int A)
+double EPAX::branchCrossSection(const CrossSectionInputs& in, int model, int mechanism, int Z, int A)
 {
-    if (model == kAbrasionAblation)
-        return AbrasionAblationCrossSection(*this, A, Z, projectileA, projectileZ, componentA, componentZ);
-    if (model == kProjectileFission) {
-        if (mechanism == kMechanismCoulombFission)
-            return CoulombFissionCrossSection(*this, A, Z, false);
-        if (mechanism == kMechanismFusionFission)
-            return FusionFissionCrossSection(*this, A, Z, false);
-        if (mechanism >= kMechanismFirstAbrasionFission && mechanism <= kMechanismLastAbrasionFission)
-            return FissionFragmentCrossSectionForComponent(*this, A, Z, mechanism - kMechanismFirstAbrasionFission,
-                                                           false);
-        return 0.0;
-    }
-    if (model == kFusionFission && mechanism == kMechanismFusionFission)
-        return FusionFissionCrossSection(*this, A, Z, false);
-    return 0.0;
+    return in.branches && *in.branches ? (*in.branches)(*this, model, mechanism, Z, A) : 0.0;
 }
 
 double EPAX::Epax1(int Z, int A) const
@@ -254,8 +246,9 @@ double Epax215CrossSectionOnCompound(EPAX& model, const Celement& fragment, cons
 {
     model.projectileA = projectile.GetAValue();
     model.projectileZ = projectile.GetZValue();
-    return model.sumOverComponents(material, fragment.GetZ(), fragment.GetA(), EPAX::kEpax215,
-                                   kMechanismFragmentation, Epax215Parameters{});
+    CrossSectionInputs in;   // the published parameters, no branches
+    return model.sumOverComponents(in, material, fragment.GetZ(), fragment.GetA(), EPAX::kEpax215,
+                                   kMechanismFragmentation);
 }
 
 } // namespace zefo

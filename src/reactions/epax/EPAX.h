@@ -5,23 +5,28 @@
 // material and returns the sum weighted by the components' atom fractions. Fragments up to four protons or
 // neutrons beyond the projectile are extrapolated from the nearest fragment the parametrisations cover.
 // The program keeps one long-lived instance in its calculation state (GlobalCrossSectionModel); the
-// branches of the model read the projectile and target component of the current call from its scratch
-// fields. Cross sections in mb.
+// branches that hand a fragment to another calculation (abrasion-ablation, the fission branches) come from
+// the owner of the instance and read the projectile and target component of the current call from its
+// scratch fields. Cross sections in mb.
 #include "reactions/epax/fragmentation_parametrisations.h"
+
+#include <functional>
+#include <utility>
 
 namespace zefo {
 
 class Celement;
 class Compound;
+class EPAX;
+struct Options;
+struct ReactionPartners;
 
-// The program-wide state the model raises and reads, owned by the calculation state: the busy count
-// (raised for the duration of each component loop, further by nested calls; the set-up panel does not
-// refresh while it is positive) and the suppression flag (raised by the calculator dialog while it fills
-// its controls). A model made without them counts nothing and is never suppressed.
-struct CrossSectionFlags {
-    int* busyCount = nullptr;           // not owned
-    const bool* suppressed = nullptr;   // not owned
-};
+// The branches of the model that hand a fragment to another calculation, as the model's owner provides
+// them (reactions/cross_section_branches.h): the cross section (mb) of (Z, A) for the branch model
+// (EPAX::kAbrasionAblation, kProjectileFission, kFusionFission) and the production mechanism, with the
+// projectile and the target component of the call in the model's scratch fields.
+using CrossSectionBranches =
+    std::function<double(EPAX& model, int branchModel, int mechanism, int Z, int A)>;
 
 // Everything a cross-section call reads besides the fragment and the model asked for.
 struct CrossSectionInputs {
@@ -36,6 +41,24 @@ struct CrossSectionInputs {
     const Celement* compoundNucleus = nullptr;   // the fusion compound nucleus; not owned
     bool suppressed = false;             // the suppression flag
     int* busyCount = nullptr;            // the busy count; not owned, may be null
+    const CrossSectionBranches* branches = nullptr;   // not owned; null or empty: the branches give 0
+};
+
+// The inputs of the options and the reaction partners (beam, target material, compound nucleus), without
+// the flags and the branches.
+CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPartners& partners);
+
+// What the model reads of its owner, the calculation state: the busy count (raised for the duration of
+// each component loop, further by nested calls; the set-up panel does not refresh while it is positive),
+// the suppression flag (raised by the calculator dialog while it fills its controls), and the inputs and
+// branches of the owner's calculation for CrossSection. A model made without them counts nothing, is
+// never suppressed, takes the options and reaction partners of the session in force, and its branches
+// give 0.
+struct CrossSectionFlags {
+    int* busyCount = nullptr;           // not owned
+    const bool* suppressed = nullptr;   // not owned
+    std::function<CrossSectionInputs()> inputs;   // the options and partners of a call; flags not set
+    CrossSectionBranches branches;
 };
 
 class EPAX {
@@ -55,7 +78,7 @@ public:
     // The answer for a fragment more than four protons or neutrons beyond the projectile.
     static constexpr double kBeyondProjectile = 1e-99;
 
-    explicit EPAX(CrossSectionFlags flags = {}) : m_flags(flags) {}
+    explicit EPAX(CrossSectionFlags flags = {}) : m_flags(std::move(flags)) {}
     virtual ~EPAX() = default;
     EPAX(const EPAX&) = default;
     EPAX& operator=(const EPAX&) = default;
@@ -70,7 +93,8 @@ public:
     double CrossSectionOf(const Celement& nucleus, int model, bool followMechanism);
     // CrossSection with its inputs given.
     double crossSectionWith(const CrossSectionInputs& inputs, int Z, int A, int model, bool followMechanism);
-    // The inputs in force: the options, the reaction partners of the session and this model's flags.
+    // The inputs of CrossSection: those of the owner's calculation (of the session in force without one),
+    // with this model's flags and branches.
     CrossSectionInputs inputsInForce() const;
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
@@ -89,10 +113,10 @@ public:
     double componentZ = 0.0;
 
 protected:
-    // The cross section (mb) of the fragment (Z, A) from the branches that hand it to another calculation
-    // (abrasion-ablation, fission of the projectile, fusion-fission), for the component in the scratch
-    // fields. Overridden by tests to stand in for those calculations.
-    virtual double branchCrossSection(int model, int mechanism, int Z, int A);
+    // The cross section (mb) of the fragment (Z, A) from the branches of the inputs that hand it to another
+    // calculation (abrasion-ablation, fission of the projectile, fusion-fission), for the component in the
+    // scratch fields; 0 without branches. Overridden by tests to stand in for those calculations.
+    virtual double branchCrossSection(const CrossSectionInputs& inputs, int model, int mechanism, int Z, int A);
 
 private:
     friend double Epax215CrossSectionOnCompound(EPAX& model, const Celement& fragment, const Celement& projectile,
@@ -100,8 +124,8 @@ private:
 
     // Sum over the used components of the material, weighted by their atom fractions, of the model's
     // value for the fragment, extrapolated beyond the projectile in the scratch fields.
-    double sumOverComponents(const Compound& material, int Z, int A, int model, int mechanism,
-                             const Epax215Parameters& userParameters);
+    double sumOverComponents(const CrossSectionInputs& inputs, const Compound& material, int Z, int A, int model,
+                             int mechanism);
     // A fragmentation model (1..5, others as 2) at (Z, A) for the scratch projectile and component.
     double fragmentation(int model, int Z, int A, const Epax215Parameters& userParameters) const;
 

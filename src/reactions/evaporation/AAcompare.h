@@ -7,7 +7,7 @@
 //
 // Energies per nucleon in MeV/u; the target thickness as the target block holds it.
 #include "reactions/evaporation/decay_widths.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 
 namespace zefo {
 
@@ -73,10 +73,6 @@ struct AAcompare {
     // Whether the state now (a snapshot of it) still agrees with the snapshot. A refreshable mismatch
     // copies now into the snapshot when refresh is set; either way the answer is false.
     static bool Matches(AAcompare& snapshot, const AAcompare& now, bool refresh);
-
-    // The same with the state in force (the options, the line's beam and target block, the mass table).
-    static void Take(AAcompare& snapshot);
-    static bool Matches(AAcompare& snapshot, bool refresh);
 };
 
 } // namespace zefo

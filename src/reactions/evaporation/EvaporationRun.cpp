@@ -16,6 +16,7 @@ EvaporationRunSettings EvaporationRunSettingsFrom(const Options& options)
     settings.holeDepth_MeV = values.Excitation_Hole_Depth;
     settings.meanTemperature_MeV = values.Excitation_MeanTemperature;
     settings.excitationCoefficients = ExcitationCoefficientsFromOptions(values);
+    settings.fusion = FusionSettingsFrom(options);
     return settings;
 }
 

@@ -14,7 +14,8 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "reactions/evaporation/decay_widths.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
+#include "reactions/fusion/ReactionNew.h"
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@ struct EvaporationRunSettings {
     double holeDepth_MeV = 40.0;        // [Excitation] "Hole Depth"
     double meanTemperature_MeV = 13.0;  // [Excitation] "MeanTemperature"
     s_excitation_coefficients excitationCoefficients;   // the parametrised model's record
+    FusionSettings fusion;              // the fusion population's pair
 
     int NP() const { return decay.NP; }   // excitation points per distribution: NP + 1
     bool operator==(const EvaporationRunSettings&) const = default;

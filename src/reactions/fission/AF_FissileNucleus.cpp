@@ -51,11 +51,6 @@ AF_FissileNucleus::AF_FissileNucleus(int regionIndex, const Celement* projectile
     SetRegionDefaults(regionIndex, projectile);
 }
 
-AF_FissileNucleus::AF_FissileNucleus(int regionIndex) : Celement(14, -1, 0, 1)
-{
-    SetRegionDefaults(regionIndex);
-}
-
 void AF_FissileNucleus::SetRegionDefaults(int index, const Celement* projectile)
 {
     const RegionDefaults& row = kRegionTable[index >= 0 && index < kRegionDefaults ? index : 0];

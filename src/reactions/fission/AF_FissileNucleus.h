@@ -22,7 +22,6 @@ public:
                       double regionValue);
     // The defaults of a region, fitted to the projectile (none: the silicon placeholder nucleus).
     AF_FissileNucleus(int regionIndex, const Celement* projectile);
-    explicit AF_FissileNucleus(int regionIndex);   // with the beam of the session in force
 
     double GetCrossSection() const { return m_crossSection; }     // mb
     double GetExcitationEnergy() const { return m_excitation; }   // MeV

@@ -75,7 +75,6 @@ public:
     // electromagnetic fission fills entry 3 and the abrasion step entries 0..2, under the progress window
     // "Abrasion fission".
     void Calculate(const AbrasionFissionRunContext& context);
-    void Calculate();   // the session in force
     void ClearDefaults();
 
     // The energy per nucleon (MeV/u) of region index's prefragment in a beam of energy_MeVu: the energy at

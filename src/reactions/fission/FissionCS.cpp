@@ -22,7 +22,6 @@ FissionCS::FissionCS(Options& options, const Celement& nucleus, int mech)
     ResetCache();
 }
 
-FissionCS::FissionCS(const Celement& nucleus, int mech) : FissionCS(CurrentOptions(), nucleus, mech) {}
 
 void FissionCS::ResetCache()
 {

@@ -25,7 +25,6 @@ public:
 
     // mechanism: 2 fusion-fission, 3 Coulomb fission, 4-6 abrasion-fission (low, middle, high excitation).
     FissionCS(Options& options, const Celement& nucleus, int mechanism);
-    FissionCS(const Celement& nucleus, int mechanism);   // with the options of the session in force
 
     void SetNucleus(const Celement& nucleus) override;
     void SetNucleus(int Z, int N, int Q) override;

@@ -5,9 +5,9 @@
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/AbraAbla.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
 #include <cstdio>

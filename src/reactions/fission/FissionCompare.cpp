@@ -121,16 +121,20 @@ bool sameShells(const FissionCompare::Settings& a, const FissionCompare::Setting
     return a.shells[0].SameChannel(b.shells[0]) && a.shells[1].SameChannel(b.shells[1]);
 }
 
+// The inputs of the session in force, for the named forms without inputs.
+FissionKeyInputs inputsInForce()
+{
+    if (!Installed<NuclearData>::present())
+        return {CurrentOptions()};
+    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
+}
+
 } // namespace
 
-FissionKeyInputs CurrentFissionKeyInputs()
+FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear)
 {
-    const ReactionPartners partners = CurrentReactionPartners();
-    int massTable = -1;
-    if (Installed<NuclearData>::present())
-        if (const s_mass* mass = CurrentNuclearData().mass.get())
-            massTable = mass->Code();
-    return {CurrentOptions(), partners.beam, partners.target, massTable};
+    const ReactionPartners partners = nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
+    return {options, partners.beam, partners.target, nuclear.mass ? nuclear.mass->Code() : -1};
 }
 
 int FissionCacheOfMechanism(int mechanism)
@@ -150,7 +154,7 @@ FissionCompare::FissionCompare(const FissionKeyInputs& inputs) : AF_FissileNucle
     Take(nullptr, true, inputs);
 }
 
-FissionCompare::FissionCompare() : FissionCompare(CurrentFissionKeyInputs()) {}
+FissionCompare::FissionCompare() : FissionCompare(inputsInForce()) {}
 
 FissionCompare::~FissionCompare() = default;
 
@@ -175,7 +179,7 @@ void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy, con
 
 void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy)
 {
-    Take(nucleus, withEnergy, CurrentFissionKeyInputs());
+    Take(nucleus, withEnergy, inputsInForce());
 }
 
 bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, const FissionKeyInputs& inputs)
@@ -212,7 +216,7 @@ bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, cons
 
 bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake)
 {
-    return Matches(nucleus, retake, CurrentFissionKeyInputs());
+    return Matches(nucleus, retake, inputsInForce());
 }
 
 void FissionCompare::MarkStale() { m_key.projectileA = -std::abs(m_key.projectileA) - 1; }

@@ -9,9 +9,9 @@
 // (fusion-fission and Coulomb fission); the evaporation settings only for the mechanisms whose fissioning
 // nucleus comes from an evaporation or a prefragment (fragmentation, fusion-fission, abrasion-fission).
 // With its check off a key matches everything, which lets a scan reuse the results of its first point.
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/s_fission_shell.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
 
 #include <array>
 #include <memory>
@@ -20,6 +20,7 @@ namespace zefo {
 
 class Compound;
 class Cproj;
+struct NuclearData;
 struct Options;
 
 // What a key is taken from and compared with. Nothing is owned.
@@ -30,8 +31,9 @@ struct FissionKeyInputs {
     int massTable = -1;                   // the mass-table choice (s_mass code); -1 without a mass holder
 };
 
-// The inputs of the session in force.
-FissionKeyInputs CurrentFissionKeyInputs();
+// The inputs of the options, the reaction partners (beam, target material) and the mass table of the nuclear
+// data.
+FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear);
 
 // The five fission caches and the production mechanism each belongs to.
 enum FissionCache : int {

@@ -6,8 +6,8 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/AbraAbla.h"
 #include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 
@@ -174,7 +174,5 @@ void AF_FissileRegion::Calculate(const AbrasionFissionRunContext& c)
     if (progress)
         Hooks().progressStop();
 }
-
-void AF_FissileRegion::Calculate() { Calculate(CurrentAbrasionFissionRunContext()); }
 
 } // namespace zefo

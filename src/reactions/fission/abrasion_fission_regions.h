@@ -5,9 +5,9 @@
 // middle and high region. The results wait in the region object's calculated entries until the user
 // accepts them (AF_FissileRegion::Accept). Energies in MeV, cross sections in mb.
 #include "numerics/distribution2.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <array>
 #include <vector>
@@ -73,9 +73,5 @@ std::vector<FissioningPrefragment> FissioningPrefragmentsOf(ManagementAbrationAb
 // of region. Returns 1; 0 when there is no beam or target, or when the user stopped the run with ESC
 // (nothing is stored then). The settings come back on every way out.
 double AbrasionFissionCrossSections(const AbrasionFissionRunContext& context, AF_FissileRegion* region);
-
-// The context of the session in force: its options, beam, target, first prefragment model, window
-// control and busy count.
-AbrasionFissionRunContext CurrentAbrasionFissionRunContext();
 
 } // namespace zefo

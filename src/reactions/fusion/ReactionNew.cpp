@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace zefo {
 
@@ -48,14 +49,27 @@ Celement projectileOf(const Cproj* beam) { return beam ? Celement(*beam) : Celem
 
 double projectileEnergy(const Cproj* beam) { return beam ? beam->GetEnergy() : 0.0; }
 
-// The barrier curvature of the option; values not above 0 count as 3 MeV.
-double hbarOmega_MeV()
+// The barrier curvature of the settings; values not above 0 count as 3 MeV.
+double hbarOmega_MeV(const FusionSettings& settings)
 {
-    const double hbarOmega = CurrentOptions().option.Fusion_H_omega;
-    return hbarOmega > 0.0 ? hbarOmega : kDefaultHbarOmega_MeV;
+    return settings.hbarOmega_MeV > 0.0 ? settings.hbarOmega_MeV : kDefaultHbarOmega_MeV;
 }
 
 } // namespace
+
+FusionSettings FusionSettingsFrom(const Options& options)
+{
+    const s_option& o = options.option;
+    FusionSettings s;
+    s.barrierShape = o.Fusion_BarrierShape;
+    s.hbarOmega_MeV = o.Fusion_H_omega;
+    s.compoundFormation = o.Fusion_P_CN;
+    s.potential = o.Fusion_Potential;
+    s.wsV0_MeV = o.Fusion_WS_V0;
+    s.wsR0 = o.Fusion_WS_R0;
+    s.wsDiffuseness_fm = o.Fusion_WS_a;
+    return s;
+}
 
 Participant::Participant(const Celement& nucleus) : Celement(nucleus)
 {
@@ -71,30 +85,44 @@ Participant::Participant(const Celement& nucleus) : Celement(nucleus)
     Ra = 1.12 * A13 - 0.94 / A13;
 }
 
-ReactionNew::ReactionNew(const Celement& projectile_, const Celement& target_, double energy_MeVu,
-                         bool quick_)
-    : projectile(projectile_), target(target_), compound(compoundOf(projectile_, target_)), quick(quick_)
+ReactionNew::ReactionNew(const FusionSettings& settings_, const Celement& projectile_, const Celement& target_,
+                         double energy_MeVu, bool quick_)
+    : settings(settings_), projectile(projectile_), target(target_), compound(compoundOf(projectile_, target_)),
+      quick(quick_)
 {
     computeGeometry();
     SetEnergy(energy_MeVu);
 }
 
-ReactionNew::ReactionNew(const Celement& projectile_, const Compound& material, double energy_MeVu,
-                         bool quick_)
-    : ReactionNew(projectile_, Celement(material.GetElementZ(0), material.IngredientN(0), 0, 1), energy_MeVu,
-                  quick_)
+ReactionNew::ReactionNew(const FusionSettings& settings_, const Celement& projectile_, const Compound& material,
+                         double energy_MeVu, bool quick_)
+    : ReactionNew(settings_, projectile_, Celement(material.GetElementZ(0), material.IngredientN(0), 0, 1),
+                  energy_MeVu, quick_)
 {
     singleElementTarget = !material.HasSecondaryIngredients();
 }
 
-ReactionNew::ReactionNew(const ReactionPartners& partners, int component)
-    : ReactionNew(projectileOf(partners.beam), targetComponent(partners.target, component),
+ReactionNew::ReactionNew(const FusionSettings& settings_, const ReactionPartners& partners, int component)
+    : ReactionNew(settings_, projectileOf(partners.beam), targetComponent(partners.target, component),
                   projectileEnergy(partners.beam), false)
 {
     singleElementTarget = targetHasOneElement(partners.target);
 }
 
-ReactionNew::ReactionNew(int component) : ReactionNew(CurrentReactionPartners(), component) {}
+ReactionNew::ReactionNew(const Celement& projectile_, const Celement& target_, double energy_MeVu, bool quick_)
+    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, target_, energy_MeVu, quick_)
+{
+}
+
+ReactionNew::ReactionNew(const Celement& projectile_, const Compound& material, double energy_MeVu, bool quick_)
+    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, material, energy_MeVu, quick_)
+{
+}
+
+ReactionNew::ReactionNew(int component)
+    : ReactionNew(FusionSettingsFrom(CurrentOptions()), CurrentReactionPartners(), component)
+{
+}
 
 void ReactionNew::computeGeometry()
 {
@@ -196,12 +224,18 @@ void ReactionNew::computeEnergyQuantities()
 
     // Ref: J. S. Blair, Phys. Rev. 95 (1954) 1218; diffraction angle of a black disc of radius Rs2.
     thetaDiffraction = 2.0 * std::asin(std::min(kPi / (2.0 * k * target.Rs), 1.0)) * kDegrees;
-    BassFusion(projectile, target, Ecm, &VBass, &RcritBass, &RBass, sigmaBass, Q, -1, 0);
+    if (const std::optional<BassFusionResult> bass =
+            ComputeBassFusion(projectile, target, Ecm, Q, settings.barrierShape, settings.hbarOmega_MeV)) {
+        VBass = bass->VB;
+        RcritBass = bass->Rcrit;
+        RBass = bass->RB;
+        std::copy(std::begin(bass->sigma), std::end(bass->sigma), sigmaBass);
+    }
     sigmaIntB = Ecm > Bint ? 10.0 * kPi * RintB * RintB * (1.0 - Bint / Ecm) : 0.0;
     // Far below the interaction barrier the pair does not fuse.
     if (0.1 * Bint > Ecm)
         std::fill(std::begin(sigmaBass), std::end(sigmaBass), 0.0);
-    if (CurrentOptions().option.Fusion_P_CN == 1 && sigmaBass[0] > 0.0)
+    if (settings.compoundFormation == 1 && sigmaBass[0] > 0.0)
         Pcn = CompoundFormationProbability(0);
     ComputeAngularMomentumLimits();
 }
@@ -234,13 +268,12 @@ double ReactionNew::CoulombPotential(double r_fm) const
 
 ReactionNew::NuclearShape ReactionNew::nuclearShape(int kind) const
 {
-    const s_option& option = CurrentOptions().option;
     NuclearShape shape;
-    shape.kind = kind == -1 ? option.Fusion_Potential : kind;
+    shape.kind = kind == -1 ? settings.potential : kind;
     if (shape.kind == 1) {
-        shape.V0 = option.Fusion_WS_V0;
-        shape.R = option.Fusion_WS_R0 * S;
-        shape.diffuseness = std::max(option.Fusion_WS_a, 0.01);
+        shape.V0 = settings.wsV0_MeV;
+        shape.R = settings.wsR0 * S;
+        shape.diffuseness = std::max(settings.wsDiffuseness_fm, 0.01);
     }
     return shape;
 }
@@ -326,7 +359,7 @@ double ReactionNew::Transmission(int L, int search)
     if (d > 0.0)
         return 1.0;
     // Ref: D. L. Hill, J. A. Wheeler, Phys. Rev. 89 (1953) 1102; parabolic barrier of curvature hbar omega.
-    return FermiFunction(2.0 * kPi * -d / hbarOmega_MeV());
+    return FermiFunction(2.0 * kPi * -d / hbarOmega_MeV(settings));
 }
 
 double ReactionNew::CompoundFormationProbability(int L) const

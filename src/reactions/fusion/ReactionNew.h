@@ -14,7 +14,22 @@
 namespace zefo {
 
 class Compound;
+struct Options;
 struct ReactionPartners;
+
+// The [Fusion] options a pair reads: the Bass barrier shape and the curvature of the barrier, the
+// compound-formation switch and the nuclear part of the entrance-channel potential.
+struct FusionSettings {
+    int barrierShape = 1;          // [Fusion] "BarrierShape": 0 classical, 1 Wong
+    double hbarOmega_MeV = 3.0;    // [Fusion] "H_omega"; values not above 0 count as 3 MeV
+    int compoundFormation = 0;     // [Fusion] "P_CN": 1 multiplies the compound-formation factor in
+    int potential = 1;             // [Fusion] "Potential": nuclear part 0 Bass, 1 Woods-Saxon
+    double wsV0_MeV = 105.0;       // [Fusion] "WS_V0": Woods-Saxon depth
+    double wsR0 = 1.12;            // [Fusion] "WS_R0": Woods-Saxon radius over A1^1/3 + A2^1/3
+    double wsDiffuseness_fm = 0.75;   // [Fusion] "WS_a"
+    bool operator==(const FusionSettings&) const = default;
+};
+FusionSettings FusionSettingsFrom(const Options& options);
 
 // One partner of the collision with the radii that the fusion quantities use (fm).
 class Participant : public Celement {
@@ -35,14 +50,20 @@ public:
 
 class ReactionNew {
 public:
-    // Projectile on one target nucleus at the energy per nucleon (MeV/u).
-    ReactionNew(const Celement& projectile, const Celement& target, double energy_MeVu, bool quick);
+    // Projectile on one target nucleus at the energy per nucleon (MeV/u). Quick mode reads none of the
+    // settings' fusion quantities but the potentials and the transmission.
+    ReactionNew(const FusionSettings& settings, const Celement& projectile, const Celement& target,
+                double energy_MeVu, bool quick);
     // Projectile on the first ingredient of a material (its Z and N, fully stripped).
-    ReactionNew(const Celement& projectile, const Compound& material, double energy_MeVu, bool quick);
+    ReactionNew(const FusionSettings& settings, const Celement& projectile, const Compound& material,
+                double energy_MeVu, bool quick);
     // The beam on component `component` of the target material, at the beam's energy (48Ca on 9Be when a
     // partner is missing); full mode.
-    ReactionNew(const ReactionPartners& partners, int component);
-    explicit ReactionNew(int component);   // with the partners of the session in force
+    ReactionNew(const FusionSettings& settings, const ReactionPartners& partners, int component);
+    // The same with the options of the session in force (and its reaction partners).
+    ReactionNew(const Celement& projectile, const Celement& target, double energy_MeVu, bool quick);
+    ReactionNew(const Celement& projectile, const Compound& material, double energy_MeVu, bool quick);
+    explicit ReactionNew(int component);
 
     // Energy per nucleon (values up to 1e-4 MeV/u become 1e-4) or centre-of-mass energy (at least 1e-4
     // MeV); the energy-dependent fields follow.
@@ -84,6 +105,7 @@ public:
     // VB0, RB0, Lcrit, Lfusion and Lcontact at the energy in force.
     void ComputeAngularMomentumLimits();
 
+    FusionSettings settings;           // the options the pair was made with
     Participant projectile;
     Participant target;
     Participant compound;              // Z1 + Z2, N1 + N2

@@ -3,15 +3,11 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/charge_states.h"
-#include "nucdata/fission_barriers.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
-#include "options/Options.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/fusion/ReactionNew.h"
-#include "reactions/kinematics/fragment_velocity.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +18,6 @@ namespace {
 
 constexpr double kMinDepthThickness = 2e-5;   // mg/cm2
 constexpr double kCoincidentStep = 0.01;      // MeV: the depths give practically one excitation energy
-constexpr double kNarrowestWindow_MeV = 0.1;  // half-width of the excitation window of a depth's run
-constexpr double kCoarseAboveBarrier_MeV = 30.0;
-
-// The settings of the compound's runs: fission and break-up on, gamma off (the group's defaults).
-EvaporationSettingsGroup compoundDecaySettings() { return {}; }
 
 int columnOfMode(int mode)
 {
@@ -40,20 +31,21 @@ int columnOfMode(int mode)
 
 } // namespace
 
-void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
-                      double T, const Compound* stripper, double stripperThickness, int mechanism)
+void FillFusionDepths(const FusionSettings& fusion, FusionDepthTable& table, const Cproj& beam,
+                      const Creglage& residue, Compound& target, double T, const Compound* stripper,
+                      double stripperThickness, double residueVelocityRatio)
 {
     const Cproj* projectile = &beam;
     const Creglage* fragment = &residue;
     const Compound& chargeMaterial =
         stripper && stripperThickness > 0.0 ? *stripper : static_cast<const Compound&>(target);
 
-    ReactionNew reaction(target.MainIngredient());
+    ReactionPartners partners;
+    partners.beam = projectile;
+    partners.target = &target;
+    ReactionNew reaction(fusion, partners, target.MainIngredient());
     const double t = std::max(T, kMinDepthThickness);
     const double depths[3] = {0.0, t / 2.0, t};
-    // The compound nucleus leaves with the velocity the transport gives a fusion residue (the centre of
-    // mass; 1 for the mechanisms that do not fuse).
-    const double velocityRatio = FusionResidueVelocityRatio(mechanism, *projectile, &target);
 
     for (int i = 0; i < 3; ++i) {
         double* record = table.records[i];
@@ -68,7 +60,7 @@ void FillFusionDepths(FusionDepthTable& table, const Cproj& beam, const Creglage
 
         // Through the rest of the target: for a target below the depth floor that rest is 0 or negative and
         // is passed on as it is.
-        const double cnEnergy = record[kDepthEnergy] * velocityRatio * velocityRatio;
+        const double cnEnergy = record[kDepthEnergy] * residueVelocityRatio * residueVelocityRatio;
         const double behindTarget = EnergyAfterMaterial(*fragment, cnEnergy, target, T - depths[i]);
         record[kDepthResidueEnergy] =
             stripper ? EnergyAfterMaterial(*fragment, behindTarget, *stripper, stripperThickness) : behindTarget;
@@ -96,51 +88,6 @@ double CompoundAverageOverTarget(const FusionDepthTable& table, int mode)
         return mode >= 10 ? values.GetGridX(1) : std::max({table.records[0][column], table.records[1][column],
                                                            table.records[2][column]});
     return mode >= 10 ? values.Mean() : values.MeanHeight();
-}
-
-void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound, Options& options,
-                               const EvaporationReaction& reaction, const EvaporationRunControl* window,
-                               int engineArgument, int depth, distribution2* points)
-{
-    const EvaporationSettingsGuard guard(options.values, compoundDecaySettings());
-    const double Bf = FissionBarrier(compound.GetA(), compound.GetZ(), 0, -1.0, -1, false);
-    const double halfWidth =
-        points ? std::fabs(points->GetStep()) / 4.0
-               : std::max(kNarrowestWindow_MeV,
-                          std::fabs(table.records[0][kDepthEstar] - table.records[2][kDepthEstar]) / 8.0);
-    const int first = depth >= 0 && depth <= 2 ? depth : 0;
-    const int last = depth >= 0 && depth <= 2 ? depth : 2;
-    for (int k = first; k <= last; ++k) {
-        double* record = table.records[k];
-        const double E = record[kDepthEstar];
-        if (points)
-            points->SetX(k, E);
-        options.values.Evaporation_NPevaporation = E - Bf > kCoarseAboveBarrier_MeV ? 16 : 32;
-        EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(options);
-        context.reaction = reaction;
-        context.driver = EvaporationDriverSettingsFrom(options);
-        context.window = window;
-        EvaporationRunRequest request;
-        request.nucleus = compound;
-        request.angularMomentum = engineArgument;
-        request.mode = 1;
-        request.lowestZ = compound.GetZ();
-        request.excitationLow = std::max(0.0, E - halfWidth);
-        request.excitationHigh = E + halfWidth;
-        request.initialCS = record[kDepthCompound];
-        request.lowestKey = compound.GetCode();
-        const ManagementAbrationAblation run(context, request);
-        record[kDepthFission] = run.channelDaughterSums[kChannelFission];
-        record[kDepthBreakup] = run.channelDaughterSums[kChannelBreakup];
-        record[kDepthLightParticles] =
-            run.channelDaughterSums[kChannel1n] + run.channelDaughterSums[kChannel1p]
-            + run.channelDaughterSums[kChannelAlpha];
-        if (points)
-            points->SetBinNonNegative(k, record[kDepthFission]);
-    }
-    if (points)
-        points->SyncRange();
 }
 
 } // namespace zefo

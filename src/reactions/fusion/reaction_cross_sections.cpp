@@ -48,7 +48,7 @@ double FusionCrossSectionOnCompound(const Celement& ion, const Compound& materia
         if (!material.IngredientUsed(i))
             continue;
         const Celement nucleus(material.GetElementZ(i), material.IngredientN(i), 0, 1);
-        const ReactionNew reaction(ion, nucleus, E_MeVu, true);
+        const ReactionNew reaction(FusionSettings{}, ion, nucleus, E_MeVu, true);   // quick: reads none
         sigma += std::max(reaction.sigmaSharp, reaction.sigmaKox) * material.CompoundComponentAmount(i);
     }
     return sigma;

@@ -2,9 +2,9 @@
 #include "reactions/kinematics/ReactionCinematique.h"
 
 #include "options/Options.h"
-#include "reactions/evaporation/AbraAbla.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
 #include <cmath>

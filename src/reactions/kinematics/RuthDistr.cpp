@@ -113,7 +113,7 @@ void RuthDistr::setUpComponent(int i)
     SetRange(*kinematics[i], AtomsPerMillibarn() * CompoundComponentAmount(i));
     SetRange2(*kinematics[i], 1.0);
     maxKinematicAngle[i] = kinematics[i]->fragThetaMax;
-    const ReactionNew collision(*ion, nucleus, energyMiddle, true);
+    const ReactionNew collision(FusionSettings{}, *ion, nucleus, energyMiddle, true);   // quick: reads none
     if (collision.thetaFromL > kBackwardGrazing && ion->GetA() > nucleus.GetA())
         grazingAngle[i] = maxKinematicAngle[i];
     else

@@ -154,11 +154,16 @@ double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragm
     return width;
 }
 
-double GoldhaberMomentumWidth(double Ap, double Af)
+double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af)
 {
     // Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306, eq. (4).
     const double removed = std::max(std::fabs(Ap - Af), 1.0);
-    return CurrentOptions().values.Momentum_Sigma0 * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
+    return sigma0_MeVc * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
+}
+
+double GoldhaberMomentumWidth(double Ap, double Af)
+{
+    return GoldhaberMomentumWidth(CurrentOptions().values.Momentum_Sigma0, Ap, Af);
 }
 
 double CorrectedSigma0(const FragmentModels& models, int correction, double sigma0, const Celement& nucleus,

@@ -32,8 +32,10 @@ double MomentumWidthByModel(const FragmentModels& models, const Celement& fragme
 // the prefragment, of the energy its separation and (or) excitation cost ([Friedman] "Mode"), with the
 // Coulomb field of the prefragment ([Friedman] "Coulomb") and its evaporation ([Friedman] "Apf").
 double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragment);
-// Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)) with
-// the [Momentum] "Sigma0" option as sigma0.
+// Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
+// MeV/c.
+double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af);
+// The same with the [Momentum] "Sigma0" option in force as sigma0.
 double GoldhaberMomentumWidth(double Ap, double Af);
 // correction 0 (Coulomb: sigma0 sqrt(1 - Vc / Ecm) of nucleus on the target at the beam energy, 0.1 sigma0
 // at and below the barrier) and 1 (mass: sigma0 - 20 + 2 Mp / 3 with the projectile's mass, at least 0.1),

@@ -21,8 +21,8 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "reactions/evaporation/SCelement.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 #include "reactions/prefragment/GaimardDistribution.h"
-#include "reactions/prefragment/s_excitation_coefficients.h"
 
 #include <optional>
 #include <vector>

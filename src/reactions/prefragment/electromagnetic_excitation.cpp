@@ -12,8 +12,8 @@
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 //
 // The removed nucleons are dA = |Ap - A| with Ap the projectile's mass number; a prefragment with the
 // projectile's mass number and another Z counts as A = Ap - 1. Energies and temperatures in MeV.
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 
 namespace zefo {
 

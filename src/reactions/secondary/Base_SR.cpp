@@ -4,6 +4,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
@@ -35,6 +36,12 @@ void repairFirstSlice(distribution& curve)
         curve.SetBin(1, y);
 }
 
+// The inputs of the session in force, for the named forms without inputs.
+SecondaryReactionInputs inputsInForce()
+{
+    return SecondaryReactionInputsOf(CurrentOptions(), CurrentReactionPartners());
+}
+
 } // namespace
 
 SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options)
@@ -48,10 +55,15 @@ SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options)
     return s;
 }
 
-SecondaryReactionInputs CurrentSecondaryReactionInputs()
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const ReactionPartners& partners)
 {
-    const ReactionPartners partners = CurrentReactionPartners();
-    return {SecondaryReactionSettingsFrom(CurrentOptions()), partners.beam, partners.target};
+    return {SecondaryReactionSettingsFrom(options), partners.beam, partners.target};
+}
+
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const NuclearData& nuclear)
+{
+    return SecondaryReactionInputsOf(options, nuclear.reactionPartners ? nuclear.reactionPartners()
+                                                                       : ReactionPartners{});
 }
 
 double ThicknessMargin(int NPsecondary_reactions)
@@ -194,7 +206,7 @@ int Base_SR::Add(const Celement& nucleus, const distribution& curve, const Secon
 
 int Base_SR::Add(const Celement& nucleus, const distribution& curve)
 {
-    return Add(nucleus, curve, CurrentSecondaryReactionInputs());
+    return Add(nucleus, curve, inputsInForce());
 }
 
 int Base_SR::FindNucleus(const Celement& nucleus, bool check, const SecondaryReactionInputs& inputs)
@@ -212,7 +224,7 @@ int Base_SR::FindNucleus(const Celement& nucleus, bool check)
 {
     if (!check)   // nothing of the session is read
         return FindNucleus(nucleus, false, SecondaryReactionInputs{});
-    return FindNucleus(nucleus, check, CurrentSecondaryReactionInputs());
+    return FindNucleus(nucleus, check, inputsInForce());
 }
 
 double Base_SR::FactorAtTargetThickness(const Celement& nucleus, bool check,
@@ -227,7 +239,7 @@ double Base_SR::FactorAtTargetThickness(const Celement& nucleus, bool check)
     // An empty store that is not checked answers without reading the session.
     if (!check && m_last < 0)
         return 1.0;
-    return FactorAtTargetThickness(nucleus, check, CurrentSecondaryReactionInputs());
+    return FactorAtTargetThickness(nucleus, check, inputsInForce());
 }
 
 double Base_SR::FactorAt(int index, double thickness_mgcm2)
@@ -260,7 +272,5 @@ int Base_SR::RefreshedCount(const SecondaryReactionInputs& inputs)
     Check(inputs);
     return GetCount();
 }
-
-int Base_SR::RefreshedCount() { return RefreshedCount(CurrentSecondaryReactionInputs()); }
 
 } // namespace zefo

@@ -22,7 +22,9 @@ class Celement;
 class Compound;
 class Cproj;
 class distribution;
+struct NuclearData;
 struct Options;
+struct ReactionPartners;
 
 // The settings the curves depend on.
 struct SecondaryReactionSettings {
@@ -40,7 +42,10 @@ struct SecondaryReactionInputs {
     const Cproj* beam = nullptr;          // the projectile; null: none
     const Compound* target = nullptr;     // the target block's material; null: the line has no target
 };
-SecondaryReactionInputs CurrentSecondaryReactionInputs();   // of the session in force
+// The inputs of the options and the reaction partners (beam, target material).
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const ReactionPartners& partners);
+// The same with the reaction partners of the nuclear data's source (none without one).
+SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const NuclearData& nuclear);
 
 // The factor on the target thickness that the curves cover: 1 below 16 points, else 1.15^k with
 // k = 1 + floor(log2(NP / 16)) (1.15 for 16-31 points, 1.3225 for 32-63, ...).
@@ -113,7 +118,6 @@ public:
     int GetCount() const { return m_last + 1; }
     // Check, then GetCount: how many curves apply to the current settings (the set-up panel's count).
     int RefreshedCount(const SecondaryReactionInputs& inputs);
-    int RefreshedCount();
 
     int GetMechanismIndex() const { return m_mechanism; }   // mechanism of the snapshot; -1 before one
     int GetShrinkCheck() const { return m_shrinkCheck; }

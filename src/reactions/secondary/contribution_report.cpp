@@ -91,11 +91,11 @@ std::string ContributionReportText(const ContributionReportHeader& h, const std:
     return text;
 }
 
-bool WriteContributionReport(const std::filesystem::path& file, const ContributionReportHeader& header,
-                             const std::vector<ContributionRow>& rows, const double (&exitProfiles)[5],
-                             std::string* error)
+int SecondaryReactionReport(const std::filesystem::path& file, const ContributionReportHeader& header,
+                            const std::vector<ContributionRow>& rows, const double (&exitProfiles)[5],
+                            std::string* error)
 {
-    return WriteFileAtomically(file, ContributionReportText(header, rows, exitProfiles), error);
+    return WriteFileAtomically(file, ContributionReportText(header, rows, exitProfiles), error) ? 1 : 0;
 }
 
 } // namespace zefo

@@ -46,9 +46,10 @@ std::string ContributionRelationText(double R, double V);
 // the target exit.
 std::string ContributionReportText(const ContributionReportHeader& header, const std::vector<ContributionRow>& rows,
                                    const double (&exitProfiles)[5]);
-// Writes it to file; false with a message naming the file when it could not be written.
-bool WriteContributionReport(const std::filesystem::path& file, const ContributionReportHeader& header,
-                             const std::vector<ContributionRow>& rows, const double (&exitProfiles)[5],
-                             std::string* error = nullptr);
+// Writes the report of the list's entries (one row each: Z, N, C, W, V, R) to file: 1 when written, 0 when
+// it could not be (error names the file and why; an earlier report stays whole).
+int SecondaryReactionReport(const std::filesystem::path& file, const ContributionReportHeader& header,
+                            const std::vector<ContributionRow>& rows, const double (&exitProfiles)[5],
+                            std::string* error = nullptr);
 
 } // namespace zefo

@@ -408,7 +408,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
             for (int p = 0; p < 5; ++p)
                 exitValues[p] = fragmentProfiles[static_cast<std::size_t>(p)].GetBin(r);
             std::string error;
-            if (!WriteContributionReport(c.reportFolder / kContributionReportName, header, rows, exitValues, &error))
+            if (SecondaryReactionReport(c.reportFolder / kContributionReportName, header, rows, exitValues, &error) != 1)
                 Hooks().messageBox("Secondary reactions", error, MB_OK | MB_ICONEXCLAMATION);
         }
     }

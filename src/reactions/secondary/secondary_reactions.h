@@ -95,11 +95,4 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& context, cons
                                 int* listSize, const Celement* upper, const Celement* lower,
                                 SecondaryReactionResult* result = nullptr);
 
-// The context of the session in force (its options, stores, line, fragment, grids, cross sections and
-// flags); the store is the first or the second of the session's.
-SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window);
-// The run for the session in force; store null takes the first store.
-int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,
-                                const Celement* upper, const Celement* lower);
-
 } // namespace zefo

@@ -64,7 +64,8 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
 
     Ccalc scratch(CalculationContextOf(session), current);
     scratch.AssignFromCreglage(current);
-    const double transmission = TransportFragment(scratch, nullptr, nullptr, 0, 1, 1);
+    const double transmission =
+        TransportFragment(CalculationContextOf(session), scratch, nullptr, nullptr, 0, 1, 1);
 
     ChargeStatePlotInput input;
     input.fragment = &current;

@@ -99,7 +99,8 @@ void presetFusionLimits(Session& session, int mode)
     LineSetup& setup = session.lineSetup;
     Options& o = session.options;
     if (Compound* target = targetMaterial(setup); target && setup.projectile) {
-        const ReactionNew reaction(*setup.projectile, *target, setup.projectile->GetEnergy(), false);
+        const ReactionNew reaction(FusionSettingsFrom(o), *setup.projectile, *target, setup.projectile->GetEnergy(),
+                                   false);
         o.plotEnergies[0] = 0.8 * std::min(reaction.VCint, reaction.VBass);
         o.plotEnergies[1] = 10.0 * reaction.VCint;
     }
@@ -521,7 +522,8 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
         own = std::make_unique<FusionExcitationModelsInForce>(o, *setup.projectile, *target, residue, mechanism, Z);
         models = own.get();
     }
-    const ReactionNew barriers(*setup.projectile, *target, setup.projectile->GetEnergy(), false);
+    const ReactionNew barriers(FusionSettingsFrom(o), *setup.projectile, *target, setup.projectile->GetEnergy(),
+                               false);
 
     auto* graph = new TGraph(parent, kGraphCurves, 1, 0, o, session.calculation);
     graph->Create();

@@ -14,7 +14,6 @@
 #include "plot/ui/TGraph.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
-#include "reactions/epax/cross_section_branches.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
 #include "resultplots/cross_section_models.h"
@@ -25,6 +24,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "transport/cross_section_branch_context.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/fission_fragment_excitations.h"
 

@@ -18,6 +18,7 @@
 #include "resultplots/fragments_from_target.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
+#include "transport/secondary_reaction_run_context.h"
 #include "views/calculation_commands.h"
 
 #include <QPoint>

@@ -1,5 +1,7 @@
 #include "resultplots/ui/nuclide_chart_map_commands.h"
 
+#include "views/web_addresses.h"
+
 #include "base/file_support.h"
 #include "base/text_lines.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -154,7 +156,7 @@ TGraph* RunDecayHalfLifePlot(QWidget* calculator, Session& session, DecayHalfLif
 
 bool OpenStabilityDocumentation(const std::string& documentationBase)
 {
-    return Hooks().openDocument(documentationBase + "9_8/ZEFO_stability_plot.pdf");
+    return OpenWebPage(documentationBase, "9_8/ZEFO_stability_plot.pdf", "the documentation of the \"Stability\" plot");
 }
 
 TGraph* PlotRateChart(QWidget* parent, Session& session, int mode, double days, int events,

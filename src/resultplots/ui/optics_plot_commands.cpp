@@ -96,7 +96,7 @@ TGraph* RunEnvelopePlot(QWidget* parent, Session& session, const OpticsPlotSteps
         Ccalc work(CalculationContextOf(session), current);
         work.AssignFromCreglage(current);
         work.SetMechanism(mechanism);
-        TransportFragment(work, nullptr, nullptr, 0, 0, 0);
+        TransportFragment(CalculationContextOf(session), work, nullptr, nullptr, 0, 0, 0);
     }
     const OpticsWalk walk = LineWalkForOptics(CurrentBeamLine(session.lineSetup), false, false);
     const OpticsPlotModel model = EnvelopeCurves(walk, session.options.option.MC_options_XY_orientation);

@@ -85,7 +85,8 @@ TGraph* RunVelocityAfterReaction(QWidget* parent, Session& session, const Veloci
     std::unique_ptr<VelocityModelsInForce> own;
     VelocityModelSet* models = services.models;
     if (!models) {
-        own = std::make_unique<VelocityModelsInForce>(o, projectile, target, material, angle);
+        own = std::make_unique<VelocityModelsInForce>(CalculationContextOf(session), projectile, target, material,
+                                                      angle);
         models = own.get();
     }
 

@@ -311,7 +311,7 @@ int TCNSDlg::exec()
 void TCNSDlg::CmOk()
 {
     if (m_entry.State() == kBadEntry) {
-        MessageBox("Check cells!", "Error!", MB_ICONSTOP);
+        MessageBox("Check cells!", m_entry.Problem(), MB_ICONSTOP);
         return;
     }
     if (m_entry.State() == kStatusDoesntexist)

@@ -52,6 +52,11 @@ void TCNpresureDlg::SetupWindow()
     m_separators->setCurrentIndex(m_separators->count() > 0 ? 0 : -1);
 }
 
+bool TCNpresureDlg::CanClose()
+{
+    return TCN2Dlg::CanClose() && RangeCellsAcceptable(this, kMinimum, "P min", kMaximum, "P max", "Torr");
+}
+
 void TCNpresureDlg::CmOk()
 {
     TCN2Dlg::CmOk();

@@ -2,7 +2,8 @@
 // The question before a gas-pressure scan: the nucleus with its charge states, the pressure range (9666,
 // 9667, Torr) and the gas-filled separator to scan, chosen in list 5694 among the enabled ones behind the
 // stripper. The caller's range and separator index (the position in that list, -1 when the line has
-// none) are written only when OK accepts the nucleus.
+// none) are written only when OK accepts the nucleus and the range (no negative limit, the minimum not
+// above the maximum: refused in a box naming the field).
 #include "selection/ui/TCN2Dlg.h"
 
 namespace zefo {
@@ -22,6 +23,8 @@ public:
 
 protected:
     void SetupWindow() override;
+    // The range cells besides the numbers: no negative limit, the minimum not above the maximum.
+    bool CanClose() override;
     void CmOk() override;
 
 private:

@@ -119,6 +119,11 @@ void TCNscanDlg::CmTargetOptions()
         m_opener(kTargetOptionsDialog);
 }
 
+bool TCNscanDlg::CanClose()
+{
+    return TCN2Dlg::CanClose() && RangeCellsAcceptable(this, kMinimum, "Brho min", kMaximum, "Brho max", "Tm");
+}
+
 void TCNscanDlg::CmOk()
 {
     TCN2Dlg::CmOk();

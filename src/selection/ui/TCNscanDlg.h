@@ -5,7 +5,8 @@
 // 7177 transports the beam as well when it lies outside the rectangle). 9671 opens the options of the
 // target optimisation.
 //
-// The caller's range and area record are written only when OK accepts the nucleus; a refused nucleus or
+// The caller's range and area record are written only when OK accepts the nucleus and the range (no
+// negative limit, the minimum not above the maximum: refused in a box naming the field); a refusal or
 // Cancel leaves them as they were. With the background rate on, OK also makes the rectangle the area of
 // nuclei of the calculation (upper corner first).
 #include "nucdata/Celement.h"
@@ -42,6 +43,8 @@ public:
 
 protected:
     void SetupWindow() override;
+    // The range cells besides the numbers: no negative limit, the minimum not above the maximum.
+    bool CanClose() override;
     void CmOk() override;
 
 private:

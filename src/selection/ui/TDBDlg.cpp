@@ -110,7 +110,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     auto* unit = new QComboBox(this);
     SetControlId(unit, M::kUnit);
     for (int i = 0; i < kHalfLifeUnitCount; ++i)
-        unit->addItem(QString::fromLatin1(kHalfLifeUnits[i].name));
+        unit->addItem(QString::fromLatin1(HalfLifeUnitTable[i].name));
     halfLife->addWidget(unit);
     auto* errorLabel = new QLabel(this);
     SetControlId(errorLabel, M::kHalfLifeErrorLabel);

@@ -13,6 +13,20 @@
 
 namespace zefo {
 
+QString DatabaseLabelText(const std::string& text, bool* rich)
+{
+    // "T_{1/2}": the part in braces after '_' is a subscript, as the plots draw their lowered text.
+    const QString plain = QString::fromStdString(text);
+    const qsizetype open = plain.indexOf(QStringLiteral("_{"));
+    const qsizetype close = open >= 0 ? plain.indexOf(QLatin1Char('}'), open + 2) : -1;
+    if (rich)
+        *rich = close >= 0;
+    if (close < 0)
+        return plain;
+    return plain.left(open).toHtmlEscaped() + QStringLiteral("<sub>") + plain.mid(open + 2, close - open - 2).toHtmlEscaped()
+           + QStringLiteral("</sub>") + DatabaseLabelText(plain.mid(close + 1).toStdString(), nullptr);
+}
+
 QLabel* DatabaseCellLabel(QWidget* parent, int id, int minimumWidth)
 {
     auto* label = new QLabel(parent);
@@ -54,7 +68,11 @@ void ApplyDatabaseControl(QWidget* widget, const DatabaseControl& state)
         if (cell->text() != text)
             cell->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
+        // Values ("<5", "Absent!") are shown as they are; only the subscript markup of a caption is drawn.
+        bool rich = false;
+        const QString shown = DatabaseLabelText(state.text, &rich);
+        label->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+        label->setText(shown);
     }
 }
 

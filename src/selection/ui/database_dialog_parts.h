@@ -7,7 +7,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QString>
 
+#include <string>
 #include <utility>
 
 class QPushButton;
@@ -27,6 +29,10 @@ QLabel* DatabaseCellLabel(QWidget* parent, int id, int minimumWidth);
 TMyGlyphButton* DatabaseGlyphButton(QWidget* parent, int id, const char* text, int width);
 // A push button with its control id that never becomes the default button.
 QPushButton* DatabasePushButton(QWidget* parent, int id, const char* text);
+
+// A caption of the model for a label: "T_{1/2}" becomes T with the subscript 1/2 (rich text; rich is
+// set), any other text stays plain.
+QString DatabaseLabelText(const std::string& text, bool* rich);
 
 // Shows a control as the dialog's model says: visible, enabled, a cell's text and read-only state (its
 // style sheet colour follows), a label's text. Signals are blocked meanwhile.

@@ -1,6 +1,8 @@
 #include "selection/ui/settings_rows.h"
 
 #include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "selection/scan_settings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,6 +40,21 @@ QHBoxLayout* RangeRow(QWidget* parent, int minId, const char* minLabel, int maxI
     }
     row->addStretch(1);
     return row;
+}
+
+bool RangeCellsAcceptable(QWidget* dialog, int minId, const char* minName, int maxId, const char* maxName,
+                          const char* unit)
+{
+    const std::optional<ScanRangeFault> fault = CheckScanRange(
+        {minName, CellValue(dialog, minId)}, {maxName, CellValue(dialog, maxId)}, unit);
+    if (!fault)
+        return true;
+    if (auto* cell = FindControl<QLineEdit>(dialog, fault->cell == 0 ? minId : maxId)) {
+        cell->setFocus();
+        cell->selectAll();
+    }
+    MessageBox("Error!", fault->message, MB_ICONSTOP);
+    return false;
 }
 
 QCheckBox* CheckBox(QWidget* parent, int id, const char* text)

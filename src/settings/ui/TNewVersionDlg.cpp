@@ -12,6 +12,7 @@
 #include "views/web_addresses.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,8 +139,9 @@ void TNewVersionDlg::SetupWindow()
     v.Internet_periodicity = std::clamp(v.Internet_periodicity, 0, 7);
     showNextDate();
     for (const std::string& base : versionBases)
-        m_servers->addItem(ToQString(base));
-    m_downloads->addItem(ToQString(ProgramWebAddresses().downloadPage()));
+        m_servers->addItem(base.empty() ? QStringLiteral("(no web address)") : ToQString(base));
+    const std::string download = ProgramWebAddresses().downloadPage();
+    m_downloads->addItem(download.empty() ? QStringLiteral("(no web address)") : ToQString(download));
     for (const char* name : kPeriodNames)
         m_periods->addItem(QString::fromLatin1(name));
     m_servers->setCurrentIndex(v.Internet_ZEFO_version_web_site);
@@ -158,11 +160,32 @@ void TNewVersionDlg::EvTimer(int id)
     CheckNow();
 }
 
+void TNewVersionDlg::showStatus(const QString& text)
+{
+    m_status->setText(text);
+    // A wrapped text of more lines than the last one needs the height for them: the layout's own minimum
+    // is only taken at the next show, and the label would cut the text at top and bottom meanwhile.
+    if (QLayout* grid = layout()) {
+        grid->activate();
+        const int needed = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
+        if (needed > height())
+            resize(width(), needed);
+    }
+}
+
 void TNewVersionDlg::CheckNow()
 {
     const int server = std::clamp(m_options.values.Internet_ZEFO_version_web_site, 0, 2);
-    m_address = versionBases[static_cast<std::size_t>(server)] + "version";
-    m_status->setText(QStringLiteral("Asking %1 ...").arg(ToQString(m_address)));
+    const std::string& base = versionBases[static_cast<std::size_t>(server)];
+    if (base.empty()) {
+        // Nothing to ask: say so rather than ask a made-up host. An automatic check ends quietly.
+        showStatus(ToQString(NoWebAddressText("the check for a new version")).replace('\n', ' '));
+        if (m_automaticMode)
+            CloseWindow(IDCANCEL);
+        return;
+    }
+    m_address = base + "version";
+    showStatus(QStringLiteral("Asking %1 ...").arg(ToQString(m_address)));
     m_query->start(ToQString(m_address), timeoutMs);
 }
 
@@ -170,8 +193,8 @@ void TNewVersionDlg::answerArrived(bool ok, const QString& text)
 {
     if (!ok) {
         // The dialog stays open (also in automatic mode), so that the user sees that no answer came.
-        m_status->setText(QStringLiteral("No answer from %1: %2. Check the network connection.")
-                              .arg(ToQString(m_address), text));
+        showStatus(QStringLiteral("No answer from %1: %2. Check the network connection.")
+                       .arg(ToQString(m_address), text));
         return;
     }
     m_status->clear();
@@ -223,11 +246,14 @@ void TNewVersionDlg::showNextDate()
 
 void TNewVersionDlg::makeDefault() { MarkOptionGroupChanged(m_options, kInternetGroup); }
 
-void TNewVersionDlg::openDownloadPage() { Hooks().openDocument(ProgramWebAddresses().downloadPage()); }
+void TNewVersionDlg::openDownloadPage()
+{
+    OpenWebPage(ProgramWebAddresses().documentationBase, "download/", "the download of the program");
+}
 
 void TNewVersionDlg::openReleaseNotes()
 {
-    Hooks().openDocument(ProgramWebAddresses().documentationBase + "changes.html");
+    OpenWebPage(ProgramWebAddresses().documentationBase, "changes.html", "the description of the versions");
 }
 
 } // namespace zefo

@@ -65,6 +65,7 @@ protected:
 
 private:
     void answerArrived(bool ok, const QString& text);
+    void showStatus(const QString& text);   // the status line, the dialog grown to show all of it
     void serverChosen();
     void downloadChosen();
     void periodChosen();

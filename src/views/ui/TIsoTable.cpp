@@ -19,7 +19,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -104,6 +106,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window system's input reaches the top-level window first, which hands it on to the widget
+        // under the pointer or with the focus; the pick judges it there, where this filter sees it again.
+        if (!watched->isWidgetType())
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -322,6 +328,24 @@ void TIsoTable::paintEvent(QPaintEvent* event)
             dc.setTextAlign(HAlign::Left, VAlign::Top);
         }
     }
+}
+
+bool TIsoTable::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const ChartGeometry::Nucleus n = NucleusAt(help->pos());
+    const CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    const ChartStoreIndex index(store);
+    const ChartCellSources sources{m_session.options, m_session.nuclear, m_session.lineSetup, store, index,
+                                   m_isomersRead ? &m_isomerNuclei : nullptr};
+    const std::string tip = ChartCellToolTip(n.Z, n.N, sources);
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), QString::fromStdString(tip), viewport());
+    return true;
 }
 
 } // namespace zefo

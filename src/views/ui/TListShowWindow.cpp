@@ -1,6 +1,7 @@
 #include "views/ui/TListShowWindow.h"
 
 #include "options/Options.h"
+#include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
@@ -38,7 +39,7 @@ TListShowWindow::TListShowWindow(QWidget* parent, int capacity, int mode)
     m_saveData.defaultExt = "txt";
 
     for (QFont* font : {&m_normal, &m_bold, &m_underlined}) {
-        font->setFamily(QStringLiteral("Courier New"));
+        font->setFamily(FixedPitchFamily());
         font->setStyleHint(QFont::TypeWriter);
         font->setFixedPitch(true);
         font->setPointSize(kPointSize);

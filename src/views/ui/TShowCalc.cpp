@@ -63,8 +63,11 @@ TShowCalc::TShowCalc(QWidget* parent, const Celement& nucleus, int mode, const s
         .on(CM_TOI, [this, &links, z, a] { openPage(links.TableOfIsotopes(z, a)); })
         .on(CM_CHEMISTRY, [this, &links, symbol] { openPage(links.Chemistry(symbol)); })
         .on(CM_ISOMER_CHART, [this, &links] {
-            openPage(links.IsomerChart(ProgramWebAddresses().documentationBase, m_buttons.isomerChartNumber,
-                                       m_nucleus.Name()));
+            const std::string& base = ProgramWebAddresses().documentationBase;
+            if (base.empty())
+                OpenWebPage(base, {}, "the isomer charts");   // says that there is none
+            else
+                openPage(links.IsomerChart(base, m_buttons.isomerChartNumber, m_nucleus.Name()));
         })
         .on(CM_TRANSM_ANALYSIS, [this] { openDialog(kRateDialog); })
         .on(CM_DATABASE, [this] { openDialog(1541); })

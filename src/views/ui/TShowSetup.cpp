@@ -14,6 +14,7 @@
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "views/ProgramFonts.h"
+#include "views/setup_panel_pictures.h"
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowBlock.h"
 #include "views/ui/TShowSetup2.h"
@@ -21,6 +22,7 @@
 
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -28,19 +30,7 @@
 
 namespace zefo {
 
-const std::array<const char*, SetupPanelController::kLogos> kSetupPanelLogoLinks = {
-    "https://www.jinr.ru",      "https://www.gsi.de",          "https://www.ganil-spiral2.eu",
-    "https://frib.msu.edu",     "https://www.riken.jp/en/",    "https://www.triumf.ca",
-    "https://home.cern",        "https://www.anl.gov",         "https://www.lnl.infn.it",
-    "https://www.jyu.fi/en",    "https://www.nsf.gov",         "https://www.energy.gov/science",
-    "https://www.impcas.ac.cn", "https://www.ornl.gov",
-};
-
 namespace {
-
-constexpr const char* kLogoNames[SetupPanelController::kLogos] = {
-    "JINR", "GSI", "GANIL", "FRIB", "RIKEN", "TRIUMF", "CERN", "ANL", "INFN", "JYU", "NSF", "DOE", "IMP", "ORNL",
-};
 
 constexpr Color kLightGrey{192, 192, 192};
 constexpr Color kPanelFill{230, 255, 10};
@@ -50,31 +40,109 @@ constexpr Color kRed{255, 0, 0};
 constexpr Color kLightRed{255, 90, 90};
 constexpr Color kLightBlue{0, 160, 255};
 
-// The logos, drawn here: a plate with a colour band and the laboratory's short name.
+// The panel's pictures, drawn here: a white plate with a coloured rim, the drawing at the left and its
+// word at the right.
 QPixmap drawnLogo(int index)
 {
+    const SetupPanelPicture& picture = SetupPanelPictures()[static_cast<std::size_t>(index)];
     QPixmap pixmap(150, 72);
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor hue = QColor::fromHsv((index * 360 / SetupPanelController::kLogos) % 360, 200, 200);
-    QLinearGradient band(0, 0, 150, 0);
-    band.setColorAt(0, hue);
-    band.setColorAt(1, hue.lighter(170));
-    p.setPen(QPen(hue.darker(160), 2));
-    p.setBrush(band);
+    const QColor hue = QColor::fromHsv((index * 360 / SetupPanelController::kLogos) % 360, 200, 190);
+    p.setPen(QPen(hue.darker(140), 2));
+    p.setBrush(hue.lighter(185));
     p.drawRoundedRect(QRectF(2, 2, 146, 68), 10, 10);
-    p.setBrush(Qt::white);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(30, 36), 18, 18);
-    p.setBrush(hue.darker(140));
-    p.drawEllipse(QPointF(30, 36), 7, 7);
+    const QRectF area(10, 10, 52, 52);   // the drawing
+    const QPen ink(hue.darker(170), 2);
+    p.setPen(ink);
+    switch (picture.kind) {
+    case PanelPictureKind::Dipole: {   // a bending magnet with the beam curving through its gap
+        p.setBrush(hue);
+        p.drawPie(area, 0, 90 * 16);
+        p.setBrush(Qt::white);
+        p.drawPie(area.adjusted(16, 16, -16, -16), 0, 90 * 16);
+        p.setPen(QPen(Qt::red, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(area.adjusted(8, 8, -8, -8), 0, 90 * 16);
+        break;
+    }
+    case PanelPictureKind::Wedge: {   // an energy degrader shaped as a wedge, the beam crossing it
+        const QPointF wedge[] = {{area.left() + 18, area.top()}, {area.left() + 34, area.top()},
+                                 {area.left() + 26, area.bottom()}};
+        p.setBrush(hue);
+        p.drawPolygon(wedge, 3);
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y() + 4));
+        break;
+    }
+    case PanelPictureKind::Chart: {   // the chart of nuclides: a band of cells along the valley of stability
+        p.setPen(QPen(hue.darker(170), 1));
+        for (int n = 0; n < 8; ++n)
+            for (int z = std::max(0, n - 2); z <= std::min(7, n + 1); ++z) {
+                p.setBrush(z == n ? QColor(Qt::black) : hue.lighter(100 + 15 * std::abs(z - n)));
+                p.drawRect(QRectF(area.left() + 6.5 * n, area.bottom() - 6.5 * (z + 1), 6, 6));
+            }
+        break;
+    }
+    case PanelPictureKind::RatePlot: {   // a rate curve over a scan with its optimum marked
+        p.drawLine(area.bottomLeft(), area.topLeft());
+        p.drawLine(area.bottomLeft(), area.bottomRight());
+        QPainterPath curve(QPointF(area.left(), area.bottom() - 4));
+        curve.cubicTo(QPointF(area.left() + 20, area.bottom() - 4), QPointF(area.left() + 22, area.top() + 2),
+                      QPointF(area.left() + 28, area.top() + 2));
+        curve.cubicTo(QPointF(area.left() + 34, area.top() + 2), QPointF(area.left() + 38, area.bottom() - 4),
+                      area.bottomRight() - QPointF(0, 4));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::blue, 2));
+        p.drawPath(curve);
+        p.fillRect(QRectF(area.left() + 26, area.top(), 4, area.height()), QColor(255, 0, 0, 90));
+        break;
+    }
+    case PanelPictureKind::MassParabola: {   // masses of an isobar chain: a parabola of points
+        p.setBrush(hue.darker(130));
+        for (int i = 0; i <= 8; ++i) {
+            const double x = i - 4.0;
+            p.drawEllipse(QPointF(area.left() + 3 + 5.75 * i, area.top() + 4 + 2.6 * x * x), 2.5, 2.5);
+        }
+        break;
+    }
+    case PanelPictureKind::StoppingCurve: {   // stopping power against energy: the Bragg maximum
+        p.drawLine(area.bottomLeft(), area.topLeft());
+        p.drawLine(area.bottomLeft(), area.bottomRight());
+        QPainterPath curve(area.bottomLeft());
+        curve.quadTo(QPointF(area.left() + 8, area.top() - 6), QPointF(area.left() + 18, area.top() + 12));
+        curve.quadTo(QPointF(area.left() + 30, area.bottom() - 6), area.bottomRight() - QPointF(0, 10));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::darkGreen, 2));
+        p.drawPath(curve);
+        break;
+    }
+    case PanelPictureKind::CrossSections: {   // a projectile meeting a nucleus, fragments flying off
+        p.setBrush(hue);
+        p.drawEllipse(area.center(), 10, 10);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QPointF(area.left() + 4, area.center().y()), 4, 4);
+        p.setPen(QPen(Qt::red, 2));
+        for (const QPointF& end : {area.topRight(), area.bottomRight(), QPointF(area.right(), area.center().y())})
+            p.drawLine(area.center() + QPointF(10, 0), end);
+        break;
+    }
+    case PanelPictureKind::Target: {   // a target foil in its frame, the beam hitting it
+        p.setBrush(hue);
+        p.drawRect(QRectF(area.center().x() - 4, area.top(), 8, area.height()));
+        p.setPen(QPen(Qt::red, 3));
+        p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.center().x() - 4, area.center().y()));
+        break;
+    }
+    }
     QFont font = p.font();
-    font.setPixelSize(22);
+    font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(52, 0, 96, 72), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(kLogoNames[index]));
+    p.setPen(hue.darker(200));
+    p.drawText(QRect(66, 0, 80, 72), Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextWordWrap,
+               QString::fromLatin1(picture.caption));
     return pixmap;
 }
 
@@ -285,7 +353,7 @@ void TShowSetup::EvRButtonDown(QPoint point)
         m_dialogs.Open(kAbrasionFissionDialog, {this, m_session}, "TAbrasionFissionDlg");
         refresh();
     } else if (m_logoRect.contains(point) && m_controller.logoIndex() >= 0) {
-        Hooks().openDocument(kSetupPanelLogoLinks[static_cast<std::size_t>(m_controller.logoIndex())]);
+        Hooks().openDocument(SetupPanelPictures()[static_cast<std::size_t>(m_controller.logoIndex())].link);
     }
 }
 

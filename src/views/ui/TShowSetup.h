@@ -31,9 +31,6 @@ class TShowBlock;
 class TShowSetup2;
 struct ProgramFonts;
 
-// The logos' web pages, one per logo.
-extern const std::array<const char*, SetupPanelController::kLogos> kSetupPanelLogoLinks;
-
 class TShowSetup : public Window {
     Q_OBJECT
 public:

@@ -51,6 +51,9 @@ void TShowSetup2::SetupWindow()
 
 void TShowSetup2::BuildBlockPanels()
 {
+    // The start may have built them already (a configuration read before the panel was set up): a second
+    // set would be drawn below the first.
+    DeleteBlockPanels();
     ++m_rebuilds;
     const BeamLine* line = m_session.lineSetup.line.get();
     const BLOCK* stripper = line ? line->StripperAsBlock() : nullptr;

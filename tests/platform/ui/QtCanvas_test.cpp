@@ -1,9 +1,14 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/ui/QtCanvas.h"
 
+#include "support/test_support.h"
+
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +212,62 @@ TEST(QtFontFor, NamedFacesBecomeInstalledFontsOfTheSameKind)
     EXPECT_NE(times.family(), arial.family());
     EXPECT_TRUE(times.bold());
     EXPECT_EQ(arial.pixelSize(), 12);
+}
+
+// Font packages (the ghostscript fonts, Noto Mono) add fontconfig aliases that may send "monospace" or
+// "Courier New" to a proportional face. Fontconfig reads its configuration once per process, so the
+// checks run in a child of this test program started with a configuration whose aliases do just that.
+TEST(QtFontFor, FixedPitchTextStaysFixedWhenFontconfigAliasesPointElsewhere)
+{
+    if (qEnvironmentVariableIsSet("ZEFO_FONT_ALIAS_CHILD")) {
+        struct Row { const char* what; Font font; };
+        const Row rows[] = {
+            {"Courier New", {"Courier New", -12}},
+            {"Courier", {"Courier", -14}},
+            {"fixed pitch asked of an unknown face", {"NoSuchFace", -12, 0, 400, false, false, true}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            const QFontInfo info(QtFontFor(row.font, 12));
+            EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+        }
+        EXPECT_TRUE(QFontInfo(QFont(FixedPitchFamily())).fixedPitch());
+        EXPECT_FALSE(QFontInfo(QtFontFor({"Arial", -12}, 12)).fixedPitch());
+        return;
+    }
+    test::TempDir dir;
+    const std::string aliases = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test name="family" qual="any"><string>monospace</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Courier New</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Serif</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family" qual="any"><string>Courier</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Serif</string></edit>
+  </match>
+</fontconfig>
+)";
+    test::WriteFile(dir / "fonts.conf", aliases);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FONTCONFIG_FILE", QString::fromStdString((dir / "fonts.conf").string()));
+    env.insert("ZEFO_FONT_ALIAS_CHILD", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=QtFontFor.FixedPitchTextStaysFixedWhenFontconfigAliasesPointElsewhere"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST(QtCanvas, FontWidthFollowsAChangeOfTheHorizontalScaleAlone)

@@ -343,6 +343,26 @@ TEST(QtUserHooks, StartsProgramsWithArgumentListsNeverAShell)
     EXPECT_NE(hooks.messages[0].text.find("moter.exe"), std::string::npos);
 }
 
+TEST(QtUserHooks, WebAddressesOpenWithTheDesktopOpenerWhereItIsInstalled)
+{
+    test::TempDir bin;
+    // A stand-in for xdg-open that writes down what it was given.
+    test::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (bin / "opened.txt").string() + "\"\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray(bin.path().string().c_str()) + ":" + oldPath);
+    RecordingQtHooks hooks;
+    hooks.urlOpener = QtUserHooks().urlOpener;   // the program's own opener, not the recording one
+    EXPECT_TRUE(hooks.openDocument("https://www-nds.iaea.org/amdc/"));
+    QElapsedTimer clock;
+    clock.start();
+    while (test::ReadFile(bin / "opened.txt").empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(test::ReadFile(bin / "opened.txt"), "https://www-nds.iaea.org/amdc/\n");
+    EXPECT_TRUE(hooks.messages.empty());
+}
+
 TEST(QtUserHooks, OutsideProgramsComeOnlyFromTheProgramFolderOrTheirNamedRunner)
 {
     test::TempDir program, elsewhere;
@@ -365,7 +385,12 @@ TEST(QtUserHooks, OutsideProgramsComeOnlyFromTheProgramFolderOrTheirNamedRunner)
     EXPECT_FALSE(hooks.startProgram("charge.exe", {"zefo"}));
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].text, "The outside program \"charge.exe\" is not installed in " + folder + ".");
+    // The message says which program would have run, what it does, and how it can still be run here.
+    const std::string& missing = hooks.messages[0].text;
+    for (const std::string& part : std::vector<std::string>{"CHARGE (charge-state distributions", "\"charge.exe\"",
+                                                            "made for Windows", "not installed in " + folder,
+                                                            "[OutsidePrograms]"})
+        EXPECT_NE(missing.find(part), std::string::npos) << part << " in: " << missing;
     EXPECT_FALSE(hooks.startProgram(elsewhere.path().string() + "/charge", {}));   // no way out of the folder
     EXPECT_TRUE(started.empty());
 

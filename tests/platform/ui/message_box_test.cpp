@@ -4,6 +4,7 @@
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -107,4 +108,18 @@ TEST(ShowMessageBox, EachLineBreakOfTheProgramsTextsIsOneBreakInTheBox)
         box->button(SB::Ok)->click();
     });
     ShowMessageBox(nullptr, "Error!", "No set charge state\n\rafter the target!", MB_ICONSTOP);
+}
+
+// A short text under a long caption: the box is wide enough for the whole caption in the title bar.
+TEST(ShowMessageBox, TheBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = "\"ZEFO++\" -  Attention! A caption much longer than its text";
+    int width = 0, captionWidth = 0;
+    test::WhenModalShows([&](QWidget* modal) {
+        width = modal->width();
+        captionWidth = QFontMetrics(modal->font()).horizontalAdvance(caption);
+        static_cast<QMessageBox*>(modal)->button(SB::Ok)->click();
+    });
+    ShowMessageBox(nullptr, caption.toStdString(), "Error!", MB_ICONSTOP);
+    EXPECT_GT(width, captionWidth + 60);
 }

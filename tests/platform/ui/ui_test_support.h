@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,16 @@ inline void WhenModalShows(std::function<void(QWidget*)> act)
         }
     });
     timer->start(5);
+}
+
+// A click as the window system delivers it: to the top-level window holding the widget, at the point's
+// place in it, from where Qt hands it on to the widget under the pointer. (QTest's clicks on a widget skip
+// that first step, so an application event filter never sees the window's share of the click.)
+inline void ClickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QWidget* top = widget->window();
+    ASSERT_NE(top->windowHandle(), nullptr);
+    QTest::mouseClick(top->windowHandle(), button, {}, widget->mapTo(top, at));
 }
 
 // A command target that writes down every command it gets, in order.

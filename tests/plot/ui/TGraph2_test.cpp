@@ -193,7 +193,10 @@ TEST(TGraph2, AMissingDetectorAsksForThePlotOptionsAndCloses)
     EXPECT_TRUE(window.isNull()) << "the window closes itself";
 }
 
-TEST(TGraph2, ADetectorWithoutThicknessIsRepairedAndTheWindowClosesAfterComputing)
+// A detector without thickness changes the line under the window: the window computes nothing, names the
+// repaired detector, closes, and asks the main window to refresh its views and to open the plot again (its
+// command 29010 + kind; 26203 and 26204 are the closing window's goodbye).
+TEST(TGraph2, ADetectorWithoutThicknessIsRepairedAndThePlotIsOpenedAgain)
 {
     IdentFixture f(0.0);
     f.store(20, 20, 1.0);
@@ -203,12 +206,12 @@ TEST(TGraph2, ADetectorWithoutThicknessIsRepairedAndTheWindowClosesAfterComputin
         fakeZAndAoverQ(r);
     });
     ASSERT_EQ(f.hooks.messages.size(), 1u);
-    EXPECT_EQ(f.hooks.messages[0].text, "One of dE-detectors thickness\n\r has been changed !");
+    EXPECT_EQ(f.hooks.messages[0].text,
+              "One of dE-detectors thickness\n\r has been changed !\n\rdE-detector M1 (Material 1): 100 micron");
     EXPECT_DOUBLE_EQ(static_cast<BLOCK_Compound*>(f.dE)->Material().GetThickness(), 100.0);
-    EXPECT_EQ(calculations, 1) << "the window still computes";
+    EXPECT_EQ(calculations, 0) << "nothing is computed on the line being changed";
     settle();
-    ASSERT_FALSE(f.main.log.empty());
-    EXPECT_EQ(f.main.log.front(), 26277);
+    EXPECT_EQ(f.main.log, (std::vector<int>{26277, 29022, 26203, 26204}));
     EXPECT_TRUE(window.isNull());
 }
 

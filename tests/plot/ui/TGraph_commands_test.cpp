@@ -19,6 +19,8 @@
 #include "support/screenshot.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
+#include "views/main_window_commands.h"
+#include "views/ui/TMyButton.h"
 #include "views/ui/TListWin.h"
 
 #include <QApplication>
@@ -189,6 +191,31 @@ TEST(TGraphCommands, TextSizesOfNewWindows)
     }
 }
 
+// The font commands resize the texts as a new window size does: the plots' select buttons hide until the
+// full repaint that follows places them again, and a pending light repaint becomes a full one.
+TEST(TGraphCommands, TheFontCommandsResizeTheWindowTexts)
+{
+    GraphState s;
+    TGraph graph(nullptr, kGraphCurves, 1, 0, s.options, s.calculation);
+    Fill(graph, 2);
+    graph.resize(800, 600);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    for (const int command : {12075, 12076}) {
+        SCOPED_TRACE(command);
+        graph.grab();
+        ASSERT_TRUE(graph.selectButton(0)->isVisible());
+        ASSERT_TRUE(graph.pictureValid);
+        graph.lightRepaint = true;
+        SendCommand(&graph, command);
+        EXPECT_FALSE(graph.selectButton(0)->isVisible());
+        EXPECT_FALSE(graph.selectButton(1)->isVisible());
+        EXPECT_FALSE(graph.lightRepaint);
+        EXPECT_FALSE(graph.pictureValid);
+        EXPECT_EQ(graph.fontSize, s.options.DefaultPlotTextSize);
+    }
+}
+
 TEST(TGraphCommands, StatisticsInATextWindow)
 {
     GraphState s;
@@ -267,8 +294,8 @@ TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
     const PlotScale before = graph.Plot(0)->scale;
     SendCommand(&graph, 12057);   // axis scales: its dialog is not in this build
     ASSERT_EQ(s.hooks.messages.size(), 2u);
-    EXPECT_EQ(s.hooks.messages[1].caption, "TSetAxisDlg");
-    EXPECT_NE(s.hooks.messages[1].text.find("not available"), std::string::npos);
+    EXPECT_EQ(s.hooks.messages[1].caption, kNotBuiltCaption);
+    EXPECT_EQ(s.hooks.messages[1].text, "The axis settings of plots is not built yet in this version of the program.");
     EXPECT_EQ(graph.Plot(0)->scale, before);
 }
 

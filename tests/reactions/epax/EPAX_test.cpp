@@ -1,6 +1,7 @@
 // The cross-section model: the extrapolation beyond the projectile, the sum over the target's components,
-// the mechanism switch, the light-fragment factors of the user-parameter model, the main component of
-// abrasion-ablation, the busy count and the answers without partners.
+// the mechanism switch, the inputs and branches of the model's owner, the light-fragment factors of the
+// user-parameter model, the main component of abrasion-ablation, the busy count and the answers without
+// partners.
 #include "reactions/epax/EPAX.h"
 
 #include "nucdata/Compound.h"
@@ -89,7 +90,7 @@ public:
     std::function<void(BranchRecorder&)> inside;
 
 protected:
-    double branchCrossSection(int model, int mechanism, int Z, int A) override
+    double branchCrossSection(const CrossSectionInputs&, int model, int mechanism, int Z, int A) override
     {
         calls.push_back({model, mechanism, Z, A, componentZ, busyCount ? *busyCount : -1});
         if (inside)
@@ -229,6 +230,54 @@ TEST(EPAX, MechanismPicksTheModel)
     }
 }
 
+// CrossSection reads the owner's inputs and hands branch fragments to the owner's branches, with the
+// projectile and component of the call in the scratch fields; the options of the session in force play no
+// part. Without branches a branch gives nothing; the flags still count and suppress.
+TEST(EPAX, CrossSectionTakesItsOwnersInputsAndBranches)
+{
+    ScopedSession state;   // fragmentation with EPAX 2.15: not what the owner below calculates
+    System s = systems()[1];   // 48Ca on CD2
+    struct Call { int branchModel, mechanism, Z, A; double projectileA, componentZ; int busy; };
+    std::vector<Call> calls;
+    int busy = 0;
+    bool suppressed = false;
+    CrossSectionFlags flags;
+    flags.busyCount = &busy;
+    flags.suppressed = &suppressed;
+    flags.inputs = [&s] { return s.inputs(3); };   // Coulomb fission
+    flags.branches = [&](EPAX& model, int branchModel, int mechanism, int Z, int A) {
+        calls.push_back({branchModel, mechanism, Z, A, model.projectileA, model.componentZ, busy});
+        return 10.0 * model.componentZ;
+    };
+    EPAX model(flags);
+
+    // Both components fission: 1/3 x 60 (carbon) + 2/3 x 10 (deuterium).
+    EXPECT_DOUBLE_EQ(model.CrossSection(16, 44, -1, true), 20.0 + 20.0 / 3.0);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.branchModel, EPAX::kProjectileFission);
+        EXPECT_EQ(call.mechanism, 3);
+        EXPECT_EQ(call.Z, 16);
+        EXPECT_EQ(call.A, 44);
+        EXPECT_EQ(call.projectileA, 48.0);
+        EXPECT_EQ(call.busy, 1);
+    }
+    EXPECT_EQ(calls[0].componentZ, 6.0);
+    EXPECT_EQ(calls[1].componentZ, 1.0);
+    EXPECT_EQ(busy, 0);
+    suppressed = true;
+    EXPECT_EQ(model.CrossSection(16, 44, -1, true), 1.0);
+    EXPECT_EQ(calls.size(), 2u);
+
+    // The same owner without branches: the fission branch gives 0, fragmentation is unchanged.
+    CrossSectionFlags withoutBranches;
+    withoutBranches.inputs = flags.inputs;
+    EPAX plain(withoutBranches);
+    EXPECT_EQ(plain.CrossSection(16, 44, -1, true), 0.0);
+    EXPECT_EQ(plain.CrossSection(16, 44, 2, false),
+              EPAX().crossSectionWith(s.inputs(), 16, 44, 2, false));
+}
+
 TEST(EPAX, UserParameterModelRaisesTheLightestFragments)
 {
     ScopedSession state;
@@ -286,7 +335,7 @@ TEST(EPAX, AbrasionAblationAsksOnlyTheMainComponent)
 
     // A branch that gives nothing leaves the zero marker for the main component.
     struct NothingFromTheBranch : EPAX {
-        double branchCrossSection(int, int, int, int) override { return 0.0; }
+        double branchCrossSection(const CrossSectionInputs&, int, int, int, int) override { return 0.0; }
     } model;
     EXPECT_DOUBLE_EQ(model.crossSectionWith(s.inputs(0), 18, 40, 0, true), 1.0 / 3.0 * EPAX::kBeyondProjectile);
 }

@@ -9,7 +9,9 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/abrasion_fission_run_context.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +124,7 @@ TEST(AbrasionFissionRegions, CalculateOnUraniumFillsTheFourEntries)
     ScriptedUserHooks hooks;
     ScopedUserHooks scoped(hooks);
 
-    f.region().Calculate();
+    f.region().Calculate(AbrasionFissionRunContextOf(CalculationContextOf(f.state.state())));
 
     ASSERT_FALSE(hooks.progressCaptions.empty());
     EXPECT_EQ(hooks.progressCaptions.front(), "Abrasion fission");
@@ -168,7 +170,7 @@ TEST(AbrasionFissionRegions, EscapeInTheAbrasionRunStoresNoRegions)
     hooks.escapeAtPoll = 2;
     ScopedUserHooks scoped(hooks);
 
-    f.region().Calculate();
+    f.region().Calculate(AbrasionFissionRunContextOf(CalculationContextOf(f.state.state())));
 
     for (int i = 0; i < AF_FissileRegion::kRegions; ++i)
         EXPECT_EQ(f.region().GetCalculated(i), nullptr) << i;

@@ -334,10 +334,34 @@ TEST(ReactionNew, TransmissionThroughTheBarrier)
     // Hill-Wheeler below: 1 / (1 + exp(2 pi (VB - E) / hbar omega)), hbar omega = 3 MeV.
     r.SetCmEnergy(VB - 1.0);
     EXPECT_NEAR(r.Transmission(10, 0), 1.0 / (1.0 + std::exp(2.0 * std::numbers::pi / 3.0)), 1e-12);
-    state.state().options.option.Fusion_H_omega = -1.0;   // not above 0: 3 MeV
+    r.settings.hbarOmega_MeV = -1.0;   // not above 0: 3 MeV
     EXPECT_NEAR(r.Transmission(10, 0), 1.0 / (1.0 + std::exp(2.0 * std::numbers::pi / 3.0)), 1e-12);
-    state.state().options.option.Fusion_H_omega = 6.0;
+    r.settings.hbarOmega_MeV = 6.0;
     EXPECT_NEAR(r.Transmission(10, 0), 1.0 / (1.0 + std::exp(std::numbers::pi / 3.0)), 1e-12);
+}
+
+// A pair made with its own fusion settings reads them, not the options in force: the compound-formation
+// factor, the nuclear potential of kind -1 and the Bass barrier shape.
+TEST(ReactionNew, ReadsTheSettingsItWasMadeWith)
+{
+    test::InstalledSession state;
+    const Options& options = state.state().options;
+    ASSERT_EQ(options.option.Fusion_P_CN, 0);
+    ASSERT_EQ(options.option.Fusion_Potential, 1);
+    ASSERT_EQ(options.option.Fusion_BarrierShape, 1);
+    FusionSettings own = FusionSettingsFrom(options);
+    own.compoundFormation = 1;
+    own.potential = 0;
+    own.barrierShape = 0;
+    const ReactionNew mine(own, kCa48, kPb208, 5.0, false);
+    const ReactionNew inForce(kCa48, kPb208, 5.0, false);
+    ASSERT_GT(mine.sigmaBass[0], 0.0);
+    EXPECT_LT(mine.Pcn, 1.0);
+    EXPECT_EQ(inForce.Pcn, 1.0);
+    EXPECT_EQ(mine.NuclearPotential(12.0, -1), mine.NuclearPotential(12.0, 0));
+    EXPECT_EQ(inForce.NuclearPotential(12.0, -1), inForce.NuclearPotential(12.0, 1));
+    EXPECT_EQ(mine.sigmaBass[0], mine.sigmaBass[1]);       // the classical shape
+    EXPECT_EQ(inForce.sigmaBass[0], inForce.sigmaBass[2]);  // the option's Wong shape
 }
 
 TEST(ReactionNew, AngularMomentumLimits)

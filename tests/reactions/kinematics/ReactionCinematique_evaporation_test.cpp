@@ -3,8 +3,8 @@
 #include "reactions/kinematics/ReactionCinematique.h"
 
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 

@@ -126,6 +126,7 @@ TEST(MomentumWidth, GoldhaberAndMorrisseyWidths)
     // One mass unit removed: the removed mass counts as at least 1.
     EXPECT_NEAR(GoldhaberMomentumWidth(48.0, 47.0), 90.0 * std::sqrt(47.0 / 47.0), 1e-12);
     EXPECT_NEAR(GoldhaberMomentumWidth(48.0, 48.0), 90.0 * std::sqrt(48.0 / 47.0), 1e-12);
+    EXPECT_NEAR(GoldhaberMomentumWidth(120.0, 48.0, 47.0), 120.0, 1e-12);   // sigma0 given, not the option's
 
     // The mass correction of the reduced width, when switched on.
     state.state().options.option.Momentum_sigma_corr[1] = 1;

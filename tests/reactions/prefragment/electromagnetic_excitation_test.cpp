@@ -9,8 +9,8 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 

@@ -241,7 +241,7 @@ TEST(Base_SR, SessionStoreAnswersForTheTargetBlock)
     ASSERT_EQ(store.Add(kTin, risingCurve(1150.0)), 0);
     EXPECT_NEAR(store.FactorAtTargetThickness(kTin, true), 2.0, 1e-9);
     EXPECT_EQ(store.FactorAtTargetThickness(kLead, true), 1.0);
-    EXPECT_EQ(store.RefreshedCount(), 1);
+    EXPECT_EQ(store.RefreshedCount(SecondaryReactionInputsOf(s.options, s.nuclear)), 1);
     target.SetThickness(600.0, 1);   // much thinner: the shrink check clears the store
     EXPECT_EQ(store.FactorAtTargetThickness(kTin, true), 1.0);
     EXPECT_EQ(store.GetValidity(), Base_SR::kTargetMuchThinner);

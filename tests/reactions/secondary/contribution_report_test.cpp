@@ -113,14 +113,14 @@ TEST(ContributionReport, WriteReplacesTheFileOrFailsVisibly)
     const std::vector<ContributionRow> rows = {{14, 28, 1e-6, 1e-3, 1e-3, 1.0}};
 
     std::string error;
-    EXPECT_FALSE(WriteContributionReport(folder / "missing" / kContributionReportName, header(), rows,
-                                         exitProfiles, &error));
+    EXPECT_EQ(SecondaryReactionReport(folder / "missing" / kContributionReportName, header(), rows,
+                                      exitProfiles, &error), 0);
     EXPECT_NE(error.find(kContributionReportName), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
     const auto file = folder / kContributionReportName;
     test::WriteFile(file, std::string(20000, 'x'));
-    ASSERT_TRUE(WriteContributionReport(file, header(), rows, exitProfiles, &error)) << error;
+    ASSERT_EQ(SecondaryReactionReport(file, header(), rows, exitProfiles, &error), 1) << error;
     const std::string text = test::ReadFile(file);
     EXPECT_EQ(text.find('x' + std::string(10, 'x')), std::string::npos);
     EXPECT_EQ(text, ContributionReportText(header(), rows, exitProfiles));

@@ -9,6 +9,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -43,6 +44,10 @@ TEST_F(RangeDialogTest, ShowsTheIonAndTheMaterialAndStartsInMgPerCm2)
     TURangePlotDlg dialog(nullptr, ion, material, editors);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Range and Energy Loss Plots");
+    // Wide enough for the whole caption beside the title bar's icon and three buttons: a window manager
+    // cuts a longer one in the middle.
+    const QFontMetrics caption(dialog.font());
+    EXPECT_GE(dialog.width(), caption.horizontalAdvance(dialog.windowTitle()) + 4 * caption.height());
     EXPECT_EQ(CellText(&dialog, TURangePlotDlg::kProjectileName), ion.Name());
     EXPECT_EQ(CellText(&dialog, TURangePlotDlg::kMaterialText), material.FormulaText(0));
     EXPECT_TRUE(IsChecked(&dialog, TURangePlotDlg::kMgPerCm2));

@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution2.h"
+#include "platform/drawing.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/controls.h"
@@ -120,8 +121,12 @@ TEST(MatterPlotCommands, StoppingPowerPlotFromTheUtilitiesMenu)
     ASSERT_EQ(windows.size(), 1u);
     TGraph& graph = *windows.front();
     EXPECT_EQ(graph.kind, kGraphVariable);
-    EXPECT_EQ(graph.windowTitle().toStdString(), graph.plotTitle);
-    EXPECT_NE(graph.plotTitle.find("energy loss (dE/dX) in Be"), std::string::npos);
+    // The plot raises the mass number ("$48$Ca"); the title bar cannot and shows the plain name.
+    EXPECT_NE(graph.plotTitle.find('$'), std::string::npos) << graph.plotTitle;
+    EXPECT_EQ(graph.windowTitle().toStdString(), LabelPlainText(graph.plotTitle));
+    EXPECT_EQ(graph.windowTitle().indexOf('$'), -1) << graph.windowTitle().toStdString();
+    // The curves hold for the material whatever the layer's thickness: the title names the material alone.
+    EXPECT_TRUE(graph.plotTitle.ends_with("energy loss (dE/dX) in Be")) << graph.plotTitle;
     EXPECT_FALSE(graph.busy);
     ASSERT_EQ(graph.plotCount(), 1);
     const TMyPlot& plot = *graph.Plot(0);

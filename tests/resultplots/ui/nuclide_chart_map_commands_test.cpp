@@ -235,7 +235,7 @@ TEST(HalfLifeChartCommand, AsksThePlotTypeAndShowsAbundancesInTheCompiledMap)
     });
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->windowTitle().toStdString(), "T~1/2~ (sec)  (compilation)");
+    EXPECT_EQ(graph->windowTitle().toStdString(), "T1/2 (sec)  (compilation)");   // the title bar has no markup
     TMyPlot& plot = *graph->Plot(0);
     EXPECT_EQ(plot.kind, kPlotChart);
     EXPECT_TRUE(plot.cellTextMode);
@@ -272,7 +272,7 @@ TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
         return IDOK;
     });
     ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->windowTitle().toStdString(), "S~2n~");
+    EXPECT_EQ(graph->windowTitle().toStdString(), "S2n");
     TMyPlot& plot = *graph->Plot(0);
     ASSERT_EQ(plot.kind, kPlotChart);
     ASSERT_TRUE(plot.levelTablesAllocated());
@@ -297,21 +297,22 @@ TEST(PropertyMapCommand, TwoNeutronSeparationMapColoursEachNucleusByItsLevel)
         EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N, c.Z)), wanted);
         EXPECT_EQ(shot.pixelColor(CellCentre(plot, c.N - 0.35, c.Z - 0.35)), wanted);
     }
-    EXPECT_EQ(graph->labels[0].value_or(""), "<Database: AME2016 (database)>");
+    EXPECT_EQ(graph->labels[0].value_or(""), "<Database: AME2020 (database)>");
     EXPECT_EQ(graph->labels[1].value_or(""), "N=60-90");
     delete graph.data();
 }
 
-TEST(PropertyMapCommand, StabilityDocumentationOpensTheDocument)
+// The project has published no documents: the item says so instead of opening a made-up page.
+TEST(PropertyMapCommand, StabilityDocumentationSaysThereIsNoAddress)
 {
     StartedProgram p;
     p.f.hooks.openedDocuments.clear();
+    p.messages().clear();
     p.window()->EvCommand(18942);
-    ASSERT_EQ(p.f.hooks.openedDocuments.size(), 1u);
-    const std::string& opened = p.f.hooks.openedDocuments[0];
-    EXPECT_EQ(opened.substr(opened.size() - std::string("9_8/ZEFO_stability_plot.pdf").size()),
-              "9_8/ZEFO_stability_plot.pdf");
-    EXPECT_EQ(opened.rfind("https://", 0), 0u);
+    EXPECT_TRUE(p.f.hooks.openedDocuments.empty());
+    ASSERT_EQ(p.messages().size(), 1u);
+    EXPECT_EQ(p.messages()[0].caption, "No web address");
+    EXPECT_NE(p.messages()[0].text.find("\"Stability\" plot"), std::string::npos);
 }
 
 TEST(DecayHalfLifePlot, CalculatorPlotIsTheCalculatorsChildAndAsksItsOwnKind)

@@ -44,7 +44,6 @@ bool sameMessages(const std::vector<Message>& got, const std::vector<Message>& e
     return true;
 }
 
-const Message kCheckCells{"Check cells!", "Error!", MB_ICONSTOP, 0};
 const Message kDoesNotExist{"ZEFO++ attention", "This isotope doesn't exist!", MB_ICONINFORMATION, 0};
 
 } // namespace
@@ -81,7 +80,8 @@ TEST_F(NucleusDialogTest, CellsAndArrowsThenOk)
         click(dlg, IDOK);
         QCoreApplication::processEvents();
         if (std::string(c.status) == test::kError) {
-            EXPECT_TRUE(sameMessages(hooks.messages, {kCheckCells}));
+            EXPECT_TRUE(sameMessages(hooks.messages, {Message{"Check cells!", c.problem, MB_ICONSTOP, 0}}))
+                << (hooks.messages.empty() ? "" : hooks.messages[0].text);
             EXPECT_TRUE(dlg.isVisible());   // the dialog stays for the cells to be put right
             EXPECT_EQ(result, TCNSDlg::kResultCancelled);
             EXPECT_EQ(nucleus.GetCode(), c.Z * 1000 + c.N);
@@ -329,7 +329,7 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
     });
     EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}, "TCN2Dlg"), IDCANCEL);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].caption, "TSetupQDlg");
+    EXPECT_EQ(hooks.messages[0].caption, kNotBuiltCaption);
     EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
 }
 

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -142,7 +144,52 @@ TEST_F(TDBDlgTest, ShowsTheRecordOfLead208)
     EXPECT_FALSE(enabled(M::CM_ADD));
     EXPECT_FALSE(enabled(M::CM_DELETE));
     EXPECT_TRUE(enabled(M::CM_STRUCTURE));
-    EXPECT_FALSE(shown(M::kMassError));   // the table's one error stands in the binding-energy row
+    // The table's one error of the mass excess and the binding energy shows in both rows (saved from the
+    // binding-energy row; the mass-excess row only reads).
+    EXPECT_TRUE(shown(M::kMassError));
+    EXPECT_EQ(text(M::kMassError), text(M::kBindingError));
+    EXPECT_TRUE(FindControl<QLineEdit>(dlg.get(), M::kMassError)->isReadOnly());
+}
+
+// What the viewer showed wrong for 42S and 48Ca: the mass-excess error left empty, the table named after
+// the wrong evaluation, raw markup in the half-life captions, and a decay half-life for a stable nucleus.
+TEST_F(TDBDlgTest, TheValuesAndCaptionsSayWhatTheTableHolds)
+{
+    struct Row {
+        int Z, N;
+        const char* betaHalfLife;   // "beta decay, s"
+        const char* alphaHalfLife;
+    };
+    const Row rows[] = {
+        {20, 28, " ", " "},   // 48Ca: stable (its Q beta- is positive, but no decay is seen)
+        {16, 26, nullptr, " "},   // 42S: beta- decay, 1.016 s in the table
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Z * 1000 + row.N);
+        open(row.Z, row.N);
+        EXPECT_EQ(FindControl<QComboBox>(dlg.get(), M::kSource)->itemText(0), "0 - AME2020 (database)");
+        EXPECT_FALSE(text(M::kMassError).empty());
+        EXPECT_NE(text(M::kMassError), " ");
+        EXPECT_EQ(text(M::kMassError), text(M::kBindingError));
+        if (row.betaHalfLife) {
+            EXPECT_EQ(text(M::kCalcBeta), row.betaHalfLife);
+        } else {
+            EXPECT_GT(std::stod(text(M::kCalcBeta)), 0.0);
+        }
+        EXPECT_EQ(text(M::kCalcAlpha), row.alphaHalfLife);
+    }
+    // The captions draw T with the subscript 1/2, as the plots draw their lowered text.
+    open(16, 26);
+    auto* label = FindControl<QLabel>(dlg.get(), M::kHalfLifeLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::RichText);
+    EXPECT_EQ(label->text(), "T<sub>1/2</sub>");
+    auto* errorLabel = FindControl<QLabel>(dlg.get(), M::kHalfLifeErrorLabel);
+    EXPECT_EQ(errorLabel->text(), "dT<sub>1/2</sub>");
+    // Rendered, the caption is narrower than its markup would be: no braces, no underscore drawn.
+    const QImage shot = test::Screenshot(*dlg, "database_42S");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LT(label->sizeHint().width(), QFontMetrics(label->font()).horizontalAdvance("T_{1/2}"));
 }
 
 TEST_F(TDBDlgTest, CalculatedHalfLivesFromTheDatabase)
@@ -167,7 +214,7 @@ TEST_F(TDBDlgTest, StepsStopAtTheBoundsButStillRefresh)
     } rows[] = {
         {"previous on record 1", 0, 1, M::CM_PREVIOUS, "1", "1"},   // (opened on 1H, see below)
         {"next on the last record", 118, 177, M::CM_NEXT, "118177", last},
-        {"Z+ at Z = 200", 200, 300, M::CM_Z_PLUS, "200300", " "},
+        {"Z+ at the last element, Z = 120", 120, 300, M::CM_Z_PLUS, "120300", " "},
         {"N- at N = 0", 1, 0, M::CM_N_MINUS, "1000", "2"},
     };
     for (const auto& row : rows) {

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -184,6 +185,62 @@ TEST_F(NucleusDialogTest, PressureListsTheGasFilledSeparatorsBehindTheStripper)
         EXPECT_EQ(separator, row.stored);
         EXPECT_DOUBLE_EQ(pMin, 2.0);
         EXPECT_DOUBLE_EQ(pMax, 9.0);
+    }
+}
+
+// A rigidity or pressure has no sign and a range runs upward: a typed minus sign stays in the cell and is
+// refused by the field's name, as is a minimum above the maximum; the cell at fault takes the focus and
+// the caller keeps its range. Equal limits are accepted (the scan then runs one unit up).
+TEST_F(NucleusDialogTest, ScanRangeRefusesANegativeLimitOrAMinimumAboveTheMaximumByName)
+{
+    struct Row {
+        const char* what;
+        bool pressure;
+        const char *typedMin, *typedMax;
+        const char* message;   // empty: accepted
+        int wrongCell;
+    } rows[] = {
+        {"negative Brho min", false, "-3", "5", "Brho min = -3 Tm is negative", TCNscanDlg::kMinimum},
+        {"negative Brho max", false, "2", "-4.5", "Brho max = -4.5 Tm is negative", TCNscanDlg::kMaximum},
+        {"Brho min above max", false, "5", "1", "Brho min = 5 Tm lies above Brho max = 1 Tm", TCNscanDlg::kMinimum},
+        {"equal Brho limits", false, "3", "3", "", 0},
+        {"negative pressure", true, "-1", "10", "P min = -1 Torr is negative", TCNpresureDlg::kMinimum},
+        {"pressure min above max", true, "12", "3", "P min = 12 Torr lies above P max = 3 Torr",
+         TCNpresureDlg::kMinimum},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Creglage fragment(20, 28, 20);
+        double low = 2.5, high = 3.5;
+        Area area{82, 126, 84, 120, 0, 0};
+        int separator = 4;
+        std::unique_ptr<TCN2Dlg> dlg;
+        if (row.pressure)
+            dlg = std::make_unique<TCNpresureDlg>(nullptr, fragment, 0, nullptr, low, high, separator);
+        else
+            dlg = std::make_unique<TCNscanDlg>(nullptr, fragment, 0, nullptr, low, high, area);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        typeOver(*dlg, 9666, row.typedMin);
+        typeOver(*dlg, 9667, row.typedMax);
+        EXPECT_EQ(CellText(dlg.get(), 9666), row.typedMin);   // the minus sign is kept where it was typed
+        hooks.messages.clear();
+        dlg->accept();
+        if (*row.message == '\0') {
+            EXPECT_EQ(dlg->result(), IDOK);
+            EXPECT_TRUE(hooks.messages.empty());
+            EXPECT_DOUBLE_EQ(low, std::atof(row.typedMin));
+            EXPECT_DOUBLE_EQ(high, std::atof(row.typedMax));
+            continue;
+        }
+        EXPECT_TRUE(dlg->isVisible());
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].caption, "Error!");
+        EXPECT_NE(hooks.messages[0].text.find(row.message), std::string::npos) << hooks.messages[0].text;
+        EXPECT_EQ(QApplication::focusWidget(), dlg->control(row.wrongCell));
+        EXPECT_EQ(low, 2.5);
+        EXPECT_EQ(high, 3.5);
+        dlg->reject();
     }
 }
 

@@ -240,6 +240,11 @@ TEST(TNewVersionDlg, NoAnswerIsShownInsideWhileTheProgramGoesOn)
         const std::string expected = "No answer from " + base + "version: ";
         EXPECT_EQ(d.statusText().toStdString().rfind(expected, 0), 0u) << d.statusText().toStdString();
         EXPECT_TRUE(d.statusText().endsWith(". Check the network connection."));
+        // The red text is shown whole: the dialog grew for its lines.
+        const auto* status = d.findChild<QLabel*>("status");
+        ASSERT_NE(status, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the error text is cut";
         EXPECT_TRUE(f.hooks.messages.empty());                 // nothing modal
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(CellText(&d, TNewVersionDlg::kLatestVersion), "");
@@ -298,11 +303,14 @@ TEST(TNewVersionDlg, PeriodsStoreTheNextDateAndMakeDefaultMarksTheGroup)
     EXPECT_FALSE(f.options.OptionGroupMask & (1u << 10));
     QTest::mouseClick(d.control<QPushButton>(TNewVersionDlg::kMakeDefault), Qt::LeftButton);
     EXPECT_TRUE(f.options.OptionGroupMask & (1u << 10));
+    // The project has no pages of its own: the two buttons say so and open nothing.
+    f.hooks.messages.clear();
     QTest::mouseClick(d.control<QPushButton>(TNewVersionDlg::kReleaseNotes), Qt::LeftButton);
     QTest::mouseClick(d.control<QPushButton>(TNewVersionDlg::kGetCode), Qt::LeftButton);
-    ASSERT_EQ(f.hooks.openedDocuments.size(), 2u);
-    EXPECT_EQ(f.hooks.openedDocuments[0].substr(f.hooks.openedDocuments[0].size() - 12), "changes.html");
-    EXPECT_EQ(f.hooks.openedDocuments[1].substr(f.hooks.openedDocuments[1].size() - 9), "download/");
+    EXPECT_TRUE(f.hooks.openedDocuments.empty());
+    ASSERT_EQ(f.hooks.messages.size(), 2u);
+    EXPECT_NE(f.hooks.messages[0].text.find("the description of the versions"), std::string::npos);
+    EXPECT_NE(f.hooks.messages[1].text.find("the download of the program"), std::string::npos);
     d.reject();
 }
 

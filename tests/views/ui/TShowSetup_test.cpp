@@ -18,6 +18,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
 #include "views/ProgramFonts.h"
+#include "views/setup_panel_pictures.h"
 #include "views/ui/TMyButton.h"
 #include "views/ui/TShowBlock.h"
 #include "views/ui/TShowSetup2.h"
@@ -329,7 +330,6 @@ TEST(TShowSetup, TheAbrasionFissionBoxAndTheLogoTakeClicksWithEitherButton)
     ASSERT_FALSE(panel->logoRect().isEmpty());
     QTest::mouseClick(panel.get(), Qt::RightButton, {}, panel->logoRect().center());
     ASSERT_EQ(shown.hooks.openedDocuments.size(), 1u);
-    EXPECT_EQ(shown.hooks.openedDocuments[0], kSetupPanelLogoLinks[static_cast<std::size_t>(
-                                                  panel->controller().logoIndex())]);
-    EXPECT_EQ(shown.hooks.openedDocuments[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(shown.hooks.openedDocuments[0],
+              SetupPanelPictures()[static_cast<std::size_t>(panel->controller().logoIndex())].link);
 }

@@ -5,6 +5,7 @@
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/user_hooks.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
@@ -248,6 +249,47 @@ TEST(TIsoTable, PickTakesAnExistingNucleusAndEndsOnRightClickOrAForeignScroll)
     });
     EXPECT_EQ(scrolled, -1);
     EXPECT_TRUE(f.opened.empty());   // the clicks of the pick open no information window
+}
+
+// The window system hands a click to the top-level window before the widget under the pointer: the pick
+// lets it through there, so that a click on a cell takes the nucleus, a click on the overview moves the
+// chart, and a right click still cancels.
+TEST(TIsoTable, PickTakesClicksAsTheWindowSystemDeliversThem)
+{
+    ChartFixture f;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed(hooks);
+    RecordingMain main;
+    SetMainCommandWindow(&main);
+    TNavigation overview(nullptr, f.state.state());
+    overview.resize(232, 139);
+    overview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overview));
+    f.chart.SetOverview(&overview);
+    f.showNucleus(82, 126);
+    Creglage picked(1, 0, 1);
+
+    const int taken = pickWith(f.chart, picked, [&] {
+        const OverviewLayout& o = overview.Layout();
+        test::ClickThroughWindow(&overview, Qt::LeftButton, QPoint(o.x0 + 41, o.y0 - 50));   // 132Sn
+        EXPECT_EQ(f.current().GetZ(), 50);
+        EXPECT_TRUE(f.chart.Picking());
+        f.showNucleus(82, 126);
+        test::ClickThroughWindow(f.chart.viewport(), Qt::LeftButton, f.centreOf(82, 124));
+    });
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(picked.HasZA(206, 82));
+    EXPECT_EQ(f.current().GetN(), 124);
+    EXPECT_EQ(main.commands, std::vector<int>{221});
+
+    const int cancelled = pickWith(f.chart, picked, [&] {
+        test::ClickThroughWindow(f.chart.viewport(), Qt::RightButton, f.centreOf(82, 126));
+    });
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(picked.HasZA(206, 82));
+    EXPECT_TRUE(f.opened.empty());
+    f.chart.SetOverview(nullptr);
+    SetMainCommandWindow(nullptr);
 }
 
 TEST(TIsoTable, PickEndsWhenTheChartGoesAndLetsTheOverviewMoveTheChart)

@@ -12,7 +12,7 @@
 #include "numerics/distribution.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 #include "session/Session.h"
 

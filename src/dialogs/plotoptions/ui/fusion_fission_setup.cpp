@@ -5,8 +5,9 @@
 #include "numerics/distribution2.h"
 #include "options/plot_chain_records.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
+#include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
 
 namespace zefo {
@@ -25,7 +26,7 @@ bool ComputeFusionFission(Session& session, s_plot_energies& energies, FusionFis
         return false;
     }
     Hooks().progressSetPercent(70);
-    out.fusion_mb = CompoundAverageOverTarget(0);
+    out.fusion_mb = CompoundAverageOverTarget(CurrentFusionDepths(session.calculation), 0);
     out.fusionFission_mb = points.MeanHeight();
     out.meanExcitation_MeV = points.Mean();
     // The barrier of the nucleus that fissions: the compound nucleus of the fusion.

@@ -156,7 +156,10 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
 
     CommandTable& table = addCommandTable();
     table.on(kApply, this, &TSecReactDlg::CmApply);
-    table.on(kHelp, [] { Hooks().openDocument(ProgramWebAddresses().documentationBase + "7_5/zefo++_7_5.pdf#page=18"); });
+    table.on(kHelp, [] {
+        OpenWebPage(ProgramWebAddresses().documentationBase, "7_5/zefo++_7_5.pdf#page=18",
+                    "the documentation of secondary reactions");
+    });
     table.on(kAnalysisPlots, this, &TSecReactDlg::CmAnalysisPlots);
     table.on(kClearMemory, this, &TSecReactDlg::CmClearMemory);
     table.on(kCalculateDownToZ1, this, &TSecReactDlg::CmCalculateDownToZ1);
@@ -352,7 +355,7 @@ void TSecReactDlg::CmSaveReducedCS()
 
 void TSecReactDlg::NotAvailable(int control)
 {
-    MessageBox("TSecReactDlg", NotAvailableText(control), MB_ICONINFORMATION);
+    MessageBox(kNotBuiltCaption, NotAvailableText(control), MB_ICONINFORMATION);
 }
 
 } // namespace zefo

@@ -203,7 +203,8 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     // Without the calculation "Calculate down to Z=1" says it is not there; with it, the count follows.
     click(dialog, TSecReactDlg::kCalculateDownToZ1);
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_NE(hooks.messages[0].text.find("not available"), std::string::npos);
+    EXPECT_EQ(hooks.messages[0].text,
+              "The secondary-reaction calculation down to Z=1 is not built yet in this version of the program.");
     TSecReactDlg::Services withCalculation = services();
     withCalculation.calculateDownToZ1 = [this] { listCount = 210; };
     TSecReactDlg filling(nullptr, options, withCalculation);
@@ -213,9 +214,11 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
     EXPECT_TRUE(filling.control(TSecReactDlg::kSaveReducedCS)->isEnabled());
     EXPECT_EQ(hooks.messages.size(), 1u);
     filling.reject();
+    // Help: the project has published no documents, so the button says so and opens nothing.
     click(dialog, TSecReactDlg::kHelp);
-    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    EXPECT_TRUE(hooks.openedDocuments[0].ends_with("7_5/zefo++_7_5.pdf#page=18"));
+    EXPECT_TRUE(hooks.openedDocuments.empty());
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    EXPECT_EQ(hooks.messages[1].caption, "No web address");
     dialog.reject();
 }
 

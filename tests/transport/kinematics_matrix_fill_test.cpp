@@ -1,6 +1,6 @@
 // The kinematics matrix filled from the two-body kinematics of a fission decay (236U* -> 100Zr + 136Te)
 // and of a reaction of the beam on the target, checked against the relativistic two-body transform.
-#include "beamline/MatrixKinem.h"
+#include "transport/kinematics_matrix_fill.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -16,6 +16,8 @@
 #include "reactions/kinematics/ReactionCinematique.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "beamline/MatrixKinem.h"
+#include "transport/CalculationContext.h"
 #include "transport/fission_fragment_excitations.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,11 @@ struct FissionDecay {
         setting.projectileEnergy = 10.0;
         setting.target = Celement(4, 5, 0, 0);
         setting.options = &state.state().options;
+    }
+    // The matrix filled for the decay of the compound at E (MeV/u) into fragment F.
+    double Fill(MatrixKinem& m, const Celement& F, double E, double Ex, bool split, int mode) const
+    {
+        return FillMatrixKinem(m, setting, F, &compound, nullptr, E, Ex, split, mode);
     }
     // The decay's centre-of-mass velocity and the fragment's velocity in it at E (MeV/u).
     ReactionCinematique Kinematics(double E) const
@@ -74,7 +81,7 @@ TEST(MatrixKinemFill, InverseKinematicsTwoBranchesInTheIsotropicRatio)
     FissionDecay decay;
     const double E = decay.EnergyForVelocityRatio(3.0);   // the fragments stay within a forward cone
     MatrixKinem m;
-    EXPECT_DOUBLE_EQ(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, false, 0), 1.0);
+    EXPECT_DOUBLE_EQ(decay.Fill(m, decay.fragment, E, kExcitation, false, 0), 1.0);
     const int n = m.GetNumberOfBins();
     ASSERT_EQ(n, 64);
 
@@ -117,10 +124,10 @@ TEST(MatrixKinemFill, InverseKinematicsTwoBranchesInTheIsotropicRatio)
     EXPECT_GT(s.maxEnergy, E);
     // The energy spectrum is ready for its rebuild over that range; the look-ups at other energies agree.
     EXPECT_DOUBLE_EQ(m.GetDistribution()->GetXMin(), s.minEnergy);
-    EXPECT_EQ(m.MaxAngleAtEnergy(E), m.GetThetaMax());
-    EXPECT_LT(m.MaxAngleAtEnergy(2.0 * E), m.GetThetaMax());
-    EXPECT_NEAR(m.EnergyRangeAtEnergy(E, 0), s.maxEnergy, 1e-9);
-    EXPECT_NEAR(m.EnergyRangeAtEnergy(E, 2), s.maxEnergy - s.minEnergy, 1e-9);
+    EXPECT_EQ(MaxAngleAtEnergy(m, E), m.GetThetaMax());
+    EXPECT_LT(MaxAngleAtEnergy(m, 2.0 * E), m.GetThetaMax());
+    EXPECT_NEAR(EnergyRangeAtEnergy(m, E, 0), s.maxEnergy, 1e-9);
+    EXPECT_NEAR(EnergyRangeAtEnergy(m, E, 2), s.maxEnergy - s.minEnergy, 1e-9);
     // An isotropic emission adds the centre-of-mass energy per nucleon on average (non-relativistically).
     EXPECT_EQ(m.ApplyToDistribution(2, false, false, true), 1);
     const double cmEnergy = static_cast<double>(k.EjectileCM().TperA);
@@ -132,7 +139,7 @@ TEST(MatrixKinemFill, NormalKinematicsKeepsTheForwardShare)
     FissionDecay decay;
     const double E = decay.EnergyForVelocityRatio(0.5);
     MatrixKinem m;
-    const double share = m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, false, 0);
+    const double share = decay.Fill(m, decay.fragment, E, kExcitation, false, 0);
     // Forward of 90 degrees in the laboratory: cos(theta_cm) > -g of an isotropic emission.
     const ReactionCinematique k = decay.Kinematics(E);
     const double g = static_cast<double>(k.betaCM / k.EjectileCM().beta);
@@ -149,7 +156,7 @@ TEST(MatrixKinemFill, IsotropicDecayProjectsAsTheAnalyticTransform)
     FissionDecay decay;
     const double E = decay.EnergyForVelocityRatio(0.5);
     MatrixKinem m;
-    ASSERT_GT(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, false, 0), 0.0);
+    ASSERT_GT(decay.Fill(m, decay.fragment, E, kExcitation, false, 0), 0.0);
     const ReactionCinematique k = decay.Kinematics(E);
     const double g = static_cast<double>(k.betaCM / k.EjectileCM().beta);
     const double gamma = static_cast<double>(k.gammaCM);
@@ -184,7 +191,7 @@ TEST(MatrixKinemFill, CellWeightsAreTheSolidAngleFactor)
     for (const double ratio : {0.5, 3.0}) {
         const double E = decay.EnergyForVelocityRatio(ratio);
         MatrixKinem m;
-        ASSERT_GT(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, false, 0), 0.0);
+        ASSERT_GT(decay.Fill(m, decay.fragment, E, kExcitation, false, 0), 0.0);
         const ReactionCinematique k = decay.Kinematics(E);
         const double g = static_cast<double>(k.betaCM / k.EjectileCM().beta);
         const double gamma = static_cast<double>(k.gammaCM);
@@ -210,7 +217,7 @@ TEST(MatrixKinemFill, SummaryModesLeaveTheLayersAlone)
     FissionDecay decay;
     const double E = decay.EnergyForVelocityRatio(3.0);
     MatrixKinem m;
-    ASSERT_GT(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, true, 0), 0.0);
+    ASSERT_GT(decay.Fill(m, decay.fragment, E, kExcitation, true, 0), 0.0);
     std::vector<std::vector<double>> layers;
     for (int layer = 0; layer < MatrixKinem::kLayers; ++layer)
         layers.push_back(m.Layer(layer));
@@ -220,7 +227,7 @@ TEST(MatrixKinemFill, SummaryModesLeaveTheLayersAlone)
 
     const double spread = decay.state.state().options.option.Fission_FisEXsigma;
     for (int mode = 1; mode <= 4; ++mode) {
-        EXPECT_GT(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, E, kExcitation, true, mode), 0.0)
+        EXPECT_GT(decay.Fill(m, decay.fragment, E, kExcitation, true, mode), 0.0)
             << mode;
         for (int layer = 0; layer < MatrixKinem::kLayers; ++layer)
             EXPECT_EQ(m.Layer(layer), layers[static_cast<std::size_t>(layer)]) << "mode " << mode;
@@ -240,7 +247,7 @@ TEST(MatrixKinemFill, ImpossibleReactionsReturnZeroAndKeepTheMatrix)
 {
     FissionDecay decay;
     MatrixKinem m;
-    ASSERT_GT(m.Fill(decay.setting, decay.fragment, &decay.compound, nullptr, 10.0, kExcitation, false, 0), 0.0);
+    ASSERT_GT(decay.Fill(m, decay.fragment, 10.0, kExcitation, false, 0), 0.0);
     const std::vector<double> layer = m.Layer(0);
     struct Case {
         const char* name;
@@ -253,7 +260,7 @@ TEST(MatrixKinemFill, ImpossibleReactionsReturnZeroAndKeepTheMatrix)
         {"no energy for the decay", Celement(46, 72, 0, 0), -400.0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(m.Fill(decay.setting, c.fragment, &decay.compound, nullptr, 10.0, c.excitation, false, 0), 0.0)
+        EXPECT_EQ(decay.Fill(m, c.fragment, 10.0, c.excitation, false, 0), 0.0)
             << c.name;
         EXPECT_EQ(m.Summary(0).minEnergy, -777.0) << c.name;
         EXPECT_EQ(m.Layer(0), layer) << c.name;
@@ -273,16 +280,18 @@ TEST(MatrixKinemFill, TwoBodyReactionOfTheBeamInForce)
     const Cproj& beam = *state.state().lineSetup.projectile;
     MatrixKinem m;
     const Celement fragment(beam.GetZ() - 2, beam.GetN(), 0, 0);
-    EXPECT_DOUBLE_EQ(m.Fill(fragment, nullptr, nullptr, 0.0, 0.0, false, 0), 1.0);
+    const CalculationContext context = CalculationContextOf(state.state());
+    EXPECT_DOUBLE_EQ(FillMatrixKinem(context, m, fragment, nullptr, nullptr, 0.0, 0.0, false, 0), 1.0);
     EXPECT_EQ(m.GetNumberOfBins(), 32);
     EXPECT_DOUBLE_EQ(m.GetReferenceEnergy(), beam.GetEnergy());
     EXPECT_EQ(m.Partner().GetZ(), 4 + 2);
     EXPECT_EQ(m.Partner().GetN(), target->Material().IngredientN(0));
     EXPECT_GT(m.GetThetaMax(), 0.0);
     EXPECT_LT(m.GetThetaMax(), MatrixKinem::kLargestThetaMax_mrad);
+    EXPECT_EQ(CurrentFragment(context.setup, m), state.state().lineSetup.projectile.get());
     EXPECT_EQ(CurrentFragment(m), state.state().lineSetup.projectile.get());
     // A fragment with more protons than beam and target together is not made.
-    EXPECT_EQ(m.Fill(Celement(30, 30, 0, 0), nullptr, nullptr, 0.0, 0.0, false, 1), 0.0);
+    EXPECT_EQ(FillMatrixKinem(context, m, Celement(30, 30, 0, 0), nullptr, nullptr, 0.0, 0.0, false, 1), 0.0);
 }
 
 TEST(FissionFragmentExcitations, PrimaryFragmentFromTablesOrFromTheSplit)
@@ -339,6 +348,7 @@ TEST(FissionFragmentExcitations, PrimaryFragmentFromTablesOrFromTheSplit)
 TEST(MatrixKinemFill, DifferentialCrossSectionSetsTheBranchShares)
 {
     test::InstalledSession state;
+    const CalculationContext context = CalculationContextOf(state.state());
     state.state().options.CurrentDistributionPoints = 64;
     CurrentBeamLine().TargetBlock()->Material().SetIngredientZ(0, 4, true);
     const Cproj& beam = *state.state().lineSetup.projectile;
@@ -366,7 +376,8 @@ TEST(MatrixKinemFill, DifferentialCrossSectionSetsTheBranchShares)
         dsigma.SetExcitations(1.0, 2.0);
         dsigma.Integrate();
         MatrixKinem m;
-        ASSERT_GT(m.Fill(fragment, nullptr, &dsigma, 0.0, 25.0, false, 0), 0.0) << c.name;
+        ASSERT_GT(FillMatrixKinem(context, m, fragment, nullptr, &dsigma, 0.0, 25.0, false, 0), 0.0)
+            << c.name;
         EXPECT_EQ(m.GetExcitation(), 0.0);
         EXPECT_EQ(m.GetE1(), 1.0);
         EXPECT_EQ(m.GetE2(), 2.0);

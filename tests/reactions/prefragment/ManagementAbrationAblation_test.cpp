@@ -1,13 +1,13 @@
 // The evaporation driver as its callers meet it: the list it seeds and calculates, its result tables, the
 // input list of prefragments, the progress, status text and ESC it reports through the user hooks.
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include "evaporation_run_double.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
 #include "support/installed_session.h"

@@ -1,4 +1,4 @@
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -10,7 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include <algorithm>
 #include <cstdarg>

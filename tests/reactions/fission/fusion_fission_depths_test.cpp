@@ -1,14 +1,15 @@
 // How the compound nucleus decays at the three depths of the target: the break-up, fission and
 // light-particle cross sections of a short evaporation run per depth.
-#include "reactions/fusion/fusion_depth.h"
+#include "reactions/fission/fusion_fission_depths.h"
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 

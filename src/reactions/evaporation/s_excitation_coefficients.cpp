@@ -1,4 +1,4 @@
-#include "reactions/prefragment/s_excitation_coefficients.h"
+#include "reactions/evaporation/s_excitation_coefficients.h"
 
 #include "options/ProgramOptionValues.h"
 

@@ -1,17 +1,20 @@
 // The fill of the reaction-kinematics matrix from the two-body kinematics of a reaction or of a fission
 // decay, and the look-ups of the same bodies at other energies.
-#include "beamline/MatrixKinem.h"
+#include "transport/kinematics_matrix_fill.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/MatrixKinem.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/DifCcross.h"
+#include "numerics/NumericServices.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "transport/CalculationContext.h"
 #include "transport/fission_fragment_excitations.h"
 
 #include <algorithm>
@@ -28,39 +31,78 @@ constexpr double kMeVPerU = 931.494061;
 constexpr double kLargestEnergy = 1e10;           // MeV/u: beyond it a product energy is taken as 100
 constexpr double kCentreAngle_mrad = 1e-5;        // the grid centre is evaluated this far out
 
+// The matrix's fill record in hand during a fill, written back on every way out.
+struct RecordInHand {
+    explicit RecordInHand(MatrixKinem& m) : matrix(m), record(m.GetFillRecord()) {}
+    ~RecordInHand() { matrix.SetFillRecord(record); }
+    RecordInHand(const RecordInHand&) = delete;
+    RecordInHand& operator=(const RecordInHand&) = delete;
+    MatrixKinem& matrix;
+    MatrixKinem::FillRecord record;
+};
+
+// The kinematics of the stored products at energy E (MeV/u) on the matrix's bins: its largest angle and
+// energy range. The excitation of the decaying system is refreshed from the compound first.
+struct TableSummary {
+    double thetaMax_deg = 0.0;
+    double minEnergy = 0.0;
+    double maxEnergy = 0.0;
+};
+
+TableSummary summariseAt(MatrixKinem& matrix, double E)
+{
+    MatrixKinem::FillRecord r = matrix.GetFillRecord();
+    if (r.compound) {
+        r.excitation = r.compound->GetExcitationEnergy();
+        matrix.SetFillRecord(r);
+    }
+    const int n = matrix.GetNumberOfBins();
+    ReactionCinematiqueDistribution kinematics(E, r.projectile, r.target, r.primary, r.partner, r.excitation,
+                                               0.0, r.E1, r.E2, r.decay, n > 0 ? n : -1);
+    distribution W(kinematics.FragEnergy());
+    return {kinematics.fragThetaMax, W.MinValue(), W.MaxValue()};
+}
+
 } // namespace
 
-const Celement* CurrentFragment(const MatrixKinem& matrix)
+const Celement* CurrentFragment(const LineSetup& setup, const MatrixKinem& matrix)
 {
     if (matrix.GetCompound())
         return matrix.GetCompound();
-    return CurrentLineSetup().projectile.get();
+    return setup.projectile.get();
 }
 
-double MatrixKinem::Fill(const Celement& F, const FissileNucleus* C, DifCcross* dsigma, double E, double Ex,
-                         bool split, int mode)
+const Celement* CurrentFragment(const MatrixKinem& matrix)
 {
-    const LineSetup& line = CurrentLineSetup();
-    const BLOCK_Cible* targetBlock = CurrentBeamLine().TargetBlock();
+    return CurrentFragment(CurrentLineSetup(), matrix);
+}
+
+double FillMatrixKinem(const CalculationContext& context, MatrixKinem& matrix, const Celement& F,
+                       const FissileNucleus* C, DifCcross* dsigma, double E, double Ex, bool split, int mode)
+{
+    const LineSetup& line = context.setup;
+    const BLOCK_Cible* targetBlock = context.line().TargetBlock();
     if (!line.projectile || !targetBlock)
         return 0.0;
     KinematicsMatrixSetting setting;
     setting.projectile = *line.projectile;
     setting.projectileEnergy = line.projectile->GetEnergy();
     setting.target.SetFromCompound(targetBlock->Material());
-    setting.options = &CurrentOptions();
-    return Fill(setting, F, C, dsigma, E, Ex, split, mode);
+    setting.options = &context.options;
+    return FillMatrixKinem(matrix, setting, F, C, dsigma, E, Ex, split, mode);
 }
 
-double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement& F, const FissileNucleus* C,
-                         DifCcross* dsigma, double E, double Ex, bool split, int mode)
+double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setting, const Celement& F,
+                       const FissileNucleus* C, DifCcross* dsigma, double E, double Ex, bool split, int mode)
 {
-    const bool summarised = mode >= 0 && mode < kModes;
+    RecordInHand hand(matrix);
+    MatrixKinem::FillRecord& r = hand.record;
+    const bool summarised = mode >= 0 && mode < MatrixKinem::kModes;
     if (summarised)
-        m_summaries[static_cast<std::size_t>(mode)].minEnergy = -777.0;
-    m_referenceEnergy = E > 0.0 ? E : setting.projectileEnergy;
-    m_compound = C;
-    m_excitation = Ex;
+        r.summaries[static_cast<std::size_t>(mode)].minEnergy = -777.0;
+    r.referenceEnergy = E > 0.0 ? E : setting.projectileEnergy;
+    r.compound = C;
+    r.excitation = Ex;
     const Options& options = *setting.options;
 
     // The second body of the exit channel.
@@ -71,62 +113,62 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
     const int Nr = Ar - Zr;
     if (Zr < 0 || Nr < 0)
         return 0.0;
-    m_final = F;
-    m_primary = F;
-    m_partner = Celement(Zr, Nr, 0, 0);
-    m_E1 = m_E2 = 0.0;
+    r.final = F;
+    r.primary = F;
+    r.partner = Celement(Zr, Nr, 0, 0);
+    r.E1 = r.E2 = 0.0;
     if (split && C) {
         const FissionPairExcitations pair =
-            FissionFragmentExcitations(setting, F, m_referenceEnergy, Ex, *C, false);
+            FissionFragmentExcitations(setting, F, r.referenceEnergy, Ex, *C, false);
         if (pair.result < 0.0)
             return 0.0;
         if (pair.result > 0.0) {
-            m_primary = pair.primary;
-            m_partner = pair.partner;
-            m_E1 = pair.E1;
-            m_E2 = pair.E2;
+            r.primary = pair.primary;
+            r.partner = pair.partner;
+            r.E1 = pair.E1;
+            r.E2 = pair.E2;
         }
     }
     const double spread = options.option.Fission_FisEXsigma;
     if (mode == 3) {
-        m_E1 += spread;
-        m_E2 += spread;
+        r.E1 += spread;
+        r.E2 += spread;
     } else if (mode == 4) {
-        m_E1 = std::max(0.0, m_E1 - spread);
-        m_E2 = std::max(0.0, m_E2 - spread);
+        r.E1 = std::max(0.0, r.E1 - spread);
+        r.E2 = std::max(0.0, r.E2 - spread);
     }
     if (C) {
         const double available =
-            (C->GetBareIonMass() - m_primary.GetBareIonMass() - m_partner.GetBareIonMass()) * kMeVPerU + Ex -
-            m_E1 - m_E2;
+            (C->GetBareIonMass() - r.primary.GetBareIonMass() - r.partner.GetBareIonMass()) * kMeVPerU + Ex -
+            r.E1 - r.E2;
         if (!(available > 0.0))
             return 0.0;
     }
 
-    Allocate(options.CurrentDistributionPoints);
-    const int n = m_n;
+    matrix.Allocate(options.CurrentDistributionPoints);
+    const int n = matrix.GetNumberOfBins();
     if (n < 4)
         return 0.0;
     if (dsigma) {
-        m_excitation = 0.0;
-        m_E1 = dsigma->GetExcitation1();
-        m_E2 = dsigma->GetExcitation2();
+        r.excitation = 0.0;
+        r.E1 = dsigma->GetExcitation1();
+        r.E2 = dsigma->GetExcitation2();
     }
-    m_projectile = projectile;
-    m_target = T;
-    m_beamEnergy = setting.projectileEnergy;
-    m_decay = C != nullptr;
+    r.projectile = projectile;
+    r.target = T;
+    r.beamEnergy = setting.projectileEnergy;
+    r.decay = C != nullptr;
 
-    ReactionCinematiqueDistribution kinematics(m_referenceEnergy, m_projectile, m_target, m_primary, m_partner,
-                                               m_excitation, 0.0, m_E1, m_E2, m_decay, n);
+    ReactionCinematiqueDistribution kinematics(r.referenceEnergy, r.projectile, r.target, r.primary,
+                                               r.partner, r.excitation, 0.0, r.E1, r.E2, r.decay, n);
     distribution A(kinematics.FragAngle());    // laboratory angle (deg) per centre-of-mass angle (deg)
     distribution W(kinematics.FragEnergy());   // energy per nucleon (MeV/u) per centre-of-mass angle
 
     // The largest laboratory angle; products beyond 90 degrees fly backwards and are not kept.
     int am = A.ArgMax();
-    m_thetaMax = A.GetBin(am) * kMradPerDeg;
+    r.thetaMax = A.GetBin(am) * kMradPerDeg;
     double share = 1.0;
-    if (m_thetaMax > kLargestThetaMax_mrad) {
+    if (r.thetaMax > MatrixKinem::kLargestThetaMax_mrad) {
         double forward = 0.0, all = 0.0;
         for (int k = 0; k <= n; ++k) {
             const double weight = std::sin(A.GetX(k) * kRadPerDeg);
@@ -135,7 +177,7 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
                 forward += weight;
         }
         share = forward / std::max(all, 1e-10);
-        m_thetaMax = kLargestThetaMax_mrad;
+        r.thetaMax = MatrixKinem::kLargestThetaMax_mrad;
     }
     am = std::clamp(am, 2, n - 2);
 
@@ -156,8 +198,9 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
     }
 
     // The same on the laboratory grid -thetaMax..+thetaMax (mrad), symmetric about its centre.
-    distribution CM[2] = {distribution(-m_thetaMax, m_thetaMax, n), distribution(-m_thetaMax, m_thetaMax, n)};
-    distribution En[2] = {distribution(-m_thetaMax, m_thetaMax, n), distribution(-m_thetaMax, m_thetaMax, n)};
+    const double edge = r.thetaMax;
+    distribution CM[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
+    distribution En[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
     distribution2* cmTable[2] = {&cm1, &cm2};
     distribution2* energyTable[2] = {&energy1, &energy2};
     for (int k = n / 2; k <= n; ++k) {
@@ -177,11 +220,11 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
     if (Emax > kLargestEnergy)
         Emax = 100.0;
     if (summarised)
-        m_summaries[static_cast<std::size_t>(mode)] = {Emin, m_referenceEnergy, Emax, m_thetaMax};
+        r.summaries[static_cast<std::size_t>(mode)] = {Emin, r.referenceEnergy, Emax, r.thetaMax};
 
     if (mode == 0) {
         // Solid-angle weights dOmega_cm / dOmega_lab = |dtheta_cm/dtheta_lab| sin(theta_cm) / sin(theta_lab).
-        distribution J[2] = {distribution(-m_thetaMax, m_thetaMax, n), distribution(-m_thetaMax, m_thetaMax, n)};
+        distribution J[2] = {distribution(-edge, edge, n), distribution(-edge, edge, n)};
         const distribution2* omega = dsigma ? dsigma->GetOmegaDistribution() : nullptr;
         distribution2 omegaCopy(0.0, 1.0, 1);
         if (omega)
@@ -189,7 +232,7 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
         // The slopes come from the centre-of-mass angle continued through the centre as an odd curve (a
         // product at -theta_lab has the mirrored centre-of-mass angle): the stored curve is mirrored as an
         // even one for the look-ups, and a spline through its kink at 0 has no valid slope near the centre.
-        distribution odd(-m_thetaMax, m_thetaMax, n);
+        distribution odd(-r.thetaMax, r.thetaMax, n);
         for (int b = 0; b < 2; ++b) {
             const double centre = CM[b].GetBin(n / 2);
             for (int k = n / 2; k <= n; ++k) {
@@ -221,18 +264,18 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
         for (int j = n / 2; j <= n; ++j)
             for (int i = n / 2; i <= n; ++i) {
                 const double x = CM[0].GetX(i), y = CM[0].GetX(j);
-                const double r = std::sqrt(x * x + y * y);
+                const double radius = std::sqrt(x * x + y * y);
                 double w[2] = {0.0, 0.0}, e[2] = {outsideEnergy[0], outsideEnergy[1]};
-                if (r <= m_thetaMax)
+                if (radius <= r.thetaMax)
                     for (int b = 0; b < 2; ++b) {
-                        w[b] = J[b].ValueAtClamped(r, 2, false, true);
-                        e[b] = En[b].ValueAtClamped(r, 3, false, true);
+                        w[b] = J[b].ValueAtClamped(radius, 2, false, true);
+                        e[b] = En[b].ValueAtClamped(radius, 3, false, true);
                     }
-                for (const int cell : {CellIndex(i, j), CellIndex(n - i, j), CellIndex(n - i, n - j),
-                                       CellIndex(i, n - j)})
+                for (const int cell : {matrix.CellIndex(i, j), matrix.CellIndex(n - i, j),
+                                       matrix.CellIndex(n - i, n - j), matrix.CellIndex(i, n - j)})
                     for (int b = 0; b < 2; ++b) {
-                        m_layers[static_cast<std::size_t>(b)][static_cast<std::size_t>(cell)] = w[b];
-                        m_layers[static_cast<std::size_t>(b + 2)][static_cast<std::size_t>(cell)] = e[b];
+                        matrix.Layer(b)[static_cast<std::size_t>(cell)] = w[b];
+                        matrix.Layer(b + 2)[static_cast<std::size_t>(cell)] = e[b];
                     }
             }
 
@@ -245,46 +288,50 @@ double MatrixKinem::Fill(const KinematicsMatrixSetting& setting, const Celement&
                 s1 = theta->IntegralBetween(0.0, splitAngle, false);
                 s2 = theta->IntegralBetween(splitAngle, 180.0, false);
             }
-        double I0 = LayerIntegral(0), I1 = LayerIntegral(1);
+        double I0 = matrix.LayerIntegral(0), I1 = matrix.LayerIntegral(1);
         if (I1 < 1e-7)
             I0 = I1 = 1.0;
         // Without a forward branch no ratio can be set.
         if (s1 > 0.0)
-            ScaleLayer(1, I0 / I1 * s2 / s1, 1.0);
+            matrix.ScaleLayer(1, I0 / I1 * s2 / s1, 1.0);
 
-        m_energy->SetRange(Emin, Emax);
-        m_energy->Clear();
-        m_axis[0]->SetRange(-m_thetaMax, m_thetaMax);
-        m_axis[1]->SetRange(-m_thetaMax, m_thetaMax);
+        matrix.GetDistribution()->SetRange(Emin, Emax);
+        matrix.GetDistribution()->Clear();
+        matrix.AngleAxis(0)->SetRange(-r.thetaMax, r.thetaMax);
+        matrix.AngleAxis(1)->SetRange(-r.thetaMax, r.thetaMax);
     }
     return share;
 }
 
-MatrixKinem::TableSummary MatrixKinem::summariseAt(double E)
+double MaxAngleAtEnergy(MatrixKinem& matrix, double energy)
 {
-    if (m_compound)
-        m_excitation = m_compound->GetExcitationEnergy();
-    ReactionCinematiqueDistribution kinematics(E, m_projectile, m_target, m_primary, m_partner, m_excitation, 0.0,
-                                               m_E1, m_E2, m_decay, m_n > 0 ? m_n : -1);
-    distribution W(kinematics.FragEnergy());
-    return {kinematics.fragThetaMax, W.MinValue(), W.MaxValue()};
+    if (energy <= 0.0 || energy == matrix.GetReferenceEnergy())
+        return matrix.GetThetaMax();
+    return summariseAt(matrix, energy).thetaMax_deg * kMradPerDeg;
 }
 
-double MatrixKinem::MaxAngleAtEnergy(double energy)
+double EnergyRangeAtEnergy(MatrixKinem& matrix, double energy, int what)
 {
-    if (energy <= 0.0 || energy == m_referenceEnergy)
-        return m_thetaMax;
-    return summariseAt(energy).thetaMax_deg * kMradPerDeg;
-}
-
-double MatrixKinem::EnergyRangeAtEnergy(double energy, int what)
-{
-    const TableSummary s = summariseAt(energy > 0.0 ? energy : m_beamEnergy);
+    const TableSummary s = summariseAt(matrix, energy > 0.0 ? energy : matrix.GetFillRecord().beamEnergy);
     if (what == 0)
         return s.maxEnergy;
     if (what == 1)
         return s.minEnergy;
     return s.maxEnergy - s.minEnergy;
+}
+
+void WriteKinematicsSpectrum(const CalculationContext& context, const MatrixKinem& matrix, int layer,
+                             bool scale)
+{
+    if (context.options.option.distributionDebug)
+        matrix.WriteSpectrumFile(context.options.paths.folderSpectra,
+                                 context.numerics.kinematicsSpectrumCounter, layer, scale);
+}
+
+void WriteKinematicsEnergies(const CalculationContext& context, const MatrixKinem& matrix)
+{
+    if (context.options.option.distributionDebug)
+        matrix.WriteEnergyFile(context.options.paths.folderSpectra, context.numerics.kinematicsEnergyCounter);
 }
 
 } // namespace zefo

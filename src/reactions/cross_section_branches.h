@@ -7,7 +7,7 @@
 // how far down the chart it should go. Cross sections in mb; 0 where the calculation produces nothing, is
 // stopped or cannot be made.
 #include "nucdata/ReactionPartners.h"
-#include "reactions/evaporation/ManagementAbrationAblation.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <functional>
 
@@ -39,12 +39,16 @@ struct CrossSectionBranchContext {
     bool hasWindow = false;
     const EvaporationRunControl* window() const { return hasWindow ? &windowControl : nullptr; }
     FusionDepthTable* fusionDepths = nullptr;  // the fusion quantities over the target depth
-    // Refills fusionDepths for the line (beam, target, stripper, setting fragment); may be empty.
-    std::function<void()> fillFusionDepths;
+    // Refills fusionDepths for the line (beam, target, stripper, setting fragment) with the options given
+    // (production mechanism, fusion settings); may be empty.
+    std::function<void(const Options& options)> fillFusionDepths;
 };
 
-// The context of the session in force (the calculation state, its line and options).
-CrossSectionBranchContext CurrentCrossSectionBranchContext();
+// The branch of the cross-section model (reactions/epax/EPAX.h, CrossSectionBranches) in the context: for
+// the branch model and the production mechanism, the branch below of the fragment (Z, A), with the
+// projectile and the target component of model's scratch fields.
+double CrossSectionOfBranch(const CrossSectionBranchContext& context, EPAX& model, int branchModel, int mechanism,
+                            int Z, int A);
 
 // Abrasion-ablation cross section of the fragment (A, Z) from the projectile (Ap, Zp) on the target
 // element (At, Zt): mechanism 0 (fragmentation) looks it up in the abrasion-ablation run of the projectile,
@@ -52,13 +56,11 @@ CrossSectionBranchContext CurrentCrossSectionBranchContext();
 // use-ablation switch off, fragmentation takes AnalyticalAbrasionCrossSection. A run that is missing, stale
 // or does not reach down to Z is made on demand (on-demand mode 0 never, 1 after asking, 2 after asking
 // once, 3 without asking); a cancelled question gives 0, a typed cross section is taken from the user file.
-double AbrasionAblationCrossSection(EPAX& model, double A, double Z, double Ap, double Zp, double At, double Zt);
 double AbrasionAblationCrossSection(const CrossSectionBranchContext& context, double A, double Z, double Ap,
                                     double Zp, double At, double Zt);
 
 // Geometric abrasion cross section of the prefragment A times the hypergeometric probability that the
 // removed nucleons leave (A, Z).
-double AnalyticalAbrasionCrossSection(double A, double Z, double Ap, double Zp, double At, double Zt);
 double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& context, double A, double Z, double Ap,
                                       double Zp, double At, double Zt);
 
@@ -66,8 +68,6 @@ double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& context, 
 // (A, Z); primary selects the fragments before post-scission evaporation. The fission calculation of the
 // projectile (of the compound nucleus) is made on first use and refilled when its key no longer matches,
 // except with Coulomb-fission de-excitation mode 3, which never refills.
-double CoulombFissionCrossSection(EPAX& model, double A, double Z, bool primary);
-double FusionFissionCrossSection(EPAX& model, double A, double Z, bool primary);
 double CoulombFissionCrossSection(const CrossSectionBranchContext& context, double A, double Z, bool primary);
 double FusionFissionCrossSection(const CrossSectionBranchContext& context, double A, double Z, bool primary);
 
@@ -75,7 +75,6 @@ double FusionFissionCrossSection(const CrossSectionBranchContext& context, doubl
 // middle, high excitation; mechanisms 4, 5, 6), from the region's fissioning nucleus; primary selects the
 // fragments before post-scission evaporation. 0 for Z <= 1 and unless the current mechanism is the one of
 // the region.
-double FissionFragmentCrossSectionForComponent(EPAX& model, double A, double Z, int region, bool primary);
 double FissionFragmentCrossSectionForComponent(const CrossSectionBranchContext& context, double A, double Z,
                                                int region, bool primary);
 
@@ -88,14 +87,8 @@ bool PrepareCoulombFission(const CrossSectionBranchContext& context, FissionCS& 
                            double excitation_MeV, double crossSection_mb);
 bool PrepareFusionFission(const CrossSectionBranchContext& context, FissionCS& cs, FissionCompare& key);
 bool PrepareAbrasionFission(const CrossSectionBranchContext& context, int region);
-// The same with the context of the session in force; window stands for the caller's window (null: silent).
-bool PrepareCoulombFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key,
-                           double excitation_MeV, double crossSection_mb);
-bool PrepareFusionFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key);
-bool PrepareAbrasionFission(const EvaporationRunControl* window, int region);
 
 // Frees the excitation-energy distributions of the fission branches that exist.
 void FreeFissionExcitationDistributions(ReactionCaches& caches);
-void FreeFissionExcitationDistributions();
 
 } // namespace zefo

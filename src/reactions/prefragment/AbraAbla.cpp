@@ -1,4 +1,4 @@
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -145,7 +145,7 @@ void AbraAbla::setFusionPopulation()
     if (beam && target) {
         // The compound nucleus formed at each depth of the target, from the exit (point 0) to the entrance
         // (point NP), at the excitation the beam has there.
-        ReactionNew fusion(reaction.partners, target->MainIngredient());
+        ReactionNew fusion(manager->settings.fusion, reaction.partners, target->MainIngredient());
         const double t = std::max(reaction.targetThickness_mgcm2, kMinimumFusionThickness);
         initialDistribution = std::make_unique<distribution2>(0.0, 1.0, NP, "init", "MeV");
         for (int i = 0; i <= NP; ++i) {

@@ -1,5 +1,5 @@
 // The de-excitation cascade of one nucleus of an evaporation run.
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include "numerics/distribution_bin_scaling.h"
 #include "numerics/growing_step_grid.h"

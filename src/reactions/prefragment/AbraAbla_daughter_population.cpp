@@ -1,5 +1,5 @@
 // A channel's population on the daughter's excitation axis, and the spectrum of the emitted particle.
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include "numerics/growing_step_grid.h"
 #include "reactions/evaporation/EvaporationRun.h"

@@ -4,8 +4,8 @@
 // abrasion run and cascades the nuclei in order of decreasing key, as the driver does, without tables,
 // progress or admission rules.
 #include "options/Options.h"
-#include "reactions/evaporation/AbraAbla.h"
 #include "reactions/evaporation/EvaporationRun.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include <climits>
 #include <map>

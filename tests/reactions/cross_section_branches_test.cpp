@@ -1,7 +1,7 @@
 // The cross-section branches as the cross-section model meets them: the on-demand abrasion-ablation run and
 // the range question before it, the analytical abrasion formula, and the fission caches of Coulomb fission
 // and abrasion-fission with their keys.
-#include "reactions/epax/cross_section_branches.h"
+#include "reactions/cross_section_branches.h"
 
 #include "nucdata/CSfile.h"
 #include "nucdata/Compound.h"
@@ -352,12 +352,17 @@ TEST(FusionFissionBranch, FissionsTheCompoundWithItsDecayAveragedOverTheDepths)
         depths.records[k][kDepthCompound] = sigma[k];
     }
     int refills = 0;
+    std::vector<int> fillMechanisms;
     f.c.partners.compoundNucleus = &lead;
     f.c.fusionDepths = &depths;
-    f.c.fillFusionDepths = [&refills] { ++refills; };
+    f.c.fillFusionDepths = [&refills, &fillMechanisms](const Options& options) {
+        ++refills;
+        fillMechanisms.push_back(options.option.Mechanism_Reaction);
+    };
 
     EXPECT_GT(FusionFissionCrossSection(f.c, 100, 41, false), 0.0);
     EXPECT_EQ(refills, 1);
+    EXPECT_EQ(fillMechanisms, std::vector<int>{2});   // the depths are refilled for fusion-fission
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(depths.records[k][kDepthFission], 0.0);
     auto* cs = dynamic_cast<FissionCS*>(f.caches.fissionCaches[kFusionFissionCache].get());

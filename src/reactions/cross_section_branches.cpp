@@ -1,4 +1,4 @@
-#include "reactions/epax/cross_section_branches.h"
+#include "reactions/cross_section_branches.h"
 
 #include "nucdata/CSfile.h"
 #include "nucdata/Compound.h"
@@ -7,12 +7,14 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
+#include "reactions/epax/EPAX.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/evaporation/AAcompare.h"
 #include "reactions/evaporation/abrasion_removal.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
+#include "reactions/fission/fusion_fission_depths.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
@@ -159,7 +161,7 @@ bool runEvaporation(const CrossSectionBranchContext& c, int kind)
             options.values.Evaporation_EvaporationVelocity = 0;
         }
         if (kind == 1 && c.fillFusionDepths)
-            c.fillFusionDepths();
+            c.fillFusionDepths(options);
         EvaporationDriverContext context;
         context.settings = EvaporationRunSettingsFrom(options);
         context.reaction = reactionOf(c, kind == 1);
@@ -187,6 +189,27 @@ distribution& excitationDistribution(std::unique_ptr<distribution>& slot, double
 }
 
 } // namespace
+
+double CrossSectionOfBranch(const CrossSectionBranchContext& c, EPAX& model, int branchModel, int mechanism, int Z,
+                            int A)
+{
+    if (branchModel == EPAX::kAbrasionAblation)
+        return AbrasionAblationCrossSection(c, A, Z, model.projectileA, model.projectileZ, model.componentA,
+                                            model.componentZ);
+    if (branchModel == EPAX::kProjectileFission) {
+        if (mechanism == kMechanismCoulombFission)
+            return CoulombFissionCrossSection(c, A, Z, false);
+        if (mechanism == kMechanismFusionFission)
+            return FusionFissionCrossSection(c, A, Z, false);
+        const int region = mechanism - kMechanismFirstAbrasionFission;
+        if (region >= 0 && region < AF_FissileRegion::kRegions)
+            return FissionFragmentCrossSectionForComponent(c, A, Z, region, false);
+        return 0.0;
+    }
+    if (branchModel == EPAX::kFusionFission && mechanism == kMechanismFusionFission)
+        return FusionFissionCrossSection(c, A, Z, false);
+    return 0.0;
+}
 
 double AbrasionAblationCrossSection(const CrossSectionBranchContext& c, double A, double Z, double Ap, double Zp,
                                     double At, double Zt)
@@ -250,8 +273,9 @@ double AnalyticalAbrasionCrossSection(const CrossSectionBranchContext& c, double
 {
     if (!c.prefragments)
         return 0.0;
+    c.prefragments->ensureCurrent(c.partners);
     double excitationAbove = 0.0, excitation = 0.0;
-    const double abrasion = c.prefragments->AbrasionCrossSection(A, excitationAbove, excitation, true);
+    const double abrasion = c.prefragments->AbrasionCrossSection(A, excitationAbove, excitation, false);
     return abrasion * static_cast<double>(AbrasionRemovalProbability(A, Z, Ap, Zp, At, Zt));
 }
 
@@ -354,7 +378,7 @@ bool PrepareFusionFission(const CrossSectionBranchContext& c, FissionCS& cs, Fis
         return false;
     }
     if (c.fillFusionDepths)
-        c.fillFusionDepths();
+        c.fillFusionDepths(*c.options);
     const Celement nucleus = bareNucleus(*compound);
     FissionExcitationPlotData(*c.fusionDepths, nucleus, *c.options, reactionOf(c, true), c.window(), 0, 3,
                               nullptr);
@@ -391,59 +415,6 @@ void FreeFissionExcitationDistributions(ReactionCaches& caches)
 {
     caches.coulombFissionExcitation.reset();
     caches.abrasionFissionExcitation.reset();
-}
-
-double AbrasionAblationCrossSection(EPAX&, double A, double Z, double Ap, double Zp, double At, double Zt)
-{
-    return AbrasionAblationCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
-}
-
-double AnalyticalAbrasionCrossSection(double A, double Z, double Ap, double Zp, double At, double Zt)
-{
-    return AnalyticalAbrasionCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
-}
-
-double CoulombFissionCrossSection(EPAX&, double A, double Z, bool primary)
-{
-    return CoulombFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
-}
-
-double FusionFissionCrossSection(EPAX&, double A, double Z, bool primary)
-{
-    return FusionFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
-}
-
-double FissionFragmentCrossSectionForComponent(EPAX&, double A, double Z, int region, bool primary)
-{
-    return FissionFragmentCrossSectionForComponent(CurrentCrossSectionBranchContext(), A, Z, region, primary);
-}
-
-bool PrepareCoulombFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key,
-                           double excitation_MeV, double crossSection_mb)
-{
-    CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
-    c.hasWindow = window != nullptr;
-    if (window)
-        c.windowControl = *window;
-    return PrepareCoulombFission(c, cs, key, excitation_MeV, crossSection_mb);
-}
-
-bool PrepareFusionFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key)
-{
-    CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
-    c.hasWindow = window != nullptr;
-    if (window)
-        c.windowControl = *window;
-    return PrepareFusionFission(c, cs, key);
-}
-
-bool PrepareAbrasionFission(const EvaporationRunControl* window, int region)
-{
-    CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
-    c.hasWindow = window != nullptr;
-    if (window)
-        c.windowControl = *window;
-    return PrepareAbrasionFission(c, region);
 }
 
 } // namespace zefo

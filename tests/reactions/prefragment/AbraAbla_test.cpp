@@ -1,5 +1,5 @@
 // The nuclei of an evaporation run and their initial populations.
-#include "reactions/evaporation/AbraAbla.h"
+#include "reactions/prefragment/AbraAbla.h"
 
 #include "evaporation_run_double.h"
 #include "nucdata/Compound.h"
@@ -204,7 +204,7 @@ TEST(AbraAbla, FusionCompound)
     {
         SCOPED_TRACE("a thin target: the cross section and excitation of the beam energy");
         Reaction thin(20, 20, 5.0, "40Ca", 1e-4);
-        ReactionNew fusion(thin.reaction.partners, 0);
+        ReactionNew fusion(FusionSettingsFrom(state.state().options), thin.reaction.partners, 0);
         fusion.SetEnergy(5.0);
         ASSERT_GT(fusion.sigmaBass[0], 0.0);
         test::EvaporationRunDouble run(test::RunSettingsOf(state.state().options), thin.reaction, 1, 0);
@@ -220,7 +220,7 @@ TEST(AbraAbla, FusionCompound)
     {
         SCOPED_TRACE("a thick target: the excitation of the entrance and the exit");
         Reaction thick(20, 20, 5.0, "40Ca", 2.0);
-        ReactionNew fusion(thick.reaction.partners, 0);
+        ReactionNew fusion(FusionSettingsFrom(state.state().options), thick.reaction.partners, 0);
         fusion.SetEnergy(EnergyAfterMaterial(thick.beam, 5.0, thick.material, 2.0));
         const double exit = fusion.Estar;
         fusion.SetEnergy(5.0);
