@@ -42,7 +42,7 @@ distribution chainGrid(int first, int last, const char* dimension, const char* u
 
 bool ChainMap::add(double px, double py, double v)
 {
-    if (static_cast<int>(x.size()) >= kMaxChainMapPoints) {
+    if (static_cast<int>(x.size()) >= kMaxCrossSectionMapPoints) {
         full = true;
         return false;
     }

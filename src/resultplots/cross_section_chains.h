@@ -21,7 +21,7 @@ class CSfile;
 class Celement;
 
 // Room of the two-dimensional point list; further points are not added and the plot says so.
-inline constexpr int kMaxChainMapPoints = 10000;
+inline constexpr int kMaxCrossSectionMapPoints = 10000;
 inline constexpr const char* kChainMapFullText = "More than 10000 nuclei: the map shows the first 10000";
 
 class CrossSectionChainModels {
@@ -83,7 +83,7 @@ struct ChainPlotFrame {
 };
 
 // The points of a nuclide map: x the chain value, y the running coordinate, half widths 0.5 (the plot's).
-// Room for kMaxChainMapPoints; further points are refused and full is set.
+// Room for kMaxCrossSectionMapPoints; further points are refused and full is set.
 struct ChainMap {
     std::vector<double> x, y, value;
     double xMin = 1000.0, xMax = -1000.0, yMin = 1e15, yMax = 0.0;

@@ -103,7 +103,7 @@ struct FissionPropertyChainPlot {
     std::vector<distribution> weightCurves;  // plot types 5..8: sum of sigma per bin
     double valueMin = 1e15, valueMax = 0.0;
     double coordinateMin = 1000.0, coordinateMax = -1000.0;
-    ChainMap map;                            // two-dimensional mode; full past kMaxChainMapPoints
+    ChainMap map;                            // two-dimensional mode; full past kMaxCrossSectionMapPoints
     std::optional<distribution> summary;     // plot types 5..8: "<TKE>" ... over the chain values
     std::string summaryName;
     double summaryMin = 1e15, summaryMax = 0.0;

@@ -261,7 +261,7 @@ TEST(CrossSectionChains, TheMapKeepsItsFirstTenThousandPoints)
     r.twoDimensional = true;
     const CrossSectionChainPlot plot = CrossSectionChains(r, models);
     EXPECT_TRUE(plot.map.full);
-    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxChainMapPoints));
+    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxCrossSectionMapPoints));
     EXPECT_EQ(plot.map.y.size(), plot.map.value.size());
     // Every point of the map carries its chain value and coordinate.
     EXPECT_EQ(plot.map.x.front(), 10.0);

@@ -328,7 +328,7 @@ TEST(FissionPropertyChains, MapFramesAndTheirRoom)
     FissionPropertySource* many[] = {&wide};
     const FissionPropertyChainPlot full = FissionPropertyChains(big, many, longChains, 1e-20);
     EXPECT_TRUE(full.map.full);
-    EXPECT_EQ(full.map.x.size(), static_cast<std::size_t>(kMaxChainMapPoints));
+    EXPECT_EQ(full.map.x.size(), static_cast<std::size_t>(kMaxCrossSectionMapPoints));
 }
 
 } // namespace

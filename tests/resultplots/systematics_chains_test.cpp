@@ -117,7 +117,7 @@ TEST(SystematicsChains, TheMapKeepsItsFirstTenThousandPoints)
     const auto stretch = [](int, int, int) { return std::pair<int, int>{0, 121}; };
     const SystematicsPlot plot = SystematicsChains(kSystematicQg, chainsOfZ(1, 120, true), sample.partners, stretch);
     EXPECT_TRUE(plot.map.full);
-    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxChainMapPoints));
+    EXPECT_EQ(plot.map.x.size(), static_cast<std::size_t>(kMaxCrossSectionMapPoints));
     EXPECT_EQ(plot.frame.scaleMode, 2);
     EXPECT_EQ(plot.frame.xTitle, "Protons (Z)");
     EXPECT_EQ(MassSourceText(*sample.s.nuclear.mass).rfind("Calculation: 0 - Liquid Drop", 0), 0u);
