@@ -12,6 +12,9 @@ set(ZEFO_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity buil
 if(ZEFO_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZEFO_UNITY_BATCH_SIZE})
+    # GCC takes the batched .cpp files for headers and warns that a test class derives from a fixture in
+    # an anonymous namespace; in a batch that is what each file meant, so the warning says nothing.
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # zefo_unity_separate_files()
