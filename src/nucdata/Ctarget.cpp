@@ -68,6 +68,18 @@ void Ctarget::Assign(const Ctarget& other)
     SetYResolution(other.m_yResolution);
 }
 
+bool Ctarget::operator==(const Ctarget& other) const
+{
+    return m_flags == other.m_flags && std::equal(m_thickness, m_thickness + 8, other.m_thickness) &&
+           m_density == other.m_density && m_angle == other.m_angle &&
+           m_energyResolutionUnit == other.m_energyResolutionUnit &&
+           std::equal(m_energyResolution, m_energyResolution + 2, other.m_energyResolution) &&
+           m_tofResolution == other.m_tofResolution && m_xResolution == other.m_xResolution &&
+           m_yResolution == other.m_yResolution &&
+           std::equal(m_defectPerUnit, m_defectPerUnit + 8, other.m_defectPerUnit) &&
+           std::equal(m_defect, m_defect + 2, other.m_defect);
+}
+
 void Ctarget::SetThickness(double value, int unit)
 {
     if (!(m_density > 0.0))
