@@ -209,6 +209,10 @@ TEST(Ctarget, EqualityComparesEveryStoredValue)
     assigned = source;
     EXPECT_TRUE(Ctarget(source) == source);
     EXPECT_TRUE(assigned == source);
+    // A defect in micron survives a copy onto a layer thinner than the defect.
+    Ctarget thin(0.5, 0);
+    thin = source;
+    EXPECT_EQ(thin.GetThicknessDefect(), 2.5);
 
     struct Change { const char* what; void (*apply)(Ctarget&); } changes[] = {
         {"thickness", [](Ctarget& t) { t.SetThickness(100.5, 0); }},
