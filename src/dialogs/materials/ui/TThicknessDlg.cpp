@@ -229,7 +229,7 @@ void TThicknessDlg::FillCells()
     WriteNumber(kDensity, c.GetDensity(), "%.5g");
     const bool several = c.GetMixtureFlag();
     for (int i = 0; i < Compound::kIngredients; ++i) {
-        showChosenElement(i);
+        showElementCells(i, -1);
         WriteCell(kAtoms0 + i, StringPrintf("%d", c.GetElementInt(i)));
         SetChecked(this, kUse0 + i, c.IngredientUsed(i));
         control(kUse0 + i)->setEnabled(i > 0 && several);
@@ -278,12 +278,24 @@ void TThicknessDlg::FillCells()
     PostCommand(this, kUnitRadio0 + current);
 }
 
-void TThicknessDlg::showChosenElement(int i)
+void TThicknessDlg::showElementCells(int i, int typedCell)
 {
-    WriteCell(kZ0 + i, StringPrintf("%i", m_compound.GetElementZ(i)));
-    const CIngradient* ingredient = m_compound.Ingredient(i);
-    WriteCell(kSymbol0 + i, ingredient ? ingredient->DisplayName() : std::string());
+    if (typedCell != kZ0 + i)
+        WriteCell(kZ0 + i, StringPrintf("%i", m_compound.GetElementZ(i)));
+    if (typedCell != kSymbol0 + i) {
+        const CIngradient* ingredient = m_compound.Ingredient(i);
+        WriteCell(kSymbol0 + i, ingredient ? ingredient->DisplayName() : std::string());
+    }
     WriteNumber(kMass0 + i, m_compound.GetElementValue(i), "%.3f");
+}
+
+void TThicknessDlg::elementChanged(int i, int typedCell)
+{
+    ReadyFlag = false;
+    showElementCells(i, typedCell);
+    ReadyFlag = true;
+    ShowFormula();
+    RecomputeDensity();
 }
 
 void TThicknessDlg::showIngredientRow(int i, bool used)
@@ -327,31 +339,20 @@ void TThicknessDlg::ZChanged(int i)
 {
     if (!ReadyFlag)
         return;
-    ReadyFlag = false;
     // Text that is not a number reads as 0; the Compound clamps Z to 1..100.
     m_compound.SetIngredientZ(i, static_cast<int>(ParseLeadingLong(ReadCell(kZ0 + i).c_str())), false);
-    const CIngradient* ingredient = m_compound.Ingredient(i);
-    WriteCell(kSymbol0 + i, ingredient->DisplayName());
-    WriteNumber(kMass0 + i, m_compound.GetElementValue(i), "%.3f");
-    ReadyFlag = true;
-    ShowFormula();
-    RecomputeDensity();
+    elementChanged(i, kZ0 + i);
 }
 
 void TThicknessDlg::SymbolChanged(int i)
 {
     if (!ReadyFlag)
         return;
-    ReadyFlag = false;
     std::string symbol = ReadCell(kSymbol0 + i);
     if (symbol.size() == 1)
         symbol += ' ';   // symbols are two characters: "C" is "C "
     m_compound.SetIngredientName(i, symbol, false);
-    WriteCell(kZ0 + i, StringPrintf("%d", m_compound.GetElementZ(i)));
-    WriteNumber(kMass0 + i, m_compound.GetElementValue(i), "%.3f");
-    ReadyFlag = true;
-    ShowFormula();
-    RecomputeDensity();
+    elementChanged(i, kSymbol0 + i);
 }
 
 void TThicknessDlg::MassChanged(int i)
@@ -379,12 +380,8 @@ void TThicknessDlg::CmPeriodicTable(int i)
     table.Execute();
     const int Z = table.PeriodicTableChoice();
     if (Z > 0) {
-        ReadyFlag = false;
         m_compound.SetIngredientZ(i, Z, false);
-        showChosenElement(i);
-        ReadyFlag = true;
-        ShowFormula();
-        RecomputeDensity();
+        elementChanged(i, -1);
     }
     activateWindow();
     update();

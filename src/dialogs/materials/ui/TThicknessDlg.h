@@ -96,7 +96,10 @@ private:
     void CmCalculateAngle();
     void CmCalculateDensity();
     void showIngredientRow(int i, bool used);
-    void showChosenElement(int i);   // Z, symbol and mass cells of ingredient i
+    // The Z, symbol and mass cells of ingredient i but the one typed in (-1: all three).
+    void showElementCells(int i, int typedCell);
+    // After ingredient i took another element: its other cells, the formula and the density.
+    void elementChanged(int i, int typedCell);
 
     Compound& m_compound;
     const Compound KeptCompound;   // what Cancel restores

@@ -90,4 +90,13 @@ TEST_F(DefectDialogTest, SwitchingTheUnitChangesOnlyWhichValueIsGiven)
     EXPECT_EQ(layer.GetThicknessDefect(1), 4.0);
     EXPECT_EQ(text(dialog, Box::kPercentCell), "4");
     dialog.accept();
+
+    // A stored percentage out of range has been repaired to 1 % by the time the dialog reads it.
+    layer.SetThicknessDefect(250.0, 0);
+    TDefectDlg repaired(nullptr, layer);
+    open(repaired);
+    EXPECT_EQ(text(repaired, Box::kPercentCell), "1");
+    EXPECT_EQ(text(repaired, Box::kMicronCell), "1");
+    repaired.reject();
+    EXPECT_EQ(layer.GetThicknessDefect(0), 1.0);
 }

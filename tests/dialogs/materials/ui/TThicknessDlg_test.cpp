@@ -3,6 +3,8 @@
 // calculators and the compound list it opens.
 #include "dialogs/materials/ui/TThicknessDlg.h"
 
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
 #include "dialogs/materials/ui/TPTDlg.h"
@@ -11,6 +13,7 @@
 #include "nucdata/element_table.h"
 #include "options/s_paths.h"
 #include "platform/ui/window_commands.h"
+#include "session/Session.h"
 #include "support/screenshot.h"
 
 #include <QLineEdit>
@@ -412,6 +415,44 @@ TEST_F(ThicknessDialogTest, DrawnWindowHoldsEveryCell)
             EXPECT_FALSE(r.intersects(other)) << cell->objectName().toStdString();
         cells.push_back(r);
     }
-    EXPECT_EQ(cells.size(), 2u * 4u + 1u + 4u + 2u);   // two rows of four cells, density, thickness, angle
+    // Five Z cells (those of unused rows greyed), symbol, mass and atoms of the two used rows, density, the
+    // four thicknesses and the angle.
+    EXPECT_EQ(cells.size(), 5u + 2u * 3u + 1u + 4u + 1u);
     dialog.reject();
+}
+
+namespace {
+// The target and stripper dialogs give the block whose material is edited.
+struct BlockMaterialDlg : TThicknessDlg {
+    BlockMaterialDlg(Compound& material, unsigned mode, MaterialDialogLinks links, BLOCK_Compound_CS& edited)
+        : TThicknessDlg(nullptr, material, "Target", mode, links)
+    {
+        block = &edited;
+    }
+};
+} // namespace
+
+TEST_F(ThicknessDialogTest, QStateBoxOfABlockWhenChargeStatesAreCalculated)
+{
+    ScopedSession state;
+    BLOCK_Cible& target = *state.state().lineSetup.line->TargetBlock();
+    struct Case { const char* what; int chargeStates; unsigned mode; bool shown; };
+    const Case cases[] = {{"charge states on", 1, 0, true},
+                          {"charge states off", 0, 0, false},
+                          {"a material-only mode", 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.option.Mechanism_ChargeState = c.chargeStates;
+        target.SetState(1);
+        Compound& material = target.Material();
+        BlockMaterialDlg dialog(material, c.mode, links(), target);
+        open(dialog);
+        EXPECT_EQ(dialog.control(Dlg::kQState)->isVisible(), c.shown);
+        if (c.shown)
+            EXPECT_TRUE(IsChecked(&dialog, Dlg::kQState));
+        click(dialog, Dlg::kQState);
+        dialog.accept();
+        // Only a shown box sets the block's flag.
+        EXPECT_EQ(target.GetState(), c.shown ? 0 : 1);
+    }
 }
