@@ -574,10 +574,11 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
             // The ions enter the stripper with the distribution they had behind the target; the context's
             // fraction table keeps the distribution behind the stripper, as the table's other users expect.
             const Compound& target = targetBlock->Material();
-            const double back = EnergyAfterMaterial(F, mean, target, -target.GetThicknessUnit3());
-            ChargeStateArray& table = c.nuclear.ChargeStateFractionTable;
-            table = ChargeStateFractions(table, F, back, target, true).fractions;
-            table = ChargeStateFractions(table, F, mean, stripper, false).fractions;
+            const double back =
+                EnergyAfterMaterial(c.options, c.nuclear, F, mean, target, -target.GetThicknessUnit3());
+            ChargeStateFractions(c.options, c.nuclear, F, back, target, true);
+            ChargeStateFractions(c.options, c.nuclear, F, mean, stripper, false);
+            const ChargeStateArray& table = c.nuclear.ChargeStateFractionTable;
             const int index = F.GetZ() - Q;
             if (index >= 0 && index < static_cast<int>(table.size()))
                 share = table[static_cast<std::size_t>(index)];
