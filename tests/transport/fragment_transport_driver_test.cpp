@@ -460,8 +460,9 @@ void expectOwnSessionAlone(bool fromStore)
     Ccalc expected = Silicon42();
     const double T = TransportFragment(ownContext, expected, nullptr, nullptr, 0, 1, 1);
     ASSERT_GT(T, 0.0);
-    if (fromStore)
+    if (fromStore) {
         ASSERT_GE(StoreCalculatedFragment(ownContext, expected), 0);
+    }
 
     test::SeparatorFixture installed;   // installed from here on
     ASSERT_EQ(&CurrentCalculationState(), &installed.state().calculation);
