@@ -332,12 +332,6 @@ const MainWindowCommand* FindMainWindowCommand(int id)
 
 std::span<const int> MainWindowEnablerIds() { return kEnablerIds; }
 
-std::string DialogCaption(int resource)
-{
-    (void)resource;   // the words of the message say which dialog
-    return kNotBuiltCaption;
-}
-
 namespace {
 
 // Dialogs and buttons that no menu item opens, in words.
@@ -433,18 +427,6 @@ std::string CommandNotAvailableText(int id)
         return NotAvailableText(command->value);
     const std::string path = CommandMenuPath(id);
     return notBuilt(path.empty() ? std::string("This command") : "The command \"" + path + "\"");
-}
-
-std::string HandlerCaption(const MainWindowCommand& command)
-{
-    const std::string name = command.handler;
-    switch (command.call) {
-    case CommandCall::WithId: return name + "(" + std::to_string(command.id) + ")";
-    case CommandCall::WithMode: return name + "(" + std::to_string(command.value) + ")";
-    case CommandCall::WithTwo:
-        return name + "(" + std::to_string(command.value) + ", " + std::to_string(command.value2) + ")";
-    default: return name;
-    }
 }
 
 } // namespace zefo
