@@ -25,7 +25,6 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -152,8 +151,7 @@ void TMainWindow::OpenWebLink(int command)
     }
     // No placeholder is opened where the project has no address: the item says so.
     const MenuNode* item = FindMenuItem(MainMenuResource(), command);
-    std::string name = item ? item->text : std::to_string(command);
-    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    const std::string name = item ? PlainMenuText(item->text) : std::to_string(command);
     MessageBox(kNoWebAddressCaption, NoWebAddressText("\"" + name + "\""), MB_ICONINFORMATION);
 }
 

@@ -47,5 +47,8 @@ std::string NotAvailableText(int resource);
 std::string CommandNotAvailableText(int id);
 // The path of a command's menu item, "Experiment Settings > Target"; empty when no item carries it.
 std::string CommandMenuPath(int id);
+// A menu text as words: without the mnemonic mark ("&&" stays one '&'), the shortcut, a trailing
+// ellipsis and runs of blanks.
+std::string PlainMenuText(const std::string& text);
 
 } // namespace zefo
