@@ -81,7 +81,7 @@ std::optional<std::string> webLink(int command, const WebAddresses& web)
 
 bool IsWebLinkCommand(int command)
 {
-    static const WebAddresses none;
+    static const WebAddresses none{};
     return webLink(command, none).has_value();
 }
 
