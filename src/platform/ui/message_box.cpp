@@ -75,9 +75,10 @@ int ShowMessageBox(QWidget* parent, const std::string& caption, const std::strin
     box.setIcon(iconOfStyle(style));
     // A box sizes itself to its text; a short text under a longer caption would leave the title bar too
     // narrow and the caption cut to "...". A spacer as wide as the caption needs keeps it readable.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(CaptionFitWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        auto* room = new QSpacerItem(CaptionFitWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     const std::vector<ButtonOfSet> set = buttonsOfStyle(style);
     std::vector<std::pair<QAbstractButton*, int>> answers;
