@@ -63,7 +63,7 @@ namespace {
 TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
 {
     return [&registry, &session](TCN2Dlg& dialog) {
-        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0}, "TSetupQDlg");
+        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0});
     };
 }
 
@@ -170,7 +170,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });
@@ -199,7 +199,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });
@@ -279,7 +279,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dialog = new TOptDlg(r.parent, r.session);
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });
