@@ -2,6 +2,7 @@
 #include "eloss/element_data.h"
 #include "eloss/lindhard_sorensen.h"
 #include "eloss/stopping.h"
+#include "eloss/straggling.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/units.h"
 
@@ -276,18 +277,36 @@ TEST(StoppingLibrary, ModelsAreContinuousAtTheirJoins)
         }
 }
 
-TEST(StoppingLibrary, NoStoppingWithoutIonTargetOrEnergy)
+// Every element function of the library, stopping and straggling, in one row: the ion 238U in carbon.
+namespace {
+std::vector<double> libraryValues(int Zp, int Zt, double E)
 {
-    const double cases[][3] = {{1, 6, 0.0}, {1, 6, -5.0}, {0, 6, 10.0}, {1, 0, 10.0}};
-    for (const auto& c : cases) {
-        const int Zp = static_cast<int>(c[0]);
-        const int Zt = static_cast<int>(c[1]);
-        const double E = c[2];
-        EXPECT_EQ(HubertStopping(Zp, 1.0, Zt, 12.0, E, 0), 0.0);
-        EXPECT_EQ(ZieglerStopping(Zp, E, Zt, 0), 0.0);
-        EXPECT_EQ(NuclearStopping(Zp, 1.0, Zt, 12.0, E), 0.0);
-        EXPECT_EQ(dedx(Zp, Zt, 1.0, 12.0, nullptr, 0.0, 1.0, E, 0, 1), 0.0);
-    }
+    const double Mp = 238.05, Mt = 12.011;
+    return {HubertStopping(Zp, Mp, Zt, Mt, E, 0), ZieglerStopping(Zp, E, Zt, 0), NuclearStopping(Zp, Mp, Zt, Mt, E),
+            NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E), dedx(Zp, Zt, Mp, Mt, nullptr, 0.0, 1.0, E, 0, 1),
+            dedx(Zp, Zt, Mp, Mt, nullptr, 0.0, 1.0, E, 1, 0), enlost(Zp, Mp, Zt, Mt, E), omth(Zp, Mp, Zt, Mt, E, 10.0)};
+}
+} // namespace
+
+// No ion, no target, no energy, or an energy the library does not cover (NaN, infinite, above
+// kLibraryMaxEnergy_MeVu): 0, the library's "no value", never a NaN that would run into a range table.
+// The slowest ions that are still inside the span (down to 1e-300 MeV/u, where beta^2 = 1 - 1/gamma^2
+// vanishes in double precision) give finite values, 0 where no width can be formed.
+TEST(StoppingLibrary, NoValueWithoutIonTargetOrCoveredEnergy)
+{
+    struct Row { int Zp, Zt; double E; } rows[] = {
+        {1, 6, 0.0}, {1, 6, -5.0}, {0, 6, 10.0}, {1, 0, 10.0}, {92, 6, std::nan("")},
+        {92, 6, HUGE_VAL}, {92, 6, -HUGE_VAL}, {92, 6, 1.0e12}, {92, 6, 1.0e300}, {92, 6, kLibraryMaxEnergy_MeVu * 1.01},
+    };
+    for (const auto& row : rows)
+        for (const double value : libraryValues(row.Zp, row.Zt, row.E))
+            EXPECT_EQ(value, 0.0) << "Z " << row.Zp << " in Z " << row.Zt << " at " << row.E << " MeV/u";
+    for (double E : {1.0e-300, 1.0e-60, 1.0e-20, kLibraryMaxEnergy_MeVu})
+        for (const double value : libraryValues(92, 6, E)) {
+            EXPECT_TRUE(std::isfinite(value)) << E;
+            EXPECT_GE(value, 0.0) << E;
+        }
+    EXPECT_GT(dedx(92, 6, 238.05, 12.011, nullptr, 0.0, 1.0, kLibraryMaxEnergy_MeVu, 0, 1), 0.0);
 }
 
 TEST(StoppingLibrary, DedxReportsAndAcceptsTheIonCharge)
