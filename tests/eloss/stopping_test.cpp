@@ -439,6 +439,29 @@ TEST(BetheStopping, DensityEffectFollowsTheTabulatedParameters)
     EXPECT_GT(densityEffectDelta(10.0, BetheTargetOf(18, 39.948, false)), 0.0);
 }
 
+// Light and medium ions, whose charge the fast-ion formula takes nearly bare from 20 MeV/u, against the
+// Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data
+// Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping times their fitted ratio of
+// effective charges). The two routes share only the helium stopping: the Bethe formula with the
+// Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a fit to data scaled
+// from helium. 3 % in solids from Be to Au and the four gases; a wrong charge, or a Barkas or
+// Lindhard-Sorensen term of the wrong ion or sign, moves argon at 20-50 MeV/u by more.
+TEST(HeavyIonStopping, LightIonsAgreeWithTheHubertBimbotGauvinFitFromTwentyMeVu)
+{
+    struct Ion { const char* name; int Z; double A; } ions[] = {{"C", 6, 12.0}, {"Ne", 10, 20.0}, {"Ar", 18, 40.0}};
+    const TargetState targets[] = {{4, 0}, {6, 0}, {13, 0}, {29, 0}, {47, 0}, {79, 0},
+                                   {1, 1}, {2, 1}, {7, 1}, {18, 1}};
+    for (const auto& ion : ions)
+        for (const auto& target : targets)
+            for (double E : {20.0, 30.0, 50.0, 100.0, 200.0, 500.0}) {
+                SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt << (target.gas ? " gas" : "")
+                                                << " at " << E << " MeV/u");
+                const double Mt = ElementMass_u(target.Zt);
+                const double fit = HubertStopping(ion.Z, ion.A, target.Zt, Mt, E, target.gas);
+                EXPECT_NEAR(dedx(ion.Z, target.Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, target.gas, 1), fit, 0.03 * fit);
+            }
+}
+
 TEST(HubertEffectiveCharge, FullyStrippedAtHighEnergyAndBelowOneAtLowEnergy)
 {
     for (int Zt : {4, 6, 29, 79}) {
