@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace zefo;
@@ -439,27 +440,48 @@ TEST(BetheStopping, DensityEffectFollowsTheTabulatedParameters)
     EXPECT_GT(densityEffectDelta(10.0, BetheTargetOf(18, 39.948, false)), 0.0);
 }
 
-// Light and medium ions, whose charge the fast-ion formula takes nearly bare from 20 MeV/u, against the
-// Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data
-// Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping times their fitted ratio of
-// effective charges). The two routes share only the helium stopping: the Bethe formula with the
-// Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a fit to data scaled
-// from helium. 3 % in solids from Be to Au and the four gases; a wrong charge, or a Barkas or
-// Lindhard-Sorensen term of the wrong ion or sign, moves argon at 20-50 MeV/u by more.
-TEST(HeavyIonStopping, LightIonsAgreeWithTheHubertBimbotGauvinFitFromTwentyMeVu)
+// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot,
+// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
+// times their fitted ratio of effective charges). The two routes share only the helium stopping: the
+// Bethe formula with the Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a
+// fit to data scaled from helium.
+// - C, Ne and Ar ions, nearly bare from 20 MeV/u: 3 % in solids from Be to Au and the four gases.
+// - Au, Pb and U ions at 100 and 200 MeV/u in C, Al, nitrogen and argon gas: 5 %. The fit has no
+//   Lindhard-Sorensen term and falls below from 200 MeV/u (3-4 % there, 7-11 % at 500 MeV/u); below
+//   100 MeV/u it gives these ions 10-25 % more stopping than the Pierce-Blann charge does (README).
+// Bloch's term in place of Lindhard-Sorensen's (model 3) or the bare charge in place of the effective one
+// takes the heavy ions 6-13 % away from the fit, a Lindhard-Sorensen term of the wrong sign (uranium at
+// 100 MeV/u: Delta L = -0.57 of L = 7.2) about 16 %; a wrong charge or Barkas term moves argon at 20-50 MeV/u
+// by more than 3 %.
+TEST(HeavyIonStopping, FollowsTheHubertBimbotGauvinFitOfMeasuredStopping)
 {
-    struct Ion { const char* name; int Z; double A; } ions[] = {{"C", 6, 12.0}, {"Ne", 10, 20.0}, {"Ar", 18, 40.0}};
-    const TargetState targets[] = {{4, 0}, {6, 0}, {13, 0}, {29, 0}, {47, 0}, {79, 0},
-                                   {1, 1}, {2, 1}, {7, 1}, {18, 1}};
-    for (const auto& ion : ions)
-        for (const auto& target : targets)
-            for (double E : {20.0, 30.0, 50.0, 100.0, 200.0, 500.0}) {
-                SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt << (target.gas ? " gas" : "")
-                                                << " at " << E << " MeV/u");
-                const double Mt = ElementMass_u(target.Zt);
-                const double fit = HubertStopping(ion.Z, ion.A, target.Zt, Mt, E, target.gas);
-                EXPECT_NEAR(dedx(ion.Z, target.Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, target.gas, 1), fit, 0.03 * fit);
-            }
+    struct Ion { const char* name; int Z; double A; };
+    const Ion light[] = {{"C", 6, 12.0}, {"Ne", 10, 20.0}, {"Ar", 18, 40.0}};
+    const Ion heavy[] = {{"Au", 79, 196.97}, {"Pb", 82, 207.98}, {"U", 92, 238.05}};
+    const TargetState everyTarget[] = {{4, 0}, {6, 0}, {13, 0}, {29, 0}, {47, 0}, {79, 0},
+                                       {1, 1}, {2, 1}, {7, 1}, {18, 1}};
+    const TargetState lightTargets[] = {{6, 0}, {13, 0}, {7, 1}, {18, 1}};
+    struct Group {
+        std::span<const Ion> ions;
+        std::span<const TargetState> targets;
+        std::vector<double> energies;
+        double tolerance;
+    };
+    const Group groups[] = {
+        {light, everyTarget, {20.0, 30.0, 50.0, 100.0, 200.0, 500.0}, 0.03},
+        {heavy, lightTargets, {100.0, 200.0}, 0.05},
+    };
+    for (const auto& group : groups)
+        for (const auto& ion : group.ions)
+            for (const auto& target : group.targets)
+                for (double E : group.energies) {
+                    SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt
+                                                    << (target.gas ? " gas" : "") << " at " << E << " MeV/u");
+                    const double Mt = ElementMass_u(target.Zt);
+                    const double fit = HubertStopping(ion.Z, ion.A, target.Zt, Mt, E, target.gas);
+                    EXPECT_NEAR(dedx(ion.Z, target.Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, target.gas, 1), fit,
+                                group.tolerance * fit);
+                }
 }
 
 TEST(HubertEffectiveCharge, FullyStrippedAtHighEnergyAndBelowOneAtLowEnergy)
