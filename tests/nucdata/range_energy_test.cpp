@@ -464,10 +464,11 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
         for (int method : {0, 1}) {
             const double spread = EnergyStragglingInMaterial(ion, 100.0, carbon, t, 1, method);
             EXPECT_TRUE(std::isfinite(spread)) << method;
-            if (t > 0.0)
+            if (t > 0.0) {
                 EXPECT_EQ(spread, EnergyStragglingInMaterial(ion, 100.0, carbon, (method == 0 ? 2.0 : 64.0) * range,
                                                              1, method))
                     << method;
+            }
         }
     }
     int row = -1;
