@@ -293,10 +293,6 @@ double EnergyAfterCompound(const Celement& ion, double E, const Compound& materi
     return EnergyAfterCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
-double MomentumAfterMaterial(const Celement& ion, double p, const Compound& material, double t)
-{
-    return MomentumAfterMaterial(CurrentOptions(), CurrentNuclearData(), ion, p, material, t);
-}
 
 double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards)
 {

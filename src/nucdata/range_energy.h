@@ -46,7 +46,6 @@ double EnergyAfterCompound(const Celement& ion, double E, const Compound& materi
 // a negative t); 0 when p_MeVc is not positive or the ion stops in the layer.
 double MomentumAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                              const Compound& material, double t);
-double MomentumAfterMaterial(const Celement& ion, double p_MeVc, const Compound& material, double t);
 // MomentumAfterMaterial through the material's own thickness, backwards (in front of it) when asked.
 double MomentumThroughLayer(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                             const Compound& layer, bool backwards);

@@ -84,20 +84,6 @@ EPAX& CrossSectionModelOf(const CalculationContext& calc)
     return *model;
 }
 
-EPAX& GlobalCrossSectionModel(CalculationState& state)
-{
-    std::unique_ptr<EPAX>& model = state.crossSectionModel;
-    if (!model) {
-        // Only the state is known here: the inputs and branches are those of the session in force.
-        CrossSectionFlags flags = CrossSectionFlagsOf(state);
-        flags.branches = [](EPAX& m, int branchModel, int mechanism, int Z, int A) {
-            return CrossSectionOfBranch(CurrentCrossSectionBranchContext(), m, branchModel, mechanism, Z, A);
-        };
-        model = std::make_unique<EPAX>(std::move(flags));
-    }
-    return *model;
-}
-
 EPAX& GlobalCrossSectionModel() { return CrossSectionModelOf(CurrentCalculationContext()); }
 
 double AbrasionAblationCrossSection(EPAX&, double A, double Z, double Ap, double Zp, double At, double Zt)

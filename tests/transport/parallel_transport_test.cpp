@@ -27,14 +27,16 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// The separator of the fixture; the second kind has a thinner target and wedge, so that the two contexts
-// give different answers and a read of the wrong one shows.
+// The separator of the fixture; the second kind has a thinner carbon target and a thinner wedge, so that
+// the two contexts give different cross sections and energies and a read of the wrong one shows.
 std::unique_ptr<test::SeparatorFixture> separator(bool thin)
 {
     auto fixture = std::make_unique<test::SeparatorFixture>();
     if (thin) {
         BeamLine& line = *fixture->state().lineSetup.line;
-        line.TargetBlock()->Material().SetThickness(300.0, 1);
+        Compound& target = line.TargetBlock()->Material();
+        target.SetIngredientZ(0, 6, true);
+        target.SetThickness(300.0, 1);
         fixture->wedge->Material().SetThickness(100.0, 1);
         // Tuned again (the fixture just made is the installed one).
         fixture->TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
@@ -75,7 +77,7 @@ TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
     }
 
     for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k == 0 ? "thick target and wedge" : "thin target and wedge");
+        SCOPED_TRACE(k == 0 ? "thick beryllium target" : "thin carbon target");
         const auto serialFixture = separator(k == 1);
         const std::vector<Outcome> serial = carry(*serialFixture);
         ASSERT_GT(serial.front().transmission, 0.0);
@@ -83,4 +85,5 @@ TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
     }
     // The two set-ups differ, so equal answers above are not one context read twice.
     EXPECT_NE(parallel[0].front().transmission, parallel[1].front().transmission);
+    EXPECT_NE(parallel[0].front().values, parallel[1].front().values);
 }

@@ -141,7 +141,8 @@ TEST(MainWindowCommands, WhatIsNotBuiltIsSaidInWords)
         const std::string text = CommandNotAvailableText(c.id);
         EXPECT_FALSE(std::regex_search(text, internal)) << text;
         EXPECT_EQ(text.find(std::to_string(c.id)), std::string::npos) << text;
-        if (!CommandMenuPath(c.id).empty())
+        if (!CommandMenuPath(c.id).empty()) {
             EXPECT_NE(text.find(CommandMenuPath(c.id)), std::string::npos) << text;
+        }
     }
 }
