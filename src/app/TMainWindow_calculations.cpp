@@ -123,7 +123,7 @@ void TMainWindow::ResetSecondaryReactions()
 
 int TMainWindow::RunChooseDialog(int resource, NucleusChoice& choice)
 {
-    return m_dialogs.Open(resource, DialogRequest{this, m_session, choice.mode, &choice}, DialogCaption(resource));
+    return m_dialogs.Open(resource, DialogRequest{this, m_session, choice.mode, &choice});
 }
 
 int TMainWindow::PickOnChart()

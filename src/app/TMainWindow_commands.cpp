@@ -259,8 +259,7 @@ RangePlotEditors matterPlotEditors(TMainWindow& window, Session& session)
             [&window, &session](Compound& material) {
                 DialogRequest request{&window, session, 1};
                 request.material = &material;
-                return window.dialogRegistry().Open(kThicknessDialog, request,
-                                                    DialogCaption(kThicknessDialog));
+                return window.dialogRegistry().Open(kThicknessDialog, request);
             }};
 }
 
@@ -295,7 +294,7 @@ void TMainWindow::notAvailable(const MainWindowCommand& command)
 
 int TMainWindow::OpenRegisteredDialog(int resourceId, int argument, bool announce)
 {
-    return m_dialogs.Open(resourceId, {this, m_session, argument}, DialogCaption(resourceId), announce);
+    return m_dialogs.Open(resourceId, {this, m_session, argument}, announce);
 }
 
 void TMainWindow::openCommandDialog(const MainWindowCommand& command)
@@ -340,7 +339,7 @@ void TMainWindow::openCommandDialog(const MainWindowCommand& command)
         break;
     default: break;
     }
-    m_dialogs.Open(command.value, {parent, s, 0}, command.handler);
+    m_dialogs.Open(command.value, {parent, s, 0});
 }
 
 void TMainWindow::EvCommandEnable(CommandEnabler& ce)

@@ -8,29 +8,11 @@
 
 namespace zefo {
 
-namespace {
-
-// The set-up dialog of a resource, named in the box of a build that does not have it.
-const char* setupDialogName(int resource)
-{
-    switch (resource) {
-    case kPlotCSnewDlg: return "TPlotCSnewDlg";
-    case kFusionPlotDlg: return "TFusionPlotDlg";
-    case kFusFissionPlotDlg: return "TFusFissionPlotDlg";
-    case kFissionPlotDlg: return "TFissionPlotDlg";
-    case kPlotCS2QgDlg: return "TPlotCS2QgDlg";
-    case kPlotCS_SystematicsDlg: return "TPlotCS_SystematicsDlg";
-    default: return "T_AF_PlotDlg";
-    }
-}
-
-} // namespace
-
 std::function<int(int, int)> TMainWindow::setupRunner()
 {
     // The set-up dialogs fill the chain records of the options and get the caller's argument.
     return [this](int resource, int argument) {
-        return m_dialogs.Open(resource, {this, m_session, argument}, setupDialogName(resource));
+        return m_dialogs.Open(resource, {this, m_session, argument});
     };
 }
 
@@ -64,7 +46,7 @@ TGraph* TMainWindow::CmTransmissionCharacteristics()
     SystematicsPlotServices services;
     // The column dialog shares its template with the cross-section dialog: the registry knows it by a key.
     services.setup = [this](int, int argument) {
-        return m_dialogs.Open(TPlotCStransDlg::kRegistryKey, {this, m_session, argument}, "TPlotCStransDlg");
+        return m_dialogs.Open(TPlotCStransDlg::kRegistryKey, {this, m_session, argument});
     };
     return PlotTransmissionCharacteristics(this, m_session, services);
 }

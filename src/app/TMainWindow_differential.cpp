@@ -41,10 +41,10 @@ void TMainWindow::CmDifferentialCrossSections()
         false);
     DialogRequest request{this, m_session};
     request.kinematics = reaction.get();
-    if (m_dialogs.Open(kTwoBodyReactionDialog, request, "TUtilDifCSDlg") != IDOK)
+    if (m_dialogs.Open(kTwoBodyReactionDialog, request) != IDOK)
         return;
     request.argument = kDifferentialFileDialogConverter;
-    m_dialogs.Open(kDifferentialFileDialog, request, "T_DifCSFileDlg");
+    m_dialogs.Open(kDifferentialFileDialog, request);
 }
 
 } // namespace zefo

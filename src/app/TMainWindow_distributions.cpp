@@ -39,7 +39,7 @@ void TMainWindow::CmRangeDistributions()
     RunRangeDistributions(this, m_session, steps, [this](BLOCK*& chosen) {
         DialogRequest request{this, m_session, 0};
         request.chosenBlock = &chosen;
-        return m_dialogs.Open(kMaterialsDialog, request, "TInputNumberDlg");
+        return m_dialogs.Open(kMaterialsDialog, request);
     });
 }
 

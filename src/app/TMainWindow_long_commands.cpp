@@ -141,7 +141,7 @@ void TMainWindow::CmAbrasionAblationFit()
         options.paths.fitLogNet = base + "_net.fit";
         options.paths.fitLogMin = base + "_min.fit";
     }
-    if (m_dialogs.Open(kDataFitDialog, {this, m_session, 0}, "TDataFitDlg") != IDOK || m_closeAfterLongCommand)
+    if (m_dialogs.Open(kDataFitDialog, {this, m_session, 0}) != IDOK || m_closeAfterLongCommand)
         return;
 
     AtomicFile netFile(resultsPath(options, options.paths.fitLogNet));
@@ -244,7 +244,7 @@ void TMainWindow::CmAbrasionAblationFit()
 void TMainWindow::CmBatchRates()
 {
     if (m_longCommandActive || calculationRunning()) {
-        m_dialogs.Open(kBatchDialog, {this, m_session, 0}, "TBatchFileDlg", false);   // brought forward
+        m_dialogs.Open(kBatchDialog, {this, m_session, 0}, false);   // brought forward
         return;
     }
     LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
@@ -259,7 +259,7 @@ void TMainWindow::CmBatchRates()
         options.paths.batchFile = StripPathAndExtension(documentName, 0) + "_batch.txt";
 
     batch.start = 0;
-    if (m_dialogs.Open(kBatchDialog, {this, m_session, 0}, "TBatchFileDlg") != IDOK)
+    if (m_dialogs.Open(kBatchDialog, {this, m_session, 0}) != IDOK)
         return;
     while (m_dialogs.IsOpen(kBatchDialog))
         WaitMs(kDialogWait_ms);

@@ -37,7 +37,7 @@ TGraph* TMainWindow::CmNuclideChartMap(int id)
     if (calculationRunning())
         return nullptr;
     return RunNuclideChartMap(this, m_session, id, [this](int dataKind) {
-        return m_dialogs.Open(kPlotTypeDataSetDialog, {this, m_session, dataKind}, "TPlotCS2DB_Dlg");
+        return m_dialogs.Open(kPlotTypeDataSetDialog, {this, m_session, dataKind});
     });
 }
 
@@ -47,7 +47,7 @@ TGraph* TMainWindow::PlotRateChart(int mode, double days, int events)
         return nullptr;
     // The question fills the plot-type records of the options; its argument is the data-set kind.
     return zefo::PlotRateChart(this, m_session, mode, days, events, [this](int dataKind) {
-        return m_dialogs.Open(kPlotTypeDataSetDialog, {this, m_session, dataKind}, "TPlotCS2DB_Dlg");
+        return m_dialogs.Open(kPlotTypeDataSetDialog, {this, m_session, dataKind});
     });
 }
 
@@ -60,7 +60,7 @@ TGraph* TMainWindow::CmFacilityIsotopeLocation()
         // The dialog edits the run it finds in the request's record.
         NucleusChoice request;
         request.record = &asked;
-        return m_dialogs.Open(kFacilityRunDialog, DialogRequest{this, m_session, 0, &request}, "TDURMisoDlg");
+        return m_dialogs.Open(kFacilityRunDialog, DialogRequest{this, m_session, 0, &request});
     });
     m_facilityDays = run.days;
     m_facilityEvents = run.events;

@@ -17,8 +17,7 @@ OpticsPlotSteps opticsPlotSteps(TMainWindow& window, Session& session)
         return window.ChooseNucleusWithChargeStates(caption);
     };
     steps.chooseMatrixElements = [&window, &session] {
-        return window.dialogRegistry().Open(TMatrixEnvelopeDlg::kResource, {&window, session, 0},
-                                            "First order matrix elements") == IDOK
+        return window.dialogRegistry().Open(TMatrixEnvelopeDlg::kResource, {&window, session, 0}) == IDOK
                    ? 1
                    : 0;
     };

@@ -158,7 +158,7 @@ void TMainWindow::PlotOptimalTarget()
         choice.record = &variable;
         DialogRequest request{this, m_session, 0, &choice};
         request.chosenBlock = &keep;
-        if (m_dialogs.Open(TOptimalPlotDlg::kResource, request, "TMainWindow::PlotOptimalTarget") != IDOK)
+        if (m_dialogs.Open(TOptimalPlotDlg::kResource, request) != IDOK)
             return;
         module.OptimalTargetChargeMode = keep ? kMissingValue : 0;
         current.Assign(*setup.settingFragment);
@@ -312,8 +312,7 @@ void TMainWindow::PlotOptimalTarget()
                                              scanResults.OptimalTargetValue};
                 NucleusChoice results;
                 results.record = &held;
-                m_dialogs.Open(TOptChargeShowResultsDlg::kResource, {this, m_session, 0, &results},
-                               "TMainWindow::PlotOptimalTarget");
+                m_dialogs.Open(TOptChargeShowResultsDlg::kResource, {this, m_session, 0, &results});
             }
             if (resultCode >= 1 || step == kOptimalTargetBatch)
                 kept.setting().SetChargeStatesFromOptions();

@@ -25,7 +25,6 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -145,26 +144,16 @@ void TMainWindow::PlotRateTable(int index, int beams)
 
 void TMainWindow::OpenWebLink(int command)
 {
-    const std::string address = WebLinkAddress(command, ProgramWebAddresses());
-    if (!address.empty()) {
-        Hooks().openDocument(address);
-        return;
-    }
-    // No placeholder is opened where the project has no address: the item says so.
+    // No placeholder is opened where the project has no address: the box names the item as the menu shows it.
     const MenuNode* item = FindMenuItem(MainMenuResource(), command);
-    std::string name = item ? item->text : std::to_string(command);
-    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
-    MessageBox(kNoWebAddressCaption, NoWebAddressText("\"" + name + "\""), MB_ICONINFORMATION);
+    const std::string name = item ? PlainMenuText(item->text) : std::to_string(command);
+    OpenWebPage(WebLinkAddress(command, ProgramWebAddresses()), {}, "\"" + name + "\"");
 }
 
 void TMainWindow::CmDiscoveryAbstract()
 {
-    const std::string address = DiscoveryAbstractAddress(SelectedFragment(m_session.lineSetup), ProgramWebAddresses());
-    if (!address.empty())
-        Hooks().openDocument(address);
-    else
-        MessageBox(kNoWebAddressCaption, NoWebAddressText("the abstracts of the isotopes' discoveries"),
-                   MB_ICONINFORMATION);
+    OpenWebPage(DiscoveryAbstractAddress(SelectedFragment(m_session.lineSetup), ProgramWebAddresses()), {},
+                "the abstracts of the isotopes' discoveries");
 }
 
 void TMainWindow::StartOutsideProgram(int command)

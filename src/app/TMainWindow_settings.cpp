@@ -76,8 +76,7 @@ void TMainWindow::CmProjectile()
         NucleusChoice choice;
         choice.record = &edited;
         choice.mode = 1;
-        const int result = m_dialogs.Open(kBeamDialog, DialogRequest{this, m_session, 1, &choice},
-                                          DialogCaption(kBeamDialog));
+        const int result = m_dialogs.Open(kBeamDialog, DialogRequest{this, m_session, 1, &choice});
         if (result == IDOK)
             break;
         if (choice.answer != NucleusChoice::kPickOnChart)
@@ -100,8 +99,7 @@ void TMainWindow::CmTarget()
     const bool mainElement = usesMainElementDialog(o);
     m_session.lineSetup.MaterialDialogConfirmedFlag = false;
     const int result = m_dialogs.Open(mainElement ? kTargetFusionDialog : kTargetDialog,
-                                      DialogRequest{this, m_session, 0, nullptr, &target},
-                                      DialogCaption(mainElement ? kTargetFusionDialog : kTargetDialog));
+                                      DialogRequest{this, m_session, 0, nullptr, &target});
     const bool confirmed = result == IDOK;
     if (confirmed) {
         m_session.lineSetup.MaterialDialogConfirmedFlag = true;
@@ -126,8 +124,7 @@ void TMainWindow::CmStripper()
         return;
     BLOCK_Stripper& stripper = *line->StripperBlock();
     m_session.lineSetup.MaterialDialogConfirmedFlag = false;
-    const int result = m_dialogs.Open(kStripperDialog, DialogRequest{this, m_session, 0, nullptr, &stripper},
-                                      DialogCaption(kStripperDialog));
+    const int result = m_dialogs.Open(kStripperDialog, DialogRequest{this, m_session, 0, nullptr, &stripper});
     if (result == IDOK) {
         m_session.lineSetup.MaterialDialogConfirmedFlag = true;
         SendCommand(this, kCmClearRates);

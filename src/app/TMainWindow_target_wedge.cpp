@@ -126,7 +126,7 @@ T_TW_Dlg::Context TargetWedgeDialogContext(Session& session, QWidget* parent, Di
     c.openWedgeDialog = [&session, &registry, parent](BLOCK_Wedge& w) {
         DialogRequest request{parent, session, 0};
         request.block = &w;
-        return registry.Open(T_TW_Dlg::kWedgeDialog, request, "TWedgeDlg");
+        return registry.Open(T_TW_Dlg::kWedgeDialog, request);
     };
     c.chooseFile = [parent](const std::string& folder, const std::string& name) {
         FileDialogData data;
@@ -169,7 +169,7 @@ void TMainWindow::CmTargetWedgeOptimisation()
     s_paths& paths = options.paths;
     paths.targetWedgeLog = TargetWedgeFileName(paths.targetWedgeLog, documentUnnamed, documentName);
     s_datatw_options& settings = options.dataTW;
-    if (m_dialogs.Open(T_TW_Dlg::kResource, {this, m_session, chargeStates ? 1 : 0}, "T_TW_Dlg") != IDOK
+    if (m_dialogs.Open(T_TW_Dlg::kResource, {this, m_session, chargeStates ? 1 : 0}) != IDOK
         || m_closeAfterLongCommand)
         return;
 

@@ -13,7 +13,7 @@ TGraph* TMainWindow::CmVelocityAfterReaction()
     if (calculationRunning())
         return nullptr;
     VelocityPlotServices services;
-    services.setup = [this](int resource) { return m_dialogs.Open(resource, {this, m_session, 0}, "TPlotCS1Dlg"); };
+    services.setup = [this](int resource) { return m_dialogs.Open(resource, {this, m_session, 0}); };
     services.fissionProperties = [this] { PlotFissionFragmentProperties(); };
     return RunVelocityAfterReaction(this, m_session, services);
 }
@@ -23,10 +23,7 @@ void TMainWindow::PlotFissionFragmentProperties()
     // The set-up dialogs of the mechanisms fill the chain records; a build without them says so.
     FissionPropertyServices services;
     services.setup = [this](int resource, int mechanism) {
-        const char* name = resource == kFissionPropertyDlg      ? "TFissionPlotDlg"
-                           : resource == kFusFissionPropertyDlg ? "TFusFissionTKEPlotDlg"
-                                                                : "T_AF_PlotDlg";
-        return m_dialogs.Open(resource, {this, m_session, mechanism}, name);
+        return m_dialogs.Open(resource, {this, m_session, mechanism});
     };
     zefo::PlotFissionFragmentProperties(this, m_session, services);
 }

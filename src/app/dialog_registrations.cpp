@@ -70,7 +70,7 @@ namespace {
 TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
 {
     return [&registry, &session](TCN2Dlg& dialog) {
-        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0}, "TSetupQDlg");
+        return registry.Open(TCN2Dlg::kChargeStateEditor, {&dialog, session, 0});
     };
 }
 
@@ -186,7 +186,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });
@@ -215,7 +215,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });
@@ -295,7 +295,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dialog = new TOptDlg(r.parent, r.session);
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
-                              return registry.Open(resource, {dialog, session, 0}, DialogCaption(resource));
+                              return registry.Open(resource, {dialog, session, 0});
                           });
                           return dialog;
                       });

@@ -35,14 +35,14 @@ TShowCalc* OpenIsotopeInformation(QWidget* parent, Session& session, DialogRegis
             choice.nucleus = setting;
             DialogRequest request{owner, session, 0};
             request.choice = &choice;
-            registry.Open(resource, request, DialogCaption(resource));
+            registry.Open(resource, request);
             if (Dialog* dialog = registry.OpenDialog(resource))
                 QObject::connect(dialog, &QObject::destroyed, [setting] { delete setting; });
             else
                 delete setting;
             return;
         }
-        registry.Open(resource, {owner, session, 0}, DialogCaption(resource));
+        registry.Open(resource, {owner, session, 0});
     });
     window->SetCurrentFragmentSetter(
         [&session](const Celement& shown) { SelectedFragment(session.lineSetup).AssignFullyStripped(shown); });

@@ -26,9 +26,6 @@ constexpr double kFastIonTo_MeVu = 30.0;
 constexpr double kHubertLowEnd_MeVu = 2.5;
 
 // eV/(1e15 atoms/cm2) to MeV/(mg/cm2) for a target of mass M (u).
-// E > 0 and finite: NaN and infinite energies give no stopping instead of a NaN.
-bool validEnergy(double E_MeVu) { return E_MeVu > 0.0 && std::isfinite(E_MeVu); }
-
 double perMilligram(double stopping_eV, double Mt_u) { return stopping_eV * units::kAvogadro_1e24 / Mt_u; }
 
 // Weight of the upper of two formulas joined between E1 and E2: 0 up to E1, 1 from E2, a cubic step in ln E
@@ -163,7 +160,7 @@ double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
 
 double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !validEnergy(E))
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
@@ -172,7 +169,7 @@ double NuclearStopping(int Zp, double Mp, int Zt, double Mt, double E)
 
 double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !validEnergy(E))
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const double mp = Mp > 0.0 ? Mp : targetMass(Zp, 0.0);
@@ -181,7 +178,7 @@ double NuclearStoppingMassSlope(int Zp, double Mp, int Zt, double Mt, double E)
 
 double ZieglerStopping(int Zp, double E, int Zt, int gas)
 {
-    if (Zp < 1 || Zt < 1 || !validEnergy(E))
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
         return 0.0;
     const ZblScaling scaling = zblIonScaling(Zp, Zt, E * 1000.0);
     return scaling.factor * protonStopping_eV(Zt, scaling.protonEnergy_keVu, gas != 0);
@@ -192,7 +189,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
 {
     if (effectiveChargeOut)
         *effectiveChargeOut = 0.0;
-    if (Zp < 1 || Zt < 1 || !validEnergy(E))
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     const CloseCollisions cc = lsOption ? CloseCollisions::LindhardSorensen : CloseCollisions::Bloch;
@@ -203,7 +200,7 @@ double dedx(int Zp, int Zt, double Mp, double Mt, double* effectiveChargeOut, do
 
 double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas)
 {
-    if (Zp < 1 || Zt < 1 || !validEnergy(E))
+    if (Zp < 1 || Zt < 1 || !InLibraryEnergySpan(E))
         return 0.0;
     const double mt = targetMass(Zt, Mt);
     // Below the fitted range: the ZBL heavy-ion stopping, scaled to meet the fit at 2.5 MeV/u.

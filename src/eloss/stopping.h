@@ -11,9 +11,18 @@
 //      target, solid or gas, the ZBL stopping up to 10 MeV/u and from 30 MeV/u the Bethe formula with
 //      shell, Barkas, close-collision and density-effect corrections for the Pierce-Blann effective charge,
 //      joined by a cubic step in E (no step, no kink); nuclear stopping added.
-// Every function returns 0 for E <= 0, Zp < 1 or Zt < 1.
+// Every function returns 0 for E <= 0, Zp < 1 or Zt < 1, and for energies outside the library's span
+// (InLibraryEnergySpan), so that no NaN or infinity reaches a range table or a transport.
 
 namespace zefo {
+
+// Highest energy the library evaluates, MeV/u: far above the range tables (50 GeV/u) and the tabulated
+// Lindhard-Sorensen terms (94 GeV/u); beyond it gamma^2 and the logarithms of the fast-ion formulas would
+// in the end overflow.
+constexpr double kLibraryMaxEnergy_MeVu = 1.0e7;
+
+// E > 0 and at most kLibraryMaxEnergy_MeVu; false for NaN.
+constexpr bool InLibraryEnergySpan(double E_MeVu) { return E_MeVu > 0.0 && E_MeVu <= kLibraryMaxEnergy_MeVu; }
 
 // Electronic plus nuclear stopping, MeV/(mg/cm2). gas: 1 for a gaseous layer (density effect), 0 for a solid.
 double HubertStopping(int Zp, double Mp, int Zt, double Mt, double E, int gas);

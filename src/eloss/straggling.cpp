@@ -2,6 +2,7 @@
 
 #include "eloss/bethe_stopping.h"
 #include "eloss/lindhard_sorensen_straggling.h"
+#include "eloss/stopping.h"
 #include "numerics/units.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ double boundElectronFactor(int Zt, double beta2)
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
+    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !InLibraryEnergySpan(E))
         return 0.0;
     const double gamma = 1.0 + E / units::kAmu_MeV;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
@@ -45,19 +46,27 @@ double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 namespace {
 // Fraction F of the scattering distribution that the Gaussian width describes.
 constexpr double kCentralFraction = 0.98;
+// Lowest p beta (MeV/c) for which a width is formed; below it (E ~ 1e-26 MeV/u for uranium) the squares of
+// the momentum in the characteristic and screening angles leave the range of doubles.
+constexpr double kOmthLowestMomentumProduct_MeVc = 1.0e-20;
 } // namespace
 
 double omth(int Zp, double Mp, int Zt, double Mt, double E, double t)
 {
-    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !(E > 0.0) || !std::isfinite(E))
+    if (Zp < 1 || Zt < 1 || !(Mp > 0.0) || !(Mt > 0.0) || !InLibraryEnergySpan(E))
         return 0.0;
     if (!(t > 0.0))
         t = kOmthReferenceThickness;
-    const double gamma = 1.0 + E / units::kAmu_MeV;
-    const double beta2 = 1.0 - 1.0 / (gamma * gamma);
-    const double beta = std::sqrt(beta2);
-    const double p = Mp * units::kAmu_MeV * beta * gamma;   // MeV/c
+    // beta^2 = tau (tau + 2) / (1 + tau)^2 with tau = E / u c^2: no cancellation for the slowest ions.
+    const double tau = E / units::kAmu_MeV;
+    const double betaGamma = std::sqrt(tau * (tau + 2.0));
+    const double beta = betaGamma / (1.0 + tau);
+    const double p = Mp * units::kAmu_MeV * betaGamma;   // MeV/c
     const double pBeta = p * beta;
+    // An ion that hardly moves has no scattering width that the theory could give (its angles are those of
+    // single collisions): no value, as for a layer of no thickness.
+    if (!(pBeta > kOmthLowestMomentumProduct_MeVc))
+        return 0.0;
     const double coupling = units::kFineStructure * Zt * Zp / beta;
     // Characteristic angle chi_c^2 = 4 pi N_A r_e^2 (m_e c^2)^2 Zt (Zt + 1) z^2 X / (A (p beta)^2), X in
     // g/cm2, and Moliere's screening angle with the Coulomb correction.

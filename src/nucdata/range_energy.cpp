@@ -273,11 +273,6 @@ double SignedRangeInMaterial(const Celement& ion, double E, const Compound& mate
     return SignedRangeInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
-double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
-{
-    return EnergyFromRangeInTable(CurrentOptions(), CurrentNuclearData(), slot, ion, R, row);
-}
-
 double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
 {
     return EnergyFromRangeInCurrentTable(CurrentOptions(), CurrentNuclearData(), ion, R, row);
@@ -298,10 +293,6 @@ double EnergyAfterCompound(const Celement& ion, double E, const Compound& materi
     return EnergyAfterCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
-double MomentumAfterMaterial(const Celement& ion, double p, const Compound& material, double t)
-{
-    return MomentumAfterMaterial(CurrentOptions(), CurrentNuclearData(), ion, p, material, t);
-}
 
 double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards)
 {

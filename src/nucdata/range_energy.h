@@ -33,7 +33,6 @@ double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row);
 // The same on a given slot of the cache.
 double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slot, const Celement& ion,
                               double R, int& row);
-double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row);
 // Energy behind a layer of thickness t; 0 when the ion stops in it, E unchanged for t = 0 or an ion Z < 1.
 // A negative t crosses the layer backwards and gives the energy in front of it.
 double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
@@ -47,7 +46,6 @@ double EnergyAfterCompound(const Celement& ion, double E, const Compound& materi
 // a negative t); 0 when p_MeVc is not positive or the ion stops in the layer.
 double MomentumAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                              const Compound& material, double t);
-double MomentumAfterMaterial(const Celement& ion, double p_MeVc, const Compound& material, double t);
 // MomentumAfterMaterial through the material's own thickness, backwards (in front of it) when asked.
 double MomentumThroughLayer(const Options& options, NuclearData& data, const Celement& ion, double p_MeVc,
                             const Compound& layer, bool backwards);

@@ -243,7 +243,6 @@ void CreateMassTables(NuclearData& data, s_paths& paths)
     data.branchingRatios = valueTable();
 }
 
-void CreateMassTables() { CreateMassTables(CurrentNuclearData(), CurrentOptions().paths); }
 
 int LoadMassTables(NuclearData& data, s_paths& paths)
 {
@@ -259,6 +258,5 @@ int LoadMassTables(NuclearData& data, s_paths& paths)
     return read;
 }
 
-int LoadMassTables() { return LoadMassTables(CurrentNuclearData(), CurrentOptions().paths); }
 
 } // namespace zefo

@@ -111,10 +111,8 @@ private:
 // half-life and branching-ratio tables (no holder, no flags, no extrapolation). A formula choice fills the
 // table in use for the nuclei that data's status grid calls existing.
 void CreateMassTables(NuclearData& data, s_paths& paths);
-void CreateMassTables();   // the nuclear data and paths in force
 // Start-up, once the isotope table is open: fills the holder's tables and reads the three value tables from
 // the files the path record names. Returns how many of those three files could be read.
 int LoadMassTables(NuclearData& data, s_paths& paths);
-int LoadMassTables();   // the nuclear data and paths in force
 
 } // namespace zefo

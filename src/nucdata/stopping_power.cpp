@@ -109,10 +109,6 @@ double DedxStoppingInCompound(const Options& options, const NuclearData& data, c
     return dedxSum(ion.GetZ(), ion.GetBareIonMass(data, options.option), material, E, option);
 }
 
-double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E, int model)
-{
-    return StoppingPowerOfIon(CurrentOptions().option, Zp, Mp, material, E, model);
-}
 
 double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model)
 {

@@ -26,7 +26,6 @@ double StoppingPowerInCompound(const Celement& ion, const Compound& material, do
 // takes that of option.
 double StoppingPowerOfIon(const s_option& option, int Zp, double Mp, const Compound& material, double E,
                           int model);
-double StoppingPowerOfIon(int Zp, double Mp, const Compound& material, double E, int model);
 
 double HubertStoppingInCompound(const Options& options, const NuclearData& data, const Celement& ion,
                                 double E, const Compound& material);

@@ -1,8 +1,9 @@
 #pragma once
 // The sample files the installation ships in its "files/examples" folder: one experiment, 48Ca at
 // 140 MeV/u on the beryllium production target of the program's default two-dipole separator, tuned to
-// 42S (both dipoles and the Wien filter), as a document and as a configuration. tools/make_examples writes them through the document writer; a test
-// checks that the committed files are what the writer makes now.
+// 42S (both dipoles and the Wien filter), as a document and as a configuration. tools/make_examples
+// writes them through the document writer; a test checks that the committed files are what the writer
+// makes now.
 #include <span>
 #include <string>
 

@@ -323,9 +323,9 @@ double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint
 double AllMechanismsTransmission(const Options& options, CalculationState& state, const Celement& nucleus,
                                  bool estimate)
 {
-    EPAX& model = GlobalCrossSectionModel(state);
-    const auto crossSection = [&model](const Celement& n, int region) {
-        return FissionFragmentCrossSectionForComponent(model, n.GetAValue(), n.GetZValue(), region, false);
+    const auto crossSection = [](const Celement& n, int region) {
+        return FissionFragmentCrossSectionForComponent(CurrentCrossSectionBranchContext(), n.GetAValue(),
+                                                       n.GetZValue(), region, false);
     };
     return AllMechanismsTransmission(CalculatedFragments(state), options.MechanismMask, nucleus, estimate,
                                      crossSection);

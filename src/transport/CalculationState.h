@@ -156,8 +156,8 @@ CalculationState& CurrentCalculationState();
 
 // Members of the state, made on first use: the program's cross-section model, the store of the secondary-
 // reaction curves of the one-nucleus command (shrink check on) and the fusion quantities over the target
-// depth. The forms without a state read the state in force.
-EPAX& GlobalCrossSectionModel(CalculationState& state);
+// depth. The forms without a state read the state in force; the cross-section model of a calculation's own
+// contexts is CrossSectionModelOf (transport/cross_section_branch_context.h).
 EPAX& GlobalCrossSectionModel();
 // The busy count and suppression flag of the state, for a cross-section model made elsewhere (a
 // short-lived one of a dialog or calculator) that must raise and read the program's.

@@ -6,9 +6,10 @@
 // goes into the store of calculated fragments.
 //
 // The commands work on the selected fragment (LineSetup::secondFragment, SelectedFragment of
-// beamline/selected_fragment.h): the nucleus the choose-nucleus dialogs and the chart edit. What they need of the program around them (the charge-state calculation,
-// dialogs, the break key, the status bar, the chart, the clock) they ask of a CalculationSteps: the main
-// window answers with its windows, a headless run with ProgramCalculationSteps, tests with a fake.
+// beamline/selected_fragment.h): the nucleus the choose-nucleus dialogs and the chart edit. What they need
+// of the program around them (the charge-state calculation, dialogs, the break key, the status bar, the
+// chart, the clock) they ask of a CalculationSteps: the main window answers with its windows, a headless
+// run with ProgramCalculationSteps, tests with a fake.
 //
 // Loops over many nuclei poll ESC before each nucleus and after each row, and ask "Do you really want to
 // cancel calculations?"; the chart is redrawn after every ten nuclei (skipped ones and new store entries

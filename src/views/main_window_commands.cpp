@@ -332,12 +332,6 @@ const MainWindowCommand* FindMainWindowCommand(int id)
 
 std::span<const int> MainWindowEnablerIds() { return kEnablerIds; }
 
-std::string DialogCaption(int resource)
-{
-    (void)resource;   // the words of the message say which dialog
-    return kNotBuiltCaption;
-}
-
 namespace {
 
 // Dialogs and buttons that no menu item opens, in words.
@@ -370,8 +364,27 @@ constexpr MissingPart kMissingParts[] = {
     {17488, "The file dialog of the differential cross sections"},
 };
 
-// The menu text without the mnemonic mark, the shortcut, a trailing ellipsis and runs of blanks.
-std::string plainMenuText(const std::string& text)
+// The path of a command's item in the menu tree, "Experiment Settings > Target"; empty when no item has it.
+bool menuPath(const std::vector<MenuNode>& menu, int id, std::string& path)
+{
+    for (const MenuNode& node : menu) {
+        if (node.kind == MenuNode::Kind::Item && node.id == id) {
+            path = PlainMenuText(node.text);
+            return true;
+        }
+        if (node.kind == MenuNode::Kind::Popup && menuPath(node.items, id, path)) {
+            path = PlainMenuText(node.text) + " > " + path;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string notBuilt(const std::string& what) { return what + " is not built yet in this version of the program."; }
+
+} // namespace
+
+std::string PlainMenuText(const std::string& text)
 {
     std::string plain;
     for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
@@ -387,26 +400,6 @@ std::string plainMenuText(const std::string& text)
         plain.pop_back();
     return plain;
 }
-
-// The path of a command's item in the menu tree, "Experiment Settings > Target"; empty when no item has it.
-bool menuPath(const std::vector<MenuNode>& menu, int id, std::string& path)
-{
-    for (const MenuNode& node : menu) {
-        if (node.kind == MenuNode::Kind::Item && node.id == id) {
-            path = plainMenuText(node.text);
-            return true;
-        }
-        if (node.kind == MenuNode::Kind::Popup && menuPath(node.items, id, path)) {
-            path = plainMenuText(node.text) + " > " + path;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string notBuilt(const std::string& what) { return what + " is not built yet in this version of the program."; }
-
-} // namespace
 
 std::string CommandMenuPath(int id)
 {
@@ -433,18 +426,6 @@ std::string CommandNotAvailableText(int id)
         return NotAvailableText(command->value);
     const std::string path = CommandMenuPath(id);
     return notBuilt(path.empty() ? std::string("This command") : "The command \"" + path + "\"");
-}
-
-std::string HandlerCaption(const MainWindowCommand& command)
-{
-    const std::string name = command.handler;
-    switch (command.call) {
-    case CommandCall::WithId: return name + "(" + std::to_string(command.id) + ")";
-    case CommandCall::WithMode: return name + "(" + std::to_string(command.value) + ")";
-    case CommandCall::WithTwo:
-        return name + "(" + std::to_string(command.value) + ", " + std::to_string(command.value2) + ")";
-    default: return name;
-    }
 }
 
 } // namespace zefo

@@ -39,7 +39,6 @@ std::span<const int> MainWindowEnablerIds();
 
 // The caption of the message that a dialog or command this build does not have yet shows.
 constexpr const char* kNotBuiltCaption = "Not built yet";
-std::string DialogCaption(int resource);   // kNotBuiltCaption for every resource
 
 // What is missing, in words and without internal names: "The dialog of \"Experiment Settings > Target\" is
 // not built yet in this version of the program." for a dialog resource (a dialog no menu item opens is
@@ -48,8 +47,8 @@ std::string NotAvailableText(int resource);
 std::string CommandNotAvailableText(int id);
 // The path of a command's menu item, "Experiment Settings > Target"; empty when no item carries it.
 std::string CommandMenuPath(int id);
-// How a command's handler is named in that message's caption: "CmOpen", "PlotCrossSections(1)",
-// "PlotRateTable(1, 0)", "CmNuclideChartMap(18912)" (the id it receives), or the dialog or service.
-std::string HandlerCaption(const MainWindowCommand& command);
+// A menu text as words: without the mnemonic mark ("&&" stays one '&'), the shortcut, a trailing
+// ellipsis and runs of blanks.
+std::string PlainMenuText(const std::string& text);
 
 } // namespace zefo

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace zefo {
 
@@ -50,13 +51,10 @@ const OutsideProgram* FindOutsideProgram(int command)
     return it != kPrograms.end() ? &*it : nullptr;
 }
 
-bool IsWebLinkCommand(int command)
-{
-    static constexpr int kCommands[] = {26222, 26227, 26231, 26240, 26241, 26242, 14250, 14251, 14252, 14241};
-    return std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
-}
+namespace {
 
-std::string WebLinkAddress(int command, const WebAddresses& web)
+// The address of a web-link command: nullopt for another command, empty where the project has no address.
+std::optional<std::string> webLink(int command, const WebAddresses& web)
 {
     const auto under = [](const std::string& base, const char* path) {
         return base.empty() ? std::string() : base + path;
@@ -75,9 +73,19 @@ std::string WebLinkAddress(int command, const WebAddresses& web)
     case 14241:
         return web.mailAddress.empty() ? std::string()
                                        : "mailto:" + web.mailAddress + "?subject=ZEFO%2B%2B%20-%20Version%2010.1.71";
-    default: return {};
+    default: return std::nullopt;
     }
 }
+
+} // namespace
+
+bool IsWebLinkCommand(int command)
+{
+    static const WebAddresses none{};
+    return webLink(command, none).has_value();
+}
+
+std::string WebLinkAddress(int command, const WebAddresses& web) { return webLink(command, web).value_or(""); }
 
 std::string UserFolderText(const std::string& userFolder, const std::string& home)
 {

@@ -12,10 +12,7 @@ const WebAddresses& ProgramWebAddresses()
     // The project has published none of its own addresses (documents, mirrors, rate pages, mail): they
     // stay empty, and the commands that would open them say so. Laboratories' pages are not linked either:
     // the program's links go to its own README or to public nuclear-data services.
-    static const WebAddresses addresses = [] {
-        WebAddresses a;
-        return a;
-    }();
+    static const WebAddresses addresses{};
     return addresses;
 }
 

@@ -52,7 +52,7 @@ TEST(ChargeStateCommands, TheResultDialogOpensThroughTheRegistry)
     NucleusChoice choice;
     choice.record = &request;
     const int answer = p.window()->dialogRegistry().Open(TOptChargeShowResultsDlg::kResource,
-                                                         {p.window(), p.session(), 0, &choice}, "results");
+                                                         {p.window(), p.session(), 0, &choice});
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(result, TOptChargeShowResultsDlg::kResultRepeat);
     EXPECT_TRUE(p.messages().empty());

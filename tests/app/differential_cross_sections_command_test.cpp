@@ -14,8 +14,6 @@
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "session/Session.h"
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,21 +27,6 @@ namespace {
 constexpr int kCmDifferentialCrossSections = 22901;
 constexpr int kTwoBodyReactionDialog = 3901;
 constexpr int kDifferentialFileDialog = 17488;
-
-// A dialog that closes with its answer as soon as it shows.
-class AnsweringDialog : public Dialog {
-public:
-    AnsweringDialog(QWidget* parent, int resource, int answer) : Dialog(parent, resource), m_answer(answer) {}
-
-protected:
-    void SetupWindow() override
-    {
-        QTimer::singleShot(0, this, [this] { CloseWindow(m_answer); });
-    }
-
-private:
-    int m_answer;
-};
 
 // What a stand-in saw of the reaction while it was open.
 struct Seen {
@@ -74,7 +57,7 @@ void registerStandIn(StartedProgram& p, int resource, DialogRegistry::Mode mode,
                 s.energy_MeVu = static_cast<double>(k->Projectile().TperA);
             }
             seen.push_back(s);
-            return new AnsweringDialog(r.parent, resource, answer);
+            return new ActingDialog(r.parent, resource, {}, answer);
         });
 }
 

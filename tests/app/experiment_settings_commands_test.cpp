@@ -363,12 +363,14 @@ TEST(ExperimentSettingsCommands, TheSlitMiddleTuneFollowsAnOffCentreSlit)
         EXPECT_TRUE(SendCommand(p.frame(), kCmTuneAtSlitMiddle));
         const double tuned = c.second ? line.SecondBlockRigidity() : line.FirstBlockRigidity();
         const double onAxis = c.second ? secondOnAxis : firstOnAxis;
-        if (c.moves)
+        if (c.moves) {
             EXPECT_GT(std::fabs(tuned - onAxis), 1e-4 * onAxis);
-        else
+        } else {
             EXPECT_NEAR(tuned, onAxis, 1e-3 * onAxis);
-        if (c.second)
+        }
+        if (c.second) {
             EXPECT_NEAR(line.FirstBlockRigidity(), firstOnAxis, 1e-3 * firstOnAxis);
+        }
         dipole->Plane(plane).Slit().SetEdges(-10.0, 10.0, 0, 0);   // centred again for the next case
     }
 }

@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMetaObject>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -42,32 +41,6 @@ namespace {
 
 constexpr int kCmBatchRates = 7017;
 constexpr int kCmAbrasionAblationFit = 19036;
-
-// A dialog that runs `act` once it shows, then closes with the answer.
-class ActingDialog : public Dialog {
-public:
-    ActingDialog(QWidget* parent, int resource, std::function<void()> act, int answer)
-        : Dialog(parent, resource), m_act(std::move(act)), m_answer(answer)
-    {
-    }
-
-protected:
-    void SetupWindow() override
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_act)
-                    m_act();
-                CloseWindow(m_answer);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> m_act;
-    int m_answer;
-};
 
 QAction* toolAction(const TFrame& frame, int id)
 {

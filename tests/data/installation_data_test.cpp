@@ -184,8 +184,8 @@ struct ShippedMassTables {
                                   (test::SourceDataDir() / "alpha_halflives.ztime").string(),
                                   (test::SourceDataDir() / "branching_ratio.zbase").string()};
         g.nuclear.isotopeTable = openShipped("zefo2016.dbf");
-        CreateMassTables();
-        tablesRead = LoadMassTables();
+        CreateMassTables(g.nuclear, g.options.paths);
+        tablesRead = LoadMassTables(g.nuclear, g.options.paths);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "eloss/element_data.h"
 #include "eloss/lindhard_sorensen.h"
 #include "eloss/stopping.h"
+#include "eloss/straggling.h"
 #include "eloss/zbl_stopping.h"
 #include "numerics/units.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using namespace zefo;
@@ -276,18 +278,36 @@ TEST(StoppingLibrary, ModelsAreContinuousAtTheirJoins)
         }
 }
 
-TEST(StoppingLibrary, NoStoppingWithoutIonTargetOrEnergy)
+// Every element function of the library, stopping and straggling, in one row: the ion 238U in carbon.
+namespace {
+std::vector<double> libraryValues(int Zp, int Zt, double E)
 {
-    const double cases[][3] = {{1, 6, 0.0}, {1, 6, -5.0}, {0, 6, 10.0}, {1, 0, 10.0}};
-    for (const auto& c : cases) {
-        const int Zp = static_cast<int>(c[0]);
-        const int Zt = static_cast<int>(c[1]);
-        const double E = c[2];
-        EXPECT_EQ(HubertStopping(Zp, 1.0, Zt, 12.0, E, 0), 0.0);
-        EXPECT_EQ(ZieglerStopping(Zp, E, Zt, 0), 0.0);
-        EXPECT_EQ(NuclearStopping(Zp, 1.0, Zt, 12.0, E), 0.0);
-        EXPECT_EQ(dedx(Zp, Zt, 1.0, 12.0, nullptr, 0.0, 1.0, E, 0, 1), 0.0);
-    }
+    const double Mp = 238.05, Mt = 12.011;
+    return {HubertStopping(Zp, Mp, Zt, Mt, E, 0), ZieglerStopping(Zp, E, Zt, 0), NuclearStopping(Zp, Mp, Zt, Mt, E),
+            NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E), dedx(Zp, Zt, Mp, Mt, nullptr, 0.0, 1.0, E, 0, 1),
+            dedx(Zp, Zt, Mp, Mt, nullptr, 0.0, 1.0, E, 1, 0), enlost(Zp, Mp, Zt, Mt, E), omth(Zp, Mp, Zt, Mt, E, 10.0)};
+}
+} // namespace
+
+// No ion, no target, no energy, or an energy the library does not cover (NaN, infinite, above
+// kLibraryMaxEnergy_MeVu): 0, the library's "no value", never a NaN that would run into a range table.
+// The slowest ions that are still inside the span (down to 1e-300 MeV/u, where beta^2 = 1 - 1/gamma^2
+// vanishes in double precision) give finite values, 0 where no width can be formed.
+TEST(StoppingLibrary, NoValueWithoutIonTargetOrCoveredEnergy)
+{
+    struct Row { int Zp, Zt; double E; } rows[] = {
+        {1, 6, 0.0}, {1, 6, -5.0}, {0, 6, 10.0}, {1, 0, 10.0}, {92, 6, std::nan("")},
+        {92, 6, HUGE_VAL}, {92, 6, -HUGE_VAL}, {92, 6, 1.0e12}, {92, 6, 1.0e300}, {92, 6, kLibraryMaxEnergy_MeVu * 1.01},
+    };
+    for (const auto& row : rows)
+        for (const double value : libraryValues(row.Zp, row.Zt, row.E))
+            EXPECT_EQ(value, 0.0) << "Z " << row.Zp << " in Z " << row.Zt << " at " << row.E << " MeV/u";
+    for (double E : {1.0e-300, 1.0e-60, 1.0e-20, kLibraryMaxEnergy_MeVu})
+        for (const double value : libraryValues(92, 6, E)) {
+            EXPECT_TRUE(std::isfinite(value)) << E;
+            EXPECT_GE(value, 0.0) << E;
+        }
+    EXPECT_GT(dedx(92, 6, 238.05, 12.011, nullptr, 0.0, 1.0, kLibraryMaxEnergy_MeVu, 0, 1), 0.0);
 }
 
 TEST(StoppingLibrary, DedxReportsAndAcceptsTheIonCharge)
@@ -418,6 +438,50 @@ TEST(BetheStopping, DensityEffectFollowsTheTabulatedParameters)
     const BetheTarget argonGas = BetheTargetOf(18, 39.948, true);
     EXPECT_EQ(densityEffectDelta(10.0, argonGas), 0.0);
     EXPECT_GT(densityEffectDelta(10.0, BetheTargetOf(18, 39.948, false)), 0.0);
+}
+
+// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot,
+// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
+// times their fitted ratio of effective charges). The two routes share only the helium stopping: the
+// Bethe formula with the Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a
+// fit to data scaled from helium.
+// - C, Ne and Ar ions, nearly bare from 20 MeV/u: 3 % in solids from Be to Au and the four gases.
+// - Au, Pb and U ions at 100 and 200 MeV/u in C, Al, nitrogen and argon gas: 5 %. The fit has no
+//   Lindhard-Sorensen term and falls below from 200 MeV/u (3-4 % there, 7-11 % at 500 MeV/u); below
+//   100 MeV/u it gives these ions 10-25 % more stopping than the Pierce-Blann charge does (README).
+// Bloch's term in place of Lindhard-Sorensen's (model 3) or the bare charge in place of the effective one
+// takes the heavy ions 6-13 % away from the fit, a Lindhard-Sorensen term of the wrong sign (uranium at
+// 100 MeV/u: Delta L = -0.57 of L = 7.2) about 16 %; a wrong charge or Barkas term moves argon at 20-50 MeV/u
+// by more than 3 %.
+TEST(HeavyIonStopping, FollowsTheHubertBimbotGauvinFitOfMeasuredStopping)
+{
+    struct Ion { const char* name; int Z; double A; };
+    const Ion light[] = {{"C", 6, 12.0}, {"Ne", 10, 20.0}, {"Ar", 18, 40.0}};
+    const Ion heavy[] = {{"Au", 79, 196.97}, {"Pb", 82, 207.98}, {"U", 92, 238.05}};
+    const TargetState everyTarget[] = {{4, 0}, {6, 0}, {13, 0}, {29, 0}, {47, 0}, {79, 0},
+                                       {1, 1}, {2, 1}, {7, 1}, {18, 1}};
+    const TargetState lightTargets[] = {{6, 0}, {13, 0}, {7, 1}, {18, 1}};
+    struct Group {
+        std::span<const Ion> ions;
+        std::span<const TargetState> targets;
+        std::vector<double> energies;
+        double tolerance;
+    };
+    const Group groups[] = {
+        {light, everyTarget, {20.0, 30.0, 50.0, 100.0, 200.0, 500.0}, 0.03},
+        {heavy, lightTargets, {100.0, 200.0}, 0.05},
+    };
+    for (const auto& group : groups)
+        for (const auto& ion : group.ions)
+            for (const auto& target : group.targets)
+                for (double E : group.energies) {
+                    SCOPED_TRACE(testing::Message() << ion.name << " in Z " << target.Zt
+                                                    << (target.gas ? " gas" : "") << " at " << E << " MeV/u");
+                    const double Mt = ElementMass_u(target.Zt);
+                    const double fit = HubertStopping(ion.Z, ion.A, target.Zt, Mt, E, target.gas);
+                    EXPECT_NEAR(dedx(ion.Z, target.Zt, ion.A, Mt, nullptr, 0.0, 1.0, E, target.gas, 1), fit,
+                                group.tolerance * fit);
+                }
 }
 
 TEST(HubertEffectiveCharge, FullyStrippedAtHighEnergyAndBelowOneAtLowEnergy)

@@ -24,7 +24,7 @@ TEST(CreateMassTables, AFormulaChoiceFillsTheNucleiOfTheStatusGrid)
     g.nuclear.SetupStage = 2;
     SetIsotopeStatus(Celement(50, 70, 0, 0), kStatusStable);
     SetIsotopeStatus(Celement(50, 90, 0, 0), kStatusBetam);
-    CreateMassTables();
+    CreateMassTables(g.nuclear, g.options.paths);
     ASSERT_TRUE(g.nuclear.mass->SetParts(1, 0, 0));   // liquid-drop formula 0
     s_me_table& inUse = g.nuclear.mass->currentTable();
     EXPECT_TRUE(inUse.IsKnown(120, 50));

@@ -171,6 +171,11 @@ TEST(EnergyAfterMaterial, ThinThickAndBackwardLayers)
 TEST(MomentumAfterMaterial, FollowsTheEnergyThroughTheLayer)
 {
     test::InstalledSession state;
+    Options& options = state.state().options;
+    NuclearData& data = state.state().nuclear;
+    const auto MomentumAfterMaterial = [&](const Celement& ion, double p, const Compound& layer, double t) {
+        return zefo::MomentumAfterMaterial(options, data, ion, p, layer, t);
+    };
     const Celement ion(20, 28, 20, 0);
     const Compound beryllium(4, 1.0, 1);
     const double E = 80.0;
@@ -264,7 +269,7 @@ TEST(RangeTableCache, SharedTablesHoldForDistantIsotopes)
         double sum = 0.0;
         for (int i = 0; i <= kSteps; ++i) {
             const double e = std::exp(low + i * h);
-            const double f = e / StoppingPowerOfIon(ion.GetZ(), Mp, gold, e, 2);
+            const double f = e / StoppingPowerOfIon(state.state().options.option, ion.GetZ(), Mp, gold, e, 2);
             sum += (i == 0 || i == kSteps) ? 0.5 * f : f;
         }
         return Mp * sum * h;
@@ -459,10 +464,11 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
         for (int method : {0, 1}) {
             const double spread = EnergyStragglingInMaterial(ion, 100.0, carbon, t, 1, method);
             EXPECT_TRUE(std::isfinite(spread)) << method;
-            if (t > 0.0)
+            if (t > 0.0) {
                 EXPECT_EQ(spread, EnergyStragglingInMaterial(ion, 100.0, carbon, (method == 0 ? 2.0 : 64.0) * range,
                                                              1, method))
                     << method;
+            }
         }
     }
     int row = -1;

@@ -339,10 +339,10 @@ TEST(s_mass, StartUpCreatesAndLoadsTheGlobalTables)
     test::WriteFile(g.options.paths.halfLifeTables[0], "! beta half-lives, s\n26033 3.8e13 0.2e13\n");
     test::WriteFile(g.options.paths.halfLifeTables[2], "26033 0.25\n");
 
-    CreateMassTables();
+    CreateMassTables(g.nuclear, g.options.paths);
     ASSERT_TRUE(g.nuclear.mass);
     EXPECT_EQ(g.nuclear.mass->Code(), 2);
-    EXPECT_EQ(LoadMassTables(), 2);   // the alpha table is missing
+    EXPECT_EQ(LoadMassTables(g.nuclear, g.options.paths), 2);   // the alpha table is missing
     EXPECT_NEAR(Celement(26, 30, 0, 0).MassExcess(), -60.607163, 1e-5);
     const Celement iron59(26, 33, 0, 0);
     double error = 0.0;

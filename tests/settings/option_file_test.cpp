@@ -343,7 +343,7 @@ TEST(OptionFile, MassChoiceGoesThroughTheHolder)
     OptionFiles files;
     std::filesystem::create_directories(files.dir / "user" / "bin");
     files.options.paths.workFolder = files.options.paths.userFolder;
-    CreateMassTables();
+    CreateMassTables(files.session.state().nuclear, files.options.paths);
     s_mass& mass = *files.session.state().nuclear.mass;
     files.context.mass = &mass;
     ReadOptionValues(files.context, profileOf("[Mechanism]\r\nMassFormula=0\r\nMassDataBase=1\r\nMassMethod=1\r\n"));

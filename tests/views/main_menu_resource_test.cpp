@@ -83,7 +83,7 @@ TEST(MainMenuResource, EveryItemHasItsCommandOnce)
     EXPECT_EQ(FindMenuItem(MainMenuResource(), 12345), nullptr);
 }
 
-TEST(MainWindowCommands, OneEntryPerIdAndCaptionsThatNameTheHandler)
+TEST(MainWindowCommands, OneEntryPerIdAndTheHandlerWithWhatItGets)
 {
     std::set<int> ids;
     for (const MainWindowCommand& c : MainWindowCommands())
@@ -91,21 +91,26 @@ TEST(MainWindowCommands, OneEntryPerIdAndCaptionsThatNameTheHandler)
     EXPECT_EQ(ids.size(), 285u);
     EXPECT_EQ(MainWindowEnablerIds().size(), 11u);
 
-    struct Row { int id; const char* caption; };
+    using C = CommandCall;
+    struct Row { int id; CommandCall call; const char* handler; int value, value2; };
     const Row rows[] = {
-        {24332, "CmOpen"},
-        {24351, "MakeResultsFile(24351)"},              // the results kind comes from the id
-        {18912, "CmNuclideChartMap(18912)"},
-        {18907, "PlotCrossSectionSystematicsQ(2)"},     // one handler, a mode per command
-        {9488, "PlotCrossSections(1)"},
-        {26226, "PlotRateTable(2, 1)"},
-        {24342, "TCommentsDlg"},
-        {14755, "Outside program \"pace4.exe\""},
+        {24332, C::Plain, "CmOpen", 0, 0},
+        {24351, C::WithId, "MakeResultsFile", 0, 0},           // the results kind comes from the id
+        {18912, C::WithId, "CmNuclideChartMap", 0, 0},
+        {18907, C::WithMode, "PlotCrossSectionSystematicsQ", 2, 0},   // one handler, a mode per command
+        {9488, C::WithMode, "PlotCrossSections", 1, 0},
+        {26226, C::WithTwo, "PlotRateTable", 2, 1},
+        {24342, C::Dialog, "TCommentsDlg", 1011, 0},
+        {14755, C::Service, "Outside program \"pace4.exe\"", 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        ASSERT_NE(FindMainWindowCommand(row.id), nullptr);
-        EXPECT_EQ(HandlerCaption(*FindMainWindowCommand(row.id)), row.caption);
+        const MainWindowCommand* c = FindMainWindowCommand(row.id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->call, row.call);
+        EXPECT_STREQ(c->handler, row.handler);
+        EXPECT_EQ(c->value, row.value);
+        EXPECT_EQ(c->value2, row.value2);
     }
 }
 
@@ -128,7 +133,6 @@ TEST(MainWindowCommands, WhatIsNotBuiltIsSaidInWords)
         SCOPED_TRACE(row.id);
         EXPECT_EQ(row.command ? CommandNotAvailableText(row.id) : NotAvailableText(row.id), row.text);
     }
-    EXPECT_EQ(DialogCaption(6400), kNotBuiltCaption);
 
     // Every entry of the table: no internal name, no number that is not in its menu text.
     const std::regex internal(R"(\bT[A-Z_][A-Za-z_]*(Dlg|Dialog)\b|\bCm[A-Z]|resource|\(\d)");
@@ -137,7 +141,8 @@ TEST(MainWindowCommands, WhatIsNotBuiltIsSaidInWords)
         const std::string text = CommandNotAvailableText(c.id);
         EXPECT_FALSE(std::regex_search(text, internal)) << text;
         EXPECT_EQ(text.find(std::to_string(c.id)), std::string::npos) << text;
-        if (!CommandMenuPath(c.id).empty())
+        if (!CommandMenuPath(c.id).empty()) {
             EXPECT_NE(text.find(CommandMenuPath(c.id)), std::string::npos) << text;
+        }
     }
 }

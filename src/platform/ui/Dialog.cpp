@@ -1,11 +1,10 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -126,8 +125,7 @@ void Dialog::showEvent(QShowEvent* event)
     // A window manager cuts a caption wider than its window ("Range and E... gy Loss Plots"): a dialog is
     // at least as wide as its caption with room for the title bar's icon and buttons.
     if (isWindow() && !windowTitle().isEmpty()) {
-        const QFontMetrics title(QApplication::font("QWorkspaceTitleBar"));
-        const int wanted = title.horizontalAdvance(windowTitle()) + 8 * title.height();
+        const int wanted = CaptionFitWidth(windowTitle());
         if (width() < wanted && maximumWidth() >= wanted) {
             setMinimumWidth(wanted);
             resize(wanted, height());

@@ -20,7 +20,7 @@ bool DialogRegistry::IsRegistered(int resource) const
     return it != m_entries.end() && it->second.make;
 }
 
-int DialogRegistry::Open(int resource, const DialogRequest& request, const std::string& /*caption*/, bool announce)
+int DialogRegistry::Open(int resource, const DialogRequest& request, bool announce)
 {
     const auto it = m_entries.find(resource);
     if (it == m_entries.end() || !it->second.make) {

@@ -59,8 +59,8 @@ public:
 
     // Opens the dialog of the resource. Modal: its Execute's answer (IDOK, IDCANCEL, ...). Modeless and
     // single: IDOK once it shows. Not registered: IDCANCEL, after a message that says in words which
-    // dialog is not built yet (silently with announce false). The caption is no longer shown.
-    int Open(int resource, const DialogRequest& request, const std::string& caption, bool announce = true);
+    // dialog is not built yet (silently with announce false).
+    int Open(int resource, const DialogRequest& request, bool announce = true);
 
     // The open modeless dialog of the resource (the last one opened), or null.
     Dialog* OpenDialog(int resource) const;

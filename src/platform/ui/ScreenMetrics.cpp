@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenMetrics.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
 
@@ -21,6 +22,12 @@ ScreenMetrics ScreenMetrics::current()
     }
     m.captionHeight = QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
     return m;
+}
+
+int CaptionFitWidth(const QString& caption)
+{
+    const QFontMetrics title(QApplication::font("QWorkspaceTitleBar"));
+    return title.horizontalAdvance(caption) + 8 * title.height();
 }
 
 ScopedScreenMetrics::ScopedScreenMetrics(const ScreenMetrics& metrics)

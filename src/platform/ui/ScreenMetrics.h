@@ -4,6 +4,8 @@
 //
 //     ScopedScreenMetrics screen({1024, 768, 23});
 //     TMyGauge gauge(nullptr, "Scan", 0, 0);         // placed for a 1024 x 768 screen
+class QString;
+
 namespace zefo {
 
 struct ScreenMetrics {
@@ -14,6 +16,11 @@ struct ScreenMetrics {
     static ScreenMetrics current();
     bool operator==(const ScreenMetrics&) const = default;
 };
+
+// The width (pixels) a window needs so that its caption bar shows the caption whole, not cut to "...":
+// the caption in the title-bar font and room for the bar's icon and buttons. Dialogs and message boxes
+// that size themselves to their contents are made at least this wide.
+int CaptionFitWidth(const QString& caption);
 
 // Replaces the screen metrics for the lifetime of a scope.
 class ScopedScreenMetrics {

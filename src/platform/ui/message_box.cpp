@@ -1,10 +1,10 @@
 #include "platform/ui/message_box.h"
 
 #include "platform/ui/qt_text.h"
+#include "platform/ui/ScreenMetrics.h"
 #include "platform/user_hooks.h"
 
 #include <QAbstractButton>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,13 +74,10 @@ int ShowMessageBox(QWidget* parent, const std::string& caption, const std::strin
     box.setText(ToQString(MessageBoxText(text)));
     box.setIcon(iconOfStyle(style));
     // A box sizes itself to its text; a short text under a longer caption would leave the title bar too
-    // narrow and the caption cut to "...". A spacer as wide as the caption (and the title bar's buttons)
-    // keeps it readable.
+    // narrow and the caption cut to "...". A spacer as wide as the caption needs keeps it readable.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        constexpr int kTitleBarButtons_px = 120;
-        const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarButtons_px;
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        auto* room = new QSpacerItem(CaptionFitWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
     }
 
     const std::vector<ButtonOfSet> set = buttonsOfStyle(style);

@@ -32,6 +32,7 @@
 #include "resultplots/cross_section_names.h"
 #include "resultplots/fusion_excitation.h"
 #include "session/Session.h"
+#include "transport/cross_section_branch_context.h"
 #include "session/settings_summary.h"
 #include "transport/CalculationState.h"
 
@@ -330,7 +331,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     if (setup.settingFragment)
         setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
 
-    EPAX& model = GlobalCrossSectionModel(state);
+    EPAX& model = CrossSectionModelOf(CalculationContextOf(session));
     s_plot_range& range = o.plotRange;
     CrossSectionPlotMemory& memory = o.crossSectionPlot;
     int methods = 1;

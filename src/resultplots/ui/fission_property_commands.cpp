@@ -92,7 +92,7 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     const int r = memory.mode;
     const int mask = o.option.AbrasionFission_HML;
 
-    EPAX& model = GlobalCrossSectionModel(state);
+    EPAX& model = CrossSectionModelOf(CalculationContextOf(session));
     const int region = m >= 4 ? std::clamp(r, 0, 3) : -1;
     CrossSectionChainModelsInForce models(model, state, m, region, mask, false);
     // A stop during the preparation ends the command; the flag is taken back so the next command runs.

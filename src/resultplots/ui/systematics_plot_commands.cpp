@@ -26,6 +26,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
+#include "transport/cross_section_branch_context.h"
 #include "session/settings_summary.h"
 #include "transport/CalculationState.h"
 
@@ -142,7 +143,7 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
     std::unique_ptr<CrossSectionChainModelsInForce> own;
     CrossSectionChainModels* models = services.chainModels;
     if (!models) {
-        EPAX& model = GlobalCrossSectionModel(state);
+        EPAX& model = CrossSectionModelOf(CalculationContextOf(session));
         own = std::make_unique<CrossSectionChainModelsInForce>(model, state, mechanism, -1, 7, false);
         models = own.get();
     }

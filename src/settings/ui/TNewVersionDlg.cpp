@@ -248,7 +248,7 @@ void TNewVersionDlg::makeDefault() { MarkOptionGroupChanged(m_options, kInternet
 
 void TNewVersionDlg::openDownloadPage()
 {
-    OpenWebPage(ProgramWebAddresses().documentationBase, "download/", "the download of the program");
+    OpenWebPage(ProgramWebAddresses().downloadPage(), {}, "the download of the program");
 }
 
 void TNewVersionDlg::openReleaseNotes()

@@ -111,7 +111,7 @@ void TScheme::EvLButtonDown(Point point)
     const std::optional<SchemeBlockDialog> dialog = SchemeBlockDialogOf(kind);
     if (!dialog)
         return;
-    if (m_dialogs.Open(dialog->resource, {this, m_session, dialog->mode, nullptr, block}, dialog->name) == IDOK)
+    if (m_dialogs.Open(dialog->resource, {this, m_session, dialog->mode, nullptr, block}) == IDOK)
         AfterBlockDialog();
 }
 
@@ -120,7 +120,7 @@ void TScheme::EvRButtonDown(Point point)
     BLOCK* block = SchemeClickedBlock(firstBlock(), point);
     if (!block)
         return;
-    if (m_dialogs.Open(kAcceptanceDialog, {this, m_session, 0, nullptr, block}, "TAccDlg") == IDOK) {
+    if (m_dialogs.Open(kAcceptanceDialog, {this, m_session, 0, nullptr, block}) == IDOK) {
         PostToMainWindow(kCmSynchroniseState);
         update();
     }

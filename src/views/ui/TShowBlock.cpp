@@ -229,7 +229,7 @@ void TShowBlock::OpenBlockDialog()
             update();
         }
     } else if (const std::optional<SchemeBlockDialog> dialog = SchemeBlockDialogOf(kind)) {
-        if (m_dialogs.Open(dialog->resource, {this, m_session, dialog->mode, nullptr, b}, dialog->name) == IDOK &&
+        if (m_dialogs.Open(dialog->resource, {this, m_session, dialog->mode, nullptr, b}) == IDOK &&
             block())
             UpdateTexts(true);
     }
@@ -245,7 +245,7 @@ void TShowBlock::OpenAcceptanceDialog()
     BLOCK* b = block();
     if (m_afterCup || askForRebuildWhenStale() || !b)
         return;
-    if (m_dialogs.Open(kAcceptanceDialog, {this, m_session, 0, nullptr, b}, "TAccDlg") == IDOK)
+    if (m_dialogs.Open(kAcceptanceDialog, {this, m_session, 0, nullptr, b}) == IDOK)
         PostToMainWindow(kCmSynchroniseState);
     update();
 }

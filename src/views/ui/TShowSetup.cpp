@@ -350,7 +350,7 @@ void TShowSetup::EvRButtonDown(QPoint point)
 {
     if (toQRect(m_boxes.abrasionFission).contains(point)) {
         m_hoverAbrasionFission = false;
-        m_dialogs.Open(kAbrasionFissionDialog, {this, m_session}, "TAbrasionFissionDlg");
+        m_dialogs.Open(kAbrasionFissionDialog, {this, m_session});
         refresh();
     } else if (m_logoRect.contains(point) && m_controller.logoIndex() >= 0) {
         Hooks().openDocument(SetupPanelPictures()[static_cast<std::size_t>(m_controller.logoIndex())].link);

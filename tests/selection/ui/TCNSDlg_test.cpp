@@ -303,12 +303,12 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
         typeOver(*modal, 530, "16");
         click(*modal, IDOK);
     });
-    EXPECT_EQ(registry.Open(TCNSDlg::kResource, {nullptr, state(), 0}, "TCNSDlg"), IDOK);
+    EXPECT_EQ(registry.Open(TCNSDlg::kResource, {nullptr, state(), 0}), IDOK);
     EXPECT_TRUE(current().HasZA(16, 8));
 
     // The chart button of mode 0: the loop picks, then opens the dialog again.
     test::WhenModalShows([](QWidget* modal) { click(*modal, TCNSDlg::kChartButtonClose); });
-    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}, "TCN2Dlg"), TCNSDlg::kAnswerPickOnChart);
+    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}), TCNSDlg::kAnswerPickOnChart);
     EXPECT_TRUE(current().HasZA(16, 8));
 
     // Mode 1 (the argument) picks with the dialog waiting.
@@ -317,7 +317,7 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
         test::WhenModalShows([](QWidget* again) { click(*again, IDOK); });
         click(*modal, TCNSDlg::kChartButtonApply);
     });
-    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 1}, "TCN2Dlg"), IDOK);
+    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 1}), IDOK);
     EXPECT_TRUE(current().HasZA(78, 28));
 
     // "Set" asks the registry for the per-block charge-state editor, which this build does not have yet.
@@ -327,7 +327,7 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
         click(*modal, TCN2Dlg::kSetButton);
         click(*modal, IDCANCEL);
     });
-    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}, "TCN2Dlg"), IDCANCEL);
+    EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}), IDCANCEL);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, kNotBuiltCaption);
     EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
@@ -395,7 +395,7 @@ TEST_F(NucleusDialogTest, ACallersQuestionRunsThroughTheRegisteredDialogs)
             choice, ChooseRules{}, false,
             [&](NucleusChoice& c) {
                 ++opened;
-                return registry.Open(resource, {nullptr, state(), c.mode, &c}, "choose");
+                return registry.Open(resource, {nullptr, state(), c.mode, &c});
             },
             [&] {
                 ++picks;

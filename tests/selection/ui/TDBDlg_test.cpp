@@ -609,7 +609,7 @@ TEST(TDBDlgRegistry, OpensModelessOnTheCurrentFragment)
     RegisterProgramDialogs(registry);
     ASSERT_TRUE(registry.IsRegistered(TDBDlg::kResource));
     QWidget parent;
-    EXPECT_EQ(registry.Open(TDBDlg::kResource, {&parent, t.session.state(), 0}, "TDBDlg"), IDOK);
+    EXPECT_EQ(registry.Open(TDBDlg::kResource, {&parent, t.session.state(), 0}), IDOK);
     auto* dlg = qobject_cast<TDBDlg*>(registry.OpenDialog(TDBDlg::kResource));
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(dlg->isVisible());

@@ -243,7 +243,7 @@ TEST(T_DURMmassDlg, OpensModelessOnTheSessionsPathRecord)
     session.state().options.paths.massConverterFile = "lead.fmass";
     DialogRegistry registry;
     RegisterProgramDialogs(registry);
-    EXPECT_EQ(registry.Open(T_DURMmassDlg::kResource, {nullptr, session.state(), 0}, "T_DURMmassDlg"), IDOK);
+    EXPECT_EQ(registry.Open(T_DURMmassDlg::kResource, {nullptr, session.state(), 0}), IDOK);
     auto* dlg = qobject_cast<T_DURMmassDlg*>(registry.OpenDialog(T_DURMmassDlg::kResource));
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->isModal());

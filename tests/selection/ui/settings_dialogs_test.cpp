@@ -425,35 +425,35 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheQuestionsWithTheCallersSettings)
         typeOver(*modal, TCNscanDlg::kMaximum, "3.75");
         test::click(*modal, IDOK);
     });
-    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &choice}, "scan"), IDOK);
+    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &choice}), IDOK);
     EXPECT_DOUBLE_EQ(scan.brhoMax_Tm, 3.75);
 
     PressureScanRecord pressure{1.0, 5.0, 3};
     choice.record = &pressure;
     test::WhenModalShows([](QWidget* modal) { test::click(*modal, IDOK); });
-    EXPECT_EQ(registry.Open(TCNpresureDlg::kResource, {nullptr, state(), 0, &choice}, "pressure"), IDOK);
+    EXPECT_EQ(registry.Open(TCNpresureDlg::kResource, {nullptr, state(), 0, &choice}), IDOK);
     EXPECT_EQ(pressure.separator, -1);   // the line has no gas-filled separator
 
     choice.switches = {7, 7, kMissingValue};
     test::WhenModalShows([](QWidget* modal) { test::click(*modal, IDOK); });
-    EXPECT_EQ(registry.Open(TCNoptimalDlg::kResource, {nullptr, state(), 0, &choice}, "optimal"), IDOK);
+    EXPECT_EQ(registry.Open(TCNoptimalDlg::kResource, {nullptr, state(), 0, &choice}), IDOK);
     EXPECT_EQ(choice.switches, (std::array<int, 3>{0, 0, 0}));
 
     // A scan question without the scan's settings says so and opens nothing.
     NucleusChoice bare;
     bare.nucleus = &asked;
     hooks.messages.clear();
-    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &bare}, "scan"), IDCANCEL);
+    EXPECT_EQ(registry.Open(TCNscanDlg::kResource, {nullptr, state(), 0, &bare}), IDCANCEL);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].text, "TCNscanDlg was opened without the settings of its scan.");
 
     // The rate dialog opens once, modelessly, on the setting fragment.
     ASSERT_TRUE(registry.IsRegistered(TShowRateDlg::kResource));
-    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}, "rates"), IDOK);
+    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}), IDOK);
     Dialog* rates = registry.OpenDialog(TShowRateDlg::kResource);
     ASSERT_NE(rates, nullptr);
     EXPECT_TRUE(rates->isVisible());
-    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}, "rates"), IDOK);
+    EXPECT_EQ(registry.Open(TShowRateDlg::kResource, {nullptr, state(), 0}), IDOK);
     EXPECT_EQ(registry.OpenDialog(TShowRateDlg::kResource), rates);
     rates->reject();
 }

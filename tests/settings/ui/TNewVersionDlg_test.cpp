@@ -323,7 +323,7 @@ TEST(TNewVersionDlg, TheAutomaticCheckThroughTheRegistryShowsNothingModal)
     mainWindow.show();
     DialogRegistry registry;
     RegisterProgramDialogs(registry);
-    EXPECT_EQ(registry.Open(TNewVersionDlg::kResource, {&mainWindow, session, 1}, "TNewVersionDlg"), IDOK);
+    EXPECT_EQ(registry.Open(TNewVersionDlg::kResource, {&mainWindow, session, 1}), IDOK);
     auto* d = qobject_cast<TNewVersionDlg*>(registry.OpenDialog(TNewVersionDlg::kResource));
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->automaticMode());

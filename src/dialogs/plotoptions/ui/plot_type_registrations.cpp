@@ -34,10 +34,10 @@ TFusionPlotDlg::Services fusionServices(DialogRegistry& registry, Session& sessi
         choice.nucleus = &residue;
         choice.caption = "Residue";
         choice.mode = 1;
-        return registry.Open(kChooseNucleusDlg, DialogRequest{parent, session, 0, &choice}, "TCNSDlg");
+        return registry.Open(kChooseNucleusDlg, DialogRequest{parent, session, 0, &choice});
     };
     services.openFusionCalculator = [&registry, &session](QWidget* parent) {
-        registry.Open(kFusionCalculatorDlg, DialogRequest{parent, session, 0}, "TFusionCalcDlg");
+        registry.Open(kFusionCalculatorDlg, DialogRequest{parent, session, 0});
     };
     services.saveAs = [](QWidget* parent, const FileDialogData& data) -> std::optional<std::string> {
         if (auto chosen = SaveFileDialog(parent, "Excitation function file", data))
