@@ -1,0 +1,43 @@
+// The evaporation settings dialog recomputes its prefragment panel (two prefragment searches) after each
+// burst of typing in the nucleus cells, and its level-density window evaluates three state-density models
+// at 601 energies. Budgets: a panel refresh for 48Ca -> 42S under 50 ms, a level-density window under 200 ms.
+#include "bench_session.h"
+#include "dialogs/mechanism/PrefragmentPanel.h"
+#include "dialogs/mechanism/plot_specs.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
+#include "reactions/evaporation/decay_widths.h"
+#include "reactions/prefragment/Fireball.h"
+#include "session/Session.h"
+
+#include <benchmark/benchmark.h>
+
+// Both searches for 42S from 48Ca at 140 MeV/u on beryllium, with the cross section left out (a constant).
+static void BM_PrefragmentPanelRefresh(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Cproj beam(20, 28, 20, 140.0, 1.0, zefo::Cproj::kPnA);
+    zefo::Compound beryllium(4, 1000.0, 0);
+    zefo::ReactionPartners partners;
+    partners.beam = &beam;
+    partners.target = &beryllium;
+    zefo::Fireball fixed(zefo::kFixedFireballParameters);
+    const zefo::Celement sulfur42(16, 26, 0, 0);
+    const auto crossSection = [](int, int) { return 1.0; };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            zefo::RefreshPrefragmentPanel(session.state().options, fixed, partners, sulfur42, crossSection));
+}
+BENCHMARK(BM_PrefragmentPanelRefresh)->Unit(benchmark::kMillisecond);
+
+// Level density, level-density parameter and temperature of 208Pb for models A, B and C at 601 energies.
+static void BM_LevelDensityWindowContents(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
+    const zefo::Celement lead(82, 126, 0, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::LevelDensityPlotSpec(settings, lead, "208Pb"));
+}
+BENCHMARK(BM_LevelDensityWindowContents)->Unit(benchmark::kMillisecond);
