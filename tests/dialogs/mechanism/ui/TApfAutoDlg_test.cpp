@@ -51,7 +51,7 @@ TEST(TApfAutoDlg, ShowsDRForTheGivenMassAndFollowsTheCoefficients)
     } rows[] = {{TApfAutoDlg::kA0, "1", "6.23"},    // 1 + 0.44559 * 5 + 0.12008 * 25
                 {TApfAutoDlg::kA2, "0", "3.23"},    // 1 + 2.22795
                 {TApfAutoDlg::kA1, "-1e-1", "0.50"},
-                {TApfAutoDlg::kA0, "abc", "-0.50"}};   // not a number reads as 0
+                {TApfAutoDlg::kA0, "e", "-0.50"}};   // not a number reads as 0
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
         typeInto(dlg, r.cell, r.typed);

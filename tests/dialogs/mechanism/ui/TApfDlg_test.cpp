@@ -9,6 +9,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucleus_dialog_fixture.h"
+#include "press_button.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/ui/DialogRegistry.h"
@@ -28,7 +29,7 @@
 #include <string>
 
 using namespace zefo;
-using test::click;
+using test::press;
 using test::typeOver;
 
 namespace {
@@ -59,15 +60,15 @@ TEST_F(ApfDialogTest, CancelPutsBackEveryLiveSettingAndNeverWritesTheDimension)
     options().values.Evaporation_ProtectedChannels = 0;
     const ApfKeptSettings before = KeepApfSettings(options());
     auto dlg = open();
-    click(*dlg, TApfDlg::kFirstChannel + kChannelDeuteron);
-    click(*dlg, TApfDlg::kFirstChannel + kChannel1n);
+    press(*dlg, TApfDlg::kFirstChannel + kChannelDeuteron);
+    press(*dlg, TApfDlg::kFirstChannel + kChannel1n);
     typeOver(*dlg, TApfDlg::kDeltaEvaporation, "10");
     typeOver(*dlg, TApfDlg::kDR, "3.5");
     typeOver(*dlg, TApfDlg::kT150, "6.5");
     typeOver(*dlg, TApfDlg::kBeta, "4");
-    click(*dlg, TApfDlg::kKramers);
-    click(*dlg, TApfDlg::kFirstStateDensity);
-    click(*dlg, TApfDlg::kMethodB);
+    press(*dlg, TApfDlg::kKramers);
+    press(*dlg, TApfDlg::kFirstStateDensity);
+    press(*dlg, TApfDlg::kMethodB);
     dlg->control<QComboBox>(TApfDlg::kDimension)->setCurrentIndex(4);
     EXPECT_EQ(switches(options())[kChannelDeuteron], 1);
     EXPECT_EQ(switches(options())[kChannel1n], 0);
@@ -118,7 +119,7 @@ TEST_F(ApfDialogTest, ProtectedModeForcesAndLocksTheEightChannels)
     auto dlg = open();
     ASSERT_EQ(hooks.messages.size(), 1u);   // the debugging warning of the set-up
     EXPECT_EQ(hooks.messages[0].caption, kNecessaryChannelsCaption);
-    click(*dlg, TApfDlg::kProtected);
+    press(*dlg, TApfDlg::kProtected);
     const short imposed[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
     for (int k = 0; k < kDecayChannelCount; ++k) {
         SCOPED_TRACE(kChannelNames[k]);
@@ -129,11 +130,11 @@ TEST_F(ApfDialogTest, ProtectedModeForcesAndLocksTheEightChannels)
     }
     EXPECT_TRUE(enabled(*dlg, TApfDlg::kT050));   // break-up and fission on: their cells follow
     EXPECT_TRUE(enabled(*dlg, TApfDlg::kBeta));
-    click(*dlg, TApfDlg::kDebugging);
+    press(*dlg, TApfDlg::kDebugging);
     for (int k = 0; k < kDecayChannelCount; ++k)
         EXPECT_TRUE(enabled(*dlg, TApfDlg::kFirstChannel + k));
-    click(*dlg, TApfDlg::kFirstChannel + kChannelBreakup);
-    click(*dlg, TApfDlg::kFirstChannel + kChannelFission);
+    press(*dlg, TApfDlg::kFirstChannel + kChannelBreakup);
+    press(*dlg, TApfDlg::kFirstChannel + kChannelFission);
     EXPECT_FALSE(enabled(*dlg, TApfDlg::kT050));
     EXPECT_FALSE(enabled(*dlg, TApfDlg::kDiffuseness));
     EXPECT_FALSE(enabled(*dlg, TApfDlg::kKramers));
@@ -153,7 +154,7 @@ TEST_F(ApfDialogTest, TheModeEnablesTheControlsOfManualOrAuto)
     EXPECT_TRUE(enabled(*dlg, TApfDlg::kDR));
     EXPECT_EQ(CellText(dlg.get(), TApfDlg::kDR), "5.7");
 
-    click(*dlg, TApfDlg::kAuto);
+    press(*dlg, TApfDlg::kAuto);
     EXPECT_EQ(options().values.Evaporation_Mode_manual, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(enabled(*dlg, TApfDlg::kFirstStateDensity + i));
@@ -174,7 +175,7 @@ TEST_F(ApfDialogTest, OkWarnsOfMissingChannelsClosesAndNeverAppliesTheTypedNucle
     auto dlg = open();
     EXPECT_EQ(dlg->control<QComboBox>(TApfDlg::kDimension)->currentText(), "32");
     EXPECT_EQ(CellText(dlg.get(), TApfDlg::kZefoMode), "ZEFO mode: Projectile Fragmentation");
-    click(*dlg, TApfDlg::kFirstChannel + kChannel1n);
+    press(*dlg, TApfDlg::kFirstChannel + kChannel1n);
     typeOver(*dlg, entrycell::kA, "40");   // 40Ca: a valid nucleus
     dlg->control<QComboBox>(TApfDlg::kDimension)->setCurrentIndex(0);
     dlg->control<QCheckBox>(TApfDlg::kMakeDefault)->setChecked(true);
@@ -236,7 +237,8 @@ TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
     dlg->reject();
 }
 
-// The barrier settings work on the second fragment record; the current fragment stays as it was.
+// The barrier settings work on the second fragment record (the selected fragment), a fully stripped copy of
+// the projectile; the setting fragment and the dialog's own nucleus stay as they were.
 TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
 {
     DialogRegistry registry;
@@ -244,8 +246,8 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
     LineSetup& setup = state().lineSetup;
     ASSERT_TRUE(setup.projectile);
     ASSERT_TRUE(setup.secondFragment);
-    current().SetNucleusFullyStripped(16, 26, 16);
-    const Creglage currentBefore = current();
+    ASSERT_TRUE(setup.settingFragment);
+    const Creglage settingBefore = *setup.settingFragment;
     int opened = 0;
     bool secondIsProjectile = false;
     registry.Register(TApfDlg::kFissionBarrierDialog, "TFissionBarrierDlg", DialogRegistry::Mode::Modal,
@@ -255,18 +257,23 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
                                                                           setup.projectile->GetZ());
                           return nullptr;
                       });
+    Creglage asked(16, 26, 16);   // 42S
     NucleusChoice choice;
-    choice.nucleus = &current();
+    choice.nucleus = &asked;
     choice.mode = 10;
-    test::WhenModalShows([](QWidget* modal) {
+    std::string cellA;
+    test::WhenModalShows([&cellA](QWidget* modal) {
         auto* dlg = dynamic_cast<TApfDlg*>(modal);
         ASSERT_NE(dlg, nullptr);
         QTest::mouseClick(dlg->control(TApfDlg::kBarrierSettings), Qt::LeftButton);
+        cellA = CellText(dlg, entrycell::kA);
         dlg->reject();
     });
     registry.Open(TApfDlg::kResourcePrefragment, {nullptr, state(), 10, &choice}, "");
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(secondIsProjectile);
-    EXPECT_TRUE(current().HasZA(currentBefore.GetA(), currentBefore.GetZ()));
-    EXPECT_TRUE(current().SameChargeStates(currentBefore));
+    EXPECT_EQ(cellA, "42");
+    EXPECT_TRUE(asked.HasZA(42, 16));
+    EXPECT_TRUE(setup.settingFragment->HasZA(settingBefore.GetA(), settingBefore.GetZ()));
+    EXPECT_TRUE(setup.settingFragment->SameChargeStates(settingBefore));
 }

@@ -4,6 +4,7 @@
 
 #include "nucdata/ReactionPartners.h"
 #include "nucleus_dialog_fixture.h"
+#include "press_button.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "reaction_fixture.h"
@@ -17,7 +18,7 @@
 #include <string>
 
 using namespace zefo;
-using test::click;
+using test::press;
 using test::typeOver;
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(ExcitationDialogTest, EachModelUnlocksItsCells)
     auto dlg = open();
     for (int model = 0; model < 4; ++model) {
         SCOPED_TRACE(model);
-        click(*dlg, TApfExDlg::kFirstModel + model);
+        press(*dlg, TApfExDlg::kFirstModel + model);
         EXPECT_EQ(dlg->working().model, model);
         for (const int id : modelA)
             EXPECT_EQ(readOnly(*dlg, id), model != 0) << id;
@@ -92,7 +93,7 @@ TEST_F(ExcitationDialogTest, ThermalizationShowsItsFactorAndScalesTheCodeExcitat
     auto dlg = open();
     for (const int id : {TApfExDlg::kFactorLine, TApfExDlg::kTimeCoefficient, TApfExDlg::kTimeLabel})
         EXPECT_FALSE(FindControl(dlg.get(), id)->isVisible()) << id;
-    click(*dlg, TApfExDlg::kThermalization);
+    press(*dlg, TApfExDlg::kThermalization);
     EXPECT_EQ(options().values.Excitation_Thermalization, 1);
     for (const int id : {TApfExDlg::kFactorLine, TApfExDlg::kTimeCoefficient, TApfExDlg::kTimeLabel})
         EXPECT_TRUE(FindControl(dlg.get(), id)->isVisible()) << id;
@@ -116,9 +117,9 @@ TEST_F(ExcitationDialogTest, WorkingValuesOnlyByAnAcceptedOk)
         SCOPED_TRACE(valid ? "valid nucleus" : "invalid nucleus");
         hooks.messages.clear();
         auto dlg = open();
-        click(*dlg, TApfExDlg::kFirstModel + 1);
+        press(*dlg, TApfExDlg::kFirstModel + 1);
         typeOver(*dlg, TApfExDlg::kHoleDepth, "33");
-        click(*dlg, TApfExDlg::kFirstModel + 3);
+        press(*dlg, TApfExDlg::kFirstModel + 3);
         typeOver(*dlg, TApfExDlg::kMeanTemperature, "9");
         typeOver(*dlg, TApfExDlg::kCB0, "2");
         typeOver(*dlg, TApfExDlg::kGamma, "1.2");   // read-only under D: nothing changes
@@ -151,13 +152,13 @@ TEST_F(ExcitationDialogTest, WorkingValuesOnlyByAnAcceptedOk)
 TEST_F(ExcitationDialogTest, CancelPutsBackTheFireballSettings)
 {
     auto dlg = open();
-    click(*dlg, TApfExDlg::kFirstModel);   // model A unlocks its cells
+    press(*dlg, TApfExDlg::kFirstModel);   // model A unlocks its cells
     typeOver(*dlg, TApfExDlg::kGamma, "1.5");
     typeOver(*dlg, TApfExDlg::kC1, "-2");
     typeOver(*dlg, TApfExDlg::kFriction1, "3");
     typeOver(*dlg, TApfExDlg::kSigmaCoefA, "5");
-    click(*dlg, TApfExDlg::kFriction);
-    click(*dlg, TApfExDlg::kGeometric);
+    press(*dlg, TApfExDlg::kFriction);
+    press(*dlg, TApfExDlg::kGeometric);
     const FireballParameters typed{0, 0, 3e-22, 5.0, -2.0, 2.5, 0, 3.0, 0.0, 1.5};
     EXPECT_EQ(FireballParametersFromOptions(options().values), typed);
     EXPECT_EQ(CellText(dlg.get(), TApfExDlg::kFrictionEnergy), " ");

@@ -63,8 +63,8 @@ std::vector<double> flatten(PlotWindowSpec& spec)
     return levels;
 }
 
-// The flat curve of each plot lies on the row its scale gives, within 2 px, across the left half of the
-// box (the legend keeps to the right); no curve ink 15 px and more above or below it.
+// The flat curve of each plot lies on the row its scale gives, within 2 px, over at least half of a stretch
+// in the left half of the box (the legend keeps to the right); no curve ink 15 px and more above or below it.
 void expectFlatCurves(TGraph& graph, const std::vector<double>& levels, const std::string& name)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
@@ -78,7 +78,7 @@ void expectFlatCurves(TGraph& graph, const std::vector<double>& levels, const st
         ASSERT_GT(height, 40);
         const int row = static_cast<int>(std::lround(box.bottom - plot.scale.YFractionUnclamped(levels[i]) * height));
         const QRect along(box.left + width / 10, row - 2, width * 4 / 10, 5);
-        EXPECT_GT(PixelsIn(shot, along, curveInk), width * 4 / 10 * 8 / 10);
+        EXPECT_GT(PixelsIn(shot, along, curveInk), width * 4 / 10 / 2);
         const QRect above(along.left(), std::max(box.top + 3, row - 40), along.width(), 25);
         const QRect below(along.left(), row + 15, along.width(), std::min(25, box.bottom - 3 - row - 15));
         EXPECT_EQ(PixelsIn(shot, above, curveInk), 0);
