@@ -21,6 +21,19 @@ bool prepare(const ExcitationContext& c, const ProgramOptionValues* values)
     return c.projectile && c.partners && c.fireball.ensureCurrent(*c.partners);
 }
 
+// The mean and width of a model run on the reaction; zeros without one.
+template <class Model>
+ModelDisplay momentsOf(const ExcitationContext& c, Model model)
+{
+    ModelDisplay d;
+    if (!prepare(c, nullptr))
+        return d;
+    const ExcitationMoments m = model();
+    d.mean_MeV = m.mean;
+    d.sigma_MeV = m.sigma;
+    return d;
+}
+
 } // namespace
 
 ExcitationWorkingValues ExcitationWorkingValuesFrom(const ProgramOptionValues& v)
@@ -87,13 +100,11 @@ GeometricalModelDisplay ShowGeometricalModel(const ExcitationContext& c, const C
 
 ModelDisplay ShowGaimardModel(const ExcitationContext& c, const Celement& nucleus, double holeDepth_MeV)
 {
-    ModelDisplay d;
-    if (!prepare(c, nullptr))
+    ModelDisplay d = momentsOf(c, [&] {
+        return PrefragmentExcitationGaimard(*c.projectile, c.fireball, nucleus, holeDepth_MeV, false);
+    });
+    if (!c.projectile)
         return d;
-    const ExcitationMoments m =
-        PrefragmentExcitationGaimard(*c.projectile, c.fireball, nucleus, holeDepth_MeV, false);
-    d.mean_MeV = m.mean;
-    d.sigma_MeV = m.sigma;
     d.meanCoefficient = c.fireball.Gaimard().meanPerHole();
     d.sigmaCoefficient = c.fireball.Gaimard().sigmaPerHole();
     return d;
@@ -102,25 +113,18 @@ ModelDisplay ShowGaimardModel(const ExcitationContext& c, const Celement& nucleu
 ModelDisplay ShowParametrisedModel(const ExcitationContext& c, const Celement& nucleus,
                                    const s_excitation_coefficients& coefficients)
 {
-    ModelDisplay d;
-    if (!prepare(c, nullptr))
-        return d;
-    const ExcitationMoments m = PrefragmentExcitationParametrised(*c.projectile, c.fireball, nucleus, coefficients,
-                                                                  false);
-    d.mean_MeV = m.mean;
-    d.sigma_MeV = m.sigma;
-    return d;
+    return momentsOf(c, [&] {
+        return PrefragmentExcitationParametrised(*c.projectile, c.fireball, nucleus, coefficients, false);
+    });
 }
 
 ModelDisplay ShowExponentialModel(const ExcitationContext& c, const Celement& nucleus, double meanTemperature_MeV)
 {
-    ModelDisplay d;
-    if (!prepare(c, nullptr))
+    ModelDisplay d = momentsOf(c, [&] {
+        return PrefragmentExcitationExponential(*c.projectile, c.fireball, nucleus, meanTemperature_MeV, false);
+    });
+    if (!c.projectile)
         return d;
-    const ExcitationMoments m =
-        PrefragmentExcitationExponential(*c.projectile, c.fireball, nucleus, meanTemperature_MeV, false);
-    d.mean_MeV = m.mean;
-    d.sigma_MeV = m.sigma;
     // A nucleus of the projectile's mass but another Z has lost at least one nucleon.
     const int Ap = c.projectile->GetA();
     int A = nucleus.GetA();

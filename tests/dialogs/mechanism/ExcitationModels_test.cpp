@@ -2,11 +2,8 @@
 // beryllium, the excitation energy the calculation uses, and the model cells each choice unlocks.
 #include "dialogs/mechanism/ExcitationModels.h"
 
-#include "nucdata/ReactionPartners.h"
-#include "options/Options.h"
-#include "reaction_fixture.h"
+#include "calcium_on_beryllium.h"
 #include "reactions/prefragment/thermalization.h"
-#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +13,9 @@ using namespace zefo;
 
 namespace {
 
-struct CalciumExcitation {
-    test::InstalledSession installed;
-    test::ReactionInForce reaction{installed.state(), 20, 28, 140.0, 4};
-    ReactionPartners partners = CurrentReactionPartners();
+struct CalciumExcitation : test::CalciumOnBeryllium {
     Fireball fireball{FireballParameters{}};
     ExcitationContext context{fireball, &reaction.beam, &partners};
-    ProgramOptionValues& values() { return installed.state().options.values; }
     ExcitationDisplays show(const Celement& nucleus, int model = 2)
     {
         ExcitationWorkingValues working = ExcitationWorkingValuesFrom(values());

@@ -2,12 +2,9 @@
 // force, and the settings each search switches for itself put back afterwards.
 #include "dialogs/mechanism/PrefragmentPanel.h"
 
-#include "nucdata/ReactionPartners.h"
-#include "options/Options.h"
-#include "reaction_fixture.h"
+#include "calcium_on_beryllium.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/prefragment_search.h"
-#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +15,9 @@ using namespace zefo;
 
 namespace {
 
-struct CalciumPanel {
-    test::InstalledSession installed;
-    test::ReactionInForce reaction{installed.state(), 20, 28, 140.0, 4};
-    ReactionPartners partners = CurrentReactionPartners();
+struct CalciumPanel : test::CalciumOnBeryllium {
     Fireball fireball{kFixedFireballParameters};
     std::vector<std::pair<int, int>> asked;   // (Z, A) of the cross-section requests
-    Options& options() { return installed.state().options; }
     PrefragmentPanelValues refresh(const Celement& nucleus)
     {
         return RefreshPrefragmentPanel(options(), fireball, partners, nucleus, [this](int Z, int A) {

@@ -15,8 +15,10 @@
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "session/settings_summary.h"
 #include "transport/CalculationState.h"
 
+#include <utility>
 #include <vector>
 
 namespace zefo {
@@ -86,9 +88,16 @@ TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Cele
                               " + " + (target ? target->Material().FormulaText(-1) : std::string()) + " -> " +
                               nucleus.Name(10);
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
-    return ShowPlotWindowSpec(parent, session.options, session.calculation,
-                              ExcitationEnergyPlotSpec(context, settings.levelDensity,
-                                                       FusionSettingsFrom(session.options), nucleus, working, title));
+    PlotWindowSpec spec = ExcitationEnergyPlotSpec(context, settings.levelDensity, FusionSettingsFrom(session.options),
+                                                   nucleus, working, title);
+    // The labels: the settings lines of models A, B and C with the dialog's working values (the summary
+    // reads the hole depth of the options, which holds the working one meanwhile).
+    double& holeDepth = session.options.values.Excitation_Hole_Depth;
+    const double keptHoleDepth = std::exchange(holeDepth, working.holeDepth_MeV);
+    for (int model = 0; model < 3; ++model)
+        BuildReactionSummary(spec.labels[static_cast<std::size_t>(model)], model, &working.coefficients, model == 2);
+    holeDepth = keptHoleDepth;
+    return ShowPlotWindowSpec(parent, session.options, session.calculation, spec);
 }
 
 } // namespace zefo
