@@ -16,6 +16,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "reaction_fixture.h"
 #include "reactions/prefragment/Fireball.h"
+#include "support/screenshot.h"
 #include "views/nucleus_choice.h"
 
 #include <QCheckBox>
@@ -234,6 +235,7 @@ TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
     EXPECT_EQ(crossSections, 2);
     EXPECT_GE(std::stod(CellText(dlg.get(), TApfDlg::kMassB)), 40.0);
     EXPECT_LE(dlg->PrefragmentMassEstimate(), 40.0);
+    test::Screenshot(*dlg, "prefragment-evaporation-dialog-40S");   // for people to look at
     dlg->reject();
 }
 
