@@ -59,16 +59,21 @@ Opening openingOf(const DialogRequest& r)
 }
 
 // The fission barrier dialog works on the second fragment record: a fully stripped copy of the fusion
-// compound nucleus for fusion residues, else of the projectile. The current fragment stays as it was.
+// compound nucleus for fusion residues, else of the projectile, for as long as it runs. That record is also
+// the user's current fragment, which is given back afterwards; the setting fragment is never touched.
 int runFissionBarrier(DialogRegistry& registry, Session& session, QWidget* parent)
 {
     LineSetup& setup = session.lineSetup;
     const Celement* nucleus = session.options.option.Mechanism_Reaction == 1 && setup.fusion
                                   ? static_cast<const Celement*>(setup.fusion.get())
                                   : setup.projectile.get();
-    if (nucleus && setup.secondFragment)
-        setup.secondFragment->AssignFullyStripped(*nucleus);
-    return registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10}, DialogCaption(1744));
+    Creglage& second = SelectedFragment(setup);
+    const Creglage kept = second;
+    if (nucleus)
+        second.AssignFullyStripped(*nucleus);
+    const int answer = registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10}, DialogCaption(1744));
+    second.Assign(kept);
+    return answer;
 }
 
 // "Choose isotope" on the current fragment, then the plot window on the chosen nucleus (the current

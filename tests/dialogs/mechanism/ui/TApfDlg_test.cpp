@@ -239,8 +239,9 @@ TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
     dlg->reject();
 }
 
-// The barrier settings work on the second fragment record (the selected fragment), a fully stripped copy of
-// the projectile; the setting fragment and the dialog's own nucleus stay as they were.
+// The barrier settings work on the second fragment record, a fully stripped copy of the projectile while
+// the barrier dialog runs; the current fragment (that record), the setting fragment and the dialog's own
+// nucleus are as they were afterwards.
 TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
 {
     DialogRegistry registry;
@@ -250,6 +251,8 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
     ASSERT_TRUE(setup.secondFragment);
     ASSERT_TRUE(setup.settingFragment);
     const Creglage settingBefore = *setup.settingFragment;
+    current().SetNucleusFullyStripped(18, 22, 18);   // 40Ar
+    const Creglage currentBefore = current();
     int opened = 0;
     bool secondIsProjectile = false;
     registry.Register(TApfDlg::kFissionBarrierDialog, "TFissionBarrierDlg", DialogRegistry::Mode::Modal,
@@ -278,4 +281,6 @@ TEST_F(ApfDialogTest, BarrierSettingsWriteTheSecondFragmentOnly)
     EXPECT_TRUE(asked.HasZA(42, 16));
     EXPECT_TRUE(setup.settingFragment->HasZA(settingBefore.GetA(), settingBefore.GetZ()));
     EXPECT_TRUE(setup.settingFragment->SameChargeStates(settingBefore));
+    EXPECT_TRUE(current().HasZA(40, 18));
+    EXPECT_TRUE(current().SameChargeStates(currentBefore));
 }
