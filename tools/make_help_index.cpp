@@ -13,17 +13,21 @@
 
 namespace {
 
+void appendEscaped(std::string& out, char c)
+{
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    default: out += c;
+    }
+}
+
 std::string escaped(const std::string& text)
 {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
+    for (const char c : text)
+        appendEscaped(out, c);
     return out;
 }
 
@@ -41,7 +45,7 @@ std::string inlineMarkup(const std::string& text)
             bold = !bold;
             ++i;
         } else {
-            out += escaped(std::string(1, text[i]));
+            appendEscaped(out, text[i]);
         }
     }
     if (code)

@@ -382,11 +382,11 @@ int MatrixKinem::ShiftEnergyAxis(double dE)
     if (m_n <= 0)
         return 0;
     m_energy->ShiftX(dE);
-    m_referenceEnergy += dE;
+    m_fill.referenceEnergy += dE;
     if (m_energy->GetXMin() >= 0.0)
         return 0;
-    m_referenceEnergy = m_energy->GetXMax() / 2.0;
-    ApplyEnergyAcceptance(2, m_referenceEnergy, m_referenceEnergy);
+    m_fill.referenceEnergy = m_energy->GetXMax() / 2.0;
+    ApplyEnergyAcceptance(2, m_fill.referenceEnergy, m_fill.referenceEnergy);
     return 1;
 }
 
@@ -406,7 +406,7 @@ int MatrixKinem::PassStripper(const Celement& ion, double E, const Compound& str
     if (m_n <= 0)
         return -779;
     const double t = stripper.GetThicknessUnit3();
-    m_referenceEnergy += EnergyBeforeMaterial(ion, E, stripper, t) - E;
+    m_fill.referenceEnergy += EnergyBeforeMaterial(ion, E, stripper, t) - E;
     double smallest = 1e300, largest = -1e300;
     for (int layer = 2; layer <= 3; ++layer) {
         const int cells = static_cast<int>(Layer(layer).size());
@@ -465,7 +465,7 @@ bool MatrixKinem::WriteSpectrumFile(const std::string& folder, int& counter, int
         return false;
     const std::filesystem::path path =
         std::filesystem::path(folder) / numberedName(spectrumStem(layer), counter++, ".spa");
-    return WriteSpectrum2D(path.string(), 0, Layer(layer).data(), m_n + 1, m_n + 1, -m_thetaMax, m_thetaMax,
+    return WriteSpectrum2D(path.string(), 0, Layer(layer).data(), m_n + 1, m_n + 1, -m_fill.thetaMax, m_fill.thetaMax,
                            scale) == kSpectrumWritten;
 }
 
@@ -490,34 +490,10 @@ void MatrixKinem::WriteEnergyFile(const Options& options, NumericServices& numer
         WriteEnergyFile(options.paths.folderSpectra, numerics.kinematicsEnergyCounter);
 }
 
-MatrixKinem::FillRecord MatrixKinem::GetFillRecord() const
-{
-    return {m_summaries, m_primary, m_partner, m_final, m_excitation, m_E1, m_E2, m_compound, m_thetaMax,
-            m_referenceEnergy, m_projectile, m_target, m_beamEnergy, m_decay};
-}
-
-void MatrixKinem::SetFillRecord(const FillRecord& r)
-{
-    m_summaries = r.summaries;
-    m_primary = r.primary;
-    m_partner = r.partner;
-    m_final = r.final;
-    m_excitation = r.excitation;
-    m_E1 = r.E1;
-    m_E2 = r.E2;
-    m_compound = r.compound;
-    m_thetaMax = r.thetaMax;
-    m_referenceEnergy = r.referenceEnergy;
-    m_projectile = r.projectile;
-    m_target = r.target;
-    m_beamEnergy = r.beamEnergy;
-    m_decay = r.decay;
-}
-
 void MatrixKinem::ClearSummaryMinima(int count)
 {
     for (int mode = 0; mode < std::min(count, kModes); ++mode)
-        m_summaries[static_cast<std::size_t>(mode)].minEnergy = 0.0;
+        m_fill.summaries[static_cast<std::size_t>(mode)].minEnergy = 0.0;
 }
 
 } // namespace zefo

@@ -82,8 +82,8 @@ public:
         double beamEnergy = 0.0;                    // MeV/u of the beam at the fill
         bool decay = false;
     };
-    FillRecord GetFillRecord() const;
-    void SetFillRecord(const FillRecord& record);
+    const FillRecord& GetFillRecord() const { return m_fill; }
+    void SetFillRecord(const FillRecord& record) { m_fill = record; }
 
     // Sum of the layer's cells times both axis steps; -777 for an empty matrix or a layer outside 0..3.
     double LayerIntegral(int layer) const;
@@ -151,20 +151,20 @@ public:
     distribution* GetDistribution() const { return m_energy.get(); }           // product energy, MeV/u
     distribution* AngleAxis(int plane) const { return m_axis[plane ? 1 : 0].get(); }        // mrad
 
-    const s_kinem_summary& Summary(int mode) const { return m_summaries[static_cast<std::size_t>(mode)]; }
+    const s_kinem_summary& Summary(int mode) const { return m_fill.summaries[static_cast<std::size_t>(mode)]; }
     // The minimum energy of the first count mode summaries becomes 0: before a fill that may skip modes.
     void ClearSummaryMinima(int count);
-    const Celement& PrimaryFragment() const { return m_primary; }   // before post-scission evaporation
-    const Celement& Partner() const { return m_partner; }
-    const Celement& FinalFragment() const { return m_final; }
-    double GetExcitation() const { return m_excitation; }            // of the decaying system, MeV
-    double GetE1() const { return m_E1; }                            // primary-fragment excitation, MeV
-    double GetE2() const { return m_E2; }                            // partner excitation, MeV
-    double GetCrossSection() const { return m_crossSection; }        // mb, set by the Monte Carlo owner
+    const Celement& PrimaryFragment() const { return m_fill.primary; }     // before post-scission evaporation
+    const Celement& Partner() const { return m_fill.partner; }
+    const Celement& FinalFragment() const { return m_fill.final; }
+    double GetExcitation() const { return m_fill.excitation; }             // of the decaying system, MeV
+    double GetE1() const { return m_fill.E1; }                             // primary-fragment excitation, MeV
+    double GetE2() const { return m_fill.E2; }                             // partner excitation, MeV
+    double GetCrossSection() const { return m_crossSection; }              // mb, set by the Monte Carlo owner
     void SetCrossSection(double mb) { m_crossSection = mb; }
-    const FissileNucleus* GetCompound() const { return m_compound; }
-    double GetThetaMax() const { return m_thetaMax; }                // mrad
-    double GetReferenceEnergy() const { return m_referenceEnergy; }  // MeV/u
+    const FissileNucleus* GetCompound() const { return m_fill.compound; }
+    double GetThetaMax() const { return m_fill.thetaMax; }                 // mrad
+    double GetReferenceEnergy() const { return m_fill.referenceEnergy; }   // MeV/u
 
 private:
     bool validBranch(int branch) const { return branch >= 0 && branch <= 2; }
@@ -178,27 +178,13 @@ private:
     void spreadOverEnergy(double probability, double mean, double sigma);
     std::unique_ptr<distribution> m_energySpread;
     std::array<std::unique_ptr<distribution>, 2> m_beamAngle;
-    std::array<s_kinem_summary, kModes> m_summaries;
-    Celement m_primary;
-    Celement m_partner;
-    Celement m_final;
-    double m_excitation = 0.0;
-    double m_E1 = 0.0;
-    double m_E2 = 0.0;
+    FillRecord m_fill;
     double m_crossSection = 0.0;
     std::array<std::vector<double>, kLayers> m_layers;
-    const FissileNucleus* m_compound = nullptr;   // not owned
     std::unique_ptr<distribution> m_energy;
     std::array<std::unique_ptr<distribution>, 2> m_axis;
     int m_n = 0;
     std::vector<double> m_gaussScratch;   // n + 1 Gaussian weights of one square's spread (no allocation)
-    double m_thetaMax = 0.0;
-    double m_referenceEnergy = 0.0;
-    // The bodies of the last fill, for the look-ups at other energies.
-    Celement m_projectile;       // the compound, or the beam nucleus
-    Celement m_target;
-    double m_beamEnergy = 0.0;   // MeV/u of the beam at the last fill
-    bool m_decay = false;
 };
 
 } // namespace zefo

@@ -358,11 +358,9 @@ int CSfile::Find(const Celement& nucleus, int kind) const
 {
     if (kind >= 0)
         return findIndexed(nucleus, kind);
-    for (int i = 0; i < Count(); ++i) {
-        const Ccross& item = m_items[static_cast<std::size_t>(i)];
-        if (item.SameNucleus(nucleus) && (kind < 0 || item.GetKind() == kind))
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[static_cast<std::size_t>(i)].SameNucleus(nucleus))
             return i;
-    }
     return kMissingValue;
 }
 

@@ -273,11 +273,6 @@ double SignedRangeInMaterial(const Celement& ion, double E, const Compound& mate
     return SignedRangeInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
-double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row)
-{
-    return EnergyFromRangeInTable(CurrentOptions(), CurrentNuclearData(), slot, ion, R, row);
-}
-
 double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row)
 {
     return EnergyFromRangeInCurrentTable(CurrentOptions(), CurrentNuclearData(), ion, R, row);

@@ -33,7 +33,6 @@ double EnergyFromRangeInCurrentTable(const Celement& ion, double R, int& row);
 // The same on a given slot of the cache.
 double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slot, const Celement& ion,
                               double R, int& row);
-double EnergyFromRangeInTable(int slot, const Celement& ion, double R, int& row);
 // Energy behind a layer of thickness t; 0 when the ion stops in it, E unchanged for t = 0 or an ion Z < 1.
 // A negative t crosses the layer backwards and gives the energy in front of it.
 double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,

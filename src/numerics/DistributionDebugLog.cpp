@@ -25,7 +25,6 @@ std::FILE* DistributionDebugLog::Current(NumericServices& services, const Option
     DistributionDebugLog& log = MadeOnFirstUse(services.distributionDebugLog);
     if (!log.m_file) {
         const std::string path = options.paths.userFolder + "distrib.txt";
-
         log.m_file = std::fopen(path.c_str(), "w+");   // emptied on opening; retried while it fails
     }
     return log.m_file;

@@ -23,49 +23,30 @@ MonteCarloPlot::MonteCarloPlot(int count, bool sharedRandom, const double* weigh
 
 MonteCarloPlot::~MonteCarloPlot() = default;
 
-bool MonteCarloPlot::takesItem(int i) const
-{
-    return i >= 0 && i < m_count && m_tables[static_cast<std::size_t>(m_selected)]->Entry(i) > 0.0;
-}
-
 void MonteCarloPlot::AddItem(int groupSize, int i, const distribution& xWeights, const distribution& yWeights,
                              const distribution2& xPositions, const distribution2& yPositions, double xWidth1,
                              double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY)
 {
-    if (!takesItem(i))
+    if (i < 0 || i >= m_count || !(m_tables[static_cast<std::size_t>(m_selected)]->Entry(i) > 0.0))
         return;
-    m_xSamplers[static_cast<std::size_t>(i)] =
-        std::make_unique<distributionR>(groupSize, xWeights, xPositions, xWidth1, xWidth2);
-    m_ySamplers[static_cast<std::size_t>(i)] =
-        std::make_unique<distributionR>(groupSize, yWeights, yPositions, yWidth1, yWidth2);
-    itemAdded(i, xPositions, yPositions, medianX, medianY);
-}
-
-void MonteCarloPlot::AddItem(int i, const distribution& xWeights, const distribution& yWeights,
-                             const distribution2& xPositions, const distribution2& yPositions, double xWidth1,
-                             double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY)
-{
-    if (!takesItem(i))
-        return;
-    // The samplers take the group size of the options in force.
-    m_xSamplers[static_cast<std::size_t>(i)] =
-        std::make_unique<distributionR>(xWeights, xPositions, xWidth1, xWidth2);
-    m_ySamplers[static_cast<std::size_t>(i)] =
-        std::make_unique<distributionR>(yWeights, yPositions, yWidth1, yWidth2);
-    itemAdded(i, xPositions, yPositions, medianX, medianY);
-}
-
-void MonteCarloPlot::itemAdded(int i, const distribution2& xPositions, const distribution2& yPositions,
-                               double& medianX, double& medianY)
-{
-    const auto& x = m_xSamplers[static_cast<std::size_t>(i)];
-    const auto& y = m_ySamplers[static_cast<std::size_t>(i)];
+    auto& x = m_xSamplers[static_cast<std::size_t>(i)];
+    auto& y = m_ySamplers[static_cast<std::size_t>(i)];
+    x = std::make_unique<distributionR>(groupSize, xWeights, xPositions, xWidth1, xWidth2);
+    y = std::make_unique<distributionR>(groupSize, yWeights, yPositions, yWidth1, yWidth2);
     medianX = x->Table().InterpolateAt(0.5, 2, false, false);
     medianY = y->Table().InterpolateAt(0.5, 2, false, false);
     m_xLow = std::min(m_xLow, xPositions.Low() - 5.0 * x->Sigma());
     m_xHigh = std::max(m_xHigh, xPositions.High() + 5.0 * x->Sigma());
     m_yLow = std::min(m_yLow, yPositions.Low() - 5.0 * y->Sigma());
     m_yHigh = std::max(m_yHigh, yPositions.High() + 5.0 * y->Sigma());
+}
+
+void MonteCarloPlot::AddItem(int i, const distribution& xWeights, const distribution& yWeights,
+                             const distribution2& xPositions, const distribution2& yPositions, double xWidth1,
+                             double yWidth1, double xWidth2, double yWidth2, double& medianX, double& medianY)
+{
+    AddItem(distributionR::GroupSizeInForce(), i, xWeights, yWeights, xPositions, yPositions, xWidth1,
+            yWidth1, xWidth2, yWidth2, medianX, medianY);
 }
 
 int MonteCarloPlot::Sample(double& x, double& y) { return Sample(GlobalRandom(), x, y); }

@@ -50,11 +50,6 @@ public:
     double YHigh() const { return m_yHigh; }
 
 private:
-    bool takesItem(int i) const;   // i in range with a positive entry in the selected table
-    // Medians and bounds from the samplers just made for item i.
-    void itemAdded(int i, const distribution2& xPositions, const distribution2& yPositions, double& medianX,
-                   double& medianY);
-
     std::array<bool, 3> m_tableValid{};
     double m_xLow = 1e50;
     double m_yLow = 1e50;

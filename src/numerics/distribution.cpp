@@ -47,7 +47,6 @@ int defaultBinCount() { return CurrentOptions().CurrentDistributionPoints; }
 
 distribution::distribution(double xmin, double xmax, int n, const char* unit, const char* dimension)
     : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? defaultBinCount() : n),
-
       m_values(static_cast<std::size_t>(m_n) + 1, 0.0), m_unit(makeText(unit)),
       m_dimension(makeText(dimension))
 {

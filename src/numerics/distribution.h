@@ -313,6 +313,13 @@ public:
     // The same under the name the scans use: zeroes the bins outside the positive region around the maximum
     // and smooths that region.
     void SmoothPeakRegion(bool logFlag, bool clamp) { SmoothAll(logFlag, clamp); }
+    // Angular weights of a distribution over an angle (degrees when degrees is set, else mrad).
+    // Every point times sin|theta| (negative results 0).
+    void MultiplyBySinAngle(bool degrees);
+    // Every point at theta != 0 divided by sin|theta|; then a point 1 .. n-2 left at 0 between non-zero
+    // points i-1, i+1 and i+2 gets the parabola through those three.
+    void DivideBySinAngle(bool degrees);
+
     // Empty points next to positive runs get geometric tails: k points away, (last positive value) / 3^k
     // from each side. Keeps a single-point peak from vanishing in a convolution.
     void FillEmptyTails();

@@ -12,9 +12,11 @@ namespace zefo {
 
 distributionR::distributionR(const distribution& weights, const distribution2& positions, double width1,
                              double width2)
-    : distributionR(CurrentOptions().values.Plots_MCtransform, weights, positions, width1, width2)
+    : distributionR(GroupSizeInForce(), weights, positions, width1, width2)
 {
 }
+
+int distributionR::GroupSizeInForce() { return CurrentOptions().values.Plots_MCtransform; }
 
 distributionR::distributionR(int groupSize, const distribution& weights, const distribution2& positions,
                              double width1, double width2)

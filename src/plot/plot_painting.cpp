@@ -482,7 +482,7 @@ void TMyPlot::paintLegend(Canvas& dc, int widestLabel, int e, int f, int penWidt
     int columns = 1, rows = shown, step = 0, W = 0;
     for (const double shrink : {1.0, 0.85, 0.7, 0.6, 0.5}) {
         if (legendMode != 1)
-            break;
+            break;   // labels above the curves: no box to lay out
         font = textStyles[3];
         font.height = static_cast<int>(font.height * shrink);
         font.width = static_cast<int>(font.width * shrink);

@@ -11,6 +11,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/reaction_blocks.h"
+#include "beamline/selected_fragment.h"
 #include "nucdata/distribution_conversions.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -634,9 +635,7 @@ int PrepareDistributionRun(int kind, CalculationState& state, Options& options, 
     if (kind == kChargeStateKind) {
         scope = std::make_unique<ChargeStatePlotScope>(state, options, setup, block, steps);
         if (setup.settingFragment && setup.projectile) {
-            if (!setup.secondFragment)
-                setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
-            Creglage& current = *setup.secondFragment;
+            Creglage& current = SelectedFragment(setup);
             current.Assign(*setup.settingFragment);
             current.SetChargeStatesFromOptions();
             steps.CalculateOneNucleus();

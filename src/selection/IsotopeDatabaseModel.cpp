@@ -1,7 +1,5 @@
 #include "selection/IsotopeDatabaseModel.h"
 
-#include "selection/NucleusEntry.h"
-
 #include "base/file_support.h"
 #include "base/missing_value.h"
 #include "base/number_text.h"
@@ -243,7 +241,8 @@ void IsotopeDatabaseModel::showHalfLives()
     const bool unbound = IsUnboundNucleus(m_nucleus, nullptr);
     double error = 0.0;
     const double total = NuclearHalfLifeOrDecay(m_nucleus, zefo::kHalfLifeDatabase, false, error);
-    if (total >= 1e20)
+    const bool stable = total >= 1e20;   // the half-life lookup's "stable"
+    if (stable)
         setText(kCalcTotal, "stable");
     else if (total < 0.0)
         setText(kCalcTotal, unbound ? "unbound" : " ");
@@ -253,7 +252,7 @@ void IsotopeDatabaseModel::showHalfLives()
     // A half-life the models cannot give is replaced by a typical one when the decay is open. A stable
     // nucleus (48Ca has Q beta- > 0 but no observed decay) shows no decay half-life at all.
     double unused = 0.0;
-    if (unbound || total >= 1e20) {
+    if (unbound || stable) {
         setText(kCalcBeta, " ");
         setText(kCalcAlpha, " ");
     } else {

@@ -86,7 +86,6 @@ std::optional<int> NucleusEntry::SymbolChanged(EntryCells& cells)
     if (symbol.size() == 1)
         symbol += ' ';   // symbols are kept two characters wide
     m_nucleus.Parse(symbol);
-    m_refusedZ.reset();
     const int Z = m_nucleus.GetZ();
     setNucleus(Z, A - Z, Z);
     quietly([&] { cells.Write(entrycell::kZ, StringPrintf("%d", m_nucleus.GetZ())); });

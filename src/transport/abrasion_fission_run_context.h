@@ -10,7 +10,5 @@ struct CalculationContext;
 // The calculation's options, beam, target material and thickness, first prefragment model (made when
 // missing), the state's window seam and busy count.
 AbrasionFissionRunContext AbrasionFissionRunContextOf(const CalculationContext& calc);
-// The same for the session in force.
-AbrasionFissionRunContext CurrentAbrasionFissionRunContext();
 
 } // namespace zefo

@@ -10,7 +10,6 @@
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/distrFour.h"
-#include "nucdata/distribution_angular.h"
 #include "options/Options.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
@@ -125,7 +124,7 @@ double AcceptAngleDistribution(distribution& in, distribution& out, double acc, 
     A.Assign(in);
     A.NormalizeToMax(false);
     if (shape == 1)
-        MultiplyBySinAngle(A, false);
+        A.MultiplyBySinAngle(false);
     double result = A.FractionBetween(-acc, acc, false, acc >= 3.0 * std::fabs(A.GetStep()));
     distribution& R = w.spare[1];
     R.SetRectangleSmooth(2.0 * acc, 0.0, context.option.edgeEffect != 0);

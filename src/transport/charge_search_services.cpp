@@ -23,19 +23,20 @@ double LineChargeSearchServices::EnergyBehindStripper(const Creglage& fragment)
 void LineChargeSearchServices::FractionsAfterLayer(const Celement& ion, double E, const Compound& layer,
                                                    bool forceEquilibrium, ChargeStateArray& table)
 {
-    table = ChargeStateFractions(table, ion, E, layer, forceEquilibrium).fractions;
+    table = ChargeStateFractions(m_context.options, m_context.nuclear, table, ion, E, layer, forceEquilibrium)
+                .fractions;
 }
 
 void LineChargeSearchServices::IsolFractions(const Celement& ion, ChargeStateArray& table)
 {
-    // The ion-source distribution lives in the program's table; hand it over.
-    IsolChargeStates(ion);
+    // The ion-source distribution lives in the context's table; hand it over.
+    IsolChargeStates(m_context.nuclear, ion);
     table = m_context.nuclear.ChargeStateFractionTable;
 }
 
 double LineChargeSearchServices::EnergyAfterLayer(const Celement& ion, double E, const Compound& layer, double t)
 {
-    return EnergyAfterMaterial(ion, E, layer, t);
+    return EnergyAfterMaterial(m_context.options, m_context.nuclear, ion, E, layer, t);
 }
 
 int LineChargeSearchServices::RetuneLine()

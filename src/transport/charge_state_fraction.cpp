@@ -16,20 +16,17 @@ namespace {
 
 constexpr double kSmallestIntegral = 1e-20;
 
-// The fraction of charge Q in the program's table after a ChargeStateFractions call (entry Z - Q).
-double tableFraction(const NuclearData& nuclear, const Celement& ion, int Q)
+// The fraction of charge Q (entry Z - Q) behind the material at E, at equilibrium, as the charge-state
+// model of the options leaves it in the fraction table of nuclear.
+double fractionAt(Options& options, NuclearData& nuclear, const Celement& ion, int Q, double E,
+                  const Compound& material)
 {
+    ChargeStateFractions(options, nuclear, ion, E, material, true);
     const int index = ion.GetZ() - Q;
     const auto& table = nuclear.ChargeStateFractionTable;
     if (index < 0 || index >= static_cast<int>(table.size()))
         return 0.0;
     return table[static_cast<std::size_t>(index)];
-}
-
-double fractionAt(NuclearData& nuclear, const Celement& ion, int Q, double E, const Compound& material)
-{
-    ChargeStateFractions(ion, E, material, true);
-    return tableFraction(nuclear, ion, Q);
 }
 
 // The first enabled block behind this one that has its own rigidity or is matter of some thickness.
@@ -57,13 +54,13 @@ bool ChargeStateOverSpectrum(int rule, double threshold_MeVu, double meanEnergy)
     return meanEnergy < threshold_MeVu;
 }
 
-double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
+double ChargeStateShare(Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
                         distribution& spectrum, double meanEnergy, const Compound& material)
 {
     const s_option& option = options.option;
     if (!ChargeStateOverSpectrum(option.Mechanism_UseChargeForEnergy, option.Mechanism_EnergyValueForChargeAuto,
                                  meanEnergy))
-        return fractionAt(nuclear, ion, Q, meanEnergy, material);
+        return fractionAt(options, nuclear, ion, Q, meanEnergy, material);
     // Bin by bin over the positive energies, weighted by the spectrum.
     const int n = spectrum.GetNumberOfBins();
     double weighted = 0.0, total = 0.0;
@@ -72,7 +69,7 @@ double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creg
         const double w = spectrum.GetBin(i);
         if (E <= 0.0 || w <= 0.0)
             continue;
-        weighted += w * fractionAt(nuclear, ion, Q, E, material);
+        weighted += w * fractionAt(options, nuclear, ion, Q, E, material);
         total += w;
     }
     return weighted / std::max(total, kSmallestIntegral);
@@ -84,7 +81,7 @@ double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, doub
     return ChargeStateShare(CurrentOptions(), CurrentNuclearData(), ion, Q, spectrum, meanEnergy, material);
 }
 
-bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Compound& block,
+bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound& block,
                          const Creglage& fragment, int n)
 {
     block.SetChargeStateFactor(1.0);
@@ -98,7 +95,7 @@ bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Com
     const int count = std::max(fragment.GetChargeStateCount(), 1);
     const int Q = fragment.GetChargeStateCount() > 0 ? fragment.GetChargeState(std::min(n, count - 1))
                                                      : fragment.GetZ();
-    double fraction = fractionAt(nuclear, fragment, Q, E, block.Material());
+    double fraction = fractionAt(options, nuclear, fragment, Q, E, block.Material());
     if (fraction < options.values.ChargeSuppression_FragmentIndivid)
         fraction = 0.0;
     block.SetChargeStateFactor(fraction);

@@ -15,8 +15,9 @@ struct Options;
 // fraction of the fragment's charge state n (the last one when n is beyond its count) after the layer at
 // the mean energy of its outgoing momenta; a fraction below [ChargeSuppression] "FragmentIndivid" counts as
 // 0. Otherwise the factor is 1 and the answer false (layer of thickness 0, charge states off, no rigidity
-// block before the next layer of matter). The fractions are read from the charge-state table of nuclear.
-bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Compound& block,
+// block before the next layer of matter). The fractions come from the charge-state model of options, through
+// the fraction table of nuclear.
+bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound& block,
                          const Creglage& fragment, int n);
 // The same with the options and nuclear data in force.
 bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n);
@@ -24,7 +25,7 @@ bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n)
 // The fraction of charge state Q of the ion behind the material, averaged over the energy spectrum
 // (MeV/u, the part above 0) when the rule of [Mechanism] "UseChargeForEnergy" asks for it at this mean
 // energy, else taken at the mean energy.
-double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
+double ChargeStateShare(Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
                         distribution& spectrum, double meanEnergy, const Compound& material);
 double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, double meanEnergy,
                         const Compound& material);

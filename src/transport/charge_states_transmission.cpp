@@ -205,7 +205,12 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
         return transportCombination(context, fragment, run);
 
     const int Z = run.Z;
-    double* table = context.nuclear.ChargeStateFractionTable.data();
+    NuclearData& nuclear = context.nuclear;
+    double* table = nuclear.ChargeStateFractionTable.data();
+    // The distribution behind a layer, left in the fraction table above (entering with what it holds).
+    const auto fractionsBehind = [&](double energy, const Compound& layer, bool equilibrium) {
+        ChargeStateFractions(context.options, nuclear, fragment, energy, layer, equilibrium);
+    };
     if (run.nonEquilibrium)
         setSingleCharge(table, Z, a > 0 ? fragment.GetChargeState(a - 1) : run.incomingCharge);
 
@@ -226,16 +231,17 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
                 // The ion leaves the target with the charges the target gives it (when the target takes
                 // part in the charge states) and enters the stripper.
                 if (isOn(target) && thicknessOf(target) > 0.0) {
-                    const double front = EnergyAfterMaterial(fragment, E, *material, -thicknessOf(stripper));
-                    ChargeStateFractions(fragment, front, target->Material(), false);
+                    const double front = EnergyAfterMaterial(context.options, nuclear, fragment, E, *material,
+                                                             -thicknessOf(stripper));
+                    fractionsBehind(front, target->Material(), false);
                 }
-                ChargeStateFractions(fragment, E, *material, false);
+                fractionsBehind(E, *material, false);
             }
         } else if (isOn(target) && thicknessOf(target) > 0.0) {
             material = &target->Material();
             levelBlock = target;
             if (run.nonEquilibrium && run.mechanism != kMechanismIsol)
-                ChargeStateFractions(fragment, E, *material, false);
+                fractionsBehind(E, *material, false);
         }
     }
 
@@ -251,7 +257,7 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
         const Compound* layer = layerOf(b, counts);
         const double t = layer ? layer->GetThicknessUnit3() : 0.0;
         if (t > 0.0) {
-            E = EnergyAfterMaterial(fragment, E, *layer, t);
+            E = EnergyAfterMaterial(context.options, nuclear, fragment, E, *layer, t);
             if (E <= 0.0)
                 return kResultStopped;
             if (counts) {
@@ -259,7 +265,7 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
                 material = layer;
                 materialEnergy = E;
                 if (run.nonEquilibrium)
-                    ChargeStateFractions(fragment, E, *layer, false);
+                    fractionsBehind(E, *layer, false);
             }
         }
         if (b == q)
@@ -269,9 +275,9 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
     double* row = run.row(a);
     if (material) {
         if (run.mechanism == kMechanismIsol)
-            IsolChargeStates(fragment);
+            IsolChargeStates(nuclear, fragment);
         else if (!run.nonEquilibrium)
-            ChargeStateFractions(fragment, materialEnergy, *material, true);
+            fractionsBehind(materialEnergy, *material, true);
         std::copy(table, table + Z, row);
     } else {
         setSingleCharge(row, Z, keptCharge);
@@ -361,8 +367,9 @@ double runFromSecondaryTarget(const CalculationContext& context, Ccalc& work, Ch
         if (!b->IsMatter())
             continue;
         const Compound& layer = static_cast<const BLOCK_Compound*>(b)->Material();
-        if (layer.GetThicknessUnit3() > 0.0)
-            E = EnergyAfterMaterial(work, E, layer, -layer.GetThicknessUnit3());
+        const double t = layer.GetThicknessUnit3();
+        if (t > 0.0)
+            E = EnergyAfterMaterial(context.options, context.nuclear, work, E, layer, -t);
     }
     run.record.startLevel = rigidityBlocks;
     return ChargeStatesTransmissionStep(context, rigidityBlocks, work, E, start, 1.0, run, progress);
@@ -410,8 +417,9 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
     const int model = o.Mechanism_ChargeState;
     run.nonEquilibrium = (model == 3 || (model == 4 && mechanism != kMechanismIsol))
                          && o.Mechanism_EquilibriumMode == 1 && Z >= o.Mechanism_MinZ_Global;
-    run.incomingCharge =
-        work.IsProjectile(context.setup.projectile.get()) ? beamCharge(context.setup) : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
+    run.incomingCharge = work.IsProjectile(context.setup.projectile.get())
+                             ? beamCharge(context.setup)
+                             : Z - std::min(o.Mechanism_ZmQ_AfterReaction, Z - 1);
 
     {
         const std::string caption = StringPrintf("%s charge states transmission", work.Name().c_str());
@@ -478,7 +486,7 @@ ChargeStatesOutcome calculate(const CalculationContext& context, const Creglage&
     CalculationState& state = context.state;
     if (mode == 2)
         return ChargeStatesOutcome::kNotRun;
-    const int status = IsotopeStatus(current);
+    const int status = IsotopeStatus(context.nuclear, current);
     if (status < 1 || (status == kStatusUnbound && options.option.Display_ShowUnbound == 0)
         || (status == kStatusUnknown && options.option.Display_ShowUnknown == 0))
         return ChargeStatesOutcome::kNotShown;

@@ -1,12 +1,10 @@
 #include "transport/cross_section_branch_context.h"
 
 #include "base/made_on_first_use.h"
-#include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
-#include "beamline/LineSetup.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/s_mass.h"
-#include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
@@ -22,18 +20,6 @@
 namespace zefo {
 
 namespace {
-
-ReactionPartners partnersOf(const NuclearData& nuclear)
-{
-    return nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
-}
-
-// The session in force as a calculation context.
-CalculationContext currentCalculation()
-{
-    return {CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(), CurrentLineSetup(),
-            CurrentCalculationState()};
-}
 
 // The session's context with the caller's window seam (null: silent).
 CrossSectionBranchContext currentWithWindow(const EvaporationRunControl* window)
@@ -55,9 +41,7 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
     CrossSectionBranchContext c;
     c.options = &options;
     c.caches = &state.reactionCaches;
-    const BLOCK_Cible* target = line.TargetBlock();
-    const EvaporationReaction reaction =
-        EvaporationReactionOf(state, options, partnersOf(calc.nuclear), target ? target->GetThickness() : 0.0);
+    const EvaporationReaction reaction = EvaporationReactionOf(calc, false);
     c.partners = reaction.partners;
     c.targetThickness_mgcm2 = reaction.targetThickness_mgcm2;
     c.prefragments = reaction.prefragments;
@@ -77,14 +61,14 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
 
 CrossSectionBranchContext CurrentCrossSectionBranchContext()
 {
-    return CrossSectionBranchContextOf(currentCalculation());
+    return CrossSectionBranchContextOf(CurrentCalculationContext());
 }
 
 CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc)
 {
     CrossSectionFlags flags = CrossSectionFlagsOf(calc.state);
     flags.inputs = [&options = calc.options, &nuclear = calc.nuclear] {
-        return CrossSectionInputsOf(options, partnersOf(nuclear));
+        return CrossSectionInputsOf(options, ReactionPartnersOf(nuclear));
     };
     flags.branches = [calc](EPAX& model, int branchModel, int mechanism, int Z, int A) {
         return CrossSectionOfBranch(CrossSectionBranchContextOf(calc), model, branchModel, mechanism, Z, A);
@@ -114,7 +98,7 @@ EPAX& GlobalCrossSectionModel(CalculationState& state)
     return *model;
 }
 
-EPAX& GlobalCrossSectionModel() { return CrossSectionModelOf(currentCalculation()); }
+EPAX& GlobalCrossSectionModel() { return CrossSectionModelOf(CurrentCalculationContext()); }
 
 double AbrasionAblationCrossSection(EPAX&, double A, double Z, double Ap, double Zp, double At, double Zt)
 {

@@ -306,17 +306,17 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const double t2 = target.GetSecondThicknessMgCm2();
     const double Ep = projectile.GetEnergy();
     const auto nonUniformity = [&](const Celement& ion) {
-        return halfDifference(EnergyBeforeMaterial(ion, Ep, target, t + t2),
-                              EnergyBeforeMaterial(ion, Ep, target, t - t2));
+        return halfDifference(EnergyBeforeMaterial(c.options, c.nuclear, ion, Ep, target, t + t2),
+                              EnergyBeforeMaterial(c.options, c.nuclear, ion, Ep, target, t - t2));
     };
     const double d = (nonUniformity(projectile) + nonUniformity(F)) / 2.0;
-    const double Ehalf = EnergyAfterMaterial(projectile, Ep, target, t / 2.0);
+    const double Ehalf = EnergyAfterMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0);
     double sb = 0.0, sf = 0.0;
     if (Ehalf > 0.0) {
-        sb = EnergyStragglingInMaterial(projectile, Ep, target, t / 2.0, -1, -1);
-        sf = EnergyStragglingInMaterial(F, Ehalf, target, t / 2.0, -1, -1);
+        sb = EnergyStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t / 2.0, -1, -1);
+        sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ehalf, target, t / 2.0, -1, -1);
     } else {
-        sf = EnergyStragglingInMaterial(F, Ep, target, t / 2.0, -1, -1);
+        sf = EnergyStragglingInMaterial(c.options, c.nuclear, F, Ep, target, t / 2.0, -1, -1);
     }
     const double sE = Hypot4(sb, sf, d, 0.0);
 
@@ -344,7 +344,9 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         }
         sk = (U + V) / 2.0;
         dk2 = U - V;
-        const auto beforeHalf = [&](double E) { return EnergyBeforeMaterial(F, E, target, t / 2.0); };
+        const auto beforeHalf = [&](double E) {
+            return EnergyBeforeMaterial(c.options, c.nuclear, F, E, target, t / 2.0);
+        };
         const double max2 = beforeHalf(m1.maxEnergy), min2 = beforeHalf(m1.minEnergy);
         const double r2 = beforeHalf(m1.reactionEnergy);
         const s_kinem_summary& m0 = matrix.Summary(0);
@@ -526,12 +528,13 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
 
     // Thickness non-uniformity ("defect") and straggling in the stripper.
     const double t2 = stripper.GetSecondThicknessMgCm2();
-    const double defectSigma = halfDifference(EnergyBeforeMaterial(F, before, stripper, t + t2),
-                                              EnergyBeforeMaterial(F, before, stripper, t - t2));
+    const double defectSigma =
+        halfDifference(EnergyBeforeMaterial(c.options, c.nuclear, F, before, stripper, t + t2),
+                       EnergyBeforeMaterial(c.options, c.nuclear, F, before, stripper, t - t2));
     distribution& defect = w.energy(w.defect);
     setCentredGauss(defect, std::max(defectSigma, kNarrowestStraggling_MeVu), 5.0);
-    const double s =
-        std::max(EnergyStragglingInMaterial(F, after, stripper, t, -1, -1), kNarrowestStraggling_MeVu);
+    const double s = std::max(EnergyStragglingInMaterial(c.options, c.nuclear, F, after, stripper, t, -1, -1),
+                              kNarrowestStraggling_MeVu);
     distribution& strag = w.energy(w.strag);
     if (tailedStraggling(option))
         setTailedStraggling(strag, s);
@@ -548,8 +551,8 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
     // is slowed down on its own.
     if (kinematics) {
         MatrixKinem& matrix = targetBlock->Kinematics();
-        if (t < kThinStripperShareOfRange * RangeInMaterial(F, before, stripper)) {
-            const double loss = EnergyBeforeMaterial(F, before, stripper, t) - before;
+        if (t < kThinStripperShareOfRange * RangeInMaterial(c.options, c.nuclear, F, before, stripper)) {
+            const double loss = EnergyBeforeMaterial(c.options, c.nuclear, F, before, stripper, t) - before;
             matrix.ShiftEnergyAxis(loss);
             matrix.ShiftEnergies(loss);
         } else {
@@ -574,10 +577,11 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
             // The ions enter the stripper with the distribution they had behind the target; the context's
             // fraction table keeps the distribution behind the stripper, as the table's other users expect.
             const Compound& target = targetBlock->Material();
-            const double back = EnergyAfterMaterial(F, mean, target, -target.GetThicknessUnit3());
-            ChargeStateArray& table = c.nuclear.ChargeStateFractionTable;
-            table = ChargeStateFractions(table, F, back, target, true).fractions;
-            table = ChargeStateFractions(table, F, mean, stripper, false).fractions;
+            const double back =
+                EnergyAfterMaterial(c.options, c.nuclear, F, mean, target, -target.GetThicknessUnit3());
+            ChargeStateFractions(c.options, c.nuclear, F, back, target, true);
+            ChargeStateFractions(c.options, c.nuclear, F, mean, stripper, false);
+            const ChargeStateArray& table = c.nuclear.ChargeStateFractionTable;
             const int index = F.GetZ() - Q;
             if (index >= 0 && index < static_cast<int>(table.size()))
                 share = table[static_cast<std::size_t>(index)];

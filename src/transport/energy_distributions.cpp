@@ -85,13 +85,14 @@ void foldConvolutionSpectrum(const CalculationContext& c, const Creglage& F, dou
 // The spectrum behind the stripper of the fragments made in it, one point per production depth in the
 // stripper, smeared with the target's energy width and the fragmentation's momentum width (Goldhaber).
 // False when none gets out.
-bool fragmentsMadeInStripper(const FragmentModels& models, double energyWidthAfterTarget_MeVu,
-                             const Cproj& projectile, const Ccalc& F, const BLOCK_Cible& targetBlock,
-                             const Compound& stripper, distribution2& made, EnergyRectangleWorkspace& work)
+bool fragmentsMadeInStripper(const CalculationContext& c, const FragmentModels& models,
+                             double energyWidthAfterTarget_MeVu, const Cproj& projectile, const Ccalc& F,
+                             const BLOCK_Cible& targetBlock, const Compound& stripper, distribution2& made,
+                             EnergyRectangleWorkspace& work)
 {
     const int n = made.GetNumberOfBins();
-    const double Eo = EnergyAfterMaterial(projectile, projectile.GetEnergy(), targetBlock.Material(),
-                                          thickness(targetBlock.Material()));
+    const double Eo = EnergyAfterMaterial(c.options, c.nuclear, projectile, projectile.GetEnergy(),
+                                          targetBlock.Material(), thickness(targetBlock.Material()));
     const double ts = thickness(stripper);
     const double dts = ts / n;
     std::vector<double>& exitEnergy = work.exitEnergy;
@@ -100,12 +101,12 @@ bool fragmentsMadeInStripper(const FragmentModels& models, double energyWidthAft
     made.SetRange(0.0, ts);
     for (int j = 0; j <= n; ++j) {
         const double depth = ts - j * dts;   // point 0 made at the stripper's exit
-        const double e = EnergyAfterMaterial(projectile, Eo, stripper, depth);
+        const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eo, stripper, depth);
         const double ratio = e > 0.0 ? FragmentVelocityRatio(models, projectile, F, e, kStripperVelocityModel,
                                                              false, &stripper, F.IsBeam())
                                      : 0.0;
         const double produced = e > 0.0 ? EnergyWithVelocityFactor(e, ratio) : e;
-        const double E = EnergyAfterMaterial(F, produced, stripper, ts - depth);
+        const double E = EnergyAfterMaterial(c.options, c.nuclear, F, produced, stripper, ts - depth);
         exitEnergy[static_cast<std::size_t>(j)] = E;
         made.SetPoint(j, j * dts, E > 0.0 ? 1.0 : 0.0);
         anyOut = anyOut || E > 0.0;
@@ -193,11 +194,12 @@ TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const 
     const double Eb = projectile.GetEnergy();
 
     // Made at the entrance (then slowed by the whole target) and at the exit (by the slowed beam).
-    const double entrance = EnergyAfterMaterial(F, productionEnergy(models, projectile, F, Eb), target, t);
-    const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
+    const double entrance =
+        EnergyAfterMaterial(c.options, c.nuclear, F, productionEnergy(models, projectile, F, Eb), target, t);
+    const double beamOut = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, t);
     const double exit = productionEnergy(models, projectile, F, beamOut);
-    result.midTarget_MeVu =
-        productionEnergy(models, projectile, F, EnergyAfterMaterial(projectile, Eb, target, t / 2.0));
+    result.midTarget_MeVu = productionEnergy(
+        models, projectile, F, EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, t / 2.0));
 
     const BLOCK_Stripper* stripperBlock = line.StripperBlock();
     const int mechanism = c.options.option.Mechanism_Reaction;
@@ -205,15 +207,16 @@ TransportStepEnergies ProductionStepEnergies(const CalculationContext& c, const 
         && mechanism != 2) {
         const Compound& stripper = stripperBlock->Material();
         const double ts = thickness(stripper);
-        const double beamOutOfStripper = EnergyAfterMaterial(projectile, beamOut, stripper, ts);
+        const double beamOutOfStripper =
+            EnergyAfterMaterial(c.options, c.nuclear, projectile, beamOut, stripper, ts);
         const double candidates[] = {
-            EnergyAfterMaterial(F, exit, stripper, ts),
-            EnergyAfterMaterial(F, entrance, stripper, ts),
+            EnergyAfterMaterial(c.options, c.nuclear, F, exit, stripper, ts),
+            EnergyAfterMaterial(c.options, c.nuclear, F, entrance, stripper, ts),
             // made in the stripper: at its entrance, and at its exit
-            EnergyAfterMaterial(F,
-                                productionEnergyInStripper(models, projectile, F, beamOut, velocityModel,
-                                                           stripper),
-                                stripper, ts),
+            EnergyAfterMaterial(
+                c.options, c.nuclear, F,
+                productionEnergyInStripper(models, projectile, F, beamOut, velocityModel, stripper), stripper,
+                ts),
             productionEnergyInStripper(models, projectile, F, beamOutOfStripper, velocityModel, stripper),
         };
         result.lowest_MeVu = *std::min_element(std::begin(candidates), std::end(candidates));
@@ -258,7 +261,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
         return 0.0;
     }
     const double Eb = projectile.GetEnergy();
-    const double beamOut = EnergyAfterMaterial(projectile, Eb, target, t);
+    const double beamOut = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, t);
     const int mechanism = option.Mechanism_Reaction;
     const bool abrasionFission = mechanism >= 4 && mechanism <= 6;
     const bool kinematics = !beam && (mechanism == 2 || mechanism == 3 || mechanism == 7 || abrasionFission);
@@ -275,13 +278,13 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     // The fragment made at depth d, which crosses the share s of the target behind it: its exit energy, and
     // (weight not null) its weight, the survival of the beam up to d and of the fragment from d to the exit.
     const auto madeAt = [&](double depth, double share, double* weight) {
-        const double e = EnergyAfterMaterial(projectile, Eb, target, depth);
+        const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, depth);
         double made = e;
         if (fromBeamVelocity && e > 0.0)
             made = productionEnergy(models, projectile, F, e);
         else if (regions)
             made = regions->PrefragmentEnergy(mechanism - 4, e);
-        const double E = EnergyAfterMaterial(F, made, target, t - depth);
+        const double E = EnergyAfterMaterial(c.options, c.nuclear, F, made, target, t - depth);
         if (weight) {
             const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
             const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
@@ -382,7 +385,8 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
     {
         const int m = before.GetNumberOfBins();
         int first = 0;
-        while (first < m && EnergyAfterMaterial(F, before.GetX(first), stripper, ts) <= 0.0)
+        while (first < m
+               && EnergyAfterMaterial(c.options, c.nuclear, F, before.GetX(first), stripper, ts) <= 0.0)
             ++first;
         if (first > 0 && first < m) {
             const double total = before.IntegralSimpson();
@@ -397,7 +401,7 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
     after.resize(static_cast<std::size_t>(n) + 1);
     bool anyOut = false;
     for (int i = 0; i <= n; ++i) {
-        const double E = EnergyAfterMaterial(F, carried.GetGridX(i), stripper, ts);
+        const double E = EnergyAfterMaterial(c.options, c.nuclear, F, carried.GetGridX(i), stripper, ts);
         after[static_cast<std::size_t>(i)] = E;
         anyOut = anyOut || E > 0.0;
     }
@@ -422,7 +426,7 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
     const double weights[] = {targetWeight * crossSection(Ccalc::kCrossSectionTarget),
                               stripperWeight * crossSection(Ccalc::kCrossSectionStripper)};
     if (stripperMakesFragments && weights[0] + weights[1] > 0.0
-        && fragmentsMadeInStripper(FragmentModelsOf(c), c.state.EnergyWidthAfterTarget, *projectile, F,
+        && fragmentsMadeInStripper(c, FragmentModelsOf(c), c.state.EnergyWidthAfterTarget, *projectile, F,
                                    *targetBlock, stripper, made, work)) {
         distribution* parts[] = {&carried, &made};
         D.SumOf(2, parts, 4, false, weights, 2);
@@ -464,18 +468,20 @@ double MaximumTargetThicknessForFragment(const CalculationContext& c, const Creg
                 continue;
             const auto* layer = dynamic_cast<const BLOCK_Compound*>(block);
             if (layer && thickness(layer->Material()) > 0.0)
-                En = EnergyAfterMaterial(F, En, layer->Material(), -thickness(layer->Material()));
+                En = EnergyAfterMaterial(c.options, c.nuclear, F, En, layer->Material(),
+                                         -thickness(layer->Material()));
         }
     }
     // Made at the entrance, the fragment may cross what separates its range from that energy; the beam
     // may go as deep as it still makes the fragment fast enough.
     const double fromFragment =
-        RangeInMaterial(F, productionEnergy(models, projectile, F, projectile.GetEnergy()), target)
-        - RangeInMaterial(F, En, target);
+        RangeInMaterial(c.options, c.nuclear, F,
+                        productionEnergy(models, projectile, F, projectile.GetEnergy()), target)
+        - RangeInMaterial(c.options, c.nuclear, F, En, target);
     const double ratio = FragmentVelocityRatioForCurrentTarget(models, projectile, F, En, F.IsBeam());
     const double beamEnergy = ratio > 0.0 ? En / (ratio * ratio) : En;
-    const double fromBeam =
-        RangeInMaterial(projectile, projectile.GetEnergy(), target) - RangeInMaterial(projectile, beamEnergy, target);
+    const double fromBeam = RangeInMaterial(c.options, c.nuclear, projectile, projectile.GetEnergy(), target)
+                            - RangeInMaterial(c.options, c.nuclear, projectile, beamEnergy, target);
     return std::max(fromFragment, fromBeam);
 }
 

@@ -183,7 +183,7 @@ private:
     double finish();
     bool chargeStateFraction(BLOCK_Compound& B, int level)
     {
-        return ChargeStateFraction(c.options, c.calculation.nuclear, B, F, level);
+        return ChargeStateFraction(c.calculation.options, c.calculation.nuclear, B, F, level);
     }
     int stopAtBlock(BLOCK& B)
     {

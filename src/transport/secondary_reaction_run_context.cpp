@@ -7,7 +7,6 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/nuclide_status_grids.h"
-#include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "reactions/secondary/Base_SR.h"
 #include "transport/CalculationContext.h"
@@ -33,13 +32,15 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
         c.fragment = *line.settingFragment;
     const NuclideStatusGrids* grids = &MadeOnFirstUse(calc.nuclear.isotopeGrids);
     c.isKnown = [grids](int Z, int N) { return IsotopeStatusIn(*grids, Z, N) > 0; };
-    c.productionCrossSection = [](const Celement& nucleus) {
+    c.productionCrossSection = [calc](const Celement& nucleus) {
         double target_mb = 0.0, stripper_mb = 0.0;
         const Creglage fragment(nucleus);
-        ProductionCrossSectionOfFragment(target_mb, stripper_mb, &fragment);
+        ProductionCrossSectionOfFragment(calc, target_mb, stripper_mb, &fragment);
         return target_mb;
     };
-    c.abrasionFissionCrossSection = [](const Celement& nucleus) { return AbrasionFissionCrossSection(nucleus); };
+    c.abrasionFissionCrossSection = [calc](const Celement& nucleus) {
+        return AbrasionFissionCrossSection(calc, nucleus);
+    };
     c.productionStopped = &state.StopFlag;
     c.busyCount = &state.BusyCount;
     c.showProgress = window && !state.QuietFlag;
@@ -51,9 +52,7 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
 
 SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window)
 {
-    return SecondaryReactionRunContextOf({CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(),
-                                          CurrentLineSetup(), CurrentCalculationState()},
-                                         store, window);
+    return SecondaryReactionRunContextOf(CurrentCalculationContext(), store, window);
 }
 
 int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,

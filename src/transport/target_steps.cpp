@@ -25,6 +25,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_steps.h"
+#include "transport/cross_section_branch_context.h"
 #include "transport/fragment_kinematics.h"
 #include "transport/kinematics_matrix_fill.h"
 
@@ -114,7 +115,7 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
         cache = fissionCache(state, mechanism);
         if (!cache) {
             // The cross section of the fragment fills the mechanism's cache.
-            GlobalCrossSectionModel(state).CrossSection(F.GetZ(), F.GetA(), -1, true);
+            CrossSectionModelOf(c).CrossSection(F.GetZ(), F.GetA(), -1, true);
             cache = fissionCache(state, mechanism);
         }
         if (!cache)

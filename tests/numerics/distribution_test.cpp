@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 using namespace zefo;
@@ -497,6 +498,32 @@ TEST(Distribution, MinimumAndMaximumOfTwo)
     EXPECT_EQ(low.GetXMin(), -1e-5);
     EXPECT_EQ(low.GetXMax(), 1e-5);
     EXPECT_EQ(low.MaxValue(), 0.0);
+}
+
+TEST(DistributionAngles, MultiplyAndDivideBySinAngle)
+{
+    // Degrees over [0, 90]: every point times sin(theta).
+    distribution degrees = test::SampleDistribution(0.0, 90.0, 9, [](double) { return 2.0; });
+    degrees.MultiplyBySinAngle(true);
+    for (int i = 0; i <= 9; ++i)
+        EXPECT_NEAR(degrees.GetBin(i), 2.0 * std::sin(i * 10.0 * std::numbers::pi / 180.0), 1e-12) << i;
+    // mrad, symmetric around 0: sin|theta|, never negative.
+    distribution mrad = test::SampleDistribution(-100.0, 100.0, 4, [](double) { return 1.0; });
+    mrad.MultiplyBySinAngle(false);
+    EXPECT_NEAR(mrad.GetBin(0), std::sin(0.1), 1e-15);
+    EXPECT_EQ(mrad.GetBin(2), 0.0);
+    EXPECT_NEAR(mrad.GetBin(4), std::sin(0.1), 1e-15);
+
+    // Division undoes the multiplication; the point at theta = 0 is filled from its neighbours' parabola.
+    distribution around =
+        test::SampleDistribution(-40.0, 80.0, 6, [](double x) { return 1.0 + 0.01 * x + x * x * 1e-4; });
+    distribution weighted(around);
+    weighted.MultiplyBySinAngle(false);
+    ASSERT_EQ(weighted.GetBin(2), 0.0);
+    weighted.DivideBySinAngle(false);
+    for (int i : {0, 1, 3, 4, 5, 6})
+        EXPECT_NEAR(weighted.GetBin(i), around.GetBin(i), 1e-12) << i;
+    EXPECT_NEAR(weighted.GetBin(2), 1.0, 1e-12);   // the parabola through x = -20, 20, 40
 }
 
 TEST(Distribution, DebugDumpFollowsTheSwitch)

@@ -460,8 +460,9 @@ void expectOwnSessionAlone(bool fromStore)
     Ccalc expected = Silicon42();
     const double T = TransportFragment(ownContext, expected, nullptr, nullptr, 0, 1, 1);
     ASSERT_GT(T, 0.0);
-    if (fromStore)
+    if (fromStore) {
         ASSERT_GE(StoreCalculatedFragment(ownContext, expected), 0);
+    }
 
     test::SeparatorFixture installed;   // installed from here on
     ASSERT_EQ(&CurrentCalculationState(), &installed.state().calculation);
@@ -485,10 +486,9 @@ TEST(FragmentTransportDriver, CarriesTheFragmentThroughTheContextItIsGiven)
     expectOwnSessionAlone(true);
 }
 
-// The same with the cross sections asked of the model: the model still takes its projectile, target and
-// mechanism from the installed session (its inputs are not passed yet), so the stripper's cross section is
-// evaluated on the installed target. Enable once the model is asked with the context's inputs.
-TEST(FragmentTransportDriver, DISABLED_AsksTheModelWithTheContextItIsGiven)
+// The same with the cross sections asked of the model: the model takes its projectile, target and mechanism
+// from the context's own session, so the stripper's cross section is evaluated on that session's target.
+TEST(FragmentTransportDriver, AsksTheModelWithTheContextItIsGiven)
 {
     expectOwnSessionAlone(false);
 }

@@ -265,8 +265,8 @@ protected:
     // the first.
     virtual std::optional<int> ChoosePlot();
     // The plot-option dialog of resource on this window (it edits the first plot or the window in place);
-    // IDOK or IDCANCEL. Says "not available" while this build lacks the dialog.
-    virtual int ExecutePlotDialog(int resource, const char* dialogClass);
+    // IDOK or IDCANCEL. Says what is not built yet while this build lacks the dialog.
+    virtual int ExecutePlotDialog(int resource);
     // The drawing-methods dialog on choice; true after OK.
     virtual bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice);
     // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
@@ -279,8 +279,6 @@ protected:
     virtual std::optional<std::pair<std::string, int>> ChooseExportFile();
     // The print dialog, then the printout's page; false when cancelled or failed.
     virtual bool RunPrint(Printout& printout);
-    // A command whose dialog is not in this build: says so.
-    void NotAvailable(const char* dialogClass, int resource);
 
 private:
     void addWindowCommands();

@@ -8,8 +8,8 @@
 #include "base/file_support.h"
 #include "platform/AtomicFile.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/file_dialogs.h"
-#include "platform/user_hooks.h"
 #include "platform/user_hooks.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
@@ -18,7 +18,6 @@
 #include "plot/plot_window_commands.h"
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
-#include "views/main_window_commands.h"
 #include "views/ui/TListWin.h"
 
 #include <QInputDialog>
@@ -69,15 +68,14 @@ void TGraph::addWindowCommands()
     // Commands of dialogs and windows this build does not have.
     struct Missing {
         int id;
-        const char* dialogClass;
         int resource;
     };
     static constexpr Missing kMissing[] = {
-        {12072, "TTableOfNuclidesOptDlg", 11303},
-        {12073, "TGammaPlotDlg", 5801},
+        {12072, 11303},   // TTableOfNuclidesOptDlg
+        {12073, 5801},    // TGammaPlotDlg
     };
     for (const Missing& command : kMissing)
-        table.on(command.id, [this, command] { NotAvailable(command.dialogClass, command.resource); });
+        table.on(command.id, [command] { ShowNotAvailable(command.resource); });
     for (int i = 0; i < 12; ++i)
         table.on(kCmFirstPlotSelect + i, [this, i] { CmShowPlotFromList(i); });
 }
@@ -100,12 +98,6 @@ void TGraph::CmPutOptimalMaterials()
     PostToMainWindow(kCmRefreshSetupPanel);
 }
 
-void TGraph::NotAvailable(const char* dialogClass, int resource)
-{
-    (void)dialogClass;   // the message names what is missing in words
-    MessageBox(kNotBuiltCaption, NotAvailableText(resource), MB_ICONINFORMATION);
-}
-
 void TGraph::forEveryPlot(void (*change)(TMyPlot&))
 {
     for (auto& plot : plots)
@@ -113,16 +105,16 @@ void TGraph::forEveryPlot(void (*change)(TMyPlot&))
     Invalidate();
 }
 
-int TGraph::ExecutePlotDialog(int resource, const char* dialogClass)
+int TGraph::ExecutePlotDialog(int resource)
 {
-    NotAvailable(dialogClass, resource);
+    ShowNotAvailable(resource);
     return IDCANCEL;
 }
 
 bool TGraph::ExecuteDrawingMethodDialog(DrawingMethodChoice& choice)
 {
     (void)choice;
-    NotAvailable("TMethodsDlg", 1038);
+    ShowNotAvailable(1038);   // TMethodsDlg
     return false;
 }
 
@@ -132,7 +124,7 @@ void TGraph::CmLinLog()
         // The dialog edits the first plot's flags; the others follow, and each scale switches its axes.
         TMyPlot& first = *plots.front();
         const bool xLog = first.xLog, yLog = first.yLog;
-        if (ExecutePlotDialog(11308, "TPlotLinLogDlg") != IDOK)
+        if (ExecutePlotDialog(11308) != IDOK)
             return;
         for (auto& plot : plots) {
             plot->xLog = first.xLog;
@@ -174,7 +166,7 @@ void TGraph::CmDrawingMethod()
 
 void TGraph::CmAxisScales()
 {
-    if (ExecutePlotDialog(1043, "TSetAxisDlg") != IDOK)
+    if (ExecutePlotDialog(1043) != IDOK)
         return;
     CmUnzoom();
     // As a right click: unzooms once more unless a contour is being drawn.
@@ -189,7 +181,7 @@ void TGraph::CmAxisScales()
 
 void TGraph::CmCalibrations()
 {
-    ExecutePlotDialog(7900, "TPlotCalibrationChoiceDlg");
+    ExecutePlotDialog(7900);
     Invalidate();
 }
 
@@ -198,9 +190,7 @@ void TGraph::CmZScale()
     if (plots.empty())
         return;
     TMyPlot& first = *plots.front();
-    const bool ok = first.zLog ? ExecutePlotDialog(12062, "TZscaleDlg") == IDOK
-                               : ExecutePlotDialog(12765, "TZscaleLinDlg") == IDOK;
-    if (!ok)
+    if (ExecutePlotDialog(first.zLog ? 12062 : 12765) != IDOK)   // logarithmic or linear scale
         return;
     first.BuildColorScale();
     for (std::size_t i = 1; i < plots.size(); ++i) {
@@ -216,7 +206,7 @@ void TGraph::CmZScale()
 
 void TGraph::CmEllipseSigmas()
 {
-    if (plots.empty() || ExecutePlotDialog(5800, "TSigmaDlg") != IDOK)
+    if (plots.empty() || ExecutePlotDialog(5800) != IDOK)
         return;
     const int levels = plots.front()->ellipseLevels;
     for (auto& plot : plots)
@@ -226,7 +216,7 @@ void TGraph::CmEllipseSigmas()
 
 void TGraph::CmContour()
 {
-    if (plots.empty() || ExecutePlotDialog(11304, "TPlotContourDlg") != IDOK)
+    if (plots.empty() || ExecutePlotDialog(11304) != IDOK)
         return;
     plots.front()->contour = std::make_unique<Contour>();
     contourEditing = true;
@@ -251,7 +241,7 @@ void TGraph::CmFillCircles()
 void TGraph::CmIdentification()
 {
     if (kind == kGraphChart || kind == 35) {
-        if (ExecutePlotDialog(11305, "TIdentDlg") == IDOK)
+        if (ExecutePlotDialog(11305) == IDOK)
             Invalidate();
         return;
     }
@@ -365,7 +355,7 @@ void TGraph::CmSavePeaks()
 std::optional<int> TGraph::ChooseProjection(bool hasContour)
 {
     (void)hasContour;
-    NotAvailable("TProjectionDlg", 11301);
+    ShowNotAvailable(11301);   // TProjectionDlg
     return std::nullopt;
 }
 
@@ -373,7 +363,7 @@ bool TGraph::FillProjection(int mode, distribution2& target)
 {
     (void)mode;
     (void)target;
-    NotAvailable("TMyPlot::ProjectToDistribution", kCmProjection);
+    ShowNotAvailable(kCmProjection);
     return false;
 }
 

@@ -2,12 +2,12 @@
 // run button, the colour-scale buttons, the rubber band), the right button, double clicks on peaks.
 #include "numerics/Contour.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
 #include "transport/CalculationState.h"
-#include "views/main_window_commands.h"
 #include "views/ui/TMyButton.h"
 
 #include <QEvent>
@@ -180,7 +180,7 @@ bool TGraph::EditPeak(TMyPlot& plot, int index)
 {
     (void)plot;
     (void)index;
-    MessageBox(kNotBuiltCaption, NotAvailableText(kEditPeakDialog), MB_ICONINFORMATION);
+    ShowNotAvailable(kEditPeakDialog);
     return false;
 }
 

@@ -22,7 +22,6 @@ FissionCS::FissionCS(Options& options, const Celement& nucleus, int mech)
     ResetCache();
 }
 
-
 void FissionCS::ResetCache()
 {
     lastChargeN = -1;

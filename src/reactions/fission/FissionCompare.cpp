@@ -133,7 +133,7 @@ FissionKeyInputs inputsInForce()
 
 FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear)
 {
-    const ReactionPartners partners = nuclear.reactionPartners ? nuclear.reactionPartners() : ReactionPartners{};
+    const ReactionPartners partners = ReactionPartnersOf(nuclear);
     return {options, partners.beam, partners.target, nuclear.mass ? nuclear.mass->Code() : -1};
 }
 

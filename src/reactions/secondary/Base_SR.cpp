@@ -4,7 +4,6 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
 #include "numerics/distribution.h"
 #include "numerics/interpolation.h"
@@ -62,8 +61,7 @@ SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const 
 
 SecondaryReactionInputs SecondaryReactionInputsOf(const Options& options, const NuclearData& nuclear)
 {
-    return SecondaryReactionInputsOf(options, nuclear.reactionPartners ? nuclear.reactionPartners()
-                                                                       : ReactionPartners{});
+    return SecondaryReactionInputsOf(options, ReactionPartnersOf(nuclear));
 }
 
 double ThicknessMargin(int NPsecondary_reactions)

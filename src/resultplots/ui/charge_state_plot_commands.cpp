@@ -4,12 +4,12 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
+#include "beamline/selected_fragment.h"
 #include "nucdata/Cproj.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/charge_state_plots.h"
-#include "selection/current_fragment.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
@@ -56,16 +56,16 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
         MessageBox("Charge states plot", "Thickness of selected \n\rmaterial is equal to 0!", MB_ICONINFORMATION);
 
     LineSetup& setup = session.lineSetup;
-    Creglage& current = CurrentFragment();
+    Creglage& current = SelectedFragment(setup);
     if (setup.settingFragment)
         current.Assign(*setup.settingFragment);
     if (!steps.chooseNucleus || steps.chooseNucleus("Choose Fragment <Charge State Plot>") == 0)
         return nullptr;
 
-    Ccalc scratch(CalculationContextOf(session), current);
+    const CalculationContext context = CalculationContextOf(session);
+    Ccalc scratch(context, current);
     scratch.AssignFromCreglage(current);
-    const double transmission =
-        TransportFragment(CalculationContextOf(session), scratch, nullptr, nullptr, 0, 1, 1);
+    const double transmission = TransportFragment(context, scratch, nullptr, nullptr, 0, 1, 1);
 
     ChargeStatePlotInput input;
     input.fragment = &current;

@@ -1,7 +1,5 @@
 #include "resultplots/ui/nuclide_chart_map_commands.h"
 
-#include "views/web_addresses.h"
-
 #include "base/file_support.h"
 #include "base/text_lines.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -16,6 +14,7 @@
 #include "resultplots/property_chains.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
+#include "views/web_addresses.h"
 
 #include <string>
 #include <vector>

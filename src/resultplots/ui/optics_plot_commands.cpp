@@ -2,11 +2,11 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/optics_along_line.h"
-#include "selection/current_fragment.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
 #include "transport/Ccalc.h"
@@ -86,17 +86,18 @@ void prepareCurrentFragment(Session& session, Creglage& current)
 
 TGraph* RunEnvelopePlot(QWidget* parent, Session& session, const OpticsPlotSteps& steps)
 {
-    Creglage& current = CurrentFragment();
+    Creglage& current = SelectedFragment(session.lineSetup);
     prepareCurrentFragment(session, current);
     if (!steps.chooseNucleus || steps.chooseNucleus("Choose nucleus") != 1)
         return nullptr;
     const int mechanism = session.options.option.Mechanism_Reaction;
     {
         EnvelopeRecordingScope recording(session.calculation);
-        Ccalc work(CalculationContextOf(session), current);
+        const CalculationContext context = CalculationContextOf(session);
+        Ccalc work(context, current);
         work.AssignFromCreglage(current);
         work.SetMechanism(mechanism);
-        TransportFragment(CalculationContextOf(session), work, nullptr, nullptr, 0, 0, 0);
+        TransportFragment(context, work, nullptr, nullptr, 0, 0, 0);
     }
     const OpticsWalk walk = LineWalkForOptics(CurrentBeamLine(session.lineSetup), false, false);
     const OpticsPlotModel model = EnvelopeCurves(walk, session.options.option.MC_options_XY_orientation);

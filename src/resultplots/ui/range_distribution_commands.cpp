@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/LineSetup.h"
+#include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -14,7 +15,6 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,11 +44,10 @@ TGraph* RunRangeDistributions(QWidget* parent, Session& session, DistributionCom
         Transport();   // the transport in force, made on first use
     const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(session), block);
     LineSetup& setup = session.lineSetup;
-    if (!setup.secondFragment)
-        setup.secondFragment = std::make_unique<Creglage>(*setup.settingFragment);
+    Creglage& fragment = SelectedFragment(setup);
     const int method = session.options.RangeStragglingMethod;
     const RangeDistributionsPlot plot = ComputeRangeDistributions(
-        {rates, *state.transport, session.options.option}, *block, *setup.secondFragment,
+        {rates, *state.transport, session.options.option}, *block, fragment,
         setup.settingFragment.get(), count, method, [graph](int percent) { return graph->ProgressOrStop(percent); });
     if (plot.stopped) {
         state.StopFlag = false;

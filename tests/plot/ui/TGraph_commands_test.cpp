@@ -455,7 +455,7 @@ public:
     std::vector<int> opened;
 
 protected:
-    int ExecutePlotDialog(int resource, const char*) override
+    int ExecutePlotDialog(int resource) override
     {
         opened.push_back(resource);
         if (!edit)

@@ -4,11 +4,11 @@
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
-#include "views/main_window_commands.h"
 #include "views/web_addresses.h"
 
 #include <QCheckBox>
@@ -165,7 +165,7 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
     table.on(kCalculateDownToZ1, this, &TSecReactDlg::CmCalculateDownToZ1);
     table.on(kSaveReducedCS, this, &TSecReactDlg::CmSaveReducedCS);
     for (const int id : {kReducedCSPlots, kCoefficientPlots})
-        table.on(id, [this, id] { NotAvailable(id); });
+        table.on(id, [id] { ShowNotAvailable(id); });
     for (const FilterCell& cell : kFilterCells)
         table.onNotify(cell.id, EN_CHANGE, this, &TSecReactDlg::CellChanged);
     for (const int id : {kPoints, kFilterUse0, kFilterUse0 + 1, kFilterUse0 + 2})
@@ -326,7 +326,7 @@ void TSecReactDlg::CmClearMemory()
 void TSecReactDlg::CmCalculateDownToZ1()
 {
     if (!m_services.calculateDownToZ1) {
-        NotAvailable(kCalculateDownToZ1);
+        ShowNotAvailable(kCalculateDownToZ1);
         return;
     }
     m_services.calculateDownToZ1();
@@ -336,7 +336,7 @@ void TSecReactDlg::CmCalculateDownToZ1()
 void TSecReactDlg::CmSaveReducedCS()
 {
     if (!m_services.reducedCrossSectionText) {
-        NotAvailable(kSaveReducedCS);
+        ShowNotAvailable(kSaveReducedCS);
         return;
     }
     if (m_files.filter.empty()) {
@@ -351,11 +351,6 @@ void TSecReactDlg::CmSaveReducedCS()
     // Written whole or not at all: a failed save leaves an earlier file as it was.
     if (!WriteFileAtomically(chosen->path, m_services.reducedCrossSectionText()))
         MessageBox(chosen->path, "error: open file", MB_ICONSTOP);
-}
-
-void TSecReactDlg::NotAvailable(int control)
-{
-    MessageBox(kNotBuiltCaption, NotAvailableText(control), MB_ICONINFORMATION);
 }
 
 } // namespace zefo

@@ -79,7 +79,6 @@ private:
     void CmClearMemory();
     void CmCalculateDownToZ1();
     void CmSaveReducedCS();
-    void NotAvailable(int control);
     SR_filter editedFilter() const;
 
     Options& m_options;

@@ -1,0 +1,86 @@
+// Two fragments carried through two separators at once, each on its own thread with its own calculation
+// context: the ground for area calculations on every core. Each thread must get, to the last bit, what its
+// context gives when it runs alone.
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BLOCK_Wedge.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Compound.h"
+#include "session/Session.h"
+#include "support/separator_fixture.h"
+#include "transport/Ccalc.h"
+#include "transport/FragmentTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace zefo;
+
+namespace {
+
+struct Outcome {
+    double transmission = 0.0;
+    std::vector<double> values;
+    bool operator==(const Outcome&) const = default;
+};
+
+// The separator of the fixture; the second kind has a thinner target and wedge, so that the two contexts
+// give different answers and a read of the wrong one shows.
+std::unique_ptr<test::SeparatorFixture> separator(bool thin)
+{
+    auto fixture = std::make_unique<test::SeparatorFixture>();
+    if (thin) {
+        BeamLine& line = *fixture->state().lineSetup.line;
+        line.TargetBlock()->Material().SetThickness(300.0, 1);
+        fixture->wedge->Material().SetThickness(100.0, 1);
+        // Tuned again (the fixture just made is the installed one).
+        fixture->TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    }
+    return fixture;
+}
+
+// 42Si carried through the fixture's line with its cross sections asked of the model, three times over so
+// that the later runs read the caches the first one filled.
+std::vector<Outcome> carry(test::SeparatorFixture& fixture)
+{
+    const CalculationContext context = CalculationContextOf(fixture.state());
+    std::vector<Outcome> outcomes;
+    for (int run = 0; run < 3; ++run) {
+        Ccalc f(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+        f.SizeValueArray();
+        f.SizeChargeStates();
+        Outcome o;
+        o.transmission = TransportFragment(context, f, nullptr, nullptr, 0, 1, 1);
+        o.values.assign(f.Values(), f.Values() + f.GetValueCount());
+        outcomes.push_back(std::move(o));
+    }
+    return outcomes;
+}
+
+} // namespace
+
+TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
+{
+    // Fresh fixtures for the threads, so that both build their tables and fill their caches at once.
+    std::array<std::unique_ptr<test::SeparatorFixture>, 2> parallelFixtures = {separator(false), separator(true)};
+    std::array<std::vector<Outcome>, 2> parallel;
+    {
+        std::thread first([&] { parallel[0] = carry(*parallelFixtures[0]); });
+        std::thread second([&] { parallel[1] = carry(*parallelFixtures[1]); });
+        first.join();
+        second.join();
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "thick target and wedge" : "thin target and wedge");
+        const auto serialFixture = separator(k == 1);
+        const std::vector<Outcome> serial = carry(*serialFixture);
+        ASSERT_GT(serial.front().transmission, 0.0);
+        EXPECT_EQ(parallel[k], serial);
+    }
+    // The two set-ups differ, so equal answers above are not one context read twice.
+    EXPECT_NE(parallel[0].front().transmission, parallel[1].front().transmission);
+}
