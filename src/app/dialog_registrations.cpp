@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
@@ -377,6 +378,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
+    // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
+    RegisterMechanismSettingsDialogs(registry);
 }
 
 } // namespace zefo
