@@ -71,7 +71,7 @@ int runFissionBarrier(DialogRegistry& registry, Session& session, QWidget* paren
     const Creglage kept = second;
     if (nucleus)
         second.AssignFullyStripped(*nucleus);
-    const int answer = registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10}, DialogCaption(1744));
+    const int answer = registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10});
     second.Assign(kept);
     return answer;
 }
@@ -85,7 +85,7 @@ void choosePlotNucleus(DialogRegistry& registry, Session& session, QWidget* pare
     choice.nucleus = &SelectedFragment(session.lineSetup);
     choice.caption = "Choose isotope";
     choice.mode = 10;
-    if (registry.Open(kChooseIsotope, {parent, session, 10, &choice}, "Choose isotope") != IDOK)
+    if (registry.Open(kChooseIsotope, {parent, session, 10, &choice}) != IDOK)
         return;
     plot(parent, session, *choice.nucleus);
 }
