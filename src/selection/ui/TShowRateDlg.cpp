@@ -351,9 +351,10 @@ void TShowRateDlg::makeEnergyLossPlot()
         maximum = 1.0;
     yields.Scale(1.0 / maximum);
 
-    const bool chargeStates = session().options.option.Display_ChargeState != 0;
+    Options& options = session().options;
+    const bool chargeStates = options.option.Display_ChargeState != 0;
     const std::string name = Fragment().Name(chargeStates ? 1 : 0);
-    auto* graph = new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0);
+    auto* graph = new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation);
     graph->Create();
     graph->SetTitle(StringPrintf("Energy Loss in %s", block->GetName()).c_str());
     graph->CreatePlots(1, false);
