@@ -154,7 +154,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                          auto* dialog = new TCN2Dlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
@@ -166,8 +166,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!record)
                               return nullptr;
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNscanDlg(r.parent, *c.nucleus, c.mode, c.answer, record->brhoMin_Tm,
-                                                        record->brhoMax_Tm, record->area);
+                          auto* dialog = new TCNscanDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
+                                                        record->brhoMin_Tm, record->brhoMax_Tm, record->area);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
@@ -181,7 +181,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!record)
                               return nullptr;
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNpresureDlg(r.parent, *c.nucleus, c.mode, c.answer,
+                          auto* dialog = new TCNpresureDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
                                                            record->pressureMin_Torr, record->pressureMax_Torr,
                                                            record->separator);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
@@ -195,8 +195,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           }
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
                           std::array<int, 3>& switches = r.choice->switches;
-                          auto* dialog = new TCNoptimalDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer,
-                                                           switches[0], switches[1], switches[2]);
+                          auto* dialog = new TCNoptimalDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
+                                                           c.answer, switches[0], switches[1], switches[2]);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
@@ -215,7 +215,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
                               return nullptr;
                           }
-                          auto* dialog = new TShowRateDlg(r.parent, *setting);
+                          auto* dialog = new TShowRateDlg(r.parent, r.session, *setting);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
