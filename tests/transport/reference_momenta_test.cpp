@@ -101,8 +101,12 @@ double RigidityFromEnergy(double T_MeVu, double mass_u, int Q)
 TEST(ReferenceMomenta, StartUpLineUsesTheReferenceCalculation)
 {
     test::InstalledSession state;
-    const BeamLine::ReferenceMomentumCalculation inForce = &ReferenceMomentumAfterStripper;
-    EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), inForce);
+    const BeamLine::ReferenceMomentumCalculation& calculate =
+        state.state().lineSetup.line->GetReferenceMomentumCalculation();
+    ASSERT_TRUE(calculate);
+    const double p_MeVc = calculate();
+    EXPECT_GT(p_MeVc, 0.0);
+    EXPECT_EQ(p_MeVc, ReferenceMomentumAfterStripper(CalculationContextOf(state.state())));
 }
 
 // A dipole tuned to fully stripped 48Ca of 140 MeV/u behind 1 g/cm2 of beryllium has the rigidity of the
