@@ -58,10 +58,11 @@ EnergyStragglingCache::MaterialPrint EnergyStragglingCache::MaterialPrint::Of(co
     return p;
 }
 
-EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Options& options, NuclearData& nuclear,
-                                    const Celement& ion, const Compound& material,
+EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Options& options,
+                                    NuclearData& nuclear, const Celement& ion, const Compound& material,
                                     const StragglingSettings& settings, int materialIndex)
-    : m_cache(cache), m_options(options), m_nuclear(nuclear), m_ion(ion), m_material(material), m_settings(settings), m_materialIndex(materialIndex),
+    : m_cache(cache), m_options(options), m_nuclear(nuclear), m_ion(ion), m_material(material),
+      m_settings(settings), m_materialIndex(materialIndex),
       m_Z(ion.GetZ()), m_mass(bits(ion.GetBareIonMass(nuclear, options.option)))
 {
 }

@@ -41,7 +41,7 @@ public:
     // The spreads of one ion in one layer; made by ForLayer for a step, asked for each of its slices.
     class Layer {
     public:
-        // EnergyStragglingInMaterial(options, nuclear, ion, E, material, t, settings' model, settings' method)
+        // EnergyStragglingInMaterial(options, nuclear, ion, E, material, t, settings' model and method),
         // with the options and nuclear data the layer was made with.
         double Spread(double E, double t);
 
@@ -63,7 +63,8 @@ public:
     // The layer of this ion and material under the options (their StragglingSettings) with the ion masses and
     // range tables of nuclear; settings that differ from the held entries' empty the cache first. The
     // entries do not tell two nuclear data apart: a cache serves the one calculation context that owns it.
-    Layer ForLayer(const Options& options, NuclearData& nuclear, const Celement& ion, const Compound& material);
+    Layer ForLayer(const Options& options, NuclearData& nuclear, const Celement& ion,
+                   const Compound& material);
     void Clear();
 
     int Entries() const { return m_entries; }

@@ -279,7 +279,8 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     block.SetUnreactedFactor(block.GetUnreactedFactor()
                              * reactionSurvival(context, F, material, entrance, thickness, slices, true));
 
-    const double L = LateralStragglingInMaterial(context.options, context.nuclear, F, Eref, material, thickness, -1);
+    const double L =
+        LateralStragglingInMaterial(context.options, context.nuclear, F, Eref, material, thickness, -1);
     for (int plane = 0; plane < 2; ++plane)
         block.Plane(plane).SetPositionSigma(std::hypot(block.Plane(plane).GetPositionSigma(), L));
     TransportLateralSpread(block, L, context);
@@ -339,8 +340,8 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
     }
 
     const int slices = set.Spectrum(distrFour::kIntensity).GetNumberOfBins();
-    G.SetGasFactor(kGasReaction,
-                   G.GetGasFactor(kGasReaction) * reactionSurvival(context, F, *gas, Eref, thickness, slices, false));
+    const double survival = reactionSurvival(context, F, *gas, Eref, thickness, slices, false);
+    G.SetGasFactor(kGasReaction, G.GetGasFactor(kGasReaction) * survival);
     const double L = LateralStragglingInMaterial(context.options, context.nuclear, F, Eref, *gas, thickness, -1);
     for (int plane = 0; plane < 2; ++plane)
         G.Plane(plane).SetPositionSigma(std::hypot(G.Plane(plane).GetPositionSigma(), L));
@@ -383,9 +384,9 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
         const double E = std::max(
             EnergyPerNucleonFromMomentum(context.options, context.nuclear, F, mean > 0.0 ? mean : 0.0, 0.0),
             kLowestStragglingEnergy_MeVu);
-        const double s =
-            std::min(AngularStragglingInMaterial(context.options, context.nuclear, F, E, *material, thickness, -1),
-                     kLargestStragglingAngle_mrad);
+        const double s = std::min(
+            AngularStragglingInMaterial(context.options, context.nuclear, F, E, *material, thickness, -1),
+            kLargestStragglingAngle_mrad);
         if (!(s > 0.0))
             continue;
         // The whole Gaussian (a kernel cut at -+2 sigma would carry only 0.88 of the straggling width).

@@ -293,7 +293,9 @@ void tkeStep(const PhysLineEnvironment& env, s_physline_request& r, const Cregla
     r.dTKE = Hypot4(h, energyResolution(K, r.TKE), 0.0, 0.0);
     const double c = displayUnitsPerMgCm2(K);
     const double e = r.TKE / M, de = h / M;
-    const auto range = [&env, &ion, &K](double E) { return RangeInMaterial(env.options, env.nuclear, ion, E, K); };
+    const auto range = [&env, &ion, &K](double E) {
+        return RangeInMaterial(env.options, env.nuclear, ion, E, K);
+    };
     r.range = range(e) * c;
     const double rangeOfSpread = std::fabs(range(e + de) - range(std::max(e - de, 0.0))) / 2.0;
     r.rangeSpread =

@@ -116,7 +116,8 @@ TEST(EnergyStragglingCache, TheChargeStateSharesOneEntry)
     for (int Q : {50, 49, 48}) {
         const Celement ion(50, 82, Q, 0);
         EXPECT_EQ(Fresh(ion, 100.0, layer, 50.0), Fresh(Celement(50, 82, 50, 0), 100.0, layer, 50.0)) << Q;
-        EXPECT_EQ(cache.ForLayer(session.options, session.nuclear, ion, layer).Spread(100.0, 50.0), Fresh(ion, 100.0, layer, 50.0));
+        EXPECT_EQ(cache.ForLayer(session.options, session.nuclear, ion, layer).Spread(100.0, 50.0),
+                  Fresh(ion, 100.0, layer, 50.0));
     }
     EXPECT_EQ(cache.Computed(), 1);
 }

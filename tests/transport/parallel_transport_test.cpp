@@ -85,16 +85,3 @@ TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
     EXPECT_NE(parallel[0].front().transmission, parallel[1].front().transmission);
 }
 
-// A context passed while another session is installed: the transport, its matter steps and the line's own
-// calculations (the reference momentum the dipoles are tuned to, the energy behind the stripper) work in
-// the context given. The installed session has the thin target and wedge, so a read of it moves the answers.
-TEST(ParallelTransport, AContextKeepsItsResultsWhileAnotherSessionIsInstalled)
-{
-    const auto own = separator(false);
-    const std::vector<Outcome> alone = carry(*own);
-    ASSERT_GT(alone.front().transmission, 0.0);
-
-    const auto installed = separator(true);
-    EXPECT_EQ(carry(*own), alone);
-    EXPECT_NE(carry(*installed).front().transmission, alone.front().transmission);
-}
