@@ -84,4 +84,3 @@ TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
     // The two set-ups differ, so equal answers above are not one context read twice.
     EXPECT_NE(parallel[0].front().transmission, parallel[1].front().transmission);
 }
-
