@@ -82,8 +82,8 @@ void BM_ShowInformationWindow(benchmark::State& state)
     Fixture& f = fixture();
     for (auto _ : state) {
         IsotopeReport::Report report = IsotopeReport::Build(f.tin, 0);
-        auto* window = new TShowCalc(nullptr, f.tin, 0, report.lines, report.buttons, nullptr, report.blankLength,
-                                     report.longestLine);
+        auto* window = new TShowCalc(nullptr, f.session.state().options.paths.folderFiles, f.tin, 0, report.lines,
+                                     report.buttons, nullptr, report.blankLength, report.longestLine);
         window->resize(1000, 700);
         window->Create();
         QImage image = window->viewport()->grab().toImage();

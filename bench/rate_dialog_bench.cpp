@@ -56,7 +56,7 @@ void BM_RateDialog_NextBlock(benchmark::State& state)
         CalculatedFragments().fragments.push_back(std::make_unique<Ccalc>(f));
     }
     {
-        TShowRateDlg dlg(nullptr, *s.lineSetup.settingFragment);
+        TShowRateDlg dlg(nullptr, s, *s.lineSetup.settingFragment);
         dlg.show();
         auto* blocks = FindControl<QComboBox>(&dlg, TShowRateDlg::kBlockList);
         for (auto _ : state) {

@@ -346,7 +346,7 @@ static void BM_SlitAndOpticsStep(benchmark::State& state)
     slit.SetEdges(-std::sqrt(5.0), std::sqrt(5.0), 0, 1);
     b.drift->Plane(1).Slit().SetUsed(false);
     zefo::Session& g = b.session.state();
-    zefo::BlockStepContext steps = zefo::BlockStepContextOf(g.calculation, g.options);
+    zefo::BlockStepContext steps = zefo::BlockStepContextOf(zefo::CalculationContextOf(g));
     for (auto _ : state) {
         state.PauseTiming();
         b.Restore();
@@ -386,7 +386,7 @@ static void BM_TransportNewAxesWedge(benchmark::State& state)
     set.EnergyFromMomentum(true);
     target.CopyDistributions();
     zefo::Session& g = b.session.state();
-    zefo::BlockStepContext steps = zefo::BlockStepContextOf(g.calculation, g.options);
+    zefo::BlockStepContext steps = zefo::BlockStepContextOf(zefo::CalculationContextOf(g));
     for (auto _ : state) {
         state.PauseTiming();
         b.Restore();

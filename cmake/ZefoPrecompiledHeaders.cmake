@@ -4,11 +4,13 @@
 #   zefo_ui                standard library and Qt Widgets     (the benchmarks of windows reuse it)
 #   zefo_test_pch          standard library and GoogleTest     (every test program without windows)
 #   zefo_uitest_pch        all three                           (every test program of windows)
-# Measured per unit (GCC 12, on a machine shared by many builds): a window unit 10-25 % less user+sys time;
-# a test unit 15-20 % less user time but as much more system time for loading the header (20-170 MB), no
-# net gain there. The computation (zefo_core) has none: its units include few standard headers each,
-# and loading a precompiled header of them cost as much as it saved. Off by default until a cold build on
-# a quiet two-core machine confirms the gain (README, "Build and test"): -DZEFO_PRECOMPILED_HEADERS=ON.
+# Measured per unit (GCC 12, on a machine shared by many builds): files one by one, a window unit 10-25 %
+# less user+sys time; a test unit 15-20 % less user time but as much more system time for loading the
+# header (20-170 MB), no net gain there. With the unity build (README, "Build and test"), a batch of window
+# files 10-16 % less, a batch of test files 10 % more: the header saves the parse once per batch but its
+# load costs as much, and the windows' gain is under 2 % of the build. The computation (zefo_core) has
+# none: Eigen is in four of its files, and its units include few standard headers each. Hence off by
+# default: -DZEFO_PRECOMPILED_HEADERS=ON.
 # Only headers from outside the project go in: an edit of our own headers never rebuilds them, and a unit
 # that forgets an include of ours still fails. The sanitized copies make their own (ZefoSanitized.cmake).
 # ccache caches units compiled with them when its sloppiness allows pch_defines and time_macros (set where

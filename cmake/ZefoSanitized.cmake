@@ -14,6 +14,19 @@ set(ZEFO_SANITIZER_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=
 # session, settings and option tests and the readers need; the window logic (L7) is left out.
 set(ZEFO_SESSION_LAYER_FOLDERS platform base levmar options numerics eloss nucdata reactions beamline
                                transport montecarlo settings session)
+# The files of those folders that no sanitized program links (cmake/sanitized_unlinked.txt), left out of the
+# sanitized library: a static library pulls in only what is referenced, so compiling them is wasted.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/sanitized_unlinked.txt ZEFO_SANITIZED_UNLINKED REGEX "^[^#]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/cmake/sanitized_unlinked.txt)
+list(TRANSFORM ZEFO_SANITIZED_UNLINKED STRIP)
+list(FILTER ZEFO_SANITIZED_UNLINKED EXCLUDE REGEX "^$")
+foreach(file IN LISTS ZEFO_SANITIZED_UNLINKED)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
+        message(WARNING "cmake/sanitized_unlinked.txt names ${file}, which does not exist (moved or removed?)")
+    endif()
+endforeach()
+list(TRANSFORM ZEFO_SANITIZED_UNLINKED PREPEND ${PROJECT_SOURCE_DIR}/)
 
 # The original's sources as absolute paths (relative ones are relative to the folder that made it).
 function(_zefo_absolute_sources out target)
@@ -29,13 +42,13 @@ function(_zefo_absolute_sources out target)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# zefo_sanitized_copy(<original> <copy> [FOLDERS <folder>...] [EXTRA_SOURCES <file>...]
+# zefo_sanitized_copy(<original> <copy> [FOLDERS <folder>...] [EXCLUDE <file>...] [EXTRA_SOURCES <file>...]
 #                     [REPLACE <linked> <linked copy> ...])
 # Makes <copy> (a static library or an executable, as the original) from the original's sources, or only
-# those under src/<folder>/ when FOLDERS is given, plus EXTRA_SOURCES. REPLACE names pairs of linked
-# targets and the sanitized copies that stand in for them.
+# those under src/<folder>/ when FOLDERS is given, less the absolute paths EXCLUDE names, plus
+# EXTRA_SOURCES. REPLACE names pairs of linked targets and the sanitized copies that stand in for them.
 function(zefo_sanitized_copy original copy)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;EXTRA_SOURCES;REPLACE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;EXTRA_SOURCES;REPLACE" ${ARGN})
     _zefo_absolute_sources(sources ${original})
     if(ARG_FOLDERS)
         set(kept)
@@ -45,6 +58,9 @@ function(zefo_sanitized_copy original copy)
             list(APPEND kept ${in_folder})
         endforeach()
         set(sources ${kept})
+    endif()
+    if(ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${ARG_EXCLUDE})
     endif()
     list(APPEND sources ${ARG_EXTRA_SOURCES})
 

@@ -26,6 +26,9 @@ function(zefo_unity_separate_files)
         return()
     endif()
     file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_separate.txt lines REGEX "^[^#]")
+    # An edit of the list configures the build again.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/cmake/unity_separate.txt)
     set(files)
     foreach(line IN LISTS lines)
         string(STRIP "${line}" line)

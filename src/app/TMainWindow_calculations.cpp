@@ -95,8 +95,8 @@ void TMainWindow::CmIdentificationPlot(int id)
     const int count = EnsureCalculatedFragment();
     if (count < 0)
         return;
-    auto* window = new TGraph2(this, id - kFirstIdentificationPlot, count, m_session.options, m_session.calculation,
-                               m_session.lineSetup);
+    auto* window = new TGraph2(this, id - kFirstIdentificationPlot, count, m_session.options, m_session.nuclear,
+                               m_session.calculation, m_session.lineSetup);
     window->Create();
 }
 

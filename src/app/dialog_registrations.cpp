@@ -11,6 +11,7 @@
 #include "dialogs/materials/ui/TThickAngleDlg.h"
 #include "dialogs/materials/ui/TThicknessDlg.h"
 #include "dialogs/materials/compound_list.h"
+#include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
@@ -169,7 +170,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCN2Dlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                          auto* dialog = new TCN2Dlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
@@ -181,8 +182,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!record)
                               return nullptr;
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNscanDlg(r.parent, *c.nucleus, c.mode, c.answer, record->brhoMin_Tm,
-                                                        record->brhoMax_Tm, record->area);
+                          auto* dialog = new TCNscanDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
+                                                        record->brhoMin_Tm, record->brhoMax_Tm, record->area);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
@@ -196,7 +197,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!record)
                               return nullptr;
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          auto* dialog = new TCNpresureDlg(r.parent, *c.nucleus, c.mode, c.answer,
+                          auto* dialog = new TCNpresureDlg(r.parent, r.session, *c.nucleus, c.mode, c.answer,
                                                            record->pressureMin_Torr, record->pressureMax_Torr,
                                                            record->separator);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
@@ -210,8 +211,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           }
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
                           std::array<int, 3>& switches = r.choice->switches;
-                          auto* dialog = new TCNoptimalDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer,
-                                                           switches[0], switches[1], switches[2]);
+                          auto* dialog = new TCNoptimalDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode,
+                                                           c.answer, switches[0], switches[1], switches[2]);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           Session& session = r.session;
                           dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
@@ -230,7 +231,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               MessageBox("Error!", "There is no setting fragment to show.", MB_ICONSTOP);
                               return nullptr;
                           }
-                          auto* dialog = new TShowRateDlg(r.parent, *setting);
+                          auto* dialog = new TShowRateDlg(r.parent, r.session, *setting);
                           dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
                           return dialog;
                       });
@@ -436,6 +437,9 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               return nullptr;
                           return new TDefectDlg(r.parent, *r.material);
                       });
+
+    // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
+    RegisterMechanismSettingsDialogs(registry);
 }
 
 } // namespace zefo

@@ -24,8 +24,8 @@ TShowCalc* OpenIsotopeInformation(QWidget* parent, Session& session, DialogRegis
 
     // The rate dialog reads its setting while it is made; the window keeps the copy for later clicks.
     std::shared_ptr<Ccalc> first(std::move(report.first));
-    auto* window = new TShowCalc(parent, nucleus, mode, report.lines, report.buttons, nullptr, report.blankLength,
-                                 report.longestLine);
+    auto* window = new TShowCalc(parent, session.options.paths.folderFiles, nucleus, mode, report.lines,
+                                 report.buttons, nullptr, report.blankLength, report.longestLine);
     TShowCalc* const owner = window;
     window->SetDialogOpener([&registry, &session, owner, first](int resource) {
         if (resource == TShowCalc::kRateDialog && first) {

@@ -9,6 +9,9 @@
 // the cup test comes before the match test.
 #include "beamline/line_optics.h"
 
+#include <functional>
+#include <utility>
+
 namespace zefo {
 
 class BLOCK;
@@ -22,21 +25,25 @@ struct s_physline_request;
 
 class BeamLine {
 public:
+    // The calculations below come from the layer above the line and are set on it with the contexts they
+    // work in bound to them (a session binds its own calculation context), so that a line answers with the
+    // state of its own session whatever session is in force.
+    //
     // The calculation behind the momentum of an ion leaving the target: it reads the setting fragment
     // (which CentralMomentum sets to the ion) and returns its momentum behind the stripper (MeV/c).
-    using ReferenceMomentumCalculation = double (*)();
+    using ReferenceMomentumCalculation = std::function<double()>;
     // The fast line calculation of one fragment (the input beam of blocks that need the beam arriving at
     // them, such as the solenoid and the kicker).
-    using PhysLineCalculation = void (*)(s_physline_request& request);
+    using PhysLineCalculation = std::function<void(s_physline_request& request)>;
     // The transport of a fragment through the line, which leaves its distributions in the blocks' planes.
-    using FragmentTransportCalculation = void (*)(const Creglage& fragment);
+    using FragmentTransportCalculation = std::function<void(const Creglage& fragment)>;
     // The energy per nucleon behind the stripper (mean and standard deviation, MeV/u) of a fragment put in
     // the place of the setting fragment: where the fast line calculation starts a request that gives none.
     struct StripperEnergy {
         double mean_MeVu = 0.0;
         double sigma_MeVu = 0.0;
     };
-    using StripperEnergyCalculation = StripperEnergy (*)(const Creglage& fragment);
+    using StripperEnergyCalculation = std::function<StripperEnergy(const Creglage& fragment)>;
 
     // setup: the set-up the line belongs to (not owned; null for a line on its own).
     explicit BeamLine(LineSetup* setup = nullptr) : m_setup(setup) {}
@@ -88,12 +95,22 @@ public:
     // stripper block.
     BLOCK* LastBlockOfLine() const;
 
-    void SetReferenceMomentumCalculation(ReferenceMomentumCalculation calculation) { m_reference = calculation; }
-    ReferenceMomentumCalculation GetReferenceMomentumCalculation() const { return m_reference; }
-    void SetPhysLineCalculation(PhysLineCalculation calculation) { m_physLine = calculation; }
-    void SetFragmentTransportCalculation(FragmentTransportCalculation calculation) { m_transport = calculation; }
-    void SetStripperEnergyCalculation(StripperEnergyCalculation calculation) { m_stripperEnergy = calculation; }
-    StripperEnergyCalculation GetStripperEnergyCalculation() const { return m_stripperEnergy; }
+    // Set once, asked often: the getters hand out the line's own calculation, not a copy.
+    void SetReferenceMomentumCalculation(ReferenceMomentumCalculation calculation)
+    {
+        m_reference = std::move(calculation);
+    }
+    const ReferenceMomentumCalculation& GetReferenceMomentumCalculation() const { return m_reference; }
+    void SetPhysLineCalculation(PhysLineCalculation calculation) { m_physLine = std::move(calculation); }
+    void SetFragmentTransportCalculation(FragmentTransportCalculation calculation)
+    {
+        m_transport = std::move(calculation);
+    }
+    void SetStripperEnergyCalculation(StripperEnergyCalculation calculation)
+    {
+        m_stripperEnergy = std::move(calculation);
+    }
+    const StripperEnergyCalculation& GetStripperEnergyCalculation() const { return m_stripperEnergy; }
     // Run the calculations installed above; false (request untouched) when none is installed.
     bool CalculatePhysLine(s_physline_request& request) const;
     bool TransportFragment(const Creglage& fragment) const;
@@ -130,10 +147,10 @@ private:
     BLOCK_Cible* m_target = nullptr;         // owned through the list
     BLOCK_Stripper* m_stripper = nullptr;    // owned through the list
     LineSetup* m_setup = nullptr;
-    ReferenceMomentumCalculation m_reference = nullptr;
-    PhysLineCalculation m_physLine = nullptr;
-    FragmentTransportCalculation m_transport = nullptr;
-    StripperEnergyCalculation m_stripperEnergy = nullptr;
+    ReferenceMomentumCalculation m_reference;
+    PhysLineCalculation m_physLine;
+    FragmentTransportCalculation m_transport;
+    StripperEnergyCalculation m_stripperEnergy;
     bool m_destroying = false;
     unsigned long long m_generation = 0;     // without a set-up
     LineOptics m_optics;

@@ -86,7 +86,7 @@ private:
 
 double momentumLeavingTarget(BeamLine& line, const Celement& ion)
 {
-    const BeamLine::ReferenceMomentumCalculation calculate = line.GetReferenceMomentumCalculation();
+    const BeamLine::ReferenceMomentumCalculation& calculate = line.GetReferenceMomentumCalculation();
     // Nothing can tell without the calculation, nor on a line without a set-up (no setting fragment to put
     // the ion in): the same answer as an ion that does not get through.
     if (!calculate || !line.Setup())

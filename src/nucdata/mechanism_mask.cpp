@@ -63,4 +63,6 @@ int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().
 void SaveMechanismMask() { SaveMechanismMask(CurrentOptions()); }
 void RestoreMechanismMask() { RestoreMechanismMask(CurrentOptions()); }
 
+int ReturnArgument(int value) { return value; }
+
 } // namespace zefo

@@ -31,4 +31,9 @@ void SaveMechanismMask();
 void RestoreMechanismMask(Options& options);
 void RestoreMechanismMask();
 
+// Returns its argument and does nothing else: the place where a change of the user database would be
+// announced to the mechanisms (the mechanism dialog and the settings reader call it after taking a new
+// database name).
+int ReturnArgument(int value);
+
 } // namespace zefo

@@ -108,20 +108,24 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     s.nuclear.chargeStateCache = std::make_unique<TabChargeBase>();
 }
 
-// The calculations the line's blocks ask for through the line, and the reaction partners of the nuclear data
+// The calculations the line's blocks ask for through the line, bound to this session's calculation context
+// (not to the session in force, which may be another one), and the reaction partners of the nuclear data
 // and the reaction models: the line set-up's beam and target.
 void installLineCalculations(Session& s)
 {
     LineSetup& setup = s.lineSetup;
     BeamLine& line = CurrentBeamLine(setup);
-    line.SetReferenceMomentumCalculation(ReferenceMomentumAfterStripper);
-    line.SetPhysLineCalculation(CalculatePhysLineForFragment);
-    line.SetStripperEnergyCalculation(SettingFragmentEnergyBehindStripper);
+    const CalculationContext context = CalculationContextOf(s);
+    line.SetReferenceMomentumCalculation([context] { return ReferenceMomentumAfterStripper(context); });
+    line.SetPhysLineCalculation(
+        [context](s_physline_request& request) { CalculatePhysLineForFragment(context, request); });
+    line.SetStripperEnergyCalculation(
+        [context](const Creglage& fragment) { return SettingFragmentEnergyBehindStripper(context, fragment); });
     // A block asks for this while the line is set up, also inside a running transport (a solenoid's input
     // beam): it goes to the transport directly, past the guard against calculations from a nested loop.
-    line.SetFragmentTransportCalculation([](const Creglage& fragment) {
+    line.SetFragmentTransportCalculation([context](const Creglage& fragment) {
         Ccalc calculated(fragment);
-        Transport().TransportFragment(calculated, nullptr, nullptr, 0, 0, 0);
+        TransportOf(context.state).TransportFragment(context, calculated, nullptr, nullptr, 0, 0, 0);
     });
     s.nuclear.reactionPartners = [&setup]() {
         ReactionPartners partners;

@@ -11,6 +11,7 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/distrFour.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 
@@ -253,7 +254,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
 
 double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     return TransportAcceptance(block, fragment, kinematics, context);
 }
 

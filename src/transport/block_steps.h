@@ -10,6 +10,7 @@
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
 #include "numerics/fold_workspace.h"
+#include "transport/CalculationContext.h"
 #include "transport/energy_straggling_cache.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ class MatrixKinem;
 class VECTOR;
 class Ccalc;
 struct CalculationState;
+struct NuclearData;
 struct Options;
 struct TransportFlags;
 struct s_option;
@@ -71,18 +73,25 @@ struct BlockStepWorkspace {
 // The workspace of the state for the bin count, made or re-made when the count changed.
 BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins);
 
-// What the steps read and write besides the block and the fragment.
+// What the steps read and write besides the block and the fragment, all of one calculation context: the
+// energy losses, straggling widths and charge states of the matter steps are taken with its options and
+// nuclear data (masses, range tables, charge-state cache), the arrival of a fragment at an RF block with
+// its fast line calculation, never with those of another session.
 struct BlockStepContext {
-    const Options& options;
+    CalculationContext calculation;
+    Options& options;         // calculation.options; written only where the Leon charge-state model stores
+                              // back its power factor
+    NuclearData& nuclear;     // calculation.nuclear
     const s_option& option;   // options.option
-    TransportFlags& flags;
+    TransportFlags& flags;    // calculation.state.transportFlags
     BlockStepWorkspace& work;
     int mechanism = 0;   // production mechanism index (0..11)
 };
 
-// The steps' context over the state and the options: the state's transport flags, its workspace for the
-// options' bin count (WorkspaceFor) and the options' production mechanism.
-BlockStepContext BlockStepContextOf(CalculationState& state, const Options& options);
+// The steps' context of a calculation context: its options and nuclear data, its state's transport flags,
+// the state's workspace for the options' bin count (WorkspaceFor) and the options' production mechanism.
+// The forms of the steps without a context take that of the calculation context in force.
+BlockStepContext BlockStepContextOf(const CalculationContext& context);
 
 // The slit step: the block's transmission (BLOCK::Transmission, no result row) after its slits cut the
 // fragment; 0 at once when the transport is no longer alive, when a slit passes nothing or when the

@@ -58,24 +58,26 @@ EnergyStragglingCache::MaterialPrint EnergyStragglingCache::MaterialPrint::Of(co
     return p;
 }
 
-EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Celement& ion,
-                                    const Compound& material, const StragglingSettings& settings,
-                                    int materialIndex)
-    : m_cache(cache), m_ion(ion), m_material(material), m_settings(settings), m_materialIndex(materialIndex),
-      m_Z(ion.GetZ()), m_mass(bits(ion.GetBareIonMass()))
+EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Options& options,
+                                    NuclearData& nuclear, const Celement& ion, const Compound& material,
+                                    const StragglingSettings& settings, int materialIndex)
+    : m_cache(cache), m_options(options), m_nuclear(nuclear), m_ion(ion), m_material(material),
+      m_settings(settings), m_materialIndex(materialIndex),
+      m_Z(ion.GetZ()), m_mass(bits(ion.GetBareIonMass(nuclear, options.option)))
 {
 }
 
 double EnergyStragglingCache::Layer::Spread(double E, double t) { return m_cache.find(*this, E, t); }
 
-EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Celement& ion, const Compound& material,
-                                                             const StragglingSettings& settings)
+EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& options, NuclearData& nuclear,
+                                                             const Celement& ion, const Compound& material)
 {
+    const StragglingSettings settings = StragglingSettings::Of(options);
     if (!(settings == m_settings)) {
         Clear();
         m_settings = settings;
     }
-    return Layer(*this, ion, material, settings, materialIndex(material));
+    return Layer(*this, options, nuclear, ion, material, settings, materialIndex(material));
 }
 
 void EnergyStragglingCache::Clear()
@@ -125,7 +127,8 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
             return e.spread;
     }
     const StragglingSettings& s = layer.m_settings;
-    const double spread = EnergyStragglingInMaterial(layer.m_ion, E, layer.m_material, t, s.model, s.method);
+    const double spread = EnergyStragglingInMaterial(layer.m_options, layer.m_nuclear, layer.m_ion, E,
+                                                     layer.m_material, t, s.model, s.method);
     ++m_computed;
     Entry& slot = free ? *free : m_slots[home];   // a full neighbourhood loses its first entry
     if (!slot.used)

@@ -19,6 +19,7 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
 struct Options;
 
 // The options the energy straggling reads (model, method, step count, the own formula's coefficients and
@@ -40,14 +41,17 @@ public:
     // The spreads of one ion in one layer; made by ForLayer for a step, asked for each of its slices.
     class Layer {
     public:
-        // EnergyStragglingInMaterial(ion, E, material, t, settings' model, settings' method).
+        // EnergyStragglingInMaterial(options, nuclear, ion, E, material, t, settings' model and method),
+        // with the options and nuclear data the layer was made with.
         double Spread(double E, double t);
 
     private:
         friend class EnergyStragglingCache;
-        Layer(EnergyStragglingCache& cache, const Celement& ion, const Compound& material,
-              const StragglingSettings& settings, int materialIndex);
+        Layer(EnergyStragglingCache& cache, const Options& options, NuclearData& nuclear, const Celement& ion,
+              const Compound& material, const StragglingSettings& settings, int materialIndex);
         EnergyStragglingCache& m_cache;
+        const Options& m_options;
+        NuclearData& m_nuclear;
         const Celement& m_ion;
         const Compound& m_material;
         StragglingSettings m_settings;
@@ -56,9 +60,11 @@ public:
         std::uint64_t m_mass;
     };
 
-    // The layer of this ion and material under the settings; settings that differ from the held entries'
-    // empty the cache first.
-    Layer ForLayer(const Celement& ion, const Compound& material, const StragglingSettings& settings);
+    // The layer of this ion and material under the options (their StragglingSettings) with the ion masses and
+    // range tables of nuclear; settings that differ from the held entries' empty the cache first. The
+    // entries do not tell two nuclear data apart: a cache serves the one calculation context that owns it.
+    Layer ForLayer(const Options& options, NuclearData& nuclear, const Celement& ion,
+                   const Compound& material);
     void Clear();
 
     int Entries() const { return m_entries; }

@@ -133,7 +133,7 @@ public:
         : c(context), option(context.options.option), flags(context.state.transportFlags), F(fragment),
           plot(plot), stopAt(stopAt), stopIndex(stopIndex), full(full), reset(reset),
           target(*context.line.TargetBlock()), stripper(*context.line.StripperBlock()),
-          steps(BlockStepContextOf(context.state, context.options))
+          steps(BlockStepContextOf(context.calculation))
     {
     }
 

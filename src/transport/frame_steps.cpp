@@ -15,6 +15,7 @@
 #include "nucdata/distribution_conversions.h"
 #include "numerics/MATRIX.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 
@@ -116,7 +117,7 @@ void TransportRotate(BLOCK& block, BlockStepContext& context)
 
 void TransportRotate(BLOCK& block)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     TransportRotate(block, context);
 }
 
@@ -181,7 +182,7 @@ void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context)
 
 void TransportShift(BLOCK& block, Ccalc& fragment)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     TransportShift(block, fragment, context);
 }
 
@@ -255,13 +256,13 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& co
         if (matter)
             matter->SetUnstoppedFactor(0.0);
     }
-    BuildMomentumDistributionFromEnergy(fragment, D, T, false);
+    BuildMomentumDistributionFromEnergy(context.options, context.nuclear, fragment, D, T, false);
     T.NormalizeToMax(false);
 }
 
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     RealignOutput(block, fragment, mode, context);
 }
 

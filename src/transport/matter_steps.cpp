@@ -20,6 +20,7 @@
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "reactions/fusion/reaction_cross_sections.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/block_set_routines.h"
@@ -43,7 +44,7 @@ constexpr double kSmallestMagnification = 0.01;
 // The charge-state factor of a gas-filled separator among its three gas factors (columns +5..+7).
 constexpr int kGasReaction = 0, kGasChargeState = 1, kGasStopping = 2;
 
-BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculationState(), CurrentOptions()); }
+BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculationContext()); }
 
 bool usesKinematics(const BlockStepContext& context, const Ccalc& fragment)
 {
@@ -57,28 +58,34 @@ struct SliceThroughLayer {
 };
 
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
-SliceThroughLayer throughLayer(const Ccalc& F, const Compound& material, double E, double Ed, double Eu,
-                               double t, double thicknessSpread, bool doubleLowStraggling, bool magnitudes,
-                               EnergyStragglingCache::Layer& straggling)
+SliceThroughLayer throughLayer(const BlockStepContext& c, const Ccalc& F, const Compound& material, double E,
+                               double Ed, double Eu, double t, double thicknessSpread, bool doubleLowStraggling,
+                               bool magnitudes, EnergyStragglingCache::Layer& straggling)
 {
+    const auto behind = [&c, &F, &material](double energy, double thickness) {
+        return EnergyBeforeMaterial(c.options, c.nuclear, F, energy, material, thickness);
+    };
+    const auto momentum = [&c, &F](double energy) {
+        return MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, energy, 0.0);
+    };
     SliceThroughLayer s;
-    s.e0 = EnergyBeforeMaterial(F, E, material, t);
-    const double eMinus = EnergyBeforeMaterial(F, E - Ed, material, t);
-    const double ePlus = EnergyBeforeMaterial(F, E + Eu, material, t);
+    s.e0 = behind(E, t);
+    const double eMinus = behind(E - Ed, t);
+    const double ePlus = behind(E + Eu, t);
     double lo = magnitudes ? std::fabs(s.e0 - eMinus) : s.e0 - eMinus;
     double hi = magnitudes ? std::fabs(ePlus - s.e0) : ePlus - s.e0;
     double sTplus = 0.0, sTminus = 0.0;
     if (thicknessSpread > 0.0) {
-        sTplus = std::fabs(EnergyBeforeMaterial(F, E, material, t - thicknessSpread) - s.e0);
-        sTminus = std::fabs(s.e0 - EnergyBeforeMaterial(F, E, material, t + thicknessSpread));
+        sTplus = std::fabs(behind(E, t - thicknessSpread) - s.e0);
+        sTminus = std::fabs(s.e0 - behind(E, t + thicknessSpread));
     }
     const double w = std::max(straggling.Spread(E, t), 0.0);
     const double wMinus = doubleLowStraggling ? 2.0 * w : w;
     s.lo = std::sqrt(lo * lo + wMinus * wMinus + sTminus * sTminus);
     s.hi = std::sqrt(hi * hi + w * w + sTplus * sTplus);
-    s.p0 = MomentumFromEnergyPerNucleon(F, s.e0, 0.0);
-    const double pMinus = MomentumFromEnergyPerNucleon(F, s.e0 - s.lo, 0.0);
-    const double pPlus = MomentumFromEnergyPerNucleon(F, s.e0 + s.hi, 0.0);
+    s.p0 = momentum(s.e0);
+    const double pMinus = momentum(s.e0 - s.lo);
+    const double pPlus = momentum(s.e0 + s.hi);
     s.pd = magnitudes ? std::fabs(s.p0 - pMinus) : s.p0 - pMinus;
     s.pu = magnitudes ? std::fabs(pPlus - s.p0) : pPlus - s.p0;
     return s;
@@ -107,8 +114,8 @@ double meanPositiveEnergy(const distrFour& set)
 
 // Survival of nuclear reactions over the layer in slices of the bin count, the reaction cross section at
 // each slice's entrance energy.
-double reactionSurvival(const Ccalc& F, const Compound& material, double E, double thickness, int slices,
-                        bool floors)
+double reactionSurvival(const BlockStepContext& c, const Ccalc& F, const Compound& material, double E,
+                        double thickness, int slices, bool floors)
 {
     const double N = material.AtomsPerMillibarn();
     double survival = 1.0;
@@ -117,7 +124,7 @@ double reactionSurvival(const Ccalc& F, const Compound& material, double E, doub
         if (floors)
             s = std::max(s, kSmallestCrossSection_mb);
         survival *= std::exp(-N * s / slices);
-        E = EnergyAfterMaterial(F, E, material, thickness / slices);
+        E = EnergyAfterMaterial(c.options, c.nuclear, F, E, material, thickness / slices);
     }
     return survival;
 }
@@ -152,13 +159,13 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     const int n = E.GetNumberOfBins();
     w.reserveValues(n);
     EnergyStragglingCache::Layer straggling =
-        w.straggling.ForLayer(F, material, StragglingSettings::Of(context.options));
+        w.straggling.ForLayer(context.options, context.nuclear, F, material);
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
                                                       set.Spectrum(distrFour::kY).GetBin(j))
                                 : uniformThickness;
-        const SliceThroughLayer s = throughLayer(F, material, E.GetBin(j), std::fabs(Ed.GetBin(j)),
+        const SliceThroughLayer s = throughLayer(context, F, material, E.GetBin(j), std::fabs(Ed.GetBin(j)),
                                                  std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas,
                                                  straggling);
         E.SetBin(j, s.e0);
@@ -227,7 +234,7 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     }
     const bool kin = usesKinematics(context, F);
     const double Pref = block.ReferenceMomentum(F, F.GetValue(Ccalc::kEnergyAfterTarget), false);
-    const double Eref = EnergyPerNucleonFromMomentum(F, Pref, 0.0);
+    const double Eref = EnergyPerNucleonFromMomentum(context.options, context.nuclear, F, Pref, 0.0);
     distrFour& set = target->DistributionSet(0);
     // The wider centroid coordinate as the axis, so that the slices resolve the thickness profile. Centroids
     // that all sit at one place cannot order the slices: the set then stays on its momenta.
@@ -267,10 +274,13 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     set.EnergyFromMomentum(false);
 
     const int slices = set.Spectrum(distrFour::kIntensity).GetNumberOfBins();
-    const double entrance = EnergyAfterMaterial(F, meanPositiveEnergy(set), material, -thickness);
-    block.SetUnreactedFactor(block.GetUnreactedFactor() * reactionSurvival(F, material, entrance, thickness, slices, true));
+    const double entrance =
+        EnergyAfterMaterial(context.options, context.nuclear, F, meanPositiveEnergy(set), material, -thickness);
+    block.SetUnreactedFactor(block.GetUnreactedFactor()
+                             * reactionSurvival(context, F, material, entrance, thickness, slices, true));
 
-    const double L = LateralStragglingInMaterial(F, Eref, material, thickness, -1);
+    const double L =
+        LateralStragglingInMaterial(context.options, context.nuclear, F, Eref, material, thickness, -1);
     for (int plane = 0; plane < 2; ++plane)
         block.Plane(plane).SetPositionSigma(std::hypot(block.Plane(plane).GetPositionSigma(), L));
     TransportLateralSpread(block, L, context);
@@ -298,7 +308,8 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
     const bool kin = usesKinematics(context, F);
     distribution& input = *G.MomentumDistribution(BLOCK::kIncomingMomentum);
     const double meanInput = input.Mean();
-    const double Eref = EnergyPerNucleonFromMomentum(F, meanInput > 0.0 ? meanInput : 0.0, 0.0);
+    const double Eref =
+        EnergyPerNucleonFromMomentum(context.options, context.nuclear, F, meanInput > 0.0 ? meanInput : 0.0, 0.0);
     distrFour& set = target->DistributionSet(0);
     set.SetAxis(distrFour::kMomentum, true);
     if (!slicesThroughLayer(G, F, *gas, thickness, 0.0, true, context)) {
@@ -318,16 +329,20 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
     // The gas is a layer of the charge-state sum: the fragment leaves it with the gas's charge states.
     Creglage ion(F);
     G.GiveBlockChargeState(ion);
-    const double behind = EnergyAfterMaterial(F, Eref, *gas, thickness);
+    const double behind = EnergyAfterMaterial(context.options, context.nuclear, F, Eref, *gas, thickness);
     const int entry = F.GetZ() - ion.GetQ();
     if (behind > 0.0 && entry >= 0 && entry < F.GetZ()) {
-        const ChargeStateResult charges = ChargeStateFractions(ChargeStateArray{}, F, behind, *gas, true);
+        // Equilibrium charge states: the incoming distribution is not read, and a zero one is built once.
+        static constexpr ChargeStateArray kNoIncoming{};
+        const ChargeStateResult charges =
+            ChargeStateFractions(context.options, context.nuclear, kNoIncoming, F, behind, *gas, true);
         G.SetGasFactor(kGasChargeState, charges.fractions[static_cast<std::size_t>(entry)]);
     }
 
     const int slices = set.Spectrum(distrFour::kIntensity).GetNumberOfBins();
-    G.SetGasFactor(kGasReaction, G.GetGasFactor(kGasReaction) * reactionSurvival(F, *gas, Eref, thickness, slices, false));
-    const double L = LateralStragglingInMaterial(F, Eref, *gas, thickness, -1);
+    const double survival = reactionSurvival(context, F, *gas, Eref, thickness, slices, false);
+    G.SetGasFactor(kGasReaction, G.GetGasFactor(kGasReaction) * survival);
+    const double L = LateralStragglingInMaterial(context.options, context.nuclear, F, Eref, *gas, thickness, -1);
     for (int plane = 0; plane < 2; ++plane)
         G.Plane(plane).SetPositionSigma(std::hypot(G.Plane(plane).GetPositionSigma(), L));
     TransportLateralSpread(G, L, context);
@@ -366,10 +381,12 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
         if (thickness == 0.0 || !(momentum.MaxValue() > 0.0))
             continue;
         const double mean = momentum.Mean();
-        const double E = std::max(EnergyPerNucleonFromMomentum(F, mean > 0.0 ? mean : 0.0, 0.0),
-                                  kLowestStragglingEnergy_MeVu);
-        const double s = std::min(AngularStragglingInMaterial(F, E, *material, thickness, -1),
-                                  kLargestStragglingAngle_mrad);
+        const double E = std::max(
+            EnergyPerNucleonFromMomentum(context.options, context.nuclear, F, mean > 0.0 ? mean : 0.0, 0.0),
+            kLowestStragglingEnergy_MeVu);
+        const double s = std::min(
+            AngularStragglingInMaterial(context.options, context.nuclear, F, E, *material, thickness, -1),
+            kLargestStragglingAngle_mrad);
         if (!(s > 0.0))
             continue;
         // The whole Gaussian (a kernel cut at -+2 sigma would carry only 0.88 of the straggling width).

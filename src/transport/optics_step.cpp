@@ -9,6 +9,7 @@
 #include "beamline/BeamLine.h"
 #include "nucdata/distrFour.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/block_set_routines.h"
@@ -151,7 +152,7 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
 
 void TransportOptics(BLOCK_Optic& block, Ccalc& fragment)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     TransportOptics(block, fragment, context);
 }
 

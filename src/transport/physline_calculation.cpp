@@ -77,8 +77,11 @@ struct MatterResult {
     double survival = 1.0;           // against nuclear reactions in the layer
 };
 
-MatterResult matterStep(BLOCK* block, Creglage& ion, PhysLine& line)
+MatterResult matterStep(const PhysLineEnvironment& env, BLOCK* block, Creglage& ion, PhysLine& line)
 {
+    const auto behind = [&env, &ion](double E, const Compound& K, double t) {
+        return EnergyAfterMaterial(env.options, env.nuclear, ion, E, K, t);
+    };
     MatterResult result;
     BLOCK_Compound& matter = matterOf(block);
     const Compound& K = matter.Material();
@@ -87,15 +90,15 @@ MatterResult matterStep(BLOCK* block, Creglage& ion, PhysLine& line)
         return result;
     const double M = ion.GetBareIonMass();
     const double E = line.MeanEnergy();
-    result.angularStraggling = AngularStragglingInMaterial(ion, E, K, t, -1);
-    result.energyStraggling = EnergyStragglingInMaterial(ion, E, K, t, -1, -1);
-    const double Eout = EnergyAfterMaterial(ion, E, K, t);
+    result.angularStraggling = AngularStragglingInMaterial(env.options, env.nuclear, ion, E, K, t, -1);
+    result.energyStraggling = EnergyStragglingInMaterial(env.options, env.nuclear, ion, E, K, t, -1, -1);
+    const double Eout = behind(E, K, t);
     result.loss = M * (E - Eout);
 
     double lost[4];
     for (int i = 0; i < 4; ++i) {
         const double Ei = line.TraceEnergy(i);
-        const double after = EnergyAfterMaterial(ion, Ei, K, matter.ThicknessAt(line.GetX(i), line.GetY(i)));
+        const double after = behind(Ei, K, matter.ThicknessAt(line.GetX(i), line.GetY(i)));
         lost[i] = Ei - after;
         line.SetEnergy(i, after);
     }
@@ -106,11 +109,11 @@ MatterResult matterStep(BLOCK* block, Creglage& ion, PhysLine& line)
                          ? std::fabs(t - matter.ThicknessAt(line.SizeX(), line.SizeY()))
                          : 0.0;
     const double dt = Hypot4(w, K.GetSecondThicknessMgCm2(), 0.0, 0.0);
-    const double eT = std::fabs(EnergyAfterMaterial(ion, E, K, t - dt) - EnergyAfterMaterial(ion, E, K, t + dt)) / 2.0;
+    const double eT = std::fabs(behind(E, K, t - dt) - behind(E, K, t + dt)) / 2.0;
     const double x = line.ExtraEnergySpread();
     const double Eplus = E + x, Eminus = std::max(E - x, 0.0);
-    const double oPlus = EnergyAfterMaterial(ion, Eplus, K, t);
-    const double oMinus = EnergyAfterMaterial(ion, Eminus, K, t);
+    const double oPlus = behind(Eplus, K, t);
+    const double oMinus = behind(Eminus, K, t);
     const double gPlus = Eplus - oPlus, gMinus = Eminus - oMinus;
     const double R = energyResolution(K, result.loss);
 
@@ -274,7 +277,8 @@ double displayUnitsPerMgCm2(const Compound& K)
 }
 
 // Total kinetic energy deposited in the detector and the range of the ion in its material.
-void tkeStep(s_physline_request& r, const Creglage& ion, const PhysLine& line, const BLOCK* detectorMatter)
+void tkeStep(const PhysLineEnvironment& env, s_physline_request& r, const Creglage& ion, const PhysLine& line,
+             const BLOCK* detectorMatter)
 {
     const double M = ion.GetBareIonMass();
     const double E1 = M * line.LowEnergy(), E2 = M * line.HighEnergy();
@@ -289,10 +293,13 @@ void tkeStep(s_physline_request& r, const Creglage& ion, const PhysLine& line, c
     r.dTKE = Hypot4(h, energyResolution(K, r.TKE), 0.0, 0.0);
     const double c = displayUnitsPerMgCm2(K);
     const double e = r.TKE / M, de = h / M;
-    r.range = RangeInMaterial(ion, e, K) * c;
-    const double rangeOfSpread =
-        std::fabs(RangeInMaterial(ion, e + de, K) - RangeInMaterial(ion, std::max(e - de, 0.0), K)) / 2.0;
-    r.rangeSpread = Hypot4(rangeOfSpread * c, RangeStragglingInMaterial(ion, e, K) * c, 0.0, 0.0);
+    const auto range = [&env, &ion, &K](double E) {
+        return RangeInMaterial(env.options, env.nuclear, ion, E, K);
+    };
+    r.range = range(e) * c;
+    const double rangeOfSpread = std::fabs(range(e + de) - range(std::max(e - de, 0.0))) / 2.0;
+    r.rangeSpread =
+        Hypot4(rangeOfSpread * c, RangeStragglingInMaterial(env.options, env.nuclear, ion, e, K) * c, 0.0, 0.0);
 }
 
 // The X (or Y) position and width a detector at the block sees: the envelope's, at least the beam carried
@@ -400,8 +407,9 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
         E0 = flight.parent->E_after;
         W0 = flight.parent->sigma_after;
     } else if (E0 < 0.0 || W0 < 0.0) {
-        const BeamLine::StripperEnergy start =
-            env.energyBehindStripper ? env.energyBehindStripper(*r.fragment) : BeamLine::StripperEnergy{};
+        const BeamLine::StripperEnergy start = env.energyBehindStripper && *env.energyBehindStripper
+                                                   ? (*env.energyBehindStripper)(*r.fragment)
+                                                   : BeamLine::StripperEnergy{};
         E0 = start.mean_MeVu;
         W0 = start.sigma_MeVu;
     }
@@ -453,7 +461,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
         if (B == r.tofStop && r.tofStart)
             timeOfFlightStep(r, env, B, flight, line);
         if (B == r.tkeDetector)
-            tkeStep(r, ion, line, currentMatter);
+            tkeStep(env, r, ion, line, currentMatter);
         if (B == r.xDetector)
             positionStep(line, B, false, r.xMean, r.xWidth);
         if (B == r.x2Detector)
@@ -463,7 +471,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
 
         MatterResult matter;
         if (B->IsMatter()) {
-            matter = matterStep(B, ion, line);
+            matter = matterStep(env, B, ion, line);
             energySum2 += matter.energyStraggling * matter.energyStraggling;
             angularSum2 += matter.angularStraggling * matter.angularStraggling;
             survival *= matter.survival;
@@ -502,13 +510,13 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
 
 PhysLineEnvironment PhysLineEnvironmentOf(const CalculationContext& context)
 {
-    PhysLineEnvironment env;
+    PhysLineEnvironment env(context.options, context.nuclear);
     env.line = &context.line();
     env.beamOffset = &context.setup.beamOffset;
     env.tofReference = context.options.option.tofReference;
     env.lists = &CurrentSecondaryTargetLists(context.state);
     env.binCount = context.options.CurrentDistributionPoints;
-    env.energyBehindStripper = env.line->GetStripperEnergyCalculation();
+    env.energyBehindStripper = &env.line->GetStripperEnergyCalculation();
     return env;
 }
 

@@ -65,6 +65,8 @@ double hypot3(double a, double b, double c) { return std::sqrt(a * a + b * b + c
 
 // What stays the same for every nucleus made from one arriving fragment.
 struct Arrival {
+    const Options& options;   // energy losses and straggling: models, ion-mass option
+    NuclearData& nuclear;     // masses and range tables
     const P2calc& q;
     BLOCK_Compound& block;
     const Compound& material;
@@ -94,13 +96,19 @@ double madeAt(const Arrival& in, const Celement& c, double E)
 struct LayerEnergies {
     double front, middle, back;
 };
+// Energy of ion entering the block's material with E behind thickness t of it.
+double behind(const Arrival& in, const Celement& ion, double E, double t)
+{
+    return EnergyAfterMaterial(in.options, in.nuclear, ion, E, in.material, t);
+}
+
 LayerEnergies energiesBehind(const Arrival& in, const Celement& c, double E, double t)
 {
     LayerEnergies out{};
-    out.front = EnergyAfterMaterial(c, madeAt(in, c, E), in.material, t);
-    const double Em = EnergyAfterMaterial(in.q, E, in.material, t / 2.0);
-    out.middle = Em > 0.0 ? EnergyAfterMaterial(c, madeAt(in, c, Em), in.material, t / 2.0) : 0.0;
-    out.back = madeAt(in, c, EnergyAfterMaterial(in.q, E, in.material, t));
+    out.front = behind(in, c, madeAt(in, c, E), t);
+    const double Em = behind(in, in.q, E, t / 2.0);
+    out.middle = Em > 0.0 ? behind(in, c, madeAt(in, c, Em), t / 2.0) : 0.0;
+    out.back = madeAt(in, c, behind(in, in.q, E, t));
     return out;
 }
 
@@ -203,9 +211,10 @@ void ResetSecondaryTargetFilter()
         ResetSecondaryTargetFilter(CurrentOptions().secondaryTarget, *beam);
 }
 
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, const s_ST_option& options,
-                            const FragmentModels& models, const NuclideStatusGrids& grids)
+int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2calcArray& list, P2calc& q,
+                            BLOCK_Compound& M, const FragmentModels& models, const NuclideStatusGrids& grids)
 {
+    const s_ST_option& options = settings.secondaryTarget;
     q.produced = 0;
     const Compound& material = M.Material();
     const double t = material.GetThicknessUnit3();
@@ -225,11 +234,18 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
 
     const int method = options.method;
     const double half = t / 2.0;
-    const Arrival in{q, M, material, m, t, q.E_in, EnergyAfterMaterial(q, q.E_in, material, t),
-                     EnergyAfterMaterial(q, q.E_in, material, half)};
+    Arrival in{settings, nuclear, q, M, material, m, t, q.E_in, 0.0, 0.0};
+    in.Eqb = behind(in, q, q.E_in, t);
+    in.Eqm = behind(in, q, q.E_in, half);
+    const auto energyStraggling = [&](const Celement& ion, double E, double thickness) {
+        return EnergyStragglingInMaterial(settings, nuclear, ion, E, material, thickness, -1, -1);
+    };
+    const auto angularStraggling = [&](const Celement& ion, double E) {
+        return AngularStragglingInMaterial(settings, nuclear, ion, E, material, half, -1);
+    };
     // q's part of the spreads, the same for every nucleus it makes.
-    const double sq = in.Eqm > 0.0 ? EnergyStragglingInMaterial(q, in.Eq, material, half, -1, -1) : 0.0;
-    const double aq = AngularStragglingInMaterial(q, in.Eq, material, half, -1);
+    const double sq = in.Eqm > 0.0 ? energyStraggling(q, in.Eq, half) : 0.0;
+    const double aq = angularStraggling(q, in.Eq);
     const FilterBox box = boxOf(options.ranges[1]);
 
     EPAX epax;
@@ -248,7 +264,7 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
                 continue;
 
             // Energies: made at the front, at the back and in the middle of the block.
-            const double E1 = EnergyAfterMaterial(c, madeAt(in, c, in.Eq), material, t);
+            const double E1 = behind(in, c, madeAt(in, c, in.Eq), t);
             const double E2 = madeAt(in, c, in.Eqb);
             double Emean = (E1 + E2) / 2.0;
             const double Emid = madeAt(in, c, in.Eqm);
@@ -257,9 +273,11 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
             double parallel = 0.0;
             const double perpendicular = FragmentMomentumWidth(m, c, false, parallel);
             const double sl = GammaFromEnergyPerNucleon(Emid) * parallel;
-            const double dEp =
-                EnergyPerNucleonFromMomentum(c, MomentumFromEnergyPerNucleon(c, Emid, 0.0) + sl, 0.0) - Emid;
-            const double sc = EnergyStragglingInMaterial(c, Emid, material, in.Eqm > 0.0 ? half : t, -1, -1);
+            const double dEp = EnergyPerNucleonFromMomentum(
+                                   settings, nuclear, c,
+                                   MomentumFromEnergyPerNucleon(settings, nuclear, c, Emid, 0.0) + sl, 0.0)
+                               - Emid;
+            const double sc = energyStraggling(c, Emid, in.Eqm > 0.0 ? half : t);
             double dE = Hypot4(sq, sc, dEp, 0.0);
 
             bool kept = true;
@@ -330,7 +348,7 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, con
             const auto weight = [&](int angle_mrad) {
                 return KinematicFactor(mass, w1, w2, K, angle_mrad * kRadPerMrad);
             };
-            const double ac = AngularStragglingInMaterial(c, Emid, material, half, -1);
+            const double ac = angularStraggling(c, Emid);
             const double sa = std::max(Hypot4(aq, ac, 0.0, 0.0), kSmallestAngularSpread_mrad);
             if (method == 0 || method == Trans2block::kFullSetMethod) {
                 const int range = firstAngleBelow(weight, 10, 10, kRangeShare);
@@ -386,7 +404,7 @@ int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list
         projectile.emplace(*beam);
         beam->AssignNucleus(q);
     }
-    return ProduceFragmentsInBlock(list, q, M, options.secondaryTarget, FragmentModelsOf(context),
+    return ProduceFragmentsInBlock(options, context.nuclear, list, q, M, FragmentModelsOf(context),
                                    MadeOnFirstUse(context.nuclear.isotopeGrids));
 }
 

@@ -18,6 +18,8 @@ class D2calcArray;
 class P2calc;
 struct CalculationContext;
 struct FragmentModels;
+struct NuclearData;
+struct Options;
 struct NuclideStatusGrids;
 struct s_ST_option;
 struct s_int_range;
@@ -31,12 +33,13 @@ int SecondaryProductionMechanism(int mechanism);
 
 // Produces the nuclei of the arriving record q in block M's material into list; returns the number of
 // entries made (also stored in q.produced). q must be the record stored in the block's arrival list: the
-// entries keep its address. options: method, bin count, rate threshold and production filter; models:
-// the settings, model objects and reaction partners of the kinematics models, used with the production
-// models above and q as the projectile; grids: the status grid that says which nuclei exist. Nothing of
-// the program's state is changed.
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M, const s_ST_option& options,
-                            const FragmentModels& models, const NuclideStatusGrids& grids);
+// entries keep its address. options: the [SecTarget] method, bin count, rate threshold and production
+// filter, and the energy-loss and straggling models; nuclear: the masses and range tables of the energy
+// losses; models: the settings, model objects and reaction partners of the kinematics models, used with
+// the production models above and q as the projectile; grids: the status grid that says which nuclei
+// exist. Nothing else of the program's state is read or changed.
+int ProduceFragmentsInBlock(const Options& options, NuclearData& nuclear, D2calcArray& list, P2calc& q,
+                            BLOCK_Compound& M, const FragmentModels& models, const NuclideStatusGrids& grids);
 // The same with the settings, models and grids of the context. The options' velocity model, width model and
 // mechanism, and the projectile (its nucleus becomes q's), are set for the duration of the call, for the
 // models that read them from the options and the reaction partners, and restored on every way out.

@@ -19,6 +19,7 @@
 #include "numerics/interpolation.h"
 #include "numerics/polynomial_fit.h"
 #include "options/Options.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/block_set_routines.h"
@@ -91,7 +92,7 @@ struct Arrival {
     double dt = 0.0;
 };
 
-Arrival arrivalAt(BLOCK& rf, Ccalc& fragment)
+Arrival arrivalAt(BLOCK& rf, Ccalc& fragment, const BlockStepContext& context)
 {
     s_physline_request request;
     request.fragment = &fragment;
@@ -102,7 +103,7 @@ Arrival arrivalAt(BLOCK& rf, Ccalc& fragment)
     request.tofStart = rf.Line().TargetBlock();
     request.tofStop = &rf;
     const int Q = fragment.GetQ();
-    CalculatePhysLineForFragment(request);
+    CalculatePhysLineForFragment(context.calculation, request);
     fragment.SetQ(Q);
     Arrival a;
     a.E = request.energy > 0.0 ? request.energy : request.E;
@@ -123,9 +124,9 @@ void fitLine(const double* x, const double* y, int count, double& c0, double& c1
 
 // The buncher's momentum change for the fragment's energy-time correlation at its gap, as a line through
 // five points of the arriving energy spread; every momentum of the set mapped through it.
-void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set)
+void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set, const BlockStepContext& context)
 {
-    const Arrival a = arrivalAt(buncher, fragment);
+    const Arrival a = arrivalAt(buncher, fragment, context);
     const double E1 = std::max(a.E - a.dE, 0.0), E3 = a.E, E5 = a.E + a.dE;
     const double t1 = a.t + a.dt, t3 = a.t, t5 = std::max(a.t - a.dt, 0.0);
     const double E[5] = {E1, (E1 + E3) / 2.0, E3, (E3 + E5) / 2.0, E5};
@@ -134,10 +135,13 @@ void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set)
     t[3] = ParabolicInterpolate(E1, t1, E3, t3, E5, t5, E[3]);
     double before[5], after[5];
     const int Q = fragment.GetQ();
+    const auto momentum = [&context, &fragment](double E) {
+        return MomentumFromEnergyPerNucleon(context.options, context.nuclear, fragment, E, 0.0);
+    };
     for (int k = 0; k < 5; ++k) {
-        before[k] = MomentumFromEnergyPerNucleon(fragment, E[k], 0.0);
+        before[k] = momentum(E[k]);
         const double Ek = buncher.TrackIon(fragment, E[k], t[k]);
-        after[k] = Ek > 0.0 ? MomentumFromEnergyPerNucleon(fragment, Ek, 0.0) : 0.0;
+        after[k] = Ek > 0.0 ? momentum(Ek) : 0.0;
     }
     fragment.SetQ(Q);
     double c0 = 0.0, c1 = 1.0;
@@ -159,18 +163,19 @@ void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set)
 
 // The RF separator's kick for the fragment as lines in momentum: position and angle, and the spread the
 // position line leaves.
-void kickCoefficients(BLOCK_Kicker& kicker, Ccalc& fragment)
+void kickCoefficients(BLOCK_Kicker& kicker, Ccalc& fragment, const BlockStepContext& context)
 {
-    const Arrival a = arrivalAt(kicker, fragment);
+    const Arrival a = arrivalAt(kicker, fragment, context);
     const int Q = fragment.GetQ();
     const double Eminus = std::max(a.E - a.dE, 0.0), Eplus = a.E + a.dE;
     const double k0 = kicker.Deflection(fragment, a.E, a.t, 0.0);
     const double kPlus = kicker.Deflection(fragment, Eplus, std::max(a.t - a.dt, 0.0), 0.0);
     const double kMinus = kicker.Deflection(fragment, Eminus, a.t + a.dt, 0.0);
     fragment.SetQ(Q);
-    const double p[3] = {MomentumFromEnergyPerNucleon(fragment, Eminus, 0.0),
-                         MomentumFromEnergyPerNucleon(fragment, a.E, 0.0),
-                         MomentumFromEnergyPerNucleon(fragment, Eplus, 0.0)};
+    const auto momentum = [&context, &fragment](double E) {
+        return MomentumFromEnergyPerNucleon(context.options, context.nuclear, fragment, E, 0.0);
+    };
+    const double p[3] = {momentum(Eminus), momentum(a.E), momentum(Eplus)};
     const double k[3] = {kMinus, k0, kPlus};
     const double sk = std::sqrt(Sqr(k0 - kPlus) + Sqr(kMinus - k0)) / std::sqrt(2.0);
     BLOCK_Kicker::KickCoefficients& c = kicker.Kick();
@@ -265,7 +270,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
                         static_cast<BLOCK_Kicker&>(block).GetDeflectionPlane() == plane;
     context.flags.kicked[plane] = kicked;
     if (kicked)
-        kickCoefficients(static_cast<BLOCK_Kicker&>(block), fragment);
+        kickCoefficients(static_cast<BLOCK_Kicker&>(block), fragment, context);
 
     // New centroids per momentum bin.
     set.SetAxis(distrFour::kMomentum, true);
@@ -458,10 +463,12 @@ BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins)
     return *state.blockStepWorkspace;
 }
 
-BlockStepContext BlockStepContextOf(CalculationState& state, const Options& options)
+BlockStepContext BlockStepContextOf(const CalculationContext& context)
 {
-    BlockStepWorkspace& work = WorkspaceFor(state, options.CurrentDistributionPoints);
-    return {options, options.option, state.transportFlags, work, options.option.Mechanism_Reaction};
+    Options& options = context.options;
+    BlockStepWorkspace& work = WorkspaceFor(context.state, options.CurrentDistributionPoints);
+    return {context, options, context.nuclear, options.option, context.state.transportFlags, work,
+            options.option.Mechanism_Reaction};
 }
 
 void FlattenGateTop(distribution& D, double width, double& low, double& high)
@@ -584,7 +591,7 @@ double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext&
     }
 
     if (block.GetKind() == blockkind::kRFbuncher) {
-        bunchMomenta(static_cast<BLOCK_Buncher&>(block), fragment, set);
+        bunchMomenta(static_cast<BLOCK_Buncher&>(block), fragment, set, context);
         context.flags.setChanged = true;
     }
 
@@ -597,7 +604,7 @@ double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext&
 
 double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment)
 {
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationState(), CurrentOptions());
+    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
     return TransportSlitsAndObjects(block, fragment, context);
 }
 

@@ -28,6 +28,7 @@ TEST(EnergyStragglingCache, GivesTheFreshSpreadsAndComputesEachOnce)
 {
     test::InstalledSession state;
     const Options& options = state.state().options;
+    NuclearData& nuclear = state.state().nuclear;
     Compound aluminium(13, 50.0, kMgCm2);
     Compound mylar(6, 20.0, kMgCm2);
     mylar.SetIngredientUsed(1, true, false);
@@ -50,7 +51,7 @@ TEST(EnergyStragglingCache, GivesTheFreshSpreadsAndComputesEachOnce)
         EnergyStragglingCache cache;
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& c : cases) {
-                auto layer = cache.ForLayer(*c.ion, *c.material, StragglingSettings::Of(options));
+                auto layer = cache.ForLayer(options, nuclear, *c.ion, *c.material);
                 const double kept = layer.Spread(c.E, c.t);
                 // Bit for bit, not within a tolerance: the transport's results must not move.
                 EXPECT_EQ(kept, Fresh(*c.ion, c.E, *c.material, c.t))
@@ -65,12 +66,13 @@ TEST(EnergyStragglingCache, AChangedInputIsComputedAfresh)
 {
     test::InstalledSession state;
     Options& options = state.state().options;
+    NuclearData& nuclear = state.state().nuclear;
     const Celement tin(50, 82, 50, 0);
     const double E = 100.0, t = 50.0;
     Compound layer(13, t, kMgCm2);
     EnergyStragglingCache cache;
     const auto spread = [&](const Celement& ion, double thickness) {
-        return cache.ForLayer(ion, layer, StragglingSettings::Of(options)).Spread(E, thickness);
+        return cache.ForLayer(options, nuclear, ion, layer).Spread(E, thickness);
     };
     const double aluminium = spread(tin, t);
     ASSERT_GT(aluminium, 0.0);
@@ -110,11 +112,12 @@ TEST(EnergyStragglingCache, TheChargeStateSharesOneEntry)
     test::InstalledSession state;
     const Compound layer(13, 50.0, kMgCm2);
     EnergyStragglingCache cache;
-    const StragglingSettings settings = StragglingSettings::Of(state.state().options);
+    Session& session = state.state();
     for (int Q : {50, 49, 48}) {
         const Celement ion(50, 82, Q, 0);
         EXPECT_EQ(Fresh(ion, 100.0, layer, 50.0), Fresh(Celement(50, 82, 50, 0), 100.0, layer, 50.0)) << Q;
-        EXPECT_EQ(cache.ForLayer(ion, layer, settings).Spread(100.0, 50.0), Fresh(ion, 100.0, layer, 50.0));
+        EXPECT_EQ(cache.ForLayer(session.options, session.nuclear, ion, layer).Spread(100.0, 50.0),
+                  Fresh(ion, 100.0, layer, 50.0));
     }
     EXPECT_EQ(cache.Computed(), 1);
 }
@@ -127,9 +130,8 @@ TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
     const Compound layer(4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     EnergyStragglingCache cache;
-    const StragglingSettings settings = StragglingSettings::Of(state.state().options);
     const int count = EnergyStragglingCache::kSlots + 500;
-    auto spreads = cache.ForLayer(ion, layer, settings);
+    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
     for (int i = 0; i < count; ++i)
         spreads.Spread(50.0 + 1e-3 * i, 1.0);
     EXPECT_LE(cache.Entries(), EnergyStragglingCache::kSlots);

@@ -12,6 +12,9 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/range_energy.h"
+#include "support/installed_session.h"
+#include "session/Session.h"
+#include "nucdata/kinematics.h"
 #include "reactions/fusion/reaction_cross_sections.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +43,8 @@ struct Slices {
 };
 
 // The set on the given axis, its energies, X centroids and intensities per bin.
-Slices SlicesOn(int axis)
+Slices SlicesOn(distrFour& set, int axis)
 {
-    distrFour& set = BlockStepFixture::Set();
     set.SetAxis(axis, true);
     Slices s;
     for (int j = 0; j <= set.Spectrum(distrFour::kIntensity).GetNumberOfBins(); ++j) {
@@ -52,6 +54,8 @@ Slices SlicesOn(int axis)
     }
     return s;
 }
+
+Slices SlicesOn(int axis) { return SlicesOn(BlockStepFixture::Set(), axis); }
 
 } // namespace
 
@@ -231,4 +235,46 @@ TEST(TransportMomentumAxis, GasIsALayerOfTheChargeStateSum)
     gfs->SetChargeMode(0);
     EXPECT_EQ(TransportMomentumAxis(*gfs, f.fragment), 2.0);
     EXPECT_EQ(SlicesOn(distrFour::kMomentum).E, after.E);
+}
+
+// The step given a context works in it while another session is installed: the energies behind the gas,
+// the charge-state factor and the survival come from the context's options and nuclear data. The installed
+// session has another stopping model and another charge-state model, so a read of it shows.
+TEST(TransportMomentumAxis, WorksInTheContextItIsGivenNotTheInstalledOne)
+{
+    BlockStepFixture f(0.5, 0.5);
+    auto* gfs = static_cast<BLOCK_GFS*>(Append(blockkind::kGasFS));
+    gfs->SetPressure(10.0);
+    const double t = gfs->GasThickness();
+    f.FillSet(8000.0, 0.005, gfs);
+    const Slices before = SlicesOn(distrFour::kMomentum);
+    Session& own = f.state.state();
+    BlockStepContext steps = BlockStepContextOf(CalculationContextOf(own));
+
+    test::InstalledSession installed;
+    Session& other = installed.state();
+    other.options.option.Mechanism_EnergyLoss = own.options.option.Mechanism_EnergyLoss == 1 ? 0 : 1;
+    other.options.option.Mechanism_ChargeState = own.options.option.Mechanism_ChargeState == 1 ? 0 : 1;
+
+    ASSERT_EQ(TransportMomentumAxis(*gfs, f.fragment, steps), 1.0);
+    const Slices after = SlicesOn(own.lineSetup.line->TargetBlock()->DistributionSet(0), distrFour::kMomentum);
+    const Compound& gas = *gfs->GetGas(false);
+    for (int j : {0, 32, 64}) {
+        SCOPED_TRACE(j);
+        const double ownE = EnergyAfterMaterial(own.options, own.nuclear, f.fragment, before.E[j], gas, t);
+        ASSERT_NE(EnergyAfterMaterial(other.options, other.nuclear, f.fragment, before.E[j], gas, t), ownE);
+        EXPECT_NEAR(after.E[j], ownE, 1e-9);
+    }
+    Creglage ion(f.fragment);
+    gfs->GiveBlockChargeState(ion);
+    const auto share = [&](Session& s) {
+        const double E = EnergyPerNucleonFromMomentum(s.options, s.nuclear, f.fragment, 8000.0, 0.0);
+        const double behind = EnergyAfterMaterial(s.options, s.nuclear, f.fragment, E, gas, t);
+        const ChargeStateArray none{};
+        return ChargeStateFractions(s.options, s.nuclear, none, f.fragment, behind, gas, true)
+            .fractions[static_cast<std::size_t>(18 - ion.GetQ())];
+    };
+    const double ownShare = share(own);
+    ASSERT_NE(share(other), ownShare);
+    EXPECT_NEAR(gfs->GetGasFactor(1), ownShare, 1e-12);
 }

@@ -23,6 +23,9 @@
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/fission/FissionCompare.h"
 #include "transport/CalculationState.h"
+#include "transport/FragmentTransport.h"
+#include "transport/Ccalc.h"
+#include "beamline/s_physline_request.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +104,55 @@ double RigidityFromEnergy(double T_MeVu, double mass_u, int Q)
 TEST(ReferenceMomenta, StartUpLineUsesTheReferenceCalculation)
 {
     test::InstalledSession state;
-    const BeamLine::ReferenceMomentumCalculation inForce = &ReferenceMomentumAfterStripper;
-    EXPECT_EQ(state.state().lineSetup.line->GetReferenceMomentumCalculation(), inForce);
+    const BeamLine::ReferenceMomentumCalculation& calculate =
+        state.state().lineSetup.line->GetReferenceMomentumCalculation();
+    ASSERT_TRUE(calculate);
+    const double p_MeVc = calculate();
+    EXPECT_GT(p_MeVc, 0.0);
+    EXPECT_EQ(p_MeVc, ReferenceMomentumAfterStripper(CalculationContextOf(state.state())));
+}
+
+// The calculations a session sets on its line answer in that session, whatever session is installed: the
+// reference momentum, the energy behind the stripper, the fast line calculation and the transport of a
+// fragment (which leaves its distributions in the line's blocks). The installed session has a slower beam
+// and a thinner target, so an answer taken from it differs.
+TEST(LineCalculations, AnswerInTheSessionThatSetThem)
+{
+    test::InstalledSession installed;
+    test::OwnSession own;
+    installed.state().lineSetup.projectile->SetEnergy(80.0);
+    installed.state().lineSetup.line->TargetBlock()->SetThickness(300.0, 1);
+    const CalculationContext context = CalculationContextOf(own.state());
+    const CalculationContext other = CalculationContextOf(installed.state());
+    BeamLine& line = *own.state().lineSetup.line;
+
+    const double p_MeVc = ReferenceMomentumAfterStripper(context);
+    ASSERT_GT(p_MeVc, 0.0);
+    ASSERT_NE(ReferenceMomentumAfterStripper(other), p_MeVc);
+    EXPECT_EQ(line.GetReferenceMomentumCalculation()(), p_MeVc);
+
+    const Creglage calcium(own.state().options.option, 20, 28, 20);
+    const double E_MeVu = SettingFragmentEnergyBehindStripper(context, calcium).mean_MeVu;
+    ASSERT_GT(E_MeVu, 0.0);
+    ASSERT_NE(SettingFragmentEnergyBehindStripper(other, calcium).mean_MeVu, E_MeVu);
+    EXPECT_EQ(line.GetStripperEnergyCalculation()(calcium).mean_MeVu, E_MeVu);
+
+    // Energy asked at the stripper with no start energy: the line's own energy behind its stripper.
+    Creglage fragment(calcium);
+    s_physline_request request;
+    request.fragment = &fragment;
+    request.E = request.dE = -1.0;
+    request.energyBlock = line.StripperAsBlock();
+    ASSERT_TRUE(line.CalculatePhysLine(request));
+    EXPECT_EQ(request.energy, E_MeVu);
+
+    distribution& behind = *line.StripperBlock()->MomentumDistribution(BLOCK::kOutgoingMomentum);
+    ASSERT_TRUE(line.TransportFragment(calcium));
+    const double hooked = behind.Mean();
+    Ccalc carried(calcium);
+    TransportOf(context.state).TransportFragment(context, carried, nullptr, nullptr, 0, 0, 0);
+    EXPECT_GT(hooked, 0.0);
+    EXPECT_EQ(hooked, behind.Mean());
 }
 
 // A dipole tuned to fully stripped 48Ca of 140 MeV/u behind 1 g/cm2 of beryllium has the rigidity of the

@@ -8,6 +8,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/line_positions.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/ui/CommandTarget.h"
@@ -52,11 +53,12 @@ BLOCK* laterOf(BLOCK* a, BLOCK* b)
 
 } // namespace
 
-TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, CalculationState& state,
-                 LineSetup& setup)
+TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, NuclearData& nuclear,
+                 CalculationState& state, LineSetup& setup)
     : TGraph(parent, kGraphIdentification, 2, 0, options, state),
       identKind(std::clamp(kind, 0, kIdentKinds - 1)),
       m_options(options),
+      m_nuclear(nuclear),
       m_state(state),
       m_setup(setup)
 {
@@ -84,19 +86,20 @@ TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, Cal
         entryCount *= std::max(options.plotDetectors.HFdiviser, 1);
 
     physLineCalculation = [this](s_physline_request& request) {
-        PhysLineEnvironment env;
+        PhysLineEnvironment env(m_options, m_nuclear);
         env.line = m_setup.line.get();
         env.beamOffset = &m_setup.beamOffset;
         env.tofReference = m_options.plotDetectors.AcquisitionStart;
         env.lists = m_state.secondaryTargetLists.get();
         env.binCount = m_options.CurrentDistributionPoints;
-        env.energyBehindStripper = env.line ? env.line->GetStripperEnergyCalculation() : nullptr;
+        env.energyBehindStripper = env.line ? &env.line->GetStripperEnergyCalculation() : nullptr;
         CalculatePhysLineForFragment(request, env);
     };
 }
 
 TGraph2::TGraph2(QWidget* parent, int kind, int fragments)
-    : TGraph2(parent, kind, fragments, CurrentOptions(), CurrentCalculationState(), CurrentLineSetup())
+    : TGraph2(parent, kind, fragments, CurrentOptions(), CurrentNuclearData(), CurrentCalculationState(),
+              CurrentLineSetup())
 {
 }
 

@@ -21,6 +21,7 @@
 namespace zefo {
 
 struct LineSetup;
+struct NuclearData;
 
 class TGraph2 : public TGraph {
     Q_OBJECT
@@ -30,8 +31,8 @@ public:
     static constexpr int kCmFirstIdentificationPlot = 29010;   // the main window's command of kind 0
 
     // identKind 0..16; fragments b: how many calculated fragments to show (all stored when not above 0).
-    TGraph2(QWidget* parent, int identKind, int fragments, Options& options, CalculationState& state,
-            LineSetup& setup);
+    TGraph2(QWidget* parent, int identKind, int fragments, Options& options, NuclearData& nuclear,
+            CalculationState& state, LineSetup& setup);
     TGraph2(QWidget* parent, int identKind, int fragments);
     ~TGraph2() override;
 
@@ -58,6 +59,7 @@ private:
     BLOCK* setupAxis(int q, std::string& description, bool xAxis);
 
     Options& m_options;
+    NuclearData& m_nuclear;
     CalculationState& m_state;
     LineSetup& m_setup;
 };

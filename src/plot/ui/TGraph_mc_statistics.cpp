@@ -17,7 +17,7 @@ void TGraph::CmMonteCarloStatistics()
     const MonteCarloStatsReport::Run run = MonteCarloStatsReport::RunOfPlotWindow(
         plotTitle, labels, plots.empty() ? nullptr : plots.front().get(), *line, session.monteCarloGates,
         m_options.option.MC_options_Use_bore != 0);
-    auto* window = new TShowMCtrans(this, run);
+    auto* window = new TShowMCtrans(this, run, m_options.paths.folderFiles);
     window->Create();
 }
 

@@ -87,7 +87,7 @@ TGraph* PlotCrossSectionSystematicsQ(QWidget* parent, Session& session, int mode
     graph->Create();
     graph->SetTitle(SystematicTitle(mode));
     graph->StartProgress();
-    const ReactionPartners partners = CurrentReactionPartners();
+    const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
     const SystematicsPlot plot = SystematicsChains(mode, request, partners, KnownChainStretch,
                                                    [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
@@ -153,7 +153,7 @@ TGraph* PlotCrossSectionsVersus(QWidget* parent, Session& session, int mode, con
                      SystematicTitle(mode))
                         .c_str());
     graph->StartProgress();
-    const ReactionPartners partners = CurrentReactionPartners();
+    const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
     const bool neutronPairing = o.plotRange[4] != 0, protonPairing = o.plotRange[5] != 0;
     o.abrasionRange.callerMode = 2;
     const VersusPlot plot = CrossSectionsVersusChains(mode, request, *models, [&](const Celement& nucleus) {

@@ -1,11 +1,11 @@
 #include "selection/ui/TCN2Dlg.h"
 
 #include "beamline/BeamLine.h"
-#include "options/Options.h"
+#include "beamline/selected_fragment.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "selection/charge_list.h"
-#include "selection/current_fragment.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,9 +19,10 @@ namespace {
 constexpr int kChargeListTextLimit = 50;
 }
 
-TCN2Dlg::TCN2Dlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
-                 int resourceId)
+TCN2Dlg::TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
+                 int* resultCode, int resourceId)
     : TCNSDlg(parent, fragment, caption, mode, resultCode, true, resourceId),
+      m_session(session),
       m_callerFragment(fragment),
       m_fragment(fragment)
 {
@@ -46,7 +47,7 @@ TCN2Dlg::~TCN2Dlg() = default;
 void TCN2Dlg::SetupWindow()
 {
     TCNSDlg::SetupWindow();   // leaves the cells unarmed
-    m_setButton->setEnabled(CurrentOptions().option.Display_ChargeState != 0 && m_editor);
+    m_setButton->setEnabled(m_session.options.option.Display_ChargeState != 0 && m_editor);
     FillChargeList();
     entry().Arm(true);
     CheckEntry(0);
@@ -55,7 +56,7 @@ void TCN2Dlg::SetupWindow()
 void TCN2Dlg::FillChargeList()
 {
     m_chargeList->clear();
-    for (const std::string& line : ChargeListLines(CurrentBeamLine(), m_fragment))
+    for (const std::string& line : ChargeListLines(CurrentBeamLine(m_session.lineSetup), m_fragment))
         m_chargeList->addItem(ToQString(line.substr(0, kChargeListTextLimit)));
     m_chargeList->setCurrentIndex(0);
     m_chargeList->update();
@@ -77,7 +78,7 @@ void TCN2Dlg::CheckEntry(int force)
 void TCN2Dlg::StoreNucleus()
 {
     m_callerFragment.Assign(m_fragment);
-    CurrentFragment().Assign(m_callerFragment);
+    SelectedFragment(m_session.lineSetup).Assign(m_callerFragment);
 }
 
 void TCN2Dlg::CmSetChargeStates()

@@ -3,7 +3,7 @@
 // state the fragment has at every block of the line with a rigidity of its own ("48+   D1"). A new nucleus
 // gets the charge states of the options (Z minus each block's electron count); "Set" opens the per-block
 // charge-state editor on the fragment. OK hands the fragment with its charge states to the caller and
-// makes it the current fragment.
+// makes it the current fragment of the session it was opened in.
 //
 // It is the base of the dialogs that ask for a nucleus with its charge states (scans, optimisations, the
 // rate dialog, the Monte Carlo dialog); they pass their own resource.
@@ -16,6 +16,8 @@ class QComboBox;
 class QPushButton;
 
 namespace zefo {
+
+class Session;
 
 class TCN2Dlg : public TCNSDlg {
     Q_OBJECT
@@ -30,9 +32,10 @@ public:
     // dialog as parent; answers IDOK when the charge states changed.
     using ChargeStateEditor = std::function<int(TCN2Dlg& dialog)>;
 
+    // session: whose options, line and selected fragment the dialog reads and writes (not owned).
     // fragment: the caller's (read now, written on OK; not owned). The rest as TCNSDlg.
-    TCN2Dlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
-            int resourceId = kResource);
+    TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
+            int* resultCode, int resourceId = kResource);
     ~TCN2Dlg() override;
 
     // The dialog's copy of the fragment: the nucleus with one charge state per charge-changing block.
@@ -48,8 +51,11 @@ protected:
     // states and the charge list is filled again; then the entry is checked once more, so that the status
     // text and the hooks see the final state.
     void CheckEntry(int force) override;
-    // Copies the fragment with its charge states into the caller's, and that into the current fragment.
+    // Copies the fragment with its charge states into the caller's, and that into the session's selected
+    // fragment.
     void StoreNucleus() override;
+
+    Session& session() const { return m_session; }
 
     // Empties and fills the charge list, selects its first line and checks the entry.
     void FillChargeList();
@@ -57,6 +63,7 @@ protected:
 private:
     void CmSetChargeStates();
 
+    Session& m_session;           // not owned
     Creglage& m_callerFragment;   // not owned
     Creglage m_fragment;
     ChargeStateEditor m_editor;

@@ -44,9 +44,8 @@ void setLimitedText(QLabel* label, const std::string& text, std::size_t limit)
 
 TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
                              int* resultCode, int resourceId)
-    : TCN2Dlg(parent, fragment, caption ? caption : "Optimum charge state combination", mode, resultCode,
-              resourceId),
-      m_session(session),
+    : TCN2Dlg(parent, session, fragment, caption ? caption : "Optimum charge state combination", mode,
+              resultCode, resourceId),
       m_optimum(Fragment()),
       m_search([](Creglage& combination) { return OptimizeChargeStates(combination, false); })
 {
@@ -95,7 +94,7 @@ void TCN2chargeDlg::CheckEntry(int force)
 
     m_optimumList->clear();
     if (m_calculated) {
-        for (const std::string& line : ChargeListLines(CurrentBeamLine(m_session.lineSetup), m_optimum))
+        for (const std::string& line : ChargeListLines(CurrentBeamLine(session().lineSetup), m_optimum))
             m_optimumList->addItem(ToQString(line.substr(0, kListTextLimit)));
         m_optimumList->setCurrentIndex(0);
         setLimitedText(m_optimumText, ChargeStatesText(m_optimum), kStaticTextLimit);
@@ -107,11 +106,11 @@ void TCN2chargeDlg::CheckEntry(int force)
 void TCN2chargeDlg::CmCalculate()
 {
     m_optimum.Assign(Fragment());
-    m_session.calculation.StopFlag = false;
+    session().calculation.StopFlag = false;
     if (m_search(m_optimum) > 0.0)
         m_calculated = true;
     // A search the user stopped shows the best found so far; nothing else is to stop.
-    m_session.calculation.StopFlag = false;
+    session().calculation.StopFlag = false;
     CheckEntry(0);
 }
 
@@ -120,9 +119,9 @@ void TCN2chargeDlg::CmOk()
     if (!m_calculated || !entry().CheckEnabled())
         return;
     Fragment().Assign(m_optimum);
-    ApplyChargeStateCombination(m_session.options, m_session.lineSetup, Fragment());
-    if (TurnChargeStatesOn(m_session)) {
-        ClearCalculatedFragments(m_session.calculation);
+    ApplyChargeStateCombination(session().options, session().lineSetup, Fragment());
+    if (TurnChargeStatesOn(session())) {
+        ClearCalculatedFragments(session().calculation);
         MessageBox("Option is changed!", "Charge state option has been turned on!", MB_ICONINFORMATION);
     }
     SendToMainWindow(kCmSynchroniseState);

@@ -12,7 +12,6 @@ class QLabel;
 
 namespace zefo {
 
-class Session;
 class TMyGlyphButton;
 
 class TCN2chargeDlg : public TCN2Dlg {
@@ -45,7 +44,6 @@ protected:
 private:
     void CmCalculate();
 
-    Session& m_session;   // not owned
     bool m_calculated = false;
     Creglage m_optimum;
     ChargeSearch m_search;

@@ -2,11 +2,10 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/reaction_blocks.h"
-#include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "selection/reaction_list.h"
-#include "transport/CalculationState.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,9 +14,9 @@
 
 namespace zefo {
 
-TCN2reactDlg::TCN2reactDlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
-                           int resourceId)
-    : TCN2Dlg(parent, fragment, caption, mode, resultCode, resourceId)
+TCN2reactDlg::TCN2reactDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
+                           int* resultCode, int resourceId)
+    : TCN2Dlg(parent, session, fragment, caption, mode, resultCode, resourceId)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Reaction"), this));
@@ -35,10 +34,11 @@ TCN2reactDlg::~TCN2reactDlg() = default;
 void TCN2reactDlg::SetupWindow()
 {
     TCN2Dlg::SetupWindow();
-    int& choice = CurrentCalculationState().ReactionChoice;
+    int& choice = session().calculation.ReactionChoice;
     if (choice == -1)
-        choice = CurrentOptions().option.Mechanism_Reaction;
-    const std::vector<ReactionListEntry> entries = ReactionListEntries(CountedBlockOrdinal(CurrentBeamLine(), nullptr));
+        choice = session().options.option.Mechanism_Reaction;
+    const std::vector<ReactionListEntry> entries =
+        ReactionListEntries(CountedBlockOrdinal(CurrentBeamLine(session().lineSetup), nullptr));
     m_reactionList->clear();
     for (const ReactionListEntry& e : entries)
         m_reactionList->addItem(ToQString(e.text));
@@ -60,7 +60,7 @@ void TCN2reactDlg::StoreReactionChoice()
 {
     if (!entry().CheckEnabled())
         return;
-    CurrentCalculationState().ReactionChoice = ReactionChoiceOfEntry(m_reactionList->currentIndex());
+    session().calculation.ReactionChoice = ReactionChoiceOfEntry(m_reactionList->currentIndex());
 }
 
 } // namespace zefo

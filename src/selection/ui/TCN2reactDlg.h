@@ -13,8 +13,8 @@ public:
     static constexpr int kReactionList = 5695;
 
     // As TCN2Dlg; resourceId: the derived dialog's.
-    TCN2reactDlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
-                 int resourceId);
+    TCN2reactDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
+                 int* resultCode, int resourceId);
     ~TCN2reactDlg() override;
 
 protected:

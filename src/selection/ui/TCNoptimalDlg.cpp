@@ -1,12 +1,11 @@
 #include "selection/ui/TCNoptimalDlg.h"
 
-#include "beamline/LineSetup.h"
 #include "base/missing_value.h"
 #include "nucdata/Cproj.h"
-#include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/settings_rows.h"
+#include "session/Session.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,10 +17,10 @@
 
 namespace zefo {
 
-TCNoptimalDlg::TCNoptimalDlg(QWidget* parent, Creglage& fragment, const char* caption, int mode,
-                             int* resultCode, int& secondaryReactions, int& energyDependent,
+TCNoptimalDlg::TCNoptimalDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption,
+                             int mode, int* resultCode, int& secondaryReactions, int& energyDependent,
                              int& chargeCombination, int resourceId)
-    : TCN2Dlg(parent, fragment, caption, mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session, fragment, caption, mode, resultCode, resourceId),
       m_secondaryReactions(secondaryReactions),
       m_energyDependent(energyDependent),
       m_chargeCombination(chargeCombination)
@@ -55,8 +54,8 @@ void TCNoptimalDlg::SetupWindow()
     TCN2Dlg::SetupWindow();
     m_armed = false;
     m_setAllowed = control(kSetButton)->isEnabled();
-    const Options& options = CurrentOptions();
-    const Cproj* beam = CurrentLineSetup().projectile.get();
+    const Options& options = session().options;
+    const Cproj* beam = session().lineSetup.projectile.get();
     const int secondary = OptimalTargetSecondaryReactions(options.values.SecReactions_SecondaryReactions,
                                                           beam ? beam->GetEnergy() : 0.0);
     SetChecked(this, kSecondaryReactions, secondary == 1);
@@ -76,7 +75,7 @@ void TCNoptimalDlg::ChargeCombinationChanged()
 {
     if (!m_armed || IsMissing(m_chargeCombination))
         return;
-    const bool chargeStatesOn = CurrentOptions().option.Display_ChargeState != 0;
+    const bool chargeStatesOn = session().options.option.Display_ChargeState != 0;
     control(kSetButton)->setEnabled(m_setAllowed && chargeStatesOn && !IsChecked(this, kChargeCombination));
 }
 

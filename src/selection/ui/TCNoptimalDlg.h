@@ -26,8 +26,8 @@ public:
     using DialogOpener = std::function<int(int resource)>;
 
     // The three switches: the caller's (read now, written on an accepted OK; not owned).
-    TCNoptimalDlg(QWidget* parent, Creglage& fragment, const char* caption, int mode, int* resultCode,
-                  int& secondaryReactions, int& energyDependent, int& chargeCombination,
+    TCNoptimalDlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
+                  int* resultCode, int& secondaryReactions, int& energyDependent, int& chargeCombination,
                   int resourceId = kResource);
     ~TCNoptimalDlg() override;
 

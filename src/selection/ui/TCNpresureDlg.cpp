@@ -6,6 +6,7 @@
 #include "platform/ui/qt_text.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/settings_rows.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,9 +21,9 @@ namespace {
 constexpr int kSeparatorTextLimit = 50;
 }
 
-TCNpresureDlg::TCNpresureDlg(QWidget* parent, Creglage& fragment, int mode, int* resultCode,
+TCNpresureDlg::TCNpresureDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
                              double& pressureMin_Torr, double& pressureMax_Torr, int& separator, int resourceId)
-    : TCN2Dlg(parent, fragment, "Gas pressure in gas-filled dipole", mode, resultCode, resourceId),
+    : TCN2Dlg(parent, session, fragment, "Gas pressure in gas-filled dipole", mode, resultCode, resourceId),
       m_pressureMin(pressureMin_Torr),
       m_pressureMax(pressureMax_Torr),
       m_separator(separator)
@@ -47,7 +48,7 @@ void TCNpresureDlg::SetupWindow()
     SetCellValue(this, kMinimum, m_pressureMin, "%.3f");
     SetCellValue(this, kMaximum, m_pressureMax, "%.3f");
     m_separators->clear();
-    for (const BLOCK* b : GasFilledSeparatorsAfterStripper(CurrentBeamLine()))
+    for (const BLOCK* b : GasFilledSeparatorsAfterStripper(CurrentBeamLine(session().lineSetup)))
         m_separators->addItem(ToQString(std::string(b->GetName()).substr(0, kSeparatorTextLimit)));
     m_separators->setCurrentIndex(m_separators->count() > 0 ? 0 : -1);
 }

@@ -17,8 +17,8 @@ public:
 
     // pressureMin_Torr, pressureMax_Torr, separator: the caller's (read now, written on an accepted OK;
     // not owned).
-    TCNpresureDlg(QWidget* parent, Creglage& fragment, int mode, int* resultCode, double& pressureMin_Torr,
-                  double& pressureMax_Torr, int& separator, int resourceId = kResource);
+    TCNpresureDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
+                  double& pressureMin_Torr, double& pressureMax_Torr, int& separator, int resourceId = kResource);
     ~TCNpresureDlg() override;
 
 protected:

@@ -1,10 +1,10 @@
 #include "selection/ui/TCNscanDlg.h"
 
+#include "beamline/selected_fragment.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
-#include "selection/current_fragment.h"
 #include "selection/ui/settings_rows.h"
-#include "transport/CalculationState.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,9 +22,9 @@ constexpr int kCornerDialogMode = 10;   // no chart button: the scan dialog wait
 constexpr const char* kCaption = "Brho scanning";
 }
 
-TCNscanDlg::TCNscanDlg(QWidget* parent, Creglage& fragment, int mode, int* resultCode, double& brhoMin_Tm,
-                       double& brhoMax_Tm, ScanArea::Record& area, int resourceId)
-    : TCN2Dlg(parent, fragment, kCaption, mode, resultCode, resourceId),
+TCNscanDlg::TCNscanDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
+                       double& brhoMin_Tm, double& brhoMax_Tm, ScanArea::Record& area, int resourceId)
+    : TCN2Dlg(parent, session, fragment, kCaption, mode, resultCode, resourceId),
       m_brhoMin(brhoMin_Tm),
       m_brhoMax(brhoMax_Tm),
       m_callerArea(area),
@@ -101,9 +101,9 @@ void TCNscanDlg::BackgroundRateChanged()
 
 void TCNscanDlg::ChooseCorner(int which)
 {
-    // The corner is asked for on the current fragment, as every choose-nucleus question is; the scan
-    // dialog stays under the modal question (hiding it would end its own modal run).
-    Creglage& current = CurrentFragment();
+    // The corner is asked for on the session's selected fragment, as every choose-nucleus question is; the
+    // scan dialog stays under the modal question (hiding it would end its own modal run).
+    Creglage& current = SelectedFragment(session().lineSetup);
     current.AssignFullyStripped(m_corners[which]);
     TCNSDlg question(this, current, "Choose nucleus", kCornerDialogMode, nullptr);
     if (question.Execute() == IDOK) {
@@ -134,7 +134,7 @@ void TCNscanDlg::CmOk()
     m_area[ScanArea::kBeamOutside] = IsChecked(this, kBeamOutside) ? 1 : 0;
     m_callerArea = m_area;
     if (m_area[ScanArea::kBackgroundRate] == 1)
-        CurrentCalculationState().previousArea = {
+        session().calculation.previousArea = {
             CalculationState::AreaCorner{m_rectangle.Zmax, m_rectangle.Nmax},
             CalculationState::AreaCorner{m_rectangle.Zmin, m_rectangle.Nmin}};
 }

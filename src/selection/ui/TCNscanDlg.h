@@ -8,7 +8,7 @@
 // The caller's range and area record are written only when OK accepts the nucleus and the range (no
 // negative limit, the minimum not above the maximum: refused in a box naming the field); a refusal or
 // Cancel leaves them as they were. With the background rate on, OK also makes the rectangle the area of
-// nuclei of the calculation (upper corner first).
+// nuclei of the session's calculation (upper corner first).
 #include "nucdata/Celement.h"
 #include "selection/scan_settings.h"
 #include "selection/ui/TCN2Dlg.h"
@@ -32,8 +32,8 @@ public:
     using DialogOpener = std::function<int(int resource)>;
 
     // brhoMin_Tm, brhoMax_Tm, area: the caller's (read now, written on an accepted OK; not owned).
-    TCNscanDlg(QWidget* parent, Creglage& fragment, int mode, int* resultCode, double& brhoMin_Tm,
-               double& brhoMax_Tm, ScanArea::Record& area, int resourceId = kResource);
+    TCNscanDlg(QWidget* parent, Session& session, Creglage& fragment, int mode, int* resultCode,
+               double& brhoMin_Tm, double& brhoMax_Tm, ScanArea::Record& area, int resourceId = kResource);
     ~TCNscanDlg() override;
 
     // Who opens the target-optimisation options (the program's dialog registry). Without one, 9671 is greyed.

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/selected_fragment.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "platform/ui/Artwork.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
-#include "selection/current_fragment.h"
+#include "session/Session.h"
 #include "session/settings_summary.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
@@ -88,11 +89,11 @@ QLabel* label(QWidget* parent, int id, const char* text)
 
 } // namespace
 
-TShowRateDlg::TShowRateDlg(QWidget* parent, Creglage& setting, int resourceId)
-    : TCN2Dlg(parent, setting, kCaption, kChooseMode, nullptr, resourceId)
+TShowRateDlg::TShowRateDlg(QWidget* parent, Session& session, Creglage& setting, int resourceId)
+    : TCN2Dlg(parent, session, setting, kCaption, kChooseMode, nullptr, resourceId)
 {
     buildControls();
-    CurrentCalculationState().RateDialogOpen = true;
+    session.calculation.RateDialogOpen = true;
     addCommandTable()
         .onNotify(kBlockList, CBN_SELCHANGE, this, &TShowRateDlg::Refresh)
         .onNotify(kReactionList, CBN_SELCHANGE, this, &TShowRateDlg::Recalculate)
@@ -105,7 +106,7 @@ TShowRateDlg::TShowRateDlg(QWidget* parent, Creglage& setting, int resourceId)
 TShowRateDlg::~TShowRateDlg()
 {
     if (!m_closed)
-        CurrentCalculationState().RateDialogOpen = false;
+        session().calculation.RateDialogOpen = false;
 }
 
 TGraph* TShowRateDlg::LastPlot() const { return qobject_cast<TGraph*>(m_lastPlot.data()); }
@@ -240,10 +241,10 @@ void TShowRateDlg::SetupWindow()
     TCN2Dlg::SetupWindow();
     control(IDOK)->hide();
     SetCellText(this, IDCANCEL, "Quit");
-    m_savedMechanism = CurrentOptions().option.Mechanism_Reaction;
+    m_savedMechanism = session().options.option.Mechanism_Reaction;
 
     m_blocks->clear();
-    for (const BLOCK* b = CurrentBeamLine().head(); b; b = NextEnabledBlockSkipFit(b))
+    for (const BLOCK* b = CurrentBeamLine(session().lineSetup).head(); b; b = NextEnabledBlockSkipFit(b))
         m_blocks->addItem(ToQString(std::string(b->GetName()).substr(0, kBlockTextLimit)));
     m_blocks->setCurrentIndex(0);
 
@@ -255,7 +256,7 @@ void TShowRateDlg::SetupWindow()
     m_quantities->clear();
     for (int q = 0; q < RateDialogModel::kQuantityCount; ++q)
         m_quantities->addItem(QString::fromLatin1(RateDialogModel::QuantityName(q)));
-    const int quantity = CurrentCalculationState().RateDialogQuantity;
+    const int quantity = session().calculation.RateDialogQuantity;
     m_quantities->setCurrentIndex(quantity >= 0 && quantity < RateDialogModel::kQuantityCount ? quantity : 0);
 
     m_ready = true;
@@ -267,7 +268,8 @@ void TShowRateDlg::Recalculate()
 {
     if (!m_ready)
         return;
-    CalculationState& calculation = CurrentCalculationState();
+    const CalculationContext context = CalculationContextOf(session());
+    CalculationState& calculation = context.state;
     if (!calculation.workFragment)
         calculation.workFragment = std::make_unique<Ccalc>(Fragment());
     Ccalc& work = *calculation.workFragment;
@@ -276,19 +278,19 @@ void TShowRateDlg::Recalculate()
 
     // A mechanism the list does not offer (a secondary target) stays as it was.
     const int mechanism = m_reactions->currentIndex() >= 0 ? m_reactions->currentIndex() : m_savedMechanism;
-    CurrentOptions().option.Mechanism_Reaction = mechanism;
+    context.options.option.Mechanism_Reaction = mechanism;
     if (mechanism == kTwoBodyReaction || mechanism == kIsol) {
         m_model.shownIndex = -1;   // nothing to calculate here: the cleared working fragment is shown
     } else {
-        Creglage& current = CurrentFragment();
+        Creglage& current = SelectedFragment(context.setup);
         current.Assign(Fragment());
-        CalculateChargeStatesTransmission(current, 0, 0);
+        CalculateChargeStatesTransmission(context, current, 0, 0);
         work.AssignFromCreglage(current);
         work.SetMechanism(mechanism);
-        TransportFragmentWithOwnSettings(work, 1);
-        m_model.shownIndex = FindCalculatedFragment(current, 3, mechanism);
+        TransportFragmentWithOwnSettings(context, work, 1);
+        m_model.shownIndex = FindCalculatedFragment(CalculatedFragments(calculation), current, 3, mechanism);
     }
-    m_model.BuildLists(CalculatedFragments(), Fragment(), mechanism);
+    m_model.BuildLists(CalculatedFragments(calculation), Fragment(), mechanism);
     Refresh();
 }
 
@@ -296,10 +298,11 @@ void TShowRateDlg::Refresh()
 {
     if (!m_ready)
         return;
-    const BlockRateContext rates = CurrentBlockRateContext(nullptr);
+    Session& state = session();
+    const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(state), nullptr);
     m_model.settings = {rates.intensity_pps, rates.currentMechanism,
-                        CurrentOptions().option.Display_ChargeState != 0};
-    m_model.Refresh(rates.line, rates.store, CurrentCalculationState().workFragment.get(),
+                        state.options.option.Display_ChargeState != 0};
+    m_model.Refresh(rates.line, rates.store, state.calculation.workFragment.get(),
                     std::max(m_blocks->currentIndex(), 0), std::max(m_quantities->currentIndex(), 0));
     for (const int id : RateDialogModel::Ids())
         if (QWidget* w = control(id))
@@ -313,7 +316,7 @@ void TShowRateDlg::Refresh()
 
 void TShowRateDlg::QuantityChanged()
 {
-    CurrentCalculationState().RateDialogQuantity = std::max(m_quantities->currentIndex(), 0);
+    session().calculation.RateDialogQuantity = std::max(m_quantities->currentIndex(), 0);
     Refresh();
 }
 
@@ -348,9 +351,10 @@ void TShowRateDlg::makeEnergyLossPlot()
         maximum = 1.0;
     yields.Scale(1.0 / maximum);
 
-    const bool chargeStates = CurrentOptions().option.Display_ChargeState != 0;
+    Options& options = session().options;
+    const bool chargeStates = options.option.Display_ChargeState != 0;
     const std::string name = Fragment().Name(chargeStates ? 1 : 0);
-    auto* graph = new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0);
+    auto* graph = new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation);
     graph->Create();
     graph->SetTitle(StringPrintf("Energy Loss in %s", block->GetName()).c_str());
     graph->CreatePlots(1, false);
@@ -375,8 +379,8 @@ void TShowRateDlg::CloseDialog()
         return;
     m_closed = true;
     Dialog::CmCancel();
-    CurrentOptions().option.Mechanism_Reaction = m_savedMechanism;
-    CurrentCalculationState().RateDialogOpen = false;
+    session().options.option.Mechanism_Reaction = m_savedMechanism;
+    session().calculation.RateDialogOpen = false;
     PostToMainWindow(kCmRefreshMenusAndPanel);
 }
 

@@ -6,9 +6,9 @@
 // calculated at once (and stays in the store of calculated fragments); what the dialog shows comes from
 // RateDialogModel. For a material, "Plot" (23715) draws the energy-loss distribution in it.
 //
-// Modeless. While it is open the current production mechanism follows the reaction list; "Quit" (and the
-// close box) puts back the one in force at opening and asks the main window to refresh its menus and
-// set-up panel (19060).
+// Modeless; everything read, calculated and stored is the session's it was opened in. While it is open the
+// current production mechanism follows the reaction list; "Quit" (and the close box) puts back the one in
+// force at opening and asks the main window to refresh its menus and set-up panel (19060).
 #include "selection/RateDialogModel.h"
 #include "selection/ui/TCN2Dlg.h"
 
@@ -35,7 +35,7 @@ public:
     static constexpr int kMechanismsListed = 9;   // 0 .. 8: the secondary targets are not offered
 
     // setting: the nucleus with charge states to start with (read now; not owned, not written).
-    TShowRateDlg(QWidget* parent, Creglage& setting, int resourceId = kResource);
+    TShowRateDlg(QWidget* parent, Session& session, Creglage& setting, int resourceId = kResource);
     ~TShowRateDlg() override;
 
     // The model the dialog shows (tests read it).

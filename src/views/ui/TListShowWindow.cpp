@@ -1,6 +1,5 @@
 #include "views/ui/TListShowWindow.h"
 
-#include "options/Options.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "platform/ui/file_dialogs.h"
@@ -18,10 +17,11 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace zefo {
 
-TListShowWindow::TListShowWindow(QWidget* parent, int capacity, int mode)
+TListShowWindow::TListShowWindow(QWidget* parent, int capacity, int mode, std::string saveFolder)
     : QAbstractScrollArea(parent), CommandTarget(this), m_mode(mode)
 {
     setWindowFlag(Qt::Window);
@@ -35,7 +35,7 @@ TListShowWindow::TListShowWindow(QWidget* parent, int capacity, int mode)
     resize(4 * (screen.screenWidth / 6), 38 * (screen.screenHeight / 40));
 
     m_saveData.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*|";
-    m_saveData.initialDir = CurrentOptions().paths.folderFiles;
+    m_saveData.initialDir = std::move(saveFolder);
     m_saveData.defaultExt = "txt";
 
     for (QFont* font : {&m_normal, &m_bold, &m_underlined}) {

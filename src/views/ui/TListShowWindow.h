@@ -3,7 +3,7 @@
 // font and colour (see views/formatted_lines.h). Right click or ESC closes it; "Print" prints and
 // "File Save" saves the raw lines, markers included.
 //
-//     auto* w = new TListShowWindow(parent, 60, 0);
+//     auto* w = new TListShowWindow(parent, 60, 0, options.paths.folderFiles);
 //     w->Create();
 //     w->setWindowTitle("...");
 //     w->AddLine("_+Title");
@@ -32,7 +32,8 @@ public:
     static constexpr int kPointSize = 8;
 
     // mode 2: one marker per line and no buttons of its own; any other mode: two markers and the buttons.
-    TListShowWindow(QWidget* parent, int capacity, int mode);
+    // saveFolder: where "File Save" starts.
+    TListShowWindow(QWidget* parent, int capacity, int mode, std::string saveFolder);
     ~TListShowWindow() override;
 
     // Shows the window; it is deleted when closed.

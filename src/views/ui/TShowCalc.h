@@ -29,8 +29,9 @@ public:
     static constexpr int kRateDialog = 1068;   // "Transm.Analysis": the rate and transmission dialog
 
     // mode 0 full, 1 information only (no "Transm.Analysis"). `lines` is the composed text; `blankLength`
-    // and `longestLine` the template lengths for its number of settings.
-    TShowCalc(QWidget* parent, const Celement& nucleus, int mode, const std::vector<std::string>& lines,
+    // and `longestLine` the template lengths for its number of settings. saveFolder: where "File Save"
+    // starts.
+    TShowCalc(QWidget* parent, std::string saveFolder, const Celement& nucleus, int mode, const std::vector<std::string>& lines,
               const Buttons& buttons, DialogOpener opener, int blankLength = 100, int longestLine = 45);
 
     const Celement& nucleus() const { return m_nucleus; }

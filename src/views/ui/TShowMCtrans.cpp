@@ -2,8 +2,9 @@
 
 namespace zefo {
 
-TShowMCtrans::TShowMCtrans(QWidget* parent, const MonteCarloStatsReport::Run& run)
-    : TListShowWindow(parent, static_cast<int>(run.isotopes.size() + run.blocks.size() * 8 + 20), 1)
+TShowMCtrans::TShowMCtrans(QWidget* parent, const MonteCarloStatsReport::Run& run, std::string saveFolder)
+    : TListShowWindow(parent, static_cast<int>(run.isotopes.size() + run.blocks.size() * 8 + 20), 1,
+                      std::move(saveFolder))
 {
     setObjectName(QStringLiteral("TShowMCtrans"));
     setWindowTitle(QStringLiteral(" Monte Carlo transmission statistics by blocks"));

@@ -9,7 +9,8 @@ namespace zefo {
 class TShowMCtrans : public TListShowWindow {
     Q_OBJECT
 public:
-    TShowMCtrans(QWidget* parent, const MonteCarloStatsReport::Run& run);
+    // saveFolder: where "File Save" starts.
+    TShowMCtrans(QWidget* parent, const MonteCarloStatsReport::Run& run, std::string saveFolder);
 };
 
 } // namespace zefo

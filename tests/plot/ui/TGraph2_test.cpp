@@ -129,7 +129,8 @@ struct IdentFixture {
     template <class Window = TGraph2>
     Window* open(int kind, std::function<void(s_physline_request&)> calculation = {})
     {
-        auto* window = new Window(nullptr, kind, 0, options(), this->calculation(), session.state().lineSetup);
+        auto* window = new Window(nullptr, kind, 0, options(), session.state().nuclear, this->calculation(),
+                                  session.state().lineSetup);
         if (calculation)
             window->physLineCalculation = std::move(calculation);
         window->resize(1000, 800);

@@ -3,6 +3,7 @@
 #include "selection/ui/TCN2Dlg.h"
 
 #include "nucleus_dialog_fixture.h"
+#include "beamline/selected_fragment.h"
 #include "platform/ui/controls.h"
 #include "selection/ui/TCN2reactDlg.h"
 #include "settings/DocumentText.h"
@@ -58,7 +59,7 @@ TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 {
     addDipole(2);
     Creglage fragment(20, 28, 20);
-    TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Choose nucleus");
     EXPECT_EQ(chargeLines(dlg), Lines{"20+   D1"});   // the caller's charge states, as they were
@@ -83,7 +84,7 @@ TEST_F(NucleusDialogTest, ChargeListFollowsTheNucleus)
 TEST_F(NucleusDialogTest, ALineWithoutRigidityBlocksHasNoChargeStates)
 {
     Creglage fragment(20, 28, 20);
-    TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(chargeLines(dlg), Lines{"No charge states"});
     EXPECT_EQ(CellText(&dlg, 536), "Stable");
@@ -94,7 +95,7 @@ TEST_F(NucleusDialogTest, AChargeStateAboveZIsABadEntry)
     addDipole(0);
     Creglage fragment(20, 28, 20);
     fragment.SetQ(30);
-    ProbedTCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+    ProbedTCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.show();
     EXPECT_EQ(CellText(&dlg, 536), "ERROR!!");
     EXPECT_EQ(dlg.GetNucleusState(), -1);
@@ -114,7 +115,7 @@ TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state().options.option.Display_ChargeState = row.chargeStates;
-        TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+        TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
         if (row.editor)
             dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
         dlg.show();
@@ -124,7 +125,7 @@ TEST_F(NucleusDialogTest, SetEditsTheChargeStatesWhenTheyAreOn)
     // The editor works on the dialog's fragment; the list shows what it left when it answers IDOK.
     state().options.option.Display_ChargeState = 1;
     int answer = IDCANCEL;
-    TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetChargeStateEditor([&answer](TCN2Dlg& d) {
         d.Fragment().SetChargeState(0, 17);
         return answer;
@@ -155,7 +156,7 @@ TEST_F(NucleusDialogTest, ReactionListAndTheKeptChoice)
     // The first opening starts at the current mechanism; the target alone lists eight entries.
     state().options.option.Mechanism_Reaction = 3;
     {
-        TCN2reactDlg dlg(nullptr, fragment, nullptr, 0, nullptr, kReactionResource);
+        TCN2reactDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr, kReactionResource);
         dlg.show();
         ASSERT_EQ(reactionList(dlg)->count(), 8);
         EXPECT_EQ(reactionList(dlg)->itemText(7), "Two body reaction");
@@ -166,7 +167,7 @@ TEST_F(NucleusDialogTest, ReactionListAndTheKeptChoice)
     addSecondaryTarget();
     choice = 10;
     {
-        TCN2reactDlg dlg(nullptr, fragment, nullptr, 0, nullptr, kReactionResource);
+        TCN2reactDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr, kReactionResource);
         dlg.show();
         ASSERT_EQ(reactionList(dlg)->count(), 9);
         EXPECT_EQ(reactionList(dlg)->currentIndex(), 0);
@@ -179,11 +180,49 @@ TEST_F(NucleusDialogTest, ReactionListAndTheKeptChoice)
         dlg.reject();   // the choice is kept whatever the end
     }
     {
-        TCN2reactDlg dlg(nullptr, fragment, nullptr, 0, nullptr, kReactionResource);
+        TCN2reactDlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr, kReactionResource);
         dlg.show();
         EXPECT_EQ(reactionList(dlg)->currentIndex(), 8);
         EXPECT_EQ(choice, 9);
     }
+}
+
+// A dialog opened on a session that is not the one installed (a second document, a test of its own) reads
+// that session's options and line and writes its choice there; the installed session is left alone.
+TEST_F(NucleusDialogTest, TheDialogsWorkOnTheSessionTheyAreGiven)
+{
+    addDipole(2);   // the installed session: charge states on, one rigidity block
+    state().calculation.ReactionChoice = -1;
+    const Creglage installedBefore = current();
+
+    Session other;
+    BuildGlobalState(other, LineAtStart::PermanentBlocksOnly);
+    InitStartupTables(other);
+    other.options.option.Display_ChargeState = 0;
+    other.options.option.Mechanism_Reaction = 2;
+    other.calculation.ReactionChoice = -1;
+
+    Creglage fragment(20, 28, 20);
+    {
+        TCN2Dlg dlg(nullptr, other, fragment, nullptr, 0, nullptr);
+        dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
+        dlg.show();
+        EXPECT_EQ(chargeLines(dlg), Lines{"No charge states"});        // its line has no dipole
+        EXPECT_FALSE(dlg.control(TCN2Dlg::kSetButton)->isEnabled());   // its charge states are off
+        typeOver(dlg, 532, "50");
+        typeOver(dlg, 530, "120");
+        QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton);
+        ASSERT_EQ(dlg.result(), IDOK);
+    }
+    EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(120, 50));
+    EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
+
+    {
+        TCN2reactDlg dlg(nullptr, other, fragment, nullptr, 0, nullptr, kReactionResource);
+        dlg.show();
+        EXPECT_EQ(other.calculation.ReactionChoice, 2);   // started at its own mechanism
+    }
+    EXPECT_EQ(state().calculation.ReactionChoice, -1);
 }
 
 TEST_F(NucleusDialogTest, ScreenshotOnTheSampleDocument)
@@ -200,7 +239,7 @@ TEST_F(NucleusDialogTest, ScreenshotOnTheSampleDocument)
     ASSERT_TRUE(state().lineSetup.settingFragment->HasZA(42, 16));
     Creglage& fragment = current();
     fragment.Assign(*state().lineSetup.settingFragment);
-    TCN2Dlg dlg(nullptr, fragment, nullptr, 0, nullptr);
+    TCN2Dlg dlg(nullptr, state(), fragment, nullptr, 0, nullptr);
     dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
     dlg.show();
     EXPECT_EQ(chargeLines(dlg), (Lines{"16+   Dipole 1", "16+   Dipole 2", "16+   Wien"}));

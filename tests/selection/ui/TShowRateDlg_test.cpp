@@ -75,7 +75,7 @@ protected:
 TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
 {
     state().options.option.Mechanism_Reaction = 0;
-    auto* dlg = new TShowRateDlg(nullptr, setting());
+    auto* dlg = new TShowRateDlg(nullptr, state(), setting());
     dlg->Create();
     ASSERT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->windowTitle(), "Transmission statistics dialog");
@@ -112,7 +112,7 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
 
 TEST_F(RateDialogTest, BlockArrowsStayWithinTheLine)
 {
-    TShowRateDlg dlg(nullptr, setting());
+    TShowRateDlg dlg(nullptr, state(), setting());
     dlg.show();
     QComboBox* blocks = combo(dlg, TShowRateDlg::kBlockList);
     int count = 0;
@@ -140,14 +140,14 @@ TEST_F(RateDialogTest, BlockArrowsStayWithinTheLine)
 TEST_F(RateDialogTest, QuantityIsKeptForTheNextOpening)
 {
     {
-        TShowRateDlg dlg(nullptr, setting());
+        TShowRateDlg dlg(nullptr, state(), setting());
         dlg.show();
         choose(dlg, TShowRateDlg::kQuantityList, 5);   // "Radial [mm]"
         EXPECT_EQ(CellText(&dlg, ratecell::kUnit), "mm");
         EXPECT_EQ(CellText(&dlg, ratecell::kMean), "-");
         dlg.reject();
     }
-    TShowRateDlg dlg(nullptr, setting());
+    TShowRateDlg dlg(nullptr, state(), setting());
     dlg.show();
     EXPECT_EQ(combo(dlg, TShowRateDlg::kQuantityList)->currentText(), "Radial [mm]");
     choose(dlg, TShowRateDlg::kQuantityList, 0);
@@ -166,7 +166,7 @@ TEST_F(RateDialogTest, EnergyLossFrameForAMaterialAndItsPlot)
     const int drift = positionOf(blockkind::kDrift);
     ASSERT_GE(material, 0);
     ASSERT_GE(drift, 0);
-    TShowRateDlg dlg(nullptr, setting());
+    TShowRateDlg dlg(nullptr, state(), setting());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     choose(dlg, TShowRateDlg::kBlockList, material);
@@ -221,7 +221,7 @@ TEST_F(RateDialogTest, EnergyLossFrameForAMaterialAndItsPlot)
 
 TEST_F(RateDialogTest, ANewNucleusIsCalculatedAndShown)
 {
-    TShowRateDlg dlg(nullptr, setting());
+    TShowRateDlg dlg(nullptr, state(), setting());
     dlg.show();
     const int settingEntry = dlg.Model().shownIndex;
     ASSERT_GE(settingEntry, 0);

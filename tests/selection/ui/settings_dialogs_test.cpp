@@ -90,7 +90,7 @@ TEST_F(NucleusDialogTest, ScanShowsTheRectangleAndWritesTheAreaOnlyWithTheBackgr
         Creglage fragment(20, 28, 20);
         double brhoMin = 2.5, brhoMax = 3.25;
         Area area{82, 126, 84, 120, row.background ? 1 : 0, 0};
-        TCNscanDlg dlg(nullptr, fragment, 0, nullptr, brhoMin, brhoMax, area);
+        TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), "Brho scanning");
         EXPECT_EQ(CellText(&dlg, TCNscanDlg::kMinimum), "2.5");
@@ -126,7 +126,7 @@ TEST_F(NucleusDialogTest, ScanCornerIsChosenInAPlainQuestion)
     Creglage fragment(20, 28, 20);
     double brhoMin = 1.0, brhoMax = 2.0;
     Area area{82, 126, 84, 120, 1, 0};
-    TCNscanDlg dlg(nullptr, fragment, 0, nullptr, brhoMin, brhoMax, area);
+    TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
     dlg.show();
     QString caption;
     bool chartButtonShown = true;
@@ -169,7 +169,7 @@ TEST_F(NucleusDialogTest, PressureListsTheGasFilledSeparatorsBehindTheStripper)
         Creglage fragment(20, 28, 20);
         double pMin = 1.5, pMax = 9.0;
         int separator = 7;
-        TCNpresureDlg dlg(nullptr, fragment, 0, nullptr, pMin, pMax, separator);
+        TCNpresureDlg dlg(nullptr, state(), fragment, 0, nullptr, pMin, pMax, separator);
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), "Gas pressure in gas-filled dipole");
         auto* list = FindControl<QComboBox>(&dlg, TCNpresureDlg::kSeparatorList);
@@ -216,9 +216,9 @@ TEST_F(NucleusDialogTest, ScanRangeRefusesANegativeLimitOrAMinimumAboveTheMaximu
         int separator = 4;
         std::unique_ptr<TCN2Dlg> dlg;
         if (row.pressure)
-            dlg = std::make_unique<TCNpresureDlg>(nullptr, fragment, 0, nullptr, low, high, separator);
+            dlg = std::make_unique<TCNpresureDlg>(nullptr, state(), fragment, 0, nullptr, low, high, separator);
         else
-            dlg = std::make_unique<TCNscanDlg>(nullptr, fragment, 0, nullptr, low, high, area);
+            dlg = std::make_unique<TCNscanDlg>(nullptr, state(), fragment, 0, nullptr, low, high, area);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
         typeOver(*dlg, 9666, row.typedMin);
@@ -264,7 +264,7 @@ TEST_F(NucleusDialogTest, OptimalTargetSwitches)
         state().options.option.Mechanism_Reaction = row.mechanism;
         Creglage fragment(20, 28, 20);
         int secondary = 5, energyDependent = 5, charge = row.charge;
-        TCNoptimalDlg dlg(nullptr, fragment, "Optimal target", 0, nullptr, secondary, energyDependent, charge);
+        TCNoptimalDlg dlg(nullptr, state(), fragment, "Optimal target", 0, nullptr, secondary, energyDependent, charge);
         dlg.show();
         EXPECT_EQ(IsChecked(&dlg, TCNoptimalDlg::kSecondaryReactions), row.secondaryTicked);
         EXPECT_EQ(enabled(dlg, TCNoptimalDlg::kChargeCombination), row.chargeEnabled);
@@ -290,7 +290,7 @@ TEST_F(NucleusDialogTest, OptimalTargetSetFollowsTheChargeSearch)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         int secondary = 0, energyDependent = 0, charge = row.charge;
-        TCNoptimalDlg dlg(nullptr, fragment, "Optimal target", 0, nullptr, secondary, energyDependent, charge);
+        TCNoptimalDlg dlg(nullptr, state(), fragment, "Optimal target", 0, nullptr, secondary, energyDependent, charge);
         dlg.SetChargeStateEditor([](TCN2Dlg&) { return IDCANCEL; });
         dlg.show();
         EXPECT_EQ(enabled(dlg, TCN2Dlg::kSetButton), row.setAtStart);
@@ -319,8 +319,8 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
         std::function<void(Dialog&)> edit;
     } rows[] = {
         {"rigidity scan",
-         [](Creglage& f, Caller& c) {
-             return std::make_unique<TCNscanDlg>(nullptr, f, 0, nullptr, c.a, c.b, c.area);
+         [this](Creglage& f, Caller& c) {
+             return std::make_unique<TCNscanDlg>(nullptr, state(), f, 0, nullptr, c.a, c.b, c.area);
          },
          [](Dialog& d) {
              typeOver(d, TCNscanDlg::kMinimum, "1.25");
@@ -328,13 +328,13 @@ TEST_F(NucleusDialogTest, RefusedNucleusThenCancelLeavesTheCallerAsItWas)
              clickBox(d, TCNscanDlg::kBackgroundRate);
          }},
         {"pressure scan",
-         [](Creglage& f, Caller& c) {
-             return std::make_unique<TCNpresureDlg>(nullptr, f, 0, nullptr, c.a, c.b, c.separator);
+         [this](Creglage& f, Caller& c) {
+             return std::make_unique<TCNpresureDlg>(nullptr, state(), f, 0, nullptr, c.a, c.b, c.separator);
          },
          [](Dialog& d) { typeOver(d, TCNpresureDlg::kMaximum, "12"); }},
         {"optimal target",
-         [](Creglage& f, Caller& c) {
-             return std::make_unique<TCNoptimalDlg>(nullptr, f, "Optimal target", 0, nullptr, c.secondary,
+         [this](Creglage& f, Caller& c) {
+             return std::make_unique<TCNoptimalDlg>(nullptr, state(), f, "Optimal target", 0, nullptr, c.secondary,
                                                     c.energyDependent, c.charge);
          },
          [](Dialog& d) { clickBox(d, TCNoptimalDlg::kChargeCombination); }},
@@ -368,7 +368,7 @@ TEST_F(NucleusDialogTest, ScanDialogScreenshot)
     Creglage fragment(20, 28, 20);
     double brhoMin = 2.5, brhoMax = 3.25;
     Area area{82, 126, 84, 120, 1, 0};
-    TCNscanDlg dlg(nullptr, fragment, 0, nullptr, brhoMin, brhoMax, area);
+    TCNscanDlg dlg(nullptr, state(), fragment, 0, nullptr, brhoMin, brhoMax, area);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const QImage shot = test::Screenshot(dlg, "brho-scan-question");

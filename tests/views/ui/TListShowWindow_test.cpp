@@ -27,7 +27,7 @@ namespace {
 QPointer<TListShowWindow> Shown(int mode, const std::vector<std::string>& lines)
 {
     ScopedScreenMetrics screen({1200, 800, 23});
-    QPointer<TListShowWindow> w = new TListShowWindow(nullptr, 60, mode);
+    QPointer<TListShowWindow> w = new TListShowWindow(nullptr, 60, mode, "/tmp");
     for (const std::string& line : lines) w->AddLine(line);
     w->resize(700, 300);
     w->Create();
@@ -115,7 +115,7 @@ TEST(TShowMCtrans, ShowsTheRunWithItsHeadingsInColour)
     target.L[1] = 150;
     run.blocks = {{"Target", target, false, true, false, 0}};
     run.isotopes = {{"132Sn", 50, 200, 50, 82, 1, {50}}};
-    QPointer<TShowMCtrans> w = new TShowMCtrans(nullptr, run);
+    QPointer<TShowMCtrans> w = new TShowMCtrans(nullptr, run, "/tmp");
     w->resize(800, 400);
     w->Create();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
@@ -142,7 +142,7 @@ TEST(TShowCalc, ButtonsByModeLookUpsAndHeadingColours)
     std::vector<int> opened;
     const std::vector<std::string> text{" ", "  208Pb  stable", " ", "_heading", " plain"};
 
-    QPointer<TShowCalc> info = new TShowCalc(nullptr, lead, 1, text, {}, nullptr);
+    QPointer<TShowCalc> info = new TShowCalc(nullptr, "/tmp", lead, 1, text, {}, nullptr);
     EXPECT_EQ(info->findChild<TMyButton*>(QStringLiteral("Transm.Analysis")), nullptr);
     EXPECT_NE(info->findChild<TMyButton*>(QStringLiteral("Chemistry - Pb")), nullptr);
     EXPECT_EQ(info->findChild<TMyButton*>(QStringLiteral("Discovery")), nullptr);
@@ -150,7 +150,8 @@ TEST(TShowCalc, ButtonsByModeLookUpsAndHeadingColours)
 
     TShowCalc::Buttons optional;
     optional.discovery = true;
-    QPointer<TShowCalc> w = new TShowCalc(nullptr, lead, 0, text, optional, [&](int resource) { opened.push_back(resource); });
+    QPointer<TShowCalc> w =
+        new TShowCalc(nullptr, "/tmp", lead, 0, text, optional, [&](int resource) { opened.push_back(resource); });
     EXPECT_EQ(w->windowTitle().toStdString(), "statistics:  " + lead.Name());
     auto* transm = w->findChild<TMyButton*>(QStringLiteral("Transm.Analysis"));
     auto* print = w->findChild<TMyButton*>(QStringLiteral("Print"));

@@ -1,0 +1,67 @@
+// The evaporation settings dialog recomputes its prefragment panel (two prefragment searches) after each
+// burst of typing in the nucleus cells, and its level-density window evaluates three state-density models
+// at 601 energies in three plots (offscreen Qt application). Budgets: a panel refresh for 48Ca -> 42S
+// under 50 ms, a level-density window under 200 ms.
+#include "bench_session.h"
+#include "dialogs/mechanism/PrefragmentPanel.h"
+#include "dialogs/mechanism/plot_specs.h"
+#include "dialogs/mechanism/ui/mechanism_plot_windows.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
+#include "plot/ui/TGraph.h"
+#include "qt_bench_main.h"
+#include "reactions/evaporation/decay_widths.h"
+#include "reactions/prefragment/Fireball.h"
+#include "session/Session.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <benchmark/benchmark.h>
+
+// Both searches for 42S from 48Ca at 140 MeV/u on beryllium, with the cross section left out (a constant).
+static void BM_PrefragmentPanelRefresh(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Cproj beam(20, 28, 20, 140.0, 1.0, zefo::Cproj::kPnA);
+    zefo::Compound beryllium(4, 1000.0, 0);
+    zefo::ReactionPartners partners;
+    partners.beam = &beam;
+    partners.target = &beryllium;
+    zefo::Fireball fixed(zefo::kFixedFireballParameters);
+    const zefo::Celement sulfur42(16, 26, 0, 0);
+    const auto crossSection = [](int, int) { return 1.0; };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            zefo::RefreshPrefragmentPanel(session.state().options, fixed, partners, sulfur42, crossSection));
+}
+BENCHMARK(BM_PrefragmentPanelRefresh)->Unit(benchmark::kMillisecond);
+
+// The level-density window of 208Pb: models A, B and C at 601 energies in three plots, the window made,
+// painted once and closed.
+static void BM_LevelDensityWindow(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::Celement lead(82, 126, 0, 0);
+    for (auto _ : state) {
+        zefo::TGraph* graph = zefo::ShowLevelDensityWindow(nullptr, session.state(), lead);
+        graph->repaint();
+        graph->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_LevelDensityWindow)->Unit(benchmark::kMillisecond);
+
+// Its contents alone.
+static void BM_LevelDensityWindowContents(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    const zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
+    const zefo::Celement lead(82, 126, 0, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::LevelDensityPlotSpec(settings, lead, "208Pb"));
+}
+BENCHMARK(BM_LevelDensityWindowContents)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return zefo::bench::RunQtBenchmarks(argc, argv); }

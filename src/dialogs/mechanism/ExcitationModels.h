@@ -1,0 +1,105 @@
+#pragma once
+// What the prefragment excitation-energy dialog shows without Qt: the four models of the excitation energy
+// that abrasion leaves in a prefragment, evaluated for one nucleus on the user's fireball, the excitation
+// energy the calculation will use, and which model cells the chosen model unlocks.
+//
+// Models, by index: 0 (A) the geometrical abrasion model (J.W. Wilson et al., Nucl. Instrum. Methods B 18
+// (1987) 225), 1 (B) the convolution of hole energies (J.-J. Gaimard, K.-H. Schmidt, Nucl. Phys. A 531 (1991)
+// 709), 2 (C) a Gaussian whose mean and width are polynomials of the abraded nucleons d, 3 (D) an
+// exponential distribution of one mean temperature.
+//
+// Energies and temperatures in MeV, lengths in fm.
+#include "reactions/evaporation/s_excitation_coefficients.h"
+#include "reactions/prefragment/Fireball.h"
+
+namespace zefo {
+
+class Celement;
+class Cproj;
+struct ProgramOptionValues;
+
+inline constexpr int kExcitationModelCount = 4;
+
+// The settings that only OK writes: model index, hole depth of B, model C coefficients, temperature of D.
+struct ExcitationWorkingValues {
+    int model = 2;                     // [Excitation] "Method"
+    double holeDepth_MeV = 40.0;       // "Hole Depth"
+    double meanTemperature_MeV = 13.0; // "MeanTemperature"
+    s_excitation_coefficients coefficients;   // "EE_C_mode", "EnergyCoef_CB0".., "SigmaCoef_CB0"..
+    bool operator==(const ExcitationWorkingValues&) const = default;
+};
+ExcitationWorkingValues ExcitationWorkingValuesFrom(const ProgramOptionValues& values);
+void WriteExcitationWorkingValues(const ExcitationWorkingValues& working, ProgramOptionValues& values);
+
+// The live settings of the user's fireball written into the option values (the inverse of
+// FireballParametersFromOptions).
+void WriteFireballParameters(const FireballParameters& parameters, ProgramOptionValues& values);
+
+// The reaction the models run on: the user's fireball (its record follows the options), the beam.
+struct ExcitationContext {
+    Fireball& fireball;
+    const Cproj* projectile = nullptr;   // not owned; null: no beam, every display is 0
+    const ReactionPartners* partners = nullptr;   // not owned
+};
+
+struct GeometricalModelDisplay {
+    double mean_MeV = 0.0;
+    double sigma_MeV = 0.0;            // SigmaCoef_A sqrt(d), d at least 1
+    double distortionFactor = 1.0;     // f
+    double Cp_fm = 0.0, Ct_fm = 0.0;   // the chords at the prefragment's impact parameter
+    double friction_MeV = 0.0;
+    bool frictionShown = false;        // the friction energy shows only with friction on
+};
+
+struct ModelDisplay {
+    double mean_MeV = 0.0;
+    double sigma_MeV = 0.0;
+    double meanCoefficient = 0.0;      // <E*> per abraded nucleon (B, D)
+    double sigmaCoefficient = 0.0;     // sigma per sqrt(abraded nucleon) (B, D)
+};
+
+struct CodeExcitation {
+    double energy_MeV = 0.0;           // mean of the chosen model x the factor
+    double factor = 1.0;               // thermalization factor, 1 without thermalization
+    bool thermalizationShown = false;  // the factor line and the time-coefficient cell show
+};
+
+struct ExcitationDisplays {
+    GeometricalModelDisplay A;
+    ModelDisplay B, C, D;
+    CodeExcitation code;
+};
+
+// The user's fireball takes the record of the option values, then each model is evaluated for the nucleus.
+GeometricalModelDisplay ShowGeometricalModel(const ExcitationContext& context, const Celement& nucleus);
+ModelDisplay ShowGaimardModel(const ExcitationContext& context, const Celement& nucleus, double holeDepth_MeV);
+ModelDisplay ShowParametrisedModel(const ExcitationContext& context, const Celement& nucleus,
+                                   const s_excitation_coefficients& coefficients);
+ModelDisplay ShowExponentialModel(const ExcitationContext& context, const Celement& nucleus,
+                                  double meanTemperature_MeV);
+// The mean of the model of the index (0 for another index), thermalized when the fireball's switch is on,
+// with the chords Cp, Ct of the geometrical display.
+CodeExcitation ShowCodeExcitation(const ExcitationContext& context, const Celement& nucleus, int model,
+                                  const double (&means_MeV)[kExcitationModelCount], double Cp_fm, double Ct_fm);
+// All four and the code excitation.
+ExcitationDisplays ShowExcitationModels(const ExcitationContext& context, const ProgramOptionValues& values,
+                                        const Celement& nucleus, const ExcitationWorkingValues& working);
+
+// Which model cells the model index unlocks (the others are read-only). The constant terms of model C, the
+// two switches and the thermalization time are never locked; the d^2 and d terms of C's mean and width
+// (6727, 6732) always are.
+struct ExcitationCellStates {
+    bool modelA = false;               // gamma, sigma, c1, c2, friction coefficients; "Use Friction"
+    bool holeDepth = false;            // model B
+    bool modelC = false;               // the linear terms 6726, 6731
+    bool meanTemperature = false;      // model D
+};
+ExcitationCellStates ExcitationCellStatesOf(int model);
+
+// "Thermalization factor = %.2f".
+std::string ThermalizationFactorText(double factor);
+
+// The abraded nucleons as the widths count them: |A - Ap|, at least 1.
+double AbradedNucleonsForWidth(const Celement& projectile, const Celement& nucleus);
+
+} // namespace zefo

@@ -1,0 +1,27 @@
+#pragma once
+// The plot windows of the evaporation and excitation-energy dialogs: each draws a PlotWindowSpec of
+// dialogs/mechanism/plot_specs.h in a plot window (kind 1), one plot per panel.
+class QWidget;
+
+namespace zefo {
+
+class Celement;
+class Session;
+class TGraph;
+struct CalculationState;
+struct ExcitationWorkingValues;
+struct Options;
+struct PlotWindowSpec;
+
+// The window of a spec, shown maximised; the curves are copied into the plots.
+TGraph* ShowPlotWindowSpec(QWidget* parent, Options& options, CalculationState& state, const PlotWindowSpec& spec);
+
+// Level density, level-density parameter and temperature of the nucleus (the settings of the session).
+TGraph* ShowLevelDensityWindow(QWidget* parent, Session& session, const Celement& nucleus);
+// Branching ratios and widths of the enabled decay channels of the nucleus.
+TGraph* ShowDecayWidthWindow(QWidget* parent, Session& session, const Celement& nucleus);
+// The four excitation-energy models of the prefragment of the nucleus with the dialog's working values.
+TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Celement& nucleus,
+                                   const ExcitationWorkingValues& working);
+
+} // namespace zefo
