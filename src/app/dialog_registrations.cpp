@@ -4,6 +4,13 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "dialogs/materials/ui/TCompoundDlg.h"
+#include "dialogs/materials/ui/TDefectDlg.h"
+#include "dialogs/materials/ui/TGasDenDlg.h"
+#include "dialogs/materials/ui/TPTDlg.h"
+#include "dialogs/materials/ui/TThickAngleDlg.h"
+#include "dialogs/materials/ui/TThicknessDlg.h"
+#include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
@@ -127,6 +134,15 @@ std::string ReducedCrossSectionText(Session& session)
                                  SelectedFragment(session.lineSetup).Name(0);
     return ReducedCrossSectionFileText(reaction, options.values.SecReactions_NPsecondary_reactions, mechanism, *list,
                                        values);
+}
+
+// Whether a material dialog's request names the material; says so when it does not.
+bool requestedMaterial(const DialogRequest& r, const char* dialog)
+{
+    if (r.material)
+        return true;
+    MessageBox("Error!", std::string(dialog) + " was opened without the material to edit.", MB_ICONSTOP);
+    return false;
 }
 
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
@@ -378,6 +394,50 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
+
+    // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
+    // the thickness dialog's mode.
+    registry.Register(TThicknessDlg::kResource, "TThicknessDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!requestedMaterial(r, "TThicknessDlg"))
+                              return nullptr;
+                          return new TThicknessDlg(r.parent, *r.material, "Thickness",
+                                                   static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session));
+                      });
+    // The element chooser: the element chosen (0: none) also goes to the question's answer when one is given.
+    registry.Register(TPTDlg::kResource, "TPTDlg", DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        return new TPTDlg(r.parent, TPTDlg::kResource, r.choice ? &r.choice->answer : nullptr);
+    });
+    registry.Register(TCompoundDlg::kResource, "TCompoundDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!requestedMaterial(r, "TCompoundDlg"))
+                              return nullptr;
+                          return new TCompoundDlg(r.parent, *r.material,
+                                                  r.session.options.paths.binFolder() + kCompoundListFile);
+                      });
+    registry.Register(TThickAngleDlg::kResource, "TThickAngleDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!requestedMaterial(r, "TThickAngleDlg"))
+                              return nullptr;
+                          return new TThickAngleDlg(r.parent, *r.material);
+                      });
+    // The gas density from the last temperature and pressure of this run; the densities found stay with the
+    // registration (the thickness dialog, which takes them, opens the dialog itself).
+    registry.Register(TGasDenDlg::kResource, "TGasDenDlg", DialogRegistry::Mode::Modal,
+                      [densities = std::make_shared<std::array<double, 2>>()](const DialogRequest& r) -> Dialog* {
+                          if (!requestedMaterial(r, "TGasDenDlg"))
+                              return nullptr;
+                          Options& options = r.session.options;
+                          return new TGasDenDlg(r.parent, *r.material, options.GasDensityTemperature_K,
+                                                options.GasDensityPressure_Torr, (*densities)[0], (*densities)[1]);
+                      });
+    registry.Register(TDefectDlg::kResource, "TDefectDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!requestedMaterial(r, "TDefectDlg"))
+                              return nullptr;
+                          return new TDefectDlg(r.parent, *r.material);
+                      });
+
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
 }

@@ -65,6 +65,21 @@ void Compound::Assign(const Compound& other)
     BuildFormula();           // after the gas flag, which the formula depends on
 }
 
+bool Compound::operator==(const Compound& other) const
+{
+    if (!Ctarget::operator==(other) || m_mixture != other.m_mixture || m_mainIndex != other.m_mainIndex)
+        return false;
+    for (int i = 0; i < kIngredients; ++i) {
+        const CIngradient& a = *m_ingredients[i];
+        const CIngradient& b = *other.m_ingredients[i];
+        if (a.IsUsed() != b.IsUsed() || a.GetZ() != b.GetZ() || a.GetN() != b.GetN() ||
+            a.GetAtoms() != b.GetAtoms() || a.GetMass() != b.GetMass() ||
+            a.GetAtomFraction() != b.GetAtomFraction() || a.GetMassFraction() != b.GetMassFraction())
+            return false;
+    }
+    return true;
+}
+
 bool Compound::SameComposition(const Compound& other) const
 {
     for (int i = 0; i < kIngredients; ++i) {

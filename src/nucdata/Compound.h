@@ -26,6 +26,9 @@ public:
     ~Compound() override;
 
     void Assign(const Compound& other);
+    // The layer values of Ctarget, the mixture flag, the main ingredient and every ingredient (use, Z, N,
+    // atom count, mass, fractions) alike.
+    bool operator==(const Compound& other) const;
     // Same ingredients (Z, N, atom count, mass within 1 %), density within 1 %, gas flag and main ingredient.
     bool SameComposition(const Compound& other) const;
 

@@ -53,19 +53,33 @@ void Ctarget::Assign(const Ctarget& other)
 {
     if (this == &other)
         return;
+    // Every stored value as the other holds it. Its eight thicknesses and its defect agree with its own
+    // thickness, density and angle: deriving them anew could only lose digits, and a defect in micron set
+    // before the thickness would be judged against this layer's old thickness (a 2.5 micron defect copied
+    // onto a 1 micron layer came out as 0.1 % of it).
     m_flags = other.m_flags;
     m_angle = other.m_angle;
-    SetDensity(other.m_density);
-    m_defect[0] = other.m_defect[0];
-    m_defect[1] = other.m_defect[1];
-    SetThicknessDefect(other.GetThicknessDefect(), other.IsDefectInMicron() ? 1 : 0);
-    SetThickness(other.GetThickness(), other.UnitIndex());
-    SetEnergyResolution(0, other.m_energyResolution[0]);
-    SetEnergyResolution(1, other.m_energyResolution[1]);
-    SetEnergyResolutionUnit(other.m_energyResolutionUnit);
-    SetTofResolution(other.m_tofResolution);
-    SetXResolution(other.m_xResolution);
-    SetYResolution(other.m_yResolution);
+    m_density = other.m_density;
+    std::copy(other.m_thickness, other.m_thickness + 8, m_thickness);
+    std::copy(other.m_defect, other.m_defect + 2, m_defect);
+    std::copy(other.m_defectPerUnit, other.m_defectPerUnit + 8, m_defectPerUnit);
+    m_energyResolutionUnit = other.m_energyResolutionUnit;
+    std::copy(other.m_energyResolution, other.m_energyResolution + 2, m_energyResolution);
+    m_tofResolution = other.m_tofResolution;
+    m_xResolution = other.m_xResolution;
+    m_yResolution = other.m_yResolution;
+}
+
+bool Ctarget::operator==(const Ctarget& other) const
+{
+    return m_flags == other.m_flags && std::equal(m_thickness, m_thickness + 8, other.m_thickness) &&
+           m_density == other.m_density && m_angle == other.m_angle &&
+           m_energyResolutionUnit == other.m_energyResolutionUnit &&
+           std::equal(m_energyResolution, m_energyResolution + 2, other.m_energyResolution) &&
+           m_tofResolution == other.m_tofResolution && m_xResolution == other.m_xResolution &&
+           m_yResolution == other.m_yResolution &&
+           std::equal(m_defectPerUnit, m_defectPerUnit + 8, other.m_defectPerUnit) &&
+           std::equal(m_defect, m_defect + 2, other.m_defect);
 }
 
 void Ctarget::SetThickness(double value, int unit)

@@ -28,6 +28,9 @@ public:
     virtual ~Ctarget() = default;
 
     void Assign(const Ctarget& other);
+    // Every stored value alike (flags, the eight thicknesses, density, angle, defect, resolutions): dialogs
+    // and tests compare snapshots. The defect-recalculation switch is a transient and not compared.
+    bool operator==(const Ctarget& other) const;
 
     // Stores the value in its unit (masked to 0..7), makes that the current unit and derives the others.
     virtual void SetThickness(double value, int unit);
@@ -70,6 +73,7 @@ public:
     void SetFlag16(bool on) { on ? SetFlags(kDefectInMicronFlag) : ClearFlags(kDefectInMicronFlag); }
     bool IsDefectInMicron() const { return HasFlag(kDefectInMicronFlag); }
     double GetThicknessDefect() const { return IsDefectInMicron() ? m_defect[1] : m_defect[0]; }
+    double GetThicknessDefect(int index) const { return m_defect[index ? 1 : 0]; }   // 0 percent, 1 micron
     double DefectInUnit(int unit) const { return m_defectPerUnit[unit & kUnitMask]; }
     double GetSecondThicknessMgCm2() const { return DefectInUnit(3); }
     void SetRecomputeFlag(bool on) { m_recompute = on; }   // while clear the defect is not re-derived

@@ -95,6 +95,11 @@ struct Options {
     // the mechanism it showed before until OK or Cancel.
     bool MechanismDialogOpen = false;
 
+    // The temperature (K) and pressure (Torr) of the material dialogs' last gas-density calculation, which
+    // the next one starts from. Not stored in any file.
+    double GasDensityTemperature_K = 293.15;
+    double GasDensityPressure_Torr = 760.0;
+
     // The current configuration and option-file names the file commands keep ("*": none loaded yet).
     std::string currentConfigurationName = "*";
     std::string currentOptionFileName;

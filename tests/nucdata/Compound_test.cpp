@@ -279,3 +279,34 @@ TEST(Compound, IngredientNucleusWeightAndSymbol)
     nucleus.SetFromCompound(lead);
     EXPECT_EQ(nucleus.GetZ(), 82);
 }
+
+// Snapshots compare the layer and every ingredient: a copy or an assignment is equal, and a change of a
+// layer value, of an ingredient in use or of one waiting unused is seen.
+TEST(Compound, EqualityComparesLayerAndIngredients)
+{
+    ScopedSession state;
+    Compound source = water(25.0);
+    source.SetAngle(20.0);
+    Compound assigned(79, 1.0, 0);
+    assigned = source;
+    EXPECT_TRUE(Compound(source) == source);
+    EXPECT_TRUE(assigned == source);
+
+    struct Change { const char* what; void (*apply)(Compound&); } changes[] = {
+        {"layer thickness", [](Compound& c) { c.SetThickness(26.0, 1); }},
+        {"atom count", [](Compound& c) { ASSERT_TRUE(c.SetIngredientAtoms(1, 2, false)); }},
+        {"isotope", [](Compound& c) { c.SetIngredientName(1, "18O", false); }},
+        {"mass by a little", [](Compound& c) { c.SetIngredientMass(0, c.GetElementValue(0) * 1.0001); }},
+        {"ingredient switched on", [](Compound& c) { c.SetIngredientUsed(2, true, false); }},
+        {"single element for good", [](Compound& c) { c.ClearSecondaryIngredients(); }},
+        {"main ingredient", [](Compound& c) { c.SetMainIngredient(1); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        Compound changed(source);
+        change.apply(changed);
+        EXPECT_FALSE(changed == source);
+        changed = source;
+        EXPECT_TRUE(changed == source);
+    }
+}

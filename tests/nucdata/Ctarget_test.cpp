@@ -197,3 +197,43 @@ TEST(Ctarget, UnitNamesAndThicknessText)
     layer.SetThickness(0.0, 0);
     EXPECT_EQ(layer.ThicknessText(0), "0 micron");
 }
+
+// Snapshots compare every stored value: a copy or an assignment is equal, and each kind of change is seen.
+TEST(Ctarget, EqualityComparesEveryStoredValue)
+{
+    ScopedSession state;
+    Ctarget source = siliconLayer();
+    source.SetAngle(30.0);
+    source.SetThicknessDefect(2.5, 1);
+    Ctarget assigned(7.0, 3);
+    assigned = source;
+    EXPECT_TRUE(Ctarget(source) == source);
+    EXPECT_TRUE(assigned == source);
+    // A defect in micron survives a copy onto a layer thinner than the defect.
+    Ctarget thin(0.5, 0);
+    thin = source;
+    EXPECT_EQ(thin.GetThicknessDefect(), 2.5);
+
+    struct Change { const char* what; void (*apply)(Ctarget&); } changes[] = {
+        {"thickness", [](Ctarget& t) { t.SetThickness(100.5, 0); }},
+        {"unit only", [](Ctarget& t) { t.SetUnitIndex(1); }},
+        {"density", [](Ctarget& t) { t.SetDensity(2.34); }},
+        {"angle", [](Ctarget& t) { t.SetAngle(31.0); }},
+        {"gas", [](Ctarget& t) { t.SetGas(); }},
+        {"defect value", [](Ctarget& t) { t.SetThicknessDefect(2.0, 1); }},
+        {"defect unit only", [](Ctarget& t) { t.SetFlag16(false); }},
+        {"energy resolution", [](Ctarget& t) { t.SetEnergyResolution(1, 0.3); }},
+        {"energy resolution unit", [](Ctarget& t) { t.SetEnergyResolutionUnit(0); }},
+        {"time of flight resolution", [](Ctarget& t) { t.SetTofResolution(0.3); }},
+        {"x resolution", [](Ctarget& t) { t.SetXResolution(0.3); }},
+        {"y resolution", [](Ctarget& t) { t.SetYResolution(0.3); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        Ctarget changed(source);
+        change.apply(changed);
+        EXPECT_FALSE(changed == source);
+        changed = source;
+        EXPECT_TRUE(changed == source);
+    }
+}

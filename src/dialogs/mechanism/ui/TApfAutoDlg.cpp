@@ -6,6 +6,7 @@
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
