@@ -11,6 +11,8 @@
 #include "settings/sample_documents.h"
 #include "support/installed_session.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -209,7 +211,8 @@ TEST(FusionExcitationFile, SevenCommentLinesAndOneRowPerPoint)
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(text.back(), '\n');
 
-    const auto folder = std::filesystem::temp_directory_path() / "zefo_excitation_file_test";
+    const test::TempDir dir;
+    const auto folder = dir.path();
     std::filesystem::create_directories(folder);
     std::string error;
     ASSERT_TRUE(WriteExcitationFile(folder / "exf.txt", text, &error)) << error;
@@ -219,7 +222,6 @@ TEST(FusionExcitationFile, SevenCommentLinesAndOneRowPerPoint)
     EXPECT_EQ(read.str(), text);
     EXPECT_FALSE(WriteExcitationFile(folder / "missing" / "exf.txt", text, &error));
     EXPECT_NE(error.find("exf.txt"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(FusionExcitationProgress, RemainingTimeFallsFromThreeTimesTheLinearEstimate)

@@ -6,6 +6,8 @@
 #include "nucdata/element_table.h"
 #include "options/LayerDefaults.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,10 +88,10 @@ TEST(CompoundList, FileThatCannotBeOpenedNamesItsPath)
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error.message, missing);
 
-    const auto path = std::filesystem::temp_directory_path() / "zefo_compound_list_test.dat";
+    const test::TempDir dir;
+    const auto path = dir / "compound.dat";
     std::ofstream(path, std::ios::binary) << kFixture;
     const Result<CompoundList> read = ReadCompoundList(path.string());
-    std::filesystem::remove(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read.value, ParseCompoundList(kFixture));
 }

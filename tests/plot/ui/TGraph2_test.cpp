@@ -396,7 +396,8 @@ TEST(TGraph2, ExportSavesThePeaksBeforeTheRunAndTheEventsAfterIt)
     QPointer<ExportingWindow> window = f.open<ExportingWindow>(12, fakeZAndAoverQ);
     ASSERT_FALSE(window.isNull());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    const auto folder = std::filesystem::temp_directory_path() / "zefo_identification_export";
+    const test::TempDir dir;
+    const auto folder = dir.path();
     std::filesystem::create_directories(folder);
     window->textFile = (folder / "peaks.txt").string();
     window->spectrumFile = (folder / "events.txt").string();

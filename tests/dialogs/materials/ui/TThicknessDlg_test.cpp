@@ -15,6 +15,7 @@
 #include "platform/ui/window_commands.h"
 #include "session/Session.h"
 #include "support/screenshot.h"
+#include "support/test_support.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -309,7 +310,8 @@ TEST_F(ThicknessDialogTest, PeriodicTableChoosesTheElementOfARow)
 
 TEST_F(ThicknessDialogTest, CompoundListRefillsTheCellsOrSaysItCannotBeRead)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zefo_thickness_dialog_test";
+    const test::TempDir dir;
+    const std::filesystem::path folder = dir.path();
     std::filesystem::create_directories(folder / "bin");
     options.paths.programFolder = folder.string() + "/";
     std::ofstream(folder / "bin" / "compound.dat") << "*\n*\n*\nWater,H2O,1.0\n*\nMethane,C1H4,0.000667\n";
@@ -328,7 +330,7 @@ TEST_F(ThicknessDialogTest, CompoundListRefillsTheCellsOrSaysItCannotBeRead)
     EXPECT_TRUE(IsChecked(&dialog, Dlg::kSolid));
 
     // Without the list: its path in a box, and the material as it was.
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(folder / "bin");
     const Compound before = layer;
     click(dialog, Dlg::kCompoundDictionary);
     ASSERT_EQ(hooks.messages.size(), 1u);

@@ -6,6 +6,7 @@
 #include "dialogs/materials/periodic_table_layout.h"
 #include "material_dialog_fixture.h"
 #include "support/screenshot.h"
+#include "support/test_support.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -23,8 +24,9 @@ using zefo::test::Screenshot;
 namespace {
 
 struct ChooserTest : test::MaterialDialogTest {
-    std::filesystem::path list = std::filesystem::temp_directory_path() / "zefo_choosers_test_compound.dat";
-    ~ChooserTest() override { std::filesystem::remove(list); }
+    // A folder of the test's own: ctest runs the cases of this fixture in parallel processes.
+    test::TempDir dir;
+    std::filesystem::path list = dir / "compound.dat";
     void writeList(const std::string& content) { std::ofstream(list, std::ios::binary) << content; }
 };
 

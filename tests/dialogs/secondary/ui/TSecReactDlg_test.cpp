@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -224,8 +226,8 @@ TEST_F(SecReactDialogTest, ListButtonsFollowTheListAndClearingEmptiesIt)
 
 TEST_F(SecReactDialogTest, SaveReducedCSWritesTheChosenFileAndCancelWritesNothing)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zefo_sec_react_save";
-    std::filesystem::remove_all(folder);
+    const test::TempDir dir;
+    const std::filesystem::path folder = dir.path();
     std::filesystem::create_directories(folder);
     listCount = 2;
     TSecReactDlg::Services s = services();
@@ -261,7 +263,6 @@ TEST_F(SecReactDialogTest, SaveReducedCSWritesTheChosenFileAndCancelWritesNothin
     EXPECT_EQ(text, "! Reduced cross sections\n20\t28\t1.0000e+00\n");
     EXPECT_TRUE(hooks.messages.empty());
     dialog.reject();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SecReactDialogTest, WindowIsLaidOutAndDrawnInItsColours)
