@@ -206,9 +206,11 @@ TEST(CompoundList, ShippedList)
             EXPECT_EQ(row[kDensityColumn - 1], ' ');
             const std::vector<FormulaElement> elements = ParseCompoundFormula(row);
             EXPECT_FALSE(elements.empty());
-            for (const FormulaElement& e : elements)
-                if (e.symbol != "D ")   // deuterium reads as hydrogen (data/README.md)
+            for (const FormulaElement& e : elements) {
+                if (e.symbol != "D ") {   // deuterium reads as hydrogen (data/README.md)
                     EXPECT_GE(FindElementSymbol(e.symbol[0], e.symbol[1]), 1) << e.symbol;
+                }
+            }
             EXPECT_GT(CompoundRowDensity_gcm3(row), 0.0);
         }
     }

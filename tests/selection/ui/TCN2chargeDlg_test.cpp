@@ -46,7 +46,7 @@ std::string labelText(const QWidget& dlg, int id)
     return label ? label->text().toStdString() : "<none>";
 }
 
-bool enabled(const QWidget& dlg, int id)
+bool controlEnabled(const QWidget& dlg, int id)
 {
     QWidget* w = FindControl(&dlg, id);
     return w && w->isEnabled();
@@ -87,16 +87,16 @@ TEST_F(ChargeDialogTest, CalculateThenAcceptSetsTheLineToTheOptimum)
     dlg.SetSearch(fakeSearch());
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Optimum charge state combination");
-    EXPECT_TRUE(enabled(dlg, TCN2chargeDlg::kCalculateButton));
-    EXPECT_FALSE(enabled(dlg, IDOK));
-    EXPECT_FALSE(enabled(dlg, TCN2chargeDlg::kOptimumList));
+    EXPECT_TRUE(controlEnabled(dlg, TCN2chargeDlg::kCalculateButton));
+    EXPECT_FALSE(controlEnabled(dlg, IDOK));
+    EXPECT_FALSE(controlEnabled(dlg, TCN2chargeDlg::kOptimumList));
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kCurrentText), "6+ 6+ ");
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kOptimumText), " ");
 
     click(dlg, TCN2chargeDlg::kCalculateButton);
     ASSERT_TRUE(dlg.calculated());
-    EXPECT_FALSE(enabled(dlg, TCN2chargeDlg::kCalculateButton));
-    EXPECT_TRUE(enabled(dlg, IDOK));
+    EXPECT_FALSE(controlEnabled(dlg, TCN2chargeDlg::kCalculateButton));
+    EXPECT_TRUE(controlEnabled(dlg, IDOK));
     EXPECT_EQ(listLines(dlg, TCN2chargeDlg::kOptimumList), (Lines{"5+   D1", "4+   D2"}));
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kOptimumText), "5+ 4+ ");
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kCurrentText), "6+ 6+ ");   // nothing applied yet
@@ -115,7 +115,7 @@ TEST_F(ChargeDialogTest, CalculateThenAcceptSetsTheLineToTheOptimum)
     EXPECT_EQ(main.log, std::vector<int>{kCmSynchroniseState});
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kCurrentText), "5+ 4+ ");
     EXPECT_EQ(listLines(dlg, TCN2Dlg::kChargeList), (Lines{"5+   D1", "4+   D2"}));
-    EXPECT_FALSE(enabled(dlg, IDOK));
+    EXPECT_FALSE(controlEnabled(dlg, IDOK));
     dlg.reject();
 }
 
@@ -130,8 +130,8 @@ TEST_F(ChargeDialogTest, ANewNucleusNeedsANewCalculation)
     ASSERT_TRUE(dlg.calculated());
     test::typeOver(dlg, 530, "13");   // 13C
     EXPECT_FALSE(dlg.calculated());
-    EXPECT_TRUE(enabled(dlg, TCN2chargeDlg::kCalculateButton));
-    EXPECT_FALSE(enabled(dlg, IDOK));
+    EXPECT_TRUE(controlEnabled(dlg, TCN2chargeDlg::kCalculateButton));
+    EXPECT_FALSE(controlEnabled(dlg, IDOK));
     EXPECT_TRUE(listLines(dlg, TCN2chargeDlg::kOptimumList).empty());
     EXPECT_EQ(labelText(dlg, TCN2chargeDlg::kOptimumText), " ");
     // Accept does nothing until calculated.
@@ -170,7 +170,7 @@ TEST_F(ChargeDialogTest, NoRateStaysUncalculated)
     dlg.show();
     click(dlg, TCN2chargeDlg::kCalculateButton);
     EXPECT_FALSE(dlg.calculated());
-    EXPECT_TRUE(enabled(dlg, TCN2chargeDlg::kCalculateButton));
+    EXPECT_TRUE(controlEnabled(dlg, TCN2chargeDlg::kCalculateButton));
     dlg.reject();
 }
 
@@ -222,7 +222,7 @@ TEST_F(ResultsDialogTest, EqualCombinationsHaveNothingToAccept)
     TOptChargeShowResultsDlg dlg(nullptr, state(), current, optimum, &result, 3.2e4, 150.0);
     dlg.show();
     EXPECT_TRUE(dlg.accepted());
-    EXPECT_FALSE(enabled(dlg, TOptChargeShowResultsDlg::kAcceptButton));
+    EXPECT_FALSE(controlEnabled(dlg, TOptChargeShowResultsDlg::kAcceptButton));
     EXPECT_EQ(labelText(dlg, TOptChargeShowResultsDlg::kRateText), "3.20e+04");
     EXPECT_EQ(labelText(dlg, TOptChargeShowResultsDlg::kThicknessText), "1.50e+02");
     EXPECT_EQ(listLines(dlg, TOptChargeShowResultsDlg::kCurrentList), (Lines{"6+   D1", "6+   D2"}));

@@ -450,8 +450,9 @@ TEST_F(ThicknessDialogTest, QStateBoxOfABlockWhenChargeStatesAreCalculated)
         BlockMaterialDlg dialog(material, c.mode, links(), target);
         open(dialog);
         EXPECT_EQ(dialog.control(Dlg::kQState)->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(IsChecked(&dialog, Dlg::kQState));
+        }
         click(dialog, Dlg::kQState);
         dialog.accept();
         // Only a shown box sets the block's flag.

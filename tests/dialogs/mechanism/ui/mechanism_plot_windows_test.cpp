@@ -82,8 +82,9 @@ void expectFlatCurves(TGraph& graph, const std::vector<double>& levels, const st
         const QRect above(along.left(), std::max(box.top + 3, row - 40), along.width(), 25);
         const QRect below(along.left(), row + 15, along.width(), std::min(25, box.bottom - 3 - row - 15));
         EXPECT_EQ(PixelsIn(shot, above, curveInk), 0);
-        if (below.height() > 0)
+        if (below.height() > 0) {
             EXPECT_EQ(PixelsIn(shot, below, curveInk), 0);
+        }
     }
 }
 
