@@ -4,7 +4,7 @@
 // under 50 ms, a level-density window under 200 ms.
 #include "bench_session.h"
 #include "dialogs/mechanism/PrefragmentPanel.h"
-#include "dialogs/mechanism/plot_specs.h"
+#include "dialogs/mechanism/plot_contents.h"
 #include "dialogs/mechanism/ui/mechanism_plot_windows.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -60,7 +60,7 @@ static void BM_LevelDensityWindowContents(benchmark::State& state)
     const zefo::DecayWidthSettings settings = zefo::DecayWidthSettingsFrom(session.state().options);
     const zefo::Celement lead(82, 126, 0, 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::LevelDensityPlotSpec(settings, lead, "208Pb"));
+        benchmark::DoNotOptimize(zefo::LevelDensityPlotContents(settings, lead, "208Pb"));
 }
 BENCHMARK(BM_LevelDensityWindowContents)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "dialogs/mechanism/ExcitationModels.h"
-#include "dialogs/mechanism/plot_specs.h"
+#include "dialogs/mechanism/plot_contents.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
@@ -23,20 +23,21 @@
 
 namespace zefo {
 
-TGraph* ShowPlotWindowSpec(QWidget* parent, Options& options, CalculationState& state, const PlotWindowSpec& spec)
+TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                       const PlotWindowContents& contents)
 {
     auto* graph = new TGraph(parent, kGraphCurves, 1, 0, options, state);
     graph->Create();
-    graph->SetTitle(spec.title.c_str());
-    graph->CreatePlots(static_cast<int>(spec.panels.size()), false);
-    for (std::size_t i = 0; i < spec.panels.size(); ++i) {
-        const PlotPanelSpec& p = spec.panels[i];
+    graph->SetTitle(contents.title.c_str());
+    graph->CreatePlots(static_cast<int>(contents.panels.size()), false);
+    for (std::size_t i = 0; i < contents.panels.size(); ++i) {
+        const PlotPanelContents& p = contents.panels[i];
         TMyPlot& plot = *graph->Plot(static_cast<int>(i));
         std::vector<const distribution*> sets;
         std::vector<const char*> names;
         std::vector<double> weights;
         for (const PlotCurve& c : p.curves) {
-            sets.push_back(&spec.curves[static_cast<std::size_t>(c.values)]);
+            sets.push_back(&contents.curves[static_cast<std::size_t>(c.values)]);
             names.push_back(c.legend.c_str());
             weights.push_back(c.weight);
         }
@@ -52,8 +53,8 @@ TGraph* ShowPlotWindowSpec(QWidget* parent, Options& options, CalculationState& 
             plot.SetYBand(p.yBand->halfWidth, p.yBand->centre);
     }
     for (int i = 0; i < 3; ++i)
-        if (!spec.labels[static_cast<std::size_t>(i)].empty())
-            graph->SetLabel(spec.labels[static_cast<std::size_t>(i)].c_str(), i);
+        if (!contents.labels[static_cast<std::size_t>(i)].empty())
+            graph->SetLabel(contents.labels[static_cast<std::size_t>(i)].c_str(), i);
     graph->showMaximized();
     graph->Invalidate();
     return graph;
@@ -62,16 +63,16 @@ TGraph* ShowPlotWindowSpec(QWidget* parent, Options& options, CalculationState& 
 TGraph* ShowLevelDensityWindow(QWidget* parent, Session& session, const Celement& nucleus)
 {
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
-    return ShowPlotWindowSpec(parent, session.options, session.calculation,
-                              LevelDensityPlotSpec(settings, nucleus, nucleus.Name(10)));
+    return ShowPlotWindow(parent, session.options, session.calculation,
+                              LevelDensityPlotContents(settings, nucleus, nucleus.Name(10)));
 }
 
 TGraph* ShowDecayWidthWindow(QWidget* parent, Session& session, const Celement& nucleus)
 {
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
     const ProgramOptionValues& v = session.options.values;
-    return ShowPlotWindowSpec(parent, session.options, session.calculation,
-                              DecayWidthPlotSpec(settings, nucleus, nucleus.Name(10), v.Evaporation_Gamma_Surface,
+    return ShowPlotWindow(parent, session.options, session.calculation,
+                              DecayWidthPlotContents(settings, nucleus, nucleus.Name(10), v.Evaporation_Gamma_Surface,
                                                  v.Evaporation_GeomAA_Correction));
 }
 
@@ -88,16 +89,16 @@ TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Cele
                               " + " + (target ? target->Material().FormulaText(-1) : std::string()) + " -> " +
                               nucleus.Name(10);
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
-    PlotWindowSpec spec = ExcitationEnergyPlotSpec(context, settings.levelDensity, FusionSettingsFrom(session.options),
+    PlotWindowContents contents = ExcitationEnergyPlotContents(context, settings.levelDensity, FusionSettingsFrom(session.options),
                                                    nucleus, working, title);
     // The labels: the settings lines of models A, B and C with the dialog's working values (the summary
     // reads the hole depth of the options, which holds the working one meanwhile).
     double& holeDepth = session.options.values.Excitation_Hole_Depth;
     const double keptHoleDepth = std::exchange(holeDepth, working.holeDepth_MeV);
     for (int model = 0; model < 3; ++model)
-        BuildReactionSummary(spec.labels[static_cast<std::size_t>(model)], model, &working.coefficients, model == 2);
+        BuildReactionSummary(contents.labels[static_cast<std::size_t>(model)], model, &working.coefficients, model == 2);
     holeDepth = keptHoleDepth;
-    return ShowPlotWindowSpec(parent, session.options, session.calculation, spec);
+    return ShowPlotWindow(parent, session.options, session.calculation, contents);
 }
 
 } // namespace zefo

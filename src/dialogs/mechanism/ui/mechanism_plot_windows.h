@@ -1,6 +1,6 @@
 #pragma once
-// The plot windows of the evaporation and excitation-energy dialogs: each draws a PlotWindowSpec of
-// dialogs/mechanism/plot_specs.h in a plot window (kind 1), one plot per panel.
+// The plot windows of the evaporation and excitation-energy dialogs: each draws a PlotWindowContents of
+// dialogs/mechanism/plot_contents.h in a plot window (kind 1), one plot per panel.
 class QWidget;
 
 namespace zefo {
@@ -11,10 +11,11 @@ class TGraph;
 struct CalculationState;
 struct ExcitationWorkingValues;
 struct Options;
-struct PlotWindowSpec;
+struct PlotWindowContents;
 
-// The window of a spec, shown maximised; the curves are copied into the plots.
-TGraph* ShowPlotWindowSpec(QWidget* parent, Options& options, CalculationState& state, const PlotWindowSpec& spec);
+// The window these contents describe, shown maximised; the curves are copied into its plots.
+TGraph* ShowPlotWindow(QWidget* parent, Options& options, CalculationState& state,
+                       const PlotWindowContents& contents);
 
 // Level density, level-density parameter and temperature of the nucleus (the settings of the session).
 TGraph* ShowLevelDensityWindow(QWidget* parent, Session& session, const Celement& nucleus);

@@ -5,7 +5,7 @@
 #include "dialogs/mechanism/ui/mechanism_plot_windows.h"
 
 #include "dialogs/mechanism/ExcitationModels.h"
-#include "dialogs/mechanism/plot_specs.h"
+#include "dialogs/mechanism/plot_contents.h"
 #include "nucdata/ReactionPartners.h"
 #include "options/Options.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -43,10 +43,10 @@ bool curveInk(const QColor& c) { return c.saturation() > 100 && c.value() > 60; 
 
 // Every curve of every panel becomes flat at a value in the panel's range (the geometric middle of a
 // logarithmic axis); the bands go, so that only curves are coloured.
-std::vector<double> flatten(PlotWindowSpec& spec)
+std::vector<double> flatten(PlotWindowContents& contents)
 {
     std::vector<double> levels;
-    for (PlotPanelSpec& p : spec.panels) {
+    for (PlotPanelContents& p : contents.panels) {
         p.yMin = p.yLog ? 1.0 : 0.0;
         p.yMax = p.yLog ? 1e4 : 10.0;
         p.xBand.reset();
@@ -55,7 +55,7 @@ std::vector<double> flatten(PlotWindowSpec& spec)
         levels.push_back(level);
         for (PlotCurve& c : p.curves) {
             c.weight = 1.0;
-            distribution& d = spec.curves[static_cast<std::size_t>(c.values)];
+            distribution& d = contents.curves[static_cast<std::size_t>(c.values)];
             for (int i = 0; i <= d.GetNumberOfBins(); ++i)
                 d.SetBin(i, level);
         }
@@ -92,19 +92,19 @@ void expectFlatCurves(TGraph& graph, const std::vector<double>& levels, const st
 
 TEST_F(PlotWindowTest, LevelDensityWindowDrawsItsThreePlots)
 {
-    PlotWindowSpec spec =
-        LevelDensityPlotSpec(DecayWidthSettingsFrom(session().options), Celement(20, 28, 0, 0), "48Ca");
-    ASSERT_EQ(spec.panels.size(), 3u);
-    EXPECT_EQ(spec.title, "48Ca level density and temperature");
-    EXPECT_EQ(spec.curves[0].GetNumberOfBins(), 600);
-    EXPECT_TRUE(spec.panels[0].yLog);
-    EXPECT_GT(spec.panels[0].yMax, 1e20);            // the level density grows by many decades to 600 MeV
-    EXPECT_GT(spec.curves[5].GetBin(600), spec.curves[5].GetBin(100));   // so does the temperature
-    ASSERT_TRUE(spec.panels[2].yBand);
-    EXPECT_NEAR(spec.panels[2].yBand->halfWidth, 0.1, 1e-12);   // twice the 0.05 MeV diffuseness
+    PlotWindowContents contents =
+        LevelDensityPlotContents(DecayWidthSettingsFrom(session().options), Celement(20, 28, 0, 0), "48Ca");
+    ASSERT_EQ(contents.panels.size(), 3u);
+    EXPECT_EQ(contents.title, "48Ca level density and temperature");
+    EXPECT_EQ(contents.curves[0].GetNumberOfBins(), 600);
+    EXPECT_TRUE(contents.panels[0].yLog);
+    EXPECT_GT(contents.panels[0].yMax, 1e20);            // the level density grows by many decades to 600 MeV
+    EXPECT_GT(contents.curves[5].GetBin(600), contents.curves[5].GetBin(100));   // so does the temperature
+    ASSERT_TRUE(contents.panels[2].yBand);
+    EXPECT_NEAR(contents.panels[2].yBand->halfWidth, 0.1, 1e-12);   // twice the 0.05 MeV diffuseness
 
-    const std::vector<double> levels = flatten(spec);
-    TGraph* graph = ShowPlotWindowSpec(nullptr, session().options, session().calculation, spec);
+    const std::vector<double> levels = flatten(contents);
+    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, contents);
     expectFlatCurves(*graph, levels, "level-density-window-flat");
     graph->close();
 }
@@ -115,21 +115,21 @@ TEST_F(PlotWindowTest, ExcitationEnergyWindowDrawsItsSixPlots)
     Fireball fireball{FireballParameters{}};
     const ExcitationContext context{fireball, &reaction.beam, &partners};
     const ExcitationWorkingValues working = ExcitationWorkingValuesFrom(session().options.values);
-    PlotWindowSpec spec = ExcitationEnergyPlotSpec(context, DecayWidthSettingsFrom(session().options).levelDensity,
+    PlotWindowContents contents = ExcitationEnergyPlotContents(context, DecayWidthSettingsFrom(session().options).levelDensity,
                                                    FusionSettingsFrom(session().options), Celement(16, 26, 0, 0),
                                                    working, "Excitation energy for 48Ca + Be -> 42S");
-    ASSERT_EQ(spec.panels.size(), 6u);
+    ASSERT_EQ(contents.panels.size(), 6u);
     // Model C over the prefragment mass: 13.3 MeV per abraded nucleon.
-    const PlotPanelSpec& energies = spec.panels[1];
-    const distribution& modelC = spec.curves[static_cast<std::size_t>(energies.curves[2].values)];
+    const PlotPanelContents& energies = contents.panels[1];
+    const distribution& modelC = contents.curves[static_cast<std::size_t>(energies.curves[2].values)];
     EXPECT_NEAR(modelC.GetBin(41), 13.3 * 6.0, 1e-9);   // A = 42
     EXPECT_EQ(energies.xMax, 47.9);
-    for (const PlotCurve& c : spec.panels[0].curves)
+    for (const PlotCurve& c : contents.panels[0].curves)
         EXPECT_GT(c.weight, 0.0) << c.legend;
     EXPECT_EQ(fireball.Parameters(), FireballParameters{});   // the correction switch is back
 
-    const std::vector<double> levels = flatten(spec);
-    TGraph* graph = ShowPlotWindowSpec(nullptr, session().options, session().calculation, spec);
+    const std::vector<double> levels = flatten(contents);
+    TGraph* graph = ShowPlotWindow(nullptr, session().options, session().calculation, contents);
     expectFlatCurves(*graph, levels, "excitation-energy-window-flat");
     graph->close();
 }
@@ -137,18 +137,18 @@ TEST_F(PlotWindowTest, ExcitationEnergyWindowDrawsItsSixPlots)
 TEST_F(PlotWindowTest, DecayWidthWindowShowsTheEnabledChannels)
 {
     DecayWidthSettings settings = DecayWidthSettingsFrom(session().options);
-    const PlotWindowSpec spec = DecayWidthPlotSpec(settings, Celement(20, 28, 0, 0), "48Ca", 0.95, 1);
-    ASSERT_EQ(spec.panels.size(), 2u);
+    const PlotWindowContents contents = DecayWidthPlotContents(settings, Celement(20, 28, 0, 0), "48Ca", 0.95, 1);
+    ASSERT_EQ(contents.panels.size(), 2u);
     std::vector<std::string> legends;
-    for (const PlotCurve& c : spec.panels[0].curves)
+    for (const PlotCurve& c : contents.panels[0].curves)
         legends.push_back(c.legend);
     EXPECT_EQ(legends, (std::vector<std::string>{"1n", "1p", "a", "Fis", "Brkup"}));   // the default switches
-    EXPECT_EQ(spec.labels[1], "g=0.95;  St.Density: auto;  Geom.Corr: On;  Tunnelling: auto");
+    EXPECT_EQ(contents.labels[1], "g=0.95;  St.Density: auto;  Geom.Corr: On;  Tunnelling: auto");
     // The branching ratios of the enabled channels add up to at most 1 at every energy.
     for (int j = 10; j <= 600; j += 50) {
         double sum = 0.0;
-        for (const PlotCurve& c : spec.panels[0].curves)
-            sum += spec.curves[static_cast<std::size_t>(c.values)].GetBin(j);
+        for (const PlotCurve& c : contents.panels[0].curves)
+            sum += contents.curves[static_cast<std::size_t>(c.values)].GetBin(j);
         EXPECT_LE(sum, 1.0 + 1e-9) << j;
         EXPECT_GT(sum, 0.5) << j;
     }

@@ -21,12 +21,12 @@ struct PlotBand {
 };
 
 struct PlotCurve {
-    int values = 0;            // index into PlotWindowSpec::curves
+    int values = 0;            // index into PlotWindowContents::curves
     std::string legend;
     double weight = 1.0;
 };
 
-struct PlotPanelSpec {
+struct PlotPanelContents {
     std::string title;
     double left = 0, top = 1000, right = 1000, bottom = 0;   // thousandths of the window
     int yScaleMode = 0;
@@ -38,10 +38,10 @@ struct PlotPanelSpec {
     std::optional<PlotBand> xBand, yBand;
 };
 
-struct PlotWindowSpec {
+struct PlotWindowContents {
     std::string title;
     std::array<std::string, 3> labels;
-    std::vector<PlotPanelSpec> panels;
+    std::vector<PlotPanelContents> panels;
     std::vector<distribution> curves;   // the values the panels' curves point to
 };
 
@@ -50,14 +50,14 @@ struct PlotWindowSpec {
 // corrections), in manual mode whatever the settings say; after A. V. Ignatyuk et al. as used by
 // A. S. Iljinov et al., Nucl. Phys. A 543 (1992) 517. Bands: the pairing shift between the ground state and
 // the saddle point on all three, the break-up temperature +/- 2 diffuseness on the temperature plot.
-PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& settings, const Celement& nucleus,
+PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
                                     const std::string& nucleusName);
 
 // Decay widths of the enabled channels of the nucleus from 0 to 600 MeV (601 points): the branching ratios
 // and the widths, with bands at ratio 1 and between the lowest separation energy and the lowest threshold.
 // surfaceGamma: the user's surface energy coefficient (MeV/fm^2), geometricCorrection its switch, for the
 // label.
-PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Celement& nucleus,
+PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
                                   const std::string& nucleusName, double surfaceGamma, int geometricCorrection);
 
 inline constexpr int kLevelDensityBins = 600;
@@ -72,7 +72,7 @@ struct FusionSettings;
 // excitation and temperature, the geometrical abrasion cross sections with and without the corrections,
 // the impact parameters and the angular momenta they carry. Needs a beam and a target in the context; the
 // fireball's correction switch is back as it was afterwards. title: the window's title.
-PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& context, const LevelDensitySettings& levelDensity,
+PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context, const LevelDensitySettings& levelDensity,
                                         const FusionSettings& fusion, const Celement& nucleus,
                                         const ExcitationWorkingValues& working, const std::string& title);
 

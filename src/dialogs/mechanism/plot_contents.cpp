@@ -1,4 +1,4 @@
-#include "dialogs/mechanism/plot_specs.h"
+#include "dialogs/mechanism/plot_contents.h"
 
 #include "base/number_text.h"
 #include "dialogs/mechanism/ExcitationModels.h"
@@ -44,16 +44,16 @@ PlotBand band(double a, double b) { return {(a + b) / 2.0, std::max(std::fabs(a 
 
 } // namespace
 
-PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& decay, const Celement& nucleus,
+PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& decay, const Celement& nucleus,
                                     const std::string& nucleusName)
 {
-    PlotWindowSpec spec;
-    spec.title = nucleusName + " level density and temperature";
-    spec.labels = {"", "according to A.Iljinov et all, NPA543 (1992) 517", "without collective effects"};
+    PlotWindowContents contents;
+    contents.title = nucleusName + " level density and temperature";
+    contents.labels = {"", "according to A.Iljinov et all, NPA543 (1992) 517", "without collective effects"};
     // Curves 0-2 rho_A..C, 3-5 T_A..C, 6-8 a_A, a_F, a_C.
-    spec.curves.reserve(9);
+    contents.curves.reserve(9);
     for (int i = 0; i < 9; ++i)
-        spec.curves.emplace_back(0.1, kLevelDensityMaxEnergy_MeV, kLevelDensityBins, "ExEn", "MeV");
+        contents.curves.emplace_back(0.1, kLevelDensityMaxEnergy_MeV, kLevelDensityBins, "ExEn", "MeV");
     std::array<LevelDensitySettings, 3> models;
     for (int m = 0; m < 3; ++m) {
         models[static_cast<std::size_t>(m)] = decay.levelDensity;
@@ -62,13 +62,13 @@ PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& decay, const Celem
     }
     Extremes rho, T, a;
     for (int i = 0; i <= kLevelDensityBins; ++i) {
-        const double E = spec.curves[0].GetX(i);
+        const double E = contents.curves[0].GetX(i);
         for (int m = 0; m < 3; ++m) {
             const LevelDensitySettings& s = models[static_cast<std::size_t>(m)];
             const double r = static_cast<double>(LevelDensity(s, nucleus, E, false, false));
             const double t = NuclearTemperature(s, nucleus, E, false);
-            spec.curves[static_cast<std::size_t>(m)].SetBinNonNegative(i, r);
-            spec.curves[static_cast<std::size_t>(3 + m)].SetBinNonNegative(i, t);
+            contents.curves[static_cast<std::size_t>(m)].SetBinNonNegative(i, r);
+            contents.curves[static_cast<std::size_t>(3 + m)].SetBinNonNegative(i, t);
             if (E < kLevelDensityMaxEnergy_MeV)
                 rho.take(r);
             else if (r > 0.0)
@@ -79,7 +79,7 @@ PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& decay, const Celem
                                   LevelDensityParameter(models[0], nucleus, E, true, true),
                                   LevelDensityParameter(models[2], nucleus, E, false, true)};
         for (int k = 0; k < 3; ++k) {
-            spec.curves[static_cast<std::size_t>(6 + k)].SetBinNonNegative(i, params[k]);
+            contents.curves[static_cast<std::size_t>(6 + k)].SetBinNonNegative(i, params[k]);
             a.take(params[k]);
         }
     }
@@ -88,7 +88,7 @@ PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& decay, const Celem
         band(PairingShift(models[2], nucleus, false, false), PairingShift(models[2], nucleus, true, false));
     const auto panel = [&](const char* title, double l, double t, double r, double b, double yMin, double yMax,
                            bool yLog, const char* yTitle, int firstCurve, const char* const* legends) {
-        PlotPanelSpec p;
+        PlotPanelContents p;
         p.title = title;
         p.left = l, p.top = t, p.right = r, p.bottom = b;
         p.yScaleMode = 1;
@@ -101,41 +101,41 @@ PlotWindowSpec LevelDensityPlotSpec(const DecayWidthSettings& decay, const Celem
         return p;
     };
     const double aMin = std::max(0.9 * a.minOr(0.0) - 0.1, 0.0);
-    spec.panels.push_back(panel("Level density", 0, 1000, 500, 500, 0.9 * std::min(rho.minOr(1.0), 1.0), rho.max,
+    contents.panels.push_back(panel("Level density", 0, 1000, 500, 500, 0.9 * std::min(rho.minOr(1.0), 1.0), rho.max,
                                 true, "Level density [1/MeV]", 0, kModelLegends));
-    spec.panels.push_back(panel("Level density parameter", 0, 500, 500, 0, aMin, a.max, false,
+    contents.panels.push_back(panel("Level density parameter", 0, 500, 500, 0, aMin, a.max, false,
                                 "a - Level density parameter", 6, kParameterLegends));
-    spec.panels.push_back(panel("Temperature", 500, 1000, 1000, 0, 0.9 * T.minOr(0.0), T.max, false,
+    contents.panels.push_back(panel("Temperature", 500, 1000, 1000, 0, 0.9 * T.minOr(0.0), T.max, false,
                                 "Temperature [MeV]", 3, kModelLegends));
-    spec.panels[2].yBand = PlotBand{BreakupTemperature(decay, nucleus.GetA()), 2.0 * decay.breakupDiffuseness_MeV};
-    return spec;
+    contents.panels[2].yBand = PlotBand{BreakupTemperature(decay, nucleus.GetA()), 2.0 * decay.breakupDiffuseness_MeV};
+    return contents;
 }
 
-PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Celement& nucleus,
+PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
                                   const std::string& nucleusName, double surfaceGamma, int geometricCorrection)
 {
-    PlotWindowSpec spec;
-    spec.title = nucleusName + "  - deexcitation channels";
+    PlotWindowContents contents;
+    contents.title = nucleusName + "  - deexcitation channels";
     SCelement decaying(settings, nucleus, 0);
     std::vector<int> channels;
     for (int k = 0; k < kDecayChannelCount; ++k)
         if (settings.switchOn(k))
             channels.push_back(k);
     const std::size_t n = channels.size();
-    spec.curves.reserve(2 * n);
+    contents.curves.reserve(2 * n);
     for (std::size_t c = 0; c < 2 * n; ++c)
-        spec.curves.emplace_back(0.0, kLevelDensityMaxEnergy_MeV, kLevelDensityBins);
+        contents.curves.emplace_back(0.0, kLevelDensityMaxEnergy_MeV, kLevelDensityBins);
     std::vector<double> maxRatio(n, 0.0), maxWidth(n, 0.0);
     for (int j = 0; j <= kLevelDensityBins; ++j) {
-        const double E = spec.curves.empty() ? 0.0 : spec.curves[0].GetX(j);
+        const double E = contents.curves.empty() ? 0.0 : contents.curves[0].GetX(j);
         if (n == 0)
             break;
         decaying.DecayStep(settings, E, 2);
         for (std::size_t c = 0; c < n; ++c) {
             const double ratio = decaying.branching(channels[c]);
             const double width = static_cast<double>(decaying.width(channels[c]));
-            spec.curves[c].SetBin(j, ratio);
-            spec.curves[n + c].SetBin(j, width);
+            contents.curves[c].SetBin(j, ratio);
+            contents.curves[n + c].SetBin(j, width);
             maxRatio[c] = std::max(maxRatio[c], ratio);
             if (E < kLevelDensityMaxEnergy_MeV)
                 maxWidth[c] = std::max(maxWidth[c], width);
@@ -150,7 +150,7 @@ PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Cele
     if (separation < SCelement::kNoThreshold && decaying.lowestThreshold() < SCelement::kNoThreshold)
         thresholds = band(separation, decaying.lowestThreshold());
 
-    PlotPanelSpec ratios;
+    PlotPanelContents ratios;
     ratios.title = "Wi / Wtotal";
     ratios.left = 0, ratios.top = 1000, ratios.right = 500, ratios.bottom = 0;
     ratios.yScaleMode = 0;
@@ -161,11 +161,11 @@ PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Cele
     ratios.display = {0, 1, 1, 0};
     ratios.yBand = PlotBand{1.0, 0.0001};
     ratios.xBand = thresholds;
-    PlotPanelSpec widths = ratios;
+    PlotPanelContents widths = ratios;
     widths.title = "Widths (Wi)";
     widths.left = 500, widths.right = 1000;
     widths.yScaleMode = 1;
-    widths.yMin = std::max(n ? spec.curves[2 * n - 1].GetBin(4) : 0.0, 1e-12);
+    widths.yMin = std::max(n ? contents.curves[2 * n - 1].GetBin(4) : 0.0, 1e-12);
     widths.yMax = largestWidth;
     widths.yTitle = "Width (a.u.)";
     widths.display = {1, 1, 1, 0};
@@ -174,7 +174,7 @@ PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Cele
         ratios.curves.push_back({static_cast<int>(c), kChannelNames[channels[c]], 1.0});
         widths.curves.push_back({static_cast<int>(n + c), kChannelNames[channels[c]], 1.0});
     }
-    spec.panels = {ratios, widths};
+    contents.panels = {ratios, widths};
 
     const LevelDensitySettings& l = settings.levelDensity;
     const bool manual = l.manualMode != 0;
@@ -184,8 +184,8 @@ PlotWindowSpec DecayWidthPlotSpec(const DecayWidthSettings& settings, const Cele
                                      densityText, geometricCorrection ? "On" : "Off", tunnelling);
     if (std::string(tunnelling) == "On")
         label += StringPrintf(";  dR=%.1f fm", settings.evaporationRadius_fm);
-    spec.labels[1] = label;
-    return spec;
+    contents.labels[1] = label;
+    return contents;
 }
 
 
@@ -195,10 +195,10 @@ namespace {
 constexpr double kSixPlaces[6][4] = {{0, 1000, 333, 500},   {0, 500, 333, 0},    {334, 1000, 666, 500},
                                      {334, 500, 666, 0},    {667, 1000, 1000, 500}, {667, 500, 1000, 0}};
 
-PlotPanelSpec placed(int index, const char* title, const char* xTitle, const char* yTitle,
+PlotPanelContents placed(int index, const char* title, const char* xTitle, const char* yTitle,
                      std::array<int, 4> display)
 {
-    PlotPanelSpec p;
+    PlotPanelContents p;
     p.title = title;
     p.left = kSixPlaces[index][0], p.top = kSixPlaces[index][1];
     p.right = kSixPlaces[index][2], p.bottom = kSixPlaces[index][3];
@@ -217,24 +217,24 @@ int mostProbableZ(int Ap, int Zp, int A)
 
 } // namespace
 
-PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelDensitySettings& levelDensity,
+PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c, const LevelDensitySettings& levelDensity,
                                         const FusionSettings& fusion, const Celement& nucleus,
                                         const ExcitationWorkingValues& working, const std::string& title)
 {
-    PlotWindowSpec spec;
-    spec.title = title;
+    PlotWindowContents contents;
+    contents.title = title;
     if (!c.projectile || !c.partners || !c.fireball.ensureCurrent(*c.partners))
-        return spec;
+        return contents;
     Fireball& f = c.fireball;
     const Cproj& projectile = *c.projectile;
     const int Ap = projectile.GetA(), Zp = projectile.GetZ();
     if (Ap < 3)
-        return spec;
+        return contents;
 
     // The four distributions at the nucleus, normalized to a peak of 1; the former peak is the weight.
-    PlotPanelSpec distributions = placed(0, "Ex.Energy distribution", "Ex.Energy [MeV]", "a.u.", {1, 1, 3, 0});
+    PlotPanelContents distributions = placed(0, "Ex.Energy distribution", "Ex.Energy [MeV]", "a.u.", {1, 1, 3, 0});
     double xLow = std::numeric_limits<double>::max(), xHigh = 0.0, peak = 0.0;
-    spec.curves.reserve(4 + 8 + 7);
+    contents.curves.reserve(4 + 8 + 7);
     for (int m = 0; m < kExcitationModelCount; ++m) {
         switch (m) {
         case 0: f.PrefragmentExcitation(nucleus.GetA(), true, true, false, true); break;
@@ -242,8 +242,8 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
         case 2: PrefragmentExcitationParametrised(projectile, f, nucleus, working.coefficients, false); break;
         default: PrefragmentExcitationExponential(projectile, f, nucleus, working.meanTemperature_MeV, false); break;
         }
-        spec.curves.push_back(f.ExcitationDistribution());
-        distribution& d = spec.curves.back();
+        contents.curves.push_back(f.ExcitationDistribution());
+        distribution& d = contents.curves.back();
         xLow = std::min(xLow, d.GetXMin());
         xHigh = std::max(xHigh, d.GetXMax());
         d.NormalizeTo(100.0);
@@ -254,9 +254,9 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
     distributions.xMin = xLow, distributions.xMax = xHigh, distributions.yMin = 0.0, distributions.yMax = peak;
 
     // Mean excitation and temperature over the prefragment mass, one bin per mass number 1 .. Ap - 1.
-    const int energyCurves = static_cast<int>(spec.curves.size());
+    const int energyCurves = static_cast<int>(contents.curves.size());
     for (int i = 0; i < 2 * kExcitationModelCount; ++i)
-        spec.curves.emplace_back(1.0, Ap - 1.0, Ap - 2);
+        contents.curves.emplace_back(1.0, Ap - 1.0, Ap - 2);
     double Emax = 0.0, Tmax = 0.0, Tmin = std::numeric_limits<double>::max();
     for (int m = 0; m < kExcitationModelCount; ++m)
         for (int j = 1; j <= Ap - 1; ++j) {
@@ -272,15 +272,15 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
                 break;
             }
             const double T = NuclearTemperature(levelDensity, prefragment, E, false);
-            spec.curves[static_cast<std::size_t>(energyCurves + 2 * m)].SetBin(j - 1, E);
-            spec.curves[static_cast<std::size_t>(energyCurves + 2 * m + 1)].SetBin(j - 1, T);
+            contents.curves[static_cast<std::size_t>(energyCurves + 2 * m)].SetBin(j - 1, E);
+            contents.curves[static_cast<std::size_t>(energyCurves + 2 * m + 1)].SetBin(j - 1, T);
             Emax = std::max(Emax, E);
             Tmax = std::max(Tmax, T);
             Tmin = std::min(Tmin, T);
         }
-    PlotPanelSpec energies = placed(1, "Ex.Energy as f(Apref)", "A prefragment", "Ex.Energy [MeV]", {1, 1, 1, 0});
+    PlotPanelContents energies = placed(1, "Ex.Energy as f(Apref)", "A prefragment", "Ex.Energy [MeV]", {1, 1, 1, 0});
     energies.xMin = 0.1, energies.xMax = Ap - 0.1, energies.yMin = 0.0, energies.yMax = Emax;
-    PlotPanelSpec temperatures =
+    PlotPanelContents temperatures =
         placed(3, "Temperature", "A prefragment", "Temperature corresp.to E*", {1, 1, 4, 0});
     temperatures.xMin = 0.1, temperatures.xMax = Ap - 0.1;
     temperatures.yMin = std::max(Tmin - 0.1, 0.0), temperatures.yMax = Tmax + 0.1;
@@ -290,10 +290,10 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
     }
 
     // Geometry with and without the corrections: cross sections, impact parameters, angular momenta.
-    const int geometry = static_cast<int>(spec.curves.size());
+    const int geometry = static_cast<int>(contents.curves.size());
     for (int i = 0; i < 7; ++i)
-        spec.curves.emplace_back(1.0, Ap - 1.0, Ap - 2);
-    const auto curve = [&](int i) -> distribution& { return spec.curves[static_cast<std::size_t>(geometry + i)]; };
+        contents.curves.emplace_back(1.0, Ap - 1.0, Ap - 2);
+    const auto curve = [&](int i) -> distribution& { return contents.curves[static_cast<std::size_t>(geometry + i)]; };
     const double R = f.Rp() + f.Rt();
     const Celement target = c.partners->targetNucleus ? *c.partners->targetNucleus : f.targetNucleus();
     ReactionNew reaction = c.partners->target
@@ -339,7 +339,7 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
     f.SetParameters(saved);
     f.ensureCurrent(*c.partners);
 
-    PlotPanelSpec crossSections =
+    PlotPanelContents crossSections =
         placed(2, "Geometrical cross section", "A prefragment", "Cross section [mb]", {1, 1, 4, 0});
     crossSections.xMin = 0.9, crossSections.xMax = Ap - 0.1;
     crossSections.yMin = sigmaMin == std::numeric_limits<double>::max() ? 1e-3 : sigmaMin / 2.0;
@@ -347,16 +347,16 @@ PlotWindowSpec ExcitationEnergyPlotSpec(const ExcitationContext& c, const LevelD
     crossSections.curves = {{geometry, "Sum(Z) with ZEFO corrections", 1.0},
                             {geometry + 2, "Sum(Z) without ZEFO corrections", 1.0},
                             {geometry + 1, "For more probable Z with ZEFO corrections", 1.0}};
-    PlotPanelSpec impacts = placed(4, "Impact parameter*", "A prefragment", "Impact parameter* [fm]", {1, 1, 5, 1});
+    PlotPanelContents impacts = placed(4, "Impact parameter*", "A prefragment", "Impact parameter* [fm]", {1, 1, 5, 1});
     impacts.xMin = 0.1, impacts.xMax = Ap - 0.1, impacts.yMin = 0.0, impacts.yMax = bMax + 0.1;
     impacts.curves = {{geometry + 3, "with ZEFO corrections", 1.0}, {geometry + 4, "without ZEFO corrections", 1.0}};
-    PlotPanelSpec momenta = placed(5, "Angular momentum", "A prefragment",
+    PlotPanelContents momenta = placed(5, "Angular momentum", "A prefragment",
                                    "Angular momentum [hbar] (Compound case)", {1, 1, 5, 1});
     momenta.xMin = 0.1, momenta.xMax = Ap - 0.1, momenta.yMin = 0.0, momenta.yMax = LMax + 1.0;
     momenta.curves = {{geometry + 5, "based on wave number (k) ", 1.0}, {geometry + 6, "normalized on L_max", 1.0}};
 
-    spec.panels = {distributions, energies, crossSections, temperatures, impacts, momenta};
-    return spec;
+    contents.panels = {distributions, energies, crossSections, temperatures, impacts, momenta};
+    return contents;
 }
 
 } // namespace zefo
