@@ -7,7 +7,6 @@
 #include "reactions/prefragment/thermalization.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zefo {
 
@@ -173,9 +172,7 @@ ExcitationCellStates ExcitationCellStatesOf(int model)
 
 std::string ThermalizationFactorText(double factor)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "Thermalization factor = %.2f", factor);
-    return text;
+    return StringPrintf("Thermalization factor = %.2f", factor);
 }
 
 } // namespace zefo
