@@ -223,10 +223,10 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
 {
     PlotWindowContents contents;
     contents.title = title;
-    if (!c.projectile || !c.partners || !c.fireball.ensureCurrent(*c.partners))
+    if (!c.projectile() || !c.fireball.ensureCurrent(*c.partners))
         return contents;
     Fireball& f = c.fireball;
-    const Cproj& projectile = *c.projectile;
+    const Cproj& projectile = *c.projectile();
     const int Ap = projectile.GetA(), Zp = projectile.GetZ();
     if (Ap < 3)
         return contents;

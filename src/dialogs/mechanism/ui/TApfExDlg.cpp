@@ -317,7 +317,7 @@ void TApfExDlg::showDisplays()
     if (!m_ready || !m_services.userFireball)
         return;
     const ReactionPartners partners = m_services.partners ? m_services.partners() : ReactionPartners{};
-    const ExcitationContext context{*m_services.userFireball, partners.beam, &partners};
+    const ExcitationContext context{*m_services.userFireball, &partners};
     m_shown = ShowExcitationModels(context, m_options.values, TCNSDlg::nucleus(), m_working);
     const auto put = [this](int id, double value) { SetCellText(this, id, StringPrintf("%.2f", value)); };
     const GeometricalModelDisplay& a = m_shown.A;

@@ -83,7 +83,7 @@ TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Cele
         CreateFireballObjects(session);
     const LineSetup& setup = session.lineSetup;
     const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
-    const ExcitationContext context{*session.calculation.fireballs[0], partners.beam, &partners};
+    const ExcitationContext context{*session.calculation.fireballs[0], &partners};
     const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
     const std::string title = "Excitation energy for " + (setup.projectile ? setup.projectile->Name(10) : std::string()) +
                               " + " + (target ? target->Material().FormulaText(-1) : std::string()) + " -> " +
