@@ -36,6 +36,32 @@ bool raiseTo(double& value, double floor)
     return true;
 }
 
+// Calls f(field of the kept settings, its option) for every setting the dialog changes live, so that
+// keeping and restoring go through one list.
+template <class Kept, class Opts, class F>
+void forEachKeptSetting(Kept& k, Opts& options, F&& f)
+{
+    auto& v = options.values;
+    auto& o = options.option;
+    f(k.searchMethod, v.Evaporation_MethodSearchApf);
+    f(k.stateDensityMode, v.Evaporation_State_density_mode);
+    f(k.tunnelling, v.Evaporation_Tunnelling);
+    f(k.manualMode, v.Evaporation_Mode_manual);
+    f(k.protectedChannels, v.Evaporation_ProtectedChannels);
+    f(k.R_Evaporation, v.Evaporation_R_Evaporation);
+    f(k.deltaOddEven, v.Evaporation_DeltaOddEven);
+    f(k.deltaOddEvenFission, v.Evaporation_DeltaOddEvenFission);
+    f(k.breakupTemperature[0], o.Evaporation_BreakupTemperature050);
+    f(k.breakupTemperature[1], o.Evaporation_BreakupTemperature150);
+    f(k.breakupTemperature[2], o.Evaporation_BreakupTemperature250);
+    f(k.breakupDiffuseness, o.Evaporation_BreakupDiffuseness);
+    f(k.dissipationKramers, o.Evaporation_DissipationKramers);
+    f(k.dissipationStepFunction, o.Evaporation_DissipationStepFunction);
+    f(k.dissipationBeta, o.Evaporation_DissipationBeta);
+    for (std::size_t i = 0; i < k.channels.size(); ++i)
+        f(k.channels[i], v.EvaporationChannelSwitches[i]);
+}
+
 } // namespace
 
 int EvaporationDimensionIndex(int dimension)
@@ -54,47 +80,14 @@ bool IsProtectedChannel(int channel)
 
 ApfKeptSettings KeepApfSettings(const Options& options)
 {
-    const ProgramOptionValues& v = options.values;
-    const s_option& o = options.option;
-    ApfKeptSettings k;
-    k.searchMethod = v.Evaporation_MethodSearchApf;
-    k.stateDensityMode = v.Evaporation_State_density_mode;
-    k.tunnelling = v.Evaporation_Tunnelling;
-    k.manualMode = v.Evaporation_Mode_manual;
-    k.protectedChannels = v.Evaporation_ProtectedChannels;
-    k.R_Evaporation = v.Evaporation_R_Evaporation;
-    k.deltaOddEven = v.Evaporation_DeltaOddEven;
-    k.deltaOddEvenFission = v.Evaporation_DeltaOddEvenFission;
-    k.breakupTemperature = {o.Evaporation_BreakupTemperature050, o.Evaporation_BreakupTemperature150,
-                            o.Evaporation_BreakupTemperature250};
-    k.breakupDiffuseness = o.Evaporation_BreakupDiffuseness;
-    k.dissipationKramers = o.Evaporation_DissipationKramers;
-    k.dissipationStepFunction = o.Evaporation_DissipationStepFunction;
-    k.dissipationBeta = o.Evaporation_DissipationBeta;
-    std::copy(std::begin(v.EvaporationChannelSwitches), std::end(v.EvaporationChannelSwitches), k.channels.begin());
-    return k;
+    ApfKeptSettings kept;
+    forEachKeptSetting(kept, options, [](auto& field, const auto& setting) { field = setting; });
+    return kept;
 }
 
-void RestoreApfSettings(const ApfKeptSettings& k, Options& options)
+void RestoreApfSettings(const ApfKeptSettings& kept, Options& options)
 {
-    ProgramOptionValues& v = options.values;
-    s_option& o = options.option;
-    v.Evaporation_MethodSearchApf = k.searchMethod;
-    v.Evaporation_State_density_mode = k.stateDensityMode;
-    v.Evaporation_Tunnelling = k.tunnelling;
-    v.Evaporation_Mode_manual = k.manualMode;
-    v.Evaporation_ProtectedChannels = k.protectedChannels;
-    v.Evaporation_R_Evaporation = k.R_Evaporation;
-    v.Evaporation_DeltaOddEven = k.deltaOddEven;
-    v.Evaporation_DeltaOddEvenFission = k.deltaOddEvenFission;
-    o.Evaporation_BreakupTemperature050 = k.breakupTemperature[0];
-    o.Evaporation_BreakupTemperature150 = k.breakupTemperature[1];
-    o.Evaporation_BreakupTemperature250 = k.breakupTemperature[2];
-    o.Evaporation_BreakupDiffuseness = k.breakupDiffuseness;
-    o.Evaporation_DissipationKramers = k.dissipationKramers;
-    o.Evaporation_DissipationStepFunction = k.dissipationStepFunction;
-    o.Evaporation_DissipationBeta = k.dissipationBeta;
-    std::copy(k.channels.begin(), k.channels.end(), std::begin(v.EvaporationChannelSwitches));
+    forEachKeptSetting(kept, options, [](const auto& field, auto& setting) { setting = field; });
 }
 
 bool RepairApfSettings(Options& options)

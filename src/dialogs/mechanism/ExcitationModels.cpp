@@ -7,7 +7,6 @@
 #include "reactions/prefragment/thermalization.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace zefo {
 
@@ -18,7 +17,7 @@ bool prepare(const ExcitationContext& c, const ProgramOptionValues* values)
 {
     if (values)
         c.fireball.SetParameters(FireballParametersFromOptions(*values));
-    return c.projectile && c.partners && c.fireball.ensureCurrent(*c.partners);
+    return c.projectile() && c.fireball.ensureCurrent(*c.partners);
 }
 
 // The mean and width of a model run on the reaction; zeros without one.
@@ -92,7 +91,7 @@ GeometricalModelDisplay ShowGeometricalModel(const ExcitationContext& c, const C
     d.distortionFactor = f.distortionFactor();
     d.Cp_fm = f.chordProjectile();
     d.Ct_fm = f.chordTarget();
-    d.sigma_MeV = f.Parameters().sigmaCoefA * std::sqrt(AbradedNucleonsForWidth(*c.projectile, nucleus));
+    d.sigma_MeV = f.Parameters().sigmaCoefA * std::sqrt(AbradedNucleonsForWidth(*c.projectile(), nucleus));
     d.frictionShown = f.Parameters().friction != 0;
     d.friction_MeV = d.frictionShown ? f.frictionEnergy() : 0.0;
     return d;
@@ -101,9 +100,9 @@ GeometricalModelDisplay ShowGeometricalModel(const ExcitationContext& c, const C
 ModelDisplay ShowGaimardModel(const ExcitationContext& c, const Celement& nucleus, double holeDepth_MeV)
 {
     ModelDisplay d = momentsOf(c, [&] {
-        return PrefragmentExcitationGaimard(*c.projectile, c.fireball, nucleus, holeDepth_MeV, false);
+        return PrefragmentExcitationGaimard(*c.projectile(), c.fireball, nucleus, holeDepth_MeV, false);
     });
-    if (!c.projectile)
+    if (!c.projectile())
         return d;
     d.meanCoefficient = c.fireball.Gaimard().meanPerHole();
     d.sigmaCoefficient = c.fireball.Gaimard().sigmaPerHole();
@@ -114,21 +113,21 @@ ModelDisplay ShowParametrisedModel(const ExcitationContext& c, const Celement& n
                                    const s_excitation_coefficients& coefficients)
 {
     return momentsOf(c, [&] {
-        return PrefragmentExcitationParametrised(*c.projectile, c.fireball, nucleus, coefficients, false);
+        return PrefragmentExcitationParametrised(*c.projectile(), c.fireball, nucleus, coefficients, false);
     });
 }
 
 ModelDisplay ShowExponentialModel(const ExcitationContext& c, const Celement& nucleus, double meanTemperature_MeV)
 {
     ModelDisplay d = momentsOf(c, [&] {
-        return PrefragmentExcitationExponential(*c.projectile, c.fireball, nucleus, meanTemperature_MeV, false);
+        return PrefragmentExcitationExponential(*c.projectile(), c.fireball, nucleus, meanTemperature_MeV, false);
     });
-    if (!c.projectile)
+    if (!c.projectile())
         return d;
     // A nucleus of the projectile's mass but another Z has lost at least one nucleon.
-    const int Ap = c.projectile->GetA();
+    const int Ap = c.projectile()->GetA();
     int A = nucleus.GetA();
-    if (A == Ap && !c.projectile->HasZA(nucleus.GetA(), nucleus.GetZ()))
+    if (A == Ap && !c.projectile()->HasZA(nucleus.GetA(), nucleus.GetZ()))
         --A;
     double abraded = std::abs(Ap - A);
     if (abraded <= 1.0)
@@ -145,9 +144,9 @@ CodeExcitation ShowCodeExcitation(const ExcitationContext& c, const Celement& nu
     const double E = model >= 0 && model < kExcitationModelCount ? means_MeV[model] : 0.0;
     const FireballParameters& p = c.fireball.Parameters();
     code.thermalizationShown = p.thermalization != 0;
-    if (code.thermalizationShown && c.projectile)
-        code.factor = ThermalizationFactor(E, nucleus.GetA(), Cp_fm, Ct_fm, c.projectile->GetA(),
-                                           c.projectile->GetEnergy(), p.thermaTimeCoef);
+    if (code.thermalizationShown && c.projectile())
+        code.factor = ThermalizationFactor(E, nucleus.GetA(), Cp_fm, Ct_fm, c.projectile()->GetA(),
+                                           c.projectile()->GetEnergy(), p.thermaTimeCoef);
     code.energy_MeV = E * code.factor;
     return code;
 }
@@ -173,9 +172,7 @@ ExcitationCellStates ExcitationCellStatesOf(int model)
 
 std::string ThermalizationFactorText(double factor)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "Thermalization factor = %.2f", factor);
-    return text;
+    return StringPrintf("Thermalization factor = %.2f", factor);
 }
 
 } // namespace zefo

@@ -9,6 +9,7 @@
 // exponential distribution of one mean temperature.
 //
 // Energies and temperatures in MeV, lengths in fm.
+#include "nucdata/ReactionPartners.h"
 #include "reactions/evaporation/s_excitation_coefficients.h"
 #include "reactions/prefragment/Fireball.h"
 
@@ -35,11 +36,12 @@ void WriteExcitationWorkingValues(const ExcitationWorkingValues& working, Progra
 // FireballParametersFromOptions).
 void WriteFireballParameters(const FireballParameters& parameters, ProgramOptionValues& values);
 
-// The reaction the models run on: the user's fireball (its record follows the options), the beam.
+// The reaction the models run on: the user's fireball (its record follows the options) and the beam and
+// target of partners.
 struct ExcitationContext {
     Fireball& fireball;
-    const Cproj* projectile = nullptr;   // not owned; null: no beam, every display is 0
-    const ReactionPartners* partners = nullptr;   // not owned
+    const ReactionPartners* partners = nullptr;   // not owned; null or without a beam: every display is 0
+    const Cproj* projectile() const { return partners ? partners->beam : nullptr; }
 };
 
 struct GeometricalModelDisplay {

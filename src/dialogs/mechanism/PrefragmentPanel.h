@@ -3,8 +3,8 @@
 // its fragmentation cross section, the two prefragment searches side by side (column A walks one nucleon
 // per step in the beam's N/Z direction, column B searches the mother by emission widths and cross
 // sections) and the excitation energy of the nucleus as a prefragment. Both searches run on the fireball
-// with fixed parameters; the search method setting is switched for each and put back afterwards, the
-// channels the search needs are forced on for it only.
+// with fixed parameters and the evaporation settings of the options, each with its own method; the options
+// are only read.
 //
 // Energies in MeV, cross sections in mb, masses as mass numbers (real: the search interpolates).
 #include "nucdata/Celement.h"
@@ -37,22 +37,8 @@ struct PrefragmentPanelValues {
 
 // crossSection(Z, A): the EPAX 2.15 cross section in mb of the nucleus from the projectile of partners.
 // Without a beam or a target the fireball has no reaction: the nucleus is its own prefragment.
-PrefragmentPanelValues RefreshPrefragmentPanel(Options& options, Fireball& fixedFireball,
+PrefragmentPanelValues RefreshPrefragmentPanel(const Options& options, Fireball& fixedFireball,
                                                const ReactionPartners& partners, const Celement& nucleus,
                                                const std::function<double(int Z, int A)>& crossSection);
-
-// Puts the search method setting back when it goes out of scope.
-class SearchMethodGuard {
-public:
-    explicit SearchMethodGuard(Options& options);
-    ~SearchMethodGuard();
-    SearchMethodGuard(const SearchMethodGuard&) = delete;
-    SearchMethodGuard& operator=(const SearchMethodGuard&) = delete;
-    int saved() const { return m_saved; }
-
-private:
-    Options& m_options;   // not owned
-    const int m_saved;
-};
 
 } // namespace zefo

@@ -45,7 +45,7 @@ PlotBand band(double a, double b) { return {(a + b) / 2.0, std::max(std::fabs(a 
 } // namespace
 
 PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& decay, const Celement& nucleus,
-                                    const std::string& nucleusName)
+                                            const std::string& nucleusName)
 {
     PlotWindowContents contents;
     contents.title = nucleusName + " level density and temperature";
@@ -112,7 +112,8 @@ PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& decay, con
 }
 
 PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
-                                  const std::string& nucleusName, double surfaceGamma, int geometricCorrection)
+                                          const std::string& nucleusName, double surfaceGamma,
+                                          int geometricCorrection)
 {
     PlotWindowContents contents;
     contents.title = nucleusName + "  - deexcitation channels";
@@ -126,10 +127,8 @@ PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, co
     for (std::size_t c = 0; c < 2 * n; ++c)
         contents.curves.emplace_back(0.0, kLevelDensityMaxEnergy_MeV, kLevelDensityBins);
     std::vector<double> maxRatio(n, 0.0), maxWidth(n, 0.0);
-    for (int j = 0; j <= kLevelDensityBins; ++j) {
-        const double E = contents.curves.empty() ? 0.0 : contents.curves[0].GetX(j);
-        if (n == 0)
-            break;
+    for (int j = 0; n > 0 && j <= kLevelDensityBins; ++j) {
+        const double E = contents.curves[0].GetX(j);
         decaying.DecayStep(settings, E, 2);
         for (std::size_t c = 0; c < n; ++c) {
             const double ratio = decaying.branching(channels[c]);
@@ -179,15 +178,15 @@ PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, co
     const LevelDensitySettings& l = settings.levelDensity;
     const bool manual = l.manualMode != 0;
     const char* densityText = manual ? (l.stateDensityMode == 0 ? "A" : l.stateDensityMode == 1 ? "B" : "C") : "auto";
-    const char* tunnelling = manual ? (settings.tunnelling ? "On" : "Off") : "auto";
+    const bool tunnellingOn = manual && settings.tunnelling != 0;
+    const char* tunnelling = manual ? (tunnellingOn ? "On" : "Off") : "auto";
     std::string label = StringPrintf("g=%.2f;  St.Density: %s;  Geom.Corr: %s;  Tunnelling: %s", surfaceGamma,
                                      densityText, geometricCorrection ? "On" : "Off", tunnelling);
-    if (std::string(tunnelling) == "On")
+    if (tunnellingOn)
         label += StringPrintf(";  dR=%.1f fm", settings.evaporationRadius_fm);
     contents.labels[1] = label;
     return contents;
 }
-
 
 namespace {
 
@@ -217,16 +216,17 @@ int mostProbableZ(int Ap, int Zp, int A)
 
 } // namespace
 
-PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c, const LevelDensitySettings& levelDensity,
-                                        const FusionSettings& fusion, const Celement& nucleus,
-                                        const ExcitationWorkingValues& working, const std::string& title)
+PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c,
+                                                const LevelDensitySettings& levelDensity,
+                                                const FusionSettings& fusion, const Celement& nucleus,
+                                                const ExcitationWorkingValues& working, const std::string& title)
 {
     PlotWindowContents contents;
     contents.title = title;
-    if (!c.projectile || !c.partners || !c.fireball.ensureCurrent(*c.partners))
+    if (!c.projectile() || !c.fireball.ensureCurrent(*c.partners))
         return contents;
     Fireball& f = c.fireball;
-    const Cproj& projectile = *c.projectile;
+    const Cproj& projectile = *c.projectile();
     const int Ap = projectile.GetA(), Zp = projectile.GetZ();
     if (Ap < 3)
         return contents;
@@ -316,9 +316,8 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& c, cons
             double above = 0.0, at = 0.0;
             const double sigma = f.AbrasionCrossSection(j, above, at, false);
             const double b = impact(j);
-            const double values[2] = {sigma, b};
-            curve(correction ? 0 : 2).SetBin(j - 1, values[0]);
-            curve(correction ? 3 : 4).SetBin(j - 1, values[1]);
+            curve(correction ? 0 : 2).SetBin(j - 1, sigma);
+            curve(correction ? 3 : 4).SetBin(j - 1, b);
             if (correction) {
                 const int Zj = mostProbableZ(Ap, Zp, j);
                 const double sigmaZ = static_cast<double>(

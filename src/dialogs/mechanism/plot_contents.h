@@ -51,14 +51,15 @@ struct PlotWindowContents {
 // A. S. Iljinov et al., Nucl. Phys. A 543 (1992) 517. Bands: the pairing shift between the ground state and
 // the saddle point on all three, the break-up temperature +/- 2 diffuseness on the temperature plot.
 PlotWindowContents LevelDensityPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
-                                    const std::string& nucleusName);
+                                            const std::string& nucleusName);
 
 // Decay widths of the enabled channels of the nucleus from 0 to 600 MeV (601 points): the branching ratios
 // and the widths, with bands at ratio 1 and between the lowest separation energy and the lowest threshold.
 // surfaceGamma: the user's surface energy coefficient (MeV/fm^2), geometricCorrection its switch, for the
 // label.
 PlotWindowContents DecayWidthPlotContents(const DecayWidthSettings& settings, const Celement& nucleus,
-                                  const std::string& nucleusName, double surfaceGamma, int geometricCorrection);
+                                          const std::string& nucleusName, double surfaceGamma,
+                                          int geometricCorrection);
 
 inline constexpr int kLevelDensityBins = 600;
 inline constexpr double kLevelDensityMaxEnergy_MeV = 600.0;
@@ -72,9 +73,10 @@ struct FusionSettings;
 // excitation and temperature, the geometrical abrasion cross sections with and without the corrections,
 // the impact parameters and the angular momenta they carry. Needs a beam and a target in the context; the
 // fireball's correction switch is back as it was afterwards. title: the window's title.
-PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context, const LevelDensitySettings& levelDensity,
-                                        const FusionSettings& fusion, const Celement& nucleus,
-                                        const ExcitationWorkingValues& working, const std::string& title);
+PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context,
+                                                const LevelDensitySettings& levelDensity,
+                                                const FusionSettings& fusion, const Celement& nucleus,
+                                                const ExcitationWorkingValues& working, const std::string& title);
 
 // The legends of the four models in the distribution plot.
 inline constexpr const char* kExcitationModelLegends[4] = {

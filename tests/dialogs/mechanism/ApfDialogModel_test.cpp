@@ -2,8 +2,8 @@
 // controls the evaporation mode and the channels enable, the break-up floors, what Cancel restores, and the
 // AUTO-mode barrier correction.
 #include "dialogs/mechanism/ApfDialogModel.h"
-#include "dialogs/mechanism/auto_mode.h"
 
+#include "nucdata/coulomb_barriers.h"
 #include "options/Options.h"
 
 #include <gtest/gtest.h>
@@ -177,8 +177,8 @@ TEST(ApfDialogModel, ModeTextNamesTheMechanismInFull)
     EXPECT_EQ(ZefoModeText(40), "ZEFO mode: ");
 }
 
-// dR(Ax) = a0 + a1 Ax^(1/3) + a2 Ax^(2/3), fm.
-TEST(AutoDR, CubeRootPolynomialOfTheMass)
+// The AUTO-mode barrier correction dR(Ax) = a0 + a1 Ax^(1/3) + a2 Ax^(2/3), fm.
+TEST(AutoModeDR, CubeRootPolynomialOfTheMass)
 {
     const struct {
         double Ax, a0, a1, a2, dR;
@@ -191,6 +191,6 @@ TEST(AutoDR, CubeRootPolynomialOfTheMass)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Ax);
-        EXPECT_NEAR(AutoDR(r.Ax, r.a0, r.a1, r.a2), r.dR, 1e-9);
+        EXPECT_NEAR(MassCubeRootPolynomial(r.Ax, r.a0, r.a1, r.a2), r.dR, 1e-9);
     }
 }

@@ -15,7 +15,7 @@ namespace {
 
 struct CalciumExcitation : test::CalciumOnBeryllium {
     Fireball fireball{FireballParameters{}};
-    ExcitationContext context{fireball, &reaction.beam, &partners};
+    ExcitationContext context{fireball, &partners};
     ExcitationDisplays show(const Celement& nucleus, int model = 2)
     {
         ExcitationWorkingValues working = ExcitationWorkingValuesFrom(values());
@@ -104,7 +104,7 @@ TEST(ExcitationModels, WithoutBeamEveryDisplayIsZero)
 {
     Fireball fireball{FireballParameters{}, 64};
     ProgramOptionValues values;
-    const ExcitationContext none{fireball, nullptr, nullptr};
+    const ExcitationContext none{fireball, nullptr};
     const ExcitationDisplays d = ShowExcitationModels(none, values, Celement(16, 26, 0, 0), {});
     EXPECT_EQ(d.A.mean_MeV, 0.0);
     EXPECT_EQ(d.D.mean_MeV, 0.0);

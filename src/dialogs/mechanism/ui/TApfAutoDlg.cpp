@@ -1,8 +1,8 @@
 #include "dialogs/mechanism/ui/TApfAutoDlg.h"
 
 #include "base/number_text.h"
-#include "dialogs/mechanism/auto_mode.h"
 #include "dialogs/mechanism/ui/mechanism_controls.h"
+#include "nucdata/coulomb_barriers.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/ui/controls.h"
@@ -106,15 +106,16 @@ void TApfAutoDlg::EnCoefficient()
 {
     if (!m_ready)
         return;
-    SetAutoModeCoefficients(m_options.values,
-                            {CellValue(this, kA0), CellValue(this, kA1), CellValue(this, kA2)});
+    ProgramOptionValues& v = m_options.values;
+    v.EvapAuto_tunneling_Auto_a0 = CellValue(this, kA0);
+    v.EvapAuto_tunneling_Auto_a1 = CellValue(this, kA1);
+    v.EvapAuto_tunneling_Auto_a2 = CellValue(this, kA2);
     ShowDR();
 }
 
 void TApfAutoDlg::ShowDR()
 {
-    const auto a = AutoModeCoefficients(m_options.values);
-    SetCellText(this, kDR, StringPrintf("%.2f", AutoDR(m_Ax, a[0], a[1], a[2])));
+    SetCellText(this, kDR, StringPrintf("%.2f", MassCubeRootPolynomial(m_options.values, m_Ax)));
 }
 
 void TApfAutoDlg::CmOk()

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,18 +42,6 @@ constexpr const char* kChannelLabels[kDecayChannelCount] = {"1n", "2n", "1p", "2
                                                             "t", "3He", "Fissn", "Brk-up", "gamma"};
 constexpr const char* kStateDensityTexts[3] = {"[A] -  Equidistant model", "[B] - as [A] + pairing corrections",
                                                "[C] - as [B] + shell corrections"};
-
-// Restores the ready flag on every way out of a scope in which the dialog writes its own cells.
-class Quiet {
-public:
-    explicit Quiet(bool& ready) : m_ready(ready), m_was(std::exchange(ready, false)) {}
-    ~Quiet() { m_ready = m_was; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-private:
-    bool& m_ready;
-    bool m_was;
-};
 
 QLabel* panelValue(int id)
 {
@@ -345,8 +334,6 @@ void TApfDlg::SetupWindow()
     SetChecked(this, kProtected, v.Evaporation_ProtectedChannels == 1);
     SetChecked(this, kDebugging, v.Evaporation_ProtectedChannels == 0);
 
-    SetCellText(this, kDR, DeltaRCellText(m_options));
-    enable(kDR, ApfControlStatesOf(m_options).dR);
     SetChecked(this, kParticleDistribution, v.Evaporation_EvaporationVelocity == 0);
     SetChecked(this, kParticleAverage, v.Evaporation_EvaporationVelocity == 1);
     SetChecked(this, kManual, v.Evaporation_Mode_manual != 0);
@@ -365,12 +352,11 @@ void TApfDlg::SetupWindow()
         SetChecked(this, kFirstStateDensity + i, v.Evaporation_State_density_mode == i);
     SetChecked(this, kMakeDefault, false);
     ShowFissionBarrier();
-    EnableChannelParameters();
 
     m_ready = true;
     entry().Arm(true);
     CheckEntry(0);   // the status of the nucleus; a valid one asks for the panel
-    CmEvaporationMode();
+    CmEvaporationMode();   // also the tunnelling box and the dR cell
     EnableChannelParameters();
     CmChannelProtection();
     CheckNecessaryChannels();
@@ -457,7 +443,7 @@ void TApfDlg::CmTunnelling()
         return;
     m_options.values.Evaporation_Tunnelling = IsChecked(this, kTunnelling) ? 1 : 0;
     {
-        Quiet quiet(m_ready);
+        const QScopedValueRollback quiet(m_ready, false);   // the dialog writes its own cell
         enable(kDR, ApfControlStatesOf(m_options).dR);
         SetCellText(this, kDR, DeltaRCellText(m_options));
     }

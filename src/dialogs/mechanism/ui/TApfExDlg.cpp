@@ -57,6 +57,23 @@ QHBoxLayout* editedRow(const char* label, int id, const char* unit)
     return row;
 }
 
+// The group of model B or D: the model's one parameter cell, then its mean and width per abraded nucleon
+// and its mean and width for the nucleus.
+struct PerNucleonIds {
+    int parameter, meanCoefficient, sigmaCoefficient, mean, sigma;
+};
+QGroupBox* perNucleonGroup(const char* title, const char* parameterLabel, const PerNucleonIds& ids)
+{
+    auto* group = new QGroupBox(QString::fromLatin1(title));
+    auto* grid = new QGridLayout(group);
+    grid->addLayout(editedRow(parameterLabel, ids.parameter, ""), 0, 0);
+    grid->addLayout(shownRow("<E*> =", ids.meanCoefficient, "* d_abr   [MeV]"), 1, 0);
+    grid->addLayout(shownRow("sigma =", ids.sigmaCoefficient, "* d_abr ^(0.5)  [MeV]"), 1, 1);
+    grid->addLayout(shownRow("Mean Excitation Energy =", ids.mean, "MeV"), 2, 0);
+    grid->addLayout(shownRow("Standard deviation  =", ids.sigma, "MeV"), 2, 1);
+    return group;
+}
+
 // The cells of each model and their character sets.
 struct CellFormat {
     int id;
@@ -154,14 +171,8 @@ void TApfExDlg::buildControls()
     ag->addLayout(shownRow("E_friction =", kFrictionEnergy, "MeV"), 9, 0);
     layout->addWidget(a);
 
-    auto* b = new QGroupBox(QStringLiteral("B"));
-    auto* bg = new QGridLayout(b);
-    bg->addLayout(editedRow("Hole depth\n(MeV)", kHoleDepth, ""), 0, 0);
-    bg->addLayout(shownRow("<E*> =", kMeanCoefB, "* d_abr   [MeV]"), 1, 0);
-    bg->addLayout(shownRow("sigma =", kSigmaCoefB, "* d_abr ^(0.5)  [MeV]"), 1, 1);
-    bg->addLayout(shownRow("Mean Excitation Energy =", kMeanB, "MeV"), 2, 0);
-    bg->addLayout(shownRow("Standard deviation  =", kSigmaB, "MeV"), 2, 1);
-    layout->addWidget(b);
+    layout->addWidget(perNucleonGroup("B", "Hole depth\n(MeV)",
+                                      {kHoleDepth, kMeanCoefB, kSigmaCoefB, kMeanB, kSigmaB}));
 
     auto* c = new QGroupBox(QStringLiteral("C"));
     auto* cg = new QGridLayout(c);
@@ -182,14 +193,8 @@ void TApfExDlg::buildControls()
     cg->addLayout(shownRow("Standard deviation  =", kSigmaC, "MeV"), 2, 3, 1, 4);
     layout->addWidget(c);
 
-    auto* d = new QGroupBox(QStringLiteral("D"));
-    auto* dg = new QGridLayout(d);
-    dg->addLayout(editedRow("Mean Temperature (MeV)", kMeanTemperature, ""), 0, 0);
-    dg->addLayout(shownRow("<E*> =", kMeanCoefD, "* d_abr   [MeV]"), 1, 0);
-    dg->addLayout(shownRow("sigma =", kSigmaCoefD, "* d_abr ^(0.5)  [MeV]"), 1, 1);
-    dg->addLayout(shownRow("Mean Excitation Energy =", kMeanD, "MeV"), 2, 0);
-    dg->addLayout(shownRow("Standard deviation  =", kSigmaD, "MeV"), 2, 1);
-    layout->addWidget(d);
+    layout->addWidget(perNucleonGroup("D", "Mean Temperature (MeV)",
+                                      {kMeanTemperature, kMeanCoefD, kSigmaCoefD, kMeanD, kSigmaD}));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(withId(new QCheckBox(QStringLiteral("Make default")), kMakeDefault));
@@ -312,7 +317,7 @@ void TApfExDlg::showDisplays()
     if (!m_ready || !m_services.userFireball)
         return;
     const ReactionPartners partners = m_services.partners ? m_services.partners() : ReactionPartners{};
-    const ExcitationContext context{*m_services.userFireball, partners.beam, &partners};
+    const ExcitationContext context{*m_services.userFireball, &partners};
     m_shown = ShowExcitationModels(context, m_options.values, TCNSDlg::nucleus(), m_working);
     const auto put = [this](int id, double value) { SetCellText(this, id, StringPrintf("%.2f", value)); };
     const GeometricalModelDisplay& a = m_shown.A;

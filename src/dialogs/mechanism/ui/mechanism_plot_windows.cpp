@@ -64,7 +64,7 @@ TGraph* ShowLevelDensityWindow(QWidget* parent, Session& session, const Celement
 {
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
     return ShowPlotWindow(parent, session.options, session.calculation,
-                              LevelDensityPlotContents(settings, nucleus, nucleus.Name(10)));
+                          LevelDensityPlotContents(settings, nucleus, nucleus.Name(10)));
 }
 
 TGraph* ShowDecayWidthWindow(QWidget* parent, Session& session, const Celement& nucleus)
@@ -72,7 +72,7 @@ TGraph* ShowDecayWidthWindow(QWidget* parent, Session& session, const Celement& 
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
     const ProgramOptionValues& v = session.options.values;
     return ShowPlotWindow(parent, session.options, session.calculation,
-                              DecayWidthPlotContents(settings, nucleus, nucleus.Name(10), v.Evaporation_Gamma_Surface,
+                          DecayWidthPlotContents(settings, nucleus, nucleus.Name(10), v.Evaporation_Gamma_Surface,
                                                  v.Evaporation_GeomAA_Correction));
 }
 
@@ -83,14 +83,14 @@ TGraph* ShowExcitationEnergyWindow(QWidget* parent, Session& session, const Cele
         CreateFireballObjects(session);
     const LineSetup& setup = session.lineSetup;
     const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
-    const ExcitationContext context{*session.calculation.fireballs[0], partners.beam, &partners};
+    const ExcitationContext context{*session.calculation.fireballs[0], &partners};
     const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
     const std::string title = "Excitation energy for " + (setup.projectile ? setup.projectile->Name(10) : std::string()) +
                               " + " + (target ? target->Material().FormulaText(-1) : std::string()) + " -> " +
                               nucleus.Name(10);
     const DecayWidthSettings settings = DecayWidthSettingsFrom(session.options);
-    PlotWindowContents contents = ExcitationEnergyPlotContents(context, settings.levelDensity, FusionSettingsFrom(session.options),
-                                                   nucleus, working, title);
+    PlotWindowContents contents = ExcitationEnergyPlotContents(
+        context, settings.levelDensity, FusionSettingsFrom(session.options), nucleus, working, title);
     // The labels: the settings lines of models A, B and C with the dialog's working values (the summary
     // reads the hole depth of the options, which holds the working one meanwhile).
     double& holeDepth = session.options.values.Excitation_Hole_Depth;

@@ -113,7 +113,7 @@ TEST_F(PlotWindowTest, ExcitationEnergyWindowDrawsItsSixPlots)
 {
     ReactionPartners partners = CurrentReactionPartners();
     Fireball fireball{FireballParameters{}};
-    const ExcitationContext context{fireball, &reaction.beam, &partners};
+    const ExcitationContext context{fireball, &partners};
     const ExcitationWorkingValues working = ExcitationWorkingValuesFrom(session().options.values);
     PlotWindowContents contents = ExcitationEnergyPlotContents(context, DecayWidthSettingsFrom(session().options).levelDensity,
                                                    FusionSettingsFrom(session().options), Celement(16, 26, 0, 0),
