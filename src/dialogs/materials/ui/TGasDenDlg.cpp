@@ -2,8 +2,8 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
-#include "dialogs/materials/gas_density.h"
 #include "nucdata/Compound.h"
+#include "nucdata/gas_density.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 
