@@ -52,12 +52,12 @@ void Compound::Assign(const Compound& other)
     if (this == &other)
         return;
     m_mixture = other.m_mixture;
-    // Each ingredient is copied whole: an N chosen by name ("13C") survives the copy.
+    // Each ingredient is copied whole (fractions too): an N chosen by name ("13C") survives the copy.
     for (int i = 0; i < kIngredients; ++i)
         m_ingredients[i]->Assign(*other.m_ingredients[i]);
-    other.IsSolid() ? SetSolid() : SetGas();
-    ComputeDensity();
-    Ctarget::Assign(other);   // the other's density, thickness and defect
+    Ctarget::Assign(other);   // the other's flags, density, thickness and defect as stored
+    m_meanMass = other.m_meanMass;
+    m_meanZ = other.m_meanZ;
     m_mainIndex = other.m_mainIndex;
     BuildFormula();           // after the gas flag, which the formula depends on
 }
