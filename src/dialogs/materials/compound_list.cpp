@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
+#include "options/s_paths.h"
 
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,8 @@ CompoundList ParseCompoundList(std::string_view text)
     }
     return list;
 }
+
+std::string CompoundListPath(const s_paths& paths) { return paths.binFolder() + kCompoundListFile; }
 
 Result<CompoundList> ReadCompoundList(const std::string& path)
 {

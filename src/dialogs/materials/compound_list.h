@@ -24,6 +24,7 @@
 namespace zefo {
 
 class Compound;
+struct s_paths;
 
 constexpr int kCompoundSections = 4;
 constexpr int kGasSection = 3;
@@ -41,6 +42,8 @@ struct CompoundList {
     bool operator==(const CompoundList&) const = default;
 };
 
+// The installation's list: kCompoundListFile in the data folder.
+std::string CompoundListPath(const s_paths& paths);
 // Reads the list at path; the error's message is the path when the file cannot be opened.
 Result<CompoundList> ReadCompoundList(const std::string& path);
 // The rows of a list text (the file's content) in the same way.

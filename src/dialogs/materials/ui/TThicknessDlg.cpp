@@ -481,7 +481,7 @@ void TThicknessDlg::CmCalculateAngle()
 
 void TThicknessDlg::CmCompoundDictionary()
 {
-    TCompoundDlg list(this, m_compound, m_links.options.paths.binFolder() + kCompoundListFile);
+    TCompoundDlg list(this, m_compound, CompoundListPath(m_links.options.paths));
     if (list.Execute() == IDOK)
         FillCells();
 }
