@@ -94,7 +94,7 @@ std::vector<FormulaElement> ParseCompoundFormula(std::string_view rowText)
             continue;
         }
         FormulaElement element;
-        element.symbol = f.substr(i, 1);
+        element.symbol.assign(1, f[i]);
         ++i;
         if (i < f.size() && isFormulaLetter(f[i]))
             element.symbol += f[i++];
