@@ -413,7 +413,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!requestedMaterial(r, "TCompoundDlg"))
                               return nullptr;
                           return new TCompoundDlg(r.parent, *r.material,
-                                                  r.session.options.paths.binFolder() + kCompoundListFile);
+                                                  CompoundListPath(r.session.options.paths));
                       });
     registry.Register(TThickAngleDlg::kResource, "TThickAngleDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {

@@ -1,6 +1,7 @@
 #include "nucdata/Compound.h"
 
 #include "nucdata/CIngradient.h"
+#include "nucdata/gas_density.h"
 #include "base/number_text.h"
 #include "numerics/units.h"
 
@@ -10,10 +11,6 @@
 namespace zefo {
 
 namespace {
-// Ideal gas at 760 Torr and 293.15 K: rho = M P / (R T), R = 62.36 L Torr / (K mol); g/L x 0.001 = g/cm3.
-constexpr double kGasConstant_LTorrPerKMol = 62.36;
-constexpr double kGasTemperature_K = 293.15;
-constexpr double kGasPressure_Torr = 760.0;
 using units::kAmu_mg;
 constexpr double kMillibarn_cm2 = 1e-27;
 constexpr int kSecondaryZ = 14;   // silicon waits in the unused slots
@@ -55,12 +52,12 @@ void Compound::Assign(const Compound& other)
     if (this == &other)
         return;
     m_mixture = other.m_mixture;
-    // Each ingredient is copied whole: an N chosen by name ("13C") survives the copy.
+    // Each ingredient is copied whole (fractions too): an N chosen by name ("13C") survives the copy.
     for (int i = 0; i < kIngredients; ++i)
         m_ingredients[i]->Assign(*other.m_ingredients[i]);
-    other.IsSolid() ? SetSolid() : SetGas();
-    ComputeDensity();
-    Ctarget::Assign(other);   // the other's density, thickness and defect
+    Ctarget::Assign(other);   // the other's flags, density, thickness and defect as stored
+    m_meanMass = other.m_meanMass;
+    m_meanZ = other.m_meanZ;
     m_mainIndex = other.m_mainIndex;
     BuildFormula();           // after the gas flag, which the formula depends on
 }
@@ -260,7 +257,7 @@ double Compound::ComputeDensity()
     RecomputeFractions();
     double density = 0.0;
     if (GetFlag8()) {
-        density = MolarMass() / kGasConstant_LTorrPerKMol / kGasTemperature_K * kGasPressure_Torr * 0.001;
+        density = GasDensity_gcm3(MolarMass(), kStandardGasTemperature_K, kStandardGasPressure_Torr);
     } else {
         for (const auto& ingredient : m_ingredients)
             density += ingredient->GetAtomFraction() * ingredient->Density(0);

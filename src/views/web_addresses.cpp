@@ -30,26 +30,6 @@ bool OpenWebPage(const std::string& base, const std::string& path, const std::st
     return Hooks().openDocument(base + path);
 }
 
-bool OpenDocumentationPage(const std::string& base, const std::string& relative)
-{
-    std::string path = relative;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (base.empty()) {
-        MessageBox(kNoWebAddressCaption, NoWebAddressText("the documentation page " + path), MB_ICONINFORMATION);
-        return false;
-    }
-    const std::string address = base + path;
-    if (Hooks().openDocument(address))
-        return true;
-    MessageBox(kHelpCaption, "The documentation page could not be opened (" + address + ").", MB_ICONSTOP);
-    return false;
-}
-
-bool OpenDocumentationPage(const std::string& relative)
-{
-    return OpenDocumentationPage(ProgramWebAddresses().documentationBase, relative);
-}
-
 bool IsAllowedWebAddress(const std::string& address)
 {
     std::string lower(address);

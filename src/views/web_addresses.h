@@ -34,14 +34,6 @@ std::string NoWebAddressText(const std::string& what);
 // address for what, and returns false.
 bool OpenWebPage(const std::string& base, const std::string& path, const std::string& what);
 
-// The page of a dialog's Help button: the relative path (backslashes read as '/') joined to base and
-// opened with the desktop's handler. Without a base says so (as OpenWebPage); an address the
-// handler refuses gives "The documentation page could not be opened (<address>)."
-inline constexpr const char* kHelpCaption = "Help";
-bool OpenDocumentationPage(const std::string& base, const std::string& relative);
-// The same under the program's documentation base.
-bool OpenDocumentationPage(const std::string& relative);
-
 // True for an address this program may ask or open: https, or a local address (127.0.0.1, localhost) for
 // a test server of the developer's.
 bool IsAllowedWebAddress(const std::string& address);

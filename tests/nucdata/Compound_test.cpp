@@ -3,6 +3,7 @@
 #include "nucdata/CIngradient.h"
 #include "nucdata/element_table.h"
 #include "session/Session.h"
+#include "snapshot_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +293,7 @@ TEST(Compound, EqualityComparesLayerAndIngredients)
     EXPECT_TRUE(Compound(source) == source);
     EXPECT_TRUE(assigned == source);
 
-    struct Change { const char* what; void (*apply)(Compound&); } changes[] = {
+    const test::SnapshotChange<Compound> changes[] = {
         {"layer thickness", [](Compound& c) { c.SetThickness(26.0, 1); }},
         {"atom count", [](Compound& c) { ASSERT_TRUE(c.SetIngredientAtoms(1, 2, false)); }},
         {"isotope", [](Compound& c) { c.SetIngredientName(1, "18O", false); }},
@@ -301,12 +302,5 @@ TEST(Compound, EqualityComparesLayerAndIngredients)
         {"single element for good", [](Compound& c) { c.ClearSecondaryIngredients(); }},
         {"main ingredient", [](Compound& c) { c.SetMainIngredient(1); }},
     };
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.what);
-        Compound changed(source);
-        change.apply(changed);
-        EXPECT_FALSE(changed == source);
-        changed = source;
-        EXPECT_TRUE(changed == source);
-    }
+    test::ExpectEachChangeSeenAndUndone(source, changes);
 }

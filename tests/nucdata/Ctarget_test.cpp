@@ -1,6 +1,7 @@
 #include "nucdata/Ctarget.h"
 
 #include "session/Session.h"
+#include "snapshot_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST(Ctarget, EqualityComparesEveryStoredValue)
     thin = source;
     EXPECT_EQ(thin.GetThicknessDefect(), 2.5);
 
-    struct Change { const char* what; void (*apply)(Ctarget&); } changes[] = {
+    const test::SnapshotChange<Ctarget> changes[] = {
         {"thickness", [](Ctarget& t) { t.SetThickness(100.5, 0); }},
         {"unit only", [](Ctarget& t) { t.SetUnitIndex(1); }},
         {"density", [](Ctarget& t) { t.SetDensity(2.34); }},
@@ -228,12 +229,5 @@ TEST(Ctarget, EqualityComparesEveryStoredValue)
         {"x resolution", [](Ctarget& t) { t.SetXResolution(0.3); }},
         {"y resolution", [](Ctarget& t) { t.SetYResolution(0.3); }},
     };
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.what);
-        Ctarget changed(source);
-        change.apply(changed);
-        EXPECT_FALSE(changed == source);
-        changed = source;
-        EXPECT_TRUE(changed == source);
-    }
+    test::ExpectEachChangeSeenAndUndone(source, changes);
 }

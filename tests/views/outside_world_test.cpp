@@ -75,28 +75,3 @@ TEST(OutsideWorld, WebLinksWithoutAnAddressGiveNone)
     tin.SetFromCode(50 * 1000 + 82);
     EXPECT_EQ(DiscoveryAbstractAddress(tin, none), "");
 }
-
-// A Help button's page: the relative path with '/' under the documentation base, through the desktop's
-// handler; a refused page and a missing base are said in a box.
-TEST(OutsideWorld, DocumentationPagesOfHelpButtons)
-{
-    ScriptedUserHooks hooks;
-    ScopedUserHooks hooked(hooks);
-    EXPECT_TRUE(OpenDocumentationPage("https://docs.test/", "9_2\\9_2_85\\9_2_91_slits.pdf"));
-    EXPECT_EQ(hooks.openedDocuments, std::vector<std::string>{"https://docs.test/9_2/9_2_85/9_2_91_slits.pdf"});
-    EXPECT_TRUE(hooks.messages.empty());
-
-    hooks.documentsOpen = false;
-    EXPECT_FALSE(OpenDocumentationPage("https://docs.test/", "7_5/zefo++_7_5.pdf#page=18"));
-    ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].text,
-              "The documentation page could not be opened (https://docs.test/7_5/zefo++_7_5.pdf#page=18).");
-
-    // Without a documentation base nothing is opened, and the box says there is no address.
-    hooks.messages.clear();
-    hooks.openedDocuments.clear();
-    EXPECT_FALSE(OpenDocumentationPage("", "9_2\\slits.pdf"));
-    EXPECT_TRUE(hooks.openedDocuments.empty());
-    ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].caption, kNoWebAddressCaption);
-}

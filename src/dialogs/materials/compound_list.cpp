@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
+#include "options/s_paths.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,24 +11,25 @@ namespace zefo {
 
 namespace {
 
-constexpr std::size_t kCompoundListPieceLength = 199;   // characters of a line seen at once (a 200-character buffer)
+// Characters of a line seen at once (a 200-character buffer with its terminating zero).
+constexpr std::size_t kCompoundListChunkLength = 199;
 
 bool isFormulaLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isFormulaDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One row of a section from a piece that ended with its line end (the line end not included).
-void addCompoundRow(std::vector<std::string>& rows, std::string_view piece)
+// One row of a section from a chunk that ended with its line end (the line end not included).
+void addCompoundRow(std::vector<std::string>& rows, std::string_view chunk)
 {
-    if (!piece.empty() && piece.back() == '\r')
-        piece.remove_suffix(1);   // a list saved with CR LF line ends
-    const std::size_t first = piece.find(',');
+    if (!chunk.empty() && chunk.back() == '\r')
+        chunk.remove_suffix(1);   // a list saved with CR LF line ends
+    const std::size_t first = chunk.find(',');
     if (first == std::string_view::npos)
         return;
-    const std::size_t second = piece.find(',', first + 1);
+    const std::size_t second = chunk.find(',', first + 1);
     if (second == std::string_view::npos)
         return;
-    rows.push_back(FormatCompoundRow(piece.substr(0, first), piece.substr(first + 1, second - first - 1),
-                                     piece.substr(second + 1)));
+    rows.push_back(FormatCompoundRow(chunk.substr(0, first), chunk.substr(first + 1, second - first - 1),
+                                     chunk.substr(second + 1)));
 }
 
 } // namespace
@@ -38,22 +40,24 @@ CompoundList ParseCompoundList(std::string_view text)
     int sectionsOpened = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // A piece: up to and including the next line end, at most 199 characters.
+        // A chunk: up to and including the next line end, at most 199 characters.
         const std::size_t newline = text.find('\n', pos);
         const std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline + 1;
-        const std::size_t end = std::min(lineEnd, pos + kCompoundListPieceLength);
-        const std::string_view piece = text.substr(pos, end - pos);
+        const std::size_t end = std::min(lineEnd, pos + kCompoundListChunkLength);
+        const std::string_view chunk = text.substr(pos, end - pos);
         pos = end;
-        if (piece.front() == '*') {
+        if (chunk.front() == '*') {
             ++sectionsOpened;
             continue;
         }
-        if (sectionsOpened < 1 || sectionsOpened > kCompoundSections || piece.back() != '\n')
+        if (sectionsOpened < 1 || sectionsOpened > kCompoundSections || chunk.back() != '\n')
             continue;
-        addCompoundRow(list.sections[sectionsOpened - 1], piece.substr(0, piece.size() - 1));
+        addCompoundRow(list.sections[sectionsOpened - 1], chunk.substr(0, chunk.size() - 1));
     }
     return list;
 }
+
+std::string CompoundListPath(const s_paths& paths) { return paths.binFolder() + kCompoundListFile; }
 
 Result<CompoundList> ReadCompoundList(const std::string& path)
 {
@@ -91,7 +95,7 @@ std::vector<FormulaElement> ParseCompoundFormula(std::string_view rowText)
             continue;
         }
         FormulaElement element;
-        element.symbol = f.substr(i, 1);
+        element.symbol.assign(1, f[i]);
         ++i;
         if (i < f.size() && isFormulaLetter(f[i]))
             element.symbol += f[i++];

@@ -2,12 +2,12 @@
 // The installation's list of ready-made materials ("compound.dat" in the data folder) and the fixed-column
 // rows the compound chooser shows.
 //
-// File: lines seen in pieces of at most 199 characters (a longer line reads as several). A line starting
+// File: lines seen in chunks of at most 199 characters (a longer line reads as several). A line starting
 // with '*' opens the next of four sections (nuclear physics materials, plastics, liquids, gases); lines
 // before the first '*' are a free header, and lines of a fifth or later section are ignored. Any other line
 // of sections 0-3 is a row "name,formula,density": the first comma ends the name, the second the formula,
-// the rest up to the line end is the density text (g/cm3). A piece with fewer than two commas, or without
-// a line end (an unterminated last line, or the first pieces of an over-long line), is skipped.
+// the rest up to the line end is the density text (g/cm3). A chunk with fewer than two commas, or without
+// a line end (an unterminated last line, or the first chunks of an over-long line), is skipped.
 //
 // Row text: the name from column 0, the formula from column 32, the density from column 54, one blank
 // after it. Formula: read from columns 32-52 (21 characters); a letter starts a symbol, a following
@@ -24,6 +24,7 @@
 namespace zefo {
 
 class Compound;
+struct s_paths;
 
 constexpr int kCompoundSections = 4;
 constexpr int kGasSection = 3;
@@ -41,6 +42,8 @@ struct CompoundList {
     bool operator==(const CompoundList&) const = default;
 };
 
+// The installation's list: kCompoundListFile in the data folder.
+std::string CompoundListPath(const s_paths& paths);
 // Reads the list at path; the error's message is the path when the file cannot be opened.
 Result<CompoundList> ReadCompoundList(const std::string& path);
 // The rows of a list text (the file's content) in the same way.

@@ -66,9 +66,9 @@ TEST(CompoundList, SectionsRowsAndWhatIsSkipped)
     EXPECT_EQ(list.sections[3][0], FormatCompoundRow("Nitrogen", "N2", "0.0011647"));
 }
 
-TEST(CompoundList, LongLinesAreSeenIn199CharacterPieces)
+TEST(CompoundList, LongLinesAreSeenIn199CharacterChunks)
 {
-    // A line of 198 characters and its line end is one piece; one character more, and the piece lacks the
+    // A line of 198 characters and its line end is one chunk; one character more, and the chunk lacks the
     // line end (skipped) and the line end alone follows (no row).
     const std::string fits = "Fits," + std::string(198 - 9, 'y') + ",1.0";
     ASSERT_EQ(fits.size(), 198u);

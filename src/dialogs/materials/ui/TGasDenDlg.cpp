@@ -2,8 +2,8 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
-#include "dialogs/materials/gas_density.h"
 #include "nucdata/Compound.h"
+#include "nucdata/gas_density.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 
@@ -33,6 +33,7 @@ TGasDenDlg::TGasDenDlg(QWidget* parent, const Compound& compound, double& temper
                        double& density_gcm3, double& density760_gcm3, int resource)
     : Dialog(parent, resource),
       m_compound(compound),
+      m_molarMass_gmol(compound.MolarMass()),
       m_pressure_Torr(pressure_Torr),
       m_density_gcm3(density_gcm3),
       m_density760_gcm3(density760_gcm3),
@@ -116,9 +117,8 @@ void TGasDenDlg::RecalculateGasDensity()
     m_workPressure_Torr = ParseLeadingDouble(CellText(this, kPressure).substr(0, kCellLength).c_str());
     m_workTemperature_K =
         std::max(ParseLeadingDouble(CellText(this, kTemperature).substr(0, kCellLength).c_str()), kLowestGasTemperature_K);
-    const double M = m_compound.MolarMass();
-    m_workDensity_gcm3 = GasDensity_gcm3(M, m_workTemperature_K, m_workPressure_Torr);
-    m_workDensity760_gcm3 = GasDensity_gcm3(M, m_workTemperature_K, kStandardGasPressure_Torr);
+    m_workDensity_gcm3 = GasDensity_gcm3(m_molarMass_gmol, m_workTemperature_K, m_workPressure_Torr);
+    m_workDensity760_gcm3 = GasDensity_gcm3(m_molarMass_gmol, m_workTemperature_K, kStandardGasPressure_Torr);
     SetCellValue(this, kDensity, m_workDensity_gcm3 * kGasGramPerCm3ToGramPerLitre, "%.3g");
     SetCellValue(this, kDensity760, m_workDensity760_gcm3 * kGasGramPerCm3ToGramPerLitre, "%.3g");
 }

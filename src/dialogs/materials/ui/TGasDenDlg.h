@@ -34,6 +34,7 @@ private:
 
     bool ReadyFlag = false;
     const Compound& m_compound;
+    const double m_molarMass_gmol;   // of the formula as one molecule; the dialog only reads the Compound
     double& m_pressure_Torr;
     double& m_density_gcm3;
     double& m_density760_gcm3;

@@ -58,6 +58,18 @@ Button* thicknessButton(int id, const char* text)
     return b;
 }
 
+// A titled group of two radio buttons side by side (solid or gas; the unit family).
+QGroupBox* radioPairBox(const char* title, int groupId, int firstId, const char* first, int secondId,
+                        const char* second)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(title));
+    SetControlId(group, groupId);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(thicknessButton<QRadioButton>(firstId, first));
+    row->addWidget(thicknessButton<QRadioButton>(secondId, second));
+    return group;
+}
+
 } // namespace
 
 MaterialDialogLinks MaterialDialogLinksOf(Session& session)
@@ -141,20 +153,10 @@ void TThicknessDlg::buildControls()
     densityRow->addWidget(thicknessCell(kDensity));
     densityRow->addWidget(thicknessLabel("g/cm3"));
     densityRow->addWidget(thicknessButton<QPushButton>(kCalculateDensity, "Calculate density"));
-    auto* state = new QGroupBox(QStringLiteral("State"));
-    SetControlId(state, kStateGroup);
-    auto* stateLayout = new QHBoxLayout(state);
-    stateLayout->addWidget(thicknessButton<QRadioButton>(kSolid, "Solid"));
-    stateLayout->addWidget(thicknessButton<QRadioButton>(kGas, "Gas"));
-    densityRow->addWidget(state);
+    densityRow->addWidget(radioPairBox("State", kStateGroup, kSolid, "Solid", kGas, "Gas"));
     layout->addLayout(densityRow);
-
-    auto* dimension = new QGroupBox(QStringLiteral("Dimension"));
-    SetControlId(dimension, kDimensionGroup);
-    auto* dimensionLayout = new QHBoxLayout(dimension);
-    dimensionLayout->addWidget(thicknessButton<QRadioButton>(kSmallUnits, "mg/cm2 && micron"));
-    dimensionLayout->addWidget(thicknessButton<QRadioButton>(kLargeUnits, "g/cm2 && mm"));
-    layout->addWidget(dimension);
+    layout->addWidget(radioPairBox("Dimension", kDimensionGroup, kSmallUnits, "mg/cm2 && micron", kLargeUnits,
+                                   "g/cm2 && mm"));
 
     // The four thickness units in one exclusive group across the two boxes.
     auto* units = new QButtonGroup(this);
@@ -403,8 +405,7 @@ void TThicknessDlg::ThicknessChanged(int cellIndex)
     ReadyFlag = false;
     m_compound.SetRecomputeFlag(false);   // the defect follows once, on OK
     m_compound.SetThicknessInCurrentUnit(ParseLeadingDouble(ReadCell(kThicknessCell0 + c).c_str()));
-    ShowThicknesses(c);
-    ShowFormula();
+    ShowThicknesses(c);   // the formula does not depend on the thickness: it stays as shown
     m_compound.SetRecomputeFlag(true);
     ReadyFlag = true;
 }
@@ -481,7 +482,7 @@ void TThicknessDlg::CmCalculateAngle()
 
 void TThicknessDlg::CmCompoundDictionary()
 {
-    TCompoundDlg list(this, m_compound, m_links.options.paths.binFolder() + kCompoundListFile);
+    TCompoundDlg list(this, m_compound, CompoundListPath(m_links.options.paths));
     if (list.Execute() == IDOK)
         FillCells();
 }

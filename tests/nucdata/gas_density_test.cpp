@@ -1,5 +1,5 @@
 // The ideal-gas density of a gas layer from temperature and pressure.
-#include "dialogs/materials/gas_density.h"
+#include "nucdata/gas_density.h"
 
 #include <gtest/gtest.h>
 

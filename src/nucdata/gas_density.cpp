@@ -1,4 +1,4 @@
-#include "dialogs/materials/gas_density.h"
+#include "nucdata/gas_density.h"
 
 #include <algorithm>
 
