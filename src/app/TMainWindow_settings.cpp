@@ -206,7 +206,8 @@ void TMainWindow::TuneAtSlitMiddle()
     BeamLine* line = setup.line.get();
     if (!tuneSucceeded || !line || !setup.settingFragment)
         return;
-    Ccalc working(CalculationContextOf(m_session), *setup.settingFragment);
+    const CalculationContext context = CalculationContextOf(m_session);
+    Ccalc working(context, *setup.settingFragment);
     const int blocks = line->CountRigidityBlocks(true);
     Hooks().progressStart(kSlitTuneCaption);
     int k = 0;
@@ -221,9 +222,9 @@ void TMainWindow::TuneAtSlitMiddle()
         // its setting on the axis: there is no distribution in it to centre.
         distrFour stop(distrFour::kCoordinateCount, 0);
         stop.SetBlock(block);
-        TransportFragment(CalculationContextOf(m_session), working, nullptr, &stop, k, 0, 1);
+        TransportFragment(context, working, nullptr, &stop, k, 0, 1);
         if (stop.Spectrum(distrFour::kIntensity).MaxValue() > 0.0)
-            TuneBlockToSlitCentre(CalculationContextOf(m_session), *block);
+            TuneBlockToSlitCentre(context, *block);
     }
     Hooks().progressStop();
     RefreshViews();

@@ -115,10 +115,11 @@ std::string ReducedCrossSectionText(Session& session)
     Options& options = session.options;
     const int mechanism = options.option.Mechanism_Reaction;
     ReducedCrossSectionSources sources;
-    EPAX& model = CrossSectionModelOf(CalculationContextOf(session));
+    const CalculationContext context = CalculationContextOf(session);
+    EPAX& model = CrossSectionModelOf(context);
     sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
     if (mechanism >= 4 && mechanism <= 6)
-        sources.abrasionFissionSum = [context = CalculationContextOf(session)](const Celement& n) {
+        sources.abrasionFissionSum = [context](const Celement& n) {
             return AbrasionFissionCrossSection(context, n);
         };
     Base_SR& store = *session.calculation.secondaryReactions.curves;

@@ -401,17 +401,21 @@ void MatrixKinem::ShiftEnergies(double dE)
     }
 }
 
-int MatrixKinem::PassStripper(const Celement& ion, double E, const Compound& stripper)
+int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, const Celement& ion, double E,
+                              const Compound& stripper)
 {
     if (m_n <= 0)
         return -779;
     const double t = stripper.GetThicknessUnit3();
-    m_fill.referenceEnergy += EnergyBeforeMaterial(ion, E, stripper, t) - E;
+    const auto behind = [&](double energy) {
+        return EnergyBeforeMaterial(options, nuclear, ion, energy, stripper, t);
+    };
+    m_fill.referenceEnergy += behind(E) - E;
     double smallest = 1e300, largest = -1e300;
     for (int layer = 2; layer <= 3; ++layer) {
         const int cells = static_cast<int>(Layer(layer).size());
         for (int c = 0; c < cells; ++c) {
-            const double after = EnergyBeforeMaterial(ion, Layer(layer)[static_cast<std::size_t>(c)], stripper, t);
+            const double after = behind(Layer(layer)[static_cast<std::size_t>(c)]);
             SetEnergyCell(layer, c, after);
             smallest = std::min(smallest, after);
             largest = std::max(largest, after);
@@ -421,22 +425,24 @@ int MatrixKinem::PassStripper(const Celement& ion, double E, const Compound& str
     return ApplyToDistribution(2, false, false, true);
 }
 
-int MatrixKinem::PassStripper(const BeamLine& line, const Celement& ion, double E)
+int MatrixKinem::PassStripper(const Options& options, NuclearData& nuclear, const BeamLine& line,
+                              const Celement& ion, double E)
 {
     const BLOCK_Stripper* stripper = line.StripperBlock();
     if (!stripper)
         return ApplyToDistribution(2, false, false, true);
-    return PassStripper(ion, E, stripper->Material());
+    return PassStripper(options, nuclear, ion, E, stripper->Material());
 }
 
-int MatrixKinem::RemapEnergies(const Celement& ion, const double* before, const double* after)
+int MatrixKinem::RemapEnergies(const Options& options, NuclearData& nuclear, const Celement& ion,
+                               const double* before, const double* after)
 {
     if (m_n <= 0)
         return -779;
     distribution2 table(0.0, 1.0, m_n);
     for (int k = 0; k <= m_n; ++k)
-        table.SetPoint(k, EnergyPerNucleonFromMomentum(ion, before[k], 0.0),
-                       EnergyPerNucleonFromMomentum(ion, after[k], 0.0));
+        table.SetPoint(k, EnergyPerNucleonFromMomentum(options, nuclear, ion, before[k], 0.0),
+                       EnergyPerNucleonFromMomentum(options, nuclear, ion, after[k], 0.0));
     table.SyncRange();
     table.EnsureAscending();
     double smallest = 1e300, largest = -1e300;

@@ -23,6 +23,7 @@ class Compound;
 class DifCcross;
 class FissileNucleus;
 class distribution;
+struct NuclearData;
 struct NumericServices;
 struct Options;
 
@@ -116,14 +117,19 @@ public:
     int ShiftEnergyAxis(double dE);
     // dE added to every energy cell (cells that turn negative lose their weight).
     void ShiftEnergies(double dE);
-    // Every energy cell becomes the energy behind the stripper layer; the spectrum is rebuilt (its result).
-    int PassStripper(const Celement& ion, double E, const Compound& stripper);
+    // Every energy cell becomes the energy behind the stripper layer, with the energy losses of options and
+    // nuclear; the spectrum is rebuilt (its result).
+    int PassStripper(const Options& options, NuclearData& nuclear, const Celement& ion, double E,
+                     const Compound& stripper);
     // The same behind the line's stripper block (without one, only the spectrum is rebuilt).
-    int PassStripper(const BeamLine& line, const Celement& ion, double E);
-    int PassStripper(const Celement& ion, double E);   // the line in force
+    int PassStripper(const Options& options, NuclearData& nuclear, const BeamLine& line, const Celement& ion,
+                     double E);
+    int PassStripper(const Celement& ion, double E);   // the line, options and nuclear data in force
     // Every energy cell remapped through the momentum change before[k] -> after[k] (n + 1 momenta each,
-    // MeV/c); the spectrum is rebuilt (its result).
-    int RemapEnergies(const Celement& ion, const double* before, const double* after);
+    // MeV/c), the ion's mass taken with options and nuclear; the spectrum is rebuilt (its result).
+    int RemapEnergies(const Options& options, NuclearData& nuclear, const Celement& ion, const double* before,
+                      const double* after);
+    int RemapEnergies(const Celement& ion, const double* before, const double* after);   // those in force
 
     // Debugging files in folder: a layer as a two-dimensional spectrum "<stem><counter>.spa" (stems
     // "minten", "minten_b", "menergy", "menergy_b"; with scale mapped onto 0..32767) and the energy

@@ -14,6 +14,7 @@
 #include "beamline/loss_counters.h"
 #include "beamline/reaction_blocks.h"
 #include "beamline/times_of_flight.h"
+#include "nucdata/NuclearData.h"
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
 
@@ -91,7 +92,12 @@ int CalcBlock::LineChanged() { return LineChanged(CurrentBeamLine()); }
 
 int MatrixKinem::PassStripper(const Celement& ion, double E)
 {
-    return PassStripper(CurrentBeamLine(), ion, E);
+    return PassStripper(CurrentOptions(), CurrentNuclearData(), CurrentBeamLine(), ion, E);
+}
+
+int MatrixKinem::RemapEnergies(const Celement& ion, const double* before, const double* after)
+{
+    return RemapEnergies(CurrentOptions(), CurrentNuclearData(), ion, before, after);
 }
 
 // The numeric services are only looked up while the debugging switch is on.

@@ -293,7 +293,6 @@ double EnergyAfterCompound(const Celement& ion, double E, const Compound& materi
     return EnergyAfterCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
 }
 
-
 double MomentumThroughLayer(const Celement& ion, double p_MeVc, const Compound& layer, bool backwards)
 {
     return MomentumThroughLayer(CurrentOptions(), CurrentNuclearData(), ion, p_MeVc, layer, backwards);

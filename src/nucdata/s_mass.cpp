@@ -243,7 +243,6 @@ void CreateMassTables(NuclearData& data, s_paths& paths)
     data.branchingRatios = valueTable();
 }
 
-
 int LoadMassTables(NuclearData& data, s_paths& paths)
 {
     if (!data.mass)
@@ -257,6 +256,5 @@ int LoadMassTables(NuclearData& data, s_paths& paths)
         read += tables[i]->Read(paths.halfLifeTables[i]) ? 1 : 0;
     return read;
 }
-
 
 } // namespace zefo

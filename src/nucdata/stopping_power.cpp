@@ -109,7 +109,6 @@ double DedxStoppingInCompound(const Options& options, const NuclearData& data, c
     return dedxSum(ion.GetZ(), ion.GetBareIonMass(data, options.option), material, E, option);
 }
 
-
 double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model)
 {
     return StoppingPowerInCompound(CurrentOptions(), CurrentNuclearData(), ion, material, E, model);

@@ -119,12 +119,13 @@ void installLineCalculations(Session& s)
     line.SetReferenceMomentumCalculation([context] { return ReferenceMomentumAfterStripper(context); });
     line.SetPhysLineCalculation(
         [context](s_physline_request& request) { CalculatePhysLineForFragment(context, request); });
-    line.SetStripperEnergyCalculation(
-        [context](const Creglage& fragment) { return SettingFragmentEnergyBehindStripper(context, fragment); });
+    line.SetStripperEnergyCalculation([context](const Creglage& fragment) {
+        return SettingFragmentEnergyBehindStripper(context, fragment);
+    });
     // A block asks for this while the line is set up, also inside a running transport (a solenoid's input
     // beam): it goes to the transport directly, past the guard against calculations from a nested loop.
     line.SetFragmentTransportCalculation([context](const Creglage& fragment) {
-        Ccalc calculated(fragment);
+        Ccalc calculated(context, fragment);
         TransportOf(context.state).TransportFragment(context, calculated, nullptr, nullptr, 0, 0, 0);
     });
     s.nuclear.reactionPartners = [&setup]() {

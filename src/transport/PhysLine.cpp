@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/s_slit_one.h"
+#include "nucdata/NuclearData.h"
 #include "nucdata/kinematics.h"
 #include "numerics/MATRIX.h"
 #include "numerics/interpolation.h"
@@ -195,9 +196,10 @@ bool SlitCutOfTraces(SlitCutTraces& t, double a, double b, double dispersion, in
     return true;
 }
 
-PhysLine::PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu,
-                   double width_MeVu, int binCount)
-    : m_ion(ion), m_binCount(binCount > 0 ? binCount : CurrentOptions().CurrentDistributionPoints)
+PhysLine::PhysLine(const Options& options, const NuclearData& nuclear, const Creglage& ion, double sizeX_mm,
+                   double sizeY_mm, double centre_MeVu, double width_MeVu, int binCount)
+    : m_options(options), m_nuclear(nuclear), m_ion(ion),
+      m_binCount(binCount > 0 ? binCount : options.CurrentDistributionPoints)
 {
     for (int i = 0; i < kTraces; ++i)
         m_table[i] = &m_traces[i];
@@ -208,6 +210,18 @@ PhysLine::PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double
     m_traces[2].Init(-3e-10, -3e-10, &ion, E - 3.0 * w);
     m_traces[3].Init(3e-10, 3e-10, &ion, E + 3.0 * w);
     m_traces[4].Init(sizeX_mm, sizeY_mm, &ion, 0.0);
+}
+
+PhysLine::PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu,
+                   double width_MeVu, int binCount)
+    : PhysLine(CurrentOptions(), CurrentNuclearData(), ion, sizeX_mm, sizeY_mm, centre_MeVu, width_MeVu,
+               binCount)
+{
+}
+
+double PhysLine::momentumOf(const s_physline_trace& trace) const
+{
+    return MomentumFromEnergyPerNucleon(m_options, m_nuclear, *trace.ion, trace.energy, 0.0);
 }
 
 void PhysLine::ResetTraces(const Creglage& ion, double centre_MeVu, double width_MeVu)
@@ -252,8 +266,8 @@ double PhysLine::HighEnergy() const { return MeanEnergy() + EnergyWidth(); }
 double PhysLine::MomentumSpread() const
 {
     const double E = MeanEnergy();
-    return MomentumFromEnergyPerNucleon(m_ion, E + ExtraEnergySpread(), 0.0)
-           - MomentumFromEnergyPerNucleon(m_ion, E, 0.0);
+    return MomentumFromEnergyPerNucleon(m_options, m_nuclear, m_ion, E + ExtraEnergySpread(), 0.0)
+           - MomentumFromEnergyPerNucleon(m_options, m_nuclear, m_ion, E, 0.0);
 }
 
 void PhysLine::SetEnergies(double E, double w)
@@ -287,7 +301,7 @@ void PhysLine::ApplyOptics(const MATRIX& M, double p0)
     const double yx = M(kCoordY, kCoordX), yy = M(kCoordY, kCoordY), yd = M(kCoordY, kCoordD) * toMm;
     for (int i = 0; i < kEdgeTraces; ++i) {
         s_physline_trace& trace = *m_table[i];
-        const double d = (trace.Momentum() - p0) / p0 * kPercent;
+        const double d = (momentumOf(trace) - p0) / p0 * kPercent;
         const double x = trace.x, y = trace.y;
         // The (x|y) and (y|x) terms are zero but behind a rotation, which turns the planes into each other.
         trace.x = xx * x + xy * y + xd * d;
@@ -310,9 +324,9 @@ void PhysLine::RepairOrder()
     const Crossing inY = crossingOf(t[0]->y, t[1]->y, t[2]->y, t[3]->y);
     if (!(inX.lower || inX.upper || inY.lower || inY.upper))
         return;
-    const double p0 = t[0]->Momentum(), p1 = t[1]->Momentum();
+    const double p0 = momentumOf(*t[0]), p1 = momentumOf(*t[1]);
     const auto repair = [&](s_physline_trace& trace, bool crossedX, bool crossedY) {
-        const double p = trace.Momentum();
+        const double p = momentumOf(trace);
         if (crossedX) {
             trace.xFlag = 1;
             trace.x = LinearInterpolate2(p0, t[0]->x, p1, t[1]->x, p);
@@ -340,7 +354,7 @@ void PhysLine::ApplySlits(const s_slit_one& horizontal, const s_slit_one& vertic
         return;
     SlitCutTraces cut;
     for (int i = 0; i < kEdgeTraces; ++i)
-        cut.p[i] = m_table[i]->Momentum();
+        cut.p[i] = momentumOf(*m_table[i]);
     bool changed = false;
     for (int plane = 0; plane < 2; ++plane) {
         const s_slit_one& slit = plane == 0 ? horizontal : vertical;
@@ -365,7 +379,8 @@ void PhysLine::ApplySlits(const s_slit_one& horizontal, const s_slit_one& vertic
         return;
     // Each trace converts back with its own ion, so that a momentum the cut left alone keeps its energy.
     for (int i = 0; i < kEdgeTraces; ++i)
-        m_table[i]->SetEnergy(EnergyPerNucleonFromMomentum(*m_table[i]->ion, cut.p[i], 0.0));
+        m_table[i]->SetEnergy(
+            EnergyPerNucleonFromMomentum(m_options, m_nuclear, *m_table[i]->ion, cut.p[i], 0.0));
 }
 
 } // namespace zefo

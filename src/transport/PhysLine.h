@@ -17,6 +17,8 @@ namespace zefo {
 class BLOCK;
 class MATRIX;
 class s_slit_one;
+struct NuclearData;
+struct Options;
 
 // What the cut of one slit plane works on: the four edge traces' positions in the plane of the slit and in
 // the other plane, their momenta, and the extrapolation flags of the outer traces 2 and 3 in this plane.
@@ -46,8 +48,12 @@ public:
     // Edge traces at centre energy E - w, E + w, E - 3w, E + 3w with positions -1e-10, +1e-10, -3e-10,
     // +3e-10 mm in both planes (tiny and ordered, so the ordering of the traces is known from the start);
     // the size trace at the given half sizes with energy 0. All traces carry the given ion (not owned: a
-    // change of its charge state changes their momenta). binCount: the sampling of the slit cuts (-1: the
-    // distribution bin count of the options in force).
+    // change of its charge state changes their momenta). The momenta of the traces are taken with the ion
+    // masses of options and nuclear (not owned; they outlive the line). binCount: the sampling of the slit
+    // cuts (-1: the distribution bin count of options).
+    PhysLine(const Options& options, const NuclearData& nuclear, const Creglage& ion, double sizeX_mm,
+             double sizeY_mm, double centre_MeVu, double width_MeVu, int binCount = -1);
+    // The same with the options and nuclear data in force.
     PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu, double width_MeVu,
              int binCount = -1);
     // The trace table points into the object itself.
@@ -71,7 +77,7 @@ public:
     // Energy per nucleon (MeV/u) of trace index, 0..4 (not checked: the line calculation indexes the
     // traces itself).
     double TraceEnergy(int index) const { return m_table[index]->Energy(); }
-    double TraceMomentum(int index) const { return m_table[index]->Momentum(); }
+    double TraceMomentum(int index) const { return momentumOf(*m_table[index]); }
 
     // Energies (MeV/u): the mean of traces 0 and 1, the spread they stand for (|E0 - E1| / 2.356), that
     // spread and the size trace's extra spread in quadrature, and the mean less (not below 0) and plus
@@ -118,6 +124,11 @@ public:
     void ApplySlits(const s_slit_one& horizontal, const s_slit_one& vertical, double dX, double dY);
 
 private:
+    // Momentum (MeV/c) of the trace's ion at the trace's energy, with the line's masses.
+    double momentumOf(const s_physline_trace& trace) const;
+
+    const Options& m_options;
+    const NuclearData& m_nuclear;
     std::array<s_physline_trace, kTraces> m_traces;
     std::array<s_physline_trace*, kTraces> m_table;
     Creglage m_ion;

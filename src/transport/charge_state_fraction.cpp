@@ -91,7 +91,7 @@ bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound&
     if (!decider || !decider->IsOpticalElement())
         return false;
     distribution& outgoing = *block.MomentumDistribution(BLOCK::kOutgoingMomentum);
-    const double E = EnergyPerNucleonFromMomentum(fragment, outgoing.Mean(), 0.0);
+    const double E = EnergyPerNucleonFromMomentum(options, nuclear, fragment, outgoing.Mean(), 0.0);
     const int count = std::max(fragment.GetChargeStateCount(), 1);
     const int Q = fragment.GetChargeStateCount() > 0 ? fragment.GetChargeState(std::min(n, count - 1))
                                                      : fragment.GetZ();

@@ -556,7 +556,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
             matrix.ShiftEnergyAxis(loss);
             matrix.ShiftEnergies(loss);
         } else {
-            matrix.PassStripper(F, before, stripper);
+            matrix.PassStripper(c.options, c.nuclear, F, before, stripper);
         }
         distribution& energySpread = *matrix.EnergySpread();
         distribution& widened = w.energy(w.widened);

@@ -267,7 +267,8 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     }
     BlockStepWorkspace& w = context.work;
     if (kin)
-        target->Kinematics().RemapEnergies(F, w.previous.data(), w.fitted.data());
+        target->Kinematics().RemapEnergies(context.options, context.nuclear, F, w.previous.data(),
+                                            w.fitted.data());
     set.Spectrum(distrFour::kMomentum).SetValues(w.fitted.data());
     set.ClearReady();
     RealignOutput(block, F, 1, context);
@@ -318,7 +319,8 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
     }
     BlockStepWorkspace& w = context.work;
     if (kin)
-        target->Kinematics().RemapEnergies(F, w.previous.data(), w.fitted.data());
+        target->Kinematics().RemapEnergies(context.options, context.nuclear, F, w.previous.data(),
+                                            w.fitted.data());
     for (double& p : w.fitted)
         p = std::max(p, 0.0);
     set.Spectrum(distrFour::kMomentum).SetValues(w.fitted.data());

@@ -415,7 +415,8 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
     }
 
     const BEAM& beam = beamLine.Optics().beam;
-    PhysLine line(*flight.ion, beam(kCoordX, 0), beam(kCoordY, 0), E0, W0, env.binCount);
+    PhysLine line(env.options, env.nuclear, *flight.ion, beam(kCoordX, 0), beam(kCoordY, 0), E0, W0,
+                  env.binCount);
     if (env.beamOffset) {
         line.ShiftX((*env.beamOffset)(kCoordX, 0));
         line.ShiftY((*env.beamOffset)(kCoordY, 0));

@@ -225,7 +225,7 @@ int UpdateReferenceMomenta(const CalculationContext& context)
 
     for (BLOCK* b = NextEnabledBlock(line.StripperAsBlock()); b; b = NextEnabledBlock(b)) {
         if (const Compound* layer = layerOf(b))
-            p = MomentumThroughLayer(*setting, p, *layer, false);
+            p = MomentumThroughLayer(context.options, context.nuclear, *setting, p, *layer, false);
         if (b->IsOpticalElement())
             static_cast<BLOCK_Optic*>(b)->TuneToMomentum(p);
         if (b->IsFaradayCup())

@@ -113,6 +113,12 @@ Arrival arrivalAt(BLOCK& rf, Ccalc& fragment, const BlockStepContext& context)
     return a;
 }
 
+// The fragment's momentum (MeV/c) at E (MeV/u), with the masses of the steps' context.
+double momentumAt(const BlockStepContext& context, const Ccalc& fragment, double E)
+{
+    return MomentumFromEnergyPerNucleon(context.options, context.nuclear, fragment, E, 0.0);
+}
+
 // Least-squares line y = c0 + c1 x through the points.
 void fitLine(const double* x, const double* y, int count, double& c0, double& c1)
 {
@@ -135,13 +141,10 @@ void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set, const
     t[3] = ParabolicInterpolate(E1, t1, E3, t3, E5, t5, E[3]);
     double before[5], after[5];
     const int Q = fragment.GetQ();
-    const auto momentum = [&context, &fragment](double E) {
-        return MomentumFromEnergyPerNucleon(context.options, context.nuclear, fragment, E, 0.0);
-    };
     for (int k = 0; k < 5; ++k) {
-        before[k] = momentum(E[k]);
+        before[k] = momentumAt(context, fragment, E[k]);
         const double Ek = buncher.TrackIon(fragment, E[k], t[k]);
-        after[k] = Ek > 0.0 ? momentum(Ek) : 0.0;
+        after[k] = Ek > 0.0 ? momentumAt(context, fragment, Ek) : 0.0;
     }
     fragment.SetQ(Q);
     double c0 = 0.0, c1 = 1.0;
@@ -172,10 +175,8 @@ void kickCoefficients(BLOCK_Kicker& kicker, Ccalc& fragment, const BlockStepCont
     const double kPlus = kicker.Deflection(fragment, Eplus, std::max(a.t - a.dt, 0.0), 0.0);
     const double kMinus = kicker.Deflection(fragment, Eminus, a.t + a.dt, 0.0);
     fragment.SetQ(Q);
-    const auto momentum = [&context, &fragment](double E) {
-        return MomentumFromEnergyPerNucleon(context.options, context.nuclear, fragment, E, 0.0);
-    };
-    const double p[3] = {momentum(Eminus), momentum(a.E), momentum(Eplus)};
+    const double p[3] = {momentumAt(context, fragment, Eminus), momentumAt(context, fragment, a.E),
+                         momentumAt(context, fragment, Eplus)};
     const double k[3] = {kMinus, k0, kPlus};
     const double sk = std::sqrt(Sqr(k0 - kPlus) + Sqr(kMinus - k0)) / std::sqrt(2.0);
     BLOCK_Kicker::KickCoefficients& c = kicker.Kick();

@@ -260,8 +260,9 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
     const double half = material.GetThicknessUnit3() / 2.0;
     double sb = 0.0, sf = 0.0;
     if (mechanism != kMechanismIsol) {
-        sb = AngularStragglingInMaterial(projectile, projectile.GetEnergy(), material, half, -1);
-        sf = AngularStragglingInMaterial(F, Emid, material, half, -1);
+        sb = AngularStragglingInMaterial(c.options, c.nuclear, projectile, projectile.GetEnergy(), material, half,
+                                         -1);
+        sf = AngularStragglingInMaterial(c.options, c.nuclear, F, Emid, material, half, -1);
     }
     const double s = std::max(Hypot4(sb, sf, reactionSpread, 0.0), kSmallestAngularSpread_mrad);
 
@@ -319,8 +320,8 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
         return 0;
 
     // The energies the block lets through.
-    double low = EnergyPerNucleonFromMomentum(F, q->Low(), 0.0);
-    double high = EnergyPerNucleonFromMomentum(F, q->High(), 0.0);
+    double low = EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, q->Low(), 0.0);
+    double high = EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, q->High(), 0.0);
     double middle = (low + high) / 2.0;
     const double h = block.Plane(0).GetSpaceTransmission() * block.Plane(1).GetSpaceTransmission();
     int result = 0;

@@ -3,9 +3,11 @@
 #include "base/installed.h"
 #include "beamline/s_slit_one.h"
 #include "nucdata/kinematics.h"
+#include "nucdata/NuclearData.h"
 #include "numerics/MATRIX.h"
 #include "options/Options.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,14 @@ using namespace zefo;
 
 namespace {
 
-// The fragment's charge-state table follows the options, so each test installs its own.
+// The fragment's charge-state table follows the options, so each test installs its own, and nuclear data
+// for the masses of the traces' momenta.
 class PhysLineTest : public ::testing::Test {
 protected:
     Options options;
     ScopedInstall<Options> installed{options};
+    NuclearData nuclear;
+    ScopedInstall<NuclearData> installedNuclear{nuclear};
     const Creglage kFragment{50, 82, 50};   // 132Sn
 };
 
@@ -401,4 +406,20 @@ TEST_F(PhysLineOpticsTest, ResetTracesTakesTheNewIonAndKeepsPositions)
     EXPECT_DOUBLE_EQ(line.ExtraEnergySpread(), 2.0);
     EXPECT_NEAR(line.MeanX(), 1.5, 1e-12);
     EXPECT_NEAR(line.TraceMomentum(0), MomentumFromEnergyPerNucleon(produced, 78.0, 0.0), 1e-9);
+}
+
+// The traces' momenta are taken with the masses of the contexts the line is given, not with those in
+// force: the installed session counts mass numbers, the other one has the tabulated masses.
+TEST_F(PhysLineOpticsTest, MomentaTakeTheContextsTheLineIsGiven)
+{
+    test::OwnSession other;
+    const Options& options = other.state().options;
+    const NuclearData& nuclear = other.state().nuclear;
+    const PhysLine line(options, nuclear, kFragment, 2.0, 1.0, 100.0, 1.0, 64);
+    for (int i = 0; i < PhysLine::kEdgeTraces; ++i) {
+        const double E = line.TraceEnergy(i);
+        const double expected = MomentumFromEnergyPerNucleon(options, nuclear, kFragment, E, 0.0);
+        ASSERT_NE(MomentumFromEnergyPerNucleon(kFragment, E, 0.0), expected) << i;
+        EXPECT_EQ(line.TraceMomentum(i), expected) << i;
+    }
 }

@@ -407,6 +407,7 @@ void LayEnergyRamp(MatrixKinem& m)
 TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
 {
     test::InstalledSession state;
+    Session& s = state.state();
     const Celement ion(20, 28, 20, 0);
     MatrixKinem m;
     const auto cell = [&](int layer, int i) {
@@ -416,7 +417,7 @@ TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
     // Through 100 mg/cm2 of carbon every energy loses what the layer takes at that energy.
     LayEnergyRamp(m);
     const Compound carbon(6, 100.0, 3);
-    EXPECT_EQ(m.PassStripper(ion, 100.0, carbon), 1);
+    EXPECT_EQ(m.PassStripper(s.options, s.nuclear, ion, 100.0, carbon), 1);
     for (int i : {0, 8, 16}) {
         EXPECT_NEAR(cell(2, i), EnergyAfterMaterial(ion, 92.0 + i, carbon, 100.0), 1e-6) << i;
         EXPECT_NEAR(cell(3, i), cell(2, i), 1e-12);
@@ -425,7 +426,7 @@ TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
     EXPECT_NEAR(m.GetDistribution()->Mean(), EnergyAfterMaterial(ion, 100.0, carbon, 100.0), 0.2);
     // A layer that stops every ion leaves no weight behind.
     LayEnergyRamp(m);
-    EXPECT_EQ(m.PassStripper(ion, 100.0, Compound(82, 1e5, 3)), 1);
+    EXPECT_EQ(m.PassStripper(s.options, s.nuclear, ion, 100.0, Compound(82, 1e5, 3)), 1);
     EXPECT_EQ(m.LayerIntegral(0) + m.LayerIntegral(1), 0.0);
     EXPECT_EQ(cell(2, 16), 0.0);
 
@@ -443,6 +444,27 @@ TEST(MatrixKinemEnergies, StripperLayerAndMomentumRemap)
         EXPECT_NEAR(cell(2, i), expected, 1e-3 * expected) << i;
     }
     EXPECT_LT(m.GetDistribution()->GetXMax(), 100.0);
+}
+
+// The energies through the stripper are those of the contexts given, not of the session installed: the
+// two sessions differ in the energy-loss model, and the cells follow the energy losses of the given one.
+TEST(MatrixKinemEnergies, ThroughTheStripperWithTheContextsGiven)
+{
+    test::InstalledSession installed;
+    test::OwnSession own;
+    Options& o = own.state().options;
+    o.option.Mechanism_EnergyLoss = installed.state().options.option.Mechanism_EnergyLoss == 1 ? 0 : 1;
+    NuclearData& nuclear = own.state().nuclear;
+    const Celement ion(20, 28, 20, 0);
+    const Compound carbon(6, 100.0, 3);
+    MatrixKinem m;
+    LayEnergyRamp(m);
+    ASSERT_EQ(m.PassStripper(o, nuclear, ion, 100.0, carbon), 1);
+    for (int i : {0, 16}) {
+        const double expected = EnergyAfterMaterial(o, nuclear, ion, 92.0 + i, carbon, 100.0);
+        ASSERT_NE(EnergyAfterMaterial(ion, 92.0 + i, carbon, 100.0), expected) << i;
+        EXPECT_NEAR(m.Layer(2)[static_cast<std::size_t>(m.CellIndex(i, 3))], expected, 1e-9) << i;
+    }
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(LineCalculations, AnswerInTheSessionThatSetThem)
     distribution& behind = *line.StripperBlock()->MomentumDistribution(BLOCK::kOutgoingMomentum);
     ASSERT_TRUE(line.TransportFragment(calcium));
     const double hooked = behind.Mean();
-    Ccalc carried(calcium);
+    Ccalc carried(context, calcium);
     TransportOf(context.state).TransportFragment(context, carried, nullptr, nullptr, 0, 0, 0);
     EXPECT_GT(hooked, 0.0);
     EXPECT_EQ(hooked, behind.Mean());

@@ -8,7 +8,6 @@
 #include "beamline/LineSetup.h"
 #include "beamline/line_positions.h"
 #include "nucdata/Cproj.h"
-#include "nucdata/NuclearData.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/ui/CommandTarget.h"
@@ -95,12 +94,6 @@ TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, Nuc
         env.energyBehindStripper = env.line ? &env.line->GetStripperEnergyCalculation() : nullptr;
         CalculatePhysLineForFragment(request, env);
     };
-}
-
-TGraph2::TGraph2(QWidget* parent, int kind, int fragments)
-    : TGraph2(parent, kind, fragments, CurrentOptions(), CurrentNuclearData(), CurrentCalculationState(),
-              CurrentLineSetup())
-{
 }
 
 TGraph2::~TGraph2() = default;

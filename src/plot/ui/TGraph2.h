@@ -6,8 +6,9 @@
 // detector without thickness is given one; the window then closes at once and asks the main window to
 // refresh its views and open the plot again on the changed line.
 //
-//     auto* window = new TGraph2(mainWindow, 12, count);   // "Z-A/Q" over count calculated fragments
-//     window->Create();                                    // computes in SetupWindow
+//     auto* window = new TGraph2(mainWindow, 12, count, session.options, session.nuclear,
+//                                session.calculation, session.lineSetup);   // "Z-A/Q" over count fragments
+//     window->Create();                                                      // computes in SetupWindow
 //
 // With "Acquisition start" = RF and a time-of-flight axis every fragment is shown once per RF period
 // ("HF diviser" periods): entry i stands for fragment i mod a in period i div a. The run button then
@@ -33,7 +34,6 @@ public:
     // identKind 0..16; fragments b: how many calculated fragments to show (all stored when not above 0).
     TGraph2(QWidget* parent, int identKind, int fragments, Options& options, NuclearData& nuclear,
             CalculationState& state, LineSetup& setup);
-    TGraph2(QWidget* parent, int identKind, int fragments);
     ~TGraph2() override;
 
     // Entry means and sigmas of every quantity from the line calculation; 1, or -1 without a fragment or

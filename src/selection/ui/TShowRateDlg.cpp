@@ -271,7 +271,7 @@ void TShowRateDlg::Recalculate()
     const CalculationContext context = CalculationContextOf(session());
     CalculationState& calculation = context.state;
     if (!calculation.workFragment)
-        calculation.workFragment = std::make_unique<Ccalc>(Fragment());
+        calculation.workFragment = std::make_unique<Ccalc>(context, Fragment());
     Ccalc& work = *calculation.workFragment;
     work.SizeValueArray();
     work.ClearValues();
@@ -298,11 +298,10 @@ void TShowRateDlg::Refresh()
 {
     if (!m_ready)
         return;
-    Session& state = session();
-    const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(state), nullptr);
-    m_model.settings = {rates.intensity_pps, rates.currentMechanism,
-                        state.options.option.Display_ChargeState != 0};
-    m_model.Refresh(rates.line, rates.store, state.calculation.workFragment.get(),
+    Session& s = session();
+    const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(s), nullptr);
+    m_model.settings = {rates.intensity_pps, rates.currentMechanism, s.options.option.Display_ChargeState != 0};
+    m_model.Refresh(rates.line, rates.store, s.calculation.workFragment.get(),
                     std::max(m_blocks->currentIndex(), 0), std::max(m_quantities->currentIndex(), 0));
     for (const int id : RateDialogModel::Ids())
         if (QWidget* w = control(id))
@@ -354,7 +353,8 @@ void TShowRateDlg::makeEnergyLossPlot()
     Options& options = session().options;
     const bool chargeStates = options.option.Display_ChargeState != 0;
     const std::string name = Fragment().Name(chargeStates ? 1 : 0);
-    auto* graph = new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation);
+    auto* graph =
+        new TGraph(this, kEnergyLossGraphKind, kEnergyLossDisplayMode, 0, options, session().calculation);
     graph->Create();
     graph->SetTitle(StringPrintf("Energy Loss in %s", block->GetName()).c_str());
     graph->CreatePlots(1, false);

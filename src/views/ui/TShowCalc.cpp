@@ -12,8 +12,8 @@ namespace zefo {
 TShowCalc::TShowCalc(QWidget* parent, std::string saveFolder, const Celement& nucleus, int mode,
                      const std::vector<std::string>& lines, const Buttons& buttons, DialogOpener opener,
                      int blankLength, int longestLine)
-    : TListShowWindow(parent, static_cast<int>(lines.size()) + 100, 2, std::move(saveFolder)), m_nucleus(nucleus), m_mode(mode),
-      m_buttons(buttons), m_openDialog(std::move(opener))
+    : TListShowWindow(parent, static_cast<int>(lines.size()) + 100, 2, std::move(saveFolder)),
+      m_nucleus(nucleus), m_mode(mode), m_buttons(buttons), m_openDialog(std::move(opener))
 {
     setObjectName(QStringLiteral("TShowCalc"));
     setWindowTitle(QString::fromStdString("statistics:  " + nucleus.Name()));

@@ -31,8 +31,9 @@ public:
     // mode 0 full, 1 information only (no "Transm.Analysis"). `lines` is the composed text; `blankLength`
     // and `longestLine` the template lengths for its number of settings. saveFolder: where "File Save"
     // starts.
-    TShowCalc(QWidget* parent, std::string saveFolder, const Celement& nucleus, int mode, const std::vector<std::string>& lines,
-              const Buttons& buttons, DialogOpener opener, int blankLength = 100, int longestLine = 45);
+    TShowCalc(QWidget* parent, std::string saveFolder, const Celement& nucleus, int mode,
+              const std::vector<std::string>& lines, const Buttons& buttons, DialogOpener opener,
+              int blankLength = 100, int longestLine = 45);
 
     const Celement& nucleus() const { return m_nucleus; }
     // The database, decay, branching, isomer and discovery buttons first make the nucleus the current
