@@ -45,14 +45,14 @@ public:
     }
     double TransverseWidth(const Celement&, bool) override { return 200.0; }
     double PeakShift(const Celement&, double width) override { return width / 10000.0; }
-    ConvolutionResult Convolution(const Celement&) override
+    ConvolutionResult Convolution(const Celement& nucleus) override
     {
         ++convolutionCalls;
         const int mode = m_options.option.Convolution_Method;
         ConvolutionResult r;
         r.meanVelocityRatio = 0.97 + mode / 1000.0;
         r.peakVelocityRatio = 0.98 + mode / 1000.0;
-        r.sigma = 100.0 + mode;
+        r.sigma = 100.0 + mode + (widthGrowsWithN ? nucleus.GetN() : 0);
         r.slope = 30.0 + mode;
         r.slopeEnergy = 10.0 + mode;
         r.leftSigma = mode == 2 ? 0.0 : 110.0;
@@ -82,6 +82,7 @@ public:
     double twoBody = 0.95;
     double g = 0.95;
     ChainStretch chain{20, 29};
+    bool widthGrowsWithN = false;   // the convolution width plus N, for plots of varying values
     int convolutionCalls = 0;
     Celement lastEjectile, lastResidue;
 
