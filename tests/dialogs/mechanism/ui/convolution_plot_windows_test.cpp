@@ -27,10 +27,10 @@ TEST(ConvolutionPlotWindows, MomentumDistributionsWithTheMarkOfP0)
 {
     FragmentationFixture f;
     Session& s = f.ca.installed.state();
-    const MomentumPlotSpec spec = MomentumPlot(f.reaction, f.options(), f.models, 200);
-    ASSERT_GT(spec.P0, spec.xmin);
-    ASSERT_LT(spec.P0, spec.xmax);
-    TGraph* graph = ShowMomentumPlotWindow(nullptr, s.options, s.calculation, spec);
+    const MomentumPlotSpec made = MomentumPlot(f.reaction, f.options(), f.models, 200);
+    ASSERT_GT(made.P0, made.xmin);
+    ASSERT_LT(made.P0, made.xmax);
+    TGraph* graph = ShowMomentumPlotWindow(nullptr, s.options, s.calculation, made);
     graph->resize(1000, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage shot = Screenshot(*graph, "convolution-momentum-distributions");
@@ -41,7 +41,7 @@ TEST(ConvolutionPlotWindows, MomentumDistributionsWithTheMarkOfP0)
     // Two curves: coloured ink inside the box.
     EXPECT_GT(PixelsIn(shot, Inside(box), [](const QColor& c) { return c.saturation() > 80; }), 200);
     // The P0 mark: a vertical line within 2 px of P0's place, over most of the box's height.
-    const double x = box.left + (spec.P0 - plot.xMin) / (plot.xMax - plot.xMin) * (box.right - box.left);
+    const double x = box.left + (made.P0 - plot.xMin) / (plot.xMax - plot.xMin) * (box.right - box.left);
     const int height = box.bottom - box.top;
     const QRect column(static_cast<int>(x) - 2, box.top + 2, 5, height - 4);
     EXPECT_GT(InkIn(shot, column, Qt::white), (height - 4) * 8 / 10);
@@ -66,9 +66,9 @@ TEST(ConvolutionPlotWindows, AnalysisCellsAtTheComputedNuclei)
     request.last = 18;
     request.parity = 2;
     request.twoDimensional = true;
-    const auto spec = AnalysisPlot(request, f.reaction, f.options(), f.models, nullptr);
-    ASSERT_TRUE(spec);
-    TGraph* graph = ShowAnalysisPlotWindow(nullptr, s.options, s.calculation, nullptr, *spec.value, request);
+    const auto made = AnalysisPlot(request, f.reaction, f.options(), f.models, nullptr);
+    ASSERT_TRUE(made);
+    TGraph* graph = ShowAnalysisPlotWindow(nullptr, s.options, s.calculation, nullptr, *made.value, request);
     graph->resize(900, 900);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage shot = Screenshot(*graph, "convolution-analysis-2d");
@@ -79,8 +79,8 @@ TEST(ConvolutionPlotWindows, AnalysisCellsAtTheComputedNuclei)
         return QPoint(static_cast<int>(box.left + (X - plot.xMin) / (plot.xMax - plot.xMin) * (box.right - box.left)),
                       static_cast<int>(box.bottom - (Y - plot.yMin) / (plot.yMax - plot.yMin) * (box.bottom - box.top)));
     };
-    ASSERT_EQ(spec.value->points.size(), 18u);
-    for (const AnalysisPoint& p : spec.value->points) {
+    ASSERT_EQ(made.value->points.size(), 18u);
+    for (const AnalysisPoint& p : made.value->points) {
         SCOPED_TRACE(testing::Message() << "Z " << p.x << " N " << p.y);
         // Just above the centre: the cells of the lowest N are cut at the box's edge through their centres.
         const QPoint centre = place(p.x, p.y);
