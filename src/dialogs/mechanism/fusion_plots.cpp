@@ -11,7 +11,7 @@ namespace zefo {
 
 namespace {
 
-constexpr double kFusionCurveWeight = 1.875;
+constexpr double kFusionCurveWeight = 1.0;   // values drawn as computed
 constexpr double kPlotSmallestWaveNumber = 0.00001;   // 1/fm
 constexpr const char* kFusionLAxis = "Angular Momentum, hbar";
 constexpr const char* kFusionRAxis = "Distance between centers, fm";
