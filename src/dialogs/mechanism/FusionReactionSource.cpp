@@ -45,16 +45,9 @@ ReactionNewSource::ReactionNewSource(std::unique_ptr<ReactionNew> reaction,
 
 ReactionNewSource::~ReactionNewSource() = default;
 
-void ReactionNewSource::Recompute(const s_option& o)
+void ReactionNewSource::Recompute(const Options& options)
 {
-    FusionSettings& s = m_reaction->settings;
-    s.barrierShape = o.Fusion_BarrierShape;
-    s.hbarOmega_MeV = o.Fusion_H_omega;
-    s.compoundFormation = o.Fusion_P_CN;
-    s.potential = o.Fusion_Potential;
-    s.wsV0_MeV = o.Fusion_WS_V0;
-    s.wsR0 = o.Fusion_WS_R0;
-    s.wsDiffuseness_fm = o.Fusion_WS_a;
+    m_reaction->settings = FusionSettingsFrom(options);
     m_reaction->SetEnergy(m_reaction->EperA);
 }
 

@@ -16,13 +16,14 @@ namespace zefo {
 
 class Celement;
 class ReactionNew;
+struct Options;
 struct s_option;
 
 class FusionReactionSource {
 public:
     virtual ~FusionReactionSource() = default;
     // The fusion quantities again after the [Fusion] settings changed.
-    virtual void Recompute(const s_option& option) = 0;
+    virtual void Recompute(const Options& options) = 0;
     // The plots' view; its L critical is the reaction's (the dialog keeps its own copy).
     virtual FusionPlotReaction PlotReaction() const = 0;
     // The report's reaction values (the dialog adds its texts, L(Bfis=0) and L direct (AA)).
@@ -42,7 +43,7 @@ class ReactionNewSource : public FusionReactionSource {
 public:
     ReactionNewSource(std::unique_ptr<ReactionNew> reaction, std::function<DecayWidthSettings()> decay);
     ~ReactionNewSource() override;
-    void Recompute(const s_option& option) override;
+    void Recompute(const Options& options) override;
     FusionPlotReaction PlotReaction() const override;
     FusionDetailsReaction DetailsReaction() const override;
     FirstStepDecayRecord Decay(int L) override;

@@ -223,7 +223,7 @@ void TMechanismFusionDlg::ReadSettings()
     SetCellText(this, kLVanishing, m_model.LVanishingText());
     if (!(KeepFusionWords(m_options.option) == before))
         m_channels.Invalidate();   // the grid's limits follow the reaction: never show a stale one
-    m_source->Recompute(m_options.option);
+    m_source->Recompute(m_options);
     const FusionPlotReaction r = m_source->PlotReaction();
     m_Lcrit = r.view.Lcrit;
     SetCellText(this, kLcrit, StringPrintf("%d", m_Lcrit));

@@ -7,21 +7,28 @@
 #include "dialogs/mechanism/FusionReactionSource.h"
 #include "dialogs/mechanism/fusion_plots.h"
 #include "dialogs/mechanism/ui/fusion_plot_windows.h"
+#include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_plot_windows.h"
 #include "nucleus_dialog_fixture.h"
 #include "options/Options.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "press_button.h"
+#include "reaction_fixture.h"
 #include "session/Session.h"
+#include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "views/ui/TListShowWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -45,8 +52,9 @@ public:
     int decays = 0;
     double d = 1.0, V0 = 105.0, hOmega = 3.0;
 
-    void Recompute(const s_option& o) override
+    void Recompute(const Options& options) override
     {
+        const s_option& o = options.option;
         ++recomputes;
         d = o.Fusion_Diffuseness;
         V0 = o.Fusion_WS_V0;
@@ -347,4 +355,39 @@ TEST_F(FusionDialogTest, PotentialMapWindowScreenshot)
         EXPECT_NE(shot.pixelColor(upperCell.x, upperCell.y), empty) << L;
     }
     delete alive.data();
+}
+
+// Through the registry on 48Ca + natural lead with the installation's data: the dialog opens on the beam and
+// the target's element, and the sub-dialogs this build does not have say so instead of doing nothing.
+TEST(FusionRegistration, OpensOnTheReactionInForce)
+{
+    test::InstalledSession installed;
+    Session& session = installed.state();
+    test::ReactionInForce reaction(session, 20, 28, 4.8, 82);
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped(hooks);
+    DialogRegistry registry;
+    RegisterFusionMechanismDialog(registry);
+    std::string reactionText, caption, lVanishing;
+    bool fissionProperties = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TMechanismFusionDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        reactionText = CellText(dlg, TMechanismFusionDlg::kReaction);
+        lVanishing = CellText(dlg, TMechanismFusionDlg::kLVanishing);
+        caption = dlg->windowTitle().toStdString();
+        fissionProperties = dlg->control(TMechanismFusionDlg::kFissionProperties)->isVisible();
+        press(*dlg, TMechanismFusionDlg::kFissionProperties);
+        press(*dlg, TMechanismFusionDlg::kReactionCharacteristics);
+        dlg->reject();
+    });
+    EXPECT_EQ(registry.Open(TMechanismFusionDlg::kResource, {nullptr, session, 1}), IDCANCEL);
+    EXPECT_EQ(caption, "Fusion -> Fission");
+    EXPECT_TRUE(fissionProperties);
+    // Natural lead: its typical mass number, 207.
+    EXPECT_EQ(reactionText.rfind("48Ca(4.8 MeV/u) + 207Pb -> 255No* (Ex=", 0), 0u) << reactionText;
+    EXPECT_NE(lVanishing, "0");
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    for (const auto& message : hooks.messages)
+        EXPECT_EQ(message.caption, "Not built yet") << message.text;
 }
