@@ -101,6 +101,8 @@ static void BM_FusionDeexcitationGrid(benchmark::State& state)
         grid.Compute(r.view.Lmax(), 60, r.view.Lcrit, [&](int L) { return reaction.source->Decay(L); });
         benchmark::DoNotOptimize(grid.maximum(0));
         state.counters["N"] = grid.N();
+        state.counters["Pfis_L0"] = grid.at(zefo::kFirstStepFission, 0);
+        state.counters["Pevap_L0"] = grid.at(zefo::kFirstStepEvaporation, 0);
     }
 }
 BENCHMARK(BM_FusionDeexcitationGrid)->Unit(benchmark::kMillisecond);
