@@ -1,5 +1,9 @@
 // Reaction models: the reaction cross section the transport asks for per energy bin, and one full fusion
 // record with its potential scans as the fusion plots ask for per energy.
+#include "bench_session.h"
+#include "dialogs/mechanism/FusionPartialCrossSections.h"
+#include "dialogs/mechanism/FusionReactionSource.h"
+#include "dialogs/mechanism/fusion_plots.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/liquid_drop.h"
@@ -10,6 +14,8 @@
 #include "session/Session.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -64,3 +70,53 @@ static void BM_ReactionNew_FullMode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReactionNew_FullMode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// 48Ca + 208Pb at 4.8 MeV/u with the installation's masses and fission barriers, as the fusion dialog
+// opens it.
+struct CalciumOnLead {
+    zefo::bench::InstalledSession installed;
+    std::unique_ptr<zefo::ReactionNewSource> source;
+    CalciumOnLead()
+    {
+        zefo::Options& options = installed.state().options;
+        const zefo::Celement calcium(20, 28, 0, 1), lead(82, 126, 0, 1);
+        source = std::make_unique<zefo::ReactionNewSource>(
+            std::make_unique<zefo::ReactionNew>(zefo::FusionSettingsFrom(options), calcium, lead, 4.8, false),
+            [&options] { return zefo::DecayWidthSettingsFrom(options); });
+    }
+};
+
+} // namespace
+
+// The first-step de-excitation grid of the fusion dialog (one decay of the compound nucleus per L up to N);
+// the dialog keeps it until the settings change. Target: under 1 s.
+static void BM_FusionDeexcitationGrid(benchmark::State& state)
+{
+    CalciumOnLead reaction;
+    const zefo::FusionPlotReaction r = reaction.source->PlotReaction();
+    for (auto _ : state) {
+        zefo::DeexcitationChannels grid;
+        grid.Compute(r.view.Lmax(), 60, r.view.Lcrit, [&](int L) { return reaction.source->Decay(L); });
+        benchmark::DoNotOptimize(grid.maximum(0));
+        state.counters["N"] = grid.N();
+        state.counters["Pfis_L0"] = grid.at(zefo::kFirstStepFission, 0);
+        state.counters["Pevap_L0"] = grid.at(zefo::kFirstStepEvaporation, 0);
+    }
+}
+BENCHMARK(BM_FusionDeexcitationGrid)->Unit(benchmark::kMillisecond);
+
+// The cells of the two potential maps (100 R points per row of L) without the window.
+static void BM_FusionPotentialMapCells(benchmark::State& state)
+{
+    CalciumOnLead reaction;
+    const zefo::FusionPlotReaction r = reaction.source->PlotReaction();
+    const zefo::s_option& option = reaction.installed.state().options.option;
+    for (auto _ : state) {
+        const zefo::FusionPotentialMaps maps = zefo::PotentialMaps(option, r);
+        benchmark::DoNotOptimize(maps.potential.back().value);
+        state.counters["rows"] = maps.rows;
+    }
+}
+BENCHMARK(BM_FusionPotentialMapCells)->Unit(benchmark::kMillisecond);

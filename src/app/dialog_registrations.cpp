@@ -12,6 +12,7 @@
 #include "dialogs/materials/ui/TThicknessDlg.h"
 #include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
+#include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
@@ -443,6 +444,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
     RegisterFragmentationDialogs(registry);   // fragmentation, convolution, Friedman (dialogs/mechanism/ui)
+    RegisterFusionMechanismDialog(registry);   // 11581, fusion-evaporation and fusion-fission
 }
 
 } // namespace zefo

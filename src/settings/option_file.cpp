@@ -10,6 +10,7 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
+#include "options/fusion_option_floors.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "settings/compound_ini.h"
@@ -128,6 +129,8 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
             for (const OptionKey& key : visit.keys)
                 if (key.rule == KeyDefault::Computed)
                     ReadOptionKey(file, visit.section, key, targets, next);
+        } else if (isSection(visit, "Fusion")) {
+            ApplyFusionFloors(options.option);
         } else if (isSection(visit, "Scheme") && isGroup(visit, GroupMask::Option, 12)) {
             options.scheme.Width = std::max(options.scheme.Width, 1);
             options.scheme.Height = std::max(options.scheme.Height, 1);

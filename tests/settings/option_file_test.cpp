@@ -388,3 +388,23 @@ TEST(OptionFile, FormsOnTheSessionInForce)
     EXPECT_DOUBLE_EQ(GlobalGammaDetector().gate, 33.0);
     EXPECT_EQ(files.session.state().nuclear.crossSectionFile->Chi2, 0);
 }
+
+// A barrier curvature or Woods-Saxon radius or diffuseness of 0 (or a text) in the file would divide by 0
+// in the transmission and the potential: they are read as 0.01, other values as written.
+TEST(OptionFile, FusionCurvatureAndWoodsSaxonShapeHaveAFloor)
+{
+    struct Row { const char* text; double expected; };
+    const Row rows[] = {{"0", 0.01}, {"-2", 0.01}, {"abc", 0.01}, {"0.005", 0.01}, {"0.02", 0.02}, {"4.5", 4.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        OptionFiles files;
+        const std::string v(row.text);
+        ReadOptionValues(files.context, profileOf("[Fusion]\r\nH_omega=" + v + "\r\nWS_R0=" + v + "\r\nWS_a=" + v +
+                                                  "\r\nWS_V0=" + v + "\r\n"));
+        const s_option& o = files.options.option;
+        EXPECT_DOUBLE_EQ(o.Fusion_H_omega, row.expected);
+        EXPECT_DOUBLE_EQ(o.Fusion_WS_R0, row.expected);
+        EXPECT_DOUBLE_EQ(o.Fusion_WS_a, row.expected);
+        EXPECT_NE(o.Fusion_WS_V0, 0.01) << "the depth has no floor";
+    }
+}

@@ -130,6 +130,8 @@ public:
     GaimardDistribution& Gaimard() { return m_gaimard; }
     double Rp() const { return m_Rp; }
     double Rt() const { return m_Rt; }
+    // Rp + Rt: the largest impact parameter that still touches, fm.
+    double SumOfRadii() const { return m_Rp + m_Rt; }
     int CentralIndex() const { return m_centralIndex; }
     int projectileA() const { return m_projectile ? m_projectile->GetA() : 0; }
     const Cproj* projectile() const { return m_projectile ? &*m_projectile : nullptr; }

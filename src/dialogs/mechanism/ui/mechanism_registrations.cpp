@@ -58,22 +58,11 @@ Opening openingOf(const DialogRequest& r)
     return {&SelectedFragment(r.session.lineSetup), r.argument, nullptr};
 }
 
-// The fission barrier dialog works on the second fragment record: a fully stripped copy of the fusion
-// compound nucleus for fusion residues, else of the projectile, for as long as it runs. That record is also
-// the user's current fragment, which is given back afterwards; the setting fragment is never touched.
+// The fission barrier dialog of the evaporation settings: on the fusion compound nucleus for fusion
+// residues, else on the projectile.
 int runFissionBarrier(DialogRegistry& registry, Session& session, QWidget* parent)
 {
-    LineSetup& setup = session.lineSetup;
-    const Celement* nucleus = session.options.option.Mechanism_Reaction == 1 && setup.fusion
-                                  ? static_cast<const Celement*>(setup.fusion.get())
-                                  : setup.projectile.get();
-    Creglage& second = SelectedFragment(setup);
-    const Creglage kept = second;
-    if (nucleus)
-        second.AssignFullyStripped(*nucleus);
-    const int answer = registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10});
-    second.Assign(kept);
-    return answer;
+    return RunFissionBarrierDialog(registry, session, parent, session.options.option.Mechanism_Reaction == 1);
 }
 
 // "Choose isotope" on the current fragment, then the plot window on the chosen nucleus (the current
@@ -124,6 +113,23 @@ TApfDlg::Services evaporationServices(DialogRegistry& registry, Session& session
 }
 
 } // namespace
+
+// The fission barrier dialog works on the second fragment record: a fully stripped copy of the fusion
+// compound nucleus (with compound set), else of the projectile, for as long as it runs. That record is also
+// the user's current fragment, which is given back afterwards; the setting fragment is never touched.
+int RunFissionBarrierDialog(DialogRegistry& registry, Session& session, QWidget* parent, bool compound)
+{
+    LineSetup& setup = session.lineSetup;
+    const Celement* nucleus = compound && setup.fusion ? static_cast<const Celement*>(setup.fusion.get())
+                                                       : setup.projectile.get();
+    Creglage& second = SelectedFragment(setup);
+    const Creglage kept = second;
+    if (nucleus)
+        second.AssignFullyStripped(*nucleus);
+    const int answer = registry.Open(TApfDlg::kFissionBarrierDialog, {parent, session, 10});
+    second.Assign(kept);
+    return answer;
+}
 
 void RegisterMechanismSettingsDialogs(DialogRegistry& registry)
 {
