@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
@@ -441,6 +442,9 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
+
+    // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
+    RegisterBeamAndTargetDialogs(registry);
 }
 
 } // namespace zefo
