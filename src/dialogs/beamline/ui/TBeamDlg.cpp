@@ -35,7 +35,6 @@ constexpr const char* kEnergyUnits[kBeamEnergyInputs] = {"MeV/u", "MeV", "Tm", "
 constexpr const char* kEnergyFormats[kBeamEnergyInputs] = {"%.6f", "%.4f", "%.6f", "%.5f", "%.5g"};
 constexpr const char* kIntensityUnits[4] = {"enA", "pnA", "pps", "KW"};
 constexpr const char* kIntensityFormats[4] = {"%.5g", "%.5g", "%.5e", "%.5g"};
-constexpr const char* kCoordinateLabels[kOpticCoordinates] = {"1.  X", "2.  T", "3.  Y", "4.  P", "5.  L", "6.  D"};
 constexpr const char* kShapesDocument = "9_2/9_2_85/9_2_88_shapes.pdf";
 constexpr double kMradToRad = 0.001;
 
@@ -46,7 +45,7 @@ W* withId(W* widget, int id)
     return widget;
 }
 
-QLabel* label(const char* text, int id = -1)
+QLabel* beamLabel(const char* text, int id = -1)
 {
     auto* l = new QLabel(QString::fromUtf8(text));
     if (id >= 0)
@@ -119,7 +118,7 @@ void TBeamDlg::buildControls()
     for (int k = 0; k < kBeamEnergyInputs; ++k) {
         energyGrid->addWidget(withId(new QRadioButton(QString::fromLatin1(kEnergyLabels[k])), kEnergyRadio0 + k), k, 0);
         energyGrid->addWidget(withId(new QLineEdit, kEnergyCell0 + k), k, 1);
-        energyGrid->addWidget(label(kEnergyUnits[k]), k, 2);
+        energyGrid->addWidget(beamLabel(kEnergyUnits[k]), k, 2);
     }
     left->addWidget(energy);
 
@@ -128,38 +127,38 @@ void TBeamDlg::buildControls()
     for (int u = 0; u < 4; ++u) {
         intensityGrid->addWidget(withId(new QRadioButton, kIntensityRadio0 + u), u, 0);
         intensityGrid->addWidget(withId(new QLineEdit, kIntensityCell0 + u), u, 1);
-        intensityGrid->addWidget(label(kIntensityUnits[u]), u, 2);
+        intensityGrid->addWidget(beamLabel(kIntensityUnits[u]), u, 2);
     }
     left->addWidget(intensity);
 
     auto* rf = new QGridLayout;
-    rf->addWidget(label("RF frequency"), 0, 0);
+    rf->addWidget(beamLabel("RF frequency"), 0, 0);
     rf->addWidget(withId(new QLineEdit, kRFFrequency), 0, 1);
-    rf->addWidget(label("MHz"), 0, 2);
-    rf->addWidget(label("Bunch length"), 1, 0);
+    rf->addWidget(beamLabel("MHz"), 0, 2);
+    rf->addWidget(beamLabel("Bunch length"), 1, 0);
     rf->addWidget(withId(new QLineEdit, kBunchLength), 1, 1);
-    rf->addWidget(label("ns"), 1, 2);
-    rf->addWidget(label("Energy Loss in the target box "), 2, 0);
-    rf->addWidget(label("", kPowerLost), 2, 1);
-    rf->addWidget(label("KW"), 2, 2);
-    rf->addWidget(label("Primary beam Brho-value after\ntarget (stripper) for q="), 3, 0);
-    rf->addWidget(label("", kBrhoCharge), 3, 1);
-    rf->addWidget(label("", kBrhoAfter), 3, 2);
+    rf->addWidget(beamLabel("ns"), 1, 2);
+    rf->addWidget(beamLabel("Energy Loss in the target box "), 2, 0);
+    rf->addWidget(beamLabel("", kPowerLost), 2, 1);
+    rf->addWidget(beamLabel("KW"), 2, 2);
+    rf->addWidget(beamLabel("Primary beam Brho-value after\ntarget (stripper) for q="), 3, 0);
+    rf->addWidget(beamLabel("", kBrhoCharge), 3, 1);
+    rf->addWidget(beamLabel("", kBrhoAfter), 3, 2);
     left->addLayout(rf);
     columns->addLayout(left);
 
     auto* right = new QVBoxLayout;
     auto* emittance = withId(new QGroupBox(QStringLiteral("Emittance  [#1]")), kEmittanceGroup);
     auto* grid = new QGridLayout(emittance);
-    grid->addWidget(label("Beam CARD\n(sigma, semi-axis,\n  half-width...)"), 0, 1);
-    grid->addWidget(label("1D - shape\n(Distribution method)"), 0, 3);
-    grid->addWidget(label("2D\nmode"), 0, 4);
-    grid->addWidget(label("2D - shape\n(Monte Carlo method)"), 0, 5);
-    grid->addWidget(label("Correlated\nwith"), 0, 6);
+    grid->addWidget(beamLabel("Beam CARD\n(sigma, semi-axis,\n  half-width...)"), 0, 1);
+    grid->addWidget(beamLabel("1D - shape\n(Distribution method)"), 0, 3);
+    grid->addWidget(beamLabel("2D\nmode"), 0, 4);
+    grid->addWidget(beamLabel("2D - shape\n(Monte Carlo method)"), 0, 5);
+    grid->addWidget(beamLabel("Correlated\nwith"), 0, 6);
     for (int i = 0; i < kOpticCoordinates; ++i) {
-        grid->addWidget(label(kCoordinateLabels[i]), i + 1, 0);
+        grid->addWidget(beamLabel(kBeamCoordinateLabels[i]), i + 1, 0);
         grid->addWidget(withId(new QLineEdit, kBeamCell0 + i), i + 1, 1);
-        grid->addWidget(label(i == kCoordD ? "%" : (positionCoordinate(i) ? "mm" : "mrad"), kBeamUnit0 + i), i + 1, 2);
+        grid->addWidget(beamLabel(i == kCoordD ? "%" : (positionCoordinate(i) ? "mm" : "mrad"), kBeamUnit0 + i), i + 1, 2);
         grid->addWidget(withId(new QComboBox, kMode0 + i), i + 1, 3);
         grid->addWidget(withId(new QCheckBox, kTwoD0 + i), i + 1, 4);
         grid->addWidget(withId(new QComboBox, kKind0 + i), i + 1, 5);
@@ -174,22 +173,22 @@ void TBeamDlg::buildControls()
 
     auto* offsets = new QGroupBox(QStringLiteral("beam respect to spectrometer"));
     auto* offsetGrid = new QGridLayout(offsets);
-    offsetGrid->addWidget(label("d X"), 0, 0);
+    offsetGrid->addWidget(beamLabel("d X"), 0, 0);
     offsetGrid->addWidget(withId(new QLineEdit, kOffsetX), 0, 1);
-    offsetGrid->addWidget(label("mm", kOffsetUnitX), 0, 2);
-    offsetGrid->addWidget(label("d Y"), 1, 0);
+    offsetGrid->addWidget(beamLabel("mm", kOffsetUnitX), 0, 2);
+    offsetGrid->addWidget(beamLabel("d Y"), 1, 0);
     offsetGrid->addWidget(withId(new QLineEdit, kOffsetY), 1, 1);
-    offsetGrid->addWidget(label("mm", kOffsetUnitY), 1, 2);
-    offsetGrid->addWidget(label("d T"), 0, 3);
+    offsetGrid->addWidget(beamLabel("mm", kOffsetUnitY), 1, 2);
+    offsetGrid->addWidget(beamLabel("d T"), 0, 3);
     offsetGrid->addWidget(withId(new QLineEdit, kOffsetT), 0, 4);
-    offsetGrid->addWidget(label("mrad"), 0, 5);
-    offsetGrid->addWidget(label("", kOffsetTDegrees), 0, 6);
-    offsetGrid->addWidget(label("degrees"), 0, 7);
-    offsetGrid->addWidget(label("d P"), 1, 3);
+    offsetGrid->addWidget(beamLabel("mrad"), 0, 5);
+    offsetGrid->addWidget(beamLabel("", kOffsetTDegrees), 0, 6);
+    offsetGrid->addWidget(beamLabel("degrees"), 0, 7);
+    offsetGrid->addWidget(beamLabel("d P"), 1, 3);
     offsetGrid->addWidget(withId(new QLineEdit, kOffsetP), 1, 4);
-    offsetGrid->addWidget(label("mrad"), 1, 5);
-    offsetGrid->addWidget(label("", kOffsetPDegrees), 1, 6);
-    offsetGrid->addWidget(label("degrees"), 1, 7);
+    offsetGrid->addWidget(beamLabel("mrad"), 1, 5);
+    offsetGrid->addWidget(beamLabel("", kOffsetPDegrees), 1, 6);
+    offsetGrid->addWidget(beamLabel("degrees"), 1, 7);
     right->addWidget(offsets);
 
     auto* buttons = new QHBoxLayout;

@@ -15,8 +15,7 @@
 namespace zefo {
 
 namespace {
-constexpr const char* kCoordinateLabels[kOpticCoordinates] = {"1.  X", "2.  T", "3.  Y", "4.  P", "5.  L", "6.  D"};
-constexpr const char* kUnitTexts[kOpticCoordinates] = {"cm", "mrad", "cm", "mrad", "cm", "%"};
+constexpr const char* kOptimumUnitTexts[kOpticCoordinates] = {"cm", "mrad", "cm", "mrad", "cm", "%"};
 } // namespace
 
 void ShowBeamCells(Dialog& dialog, const BEAM& beam, int firstCell, int firstUnit)
@@ -42,11 +41,11 @@ TBeamOptimumDlg::TBeamOptimumDlg(QWidget* parent, BEAM& beam, int resource)
     auto* frame = new QGroupBox(QStringLiteral("\"Opt.Beam\""));
     auto* grid = new QGridLayout(frame);
     for (int i = 0; i < kOpticCoordinates; ++i) {
-        grid->addWidget(new QLabel(QString::fromLatin1(kCoordinateLabels[i])), i, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(kBeamCoordinateLabels[i])), i, 0);
         auto* cell = new QLineEdit;
         SetControlId(cell, kCell0 + i);
         grid->addWidget(cell, i, 1);
-        auto* unit = new QLabel(QString::fromLatin1(kUnitTexts[i]));
+        auto* unit = new QLabel(QString::fromLatin1(kOptimumUnitTexts[i]));
         SetControlId(unit, kUnit0 + i);
         grid->addWidget(unit, i, 2);
     }

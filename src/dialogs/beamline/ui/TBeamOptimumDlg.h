@@ -7,6 +7,9 @@
 
 namespace zefo {
 
+// The row labels of the six beam coordinates.
+inline constexpr const char* kBeamCoordinateLabels[kOpticCoordinates] = {"1.  X", "2.  T", "3.  Y", "4.  P", "5.  L", "6.  D"};
+
 class TBeamOptimumDlg : public Dialog {
     Q_OBJECT
 public:
