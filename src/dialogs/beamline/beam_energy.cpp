@@ -13,9 +13,12 @@ constexpr double kMeVcPerGeVc = 1000.0;
 constexpr double kVoltPerKilovolt = 1000.0;
 
 // The charge that divides: below 1 counts as 1, as in the rigidity functions.
-double dividingCharge(const Celement& ion) { return ion.GetQ() > 1 ? ion.GetQ() : 1; }
+double dividingCharge(const Celement& ion)
+{
+    return ion.GetQ() > 1 ? ion.GetQ() : 1;
+}
 
-} // namespace
+}   // namespace
 
 double EnergyFromInput(const Options& options, const NuclearData& data, int k, double v, const Celement& ion)
 {
@@ -51,10 +54,11 @@ BeamAfterTargets PowerAndBrhoAfterTargets(const Options& options, NuclearData& d
     BeamAfterTargets after;
     const double E = beam.GetEnergy();
     after.E1_MeVu = EnergyAfterMaterial(options, data, beam, E, target, targetThickness_mgcm2);
-    after.E2_MeVu = EnergyAfterMaterial(options, data, beam, after.E1_MeVu, stripper, stripperThickness_mgcm2);
+    after.E2_MeVu =
+        EnergyAfterMaterial(options, data, beam, after.E1_MeVu, stripper, stripperThickness_mgcm2);
     after.powerLost_kW = E != 0.0 ? (1.0 - after.E2_MeVu / E) * beam.GetKW() : 0.0;
     after.brho_Tm = BrhoFromEnergy(after.E2_MeVu, beam.GetIonMass(data, options.option), beam.GetQ());
     return after;
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -12,8 +12,18 @@
 namespace zefo {
 
 // 1D shapes (mode) and 2D shapes (kind) of an option word.
-enum BeamShape1D : int { kShapeGaussian = 0, kShapeGaussianCut = 1, kShapeUniformRectangle = 2, kShapeEllipseProjection = 3 };
-enum BeamShape2D : int { kPairUniformEllipse = 0, kPairUniformRectangle = 1, kPairHollowEllipse = 2, kPairHollowRectangle = 3 };
+enum BeamShape1D : int {
+    kShapeGaussian = 0,
+    kShapeGaussianCut = 1,
+    kShapeUniformRectangle = 2,
+    kShapeEllipseProjection = 3
+};
+enum BeamShape2D : int {
+    kPairUniformEllipse = 0,
+    kPairUniformRectangle = 1,
+    kPairHollowEllipse = 2,
+    kPairHollowRectangle = 3
+};
 
 inline constexpr const char* kShape1DTexts[4] = {"Gaussian", "Gauss.(cut @ 1sigma)", "Rectangle uniform",
                                                  "Ellipse uniform (proj.)"};
@@ -71,4 +81,4 @@ struct LinkResult {
 // as partner, and is locked. Then the refresh. Nothing changes when s is i's partner already.
 LinkResult LinkCoordinate(BeamShapes shapes, int i, int s);
 
-} // namespace zefo
+}   // namespace zefo

@@ -44,9 +44,9 @@ TEST_F(BeamEnergy, QuantitiesOfCarbonAtOneHundredMeVPerNucleon)
     } rows[] = {
         {kInputEnergyPerNucleon, 100.0, 1e-12},
         {kInputTotalEnergy, 100.0 * m, 1e-9},
-        {kInputRigidity, BrhoFromEnergy(100.0, m, 6), 1e-12},     // about 2.955 T m for A/q = 2
-        {kInputEnergyPerCharge, m * 100.0 * 1000.0 / 6, 1e-6},    // about 200 MV
-        {kInputMomentum, 5.315, 0.002},                           // GeV/c: 12 u at gamma 1.107
+        {kInputRigidity, BrhoFromEnergy(100.0, m, 6), 1e-12},    // about 2.955 T m for A/q = 2
+        {kInputEnergyPerCharge, m * 100.0 * 1000.0 / 6, 1e-6},   // about 200 MV
+        {kInputMomentum, 5.315, 0.002},                          // GeV/c: 12 u at gamma 1.107
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.k);
@@ -69,25 +69,29 @@ TEST_F(BeamEnergy, PowerAndRigidityBehindTargetAndStripper)
     const Compound& target = line.TargetBlock()->Material();
     const Compound& stripper = line.StripperBlock()->Material();
     // Without material the beam keeps its energy and loses no power.
-    const BeamAfterTargets none = PowerAndBrhoAfterTargets(options(), data(), carbon, target, 0.0, stripper, 0.0);
+    const BeamAfterTargets none =
+        PowerAndBrhoAfterTargets(options(), data(), carbon, target, 0.0, stripper, 0.0);
     EXPECT_DOUBLE_EQ(none.E2_MeVu, 100.0);
     EXPECT_DOUBLE_EQ(none.powerLost_kW, 0.0);
     EXPECT_NEAR(none.brho_Tm, InputFromEnergy(options(), data(), kInputRigidity, 100.0, carbon), 1e-12);
 
-    const BeamAfterTargets thin = PowerAndBrhoAfterTargets(options(), data(), carbon, target, 100.0, stripper, 10.0);
+    const BeamAfterTargets thin =
+        PowerAndBrhoAfterTargets(options(), data(), carbon, target, 100.0, stripper, 10.0);
     EXPECT_LT(thin.E1_MeVu, 100.0);
     EXPECT_LT(thin.E2_MeVu, thin.E1_MeVu);
     EXPECT_NEAR(thin.powerLost_kW, (1.0 - thin.E2_MeVu / 100.0) * carbon.GetKW(), 1e-15);
     EXPECT_GT(thin.powerLost_kW, 0.0);
 
     // A beam that stops in the target leaves all its power there.
-    const BeamAfterTargets thick = PowerAndBrhoAfterTargets(options(), data(), carbon, target, 1e6, stripper, 0.0);
+    const BeamAfterTargets thick =
+        PowerAndBrhoAfterTargets(options(), data(), carbon, target, 1e6, stripper, 0.0);
     EXPECT_EQ(thick.E2_MeVu, 0.0);
     EXPECT_DOUBLE_EQ(thick.powerLost_kW, carbon.GetKW());
 
     Cproj still = carbon;
     still.SetEnergy(0.0);
-    EXPECT_EQ(PowerAndBrhoAfterTargets(options(), data(), still, target, 100.0, stripper, 10.0).powerLost_kW, 0.0);
+    EXPECT_EQ(PowerAndBrhoAfterTargets(options(), data(), still, target, 100.0, stripper, 10.0).powerLost_kW,
+              0.0);
 }
 
-} // namespace
+}   // namespace

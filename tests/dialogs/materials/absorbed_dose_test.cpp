@@ -46,7 +46,8 @@ TEST(AbsorbedDose, SpotsAndTheirDose)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const AbsorbedDose d = ComputeAbsorbedDose(row.shape, row.x, row.y, row.sigma, row.percent, hours, P, t);
+        const AbsorbedDose d =
+            ComputeAbsorbedDose(row.shape, row.x, row.y, row.sigma, row.percent, hours, P, t);
         EXPECT_NEAR(d.first_mm, row.first, 1e-12);
         EXPECT_NEAR(d.second_mm, row.second, 1e-12);
         EXPECT_NEAR(d.area_mm2, row.area, 0.005);
@@ -76,7 +77,8 @@ TEST(AbsorbedDose, NothingToShowWithoutFractionSpotOrMass)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const AbsorbedDose d = ComputeAbsorbedDose(row.shape, row.x, row.y, row.sigma, row.percent, 24.0, 1.0, row.t);
+        const AbsorbedDose d =
+            ComputeAbsorbedDose(row.shape, row.x, row.y, row.sigma, row.percent, 24.0, 1.0, row.t);
         EXPECT_FALSE(d.valid);
         EXPECT_DOUBLE_EQ(d.percentUsed, row.percentUsed);
     }
@@ -85,4 +87,4 @@ TEST(AbsorbedDose, NothingToShowWithoutFractionSpotOrMass)
     EXPECT_EQ(ReducedSigma_mm(0.0, 3.0), 0.0);
 }
 
-} // namespace
+}   // namespace

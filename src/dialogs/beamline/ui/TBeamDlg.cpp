@@ -59,19 +59,22 @@ void fillCombo(QComboBox* box, const char* const* texts, int count)
         box->addItem(QString::fromUtf8(texts[k]));
 }
 
-bool positionCoordinate(int i) { return i == kCoordX || i == kCoordY || i == kCoordL; }
+bool positionCoordinate(int i)
+{
+    return i == kCoordX || i == kCoordY || i == kCoordL;
+}
 
-} // namespace
+}   // namespace
 
 TBeamDlg::TBeamDlg(QWidget* parent, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode,
                    int* resultCode, bool warnUnstable, int mode, BeamDialogLinks links, int resource)
-    : TCN1Dlg(parent, projectile, "Beam", baseMode, resultCode, false, resource),
-      m_projectile(projectile),
-      m_emittance(emittance),
-      m_offset(offset),
-      m_links(links),
-      m_warnUnstable(warnUnstable),
-      m_mode(mode)
+    : TCN1Dlg(parent, projectile, "Beam", baseMode, resultCode, false, resource)
+    , m_projectile(projectile)
+    , m_emittance(emittance)
+    , m_offset(offset)
+    , m_links(links)
+    , m_warnUnstable(warnUnstable)
+    , m_mode(mode)
 {
     if (m_emittance) {
         // Inconsistent option words would meet every later reader of the beam: they are repaired now.
@@ -116,7 +119,8 @@ void TBeamDlg::buildControls()
     auto* energy = withId(new QGroupBox(QStringLiteral("Beam energy")), kEnergyGroup);
     auto* energyGrid = new QGridLayout(energy);
     for (int k = 0; k < kBeamEnergyInputs; ++k) {
-        energyGrid->addWidget(withId(new QRadioButton(QString::fromLatin1(kEnergyLabels[k])), kEnergyRadio0 + k), k, 0);
+        energyGrid->addWidget(
+            withId(new QRadioButton(QString::fromLatin1(kEnergyLabels[k])), kEnergyRadio0 + k), k, 0);
         energyGrid->addWidget(withId(new QLineEdit, kEnergyCell0 + k), k, 1);
         energyGrid->addWidget(beamLabel(kEnergyUnits[k]), k, 2);
     }
@@ -158,7 +162,9 @@ void TBeamDlg::buildControls()
     for (int i = 0; i < kOpticCoordinates; ++i) {
         grid->addWidget(beamLabel(kBeamCoordinateLabels[i]), i + 1, 0);
         grid->addWidget(withId(new QLineEdit, kBeamCell0 + i), i + 1, 1);
-        grid->addWidget(beamLabel(i == kCoordD ? "%" : (positionCoordinate(i) ? "mm" : "mrad"), kBeamUnit0 + i), i + 1, 2);
+        grid->addWidget(
+            beamLabel(i == kCoordD ? "%" : (positionCoordinate(i) ? "mm" : "mrad"), kBeamUnit0 + i), i + 1,
+            2);
         grid->addWidget(withId(new QComboBox, kMode0 + i), i + 1, 3);
         grid->addWidget(withId(new QCheckBox, kTwoD0 + i), i + 1, 4);
         grid->addWidget(withId(new QComboBox, kKind0 + i), i + 1, 5);
@@ -218,7 +224,8 @@ void TBeamDlg::SetupWindow()
     TCN1Dlg::SetupWindow();
     writeEnergyCells(-1);
     for (int u = 0; u < 4; ++u)
-        SetCellText(this, kIntensityCell0 + u, FormatNumber(kIntensityFormats[u], m_projectile.GetIntensity(u)));
+        SetCellText(this, kIntensityCell0 + u,
+                    FormatNumber(kIntensityFormats[u], m_projectile.GetIntensity(u)));
     for (int u = 0; u < 4; ++u)
         SetChecked(this, kIntensityRadio0 + u, u == m_projectile.GetIntensityUnit());
     SetCellText(this, kRFFrequency, FormatNumber("%.3f", m_projectile.GetRFFrequency()));
@@ -236,8 +243,9 @@ void TBeamDlg::SetupWindow()
         for (const int id : {kMillimetre, kCentimetre, kRFFrequency})
             control(id)->setEnabled(false);
     }
-    const int preselected = m_links.options.option.Mechanism_Reaction == kIsolMechanism ? kInputEnergyPerCharge
-                                                                                          : kInputEnergyPerNucleon;
+    const int preselected = m_links.options.option.Mechanism_Reaction == kIsolMechanism
+                                ? kInputEnergyPerCharge
+                                : kInputEnergyPerNucleon;
     for (int k = 0; k < kBeamEnergyInputs; ++k)
         SetChecked(this, kEnergyRadio0 + k, k == preselected);
     writeBeamCells();
@@ -269,10 +277,10 @@ void TBeamDlg::writeEnergyCells(int skip)
 {
     for (int k = 0; k < kBeamEnergyInputs; ++k)
         if (k != skip)
-            SetCellText(this, kEnergyCell0 + k,
-                        FormatNumber(kEnergyFormats[k],
-                                     InputFromEnergy(m_links.options, m_links.data, k, m_projectile.GetEnergy(),
-                                                     m_projectile)));
+            SetCellText(
+                this, kEnergyCell0 + k,
+                FormatNumber(kEnergyFormats[k], InputFromEnergy(m_links.options, m_links.data, k,
+                                                                m_projectile.GetEnergy(), m_projectile)));
 }
 
 void TBeamDlg::EnergyChanged(int k)
@@ -334,7 +342,8 @@ void TBeamDlg::UpdateIntensity()
     m_ready = false;
     for (int u = 0; u < 4; ++u)
         if (u != current)
-            SetCellText(this, kIntensityCell0 + u, FormatNumber(kIntensityFormats[u], m_projectile.GetIntensity(u)));
+            SetCellText(this, kIntensityCell0 + u,
+                        FormatNumber(kIntensityFormats[u], m_projectile.GetIntensity(u)));
     m_ready = true;
     const BLOCK_Cible* target = m_links.line ? m_links.line->TargetBlock() : nullptr;
     const BLOCK_Stripper* stripper = m_links.line ? m_links.line->StripperBlock() : nullptr;
@@ -367,7 +376,8 @@ void TBeamDlg::IntensityUnitClicked()
 void TBeamDlg::UpdateReadOnly()
 {
     for (int u = 0; u < 4; ++u)
-        control<QLineEdit>(kIntensityCell0 + u)->setReadOnly(m_mode != 0 || u != m_projectile.GetIntensityUnit());
+        control<QLineEdit>(kIntensityCell0 + u)
+            ->setReadOnly(m_mode != 0 || u != m_projectile.GetIntensityUnit());
 }
 
 void TBeamDlg::AngleOffsetsChanged()
@@ -388,14 +398,16 @@ void TBeamDlg::writeBeamCells()
 {
     for (int i = 0; i < kOpticCoordinates; ++i) {
         const bool shown = m_emittanceCopy && (m_mode != 1 || i == kCoordX || i == kCoordD);
-        SetCellText(this, kBeamCell0 + i, shown ? FormatNumber("%.4f", (*m_emittanceCopy)(i, 0)) : std::string());
+        SetCellText(this, kBeamCell0 + i,
+                    shown ? FormatNumber("%.4f", (*m_emittanceCopy)(i, 0)) : std::string());
         control(kBeamCell0 + i)->setEnabled(shown);
     }
     const int offsetCells[4] = {kOffsetX, kOffsetY, kOffsetT, kOffsetP};
     const int offsetCoordinates[4] = {kCoordX, kCoordY, kCoordA, kCoordB};
     for (int k = 0; k < 4; ++k) {
         SetCellText(this, offsetCells[k],
-                    m_offsetCopy ? FormatNumber("%.2f", (*m_offsetCopy)(offsetCoordinates[k], 0)) : std::string());
+                    m_offsetCopy ? FormatNumber("%.2f", (*m_offsetCopy)(offsetCoordinates[k], 0))
+                                 : std::string());
         control(offsetCells[k])->setEnabled(m_offsetCopy != nullptr);
     }
     if (!m_offsetCopy) {
@@ -403,7 +415,8 @@ void TBeamDlg::writeBeamCells()
         SetCellText(this, kOffsetPDegrees, "");
     }
     const char* length = m_units == kUnitsCentimetre ? "cm" : "mm";
-    for (const int id : {kBeamUnit0 + kCoordX, kBeamUnit0 + kCoordY, kBeamUnit0 + kCoordL, kOffsetUnitX, kOffsetUnitY})
+    for (const int id :
+         {kBeamUnit0 + kCoordX, kBeamUnit0 + kCoordY, kBeamUnit0 + kCoordL, kOffsetUnitX, kOffsetUnitY})
         SetCellText(this, id, length);
 }
 
@@ -547,4 +560,4 @@ void TBeamDlg::CmOk()
     }
 }
 
-} // namespace zefo
+}   // namespace zefo

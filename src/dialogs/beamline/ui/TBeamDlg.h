@@ -43,7 +43,8 @@ public:
     static constexpr int kMode0 = 1230, kTwoD0 = 1240, kKind0 = 1250, kPartner0 = 1260;
     static constexpr int kMillimetre = 1202, kCentimetre = 1203, kUnitGroup = 1270;
     static constexpr int kOffsetX = 1220, kOffsetY = 1221, kOffsetT = 1222, kOffsetP = 1223;
-    static constexpr int kOffsetTDegrees = 1224, kOffsetPDegrees = 1225, kOffsetUnitX = 1226, kOffsetUnitY = 1227;
+    static constexpr int kOffsetTDegrees = 1224, kOffsetPDegrees = 1225, kOffsetUnitX = 1226,
+                         kOffsetUnitY = 1227;
     static constexpr int kOptimisationBeam = 1274, kHelp = 9;
     static constexpr int kIsolMechanism = 8;
 
@@ -90,8 +91,8 @@ private:
     void setShapes(const BeamShapes& shapes);
 
     Cproj& m_projectile;
-    BEAM* m_emittance;                      // not owned, may be null
-    BEAM* m_offset;                         // not owned, may be null
+    BEAM* m_emittance;   // not owned, may be null
+    BEAM* m_offset;      // not owned, may be null
     std::unique_ptr<BEAM> m_emittanceCopy;
     std::unique_ptr<BEAM> m_offsetCopy;
     BeamDialogLinks m_links;
@@ -105,4 +106,4 @@ private:
     bool m_shapeGuard = false;
 };
 
-} // namespace zefo
+}   // namespace zefo

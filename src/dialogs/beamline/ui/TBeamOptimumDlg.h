@@ -8,7 +8,8 @@
 namespace zefo {
 
 // The row labels of the six beam coordinates.
-inline constexpr const char* kBeamCoordinateLabels[kOpticCoordinates] = {"1.  X", "2.  T", "3.  Y", "4.  P", "5.  L", "6.  D"};
+inline constexpr const char* kBeamCoordinateLabels[kOpticCoordinates] = {"1.  X", "2.  T", "3.  Y",
+                                                                       "4.  P", "5.  L", "6.  D"};
 
 class TBeamOptimumDlg : public Dialog {
     Q_OBJECT

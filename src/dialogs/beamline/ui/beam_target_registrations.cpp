@@ -45,28 +45,28 @@ TargetDialogLinks targetLinks(Session& session, AbsorbedDoseSettings& dose)
     return {session.nuclear, session.lineSetup.projectile.get(), emittanceBeam(session), &dose};
 }
 
-} // namespace
+}   // namespace
 
 void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
 {
     // The beam dialog on the caller's projectile copy (the question's record), with the line's emittance,
     // offset and optimisation beams; the question's mode is the choose-ion mode, its answer the pick
     // request. OK warns about an unstable beam and marks the beam changed.
-    registry.Register(TBeamDlg::kResource, "TBeamDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
-                          Cproj* const* held = r.choice ? std::any_cast<Cproj*>(&r.choice->record) : nullptr;
-                          if (!held || !*held) {
-                              MessageBox("Error!", "TBeamDlg was opened without the projectile to edit.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          LineSetup& setup = r.session.lineSetup;
-                          BeamLine* line = setup.line.get();
-                          BEAM* emittance = line ? &line->Optics().beam : nullptr;
-                          const BeamDialogLinks links{r.session.options, r.session.nuclear, line, &setup.opticsBeam,
-                                                      &setup.CompoundCheckPending};
-                          return new TBeamDlg(r.parent, **held, emittance, &setup.beamOffset, r.choice->mode,
-                                              &r.choice->answer, true, 0, links);
-                      });
+    registry.Register(
+        TBeamDlg::kResource, "TBeamDlg", DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+            Cproj* const* held = r.choice ? std::any_cast<Cproj*>(&r.choice->record) : nullptr;
+            if (!held || !*held) {
+                MessageBox("Error!", "TBeamDlg was opened without the projectile to edit.", MB_ICONSTOP);
+                return nullptr;
+            }
+            LineSetup& setup = r.session.lineSetup;
+            BeamLine* line = setup.line.get();
+            BEAM* emittance = line ? &line->Optics().beam : nullptr;
+            const BeamDialogLinks links{r.session.options, r.session.nuclear, line, &setup.opticsBeam,
+                                        &setup.CompoundCheckPending};
+            return new TBeamDlg(r.parent, **held, emittance, &setup.beamOffset, r.choice->mode,
+                                &r.choice->answer, true, 0, links);
+        });
     registry.Register(TBeamOptimumDlg::kResource, "TBeamOptimumDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           return new TBeamOptimumDlg(r.parent, r.session.lineSetup.opticsBeam);
@@ -79,15 +79,16 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
                       [dose](const DialogRequest& r) -> Dialog* {
                           BLOCK_Compound_CS* block = requestedBlock(r, "TTargetDlg");
                           return block ? new TTargetDlg(r.parent, *block, static_cast<unsigned>(r.argument),
-                                                        MaterialDialogLinksOf(r.session), targetLinks(r.session, *dose))
+                                                        MaterialDialogLinksOf(r.session),
+                                                        targetLinks(r.session, *dose))
                                        : nullptr;
                       });
     registry.Register(TTargetFusionDlg::kResource, "TTargetFusionDlg", DialogRegistry::Mode::Modal,
                       [dose](const DialogRequest& r) -> Dialog* {
                           BLOCK_Compound_CS* block = requestedBlock(r, "TTargetFusionDlg");
-                          return block ? new TTargetFusionDlg(r.parent, *block, static_cast<unsigned>(r.argument),
-                                                              MaterialDialogLinksOf(r.session),
-                                                              targetLinks(r.session, *dose))
+                          return block ? new TTargetFusionDlg(
+                                             r.parent, *block, static_cast<unsigned>(r.argument),
+                                             MaterialDialogLinksOf(r.session), targetLinks(r.session, *dose))
                                        : nullptr;
                       });
     registry.Register(TStripperDlg::kResource, "TStripperDlg", DialogRegistry::Mode::Modal,
@@ -98,23 +99,24 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
                                        : nullptr;
                       });
     // The dose in the request's material (else the target's) under the present beam.
-    registry.Register(TAbsorbedDoseDlg::kResource, "TAbsorbedDoseDlg", DialogRegistry::Mode::Modal,
-                      [dose](const DialogRequest& r) -> Dialog* {
-                          Session& s = r.session;
-                          BeamLine* line = s.lineSetup.line.get();
-                          const Compound* material = r.material;
-                          if (!material && line && line->TargetBlock())
-                              material = &line->TargetBlock()->Material();
-                          if (!material) {
-                              MessageBox("Error!", "TAbsorbedDoseDlg was opened without a material.", MB_ICONSTOP);
-                              return nullptr;
-                          }
-                          const Cproj* beam = s.lineSetup.projectile.get();
-                          const double P_kW =
-                              beam ? ComputeTargetFigures(s.options, s.nuclear, *beam, *material).power_kW : 0.0;
-                          const BEAM* spot = emittanceBeam(s);
-                          return new TAbsorbedDoseDlg(r.parent, *material, P_kW, spot ? *spot : BEAM(), *dose);
-                      });
+    registry.Register(
+        TAbsorbedDoseDlg::kResource, "TAbsorbedDoseDlg", DialogRegistry::Mode::Modal,
+        [dose](const DialogRequest& r) -> Dialog* {
+            Session& s = r.session;
+            BeamLine* line = s.lineSetup.line.get();
+            const Compound* material = r.material;
+            if (!material && line && line->TargetBlock())
+                material = &line->TargetBlock()->Material();
+            if (!material) {
+                MessageBox("Error!", "TAbsorbedDoseDlg was opened without a material.", MB_ICONSTOP);
+                return nullptr;
+            }
+            const Cproj* beam = s.lineSetup.projectile.get();
+            const double P_kW =
+                beam ? ComputeTargetFigures(s.options, s.nuclear, *beam, *material).power_kW : 0.0;
+            const BEAM* spot = emittanceBeam(s);
+            return new TAbsorbedDoseDlg(r.parent, *material, P_kW, spot ? *spot : BEAM(), *dose);
+        });
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -19,7 +19,8 @@ public:
     static constexpr int kFirstLabel = 9563, kSecondLabel = 9564, kAreaLabel = 9565;
     static constexpr int kFirst = 9560, kSecond = 9561, kArea = 9562;
     static constexpr int kFirstUnit = 9570, kSecondUnit = 9571, kAreaUnit = 9572;
-    static constexpr int kExposure = 7360, kDose = 7361, kSigma = 9574, kPercent = 9507, kInteractionArea = 9506;
+    static constexpr int kExposure = 7360, kDose = 7361, kSigma = 9574, kPercent = 9507,
+                         kInteractionArea = 9506;
     static constexpr int kGaussianFrame = 7375;
     static constexpr const char* kNoValue = "---";
 
@@ -44,4 +45,4 @@ private:
     bool m_ready = false;
 };
 
-} // namespace zefo
+}   // namespace zefo

@@ -5,12 +5,12 @@
 
 namespace zefo {
 
-TStripperDlg::TStripperDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode, MaterialDialogLinks links,
-                           int resource)
+TStripperDlg::TStripperDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode,
+                           MaterialDialogLinks links, int resource)
     : TThicknessDlg(parent, block.Material(), block.GetName(), mode, links, resource)
 {
     this->block = &block;
     AddThicknessDefectButton(*this, InsertRowsAboveButtons(*this), addCommandTable(), block.Material());
 }
 
-} // namespace zefo
+}   // namespace zefo

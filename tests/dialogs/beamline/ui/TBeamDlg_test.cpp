@@ -20,8 +20,14 @@ using test::NucleusDialogTest;
 
 namespace {
 
-std::string text(const QWidget& dlg, int id) { return CellText(&dlg, id); }
-bool enabled(const QWidget& dlg, int id) { return FindControl(&dlg, id)->isEnabled(); }
+std::string text(const QWidget& dlg, int id)
+{
+    return CellText(&dlg, id);
+}
+bool enabled(const QWidget& dlg, int id)
+{
+    return FindControl(&dlg, id)->isEnabled();
+}
 // Chooses line index of the combo box id as the user does.
 void choose(QWidget& dlg, int id, int index)
 {
@@ -41,12 +47,17 @@ void press(QWidget& dlg, int id)
 
 class BeamDialogTest : public NucleusDialogTest {
 protected:
-    BeamDialogTest() { emittance(kCoordX, 0) = 5.0; offset(kCoordX, 0) = 5.0; }
+    BeamDialogTest()
+    {
+        emittance(kCoordX, 0) = 5.0;
+        offset(kCoordX, 0) = 5.0;
+    }
 
     std::unique_ptr<TBeamDlg> open(int mode = 0)
     {
         const BeamDialogLinks links{state().options, state().nuclear, &line(), &optimisation, &beamChanged};
-        auto dlg = std::make_unique<TBeamDlg>(nullptr, carbon, &emittance, &offset, 1, &answer, true, mode, links);
+        auto dlg =
+            std::make_unique<TBeamDlg>(nullptr, carbon, &emittance, &offset, 1, &answer, true, mode, links);
         dlg->show();
         return dlg;
     }
@@ -75,7 +86,8 @@ TEST_F(BeamDialogTest, EnergyTypedInAnyQuantityMovesTheOthers)
 
     // 1 GeV/c: the energy per nucleon of a 1000 MeV/c ion; the typed cell keeps what was typed.
     setEnergy(*dlg, kInputMomentum, "1");
-    EXPECT_NEAR(MomentumFromEnergyPerNucleon(o, state().nuclear, carbon, carbon.GetEnergy(), 0.0), 1000.0, 1e-6);
+    EXPECT_NEAR(MomentumFromEnergyPerNucleon(o, state().nuclear, carbon, carbon.GetEnergy(), 0.0), 1000.0,
+                1e-6);
     EXPECT_EQ(text(*dlg, TBeamDlg::kEnergyCell0 + kInputMomentum), "1");
     EXPECT_EQ(text(*dlg, TBeamDlg::kEnergyCell0), FormatNumber("%.6f", carbon.GetEnergy()));
     EXPECT_TRUE(FindControl<QLineEdit>(dlg.get(), TBeamDlg::kEnergyCell0)->isReadOnly());
@@ -258,4 +270,4 @@ TEST_F(BeamDialogTest, AnIonThatDoesNotExistIsRefused)
     EXPECT_EQ(hooks.messages.back().text, "Particle is not stable!");
 }
 
-} // namespace
+}   // namespace

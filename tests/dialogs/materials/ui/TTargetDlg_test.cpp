@@ -33,10 +33,22 @@ using namespace zefo;
 
 namespace {
 
-std::string text(const QWidget& dialog, int id) { return CellText(&dialog, id); }
-bool shown(const QWidget& dialog, int id) { return FindControl(&dialog, id)->isVisible(); }
-void type(QWidget& dialog, int id, const char* value) { FindControl<QLineEdit>(&dialog, id)->setText(value); }
-void press(QWidget& dialog, int id) { FindControl<QAbstractButton>(&dialog, id)->click(); }
+std::string text(const QWidget& dialog, int id)
+{
+    return CellText(&dialog, id);
+}
+bool shown(const QWidget& dialog, int id)
+{
+    return FindControl(&dialog, id)->isVisible();
+}
+void type(QWidget& dialog, int id, const char* value)
+{
+    FindControl<QLineEdit>(&dialog, id)->setText(value);
+}
+void press(QWidget& dialog, int id)
+{
+    FindControl<QAbstractButton>(&dialog, id)->click();
+}
 
 class TargetDialogTest : public ::testing::Test {
 protected:
@@ -129,8 +141,10 @@ TEST_F(TargetDialogTest, OkKeepsTheEditAndCancelTheSnapshot)
     const struct {
         const char* what;
         bool stripperBlock, ok;
-    } rows[] = {{"target, OK", false, true}, {"target, Cancel", false, false},
-                {"stripper, OK", true, true}, {"stripper, Cancel", true, false}};
+    } rows[] = {{"target, OK", false, true},
+                {"target, Cancel", false, false},
+                {"stripper, OK", true, true},
+                {"stripper, Cancel", true, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         BLOCK_Compound_CS& block = row.stripperBlock ? static_cast<BLOCK_Compound_CS&>(stripper())
@@ -143,7 +157,8 @@ TEST_F(TargetDialogTest, OkKeepsTheEditAndCancelTheSnapshot)
             dlg = std::make_unique<TTargetDlg>(nullptr, block, 0, links(), targetLinks());
         open(*dlg);
         EXPECT_TRUE(shown(*dlg, TTargetDlg::kThicknessDefect));
-        type(*dlg, TThicknessDlg::kThicknessCell0 + (block.Material().UnitIndex() & 3), "abc");   // reads as 0
+        type(*dlg, TThicknessDlg::kThicknessCell0 + (block.Material().UnitIndex() & 3),
+             "abc");   // reads as 0
         type(*dlg, TThicknessDlg::kThicknessCell0 + (block.Material().UnitIndex() & 3), "33");
         main.log.clear();
         row.ok ? dlg->accept() : dlg->reject();
@@ -159,7 +174,10 @@ TEST_F(TargetDialogTest, OkKeepsTheEditAndCancelTheSnapshot)
 
 class DoseDialogTest : public TargetDialogTest {
 protected:
-    Compound layer() { return Compound(state().options.layerDefaults, 6, 100.0, 1); }   // 100 mg/cm2 of carbon
+    Compound layer()
+    {
+        return Compound(state().options.layerDefaults, 6, 100.0, 1);
+    }   // 100 mg/cm2 of carbon
 };
 
 TEST_F(DoseDialogTest, SpotShapesAndTheirDose)
@@ -177,7 +195,8 @@ TEST_F(DoseDialogTest, SpotShapesAndTheirDose)
         EXPECT_NE(text(dlg, TAbsorbedDoseDlg::kDose), "---");
 
         type(dlg, TAbsorbedDoseDlg::kPercent, "0.1");
-        for (const int id : {TAbsorbedDoseDlg::kDose, TAbsorbedDoseDlg::kArea, TAbsorbedDoseDlg::kInteractionArea})
+        for (const int id :
+             {TAbsorbedDoseDlg::kDose, TAbsorbedDoseDlg::kArea, TAbsorbedDoseDlg::kInteractionArea})
             EXPECT_EQ(text(dlg, id), "---") << id;
 
         spot(kCoordX, 0) = 2.0;
@@ -219,4 +238,4 @@ TEST_F(DoseDialogTest, AZeroBeamShowsNoDose)
     }
 }
 
-} // namespace
+}   // namespace
