@@ -224,6 +224,20 @@ TEST_F(BeamDialogTest, CancelLeavesTheBeamsAndModeOneUsesOnlyXAndD)
     EXPECT_EQ(emittance(kCoordY, 0), 0.0);   // blank cells come back as 0
 }
 
+TEST_F(BeamDialogTest, AnInconsistentStoredShapeIsRepairedEvenOnCancel)
+{
+    // X paired with T, which does not name X back: later readers of the beam would meet a broken pair.
+    emittance.CoordinateOption(kCoordX).SetState(s_coordinate_option::kStatePaired);
+    emittance.CoordinateOption(kCoordX).SetPartner(kCoordA + 1);
+    auto dlg = open();
+    EXPECT_FALSE(IsChecked(dlg.get(), TBeamDlg::kTwoD0 + kCoordX));
+    EXPECT_EQ(text(*dlg, TBeamDlg::kMode0 + kCoordX), "Gaussian");
+    dlg->reject();
+    EXPECT_TRUE(emittance.CoordinateOption(kCoordX).IsOff());
+    EXPECT_EQ(emittance.CoordinateOption(kCoordX).GetPartner(), 0);
+    EXPECT_TRUE(hooks.messages.empty());
+}
+
 TEST_F(BeamDialogTest, OptimisationBeamStoredInMillimetresWithItsWords)
 {
     BEAM beam(5.0, 1.0, 2.0, 1.0, 3.0, 0.5);
