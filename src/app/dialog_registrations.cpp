@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
@@ -445,6 +446,9 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterMechanismSettingsDialogs(registry);
     RegisterFragmentationDialogs(registry);   // fragmentation, convolution, Friedman (dialogs/mechanism/ui)
     RegisterFusionMechanismDialog(registry);   // 11581, fusion-evaporation and fusion-fission
+
+    // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
+    RegisterBeamAndTargetDialogs(registry);
 }
 
 } // namespace zefo

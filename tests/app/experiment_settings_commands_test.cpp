@@ -10,6 +10,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "dialogs/beamline/ui/TBeamDlg.h"
 #include "nucdata/CIngradient.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
@@ -27,6 +28,7 @@
 #include "views/ui/TShowSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -137,6 +139,47 @@ TEST(ExperimentSettingsCommands, ANewProjectileGoesIntoTheFusionSystemOnlyOnOk)
     const Creglage& selected = SelectedFragment(setup);
     EXPECT_TRUE(selected.HasZA(40, 18));
     EXPECT_EQ(selected.GetQ(), 18);
+}
+
+// Once the beam dialog of the command shows, types the energy per nucleon into it and ends it with OK or
+// Cancel, as the user would.
+void typeEnergyIntoBeamDialog(const char* energy_MeVu, bool ok)
+{
+    QTimer::singleShot(0, [energy_MeVu, ok] {
+        TBeamDlg* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* beam = qobject_cast<TBeamDlg*>(w); beam && beam->isVisible())
+                dlg = beam;
+        if (!dlg) {
+            ADD_FAILURE() << "the beam dialog did not show";
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        typeOver(dlg, TBeamDlg::kEnergyCell0, energy_MeVu);
+        ok ? dlg->accept() : dlg->reject();
+    });
+}
+
+TEST(ExperimentSettingsCommands, TheBeamDialogChangesTheProjectileOnlyOnOk)
+{
+    StartedProgram p;
+    LineSetup& setup = p.session().lineSetup;
+    const Cproj before(*setup.projectile);
+    ASSERT_NE(before.GetEnergy(), 150.0);
+
+    typeEnergyIntoBeamDialog("150", false);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmProjectile));
+    EXPECT_TRUE(setup.projectile->SameIon(before));
+    EXPECT_EQ(setup.projectile->GetEnergy(), before.GetEnergy());
+    EXPECT_EQ(setup.projectile->GetIntensityValue(), before.GetIntensityValue());
+
+    setup.CompoundCheckPending = false;
+    typeEnergyIntoBeamDialog("150", true);
+    EXPECT_TRUE(SendCommand(p.frame(), kCmProjectile));
+    EXPECT_TRUE(setup.projectile->SameIon(before));
+    EXPECT_DOUBLE_EQ(setup.projectile->GetEnergy(), 150.0);
+    EXPECT_TRUE(setup.CompoundCheckPending);
 }
 
 TEST(ExperimentSettingsCommands, TheTargetDialogFollowsTheMechanismAndItsMaterialReachesTheFusionSystem)
