@@ -12,6 +12,9 @@
 #include "dialogs/materials/ui/TThicknessDlg.h"
 #include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
+#include "dialogs/optics/ui/TBrhoDlg.h"
+#include "dialogs/optics/ui/TDipoleTransportDlg.h"
+#include "beamline/BLOCK_D.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
@@ -441,6 +444,25 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The prefragment, evaporation, excitation-energy and AUTO-mode settings (dialogs/mechanism/ui).
     RegisterMechanismSettingsDialogs(registry);
+
+    // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
+    // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.
+    registry.Register(TBrhoDlg::kResource, "TBrhoDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
+                          if (!dipole)
+                              return nullptr;
+                          Session& session = r.session;
+                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, session,
+                                              [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
+                                                  return registry.Open(resource, {parent, session, 0, nullptr, &block});
+                                              });
+                      });
+    registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
+                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole) : nullptr;
+                      });
 }
 
 } // namespace zefo
