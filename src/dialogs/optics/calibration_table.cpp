@@ -110,7 +110,8 @@ void CalibrationTable::warnIfNotIncreasing(const std::string& path) const
 
 double CalibrationTable::Convert(int xColumn, int yColumn, double value) const
 {
-    if (m_state < kStateTwoColumns || xColumn < 0 || yColumn < 0 || xColumn >= m_columns || yColumn >= m_columns)
+    if (m_state < kStateTwoColumns || xColumn < 0 || yColumn < 0 || xColumn >= m_columns ||
+        yColumn >= m_columns)
         return 0.0;
     int i = 0;
     while (i < m_rows && !(At(xColumn, i) > value))
@@ -121,9 +122,10 @@ double CalibrationTable::Convert(int xColumn, int yColumn, double value) const
     if (beyondLast)
         i = m_rows - 1;
     if (i == 1 || beyondLast)
-        return LinearInterpolate2(At(xColumn, i - 1), At(yColumn, i - 1), At(xColumn, i), At(yColumn, i), value);
-    return ParabolicInterpolate(At(xColumn, i - 2), At(yColumn, i - 2), At(xColumn, i - 1), At(yColumn, i - 1),
-                                At(xColumn, i), At(yColumn, i), value);
+        return LinearInterpolate2(At(xColumn, i - 1), At(yColumn, i - 1), At(xColumn, i), At(yColumn, i),
+                                  value);
+    return ParabolicInterpolate(At(xColumn, i - 2), At(yColumn, i - 2), At(xColumn, i - 1),
+                                At(yColumn, i - 1), At(xColumn, i), At(yColumn, i), value);
 }
 
 } // namespace zefo

@@ -24,7 +24,8 @@ public:
     static constexpr int kStateNone = 0, kStateBadFormat = 1, kStateTwoColumns = 2, kStateColumns = 3;
 
     // The file the stored name (cut at its first newline) stands for.
-    static std::filesystem::path PathOf(const std::string& storedName, const std::filesystem::path& calibrations);
+    static std::filesystem::path PathOf(const std::string& storedName,
+                                        const std::filesystem::path& calibrations);
 
     // Drops the table, then reads the file of the stored name when there is one (an empty name: state 0,
     // kRead). The user is told through the message-box hook: "Calibration file is absent!" (caption: the

@@ -38,11 +38,14 @@ std::string DipoleBendLine(double radius_m, double angle_deg, double field_T)
     return StringPrintf("4.0  %.4g   %.4g...", length_m, field_kG);
 }
 
-std::vector<std::string> DipoleMatrixListing(const OPTICAL_MATRIX& R, const SecondOrderSet& T, bool withSecondOrder)
+std::vector<std::string> DipoleMatrixListing(const OPTICAL_MATRIX& R, const SecondOrderSet& T,
+                                             bool withSecondOrder)
 {
     const std::string dashes(87, '-');
-    std::vector<std::string> lines = {" ", dashes, " ", std::string(59, ' ') + "transport format [cm-mrad]", " ",
-                                      std::string(24, ' ') + "* TRANSFORM 1 *", " "};
+    std::vector<std::string> lines = {" ", dashes,
+                                      " ", std::string(59, ' ') + "transport format [cm-mrad]",
+                                      " ", std::string(24, ' ') + "* TRANSFORM 1 *",
+                                      " "};
     for (int i = 0; i < 6; ++i) {
         std::string row = StringPrintf("  %d [%c]:  ", i + 1, kLetters[i]);
         for (int j = 0; j < 6; ++j)

@@ -15,7 +15,7 @@ std::string DipoleBendLine(double radius_m, double angle_deg, double field_T);
 // The lines of the listing: the first-order matrix as "* TRANSFORM 1 *" (rows "  1 [X]:  " ...), then,
 // with secondOrder, the six second-order blocks of "* TRANSFORM 2 *", each the lower triangle of one
 // output coordinate's matrix. The matrices are listed as given (the caller passes them in units flag 1).
-std::vector<std::string> DipoleMatrixListing(const OPTICAL_MATRIX& firstOrder, const SecondOrderSet& secondOrder,
-                                             bool withSecondOrder);
+std::vector<std::string> DipoleMatrixListing(const OPTICAL_MATRIX& firstOrder,
+                                             const SecondOrderSet& secondOrder, bool withSecondOrder);
 
 } // namespace zefo

@@ -29,15 +29,20 @@ struct CalibrationTableTest : ::testing::Test {
 
 TEST_F(CalibrationTableTest, ReadsColumnsAndTellsTheStateByTheirCount)
 {
-    struct Row { const char* what; const char* text; int result, state, columns; double lastOfRow1; };
+    struct Row {
+        const char* what;
+        const char* text;
+        int result, state, columns;
+        double lastOfRow1;
+    };
     const Row rows[] = {
         {"three columns", "3 2\n10 0.1 0.11\n20 0.2 0.21\n", CalibrationTable::kRead, 3, 3, 0.21},
         {"two columns", "2 2\n10 0.1\n20 0.2\n", CalibrationTable::kRead, 2, 2, 0.2},
         {"last value left out reads as missing", "3 2\n10 0.1 0.11\n20 0.2\n", CalibrationTable::kRead, 3, 3,
          -777.0},
         {"a word reads as missing", "3 2\n10 0.1 0.11\n20 0.2 n/a\n", CalibrationTable::kRead, 3, 3, -777.0},
-        {"separators of the token readers", "3 2\n10,0.1,0.11\n20\t0.2 (0.21)\n", CalibrationTable::kRead, 3, 3,
-         0.21},
+        {"separators of the token readers", "3 2\n10,0.1,0.11\n20\t0.2 (0.21)\n", CalibrationTable::kRead, 3,
+         3, 0.21},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -55,7 +60,10 @@ TEST_F(CalibrationTableTest, ReadsColumnsAndTellsTheStateByTheirCount)
 
 TEST_F(CalibrationTableTest, BadFormatIsReportedAndDropsTheTable)
 {
-    struct Row { const char* what; const char* text; };
+    struct Row {
+        const char* what;
+        const char* text;
+    };
     const Row rows[] = {
         {"one column", "1 5\n1\n2\n3\n4\n5\n"},
         {"one row", "3 1\n1 2 3\n"},
@@ -122,7 +130,10 @@ TEST_F(CalibrationTableTest, ConvertsByLinesAtTheEndsAndParabolasInside)
 {
     // Current (A), field (T): y = 0.01 x + 0.0001 x^2 sampled at 0, 10, 20, 30, 40.
     ASSERT_EQ(read("2 5\n0 0\n10 0.11\n20 0.24\n30 0.39\n40 0.56\n"), CalibrationTable::kRead);
-    struct Row { const char* what; double x, expected; };
+    struct Row {
+        const char* what;
+        double x, expected;
+    };
     const Row rows[] = {
         {"below row 0: line through rows 0 and 1", -10.0, -0.11},
         {"between rows 0 and 1: the same line", 5.0, 0.055},

@@ -46,7 +46,11 @@ TEST(DipoleMatrixListing, FirstOrderRowsAndTheSecondOrderTriangles)
 
 TEST(DipoleMatrixListing, BendLineGivesArcLengthAndSignedFieldInKilogauss)
 {
-    struct Row { const char* what; double radius_m, angle_deg, field_T; const char* expected; };
+    struct Row {
+        const char* what;
+        double radius_m, angle_deg, field_T;
+        const char* expected;
+    };
     const Row rows[] = {
         {"45 degrees of 3 m at 1.2 T", 3.0, 45.0, 1.2, "4.0  2.356   12..."},
         {"negative angle: negative field", 3.0, -45.0, 1.2, "4.0  2.356   -12..."},

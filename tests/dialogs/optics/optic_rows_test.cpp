@@ -12,10 +12,13 @@ using namespace zefo;
 
 TEST(OpticRows, TweakIsAcceptedAboveZeroAndBelowFiftyPercent)
 {
-    struct Row { const char* text; std::optional<double> expected; };
+    struct Row {
+        const char* text;
+        std::optional<double> expected;
+    };
     const Row rows[] = {
-        {"0.1", 0.1}, {"49.9", 49.9}, {"50", std::nullopt}, {"0", std::nullopt}, {"", std::nullopt},
-        {"75", std::nullopt}, {"2.5 ", 2.5}, {".", std::nullopt},
+        {"0.1", 0.1},       {"49.9", 49.9},       {"50", std::nullopt}, {"0", std::nullopt},
+        {"", std::nullopt}, {"75", std::nullopt}, {"2.5 ", 2.5},        {".", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -25,7 +28,10 @@ TEST(OpticRows, TweakIsAcceptedAboveZeroAndBelowFiftyPercent)
 
 TEST(OpticRows, StepButtonsGiveRowSignAndPercentStep)
 {
-    struct Row { int id; int row, sign; };
+    struct Row {
+        int id;
+        int row, sign;
+    };
     const Row rows[] = {{18560, 0, 1}, {18561, 0, -1}, {18562, 1, 1}, {18567, 3, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -55,10 +61,16 @@ TEST(OpticRows, DipoleRowsGoThroughTheFieldFromAnySelectedRow)
     CalibrationTable table;
     ASSERT_EQ(table.Read("d.cal", user.path()), CalibrationTable::kRead);
     const double r = 2.0;   // m
-    struct Row { const char* what; int row; double value; };
+    struct Row {
+        const char* what;
+        int row;
+        double value;
+    };
     const Row rows[] = {
-        {"B-rho", DipoleRows::kBrho, 3.0}, {"field", DipoleRows::kField, 1.5},
-        {"field as set", DipoleRows::kFieldSet, 1.65}, {"current", DipoleRows::kCurrent, 150.0},
+        {"B-rho", DipoleRows::kBrho, 3.0},
+        {"field", DipoleRows::kField, 1.5},
+        {"field as set", DipoleRows::kFieldSet, 1.65},
+        {"current", DipoleRows::kCurrent, 150.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

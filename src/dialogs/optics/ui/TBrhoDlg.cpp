@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/BLOCK_D.h"
+#include "beamline/block_kinds.h"
 #include "dialogs/optics/optic_rows.h"
 #include "dialogs/optics/ui/optics_controls.h"
 #include "platform/ui/Artwork.h"
@@ -22,7 +23,6 @@ namespace zefo {
 
 namespace {
 
-constexpr int kDipoleKind = 5, kCompensatingDipoleKind = 12;
 constexpr double kSmallestRadius_m = 0.001;
 constexpr double kLengthTolerance = 1.01;   // arc length may exceed the block length by 1 %
 constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
@@ -31,11 +31,12 @@ constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
 
 TBrhoDlg::TBrhoDlg(QWidget* parent, BLOCK_D& block, int resourceId, Session& session, DialogOpener open)
     : TDOB(parent, block, kMagneticDipole, resourceId, session, std::move(open)), m_dipole(block),
-      m_hasMatrixButton(block.GetKind() == kDipoleKind || block.GetKind() == kCompensatingDipoleKind)
+      m_hasMatrixButton(block.GetKind() == blockkind::kDipole || block.GetKind() == blockkind::kCompDip)
 {
-    auto* group = new QGroupBox(
-        block.GetKind() == kDipoleKind ? QStringLiteral("Dispersive block (M-dipole)") : QStringLiteral("Dispersive block"),
-        this);
+    auto* group =
+        new QGroupBox(block.GetKind() == blockkind::kDipole ? QStringLiteral("Dispersive block (M-dipole)")
+                                                            : QStringLiteral("Dispersive block"),
+                      this);
     SetControlId(group, kRowGroup);
     group->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
     group->lower();
@@ -50,7 +51,7 @@ TBrhoDlg::TBrhoDlg(QWidget* parent, BLOCK_D& block, int resourceId, Session& ses
     }
 
     // A compensating dipole takes any text in its geometry cells.
-    const bool compensating = block.GetKind() == kCompensatingDipoleKind;
+    const bool compensating = block.GetKind() == blockkind::kCompDip;
     OpticLabel(this, 0, "Radius, m", {16, 200, 100, 24});
     OpticCell(this, kRadius, {120, 200, 110, 24}, compensating ? nullptr : "0-9. ");
     OpticLabel(this, 0, "Angle, deg", {16, 230, 100, 24});
@@ -148,7 +149,8 @@ void TBrhoDlg::ShowLength(int flag)
 void TBrhoDlg::CheckDipoleLength()
 {
     if (kLengthTolerance * m_dipole.GetLength(false) < m_dipole.ArcLength())
-        MessageBox(kAttentionCaption, "Length of the dipole exceeds\n\r the the block length!", MB_ICONINFORMATION);
+        MessageBox(kAttentionCaption, "Length of the dipole exceeds\n\r the the block length!",
+                   MB_ICONINFORMATION);
 }
 
 int TBrhoDlg::ReadCalibrationFile()

@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
 #include "dialogs/optics/optic_rows.h"
@@ -88,7 +89,8 @@ TDOB::TDOB(QWidget* parent, BLOCK_Optic& block, int kind, int resourceId, Sessio
     : Dialog(parent, resourceId), m_block(block), m_session(session), m_open(std::move(open)), m_kind(kind),
       m_rowCount(kind >= kRfSeparator ? 2 : 4),
       m_hasSectionGroup(kind <= kElectrostaticDipole &&
-                        !(kind == kMagneticDipole && (block.GetKind() == 11 || block.GetKind() == 12))),
+                        !(kind == kMagneticDipole &&
+                          (block.GetKind() == blockkind::kGasFS || block.GetKind() == blockkind::kCompDip))),
       m_calibrationOption(block.GetCalibrationOption())
 {
     setWindowTitle(QString::fromUtf8(block.GetName()));
@@ -133,19 +135,19 @@ void TDOB::buildControls()
         r.edit = OpticCell(this, kFirstEdit + row, {kEditLeft, top, kEditWidth, kRowHeight}, nullptr);
         SetCellFilter(r.edit, kRowFilter);
         r.plus = OpticButton(this, kFirstStep + 2 * row, "+", {kStepLeft, top, kStepWidth, kRowHeight});
-        r.minus = OpticButton(this, kFirstStep + 2 * row + 1, "-", {kStepLeft + kStepWidth + 2, top, kStepWidth,
-                                                                     kRowHeight});
+        r.minus = OpticButton(this, kFirstStep + 2 * row + 1, "-",
+                              {kStepLeft + kStepWidth + 2, top, kStepWidth, kRowHeight});
         r.unit = OpticLabel(this, kFirstUnit + row, "", {kUnitLeft, top, 50, kRowHeight});
     }
 
-    OpticButton(this, kAcceptances, "&Cut(Slits) && Acceptances", {kRightLeft, 12, kRightWidth, kButtonHeight},
-                18597);
-    OpticButton(this, kBlockOptions, "&General setting of block", {kRightLeft, 46, kRightWidth, kButtonHeight},
-                18598);
+    OpticButton(this, kAcceptances, "&Cut(Slits) && Acceptances",
+                {kRightLeft, 12, kRightWidth, kButtonHeight}, 18597);
+    OpticButton(this, kBlockOptions, "&General setting of block",
+                {kRightLeft, 46, kRightWidth, kButtonHeight}, 18598);
     OpticButton(this, kOpticalMatrix, "&Optical matrix", {kRightLeft, 80, kRightWidth, kButtonHeight}, 18523);
     if (m_kind < kRfSeparator)
-        OpticButton(this, kCalibrationFile, "C&alibration file", {kRightLeft, 114, kRightWidth, kButtonHeight},
-                    18524);
+        OpticButton(this, kCalibrationFile, "C&alibration file",
+                    {kRightLeft, 114, kRightWidth, kButtonHeight}, 18524);
 
     if (m_hasSectionGroup) {
         auto* group = new QGroupBox(QStringLiteral("Section-Element construcion property"), this);
@@ -283,7 +285,8 @@ void TDOB::ApplyChargeState()
         return;
     int zMinusQ = std::atoi(CellText(this, kChargeState).c_str());
     // The setting fragment keeps at least one electron's worth of charge: Z - Q stays below Z.
-    if (const Creglage* fragment = m_block.Line().SettingFragment(); fragment && zMinusQ >= fragment->GetZ() - 1)
+    if (const Creglage* fragment = m_block.Line().SettingFragment();
+        fragment && zMinusQ >= fragment->GetZ() - 1)
         zMinusQ = fragment->GetZ() - 1;
     m_block.SetChargeState(zMinusQ);
     applyChargeStates();
@@ -337,8 +340,9 @@ void TDOB::ShowRow(int row, bool show)
 {
     Row& r = m_rows[static_cast<std::size_t>(row)];
     r.shown = show;
-    for (QWidget* w : {static_cast<QWidget*>(r.radio), static_cast<QWidget*>(r.edit), static_cast<QWidget*>(r.plus),
-                       static_cast<QWidget*>(r.minus), static_cast<QWidget*>(r.unit), r.extra})
+    for (QWidget* w :
+         {static_cast<QWidget*>(r.radio), static_cast<QWidget*>(r.edit), static_cast<QWidget*>(r.plus),
+          static_cast<QWidget*>(r.minus), static_cast<QWidget*>(r.unit), r.extra})
         if (w)
             w->setVisible(show);
 }
@@ -363,8 +367,9 @@ void TDOB::ArrangeRows()
         shift = -m_rowGap;
     if (shift == 0)
         return;
-    for (QWidget* w : {static_cast<QWidget*>(r3.radio), static_cast<QWidget*>(r3.edit), static_cast<QWidget*>(r3.plus),
-                       static_cast<QWidget*>(r3.minus), static_cast<QWidget*>(r3.unit), r3.extra})
+    for (QWidget* w :
+         {static_cast<QWidget*>(r3.radio), static_cast<QWidget*>(r3.edit), static_cast<QWidget*>(r3.plus),
+          static_cast<QWidget*>(r3.minus), static_cast<QWidget*>(r3.unit), r3.extra})
         if (w)
             w->move(w->x(), w->y() + shift);
 }
@@ -438,10 +443,11 @@ void TDOB::ToggleElementSection()
                    "purpose block legnth is set by the code.",
                    MB_ICONINFORMATION);
     else if (before == 1 && after == 0)
-        MessageBox("\"S\"-block mode selected!",
-                   "This block is set as Section!\nIts matrix CANNOT be calculated here.\nCheck block legnth, "
-                   "quad numbers!",
-                   MB_ICONINFORMATION);
+        MessageBox(
+            "\"S\"-block mode selected!",
+            "This block is set as Section!\nIts matrix CANNOT be calculated here.\nCheck block legnth, "
+            "quad numbers!",
+            MB_ICONINFORMATION);
     ShowSectionControls();
 }
 
@@ -457,7 +463,8 @@ void TDOB::ShowSectionControls()
 
 void TDOB::ShowSectionHelp()
 {
-    OpenWebPage(ProgramWebAddresses().documentationBase, "9_8/SE_blocks.pdf", "the element and section blocks");
+    OpenWebPage(ProgramWebAddresses().documentationBase, "9_8/SE_blocks.pdf",
+                "the element and section blocks");
 }
 
 void TDOB::CmOk()

@@ -70,7 +70,7 @@ protected:
         TMyGlyphButton* minus = nullptr;
         QLineEdit* edit = nullptr;
         QLabel* unit = nullptr;
-        QWidget* extra = nullptr;        // a control of the row that some dialogs add
+        QWidget* extra = nullptr;   // a control of the row that some dialogs add
         double value = 0.0;
         bool shown = true;
     };
@@ -82,6 +82,7 @@ protected:
         ~NotReady() { m_dialog.m_ready = m_was; }
         NotReady(const NotReady&) = delete;
         NotReady& operator=(const NotReady&) = delete;
+
     private:
         TDOB& m_dialog;
         bool m_was;

@@ -26,7 +26,7 @@ constexpr const char* kCellFilter = "0-9.+ -";
 
 struct CellPlace {
     int id;
-    const char* code;    // TRANSPORT type code
+    const char* code;   // TRANSPORT type code
     const char* title;
     int column, row;
 };
@@ -76,8 +76,8 @@ void TDipoleTransportDlg::buildControls()
     setFixedSize(620, 330);
     for (const CellPlace& c : kCells) {
         const int x = 16 + c.column * 200, y = 16 + c.row * 46;
-        auto* title = new QLabel(QString::fromUtf8(c.title) + (*c.code ? QStringLiteral("  [%1]").arg(c.code) : QString()),
-                                 this);
+        auto* title = new QLabel(
+            QString::fromUtf8(c.title) + (*c.code ? QStringLiteral("  [%1]").arg(c.code) : QString()), this);
         title->setGeometry(x, y, 190, 18);
         OpticCell(this, c.id, {x, y + 18, 150, 24}, kCellFilter, 50);
     }
@@ -113,10 +113,14 @@ void TDipoleTransportDlg::SetupWindow()
     SetChecked(this, kUseEntrance, m_block.GetUseFringeField());
     SetChecked(this, kUseExit, m_block.GetUseExitFringeF());
     const std::pair<int, double> values[] = {
-        {kHalfGap, m_block.GetGapVert()},           {kK1, m_block.GetK1()},
-        {kK2, m_block.GetK2()},                     {kEntranceCurvature, m_block.EntranceFace().curvature},
-        {kEntranceAngle, m_block.EntranceFace().angle}, {kFieldIndex, m_block.GetFieldIndex()},
-        {kSecondIndex, m_block.GetSecondOrderFieldIndex()}, {kExitCurvature, m_block.ExitFace().curvature},
+        {kHalfGap, m_block.GetGapVert()},
+        {kK1, m_block.GetK1()},
+        {kK2, m_block.GetK2()},
+        {kEntranceCurvature, m_block.EntranceFace().curvature},
+        {kEntranceAngle, m_block.EntranceFace().angle},
+        {kFieldIndex, m_block.GetFieldIndex()},
+        {kSecondIndex, m_block.GetSecondOrderFieldIndex()},
+        {kExitCurvature, m_block.ExitFace().curvature},
         {kExitAngle, m_block.ExitFace().angle},
     };
     for (auto [id, v] : values)
@@ -176,10 +180,11 @@ void TDipoleTransportDlg::CalculateMatrix()
 void TDipoleTransportDlg::CmOk()
 {
     if (m_block.HasLinkedMap()) {
-        if (MessageBox("Kill link and continue?",
-                       "Matrix of this block is already linked to a COSY file. Are you sure you want to break this "
-                       "link and continue copy-process?",
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (MessageBox(
+                "Kill link and continue?",
+                "Matrix of this block is already linked to a COSY file. Are you sure you want to break this "
+                "link and continue copy-process?",
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         m_block.ClearLinkedMap();
     }

@@ -17,9 +17,9 @@ public:
     static constexpr int kResource = 18518;
     // Control ids.
     static constexpr int kBendLine = 3450, kHalfGap = 3451, kK1 = 3452, kK2 = 3453, kEntranceCurvature = 3454,
-                         kEntranceAngle = 3455, kFieldIndex = 3456, kSecondIndex = 3457, kExitCurvature = 3458,
-                         kExitAngle = 3459, kSecondOrder = 3460, kCalculate = 3461, kUseEntrance = 3462,
-                         kUseExit = 3463;
+                         kEntranceAngle = 3455, kFieldIndex = 3456, kSecondIndex = 3457,
+                         kExitCurvature = 3458, kExitAngle = 3459, kSecondOrder = 3460, kCalculate = 3461,
+                         kUseEntrance = 3462, kUseExit = 3463;
 
     TDipoleTransportDlg(QWidget* parent, BLOCK_D& block, int resourceId = kResource);
     ~TDipoleTransportDlg() override;

@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
+#include "beamline/block_kinds.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
@@ -48,7 +49,11 @@ struct BrhoDialogTest : OpticsDialogTest {
 
 TEST_F(BrhoDialogTest, TweakOutsideItsRangeBlocksOkAndKeepsTheGlobalValue)
 {
-    struct Row { const char* typed; bool bad; double global; };
+    struct Row {
+        const char* typed;
+        bool bad;
+        double global;
+    };
     const Row rows[] = {{"50", true, 0.1}, {"0", true, 0.1}, {"49.9", false, 49.9}, {"", true, 49.9}};
     session().options.values.Calculation_Tweak = 0.1;
     auto dialog = open(*line.D1);
@@ -86,7 +91,10 @@ TEST_F(BrhoDialogTest, ChargeStateOffsetStaysBelowTheFragmentsZAndCancelGivesItB
     auto dialog = open(*line.D1);
     EXPECT_FALSE(FindControl<QLineEdit>(dialog.get(), TDOB::kChargeState)->isReadOnly());
     EXPECT_EQ(CellText(dialog.get(), TDOB::kChargeState), "1");
-    struct Row { const char* typed; int stored; };
+    struct Row {
+        const char* typed;
+        int stored;
+    };
     // The setting fragment is 42Si: Z = 14.
     for (const Row& row : {Row{"2", 2}, Row{"14", 13}, Row{"40", 13}, Row{"13", 13}, Row{"0", 0}}) {
         SCOPED_TRACE(row.typed);
@@ -94,7 +102,8 @@ TEST_F(BrhoDialogTest, ChargeStateOffsetStaysBelowTheFragmentsZAndCancelGivesItB
         EXPECT_EQ(line.D1->GetChargeState(), row.stored);
     }
     TypeOver(dialog.get(), TDOB::kChargeState, "3");
-    EXPECT_EQ(line.state().lineSetup.line->SettingFragment()->GetChargeState(line.D1->GetChargeStateIndex()), 11);
+    EXPECT_EQ(line.state().lineSetup.line->SettingFragment()->GetChargeState(line.D1->GetChargeStateIndex()),
+              11);
     dialog->reject();
     EXPECT_EQ(line.D1->GetChargeState(), 1);
     EXPECT_TRUE(hooks.messages.empty());
@@ -145,7 +154,12 @@ TEST_F(BrhoDialogTest, CalibrationFileDecidesTheRowsAndRowThreeTakesTheFreePlace
 
 TEST_F(BrhoDialogTest, BadOrMissingCalibrationFileLeavesTheBlockItsSetting)
 {
-    struct Row { const char* name; const char* text; const char* message; int state; };
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* message;
+        int state;
+    };
     writeCalibration("bad.cal", "1 5\n1\n2\n3\n4\n5\n");
     const Row rows[] = {
         {"bad.cal", "Bad format!", "bad.cal", CalibrationTable::kStateBadFormat},
@@ -238,16 +252,33 @@ TEST_F(BrhoDialogTest, NeighboursNameTheOpticalBlocksAroundAndTuneFromThem)
     EXPECT_NEAR(edit(*last, 1), tuned / 3.0, 1e-5);
     EXPECT_EQ(last->calibrationOption(), 1);
     last->reject();
+
+    // Next tunes D1 back from D2's momentum carried upstream through the wedge; "Calculate other" retunes
+    // the blocks around D1 and tells the main window, the dialog staying open.
+    const double d1 = line.D1->GetRigidity(), d2 = line.D2->GetRigidity();
+    auto middle = open(*line.D1);
+    line.D1->SetRigidity(d1 * 0.9);
+    middle->EvCommand(TDOB::kNext);
+    EXPECT_NEAR(line.D1->GetRigidity(), d1, 1e-4 * d1);
+    EXPECT_NEAR(edit(*middle, 0), d1, 1e-4 * d1);
+    line.D2->SetRigidity(d2 * 1.1);
+    middle->EvCommand(TDOB::kCalculateOther);
+    EXPECT_NEAR(line.D2->GetRigidity(), d2, 1e-4 * d2);
+    EXPECT_NEAR(line.D1->GetRigidity(), d1, 1e-4 * d1);
+    EXPECT_EQ(commands(), (std::vector<int>{kCmSynchroniseState, kCmRefreshSetupPanel}));
+    EXPECT_TRUE(middle->isVisible());
+    middle->reject();
 }
 
 TEST_F(BrhoDialogTest, EditorsDialogsOfTheBlockOpenThroughTheRegistry)
 {
     DialogRegistry registry;   // nothing registered: the user is told that the dialog is not built
-    auto dialog = std::make_unique<TBrhoDlg>(nullptr, *line.D1, TBrhoDlg::kResource, session(),
-                                             [&registry, this](int resource, BLOCK& block, QWidget* parent) {
-                                                 opened.push_back(resource);
-                                                 return registry.Open(resource, {parent, session(), 0, nullptr, &block});
-                                             });
+    auto dialog = std::make_unique<TBrhoDlg>(
+        nullptr, *line.D1, TBrhoDlg::kResource, session(),
+        [&registry, this](int resource, BLOCK& block, QWidget* parent) {
+            opened.push_back(resource);
+            return registry.Open(resource, {parent, session(), 0, nullptr, &block});
+        });
     dialog->show();
     for (int id : {TDOB::kAcceptances, TDOB::kOpticalMatrix, TDOB::kBlockOptions, TDOB::kCalibrationFile})
         dialog->EvCommand(id);
@@ -394,7 +425,7 @@ TEST(BrhoDialogFromPanel, ClickOnTheDipolePanelOfTheSampleDocumentOpensItsDialog
     QCoreApplication::processEvents();
     TShowBlock* dipolePanel = nullptr;
     for (TShowBlock* p : panel.container()->panels())
-        if (p->block() && p->block()->GetKind() == 5 && !dipolePanel)
+        if (p->block() && p->block()->GetKind() == blockkind::kDipole && !dipolePanel)
             dipolePanel = p;
     ASSERT_NE(dipolePanel, nullptr);
     QString caption;

@@ -28,11 +28,11 @@ struct DipoleSnapshot {
 
     explicit DipoleSnapshot(const BLOCK_D& d)
         : secondOrder(d.GetCalculate2Order()), halfGap(d.GetGapVert()), K1(d.GetK1()), K2(d.GetK2()),
-          n(d.GetFieldIndex()), beta(d.GetSecondOrderFieldIndex()), entrance(d.EntranceFace()), exit(d.ExitFace()),
-          useEntrance(d.GetUseFringeField()), useExit(d.GetUseExitFringeF()), own(d.OwnMatrix()),
-          cumulative(d.CumulativeMatrix()), ownSecond(d.OwnSecondOrder()), linked(d.HasLinkedMap())
-    {
-    }
+          n(d.GetFieldIndex()), beta(d.GetSecondOrderFieldIndex()), entrance(d.EntranceFace()),
+          exit(d.ExitFace()), useEntrance(d.GetUseFringeField()), useExit(d.GetUseExitFringeF()),
+          own(d.OwnMatrix()), cumulative(d.CumulativeMatrix()), ownSecond(d.OwnSecondOrder()),
+          linked(d.HasLinkedMap())
+    {}
     bool operator==(const DipoleSnapshot& o) const
     {
         return secondOrder == o.secondOrder && halfGap == o.halfGap && K1 == o.K1 && K2 == o.K2 && n == o.n &&
@@ -83,9 +83,14 @@ TEST_F(MatrixDialogTest, CancelAfterSeveralCalculationsLeavesTheBlockBitForBit)
 TEST_F(MatrixDialogTest, UnusedFacesDisableTheirCellsButCopyStillStoresThem)
 {
     auto dialog = open();
-    struct Row { bool entrance, exit; bool gapCells, entranceCells, exitCells; };
+    struct Row {
+        bool entrance, exit;
+        bool gapCells, entranceCells, exitCells;
+    };
     const Row rows[] = {
-        {true, true, true, true, true}, {true, false, true, true, false}, {false, true, true, false, true},
+        {true, true, true, true, true},
+        {true, false, true, true, false},
+        {false, true, true, false, true},
         {false, false, false, false, false},
     };
     for (const Row& row : rows) {
@@ -142,7 +147,8 @@ TEST_F(MatrixDialogTest, ListingOfTheCalculatedMatrices)
 TEST_F(MatrixDialogTest, BendLineCarriesTheSignOfTheAngle)
 {
     line.D1->SetRigidity(3.6);   // 1.2 T on 3 m
-    for (auto [angle, expected] : {std::pair{45.0, "4.0  2.356   12..."}, std::pair{-45.0, "4.0  2.356   -12..."}}) {
+    for (auto [angle, expected] :
+         {std::pair{45.0, "4.0  2.356   12..."}, std::pair{-45.0, "4.0  2.356   -12..."}}) {
         SCOPED_TRACE(angle);
         line.D1->SetAngle(angle);
         auto dialog = open();

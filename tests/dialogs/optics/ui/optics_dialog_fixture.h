@@ -27,7 +27,7 @@ struct OpticsDialogTest : ::testing::Test {
     ScopedUserHooks installed{hooks};
     RecordingTarget mainWindow;
     TempDir user;
-    std::vector<int> opened;                         // resources asked of the editor's dialogs
+    std::vector<int> opened;   // resources asked of the editor's dialogs
     std::function<int(int resource, BLOCK&)> answer = [](int, BLOCK&) { return IDCANCEL; };
 
     OpticsDialogTest()
@@ -39,7 +39,10 @@ struct OpticsDialogTest : ::testing::Test {
 
     Session& session() { return line.state(); }
     std::filesystem::path calibrations() const { return user / "calibrations"; }
-    void writeCalibration(const std::string& name, const std::string& text) { WriteFile(calibrations() / name, text); }
+    void writeCalibration(const std::string& name, const std::string& text)
+    {
+        WriteFile(calibrations() / name, text);
+    }
 
     // The opener the dialogs get: it writes down the resource and answers as the test says.
     std::function<int(int, BLOCK&, QWidget*)> opener()
