@@ -205,6 +205,18 @@ TEST_F(ApfDialogTest, EvaporationOnlyHidesTheNucleusCellsAndThePanel)
     dlg->reject();
 }
 
+namespace {
+
+// Waits until the panel has been refreshed `count` times (a loaded machine may run the queued refresh
+// late), then two refresh delays more, so that a second refresh of the same burst would have come.
+void settle(TApfDlg& dlg, int count)
+{
+    QTest::qWaitFor([&] { return dlg.panelRefreshCount() >= count; }, 10000);
+    QTest::qWait(2 * TApfDlg::kRefreshDelay_ms + 50);
+}
+
+} // namespace
+
 // The panel follows the cells once per burst of typing: two searches on the fixed fireball, each column as
 // the search alone gives it.
 TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
@@ -221,7 +233,7 @@ TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
     };
     nucleus = Celement(16, 26, 0, 1);   // 42S
     auto dlg = open(false, services);
-    QTest::qWait(2 * TApfDlg::kRefreshDelay_ms + 50);
+    settle(*dlg, 1);
     EXPECT_EQ(dlg->panelRefreshCount(), 1);
     EXPECT_EQ(CellText(dlg.get(), TApfDlg::kCrossSection), "1.50e-03");
     const std::string firstMass = CellText(dlg.get(), TApfDlg::kMassA);
@@ -230,7 +242,7 @@ TEST_F(ApfDialogTest, PanelFollowsABurstOfTypingOnce)
     EXPECT_GT(dlg->PrefragmentMassEstimate(), 41.9);
 
     typeOver(*dlg, entrycell::kA, "40");   // 4S (bad), then 40S: one burst
-    QTest::qWait(2 * TApfDlg::kRefreshDelay_ms + 50);
+    settle(*dlg, 2);
     EXPECT_EQ(dlg->panelRefreshCount(), 2);
     EXPECT_EQ(crossSections, 2);
     EXPECT_GE(std::stod(CellText(dlg.get(), TApfDlg::kMassB)), 40.0);
