@@ -15,6 +15,9 @@
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
+#include "dialogs/optics/ui/TBrhoDlg.h"
+#include "dialogs/optics/ui/TDipoleTransportDlg.h"
+#include "beamline/BLOCK_D.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
@@ -449,6 +452,25 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);
+
+    // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
+    // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.
+    registry.Register(TBrhoDlg::kResource, "TBrhoDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
+                          if (!dipole)
+                              return nullptr;
+                          Session& session = r.session;
+                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, session,
+                                              [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
+                                                  return registry.Open(resource, {parent, session, 0, nullptr, &block});
+                                              });
+                      });
+    registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
+                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole) : nullptr;
+                      });
 }
 
 } // namespace zefo

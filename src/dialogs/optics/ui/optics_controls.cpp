@@ -1,0 +1,53 @@
+#include "dialogs/optics/ui/optics_controls.h"
+
+#include "platform/ui/Artwork.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "views/ui/TMyButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <string>
+
+namespace zefo {
+
+QLabel* OpticLabel(QWidget* parent, int id, const char* text, QRect place)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    if (id)
+        SetControlId(l, id);
+    l->setGeometry(place);
+    return l;
+}
+
+QLineEdit* OpticCell(QWidget* parent, int id, QRect place, const char* filter, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id);
+    edit->setMaxLength(maxLength);
+    edit->setGeometry(place);
+    if (filter)
+        SetCellFilter(edit, filter);
+    return edit;
+}
+
+TMyGlyphButton* OpticButton(QWidget* parent, int id, const char* text, QRect place, int glyph)
+{
+    // The glyph button draws its text as it is: the mnemonic marks go ("&&" stays one '&').
+    std::string shown;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '&' && c[1] == '&')
+            ++c;
+        else if (*c == '&')
+            continue;
+        shown.push_back(*c);
+    }
+    auto* button = new TMyGlyphButton(parent, id, shown, place.x(), place.y(), place.width(), place.height(),
+                                      id == IDOK);
+    if (glyph && Artwork::hasBitmap(glyph))
+        button->LoadGlyphBitmap(glyph, TMyGlyphButton::kGlyphUp);
+    return button;
+}
+
+} // namespace zefo

@@ -1,0 +1,21 @@
+#pragma once
+// The controls of the optical-block dialogs, placed at fixed positions as their templates give them (row
+// 3 of a dialog moves into the place of a hidden row 2, so the dialogs lay out by coordinates).
+#include <QRect>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace zefo {
+
+class TMyGlyphButton;
+
+// A static text; id 0 for one that carries no id.
+QLabel* OpticLabel(QWidget* parent, int id, const char* text, QRect place);
+// An edit cell of at most maxLength characters, with a character filter (null: none).
+QLineEdit* OpticCell(QWidget* parent, int id, QRect place, const char* filter, int maxLength = 30);
+// A glyph button with the program's picture when it has one (0: none); OK is the default button.
+TMyGlyphButton* OpticButton(QWidget* parent, int id, const char* text, QRect place, int glyph = 0);
+
+} // namespace zefo
