@@ -1,60 +1,160 @@
-// The batch rate run over the default box of the default experiment (48Ca at 140 MeV/u on 9Be,
-// projectile fragmentation: Z 1..22, N 0..30, every nucleus of positive status), through the program's
-// own steps without windows: per nucleus the fragment and setting, the tune of the rigidity blocks, the
-// charge-state transmission into the store and the figures of the result line. One iteration is one whole
-// run written to a temporary file. The transport is the one the program installs today.
+// The batch rate run over the default box of the sample document examples/48Ca_Be_two_dipoles.zpp (48Ca at
+// 140 MeV/u on Be through two dipoles; Z 1..22, N 0..30, every nucleus of positive status: 388 nuclei),
+// through the program's own steps without windows: per nucleus the fragment and setting, the tune of the
+// rigidity blocks, the charge-state transmission into the store and the figures of the result line. One
+// iteration is one whole run written to a temporary file.
+//
+// Argument: the threads of the run (1: the serial path; 0: every core): the calling thread and threads - 1
+// workers, each calculating on a session of its own read from the same document. The worker sessions are
+// made before the timed loop (the set-up time per worker is the counter setup_s). Counters: fragments per second and the speed-up against the
+// one-thread run of the same process, so that one run of this program gives the whole table.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
-#include "beamline/line_charge_states.h"
 #include "nucdata/Cproj.h"
-#include "nucdata/Creglage.h"
 #include "session/Session.h"
 #include "session/global_state.h"
+#include "session/installation_data.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
-#include "bench_session.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 using namespace zefo;
 
 namespace {
 
-void BM_BatchOverTheDefaultBox(benchmark::State& state)
+[[noreturn]] void fail(const std::string& message)
 {
-    bench::InstalledSession scoped;
-    Session& s = scoped.state();
-    BuildDefaultBeamLine(*s.lineSetup.line);
-    s.lineSetup.line->TargetBlock()->Material().SetThickness(100.0, 1);   // mg/cm2
-    s.lineSetup.calcBlock->Recount(*s.lineSetup.line);
-    ResizeChargeStateArrays(s.options, *s.lineSetup.line);
-    s.lineSetup.settingFragment->SizeChargeStates();
-    s.options.option.Mechanism_Reaction = 0;
-    s.options.MechanismMask = 1;
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(1);
+}
+
+// A session that is never installed, with the build tree's installation data and the sample document.
+std::unique_ptr<Session> documentSession()
+{
+    auto session = std::make_unique<Session>();
+    // Installed while it is made (the start-up reads the session in force), then the previous one again.
+    Session* previous = InstallSession(session.get());
+    BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
+    InitPhysicsTables(*session);
+    if (const auto loaded = LoadInstallationData(*session, ZEFO_BUILD_DIR); !loaded)
+        fail(loaded.error.message);
+    const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
+    Result<DocumentText> file = DocumentText::Load(path);
+    if (!file)
+        fail(file.error.message);
+    DocumentFileContext context = DocumentFileContextOf(*session);
+    if (!ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false))
+        fail(path.string() + " was not read");
+    session->lineSetup.calcBlock->LineChanged();
+    // As the batch command runs: no rate threshold.
+    session->options.option.Display_threshold = 0.0;
+    InstallSession(previous);
+    return session;
+}
+
+// A session with the run's steps over it.
+struct RunState {
+    std::unique_ptr<Session> session = documentSession();
+    std::vector<BLOCK_Optic*> held;
+    std::unique_ptr<BatchRateSteps> steps;
+    RunState()
+    {
+        Session* previous = InstallSession(session.get());   // the blocks' settings read the session in force
+        steps = MakeProgramBatchSteps(*session, LastBatchBlock(*session->lineSetup.line, held));
+        InstallSession(previous);
+    }
+};
+
+double g_oneThreadFragmentsPerSecond = 0.0;
+
+void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
+{
+    const int threads = BatchThreadCount(static_cast<int>(state.range(0)));
+    RunState main;
+    Session* previous = InstallSession(main.session.get());
+    Session& s = *main.session;
+
+    // The worker sessions are made once; each run hands them out again.
+    const auto setupStart = std::chrono::steady_clock::now();
+    std::vector<RunState> workers(static_cast<std::size_t>(threads - 1));
+    const double setup_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
+    std::vector<BatchRateSteps*> workerSteps;
+    for (RunState& worker : workers)
+        workerSteps.push_back(worker.steps.get());
 
     s_batch_options batch;
-    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(), true);
-    std::vector<BLOCK_Optic*> saved;
+    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
+                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
     BatchRunSettings settings;
     settings.box = BatchBoxOf(batch);
     settings.switches = batch;
-    auto steps = MakeProgramBatchSteps(s, LastBatchBlock(*s.lineSetup.line, saved));
     BatchRunResult result;
     for (auto _ : state) {
         std::FILE* file = std::tmpfile();
-        result = RunBatchRates(settings, *steps, file);
+        result = RunBatchRates(settings, *main.steps, file, workerSteps);
         std::fclose(file);
     }
+    InstallSession(previous);
+
+    state.counters["threads"] = threads;
     state.counters["nuclei"] = result.nuclei;
-    state.counters["s_per_nucleus"] = benchmark::Counter(static_cast<double>(result.nuclei),
-                                                          benchmark::Counter::kIsIterationInvariantRate
-                                                              | benchmark::Counter::kInvert);
+    state.counters["fragments_per_s"] =
+        benchmark::Counter(static_cast<double>(result.nuclei), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
+
+// The speed-up is the ratio of the rates; the one-thread run comes first and its rate is kept.
+class SpeedUpReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        std::vector<Run> shown = runs;
+        for (Run& run : shown) {
+            const auto rate = run.counters.find("fragments_per_s");
+            const auto threads = run.counters.find("threads");
+            if (rate == run.counters.end() || threads == run.counters.end())
+                continue;
+            const double perSecond = rate->second.value;   // already divided by the time
+            if (threads->second.value == 1.0)
+                g_oneThreadFragmentsPerSecond = perSecond;
+            if (g_oneThreadFragmentsPerSecond > 0.0)
+                run.counters["speed_up"] = perSecond / g_oneThreadFragmentsPerSecond;
+        }
+        ConsoleReporter::ReportRuns(shown);
+    }
+};
 
 } // namespace
 
-BENCHMARK(BM_BatchOverTheDefaultBox)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_BatchOverTheSampleDocumentBox)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    SpeedUpReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The one instance of a program-wide context that is in force. The session installs its contexts at
-// start; a test installs the contexts it needs (or a whole session). Reading a context that nobody
+// The one instance of a program-wide context that is in force on a thread. The session installs its
+// contexts at start; a test installs the contexts it needs (or a whole session). Reading a context that nobody
 // installed stops the program with a message: there is no hidden fallback state.
 namespace zefo {
 
@@ -25,7 +25,9 @@ public:
         return previous;
     }
 private:
-    static inline Context* s_current = nullptr;   // the program has one GUI thread
+    // Per thread: the GUI thread's contexts are the program's session; a worker thread of a parallel
+    // calculation installs its own, so that a named signature's one-line wrapper reads the worker's state.
+    static inline thread_local Context* s_current = nullptr;
 };
 
 // Installs a context for a scope and puts the previous one back after.

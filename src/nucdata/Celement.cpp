@@ -10,9 +10,12 @@
 #include "numerics/units.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/s_mass.h"
 #include "options/Options.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace zefo {
@@ -111,22 +114,60 @@ double Celement::MassExcess(bool errorFlag) const { return MassExcess(CurrentNuc
 double Celement::AtomicMass() const { return AtomicMass(CurrentNuclearData()); }
 double Celement::IonMass(int q) const { return IonMass(CurrentNuclearData(), CurrentOptions().option, q); }
 
+namespace {
+
+// Ion masses already computed on this thread. A transport asks for the masses of the same few ions
+// thousands of times per fragment (momentum, rigidity and energy conversions), each time through a mass
+// table lookup and two electron binding energies. An entry answers only for exactly what it was computed
+// from: the nuclear data (and the generation of the tables), the nucleus, the charge state and the
+// ionisation option. Per thread, so that calculations on several threads share nothing.
+struct IonMassEntry {
+    const NuclearData* data = nullptr;
+    const void* massTables = nullptr;   // data's mass holder and ionisation table (either may be replaced)
+    const void* ionization = nullptr;
+    std::uint64_t generation = 0;       // 0: empty
+    int Z = 0, A = 0, q = 0, ionizationOption = 0;
+    bool massesAvailable = false, massNumberMasses = false;
+    double mass_u = 0.0;
+};
+constexpr std::size_t kIonMassEntries = 256;   // a power of two
+thread_local std::array<IonMassEntry, kIonMassEntries> t_ionMasses;
+
+std::size_t ionMassSlot(int Z, int A, int q)
+{
+    const auto h = static_cast<std::uint32_t>(Z * 73856093) ^ static_cast<std::uint32_t>(A * 19349663) ^
+                   static_cast<std::uint32_t>(q * 83492791);
+    return (h ^ (h >> 11)) & (kIonMassEntries - 1);
+}
+
+} // namespace
+
 double Celement::IonMass(const NuclearData& data, const s_option& option, int q) const
 {
     if (IsEmpty())
         return 0.0;
-    if (q < 0)
-        q = 0;
-    if (q > m_Z)
-        q = m_Z;
+    q = std::clamp(q, 0, m_Z);
+    const int ionizationOption = option.Mechanism_ionization_energy;
+    const std::uint64_t generation = NuclearMassGeneration();
+    const bool massesAvailable = !data.mass || data.mass->massesAvailable();
+    IonMassEntry& entry = t_ionMasses[ionMassSlot(m_Z, m_A, q)];
+    if (entry.generation == generation && entry.data == &data && entry.massTables == data.mass.get()
+        && entry.ionization == data.ionization.get() && entry.Z == m_Z && entry.A == m_A && entry.q == q
+        && entry.ionizationOption == ionizationOption && entry.massesAvailable == massesAvailable
+        && entry.massNumberMasses == data.massNumberMasses)
+        return entry.mass_u;
+
     double correction_MeV = 0.0;
-    if (m_Z <= 110 && option.Mechanism_ionization_energy != 0) {
+    if (m_Z <= 110 && ionizationOption != 0) {
         double neutral = 0.0, ion = 0.0;
         if (ElectronBindingEnergy_eV(data, m_Z, 0, neutral) && ElectronBindingEnergy_eV(data, m_Z, q, ion))
             correction_MeV = (neutral - ion) * 1e-6;
     }
-    return m_A +
-           (MassExcess(data, false) - q * units::kElectronMass_MeV + correction_MeV) * units::kAmuPerMeV;
+    const double mass_u =
+        m_A + (MassExcess(data, false) - q * units::kElectronMass_MeV + correction_MeV) * units::kAmuPerMeV;
+    entry = {&data, data.mass.get(), data.ionization.get(), generation, m_Z, m_A, q, ionizationOption,
+             massesAvailable, data.massNumberMasses, mass_u};
+    return mass_u;
 }
 
 namespace {

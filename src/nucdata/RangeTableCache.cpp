@@ -1,6 +1,7 @@
 #include "nucdata/RangeTableCache.h"
 
 #include "eloss/stopping.h"
+#include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/mass_fraction_sum.h"
@@ -137,6 +138,7 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
     }
     table.ionZ = Z;
     table.material.Assign(material);
+    table.compositionKey = CompositionKey(material);
 
     auto& V = table.variance;
     const double E1 = kEnergyGrid[0];
@@ -157,9 +159,16 @@ int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, co
     // Tables are stored under the clamped Z, so an ion beyond 1..200 is looked up the same way.
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
     const int key = RangeTableModelKey(options.option);
+    const auto matches = [&](const RangeTable& table) {
+        return table.ionZ == Z && table.modelKey == key && table.material.SameComposition(material);
+    };
+    // A transport asks for the same ion and layer many times in a row.
+    if (matches(*m_slots[m_found]))
+        return m_found;
+    const std::uint64_t composition = CompositionKey(material);
     for (int i = 0; i < kSlots; ++i) {
         const RangeTable& table = *m_slots[i];
-        if (table.ionZ == Z && table.modelKey == key && table.material.SameComposition(material)) {
+        if (table.compositionKey == composition && matches(table)) {
             m_found = i;
             return i;
         }
@@ -168,6 +177,29 @@ int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, co
     Build(options, ion, material);
     m_found = m_ring;
     return m_ring;
+}
+
+std::uint64_t CompositionKey(const Compound& material)
+{
+    // FNV-1a over the exact parts.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    for (int i = 0; i < Compound::kIngredients; ++i) {
+        const bool used = material.IngredientUsed(i);
+        mix(used ? 1 : 0);
+        if (!used)
+            continue;
+        const CIngradient& ingredient = *material.Ingredient(i);
+        mix(static_cast<std::uint64_t>(ingredient.GetZ()));
+        mix(static_cast<std::uint64_t>(ingredient.GetN()));
+        mix(static_cast<std::uint64_t>(ingredient.GetAtoms()));
+    }
+    mix(static_cast<std::uint64_t>(material.GasFlag()));
+    mix(static_cast<std::uint64_t>(material.MainIngredientIndex()));
+    return hash;
 }
 
 } // namespace zefo

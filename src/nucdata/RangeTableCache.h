@@ -13,6 +13,7 @@
 #include "options/LayerDefaults.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace zefo {
@@ -31,6 +32,9 @@ struct RangeTable {
     int massNumber = 0;            // A_tab
     int modelKey = 0;              // EnergyLoss + 10 x EnergyStraggling at build time
     Compound material{LayerDefaults{}, 14, 0.0, 0};   // an empty slot's layer; replaced when built
+    // Hash of the material's exact parts (CompositionKey): a lookup compares whole compounds only where it
+    // matches.
+    std::uint64_t compositionKey = 0;
     std::array<double, kEnergyGridPoints> range{};      // mg/cm2 at E(k+1) for an ion of mass A_tab
     std::array<double, kEnergyGridPoints> variance{};   // (mg/cm2)^2, cumulative
     // A_tab d(R / M)/d ln M at M = A_tab, mg/cm2: the range of mass M is (M / A_tab) (range + ln(M / A_tab) x this).
@@ -66,6 +70,10 @@ private:
     int m_ring = 0;    // the slot built last
     int m_found = 0;   // the slot the last lookup returned
 };
+
+// Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,
+// their Z, N and atoms, the gas flag, the main ingredient): equal for any two compounds it calls the same.
+std::uint64_t CompositionKey(const Compound& material);
 
 // Model key of the options: EnergyLoss + 10 x EnergyStraggling.
 int RangeTableModelKey(const s_option& option);

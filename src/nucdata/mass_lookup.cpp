@@ -6,6 +6,7 @@
 #include "nucdata/s_mass.h"
 #include "nucdata/NuclearData.h"
 
+#include <atomic>
 #include <limits>
 #include <string>
 
@@ -49,5 +50,13 @@ bool ElectronBindingEnergy_eV(const NuclearData& data, int Z, int q, double& ene
     energy_eV = table->GetEnergy(Z, q);
     return true;
 }
+
+namespace {
+std::atomic<std::uint64_t> g_massGeneration{1};
+} // namespace
+
+std::uint64_t NuclearMassGeneration() { return g_massGeneration.load(std::memory_order_acquire); }
+
+void CountNuclearMassChange() { g_massGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 } // namespace zefo

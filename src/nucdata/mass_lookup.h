@@ -5,6 +5,8 @@
 
 #include "base/result.h"
 
+#include <cstdint>
+
 namespace zefo {
 
 struct NuclearData;
@@ -19,5 +21,11 @@ Result<double> LookUpMassExcess(const NuclearData& data, int A, int Z);
 // Total binding energy (eV) of the electrons left on an ion of element Z with charge q (0 for q = Z), from
 // the ionisation table of data. False when no ionisation table is loaded or Z lies beyond it.
 bool ElectronBindingEnergy_eV(const NuclearData& data, int Z, int q, double& energy_eV);
+
+// The generation of the mass and ionisation tables of the process: every change of an entry of any mass
+// table, and every new ionisation table, counts one up (on any thread). A value computed from the tables
+// in one generation is the value of the tables as long as the generation stays.
+std::uint64_t NuclearMassGeneration();
+void CountNuclearMassChange();
 
 } // namespace zefo

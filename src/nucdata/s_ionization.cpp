@@ -1,5 +1,7 @@
 #include "nucdata/s_ionization.h"
 
+#include "nucdata/mass_lookup.h"
+
 #include "base/number_text.h"
 #include "base/text_lines.h"
 
@@ -53,6 +55,7 @@ s_ionization::s_ionization(const std::string& path) : m_elements(kMaxZ + 1)
     for (int Z = 0; Z <= kMaxZ; ++Z)
         m_elements[Z].states.resize(std::max(Z, 1));
     readFile(path);
+    CountNuclearMassChange();   // a new table: ion masses remembered from the old one are computed again
 }
 
 void s_ionization::readFile(const std::string& path)

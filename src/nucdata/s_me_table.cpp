@@ -3,6 +3,7 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Extrapolation.h"
 #include "nucdata/liquid_drop.h"
+#include "nucdata/mass_lookup.h"
 #include "nucdata/s_mass.h"
 #include "base/number_text.h"
 #include "base/text_lines.h"
@@ -57,8 +58,11 @@ s_me_table::s_me_table(s_mass* owner, int kind, bool withFlags)
     Clear();
 }
 
+// Every change of an entry counts in the mass generation (ion masses remembered from the older entries are
+// then computed again).
 void s_me_table::Clear()
 {
+    CountNuclearMassChange();
     std::fill(m_values.begin(), m_values.end(), kMissingFloat);
     std::fill(m_errors.begin(), m_errors.end(), kMissingFloat);
     std::fill(m_flags.begin(), m_flags.end(), std::int16_t{0});
@@ -76,6 +80,7 @@ void s_me_table::SetEntry(int A, int Z, double value, double error)
 {
     if (!inGrid(A, Z))
         return;
+    CountNuclearMassChange();
     const int i = indexOf(A, Z);
     m_values[i] = static_cast<float>(value);
     m_errors[i] = static_cast<float>(error);
@@ -252,6 +257,7 @@ bool s_me_table::WriteFlagged(const std::string& path, std::string* error) const
 
 void s_me_table::CopyFrom(const s_me_table& other)
 {
+    CountNuclearMassChange();
     m_minA = other.m_minA;
     m_maxA = other.m_maxA;
     m_values = other.m_values;

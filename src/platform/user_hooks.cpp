@@ -8,7 +8,9 @@ UserHooks& silentHooks()
     static UserHooks silent;   // stateless default, shared by every state
     return silent;
 }
-UserHooks* g_hooks = nullptr;   // the one seam pointer; the program has one GUI thread
+// The seam pointer of each thread: the GUI thread's are the program's windows; a worker thread of a parallel
+// calculation installs hooks of its own (ESC from its run's stop flag, nothing shown).
+thread_local UserHooks* g_hooks = nullptr;
 } // namespace
 
 int DefaultMessageBoxAnswer(unsigned style)

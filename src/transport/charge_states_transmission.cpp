@@ -304,7 +304,8 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
         if (!kept)
             continue;
         if (setByRigidity)
-            E = EnergyFromBrho(rigidity, fragment.IonMass(charge), charge);
+            E = EnergyFromBrho(rigidity, fragment.IonMass(context.nuclear, context.options.option, charge),
+                               charge);
         if (ChargeStatesTransmissionStep(context, a + 1, fragment, E, q, v, run, false) == kResultBreak)
             return kResultBreak;
     }

@@ -88,7 +88,7 @@ MatterResult matterStep(const PhysLineEnvironment& env, BLOCK* block, Creglage& 
     const double t = K.GetThicknessUnit3();
     if (t <= 0.0)
         return result;
-    const double M = ion.GetBareIonMass();
+    const double M = ion.GetBareIonMass(env.nuclear, env.options.option);
     const double E = line.MeanEnergy();
     result.angularStraggling = AngularStragglingInMaterial(env.options, env.nuclear, ion, E, K, t, -1);
     result.energyStraggling = EnergyStragglingInMaterial(env.options, env.nuclear, ion, E, K, t, -1, -1);
@@ -250,7 +250,7 @@ void timeOfFlightStep(s_physline_request& r, const PhysLineEnvironment& env, BLO
         return;
     }
     const Creglage& ion = *flight.ion;
-    const double m = ion.GetIonMass();
+    const double m = ion.GetIonMass(env.nuclear, env.options.option);
     const double Q = ion.GetQ();
     r.AoverQ = m / Q;
     r.Aminus2Q = m - 2.0 * Q;
@@ -280,7 +280,7 @@ double displayUnitsPerMgCm2(const Compound& K)
 void tkeStep(const PhysLineEnvironment& env, s_physline_request& r, const Creglage& ion, const PhysLine& line,
              const BLOCK* detectorMatter)
 {
-    const double M = ion.GetBareIonMass();
+    const double M = ion.GetBareIonMass(env.nuclear, env.options.option);
     const double E1 = M * line.LowEnergy(), E2 = M * line.HighEnergy();
     r.TKE = (E1 + E2) / 2.0;
     const double h = std::fabs(E1 - E2) / 2.0;

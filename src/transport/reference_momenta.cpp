@@ -361,7 +361,8 @@ double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q)
     Cproj& beam = *context.setup.projectile;
     beam.SetQ(q);
     const Compound& target = line.TargetBlock()->Material();
-    const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
+    const double mass_u = beam.GetIonMass(context.nuclear, context.options.option);
+    const double E = EnergyFromBrho(line.FirstBlockRigidity(), mass_u, q);
     const double R = RangeInMaterial(beam, E, target);
     return EnergyFromRange(beam, R + target.GetThicknessUnit3(), target);
 }
@@ -379,7 +380,8 @@ double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q
     Cproj& beam = *context.setup.projectile;
     beam.SetQ(q);
     const Compound& target = line.TargetBlock()->Material();
-    const double E = EnergyFromBrho(line.FirstBlockRigidity(), beam.GetIonMass(), q);
+    const double mass_u = beam.GetIonMass(context.nuclear, context.options.option);
+    const double E = EnergyFromBrho(line.FirstBlockRigidity(), mass_u, q);
     if (E > beam.GetEnergy())
         return -1.0;
     return RangeInMaterial(beam, beam.GetEnergy(), target) - RangeInMaterial(beam, E, target);

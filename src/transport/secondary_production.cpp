@@ -343,7 +343,7 @@ int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2cal
                 P.transfer.Statistics(plane) = q.transfer.Statistics(plane);
 
             // Angles: the reaction's weight over the angle, the straggling of q and c.
-            const double mass = c.GetBareIonMass();
+            const double mass = c.GetBareIonMass(nuclear, settings.option);
             const double w1 = sl * sl, w2 = perpendicular * perpendicular, K = mass * Emid;
             const auto weight = [&](int angle_mrad) {
                 return KinematicFactor(mass, w1, w2, K, angle_mrad * kRadPerMrad);

@@ -6,10 +6,17 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "transport/Ccalc.h"
+#include "platform/user_hooks.h"
 #include "views/remaining_time.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace zefo {
 
@@ -93,21 +100,29 @@ void WriteBatchHeader(std::FILE* file, const std::string& projectileLabel, const
     std::fputs("mg/cm2,,,,pps,pps,pps,mb,%,%,%,%,%,%,%,%,coef,MeV/u,MeV/u\n", file);
 }
 
+std::string BatchLineText(double thickness_mgcm2, int A, int Z, const std::string& name,
+                          const std::optional<BatchFigures>& figures)
+{
+    char cells[1024];
+    std::snprintf(cells, sizeof cells, "%.3e,%d,%d,", thickness_mgcm2, A, Z);
+    std::string line = cells + name + ",";
+    if (!figures)
+        return line + "kv=-1\n";
+    const BatchFigures& f = *figures;
+    const double transmission_percent = 100.0 * f.totalTransmission;
+    std::snprintf(cells, sizeof cells,
+                  "%.3e, %.3e, %.3e, %.3e, %.3f, %.2f, %.2f,  %.2f,  %.2f,  %.2f,  %.2f,  %.1f,  %.3f, %.2f, "
+                  "%.2f\n",
+                  f.rateOne, f.reactionsSum, f.chargeStatesSum, f.crossSection_mb, transmission_percent,
+                  f.charge, f.xAngular, f.yAngular, f.xSpace, f.ySpace, f.unreacted, f.unstopped,
+                  f.secondaryReactions, f.energyAfterStripper_MeVu, f.dEnergy_MeVu);
+    return line + cells;
+}
+
 void WriteBatchLine(std::FILE* file, double thickness_mgcm2, int A, int Z, const std::string& name,
                     const std::optional<BatchFigures>& figures)
 {
-    std::fprintf(file, "%.3e,%d,%d,%s,", thickness_mgcm2, A, Z, name.c_str());
-    if (!figures) {
-        std::fputs("kv=-1\n", file);
-        return;
-    }
-    const BatchFigures& f = *figures;
-    std::fprintf(file, "%.3e, %.3e, %.3e, %.3e, %.3f, ", f.rateOne, f.reactionsSum, f.chargeStatesSum,
-                 f.crossSection_mb, 100.0 * f.totalTransmission);
-    std::fprintf(file, "%.2f, %.2f,  %.2f,  %.2f,  %.2f,  %.2f,", f.charge, f.xAngular, f.yAngular, f.xSpace,
-                 f.ySpace, f.unreacted);
-    std::fprintf(file, "  %.1f,  %.3f, %.2f, %.2f\n", f.unstopped, f.secondaryReactions,
-                 f.energyAfterStripper_MeVu, f.dEnergy_MeVu);
+    std::fputs(BatchLineText(thickness_mgcm2, A, Z, name, figures).c_str(), file);
 }
 
 int BatchSecondaryMode(bool secondaryReactionsOn, int reaction, bool optimizeTarget)
@@ -118,57 +133,222 @@ int BatchSecondaryMode(bool secondaryReactionsOn, int reaction, bool optimizeTar
     return optimizeTarget ? 2 : 1;
 }
 
-BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file)
+namespace {
+
+struct Nucleus {
+    int Z = 0, N = 0;
+};
+
+// The nuclei of positive status in the box, in the run's order: from the highest Z down, within each Z
+// from the highest N down.
+std::vector<Nucleus> nucleiOfRun(const BatchBox& box, BatchRateSteps& steps)
 {
-    const BatchBox& box = settings.box;
-    const s_batch_options& sw = settings.switches;
-    BatchRunResult result;
+    std::vector<Nucleus> nuclei;
     for (int Z = box.Zhigh; Z >= box.Zlow; --Z)
         for (int N = box.Nhigh; N >= box.Nlow; --N)
             if (steps.StatusAt(Z, N) > 0)
-                ++result.total;
+                nuclei.push_back({Z, N});
+    return nuclei;
+}
 
-    const double start = steps.ClockSeconds();
-    int counted = 0;
-    for (int Z = box.Zhigh; Z >= box.Zlow && !result.stopped; --Z) {
-        for (int N = box.Nhigh; N >= box.Nlow; --N) {
-            if (steps.StatusAt(Z, N) <= 0)
-                continue;
-            ++counted;
-            if (counted > 1 && result.total > 0) {
-                const double elapsed = std::fabs(steps.ClockSeconds() - start);
-                steps.Progress(counted * 100 / result.total, RemainingTimeText(result.total, counted, elapsed));
-            }
-            const std::string name = steps.SetNucleus(Z, N);
-            if (steps.EscapePressed()) {
-                result.stopped = true;
+// One nucleus: the steps in the run's order and its result line; none when ESC stopped the run on the way
+// (polled after the fragment is set, after the optimisation of the target, after the calculation and
+// before the line).
+std::optional<std::string> calculateNucleus(const BatchRunSettings& settings, BatchRateSteps& steps,
+                                            Nucleus n)
+{
+    const s_batch_options& sw = settings.switches;
+    const std::string name = steps.SetNucleus(n.Z, n.N);
+    if (steps.EscapePressed())
+        return std::nullopt;
+    if (sw.optimizeTarget) {
+        steps.OptimizeTarget(sw.optimizeChargeStates > 0);
+        if (steps.EscapePressed())
+            return std::nullopt;
+    } else if (sw.optimizeChargeStates) {
+        steps.OptimizeChargeStates();
+    }
+    const bool tuned = sw.tune ? steps.Tune() : true;
+    std::optional<BatchFigures> figures;
+    if (tuned && sw.calculate) {
+        figures = steps.Calculate(settings.secondaryMode == 2);
+        if (steps.EscapePressed())
+            return std::nullopt;
+    }
+    if (steps.EscapePressed())
+        return std::nullopt;
+    return BatchLineText(steps.TargetThickness_mgcm2(), n.Z + n.N, n.Z, name, figures);
+}
+
+// The progress before the counted-th nucleus of total (from the second on).
+void reportProgress(BatchRateSteps& steps, int counted, int total, double start)
+{
+    if (counted > 1 && total > 0)
+        steps.Progress(counted * 100 / total,
+                       RemainingTimeText(total, counted, std::fabs(steps.ClockSeconds() - start)));
+}
+
+// The user hooks of a worker's thread: ESC is the run's stop flag; nothing is shown.
+class WorkerHooks : public UserHooks {
+public:
+    explicit WorkerHooks(const std::atomic<bool>& stop) : m_stop(stop) {}
+    bool checkEscapeBreak() override { return m_stop.load(std::memory_order_relaxed); }
+private:
+    const std::atomic<bool>& m_stop;
+};
+
+// What the workers of a parallel run share: the next nucleus to take, the line slots and the first failure.
+struct SharedRun {
+    explicit SharedRun(std::size_t count) : lines(count), done(count, 0) {}
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;                              // guards what follows
+    std::condition_variable changed;
+    std::vector<std::optional<std::string>> lines;
+    std::vector<char> done;                        // 1 once the nucleus's slot holds its line
+    int completed = 0;
+    int running = 0;                               // workers not yet finished
+    std::atomic<std::size_t> failedIndex{static_cast<std::size_t>(-1)};   // the first nucleus that threw
+    std::exception_ptr failure;                                          // what it threw
+};
+
+// A worker takes the next nucleus until none is left, ESC stopped the run or an earlier nucleus failed. A
+// failure stops the taking of later nuclei only: the nuclei before it complete, as the serial run would
+// have calculated them before it met the failure.
+void runWorker(const BatchRunSettings& settings, BatchRateSteps& steps, const std::vector<Nucleus>& nuclei,
+               std::size_t count, SharedRun& run)
+{
+    WorkerHooks hooks(run.stop);
+    ScopedUserHooks scopedHooks(hooks);
+    std::size_t i = count;
+    try {
+        steps.BeginWorkerThread();
+        for (;;) {
+            i = run.next++;
+            if (i >= count || run.stop.load() || i > run.failedIndex.load())
+                break;
+            std::optional<std::string> line = calculateNucleus(settings, steps, nuclei[i]);
+            std::lock_guard lock(run.mutex);
+            if (!line) {   // ESC
+                run.stop = true;
                 break;
             }
-            if (sw.optimizeTarget) {
-                steps.OptimizeTarget(sw.optimizeChargeStates > 0);
-                if (steps.EscapePressed()) {
-                    result.stopped = true;
-                    break;
-                }
-            } else if (sw.optimizeChargeStates) {
-                steps.OptimizeChargeStates();
-            }
-            const bool tuned = sw.tune ? steps.Tune() : true;
-            std::optional<BatchFigures> figures;
-            if (tuned && sw.calculate) {
-                figures = steps.Calculate(settings.secondaryMode == 2);
-                if (steps.EscapePressed()) {
-                    result.stopped = true;
-                    break;
-                }
-            }
-            if (steps.EscapePressed()) {
-                result.stopped = true;
-                break;
-            }
-            WriteBatchLine(file, steps.TargetThickness_mgcm2(), Z + N, Z, name, figures);
-            ++result.nuclei;
+            run.lines[i] = std::move(line);
+            run.done[i] = 1;
+            ++run.completed;
+            run.changed.notify_one();
         }
+    } catch (...) {
+        std::lock_guard lock(run.mutex);
+        if (i < run.failedIndex.load()) {   // the failure the serial run would meet first
+            run.failedIndex = i;
+            run.failure = std::current_exception();
+        }
+    }
+    std::lock_guard lock(run.mutex);
+    --run.running;
+    run.changed.notify_one();
+}
+
+} // namespace
+
+BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file)
+{
+    return RunBatchRates(settings, steps, file, {});
+}
+
+int BatchThreadCount(int setting)
+{
+    if (setting > 0)
+        return setting;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,
+                             std::span<BatchRateSteps* const> workerSteps)
+{
+    const std::vector<Nucleus> nuclei = nucleiOfRun(settings.box, steps);
+    BatchRunResult result;
+    result.total = static_cast<int>(nuclei.size());
+    const double start = steps.ClockSeconds();
+
+    // The nuclei before the last one go to the workers; the last is calculated here with steps.
+    const std::size_t shared = nuclei.empty() ? 0 : nuclei.size() - 1;
+    std::size_t first = 0;   // the first nucleus calculated here
+    if (!workerSteps.empty() && shared > 0) {
+        SharedRun run(shared);
+        run.running = static_cast<int>(workerSteps.size());
+        std::vector<std::thread> workers;
+        try {
+            for (BatchRateSteps* worker : workerSteps)
+                workers.emplace_back(runWorker, std::cref(settings), std::ref(*worker), std::cref(nuclei),
+                                     shared, std::ref(run));
+        } catch (...) {   // no thread to be had: the started ones stop, nothing is written
+            run.stop = true;
+            for (auto& worker : workers)
+                worker.join();
+            throw;
+        }
+
+        std::size_t written = 0;
+        const auto writeCompleted = [&] {   // under the lock
+            for (; written < shared && run.done[written]; ++written) {
+                std::fputs(run.lines[written]->c_str(), file);
+                ++result.nuclei;
+            }
+        };
+        // Lines are written as they complete; ESC and the progress (in nuclei calculated) every 20 ms.
+        constexpr auto kPollPeriod = std::chrono::milliseconds(20);
+        auto lastPoll = std::chrono::steady_clock::now();
+        int reported = 0;
+        {
+            std::unique_lock lock(run.mutex);
+            while (run.running > 0) {
+                run.changed.wait_for(lock, kPollPeriod);
+                writeCompleted();
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastPoll < kPollPeriod || run.running == 0)
+                    continue;
+                lastPoll = now;
+                const int completed = run.completed;
+                const bool polling = !run.stop && !run.failure;
+                lock.unlock();
+                if (completed != reported) {
+                    reported = completed;
+                    reportProgress(steps, reported, result.total, start);
+                }
+                const bool escape = polling && steps.EscapePressed();
+                lock.lock();
+                if (escape) {
+                    run.stop = true;
+                    result.stopped = true;
+                }
+            }
+        }
+        for (auto& worker : workers)
+            worker.join();
+        {
+            std::lock_guard lock(run.mutex);
+            writeCompleted();
+        }
+        if (run.failure)
+            std::rethrow_exception(run.failure);
+        if (result.stopped || written < shared) {
+            result.stopped = true;
+            return result;
+        }
+        first = shared;
+    }
+
+    for (std::size_t i = first; i < nuclei.size(); ++i) {
+        reportProgress(steps, static_cast<int>(i) + 1, result.total, start);
+        const std::optional<std::string> line = calculateNucleus(settings, steps, nuclei[i]);
+        if (!line) {
+            result.stopped = true;
+            break;
+        }
+        std::fputs(line->c_str(), file);
+        ++result.nuclei;
     }
     return result;
 }

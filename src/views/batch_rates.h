@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     // How far the run got and the remaining-time line.
     virtual void Progress(int percent, const std::string& message) = 0;
     virtual double ClockSeconds() = 0;
+    // A parallel run calls this on a worker's thread before the worker's first nucleus: steps over a
+    // session of their own install its contexts for that thread.
+    virtual void BeginWorkerThread() {}
 };
 
 // What the run reads besides the steps.
@@ -109,6 +113,9 @@ void WriteBatchHeader(std::FILE* file, const std::string& projectileLabel, const
 // One nucleus: thickness cell, A, Z, name, then the figures or "kv=-1" without any.
 void WriteBatchLine(std::FILE* file, double thickness_mgcm2, int A, int Z, const std::string& name,
                     const std::optional<BatchFigures>& figures);
+// The same line as text, with its newline.
+std::string BatchLineText(double thickness_mgcm2, int A, int Z, const std::string& name,
+                          const std::optional<BatchFigures>& figures);
 
 // The secondary mode of a run: 1 with secondary reactions on and a reaction 0, 3, 4, 5 or 6, 2 when that
 // and the target is optimised, else 0.
@@ -118,5 +125,22 @@ int BatchSecondaryMode(bool secondaryReactionsOn, int reaction, bool optimizeTar
 // writes). ESC, polled after the tune, after each optimisation and after the calculation, ends the run;
 // the lines written so far stay.
 BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file);
+
+// The number of threads a setting asks for: 0 (or less) every core of the machine, else the setting; a run
+// on n threads has n - 1 workers besides the calling thread's steps.
+int BatchThreadCount(int setting);
+
+// The same run with worker threads: one per steps of workers (not owned; each over state of its own - its
+// line, store and caches - set up as the state of steps is). The workers take the nuclei in the run's order
+// and keep each line in the slot of its nucleus; the calling thread writes the lines in the run's
+// order as they complete, polls ESC (every 20 ms) and reports progress in nuclei calculated. The last
+// nucleus is calculated with steps itself once the others are done, so that the state of steps ends as the
+// serial run leaves it. The lines are those of the serial run. ESC stops the workers (the user hooks of a
+// worker's thread answer ESC from the run's stop flag); the lines of the nuclei completed in an unbroken
+// run from the first stay, nothing of the others. An exception in a worker stops the run and is thrown
+// again here, after the lines of the nuclei before its nucleus were written.
+// Without workers, the serial run.
+BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,
+                             std::span<BatchRateSteps* const> workers);
 
 } // namespace zefo

@@ -81,6 +81,8 @@ public:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
+    // A worker's thread reads this session wherever a named signature's wrapper reads the one in force.
+    void BeginWorkerThread() override { InstallSession(&m_session); }
 
 private:
     Session& m_session;

@@ -14,7 +14,8 @@ class Session;
 
 // session: not owned, outlives the steps. lastBlock: the run's last block (LastBatchBlock). optimizeTarget:
 // the optimal-target search of the program's main window (with charge states when asked), which leaves the
-// target at the optimum; without one the target stays as it is.
+// target at the optimum; without one the target stays as it is. As a worker's steps of a parallel run
+// (BatchThreads) the session is the worker's own: the steps install it for the worker's thread.
 std::unique_ptr<BatchRateSteps> MakeProgramBatchSteps(Session& session, BLOCK* lastBlock,
                                                       std::function<void(bool)> optimizeTarget = {});
 

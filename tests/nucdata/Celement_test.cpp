@@ -1,8 +1,11 @@
 #include "nucdata/Celement.h"
 
+#include "nucdata/NuclearData.h"
 #include "nucdata/element_table.h"
+#include "numerics/units.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "support/nuclear_data_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +160,39 @@ TEST(Celement, ComparisonsAndMasses)
     EXPECT_TRUE(copy.SameIon(a));
     copy = b;
     EXPECT_EQ(copy.GetQ(), 20);
+}
+
+// Ion masses are remembered once computed, so each must follow what it was computed from: the table entry,
+// the nucleus, the charge state and the nuclear data asked.
+TEST(Celement, RememberedIonMassesFollowTheTablesAndTheNucleus)
+{
+    test::MassTableState masses;
+    Session& s = masses.state();
+    s_option option = s.options.option;
+    option.Mechanism_ionization_energy = 0;   // the masses below count no electron binding
+    const auto ionMass = [](int A, double excess_MeV, int q) {   // u
+        return A + (excess_MeV - q * units::kElectronMass_MeV) * units::kAmuPerMeV;
+    };
+    masses.SetMassExcess(20, 28, -44.25);
+    masses.SetMassExcess(20, 26, -43.125);
+    Celement ion(20, 28, 18, 0);
+    EXPECT_DOUBLE_EQ(ion.GetIonMass(s.nuclear, option), ionMass(48, -44.25, 18));
+    for (const int q : {20, 17, 18, 20}) {
+        SCOPED_TRACE(q);
+        EXPECT_DOUBLE_EQ(ion.IonMass(s.nuclear, option, q), ionMass(48, -44.25, q));
+    }
+    masses.SetMassExcess(20, 28, -44.0);   // a new entry in the table in use
+    EXPECT_DOUBLE_EQ(ion.GetIonMass(s.nuclear, option), ionMass(48, -44.0, 18));
+
+    Celement copy(ion);
+    ASSERT_TRUE(copy.SetZNQ(20, 26, 18));
+    EXPECT_DOUBLE_EQ(copy.GetIonMass(s.nuclear, option), ionMass(46, -43.125, 18));
+    copy = ion;
+    EXPECT_DOUBLE_EQ(copy.GetIonMass(s.nuclear, option), ionMass(48, -44.0, 18));
+
+    // Other nuclear data (mass-number masses, no table) give their own mass to the same record.
+    NuclearData numbers;
+    numbers.massNumberMasses = true;
+    EXPECT_DOUBLE_EQ(ion.GetIonMass(numbers, option), ionMass(48, 0.0, 18));
+    EXPECT_DOUBLE_EQ(ion.GetIonMass(s.nuclear, option), ionMass(48, -44.0, 18));
 }

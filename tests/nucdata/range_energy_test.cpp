@@ -350,7 +350,21 @@ TEST(RangeTableCache, MaterialsAreComparedByComposition)
     Compound steam = water();
     steam.SetGas();
     RangeInMaterial(ion, 10.0, steam);
+    const int steamSlot = cache().FoundIndex();
+    EXPECT_NE(steamSlot, slot);
+    // The comparison allows 1 % in the density: such a layer finds the table, past the last one found.
+    Compound denserWater = water();
+    denserWater.SetDensity(1.005 * h2o.GetDensity());
+    RangeInMaterial(ion, 10.0, denserWater);
+    EXPECT_EQ(cache().FoundIndex(), slot);
+    // Another atom count is another material; the gas layer is still found after it.
+    Compound peroxide = water();
+    ASSERT_TRUE(peroxide.SetIngredientAtoms(1, 2, true));
+    RangeInMaterial(ion, 10.0, peroxide);
     EXPECT_NE(cache().FoundIndex(), slot);
+    EXPECT_NE(cache().FoundIndex(), steamSlot);
+    RangeInMaterial(ion, 10.0, steam);
+    EXPECT_EQ(cache().FoundIndex(), steamSlot);
 }
 
 // The Hubert tables of a solid start from the library's range at 2.5 MeV/u; a gas uses the ordinary sum.

@@ -48,6 +48,9 @@ std::unique_ptr<test::SeparatorFixture> separator(bool thin)
 // that the later runs read the caches the first one filled.
 std::vector<Outcome> carry(test::SeparatorFixture& fixture)
 {
+    // Installed contexts are per thread: each thread's are its fixture's, as a worker of a parallel run
+    // installs its own session (what the records' one-line wrappers still read).
+    Session* previous = InstallSession(&fixture.state());
     const CalculationContext context = CalculationContextOf(fixture.state());
     std::vector<Outcome> outcomes;
     for (int run = 0; run < 3; ++run) {
@@ -59,6 +62,7 @@ std::vector<Outcome> carry(test::SeparatorFixture& fixture)
         o.values.assign(f.Values(), f.Values() + f.GetValueCount());
         outcomes.push_back(std::move(o));
     }
+    InstallSession(previous);
     return outcomes;
 }
 

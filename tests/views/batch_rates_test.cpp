@@ -7,15 +7,21 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +57,11 @@ public:
     std::vector<std::pair<int, int>> calculated;
     std::vector<int> percents;
     double thickness = 1800.0;
+    // As a worker's steps: ESC as the user hooks of the thread answer it, a pause in each calculation,
+    // and the nucleus whose calculation throws.
+    bool escapeFromHooks = false;
+    std::chrono::milliseconds pause{0};
+    std::pair<int, int> throwsAt{-1, -1};
 
     int StatusAt(int Z, int N) override { return known.count({Z, N}) ? 1 : 0; }
     std::string SetNucleus(int Z, int N) override
@@ -64,6 +75,9 @@ public:
     bool Tune() override { return true; }
     std::optional<BatchFigures> Calculate(bool) override
     {
+        if (std::pair(m_Z, m_N) == throwsAt)
+            throw std::runtime_error("no table for " + std::to_string(m_Z) + "," + std::to_string(m_N));
+        std::this_thread::sleep_for(pause);
         calculated.emplace_back(m_Z, m_N);
         BatchFigures f;
         f.rateOne = m_Z * 1000.0 + m_N;
@@ -71,7 +85,16 @@ public:
         return f;
     }
     double TargetThickness_mgcm2() override { return thickness; }
-    bool EscapePressed() override { return polls++ == escapeAtPoll; }
+    bool EscapePressed() override
+    {
+        if (escapeFromHooks)
+            return Hooks().checkEscapeBreak();
+        if (polls++ != escapeAtPoll)
+            return false;
+        escapeTime = std::chrono::steady_clock::now();
+        return true;
+    }
+    std::chrono::steady_clock::time_point escapeTime;   // when ESC was answered
     void Progress(int percent, const std::string&) override { percents.push_back(percent); }
     double ClockSeconds() override { return 0.0; }
 
@@ -208,6 +231,124 @@ TEST(BatchRates, EscapeEndsTheRunAndKeepsTheLinesWritten)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("1.800e+03,6,3,", 0), 0u);
     EXPECT_EQ(steps.calculated.size(), 2u);   // the stopped nucleus is calculated but not written
+}
+
+// A parallel run over a box of fakes: the main steps and the workers' steps, all knowing every nucleus
+// of the box (a nucleus whose Z + N is a multiple of 3 is unknown, so that the run skips some).
+struct ParallelFakes {
+    BatchRunSettings settings;
+    FakeSteps main;
+    std::vector<std::unique_ptr<FakeSteps>> workers;
+    std::vector<BatchRateSteps*> workerSteps;
+    ParallelFakes(int workerCount, BatchBox box) : workers(static_cast<std::size_t>(workerCount))
+    {
+        settings.box = box;
+        for (int Z = box.Zlow; Z <= box.Zhigh; ++Z)
+            for (int N = box.Nlow; N <= box.Nhigh; ++N)
+                if ((Z + N) % 3 != 0)
+                    main.known.insert({Z, N});
+        for (auto& worker : workers) {
+            worker = std::make_unique<FakeSteps>();
+            worker->known = main.known;
+            worker->escapeFromHooks = true;
+            workerSteps.push_back(worker.get());
+        }
+    }
+    // Every nucleus calculated, by the main steps and the workers.
+    std::multiset<std::pair<int, int>> calculated() const
+    {
+        std::multiset<std::pair<int, int>> all(main.calculated.begin(), main.calculated.end());
+        for (const auto& worker : workers)
+            all.insert(worker->calculated.begin(), worker->calculated.end());
+        return all;
+    }
+};
+
+std::vector<std::string> SerialLines(const BatchRunSettings& settings,
+                                     const std::set<std::pair<int, int>>& known)
+{
+    std::FILE* file = std::tmpfile();
+    FakeSteps steps;
+    steps.known = known;
+    RunBatchRates(settings, steps, file);
+    std::vector<std::string> lines = Lines(ReadBack(file));
+    std::fclose(file);
+    return lines;
+}
+
+TEST(BatchRatesParallel, WorkersGiveTheSerialLinesInTheRunsOrder)
+{
+    for (const int workerCount : {1, 3, 7, 40}) {
+        SCOPED_TRACE(workerCount);
+        ParallelFakes run(workerCount, {1, 9, 0, 12});
+        const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
+        std::FILE* file = std::tmpfile();
+        const BatchRunResult result = RunBatchRates(run.settings, run.main, file, run.workerSteps);
+        const std::vector<std::string> lines = Lines(ReadBack(file));
+        std::fclose(file);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.nuclei, static_cast<int>(serial.size()));
+        EXPECT_EQ(lines, serial);
+        // Each nucleus calculated once; the last one of the run by the main steps.
+        const auto all = run.calculated();
+        EXPECT_EQ(std::set(all.begin(), all.end()), run.main.known);
+        EXPECT_EQ(all.size(), run.main.known.size());
+        EXPECT_EQ(run.main.calculated, (std::vector<std::pair<int, int>>{{1, 0}}));
+        // Progress in nuclei calculated, never backwards, up to the last nucleus.
+        EXPECT_TRUE(std::is_sorted(run.main.percents.begin(), run.main.percents.end()));
+        ASSERT_FALSE(run.main.percents.empty());
+        EXPECT_EQ(run.main.percents.back(), 100);
+    }
+}
+
+TEST(BatchRatesParallel, EscapeStopsTheWorkersAndKeepsWholeLinesOnly)
+{
+    ParallelFakes run(3, {1, 20, 0, 20});
+    const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
+    for (auto& worker : run.workers)
+        worker->pause = std::chrono::milliseconds(5);
+    run.main.escapeAtPoll = 2;   // the calling thread's third poll, some 60 ms into the run
+    std::FILE* file = std::tmpfile();
+    const BatchRunResult result = RunBatchRates(run.settings, run.main, file, run.workerSteps);
+    const double stop_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - run.main.escapeTime).count();
+    const std::vector<std::string> lines = Lines(ReadBack(file));
+    std::fclose(file);
+
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.nuclei, static_cast<int>(lines.size()));
+    ASSERT_LT(lines.size(), serial.size());
+    // The lines written are the first lines of the serial run, each whole.
+    EXPECT_EQ(lines, std::vector<std::string>(serial.begin(), serial.begin() + lines.size()));
+    // 280 nuclei of 5 ms on three workers take half a second; the stop comes well before, and the run
+    // returns within 0.2 s of ESC.
+    EXPECT_LT(run.calculated().size(), serial.size() / 2);
+    EXPECT_LT(stop_s, 0.2);
+    EXPECT_TRUE(run.main.calculated.empty());   // the last nucleus is not reached
+}
+
+TEST(BatchRatesParallel, AnExceptionInAWorkerEndsTheRunAfterTheLinesBeforeItsNucleus)
+{
+    ParallelFakes run(4, {1, 8, 0, 10});
+    const std::vector<std::string> serial = SerialLines(run.settings, run.main.known);
+    for (auto& worker : run.workers) {
+        worker->throwsAt = {5, 3};
+        worker->pause = std::chrono::milliseconds(1);
+    }
+    // Nuclei before (5, 3) in the run's order: Z 8..6 whole and Z 5 from N 10 down to 4.
+    const auto before = std::count_if(run.main.known.begin(), run.main.known.end(), [](auto n) {
+        return n.first > 5 || (n.first == 5 && n.second > 3);
+    });
+    std::FILE* file = std::tmpfile();
+    try {
+        RunBatchRates(run.settings, run.main, file, run.workerSteps);
+        ADD_FAILURE() << "the worker's exception was not passed on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "no table for 5,3");
+    }
+    const std::vector<std::string> lines = Lines(ReadBack(file));
+    std::fclose(file);
+    EXPECT_EQ(lines, std::vector<std::string>(serial.begin(), serial.begin() + before));
 }
 
 // Target, stripper, dipole D1, material Det, dipole D2 and material Det2 behind it; optionally an enabled

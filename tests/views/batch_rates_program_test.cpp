@@ -1,0 +1,153 @@
+// The batch run of the shipped sample document (48Ca at 140 MeV/u on Be through two dipoles) over its
+// default box, through the program's own steps: on one thread and on four, each worker with a session of
+// its own read from the same document.
+#include "views/batch_rates.h"
+#include "views/batch_rates_program.h"
+
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BeamLine.h"
+#include "nucdata/Cproj.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "support/sample_document.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zefo {
+namespace {
+
+// A session read from the sample document, never left installed, with the run's steps over it. Set up as
+// the batch command sets up its run: no rate threshold.
+struct DocumentRun {
+    test::OwnSession own;
+    std::vector<BLOCK_Optic*> held;
+    std::unique_ptr<BatchRateSteps> steps;
+    DocumentRun()
+    {
+        Session& s = own.state();
+        Session* previous = InstallSession(&s);   // the blocks' settings read the session in force
+        EXPECT_TRUE(test::ReadSampleDocument(s));
+        s.options.option.Display_threshold = 0.0;
+        steps = MakeProgramBatchSteps(s, LastBatchBlock(*s.lineSetup.line, held));
+        InstallSession(previous);
+    }
+    Session& session() { return own.state(); }
+};
+
+struct Outcome {
+    BatchRunResult result;
+    std::vector<std::string> lines;
+    // The store the run leaves: each entry's nucleus, charge state and values.
+    std::vector<std::vector<double>> store;
+};
+
+BatchRunSettings defaultBox(Session& s)
+{
+    s_batch_options batch;
+    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(), true);
+    BatchRunSettings settings;
+    settings.box = BatchBoxOf(batch);
+    settings.switches = batch;
+    return settings;
+}
+
+std::vector<std::vector<double>> storeOf(Session& s)
+{
+    std::vector<std::vector<double>> entries;
+    const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
+    for (int i = 0; i <= store.Top(); ++i) {
+        Ccalc& c = store.Entry(i);
+        std::vector<double> entry = {c.GetZValue(), c.GetNValue(), c.GetQAsDouble()};
+        entry.insert(entry.end(), c.Values(), c.Values() + c.GetValueCount());
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+Outcome run(DocumentRun& main, const std::vector<BatchRateSteps*>& workers)
+{
+    Session* previous = InstallSession(&main.session());
+    std::FILE* file = std::tmpfile();
+    Outcome o;
+    o.result = RunBatchRates(defaultBox(main.session()), *main.steps, file, workers);
+    std::rewind(file);
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, file))
+        o.lines.emplace_back(buffer);
+    std::fclose(file);
+    o.store = storeOf(main.session());
+    InstallSession(previous);
+    return o;
+}
+
+// ESC on the calling thread at its n-th poll.
+class EscapeAtPoll : public UserHooks {
+public:
+    explicit EscapeAtPoll(int n) : m_n(n) {}
+    bool checkEscapeBreak() override { return ++m_polls == m_n; }
+private:
+    int m_n;
+    int m_polls = 0;
+};
+
+TEST(BatchRatesOfTheSampleDocument, FourThreadsGiveTheSerialLinesAndStore)
+{
+    ScopedSession installed;   // what the sessions' start-up reads while they are made
+    DocumentRun serialRun;
+    const Outcome serial = run(serialRun, {});
+    ASSERT_EQ(serial.result.total, 388);
+    ASSERT_EQ(serial.lines.size(), 388u);
+    ASSERT_FALSE(serial.store.empty());
+
+    DocumentRun main;
+    std::vector<DocumentRun> workers(3);
+    std::vector<BatchRateSteps*> workerSteps;
+    for (DocumentRun& w : workers)
+        workerSteps.push_back(w.steps.get());
+    const Outcome parallel = run(main, workerSteps);
+    EXPECT_FALSE(parallel.result.stopped);
+    EXPECT_EQ(parallel.result.nuclei, 388);
+    // Bit for bit: the printed lines and every value of the store the run leaves.
+    EXPECT_EQ(parallel.lines, serial.lines);
+    EXPECT_EQ(parallel.store, serial.store);
+
+    // A second parallel run on the same (now warm) sessions gives the same again.
+    EXPECT_EQ(run(main, workerSteps).lines, serial.lines);
+}
+
+TEST(BatchRatesOfTheSampleDocument, EscapeDuringAParallelRunKeepsWholeLinesAndTheStore)
+{
+    ScopedSession installed;   // what the sessions' start-up reads while they are made
+    DocumentRun serialRun;
+    const Outcome serial = run(serialRun, {});
+
+    DocumentRun main;
+    const std::vector<std::vector<double>> storeBefore = storeOf(main.session());
+    std::vector<DocumentRun> workers(3);
+    std::vector<BatchRateSteps*> workerSteps;
+    for (DocumentRun& w : workers)
+        workerSteps.push_back(w.steps.get());
+    EscapeAtPoll escape(3);   // some 60 ms into the run
+    ScopedUserHooks hooks(escape);
+    const Outcome stopped = run(main, workerSteps);
+
+    EXPECT_TRUE(stopped.result.stopped);
+    ASSERT_LT(stopped.lines.size(), serial.lines.size());
+    EXPECT_EQ(stopped.result.nuclei, static_cast<int>(stopped.lines.size()));
+    // The first lines of the serial run, each whole; the calling thread's store as it was.
+    const auto firstLines = serial.lines.begin() + static_cast<std::ptrdiff_t>(stopped.lines.size());
+    EXPECT_EQ(stopped.lines, std::vector<std::string>(serial.lines.begin(), firstLines));
+    EXPECT_EQ(stopped.store, storeBefore);
+}
+
+} // namespace
+} // namespace zefo
