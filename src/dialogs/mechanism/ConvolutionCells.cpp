@@ -19,7 +19,6 @@ namespace cid = convolution_ids;
 
 namespace {
 
-constexpr int kConvolutionModel = 3;
 constexpr const char* kModeShortNames[] = {"Qg", "dSurface", "Qg+Surface"};
 constexpr const char* kWidthNames[] = {"[0] A.S.Goldhaber", "[1] D.J.Morrissey", "[2] W.A.Friedman", "[3] Convolution"};
 constexpr const char* kVelocityNames[] = {"Constant",    "Calculation(V.Borrel)", "Calculation(Rami)",

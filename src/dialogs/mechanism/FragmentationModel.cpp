@@ -16,7 +16,6 @@ namespace fgid = fragmentation_ids;
 namespace {
 
 constexpr double kDegPerRad = 57.2957795130823;
-constexpr int kConvolutionModel = 3;   // velocity and width model 3
 constexpr int kFriedmanWidth = 2;
 constexpr int kTwoBodyModel = 4;
 constexpr int kDJM = 5;

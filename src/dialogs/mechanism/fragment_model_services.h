@@ -12,6 +12,9 @@
 
 namespace zefo {
 
+// The index of the convolution model among the velocity and the momentum-width methods of the options.
+inline constexpr int kConvolutionModel = 3;
+
 class Celement;
 class distribution;
 struct CalculationState;

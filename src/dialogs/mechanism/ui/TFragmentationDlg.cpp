@@ -30,7 +30,6 @@ using mechanism_ui::withId;
 namespace {
 
 constexpr int kVelocityModels = 6, kWidthModels = 4;
-constexpr int kConvolutionModel = 3;
 constexpr const char* kEpaxMethods[] = {
     "0 - Abrasion/Ablation v.     ",
     "1 - EPAX 1.00: K.Zudizira et al.,Phys.Rev.C42(1990)2546",
