@@ -168,7 +168,8 @@ void TMainWindow::CmViewConfiguration()
         return;
     const s_paths& paths = m_session.options.paths;
     const std::string path = fullPath(chosen->path, paths.folderConfig);
-    (new TListWin(this, ResolveStoredPath(path).string().c_str(), 1))->Create();
+    (new TListWin(this, ResolveStoredPath(path).string().c_str(), 1, m_session.options.paths.folderFiles))
+        ->Create();
     // The next configuration save proposes the file viewed.
     configurationFile = shortName(path, paths.folderConfig);
 }
@@ -271,7 +272,8 @@ void TMainWindow::CmViewOptions()
     if (!chosen)
         return;
     const std::string path = fullPath(chosen->path, m_session.options.paths.folderOptions);
-    (new TListWin(this, ResolveStoredPath(path).string().c_str(), 1))->Create();
+    (new TListWin(this, ResolveStoredPath(path).string().c_str(), 1, m_session.options.paths.folderFiles))
+        ->Create();
 }
 
 void TMainWindow::chooseDegraderFile(int record, bool save, std::string& name, bool& chosenFlag)

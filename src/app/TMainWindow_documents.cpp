@@ -412,7 +412,8 @@ void TMainWindow::CmViewDocument()
         MessageBox("It's necessary to Save a Config-File before!", "Can't open a result file!", MB_ICONSTOP);
         return;
     }
-    (new TListWin(this, onDisk(documentName).string().c_str(), 1))->Create();
+    (new TListWin(this, onDisk(documentName).string().c_str(), 1, m_session.options.paths.folderFiles))
+        ->Create();
 }
 
 void TMainWindow::MakeResultsFile(int mode)
@@ -447,7 +448,8 @@ void TMainWindow::CmViewResults(int id)
     MakeResultsFile(id - kCmViewResults);
     if (resultsFile.empty() || resultsFile.starts_with("ERROR"))
         return;
-    (new TListWin(this, onDisk(resultsFile).string().c_str(), 1))->Create();
+    (new TListWin(this, onDisk(resultsFile).string().c_str(), 1, m_session.options.paths.folderFiles))
+        ->Create();
 }
 
 void TMainWindow::CmPrintResults(int id)
@@ -455,7 +457,8 @@ void TMainWindow::CmPrintResults(int id)
     MakeResultsFile(id - kCmPrintResults);
     if (resultsFile.empty() || resultsFile.starts_with("ERROR"))
         return;
-    auto* list = new TListWin(this, onDisk(resultsFile).string().c_str(), 1);
+    auto* list = new TListWin(this, onDisk(resultsFile).string().c_str(), 1,
+                              m_session.options.paths.folderFiles);
     list->Create();
     list->CmPrint();
     list->close();

@@ -341,7 +341,7 @@ void TMainWindow::CmBatchRates()
         Hooks().messageBox(kBatchCaption, file.error(), MB_OK | MB_ICONSTOP);
         return;
     }
-    (new TListWin(this, file.target().string().c_str(), 1))->Create();
+    (new TListWin(this, file.target().string().c_str(), 1, m_session.options.paths.folderFiles))->Create();
     RefreshChart();
 }
 

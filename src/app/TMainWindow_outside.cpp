@@ -60,9 +60,11 @@ std::tm localNow()
     return now;
 }
 
-void showReport(QWidget* parent, const char* caption, const std::vector<std::string>& lines)
+// The report's window; saves start in saveFolder.
+void showReport(QWidget* parent, const std::string& saveFolder, const char* caption,
+                const std::vector<std::string>& lines)
 {
-    auto* list = new TListWin(parent, nullptr, 0);
+    auto* list = new TListWin(parent, nullptr, 0, saveFolder);
     list->Create();
     list->SetCaption(caption);
     for (const std::string& line : lines)
@@ -82,7 +84,8 @@ void TMainWindow::CmUpdateLinkedMatrices()
     };
     const LinkedMatrixReport report =
         MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);
-    showReport(this, " Upload linked COSY matrices", report.lines);
+    showReport(this, m_session.options.paths.folderFiles, " Upload linked COSY matrices",
+               report.lines);
     afterOpticsMaintenance();
 }
 
@@ -90,7 +93,7 @@ void TMainWindow::CmRecalculateElementMatrices()
 {
     const RecalculationReport report =
         MakeRecalculationReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow());
-    showReport(this,
+    showReport(this, m_session.options.paths.folderFiles,
                " Manual recalculation of optical matrices of e-blocks (approved blocks for extended configurations)",
                report.lines);
     afterOpticsMaintenance();

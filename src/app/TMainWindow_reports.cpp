@@ -89,9 +89,11 @@ constexpr int kCmDebugInformation = 11853;
 constexpr int kCmReverseTurnAround = 30482;
 constexpr int kCmReverseGoBackwards = 30483;
 
-void showListing(QWidget* parent, const char* caption, const std::vector<std::string>& lines, bool maximised)
+// The listing's window; saves start in saveFolder.
+void showListing(QWidget* parent, const std::string& saveFolder, const char* caption,
+                 const std::vector<std::string>& lines, bool maximised)
 {
-    auto* list = new TListWin(parent, nullptr, 0);
+    auto* list = new TListWin(parent, nullptr, 0, saveFolder);
     list->Create();
     list->SetCaption(caption);
     for (const std::string& line : lines)
@@ -114,19 +116,19 @@ void TMainWindow::addReportCommands(CommandTable& table)
 
 void TMainWindow::CmFirstOrderMatrices()
 {
-    showListing(this, "First order matrix elements",
+    showListing(this, m_session.options.paths.folderFiles, "First order matrix elements",
                 FirstOrderMatrixListing(*m_session.lineSetup.line, GetDocumentName()), false);
 }
 
 void TMainWindow::CmOpticsSettingsTable()
 {
-    showListing(this, "Quads & Dipoles settings",
+    showListing(this, m_session.options.paths.folderFiles, "Quads & Dipoles settings",
                 OpticsSettingsListing(*m_session.lineSetup.line, GetDocumentName()), true);
 }
 
 void TMainWindow::CmDebugInformation()
 {
-    showListing(this, "Debug Information (for last calculation)",
+    showListing(this, m_session.options.paths.folderFiles, "Debug Information (for last calculation)",
                 DebugInformationListing(*m_session.lineSetup.line), true);
 }
 

@@ -291,7 +291,8 @@ void TMainWindow::CmTargetWedgeOptimisation()
         if (!file.commit())
             Hooks().messageBox(kCaption, file.error(), MB_OK | MB_ICONSTOP);
         else if (result.valid)
-            (new TListWin(this, file.target().string().c_str(), 1))->Create();
+            (new TListWin(this, file.target().string().c_str(), 1, m_session.options.paths.folderFiles))
+                ->Create();
     }
     if (!result.stopped && result.valid)
         showMaps(*this, m_session, result, labels);

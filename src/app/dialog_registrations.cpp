@@ -172,7 +172,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     registry.Register(TCNSDlg::kResource, "TCNSDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           const ChooseNucleusRequest c = chooseNucleusRequest(r);
-                          return new TCNSDlg(r.parent, *c.nucleus, c.caption, c.mode, c.answer);
+                          return new TCNSDlg(r.parent, r.session, *c.nucleus, c.caption, c.mode, c.answer);
                       });
     registry.Register(TCN2Dlg::kResource, "TCN2Dlg", DialogRegistry::Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {

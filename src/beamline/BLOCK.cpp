@@ -72,8 +72,8 @@ void BLOCK::Reset()
 {
     FreeDistributions();
     CreateDistributions();
-    m_x.ResetDistributions();
-    m_y.ResetDistributions();
+    m_x.ResetDistributions(m_line->DistributionPoints());
+    m_y.ResetDistributions(m_line->DistributionPoints());
 }
 
 double BLOCK::GetLength(bool includeDisabled) const
@@ -102,7 +102,8 @@ void BLOCK::FreeDistributions()
 void BLOCK::CreateDistributions()
 {
     for (auto& momentum : m_momentum)
-        momentum = std::make_unique<distribution>(0.0, kMomentumRange_MeVc, -1, "MeV/c", "i_P");
+        momentum = std::make_unique<distribution>(0.0, kMomentumRange_MeVc, m_line->DistributionPoints(), "MeV/c",
+                                              "i_P");
 }
 
 void BLOCK::SetName(const char* text, bool userName)

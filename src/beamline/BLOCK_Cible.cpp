@@ -38,13 +38,14 @@ double BLOCK_Cible::Transmission(double* row)
 
 void BLOCK_Cible::Reset()
 {
+    const Options& options = Line().CalculationOptions();
     for (auto& record : m_planeRecords)
-        record.CreateDistributions();
+        record.CreateDistributions(options.CurrentDistributionPoints);
     BLOCK::Reset();
     for (auto& set : m_sets)
-        set->Rebuild();
+        set->Rebuild(options);
     if (m_kinematics->GetNumberOfBins() > 0)
-        m_kinematics->Allocate(Line().CalculationOptions().CurrentDistributionPoints);
+        m_kinematics->Allocate(options.CurrentDistributionPoints);
 }
 
 void BLOCK_Cible::ResetTransmission()

@@ -4,14 +4,14 @@
 
 namespace zefo {
 
-BLOCK_Cible_Component::BLOCK_Cible_Component() { CreateDistributions(); }
+BLOCK_Cible_Component::BLOCK_Cible_Component() { CreateDistributions(-1); }
 
 BLOCK_Cible_Component::~BLOCK_Cible_Component() = default;
 
-void BLOCK_Cible_Component::CreateDistributions()
+void BLOCK_Cible_Component::CreateDistributions(int bins)
 {
     for (auto& d : distributions)
-        d = std::make_unique<distribution>(0.0, 0.0, -1);
+        d = std::make_unique<distribution>(0.0, 0.0, bins);
 }
 
 } // namespace zefo

@@ -30,8 +30,8 @@ struct BLOCK_Cible_Component {
     BLOCK_Cible_Component(const BLOCK_Cible_Component&) = delete;
     BLOCK_Cible_Component& operator=(const BLOCK_Cible_Component&) = delete;
 
-    // Replaces the eight distributions by empty ones with the default bin count in force.
-    void CreateDistributions();
+    // Replaces the eight distributions by empty ones of bins bins (-1: the count of the options in force).
+    void CreateDistributions(int bins);
 
     double position[2] = {0.0, 0.0};
     std::array<std::unique_ptr<distribution>, kDistributions> distributions;

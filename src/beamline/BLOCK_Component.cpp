@@ -7,18 +7,18 @@ namespace zefo {
 BLOCK_Component::BLOCK_Component()
 {
     m_slit.Init(-20.0, 20.0, true);
-    CreateDistributions();
+    CreateDistributions(-1);   // a plane is made before its block knows its line
 }
 
 BLOCK_Component::~BLOCK_Component() = default;
 
-void BLOCK_Component::CreateDistributions()
+void BLOCK_Component::CreateDistributions(int bins)
 {
     const double lower = m_slit.GetLeftEdge();
     const double upper = m_slit.GetRightEdge();
-    m_beforeSlits = std::make_unique<distribution>(lower, upper, -1, "mm", "ou_S");
-    m_afterSlits = std::make_unique<distribution>(lower, upper, -1, "mm", "oc_S");
-    m_angle = std::make_unique<distribution>(-m_angularAcceptance_mrad, m_angularAcceptance_mrad, -1, "mrad",
+    m_beforeSlits = std::make_unique<distribution>(lower, upper, bins, "mm", "ou_S");
+    m_afterSlits = std::make_unique<distribution>(lower, upper, bins, "mm", "oc_S");
+    m_angle = std::make_unique<distribution>(-m_angularAcceptance_mrad, m_angularAcceptance_mrad, bins, "mrad",
                                              "o_A");
 }
 
@@ -29,10 +29,10 @@ void BLOCK_Component::FreeDistributions()
     m_angle.reset();
 }
 
-void BLOCK_Component::ResetDistributions()
+void BLOCK_Component::ResetDistributions(int bins)
 {
     FreeDistributions();
-    CreateDistributions();
+    CreateDistributions(bins);
 }
 
 } // namespace zefo

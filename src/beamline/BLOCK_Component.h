@@ -21,12 +21,12 @@ public:
     BLOCK_Component(const BLOCK_Component&) = delete;
     BLOCK_Component& operator=(const BLOCK_Component&) = delete;
 
-    // The three distributions, with the default bin count: position before and after the slits over the
-    // slit opening, angle over the angular acceptance.
-    void CreateDistributions();
+    // The three distributions of bins bins (-1: the count of the options in force): position before and
+    // after the slits over the slit opening, angle over the angular acceptance.
+    void CreateDistributions(int bins);
     void FreeDistributions();
     // Re-made so that their ranges follow the current slit edges and angular acceptance.
-    void ResetDistributions();
+    void ResetDistributions(int bins);
 
     // Space factor times angular factor.
     double Transmission() const { return m_spaceTransmission * m_angularTransmission; }

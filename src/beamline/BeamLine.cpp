@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/block_walkers.h"
 #include "beamline/LineSetup.h"
+#include "options/Options.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 
@@ -276,6 +277,11 @@ const Options& BeamLine::CalculationOptions() const
         std::abort();
     }
     return *m_setup->options;
+}
+
+int BeamLine::DistributionPoints() const
+{
+    return m_setup && m_setup->options ? m_setup->options->CurrentDistributionPoints : -1;
 }
 
 BeamLine& CurrentBeamLine(LineSetup& setup)

@@ -124,6 +124,9 @@ public:
     // line read their settings (charge-state mode, bin count, time reference, ...) here. A line without a
     // set-up, or a set-up without options, stops the program with a message: there is no fallback.
     const Options& CalculationOptions() const;
+    // The bin count of the distributions the blocks make (Options::CurrentDistributionPoints of the options
+    // above); -1, the count of the options in force, for a line without options bound (one on its own).
+    int DistributionPoints() const;
 
     // A number that changes whenever a block joins or leaves the line, two blocks change places, or the
     // line itself goes: a window that keeps blocks notes it and knows its blocks may be gone once it

@@ -15,6 +15,7 @@ class CalcBlock;
 class C_fusion_compound;
 class Cproj;
 class Creglage;
+struct NuclearData;
 struct Options;
 
 struct LineSetup {
@@ -58,6 +59,9 @@ struct LineSetup {
     // The options the line is calculated with (not owned; the session binds its own): a block reads the
     // settings it works under through its line (BeamLine::CalculationOptions).
     const Options* options = nullptr;
+    // The nuclear data the line is calculated with (not owned; the session binds its own): the energy losses
+    // of the momenta along the line (BLOCK::CentralMomentum) take their range tables from here.
+    NuclearData* nuclear = nullptr;
 
     // The result-column layout of the line.
     std::unique_ptr<CalcBlock> calcBlock;

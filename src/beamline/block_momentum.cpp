@@ -18,6 +18,17 @@ namespace zefo {
 
 namespace {
 
+// The momentum behind (backwards: in front of) a layer, with the options and nuclear data of the line's
+// set-up; with those in force for a line that has none bound (a line on its own).
+double throughLayer(const BeamLine& line, const Celement& ion, double p_MeVc, const Compound& layer,
+                    bool backwards)
+{
+    const LineSetup* setup = line.Setup();
+    if (setup && setup->options && setup->nuclear)
+        return MomentumThroughLayer(*setup->options, *setup->nuclear, ion, p_MeVc, layer, backwards);
+    return MomentumThroughLayer(ion, p_MeVc, layer, backwards);
+}
+
 // Through the materials of the enabled blocks strictly between from and to (to after from in the list).
 // The walk goes over every link so that a disabled end block still ends it.
 double carryForward(const Celement& ion, double p_MeVc, const BLOCK* from, const BLOCK* to)
@@ -25,7 +36,7 @@ double carryForward(const Celement& ion, double p_MeVc, const BLOCK* from, const
     for (const BLOCK* b = from->GetNext(); b && b != to; b = b->GetNext())
         if (b->IsEnabled())
             if (const Compound* material = LayerOf(b))
-                p_MeVc = MomentumThroughLayer(ion, p_MeVc, *material, false);
+                p_MeVc = throughLayer(from->Line(), ion, p_MeVc, *material, false);
     return p_MeVc;
 }
 
@@ -131,7 +142,7 @@ double BLOCK::CentralMomentum(const Celement& ion, double energy, bool searchFor
                 if (back == stripper)
                     break;
                 if (const Compound* material = LayerOf(back))
-                    p = MomentumThroughLayer(ion, p, *material, true);
+                    p = throughLayer(*m_line, ion, p, *material, true);
                 if (back == this)
                     break;
             }

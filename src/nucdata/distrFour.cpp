@@ -76,8 +76,6 @@ void distrFour::Rebuild(const Options& options)
     AllocateMissing();
 }
 
-void distrFour::Rebuild() { Rebuild(CurrentOptions()); }
-
 void distrFour::SetAxis(int a, bool realign)
 {
     if (!axisPermitted(m_mode, a) || a >= Count())

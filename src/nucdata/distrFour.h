@@ -63,7 +63,6 @@ public:
     void FreeAll();
     // FreeAll, the bin count re-read from the options by mode, AllocateMissing.
     void Rebuild(const Options& options);
-    void Rebuild();   // the bin count of the options in force
 
     // Makes coordinate a the axis when the mode permits it (modes 0 and 2: 1..6; mode 1: 1..6 except 4 and
     // 5); every spectrum then holds its coordinate against a. With realign, SyncToAxis follows.

@@ -56,7 +56,7 @@ void foldStraggling(distribution& profile, std::vector<std::pair<double, double>
     if (method == kRangeStragglingOneGaussian) {
         if (!(middleWidth > 0.0))
             return;
-        distribution gauss(-1.0, 1.0, -1);
+        distribution gauss(-1.0, 1.0, profile.GetNumberOfBins());
         gauss.SetGauss(-3.0 * middleWidth, 3.0 * middleWidth, 0.0, middleWidth);
         distribution copy(profile);
         distribution* list[2] = {&copy, &gauss};
@@ -173,7 +173,7 @@ RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices
             plot.stopped = true;
             return plot;
         }
-        distribution profile(-1.0, 0.0, -1);
+        distribution profile(-1.0, 0.0, rates.line.DistributionPoints());
         double rate = 0.0;
         double stopped = RangeDistributionInMaterial(services, block, i, profile, rate, false, false, method);
         double weight = 0.0;

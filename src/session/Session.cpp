@@ -24,7 +24,11 @@
 namespace zefo {
 
 // The line calculates with the session's own options (BeamLine::CalculationOptions).
-Session::Session() { lineSetup.options = &options; }
+Session::Session()
+{
+    lineSetup.options = &options;
+    lineSetup.nuclear = &nuclear;
+}
 Session::~Session() = default;
 
 Session& Global() { return Installed<Session>::get(); }

@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
@@ -10,6 +11,8 @@
 namespace zefo {
 
 BeamLine& CalculationContext::line() const { return CurrentBeamLine(setup); }
+
+const Celement* CalculationContext::beam() const { return setup.projectile.get(); }
 
 CalculationContext CurrentCalculationContext()
 {

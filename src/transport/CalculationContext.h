@@ -6,6 +6,7 @@
 namespace zefo {
 
 class BeamLine;
+class Celement;
 struct CalculationState;
 struct LineSetup;
 struct NuclearData;
@@ -21,6 +22,9 @@ struct CalculationContext {
 
     // The beam line of the set-up (it must have one: InitPhysicsTables or a document made it).
     BeamLine& line() const;
+    // The primary beam of the set-up, null before the start-up made one: what the beam tests of the
+    // fragments (Creglage::IsBeam) compare with.
+    const Celement* beam() const;
 };
 
 // The context of the five contexts in force (installed by the session or a test): what a one-line wrapper

@@ -240,7 +240,7 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
             }
         }
         CharacteristicsRecord& stats = record.Characteristics(kAngleRecord);
-        record.AngleDistribution()->HalfMaxBounds(stats.lower, stats.centre, stats.upper);
+        record.AngleDistribution()->HalfMaxBounds(stats.lower, stats.centre, stats.upper, context.option.methods);
         if (!set.IsValid())
             return 0.0;
     }

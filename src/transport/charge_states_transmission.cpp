@@ -403,7 +403,7 @@ bool runOverChargeStates(const CalculationContext& context, Ccalc& work, int mec
     Options& options = context.options;
     const s_option& o = options.option;
     const int Z = work.GetZ();
-    const bool beam = work.IsBeam();
+    const bool beam = work.IsBeam(context.beam());
     if (beam)
         work.SetChargeState(0, beamCharge(context.setup));
 

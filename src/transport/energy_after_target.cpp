@@ -76,6 +76,9 @@ void setTailedStraggling(distribution& d, double sigma) { FillMoyalDistribution(
 
 bool tailedStraggling(const s_option& option) { return option.Mechanism_EnerStrag_shape == 1; }
 
+// The "Edge" preference: rectangles and beam profiles with soft edges.
+bool softEdges(const s_option& option) { return option.edgeEffect != 0; }
+
 // Half the spread of a layer's exit energies at its thickest and thinnest (the thickness non-uniformity).
 double halfDifference(double thick, double thin) { return std::fabs(thick - thin) / 2.0; }
 
@@ -102,15 +105,16 @@ void storeEnergyStatistics(Ccalc& fragment, distribution& spectrum)
 // of it above 0 scales the layer's unstopped factor (the straggled ones stop besides those the layer's
 // rectangle already left out, which it counted there), its statistics go to the fragment's entries 7 and
 // 8 and its momentum distribution becomes the layer's outgoing one.
-void takeSpectrumThrough(Ccalc& fragment, BLOCK_Compound& layer, distribution* const (&parts)[3], bool direct,
-                         distribution& spectrum, EnergyStepWorkspace& work)
+void takeSpectrumThrough(const CalculationContext& c, Ccalc& fragment, BLOCK_Compound& layer,
+                         distribution* const (&parts)[3], bool direct, distribution& spectrum,
+                         EnergyStepWorkspace& work)
 {
     spectrum.FoldMany(3, parts, 2, false, 0, work.fold);
     if (spectrum.Low() < 0.0)
         layer.SetUnstoppedFactor(layer.GetUnstoppedFactor() * unstoppedShare(spectrum));
     storeEnergyStatistics(fragment, spectrum);
     distribution& outgoing = *layer.MomentumDistribution(BLOCK::kOutgoingMomentum);
-    BuildMomentumDistributionFromEnergy(fragment, spectrum, outgoing, direct, work.conversion);
+    BuildMomentumDistributionFromEnergy(c.options, c.nuclear, fragment, spectrum, outgoing, direct, work.conversion);
 }
 
 // The target's charge-state factor, when the result layout shows it (a rigidity block selects behind the
@@ -184,7 +188,7 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const Compound& target = targetBlock->Material();
     const s_option& option = c.options.option;
     const int mechanism = option.Mechanism_Reaction;
-    const bool noReaction = F.IsBeam();
+    const bool noReaction = F.IsBeam(c.beam());
     const bool beamScatter = noReaction && option.Mechanism_Scattering == 1 && mechanism != kMechanismIsol;
     EnergyStepWorkspace& w = EnergyStepWorkspaceFor(c.state, c.options.CurrentDistributionPoints);
 
@@ -207,14 +211,14 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         p0 = MomentumFromEnergyPerNucleon(F, E, 0.0);
     }
     distribution& incoming = *targetBlock->MomentumDistribution(BLOCK::kIncomingMomentum);
-    incoming.SetShape(beamMomentumShape(line), p0, kPercent * spread * p0);
+    incoming.SetShape(beamMomentumShape(line), p0, kPercent * spread * p0, softEdges(option));
     if (beamScatter)
         return 0.0;
 
     if (mechanism == kMechanismIsol) {
         distribution& energy = w.spectrum;
         energy.Assign(incoming);
-        BuildEnergyDistributionFromMomentum(F, incoming, energy, w.conversion);
+        BuildEnergyDistributionFromMomentum(c.options, c.nuclear, F, incoming, energy, w.conversion);
         targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum)->Assign(incoming);
         storeEnergyStatistics(F, energy);
         spreadLaterally(*targetBlock, *targetBlock, 0.0, w);
@@ -256,10 +260,11 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     const bool convolutionWidth = option.Momentum_Method == kConvolutionModel;
     if (mechanism == 0 && !noReaction && !convolutionWidth) {
         asymmetry = option.Momentum_Asymmetry * kPercent;
-        const double r = RelativeWidthFromEnergyWidth(F, E0, sigmaL);
+        const double r = RelativeWidthFromEnergyWidth(F, E0, sigmaL, option.Momentum_Asymmetry);
         velocityShift = EnergyPerNucleonFromBeta((1.0 + r) * BetaFromEnergyPerNucleon(E0)) - E0;
     }
     double left = (1.0 + asymmetry) * sigmaL, right = (1.0 - asymmetry) * sigmaL;
+    const double sigma0 = c.options.values.Momentum_Sigma0;   // MeV/c, Goldhaber's reduced width
     const bool secondaryReactions = c.options.values.SecReactions_SecondaryReactions != 0;
     const double crossSection = F.GetValueCount() > Ccalc::kCrossSectionTarget
                                     ? F.GetValue(Ccalc::kCrossSectionTarget) : 0.0;
@@ -267,14 +272,14 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         && ((crossSection > 0.0 && crossSection < 1e-98) || F.GetSecondaryReactionFlag()
             || targetBlock->GetThicknessFactor() > kSecondaryReactionCoefficient)) {
         // Made through an intermediate fragment two nucleons heavier.
-        const double g2 = GoldhaberMomentumWidth(F.GetAValue() + 2.0, F.GetAValue());
+        const double g2 = GoldhaberMomentumWidth(sigma0, F.GetAValue() + 2.0, F.GetAValue());
         left = std::hypot(g2, left);
         right = std::hypot(g2, right);
     } else if (secondaryReactions && kinematics
                && ((crossSection > 0.0 && crossSection < 1e-98) || F.GetSecondaryReactionFlag()
                    || targetBlock->GetThicknessFactor() > kSecondaryReactionCoefficient)) {
         // Made from a heavier product of the primary reaction: a wider Goldhaber width replaces it.
-        left = right = GoldhaberMomentumWidth(F.GetAValue() + 10.0, F.GetAValue());
+        left = right = GoldhaberMomentumWidth(sigma0, F.GetAValue() + 10.0, F.GetAValue());
     }
     if ((convolutionWidth && mechanism == 0) || noReaction)
         left = right = 0.0;
@@ -293,13 +298,13 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     distribution& reaction = w.momentum(w.reaction);
     reaction.SetAsymmetricGauss(-4.0 * left, 4.0 * right, 0.0, left, right, false);
     distribution& beamProfile = w.momentum(w.beamProfile);
-    beamProfile.SetShape(beamMomentumShape(line), pE, b);
+    beamProfile.SetShape(beamMomentumShape(line), pE, b, softEdges(option));
     distribution* momentumList[] = {&reaction, &beamProfile};
     distribution& pgold = w.momentum(w.pgold);
     pgold.FoldMany(2, momentumList, 2, false, 0, w.fold);
     distribution& egold = w.egold;
     egold.Assign(pgold);
-    BuildEnergyDistributionFromMomentum(F, pgold, egold, w.conversion);
+    BuildEnergyDistributionFromMomentum(c.options, c.nuclear, F, pgold, egold, w.conversion);
     egold.ShiftX(velocityShift - E0);
 
     // Thickness non-uniformity and energy straggling in the target.
@@ -379,14 +384,15 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     }
 
     // The beam spot widened by the lateral straggling of projectile and fragment over the target.
-    const double lateral = (LateralStragglingInMaterial(F, E0, target, t, -1)
-                            + LateralStragglingInMaterial(projectile, Ep, target, t, -1)) / 2.0;
+    const double lateral =
+        (LateralStragglingInMaterial(c.options, c.nuclear, F, E0, target, t, -1)
+         + LateralStragglingInMaterial(c.options, c.nuclear, projectile, Ep, target, t, -1)) / 2.0;
     spreadLaterally(*targetBlock, *targetBlock, lateral, w);
 
     if (!kinematics) {
         distribution* parts[] = {&rectangle, &strag, &egold};
         distribution& spectrum = w.energy(w.spectrum);
-        takeSpectrumThrough(F, *targetBlock, parts, false, spectrum, w);
+        takeSpectrumThrough(c, F, *targetBlock, parts, false, spectrum, w);
         storeTargetChargeState(c, F, *targetBlock, spectrum);
         return 1.0;
     }
@@ -414,8 +420,9 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
     // momentum-to-energy conversion of the next layer would blow its point up, dp/dE ~ 1/sqrt(E)).
     if (spectrum.Low() < kStoppedEdge_MeVu)
         spectrum.RestrictRange(kStoppedEdge_MeVu, spectrum.High(), 2, false);
-    BuildMomentumDistributionFromEnergy(F, spectrum, *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum),
-                                        false, w.conversion);
+    BuildMomentumDistributionFromEnergy(c.options, c.nuclear, F, spectrum,
+                                        *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum), false,
+                                        w.conversion);
     return 1.0;
 }
 
@@ -506,7 +513,7 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
     const double t = stripper.GetThicknessUnit3();
     const s_option& option = c.options.option;
     const int mechanism = option.Mechanism_Reaction;
-    const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam();
+    const bool kinematics = isKinematicsMechanism(mechanism) && !F.IsBeam(c.beam());
     if (t == 0.0 || mechanism == kMechanismIsol) {
         // Nothing happens in the stripper: the target's distributions go on.
         outgoing.Assign(targetOut);
@@ -544,8 +551,9 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
 
     distribution* parts[] = {&spectrum, &strag, &defect};
     distribution& leaving = w.energy(w.spectrum);
-    takeSpectrumThrough(F, *stripperBlock, parts, option.Velocity_Method == kConvolutionModel, leaving, w);
-    spreadLaterally(*targetBlock, *stripperBlock, LateralStragglingInMaterial(F, after, stripper, t, -1), w);
+    takeSpectrumThrough(c, F, *stripperBlock, parts, option.Velocity_Method == kConvolutionModel, leaving, w);
+    spreadLaterally(*targetBlock, *stripperBlock,
+                    LateralStragglingInMaterial(c.options, c.nuclear, F, after, stripper, t, -1), w);
 
     // Two-body and fission products: the target's kinematics matrix follows them through the stripper. In
     // a foil thinner than a percent of their range every energy loses about the same; otherwise each cell

@@ -43,8 +43,8 @@ constexpr double kAtomicMassUnit_MeV = 931.494061;
 double productionEnergy(const FragmentModels& models, const Cproj& projectile, const Creglage& fragment,
                         double E)
 {
-    const double ratio =
-        FragmentVelocityRatioForCurrentTarget(models, projectile, fragment, E, fragment.IsBeam());
+    const double ratio = FragmentVelocityRatioForCurrentTarget(models, projectile, fragment, E,
+                                                               fragment.IsBeam(&projectile));
     return EnergyWithVelocityFactor(E, ratio);
 }
 
@@ -53,7 +53,7 @@ double productionEnergyInStripper(const FragmentModels& models, const Cproj& pro
                                   const Creglage& fragment, double E, int velocityModel,
                                   const Compound& stripper)
 {
-    const bool beam = fragment.IsBeam();
+    const bool beam = fragment.IsBeam(&projectile);
     const double ratio =
         FragmentVelocityRatio(models, projectile, fragment, E, velocityModel, true, &stripper, beam);
     return EnergyWithVelocityFactor(E, ratio);
@@ -70,7 +70,7 @@ void foldConvolutionSpectrum(const CalculationContext& c, const Creglage& F, dou
     const double E = (Eb + mean) / 2.0;
     const distribution& momentum = ConvolutionMomentumDistribution(c, F, E, -1, 1.0);
     distribution spread(D);
-    BuildEnergyDistributionFromMomentum(F, momentum, spread);
+    BuildEnergyDistributionFromMomentum(c.options, c.nuclear, F, momentum, spread);
     spread.ShiftX(-E);
     distribution* parts[] = {&D, &spread};
     distribution folded(D);
@@ -103,7 +103,7 @@ bool fragmentsMadeInStripper(const CalculationContext& c, const FragmentModels& 
         const double depth = ts - j * dts;   // point 0 made at the stripper's exit
         const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eo, stripper, depth);
         const double ratio = e > 0.0 ? FragmentVelocityRatio(models, projectile, F, e, kStripperVelocityModel,
-                                                             false, &stripper, F.IsBeam())
+                                                             false, &stripper, F.IsBeam(&projectile))
                                      : 0.0;
         const double produced = e > 0.0 ? EnergyWithVelocityFactor(e, ratio) : e;
         const double E = EnergyAfterMaterial(c.options, c.nuclear, F, produced, stripper, ts - depth);
@@ -119,7 +119,8 @@ bool fragmentsMadeInStripper(const CalculationContext& c, const FragmentModels& 
     distribution straggling(0.0, 1.0, n, "MeV/u");
     straggling.SetGauss(-3.0 * width, 3.0 * width, 0.0, width);
     // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.
-    const double w = 1.3 * GoldhaberMomentumWidth(projectile.GetA(), F.GetA()) * (1.0 + Eo / kAtomicMassUnit_MeV);
+    const double w = 1.3 * GoldhaberMomentumWidth(c.options.values.Momentum_Sigma0, projectile.GetA(), F.GetA())
+                     * (1.0 + Eo / kAtomicMassUnit_MeV);
     const double p = MomentumFromEnergyPerNucleon(F, Eo, 0.0);
     const double upper = std::max(EnergyPerNucleonFromMomentum(F, p + w, 0.0) - Eo, 1e-6);
     const double lower = std::max(Eo - EnergyPerNucleonFromMomentum(F, std::max(p - w, 0.0), 0.0), 1e-6);
@@ -251,7 +252,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     const Cproj& projectile = *c.setup.projectile;
     const Compound& target = targetBlock->Material();
     const s_option& option = c.options.option;
-    const bool beam = F.IsBeam();
+    const bool beam = F.IsBeam(&projectile);
     const int n = D.GetNumberOfBins();
     const double t = std::max(thickness(target), kThinnestTarget_mgcm2);
     const double dt = t / n;
@@ -376,7 +377,7 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
 
     const distribution& targetOut = *targetBlock->MomentumDistribution(BLOCK::kOutgoingMomentum);
     distribution& before = FoldWorkspace::copyInto(work.before, targetOut);
-    BuildEnergyDistributionFromMomentum(F, targetOut, before, work.conversion);
+    BuildEnergyDistributionFromMomentum(c.options, c.nuclear, F, targetOut, before, work.conversion);
     meanBefore = before.Mean();
 
     // The ions too slow to get through stop in the stripper: the spectrum carried on starts at the lowest
@@ -416,7 +417,8 @@ double EnergyRectangleAfterStripper(const CalculationContext& c, const Ccalc& F,
     const double targetWeight = BlockProductionWeight(*targetBlock);
     const double stripperWeight = BlockProductionWeight(*stripperBlock);
     const bool projectileNucleus =
-        F.IsBeam() || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
+        F.IsBeam(projectile)
+        || (projectile && projectile->GetZ() == F.GetZ() && projectile->GetN() == F.GetN());
     const bool stripperMakesFragments = projectile && c.options.option.Mechanism_Reaction == 0
                                         && !projectileNucleus && targetWeight < 100.0 * stripperWeight;
     distribution2& made = ChangeOfVariableWorkspace::copyInto(work.made, carried);
@@ -478,7 +480,8 @@ double MaximumTargetThicknessForFragment(const CalculationContext& c, const Creg
         RangeInMaterial(c.options, c.nuclear, F,
                         productionEnergy(models, projectile, F, projectile.GetEnergy()), target)
         - RangeInMaterial(c.options, c.nuclear, F, En, target);
-    const double ratio = FragmentVelocityRatioForCurrentTarget(models, projectile, F, En, F.IsBeam());
+    const double ratio =
+        FragmentVelocityRatioForCurrentTarget(models, projectile, F, En, F.IsBeam(&projectile));
     const double beamEnergy = ratio > 0.0 ? En / (ratio * ratio) : En;
     const double fromBeam = RangeInMaterial(c.options, c.nuclear, projectile, projectile.GetEnergy(), target)
                             - RangeInMaterial(c.options, c.nuclear, projectile, beamEnergy, target);

@@ -285,7 +285,7 @@ Driver::Next Driver::productionStage()
 
 double Driver::productionFactor()
 {
-    if (F.IsBeam())
+    if (F.IsBeam(c.beam))
         return 1.0;
     const double sigmaTarget = F.GetValue(Ccalc::kCrossSectionTarget);
     if (productionBlock)
@@ -639,7 +639,7 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
                 w = (Dx < 0.01 && Dy < 0.01) || Dx > Dy ? 0 : 1;
             }
             set().SetAxis(w == 1 ? distrFour::kY : distrFour::kX, true);
-            keptSet = std::make_unique<distrFour>(distrFour::kCoordinateCount, kFullSetMethod);
+            keptSet = std::make_unique<distrFour>(c.options, distrFour::kCoordinateCount, kFullSetMethod);
             keptSet->AssignResampled(set());
         } else {
             set().SetAxis(distrFour::kEnergy, true);

@@ -161,7 +161,7 @@ void ProductionCrossSectionOfFragment(const CalculationContext& context, double&
         return;
     }
     const BeamLine& line = context.line();
-    if (work.IsBeam()) {
+    if (work.IsBeam(context.beam())) {
         target_mb = line.TargetBlock() ? unitProbabilityCrossSection(line.TargetBlock()->Material(), 1.0) : 1.0;
         stripper_mb = line.StripperBlock() ? unitProbabilityCrossSection(line.StripperBlock()->Material(), 0.0)
                                            : 0.0;

@@ -151,7 +151,8 @@ void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context)
     BLOCK_Cible* target = block.Line().TargetBlock();
     if (!previous || !target || block.GetKind() != blockkind::kShift)
         return;
-    const bool kin = context.mechanism >= 2 && context.mechanism <= 7 && !fragment.IsBeam();
+    const bool kin = context.mechanism >= 2 && context.mechanism <= 7
+                     && !fragment.IsBeam(context.calculation.beam());
     copyFromPrevious(block, *previous, false);
     distrFour& set = target->DistributionSet(0);
     set.SetAxis(distrFour::kMomentum, true);

@@ -48,7 +48,8 @@ BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculation
 
 bool usesKinematics(const BlockStepContext& context, const Ccalc& fragment)
 {
-    return context.mechanism >= 2 && context.mechanism <= 7 && !fragment.IsBeam();
+    return context.mechanism >= 2 && context.mechanism <= 7
+           && !fragment.IsBeam(context.calculation.beam());
 }
 
 // Where a slice ends up behind the layer: its energy, its energy half-widths and momentum half-widths.

@@ -81,7 +81,7 @@ int MomentumPositionCode(const CalculationContext& context)
 {
     const Creglage* setting = context.setup.settingFragment.get();
     const s_option& option = context.options.option;
-    const bool product = setting && !setting->IsBeam();
+    const bool product = setting && !setting->IsBeam(context.beam());
     return isReactionMechanism(option.Mechanism_Reaction) && product ? option.Display_BrhoMaxMeanLeftRight
                                                                      : option.Display_BrhoMaxMean;
 }
@@ -106,11 +106,11 @@ double passTargetAndStripper(const CalculationContext& context, Ccalc& work, int
 
     const int mechanism = context.options.option.Mechanism_Reaction;
     work.SetValuesToOne();
-    if (setting.IsBeam())
+    if (setting.IsBeam(context.beam()))
         work.SetBeamFlag(true);
     else
         work.SetMechanism(mechanism);
-    const bool reaction = isReactionMechanism(mechanism) && !work.IsBeam();
+    const bool reaction = isReactionMechanism(mechanism) && !work.IsBeam(context.beam());
 
     TransportTargetSlits(context);
     target->ResetTransmission();
@@ -215,7 +215,7 @@ int UpdateReferenceMomenta(const CalculationContext& context)
     BeamLine& line = context.line();
     double p = ReferenceMomentumAfterStripper(context);
     const int mechanism = context.options.option.Mechanism_Reaction;
-    if (isReactionMechanism(mechanism) && !setting->IsBeam() && p <= -777.0)
+    if (isReactionMechanism(mechanism) && !setting->IsBeam(context.beam()) && p <= -777.0)
         return static_cast<int>(p);
     if (p <= 0.0) {
         if (BLOCK_Optic* first = AsOptic(line.FirstRigidityBlock(true)))

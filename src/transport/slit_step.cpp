@@ -416,8 +416,8 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
 
     // Fission fragments: the angular cut also cuts the reaction kinematics.
     const bool angleCut = slitUsed && image[1] == &w.cutObject[1] && k.c12 != 0.0;
-    if (angleCut && context.mechanism >= 2 && context.mechanism <= 7 && !fragment.IsBeam() &&
-        option.Fission_FisMomCutForAngDist != 0) {
+    if (angleCut && context.mechanism >= 2 && context.mechanism <= 7
+        && !fragment.IsBeam(context.calculation.beam()) && option.Fission_FisMomCutForAngDist != 0) {
         w.angleCut.Assign(*initial[1]);
         BLOCK* rigidity = previous ? PreviousRigidityBlock(previous) : nullptr;
         const double g = rigidity ? static_cast<BLOCK_Optic*>(rigidity)->CumulativeRotatedBack()(

@@ -50,9 +50,10 @@ int positionCoordinate(int plane) { return plane == 0 ? 0 : 2; }
 int angleCoordinate(int plane) { return plane == 0 ? 1 : 3; }
 
 // The beam's profile of a coordinate, centred on the beam's offset from the line's axis.
-void setBeamProfile(distribution& d, const BEAM& beam, const BEAM& offset, int coordinate)
+void setBeamProfile(distribution& d, const BEAM& beam, const BEAM& offset, int coordinate, bool softEdges)
 {
-    d.SetShape(beam.CoordinateOption(coordinate).GetMode(), offset(coordinate, 0), beam(coordinate, 0));
+    d.SetShape(beam.CoordinateOption(coordinate).GetMode(), offset(coordinate, 0), beam(coordinate, 0),
+               softEdges);
 }
 
 
@@ -199,7 +200,7 @@ double TransportTargetSlits(const CalculationContext& c)
     const bool softEdges = c.options.option.edgeEffect != 0;
     for (int plane = 0; plane < 2; ++plane) {
         distribution& spot = *target->PlaneRecord(plane).distributions[BLOCK_Cible_Component::kPosition];
-        setBeamProfile(spot, beam, c.setup.beamOffset, positionCoordinate(plane));
+        setBeamProfile(spot, beam, c.setup.beamOffset, positionCoordinate(plane), softEdges);
         const s_slit_one& slit = target->Plane(plane).Slit();
         if (!slit.IsUsed())
             continue;
@@ -225,7 +226,7 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
     const Cproj& projectile = *c.setup.projectile;
     const s_option& option = c.options.option;
     const int mechanism = option.Mechanism_Reaction;
-    const bool noReaction = F.IsBeam() || mechanism == kMechanismIsol;
+    const bool noReaction = F.IsBeam(c.beam()) || mechanism == kMechanismIsol;
     const bool kinematics = IsKinematicsMechanism(mechanism) && !noReaction;
 
     double Emid = projectile.GetEnergy();
@@ -243,7 +244,8 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
 
     // The reaction's own angular spread: from the kinematics matrix of two-body and fission products, else
     // the kinematic weight of the momentum widths.
-    distribution reaction(-1.0, 1.0, -1, "mrad");
+    const int bins = c.options.CurrentDistributionPoints;
+    distribution reaction(-1.0, 1.0, bins, "mrad");
     double W = 1.0;
     double reactionSpread = 0.0;
     if (kinematics) {
@@ -272,10 +274,10 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
     for (int plane = 0; plane < 2; ++plane) {
         BLOCK_Cible_Component& record = target->PlaneRecord(plane);
         distribution& angle = *record.distributions[BLOCK_Cible_Component::kAngle];
-        distribution straggling(0.0, 1.0, -1, "mrad");
+        distribution straggling(0.0, 1.0, bins, "mrad");
         straggling.SetGauss(-3.0 * s, 3.0 * s, 0.0, s);
-        distribution divergence(0.0, 1.0, -1, "mrad");
-        setBeamProfile(divergence, beam, offset, angleCoordinate(plane));
+        distribution divergence(0.0, 1.0, bins, "mrad");
+        setBeamProfile(divergence, beam, offset, angleCoordinate(plane), option.edgeEffect != 0);
         distribution* beamParts[] = {&straggling, &divergence};
         angle.FoldMany(2, beamParts, 2, false, 0);
     }
@@ -310,7 +312,8 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
     BLOCK_Cible* target = c.line().TargetBlock();
     const s_option& option = c.options.option;
     const int cut = option.Fission_FisMomCutForAngDist;
-    if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam() || cut == 0)
+    if (!target || !IsKinematicsMechanism(option.Mechanism_Reaction) || F.IsBeam(c.beam())
+        || cut == 0)
         return 0;
     MatrixKinem& matrix = target->Kinematics();
     const distribution* spectrum = matrix.GetDistribution();
@@ -344,7 +347,8 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
         middle = (low + high) / 2.0;
         const double widthPercent = (high - low) * 100.0 / (high + low);
 
-        distribution before[2] = {distribution(0.0, 1.0, -1, "mrad"), distribution(0.0, 1.0, -1, "mrad")};
+        const int bins = c.options.CurrentDistributionPoints;
+        distribution before[2] = {distribution(0.0, 1.0, bins, "mrad"), distribution(0.0, 1.0, bins, "mrad")};
         if (cut == 2)
             for (int plane = 0; plane < 2; ++plane)
                 projectedAngles(matrix, plane, before[plane]);
@@ -364,11 +368,11 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
         WriteKinematicsEnergies(c, matrix);
 
         // The energy spread that still puts the product into the window.
-        distribution matrixRange(0.0, 1.0, -1, "MeV/u");
+        distribution matrixRange(0.0, 1.0, bins, "MeV/u");
         matrixRange.SetRectangleSmooth(std::fabs(o - v), -(v + o) / 2.0, true);
-        distribution blockRange(0.0, 1.0, -1, "MeV/u");
+        distribution blockRange(0.0, 1.0, bins, "MeV/u");
         blockRange.SetRectangleSmooth(std::fabs(high - low), middle, true);
-        distribution window(0.0, 1.0, -1, "MeV/u");
+        distribution window(0.0, 1.0, bins, "MeV/u");
         distribution* ranges[] = {&matrixRange, &blockRange};
         window.FoldMany(2, ranges, 2, false, 0);
         window.NormalizeToMax(false);
@@ -377,7 +381,7 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
         // The target's angles keep the share of each angle that the energy cut left.
         if (cut == 2) {
             for (int plane = 0; plane < 2; ++plane) {
-                distribution after(0.0, 1.0, -1, "mrad");
+                distribution after(0.0, 1.0, bins, "mrad");
                 projectedAngles(matrix, plane, after);
                 distribution ratio(after);
                 for (int i = 0; i <= ratio.GetNumberOfBins(); ++i) {

@@ -34,13 +34,12 @@ TEST(BLOCK_Component, TransmissionIsSpaceTimesAngular)
 TEST(BLOCK_Component, DistributionsFollowSlitsAndAcceptanceWhenReset)
 {
     ScopedSession state;
-    state.state().options.CurrentDistributionPoints = 32;
     BLOCK_Component plane;
     plane.Slit().SetEdges(-3.0, 7.0, 0, 0);
     plane.SetAngularAcceptance(12.0);
     // The old ranges stay until the plane is reset.
     EXPECT_DOUBLE_EQ(plane.PositionBeforeSlits()->GetXMin(), -20.0);
-    plane.ResetDistributions();
+    plane.ResetDistributions(32);
     for (distribution* position : {plane.PositionBeforeSlits(), plane.PositionAfterSlits()}) {
         EXPECT_DOUBLE_EQ(position->GetXMin(), -3.0);
         EXPECT_DOUBLE_EQ(position->GetXMax(), 7.0);

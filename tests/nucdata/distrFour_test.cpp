@@ -85,7 +85,7 @@ TEST_F(DistrFourTest, MadeEmptyWithTheBinCountOfItsMode)
     EXPECT_STREQ(distrFour::CoordinateName(14), "e4dYu");
     EXPECT_EQ(distrFour(15, 2).Bins(), 4);
     EXPECT_FALSE(set.IsValid());   // no intensity yet
-    set.Rebuild();
+    set.Rebuild(state.state().options);
     EXPECT_EQ(set.Bins(), kBins);
 }
 

@@ -1,10 +1,13 @@
 // Two fragments carried through two separators at once, each on its own thread with its own calculation
 // context: the ground for area calculations on every core. Each thread must get, to the last bit, what its
 // context gives when it runs alone.
+// And a context carried with another session installed gives what it gives with its own installed.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "options/Options.h"
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "transport/Ccalc.h"
@@ -90,4 +93,60 @@ TEST(ParallelTransport, TwoContextsOnTwoThreadsGiveTheirSerialResults)
     // The two set-ups differ, so equal answers above are not one context read twice.
     EXPECT_NE(parallel[0].front().transmission, parallel[1].front().transmission);
     EXPECT_NE(parallel[0].front().values, parallel[1].front().values);
+}
+
+// What a context given to the transport computes does not depend on the session installed meanwhile. The
+// installed one has another beam and target, other stopping, straggling and charge-state models, another
+// bin count, other momentum-width settings and soft edges and half-maximum bounds set otherwise, so a read
+// of it shows; the fragment and the beam itself (whose beam test asks for the beam) are carried.
+TEST(ContextTransport, AnotherInstalledSessionChangesNothing)
+{
+    const auto carryOnce = [](test::SeparatorFixture& fixture, int Z, int N, bool beam) {
+        Ccalc f(Z, N);
+        f.SizeValueArray();
+        f.SizeChargeStates();
+        f.SetBeamFlag(beam);
+        Outcome o;
+        o.transmission = TransportFragment(CalculationContextOf(fixture.state()), f, nullptr, nullptr, 0, 1, 1);
+        o.values.assign(f.Values(), f.Values() + f.GetValueCount());
+        return o;
+    };
+    struct Row {
+        const char* what;
+        int Z, N;
+        bool beam;
+    };
+    const Row rows[] = {
+        {"42Si made in the target", test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN, false},
+        {"the 48Ca beam", test::SeparatorFixture::kBeamZ, test::SeparatorFixture::kBeamN, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome alone;
+        {
+            const auto own = separator(false);   // installed: its context reads what is in force
+            alone = carryOnce(*own, row.Z, row.N, row.beam);
+        }
+        ASSERT_GT(alone.values.size(), 0u);
+
+        const auto given = separator(false);
+        const auto installed = separator(true);   // made last: the session in force
+        Session& other = installed->state();
+        other.lineSetup.projectile = std::make_unique<Cproj>(18, 22, 18, 100.0, 1.0, 1);   // 40Ar
+        Options& o = other.options;
+        o.CurrentDistributionPoints = 48;
+        o.option.Mechanism_AngularStraggling = 2;
+        o.option.Mechanism_EnerStrag_shape = o.option.Mechanism_EnerStrag_shape == 1 ? 0 : 1;
+        o.option.Mechanism_EnergyLoss = o.option.Mechanism_EnergyLoss == 1 ? 0 : 1;
+        o.option.Mechanism_ChargeState = o.option.Mechanism_ChargeState == 1 ? 0 : 1;
+        o.option.edgeEffect = o.option.edgeEffect == 0 ? 1 : 0;
+        o.option.methods = 4;
+        o.option.Momentum_Asymmetry = 10.0;
+        o.values.Momentum_Sigma0 = 150.0;
+        const Session& mine = given->state();
+        ASSERT_NE(o.option.Mechanism_AngularStraggling, mine.options.option.Mechanism_AngularStraggling);
+        ASSERT_NE(o.CurrentDistributionPoints, mine.options.CurrentDistributionPoints);
+
+        EXPECT_EQ(carryOnce(*given, row.Z, row.N, row.beam), alone);
+    }
 }

@@ -178,11 +178,6 @@ TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options
     toolBox->raise();
 }
 
-TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag)
-    : TGraph(parent, kind, displayMode, sizeFlag, CurrentOptions(), CurrentCalculationState())
-{
-}
-
 TGraph::~TGraph()
 {
     // A rays file still open keeps the rays written so far.

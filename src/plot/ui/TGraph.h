@@ -2,7 +2,7 @@
 // The plot window: every result of the program is plotted in one. A command makes it, gives it a title,
 // runs its progress bar while it computes, then creates the plots and fills them:
 //
-//     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0);
+//     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0, session.options, session.calculation);
 //     graph->Create();
 //     graph->SetTitle("Plot 12C range in Be");
 //     graph->StartProgress();
@@ -66,8 +66,6 @@ public:
     // sizeFlag 1: as wide as the screen. The options give the text size and the plots' settings, the
     // state the suppression, printing and stop flags; both must outlive the window.
     TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state);
-    // The same with the options and calculation state in force.
-    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag);
     ~TGraph() override;
 
     // Shows the window modelessly (a suppressed one stays hidden); it deletes itself once closed.
@@ -200,11 +198,15 @@ public:
     // identification window that has not run saves its peaks as text instead.
     void CmExport();
     // A window of one plot showing a spectrum file: a cell plot for two dimensions, a histogram for one.
-    // A spectrum that cannot be read is reported (caption: the file) and its window closed: null.
-    static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum);
+    // A spectrum that cannot be read is reported (caption: the file) and its window closed: null. The
+    // window works with options and state (see the constructor).
+    static TGraph* ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& options,
+                                    CalculationState& state);
     // A peak-search window showing the peak list of a file (peakCount peaks; negative: all), over the
-    // peaks' extent of three sigmas and a tenth more. A list that cannot be read is reported and its window closed: null.
-    static TGraph* ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName);
+    // peaks' extent of three sigmas and a tenth more. A list that cannot be read is reported and its
+    // window closed: null.
+    static TGraph* ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName, Options& options,
+                                CalculationState& state);
     void CmProjection();
     void CmShowContribution();
     void CmShowPlotFromList(int index);

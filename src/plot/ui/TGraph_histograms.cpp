@@ -44,10 +44,11 @@ void TGraph::CmExport()
         MessageBox(chosen->first, error, MB_ICONSTOP);
 }
 
-TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum)
+TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& options,
+                                 CalculationState& state)
 {
     const bool twoD = spectrum.Dimension() == 2;
-    auto* graph = new TGraph(parent, twoD ? 4 : kGraphCurves, 1, 0);
+    auto* graph = new TGraph(parent, twoD ? 4 : kGraphCurves, 1, 0, options, state);
     graph->Create();
     graph->SetTitle(spectrum.FileName().c_str());
     graph->CreatePlots(1, false);
@@ -76,9 +77,10 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum)
     return graph;
 }
 
-TGraph* TGraph::ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName)
+TGraph* TGraph::ShowPeakList(QWidget* parent, int peakCount, const std::string& fileName, Options& options,
+                             CalculationState& state)
 {
-    auto* graph = new TGraph(parent, kGraphPeakSearch, 1, 0);
+    auto* graph = new TGraph(parent, kGraphPeakSearch, 1, 0, options, state);
     graph->Create();
     graph->SetTitle(fileName.c_str());
     graph->CreatePlots(1, false);

@@ -10,9 +10,10 @@ namespace {
 constexpr int kCellTextLimit = 15;
 }
 
-TCN1Dlg::TCN1Dlg(QWidget* parent, Celement& nucleus, const char* caption, int mode, int* resultCode,
-                 bool delayedArming, int resourceId)
-    : TCNSDlg(parent, nucleus, caption, mode, resultCode, true, resourceId), m_delayedArming(delayedArming)
+TCN1Dlg::TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+                 int* resultCode, bool delayedArming, int resourceId)
+    : TCNSDlg(parent, session, nucleus, caption, mode, resultCode, true, resourceId),
+      m_delayedArming(delayedArming)
 {
     entryGrid()->addWidget(new QLabel(QStringLiteral("q+"), this), 0, 3);
     auto* q = new QLineEdit(this);

@@ -11,8 +11,8 @@ class TCN1Dlg : public TCNSDlg {
 public:
     // As TCNSDlg. The base always arms late; delayedArming is this dialog's own: when set, the derived
     // dialog arms the cells itself.
-    TCN1Dlg(QWidget* parent, Celement& nucleus, const char* caption, int mode, int* resultCode,
-            bool delayedArming, int resourceId);
+    TCN1Dlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+            int* resultCode, bool delayedArming, int resourceId);
     ~TCN1Dlg() override;
 
     // q = min(q, Z) into the nucleus and cell 533 ("%d", without reacting); unless delayed arming was

@@ -21,8 +21,7 @@ constexpr int kChargeListTextLimit = 50;
 
 TCN2Dlg::TCN2Dlg(QWidget* parent, Session& session, Creglage& fragment, const char* caption, int mode,
                  int* resultCode, int resourceId)
-    : TCNSDlg(parent, fragment, caption, mode, resultCode, true, resourceId),
-      m_session(session),
+    : TCNSDlg(parent, session, fragment, caption, mode, resultCode, true, resourceId),
       m_callerFragment(fragment),
       m_fragment(fragment)
 {
@@ -47,7 +46,7 @@ TCN2Dlg::~TCN2Dlg() = default;
 void TCN2Dlg::SetupWindow()
 {
     TCNSDlg::SetupWindow();   // leaves the cells unarmed
-    m_setButton->setEnabled(m_session.options.option.Display_ChargeState != 0 && m_editor);
+    m_setButton->setEnabled(session().options.option.Display_ChargeState != 0 && m_editor);
     FillChargeList();
     entry().Arm(true);
     CheckEntry(0);
@@ -56,7 +55,7 @@ void TCN2Dlg::SetupWindow()
 void TCN2Dlg::FillChargeList()
 {
     m_chargeList->clear();
-    for (const std::string& line : ChargeListLines(CurrentBeamLine(m_session.lineSetup), m_fragment))
+    for (const std::string& line : ChargeListLines(CurrentBeamLine(session().lineSetup), m_fragment))
         m_chargeList->addItem(ToQString(line.substr(0, kChargeListTextLimit)));
     m_chargeList->setCurrentIndex(0);
     m_chargeList->update();
@@ -78,7 +77,7 @@ void TCN2Dlg::CheckEntry(int force)
 void TCN2Dlg::StoreNucleus()
 {
     m_callerFragment.Assign(m_fragment);
-    SelectedFragment(m_session.lineSetup).Assign(m_callerFragment);
+    SelectedFragment(session().lineSetup).Assign(m_callerFragment);
 }
 
 void TCN2Dlg::CmSetChargeStates()

@@ -55,15 +55,12 @@ protected:
     // fragment.
     void StoreNucleus() override;
 
-    Session& session() const { return m_session; }
-
     // Empties and fills the charge list, selects its first line and checks the entry.
     void FillChargeList();
 
 private:
     void CmSetChargeStates();
 
-    Session& m_session;           // not owned
     Creglage& m_callerFragment;   // not owned
     Creglage m_fragment;
     ChargeStateEditor m_editor;

@@ -1,12 +1,13 @@
 #include "selection/ui/TCNSDlg.h"
 
+#include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_commands.h"
-#include "selection/current_fragment.h"
+#include "session/Session.h"
 #include "views/ui/TMyButton.h"
 
 #include <QAbstractButton>
@@ -118,9 +119,10 @@ const char* resourceCaption(int resourceId)
 
 } // namespace
 
-TCNSDlg::TCNSDlg(QWidget* parent, Celement& nucleus, const char* caption, int mode, int* resultCode,
-                 bool delayedArming, int resourceId)
+TCNSDlg::TCNSDlg(QWidget* parent, Session& session, Celement& nucleus, const char* caption, int mode,
+                 int* resultCode, bool delayedArming, int resourceId)
     : Dialog(parent, resourceId),
+      m_session(session),
       m_entry(nucleus),
       m_callerNucleus(nucleus),
       m_resultCode(resultCode ? resultCode : &m_ownResultCode),
@@ -285,9 +287,10 @@ void TCNSDlg::ApplyAsFragment()
 
 void TCNSDlg::pickOnChart()
 {
-    CurrentFragment().AssignFullyStripped(m_entry.Nucleus());
+    Creglage& current = SelectedFragment(m_session.lineSetup);
+    current.AssignFullyStripped(m_entry.Nucleus());
     SendToMainWindow(kCmPickOnChart);   // returns once the pick is over
-    m_entry.SetNucleus(CurrentFragment());
+    m_entry.SetNucleus(current);
     ShowNucleus();
 }
 
@@ -328,7 +331,7 @@ void TCNSDlg::CmOk()
 void TCNSDlg::StoreNucleus()
 {
     m_callerNucleus.Assign(m_entry.Nucleus());
-    CurrentFragment().AssignFullyStripped(m_callerNucleus);
+    SelectedFragment(m_session.lineSetup).AssignFullyStripped(m_callerNucleus);
 }
 
 void TCNSDlg::keyPressEvent(QKeyEvent* event)

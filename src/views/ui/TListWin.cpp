@@ -1,6 +1,5 @@
 #include "views/ui/TListWin.h"
 
-#include "options/Options.h"
 #include "platform/drawing.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/ScreenMetrics.h"
@@ -38,11 +37,6 @@ bool isPlainAscii(const std::string& line)
 }
 
 } // namespace
-
-TListWin::TListWin(QWidget* parent, const char* text, int mode)
-    : TListWin(parent, text, mode, CurrentOptions().paths.folderFiles)
-{
-}
 
 TListWin::TListWin(QWidget* parent, const char* text, int mode, std::string saveFolder)
     : QAbstractScrollArea(parent), CommandTarget(this)

@@ -3,13 +3,13 @@
 // It scrolls by keys (ESC closes, Page Up/Down, Home, End, arrows) and scroll bars, saves its lines as a
 // text file ("File Save") and prints them in portrait ("Print").
 //
-//     auto* list = new TListWin(this, nullptr, 0);    // a calculation's listing
+//     auto* list = new TListWin(this, nullptr, 0, folder);   // a calculation's listing; saves start in folder
 //     list->Create();
 //     list->SetCaption("Rates at the final focus");
 //     list->AddLine("Z  N  rate\n");                   // any number of lines...
 //     list->UpdateMetrics();                           // ...then once: the text shows
 //
-//     (new TListWin(this, "/home/user/files/log.txt", 1))->Create();   // a text file, read at once
+//     (new TListWin(this, "/home/user/files/log.txt", 1, folder))->Create();   // a text file, read at once
 //
 // Only the lines of one page are drawn, whatever their number. In a line "$" switches raised smaller text
 // on and off and "~" lowered smaller text; neither is drawn.
@@ -37,10 +37,8 @@ public:
     static constexpr int kPointSize = 10;
 
     // mode 0: an empty window (text ignored); mode 1: text names a file shown as caption and name and read
-    // at once (a file that cannot be opened leaves the window empty). Saves start in the user's "files"
-    // folder.
-    TListWin(QWidget* parent, const char* text, int mode);
-    // The same with the folder where saves start.
+    // at once (a file that cannot be opened leaves the window empty). Saves start in saveFolder (the
+    // commands give the user's "files" folder).
     TListWin(QWidget* parent, const char* text, int mode, std::string saveFolder);
     ~TListWin() override;
 

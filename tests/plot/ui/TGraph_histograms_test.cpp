@@ -27,6 +27,8 @@ struct SessionWithHooks {
     ScopedSession state;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
+    Options& options() { return state.state().options; }
+    CalculationState& calculation() { return state.state().calculation; }
 };
 
 // A 4 x 3 spectrum with a bright diagonal, in the laboratory text format.
@@ -59,7 +61,7 @@ TEST(TGraphSpectra, ASpectrumOpensAsAColouredCellPlot)
     WriteFile(dir / "s.spa", kSpectrum);
     G_spectre spectrum(2, 0, G_spectre::kWord);
     spectrum.SetName((dir / "s.spa").string());
-    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum);
+    QPointer<TGraph> graph = TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation());
     ASSERT_TRUE(graph);
     EXPECT_TRUE(s.hooks.messages.empty());
     graph->resize(900, 700);
@@ -86,7 +88,7 @@ TEST(TGraphSpectra, ASpectrumWithoutChannelsClosesItsWindowAndSaysWhy)
     G_spectre spectrum(2, 0, G_spectre::kWord);
     spectrum.SetName((dir / "empty.spa").string());
     const int before = Graphs();
-    EXPECT_EQ(TGraph::ShowSpectrumFile(nullptr, spectrum), nullptr);
+    EXPECT_EQ(TGraph::ShowSpectrumFile(nullptr, spectrum, s.options(), s.calculation()), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Graphs(), before);
     ASSERT_EQ(s.hooks.messages.size(), 1u);
@@ -98,7 +100,7 @@ TEST(TGraphSpectra, ExportWritesTheGridByTheChosenFilter)
 {
     SessionWithHooks s;
     TempDir dir;
-    ExportingGraph graph(nullptr, kGraphIdentification, 1, 0);
+    ExportingGraph graph(nullptr, kGraphIdentification, 1, 0, s.options(), s.calculation());
     graph.CreatePlots(1, false);
     TMyPlot& plot = *graph.Plot(0);
     plot.spectrumBlock = SpectrumBlock{2, 1, 5, 6, 0, 0, 1, 1, 0};
@@ -132,7 +134,8 @@ TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
                              "\nZ=50 A=132,    2500.5,    310.2,   101.5,    47.2,   12.00,    9.50, 17, 132Sn,  1"
                              "\nnoise,       4.0,      1.0,   300.0,   -12.7,    9.00,    8.25,  3, n1,  0";
     WriteFile(dir / "peaks.csv", list);
-    QPointer<TGraph> graph = TGraph::ShowPeakList(nullptr, 2, (dir / "peaks.csv").string());
+    QPointer<TGraph> graph = TGraph::ShowPeakList(nullptr, 2, (dir / "peaks.csv").string(), s.options(),
+                                                  s.calculation());
     ASSERT_TRUE(graph);
     graph->resize(900, 700);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
@@ -155,7 +158,8 @@ TEST(TGraphSpectra, APeakListOpensInAPeakWindowAndSavesBackUnchanged)
     // A damaged list: told with its line, no window stays.
     WriteFile(dir / "bad.csv", list + "\nbroken,1,2");
     const int before = Graphs();
-    EXPECT_EQ(TGraph::ShowPeakList(nullptr, 3, (dir / "bad.csv").string()), nullptr);
+    EXPECT_EQ(TGraph::ShowPeakList(nullptr, 3, (dir / "bad.csv").string(), s.options(),
+                                                  s.calculation()), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Graphs(), before);
     ASSERT_FALSE(s.hooks.messages.empty());

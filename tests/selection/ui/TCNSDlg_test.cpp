@@ -57,7 +57,7 @@ TEST_F(NucleusDialogTest, CellsAndArrowsThenOk)
         Celement nucleus(c.Z, c.N, 0, 1);
         const Creglage currentBefore = current();
         int result = -5;
-        TCNSDlg dlg(nullptr, nucleus, "Choose nucleus", 10, &result);
+        TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 10, &result);
         EXPECT_EQ(result, TCNSDlg::kResultCancelled);
         dlg.show();
         if (c.cell)
@@ -123,7 +123,7 @@ TEST_F(NucleusDialogTest, TheIonsChargeStateFollowsZ)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Celement ion(18, 22, row.q, 1);
-        TCN1Dlg dlg(nullptr, ion, nullptr, 10, nullptr, false, 0);
+        TCN1Dlg dlg(nullptr, state(), ion, nullptr, 10, nullptr, false, 0);
         dlg.show();
         if (row.cell)
             typeOver(dlg, row.cell, row.typed);
@@ -144,7 +144,7 @@ TEST_F(NucleusDialogTest, TheChartButtonByMode)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, nucleus, nullptr, row.mode, nullptr);
+        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, row.mode, nullptr);
         dlg.show();
         ASSERT_NE(dlg.control(row.shownId), nullptr);
         EXPECT_EQ(dlg.control(row.shownId)->isVisible(), row.visible);
@@ -158,7 +158,7 @@ TEST_F(NucleusDialogTest, ChartButtonInModeZeroAsksTheCallerToPick)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 532, "8");   // an edit the pick request must not hand over
         click(dlg, TCNSDlg::kChartButtonClose);
@@ -178,7 +178,7 @@ TEST_F(NucleusDialogTest, CancelLeavesTheCallersNucleusAndTheCurrentFragment)
     Celement nucleus(6, 6, 0, 1);
     const Creglage currentBefore = current();
     int result = -5;
-    TCNSDlg dlg(nullptr, nucleus, "Choose nucleus", 0, &result);
+    TCNSDlg dlg(nullptr, state(), nucleus, "Choose nucleus", 0, &result);
     test::WhenModalShows([&](QWidget*) {
         typeOver(dlg, 531, "O");
         click(dlg, 9661);
@@ -196,7 +196,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
 {
     Celement nucleus(6, 6, 0, 1);
     {
-        TCNSDlg dlg(nullptr, nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             typeOver(dlg, 530, "14");
             QTest::keyClick(dlg.control(530), Qt::Key_Return);
@@ -206,7 +206,7 @@ TEST_F(NucleusDialogTest, ReturnPressesOkOrTheFocusedButton)
         EXPECT_EQ(dlg.resultCode(), TCNSDlg::kResultOk);
     }
     {
-        TCNSDlg dlg(nullptr, nucleus, nullptr, 10, nullptr);
+        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 10, nullptr);
         test::WhenModalShows([&](QWidget*) {
             dlg.control(TCNSDlg::kZUp)->setFocus();
             QTest::keyClick(dlg.control(TCNSDlg::kZUp), Qt::Key_Return);
@@ -225,7 +225,7 @@ TEST_F(NucleusDialogTest, ShowEntryCellsHidesAndShowsThemTogether)
     for (const int mode : {0, 10}) {
         SCOPED_TRACE(mode);
         Celement nucleus(6, 6, 0, 1);
-        TCNSDlg dlg(nullptr, nucleus, nullptr, mode, nullptr);
+        TCNSDlg dlg(nullptr, state(), nucleus, nullptr, mode, nullptr);
         dlg.show();
         for (const bool show : {false, true}) {
             dlg.ShowEntryCells(show);
@@ -243,7 +243,7 @@ TEST_F(NucleusDialogTest, PickWhileTheDialogWaits)
     // Modeless: the dialog hides during the pick and comes back with the picked nucleus.
     main.pick = Celement(50, 82, 0, 1);
     Celement nucleus(6, 6, 0, 1);
-    TCNSDlg dlg(nullptr, nucleus, nullptr, 1, nullptr);
+    TCNSDlg dlg(nullptr, state(), nucleus, nullptr, 1, nullptr);
     main.watched = &dlg;
     dlg.show();
     click(dlg, TCNSDlg::kChartButtonApply);
@@ -271,7 +271,7 @@ TEST_F(NucleusDialogTest, PickWhileAModalIonDialogWaits)
 {
     main.pick = Celement(50, 82, 0, 1);
     Celement ion(18, 22, 10, 1);
-    TCN1Dlg dlg(nullptr, ion, nullptr, 1, nullptr, false, 0);
+    TCN1Dlg dlg(nullptr, state(), ion, nullptr, 1, nullptr, false, 0);
     main.watched = &dlg;
     bool backWithThePick = false;
     test::WhenModalShows([&](QWidget*) {
@@ -346,9 +346,9 @@ TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)
         Celement nucleus(18, 22, 10, 1);
         std::unique_ptr<TCNSDlg> dlg;
         if (row.ion)
-            dlg = std::make_unique<TCN1Dlg>(nullptr, nucleus, nullptr, 0, nullptr, false, 0);
+            dlg = std::make_unique<TCN1Dlg>(nullptr, state(), nucleus, nullptr, 0, nullptr, false, 0);
         else
-            dlg = std::make_unique<TCNSDlg>(nullptr, nucleus, nullptr, 0, nullptr);
+            dlg = std::make_unique<TCNSDlg>(nullptr, state(), nucleus, nullptr, 0, nullptr);
         dlg->show();
         EXPECT_EQ(cellText(*dlg, 536), "Stable");
         const QImage shot = test::Screenshot(*dlg, row.name);
@@ -412,4 +412,27 @@ TEST_F(NucleusDialogTest, ACallersQuestionRunsThroughTheRegisteredDialogs)
         EXPECT_TRUE(current().HasZA(132, 50));
         EXPECT_EQ(choice.answer, TCNSDlg::kResultOk);
     }
+}
+
+// The dialog opened on a session that is not the installed one (a second document, a test of its own)
+// makes its choice that session's current fragment and leaves the installed session's alone.
+TEST_F(NucleusDialogTest, OkSetsTheCurrentFragmentOfTheSessionItIsGiven)
+{
+    const Creglage installedBefore = current();
+    Session other;
+    BuildGlobalState(other, LineAtStart::PermanentBlocksOnly);
+    InitStartupTables(other);
+
+    Celement nucleus(20, 28, 0, 1);
+    {
+        TCNSDlg dlg(nullptr, other, nucleus, nullptr, 10, nullptr);
+        dlg.show();
+        typeOver(dlg, 532, "50");
+        typeOver(dlg, 530, "120");
+        QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton);
+        ASSERT_EQ(dlg.result(), IDOK);
+    }
+    EXPECT_TRUE(nucleus.HasZA(120, 50));
+    EXPECT_TRUE(SelectedFragment(other.lineSetup).HasZA(120, 50));
+    EXPECT_TRUE(current().HasZA(installedBefore.GetA(), installedBefore.GetZ()));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "resultplots/decay_half_life_chains.h"
+#include "session/Session.h"
 #include "views/web_addresses.h"
 
 #include <QCheckBox>
@@ -67,13 +68,13 @@ QHBoxLayout* cellRow(const char* label, int id, const char* unit = nullptr)
 
 } // namespace
 
-TApfDlg::TApfDlg(QWidget* parent, Celement& nucleus, int mode, int* resultCode, bool evaporationOnly,
-                 Options& options, Services services)
-    : TCNSDlg(parent, nucleus,
+TApfDlg::TApfDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
+                 bool evaporationOnly, Services services)
+    : TCNSDlg(parent, session, nucleus,
               evaporationOnly ? "Evaporation calculations settings"
                               : "Prefragment and Evaporation calculations settings",
               mode, resultCode, true, evaporationOnly ? kResourceEvaporation : kResourcePrefragment),
-      m_options(options),
+      m_options(session.options),
       m_services(std::move(services)),
       m_evaporationOnly(evaporationOnly),
       m_massEstimate(nucleus.GetA())

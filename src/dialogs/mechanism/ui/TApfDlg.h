@@ -67,7 +67,8 @@ public:
     };
 
     // nucleus: the current fragment (not owned); mode above 9: no chart button. evaporationOnly: 22001.
-    TApfDlg(QWidget* parent, Celement& nucleus, int mode, int* resultCode, bool evaporationOnly, Options& options,
+    // session: whose options the dialog edits and whose current fragment it sets (not owned).
+    TApfDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode, bool evaporationOnly,
             Services services);
     ~TApfDlg() override;
 

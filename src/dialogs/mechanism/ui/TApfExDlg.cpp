@@ -7,6 +7,7 @@
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/ui/controls.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -89,12 +90,12 @@ constexpr CellFormat kCellFormats[] = {
 
 } // namespace
 
-TApfExDlg::TApfExDlg(QWidget* parent, Celement& nucleus, int mode, int* resultCode, Options& options,
+TApfExDlg::TApfExDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
                      Services services)
-    : TCNSDlg(parent, nucleus, "Excitation Energy of prefragment", mode, resultCode, false, kResource),
-      m_options(options),
+    : TCNSDlg(parent, session, nucleus, "Excitation Energy of prefragment", mode, resultCode, false, kResource),
+      m_options(session.options),
       m_services(std::move(services)),
-      m_working(ExcitationWorkingValuesFrom(options.values))
+      m_working(ExcitationWorkingValuesFrom(session.options.values))
 {
     buildControls();
     CommandTable& table = addCommandTable();

@@ -42,8 +42,10 @@ public:
         std::function<void(QWidget* parent, const Celement& nucleus, const ExcitationWorkingValues& working)> plot;
     };
 
-    // nucleus: read now, written by an accepted OK (not owned).
-    TApfExDlg(QWidget* parent, Celement& nucleus, int mode, int* resultCode, Options& options, Services services);
+    // session: whose options the dialog edits and whose current fragment it sets (not owned). nucleus: read
+    // now, written by an accepted OK (not owned).
+    TApfExDlg(QWidget* parent, Session& session, Celement& nucleus, int mode, int* resultCode,
+              Services services);
     ~TApfExDlg() override;
 
     const ExcitationWorkingValues& working() const { return m_working; }

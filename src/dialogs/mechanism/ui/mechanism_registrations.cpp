@@ -99,7 +99,7 @@ TApfDlg::Services evaporationServices(DialogRegistry& registry, Session& session
     s.crossSection = [](int Z, int A) { return EPAX().CrossSection(Z, A, EPAX::kEpax215, false); };
     s.reactionText = reactionText(session.lineSetup);
     s.excitation = [&session](QWidget* parent, Celement& nucleus) {
-        TApfExDlg dialog(parent, nucleus, 10, nullptr, session.options, excitationServices(session));
+        TApfExDlg dialog(parent, session, nucleus, 10, nullptr, excitationServices(session));
         return dialog.Execute();
     };
     s.fissionBarrier = [&registry, &session](QWidget* parent) { return runFissionBarrier(registry, session, parent); };
@@ -137,14 +137,14 @@ void RegisterMechanismSettingsDialogs(DialogRegistry& registry)
         registry.Register(resource, "TApfDlg", DialogRegistry::Mode::Modal,
                           [&registry, resource](const DialogRequest& r) -> Dialog* {
                               const Opening o = openingOf(r);
-                              return new TApfDlg(r.parent, *o.nucleus, o.mode, o.answer,
-                                                 resource == TApfDlg::kResourceEvaporation, r.session.options,
+                              return new TApfDlg(r.parent, r.session, *o.nucleus, o.mode, o.answer,
+                                                 resource == TApfDlg::kResourceEvaporation,
                                                  evaporationServices(registry, r.session));
                           });
     registry.Register(TApfExDlg::kResource, "TApfExDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           const Opening o = openingOf(r);
-                          return new TApfExDlg(r.parent, *o.nucleus, o.mode, o.answer, r.session.options,
+                          return new TApfExDlg(r.parent, r.session, *o.nucleus, o.mode, o.answer,
                                                excitationServices(r.session));
                       });
     // The AUTO-mode settings on their own: dR for the mass number given as the argument, else for the

@@ -32,7 +32,7 @@ protected:
         services.userFireball = &fireball;
         services.partners = [] { return CurrentReactionPartners(); };
         services.reactionText = "48Ca + Be";
-        auto dlg = std::make_unique<TApfExDlg>(nullptr, nucleus, 10, &result, options(), services);
+        auto dlg = std::make_unique<TApfExDlg>(nullptr, state(), nucleus, 10, &result, services);
         dlg->show();
         return dlg;
     }
