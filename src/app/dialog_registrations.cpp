@@ -1,4 +1,5 @@
 #include "app/dialog_registrations.h"
+#include "dialogs/montecarlo/ui/TMC_OutsideFileDlg.h"
 
 #include "platform/ui/DialogRegistry.h"
 #include "beamline/BLOCK_Cible.h"
@@ -470,6 +471,14 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
                           return dipole ? new TDipoleTransportDlg(r.parent, *dipole) : nullptr;
+
+    // The Monte Carlo's input-rays file: the path record's name and the session's count of its rays.
+    registry.Register(TMC_OutsideFileDlg::kResource, "TMC_OutsideFileDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          s_paths& paths = r.session.options.paths;
+                          return new TMC_OutsideFileDlg(r.parent, paths.mcInputRaysFile,
+                                                        r.session.monteCarloInputRays,
+                                                        std::filesystem::path(paths.userFolder) / "files");
                       });
 }
 

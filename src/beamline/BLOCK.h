@@ -132,6 +132,9 @@ public:
     const ReferenceRay& GetReferenceRay() const { return m_referenceRay; }
     TrajectoryPlane& Trajectory(int plane) { return m_trajectory[plane ? 1 : 0]; }
     LossCounters& GetLossCounters() { return m_lossCounters; }
+    const LossCounters& GetLossCounters() const { return m_lossCounters; }
+    McBlockValues& MonteCarloValues() { return m_mcValues; }
+    const McBlockValues& MonteCarloValues() const { return m_mcValues; }
     // The reference ray at s m from the entrance: position (mm) and angle (mrad) in the plane. The cubic
     // through the previous block's and this block's reference rays is fitted on first use. -777 outside
     // 0..length or when the rays needed for the fit are missing.
@@ -175,6 +178,7 @@ private:
     ReferenceRay m_referenceRay;
     TrajectoryPlane m_trajectory[2];
     LossCounters m_lossCounters;
+    McBlockValues m_mcValues;
     Rect m_schemeRect;
     std::uint8_t m_schemeHighlight = 0;
     char m_letter = '?';

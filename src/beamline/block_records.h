@@ -70,12 +70,33 @@ struct TrajectoryPlane {
 
 // Counters of the Monte Carlo statistics at one block: ions that passed (P) and were lost (L) at each of
 // ten stages. Stage 0 counts every entry (P) and every loss (L); P[1] is what is still alive.
+// The flag is the pending mark of a gate record: set before an event, cleared when the gate has been
+// decided (loss_counters.cpp).
 struct LossCounters {
     static constexpr int kStages = 10;
     unsigned char flag = 0;
     int P[kStages] = {};
     int L[kStages] = {};
     bool operator==(const LossCounters&) const = default;
+
+    void Arrive();            // an ion arrived: every stage count rises, the pending mark is cleared
+    void Lose(int reason);    // the ion that arrived is lost for the reason (2..9); nothing when none is alive
+    void MarkPending() { flag = 1; }
+    bool IsPending() const { return flag != 0; }
+};
+
+// What the Monte Carlo recorded of the current event at the block: the 32 quantity kinds of a plot axis
+// (kind 0, the horizontal position, is -777 until the ray arrives) and the 33 ray-file values. The
+// reference momentum (MeV/c) and electric rigidity (J/C) of the block for the isotope traced are set once
+// before its events; 1e10 marks a reference not set.
+struct McBlockValues {
+    static constexpr int kKinds = 32;
+    static constexpr int kRayFileValues = 33;
+    double kinds[kKinds] = {kMissingValue};
+    double rayFile[kRayFileValues] = {kMissingValue};
+    double referenceMomentum_MeVc = 1e10;
+    double referenceErho_JC = 1e10;
+    bool arrived() const { return kinds[0] != kMissingValue; }
 };
 
 } // namespace zefo

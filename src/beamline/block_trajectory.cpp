@@ -22,6 +22,8 @@ void ResetBlockMarkers(BeamLine& line)
 {
     for (BLOCK* b = line.head(); b; b = b->GetNext()) {
         b->GetReferenceRay().x_mm = kMissingValue;
+        b->MonteCarloValues().kinds[0] = kMissingValue;
+        b->MonteCarloValues().rayFile[0] = kMissingValue;
         b->Trajectory(0).c[0] = kMissingValue;
         b->Trajectory(1).c[0] = kMissingValue;
     }

@@ -36,6 +36,14 @@ int CountLoss(LossCounters& record, int stage)
     return 1;
 }
 
+void LossCounters::Arrive()
+{
+    CountEntered(*this);
+    flag = 0;
+}
+
+void LossCounters::Lose(int reason) { CountLoss(*this, reason); }
+
 double LossPercent(const LossCounters& record, int stage)
 {
     if (stage < 1 || stage > kLastStage)

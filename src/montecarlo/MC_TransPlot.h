@@ -1,6 +1,9 @@
 #pragma once
 // One isotope of a Monte Carlo transmission view: its fragment, the switches the view reads, the ray
 // quantities the transport leaves at the rays-file locations, and the ray transport that makes its events.
+#include "montecarlo/McRay.h"
+#include "montecarlo/input_rays.h"
+#include "montecarlo/o_gate.h"
 #include "options/s_RayFileData.h"
 
 #include <array>
@@ -20,9 +23,9 @@ inline constexpr int kRayQuantityCount = 33;
 using RayQuantities = std::array<double, kRayQuantityCount>;
 
 // Codes of TransportRayThroughBlocks below 0 that are not losses: the input-rays reader's.
-inline constexpr int kRayInputEnd = -910;          // end of the input rays
-inline constexpr int kRayInputMissing = -912;      // no input file
-inline constexpr int kRayInputRewindFailed = -913; // the input file could not be rewound
+inline constexpr int kRayInputEnd = kInputRayEnd;
+inline constexpr int kRayInputMissing = kInputRayNoFile;
+inline constexpr int kRayInputRewindFailed = kInputRayRewindFailed;
 inline constexpr int kRayTransportMissing = -920;  // no ray transport in this build
 
 // Codes of MC_TransPlot::Prepare below 0.
@@ -31,6 +34,23 @@ inline constexpr int kPrepareNoDistributions = -102;
 inline constexpr int kPrepareNoTransport = -104;
 
 // What makes the events of an isotope: the line's ray transport, or a stand-in in tests.
+// What the event quantities read besides the ray: the options of the run and the isotope's fragment values.
+struct McEventSettings {
+    bool radialSign = true;        // Radial and Angle keep the sign of x (vx) (MC_RadialSign)
+    bool resolution = true;        // energy and time resolutions of the material blocks (resolution)
+    bool XYresolution = true;      // position resolutions of the material blocks (XYresolution)
+    double AZQ_Xsigma = 0.1;       // smearing of A, Z, Q axes
+    double AZQ_Ysigma = 0.1;
+    double rfFrequency_MHz = 0.0;  // of the accelerator, for the RF folding of flight times
+    double rfStartOffset_ns = 0.0;
+    double tofDelay_ns = 0.0;      // "Shift of TOF (delay)"
+    int rfFraction = 1;            // "Fraction of RF trigger"
+    int rayFileUnit = 0;           // 0 mm, 1 cm
+    int rayFileMode = 0;           // 2 and 3 negate some ray-file values
+    int mechanism = 0;             // production mechanism of the fragment (ray-file value 16)
+    double crossSection_mb = 0.0;  // its production cross section (ray-file value 17)
+};
+
 class RayTransport {
 public:
     virtual ~RayTransport() = default;
@@ -75,6 +95,15 @@ public:
     const BLOCK* lastBlock = nullptr;
     std::string lastBlockName;      // the last block of the Monte Carlo line (rays-file header)
     const s_RayFileData* rayFile = nullptr;    // the rays-file settings; not owned
+    // The event in flight, what its quantities are read with, the two plotted components and the copies of
+    // the gates this isotope runs with (later edits of the settings do not reach a running plot).
+    McRay ray;
+    McEventSettings eventSettings;
+    std::array<TransPlot_component, 2> axes{};
+    std::array<o_gate, 4> gates{};
+    // The blocks of the rays-file locations (not owned; null: none): RecordRayAtBlock copies the ray-file
+    // values there into locations.
+    std::array<const BLOCK*, s_RayFileData::kLocations> locationBlocks{};
     // The quantities at each rays-file location after the last event, and the locations' block names.
     std::array<RayQuantities, s_RayFileData::kLocations> locations{};
     std::array<std::string, s_RayFileData::kLocations> locationNames;

@@ -13,7 +13,7 @@ namespace zefo {
 
 namespace {
 
-using Complex = std::complex<double>;
+using ComplexValue = std::complex<double>;
 
 constexpr int x = kCoordX, a = kCoordA, y = kCoordY, b = kCoordB, d = kCoordD;
 
@@ -29,13 +29,13 @@ Plane<double> plane(double K, double s)
     return {p.C, p.S, p.oneMinusC};
 }
 
-// Complex strengths: cos(sqrt(K) s) and sin(sqrt(K) s) / sqrt(K) are even in sqrt(K), so either root
+// ComplexValue strengths: cos(sqrt(K) s) and sin(sqrt(K) s) / sqrt(K) are even in sqrt(K), so either root
 // gives the same functions, which are the trigonometric and hyperbolic ones on the real axis.
-Plane<Complex> plane(Complex K, double s)
+Plane<ComplexValue> plane(ComplexValue K, double s)
 {
-    const Complex k = std::sqrt(K);
-    const Complex t = k * s;
-    const Complex half = std::sin(0.5 * t);
+    const ComplexValue k = std::sqrt(K);
+    const ComplexValue t = k * s;
+    const ComplexValue half = std::sin(0.5 * t);
     return {std::cos(t), std::sin(t) / k, 2.0 * half * half};
 }
 
@@ -168,8 +168,8 @@ Coefficients<double> bendSecondOrderReal(double K, double Q, double s, double h,
     const double smallest = std::min({std::fabs(K), std::fabs(Q), std::fabs(K - 4.0 * Q)}) * s2;
     if (smallest >= kConditioning)
         return bendSecondOrder<double>(K, Q, s, h, n, beta);
-    return MeanOverStrengthCircle<kEntryCount>(K, Q, kConditioning / s2, [&](Complex k, Complex q) {
-        return bendSecondOrder<Complex>(k, q, s, h, n, beta);
+    return MeanOverStrengthCircle<kEntryCount>(K, Q, kConditioning / s2, [&](ComplexValue k, ComplexValue q) {
+        return bendSecondOrder<ComplexValue>(k, q, s, h, n, beta);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/missing_value.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/ray_file_fields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,23 +12,11 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kQuantityHeads[kRayQuantityCount] = {
-    "X [cm]", "X'(Theta) [mrad]", "Y [cm]", "Y'(Phi) [mrad]", "dP/P [%]", "Radial [cm]", "Angle [mrad]",
-    "Energy [MeV/u]", "TKE [MeV]", "Momentum [GeV/c]", "Brho [T*m]", "Erho [MJ/C]", "Length from Target [m]",
-    "Time from Target [ns]", "Energy Loss (MeV)", "Range (mm)", "Reaction", "Cross Section (mb)",
-    "Velocity   [cm/ns]", "Velocity_Z [cm/ns]", "Velocity_X [cm/ns]", "Velocity_Y [cm/ns]",
-    "Velocity_XY [cm/ns]", "Mass (amu)", "A (mass number)", "Z (atomic number)", "N  (neutron number)",
-    "q (ion charge)", "Z-q", "A/q", "A-2q", "A-3q", "0 (empty)",
-};
-
 constexpr const char* kMechanismNames[12] = {
     "Projectile Fragmentation", "Fusion -> Residual", "Fusion -> Fission", "Coulomb fission",
     "Abrasion-Fission (Low Ex)", "Abrasion-Fission (Mid Ex)", "Abrasion-Fission (High Ex)",
     "Two body reaction", "ISOL method", "Secondary Target ~1", "Secondary Target ~2", "Secondary Target ~3",
 };
-
-// Quantities of the fixed layout of a positive mode.
-constexpr int kFixedFields[15] = {25, 26, 27, 0, 32, 1, 32, 2, 32, 3, 32, 7, 32, 13, 32};
 
 constexpr char kSeparators[4] = {'\t', ';', ',', ' '};
 
@@ -38,11 +27,6 @@ int quantityOf(const s_RayFileData& s, int field)
 
 } // namespace
 
-const char* RayQuantityHead(int quantity)
-{
-    return quantity >= 0 && quantity < kRayQuantityCount ? kQuantityHeads[quantity] : "";
-}
-
 const char* ProductionMechanismName(int mechanism)
 {
     return mechanism >= 0 && mechanism < 12 ? kMechanismNames[mechanism] : "Unknown mechanism";
@@ -50,18 +34,9 @@ const char* ProductionMechanismName(int mechanism)
 
 s_RayFileData RaysFileLayout(const s_RayFileData& settings)
 {
-    s_RayFileData s = settings;
-    if (s.Mode > 0) {
-        s.Nlocations = 1;
-        s.Nfields = 15;
-        for (int i = 0; i < 15; ++i)
-            s.order[static_cast<std::size_t>(i)] = kFixedFields[i];
-        s.Ncolumn = 0;
-        s.WriteRays = 0;
-    }
-    s.Nfields = std::clamp(s.Nfields, 1, s_RayFileData::kFieldKinds);
-    s.Nlocations = std::clamp(s.Nlocations, 1, s_RayFileData::kLocations);
-    s.Nrays = std::clamp(s.Nrays, 1, 1000000);
+    s_RayFileData s;
+    s.Assign(settings);
+    s.SetMode(-1);
     return s;
 }
 
@@ -112,7 +87,7 @@ std::string RaysFileWriter::HeadText(const MC_TransPlot& entry, const std::strin
     }
     for (int k = 0; k < s.Nlocations; ++k) {
         for (int f = 0; f < s.Nfields; ++f) {
-            std::snprintf(item, sizeof item, "%02d-%s", k + 1, RayQuantityHead(quantityOf(s, f)));
+            std::snprintf(item, sizeof item, "%02d-%s", k + 1, RayFileFieldName(quantityOf(s, f), s.Unit).c_str());
             add(item);
             if (k + 1 < s.Nlocations || f + 1 < s.Nfields)
                 add(std::string(1, m_separator));

@@ -16,12 +16,10 @@ namespace zefo {
 
 class MC_TransPlot;
 
-// Column head of each ray quantity ("X [cm]" for 0 ... "0 (empty)" for 32).
-const char* RayQuantityHead(int quantity);
 // Name of a production mechanism 0..11; "Unknown mechanism" for any other.
 const char* ProductionMechanismName(int mechanism);
-// The settings the file is written with: a positive mode forces one location, the 15 fixed fields (Z, N,
-// q, X, empty, X', empty, Y, empty, Y', empty, Energy, empty, Time, empty), numbering off and mode 0 rows.
+// The settings the file is written with: the record's own repair (s_RayFileData::Assign) and, for a
+// positive mode, its input-rays layout (s_RayFileData::SetMode).
 s_RayFileData RaysFileLayout(const s_RayFileData& settings);
 // Where the file goes: a relative name lies in the user folder's "files" folder; the name ends at its first
 // line break.

@@ -57,6 +57,9 @@ public:
     // acquisition start; and the four Monte Carlo gates.
     std::array<s_switch_caption, 3> setupSwitches{};
     std::array<o_gate, 4> monteCarloGates{};
+    // The number of rays of the input-rays file (Options::paths.mcInputRaysFile) when it was chosen; 0
+    // without a file.
+    int monteCarloInputRays = 0;
     // The [general] texts of the current document: its path as last written, the date and time of that
     // write and the kind letters of its blocks (session/DocumentTexts.h).
     DocumentTexts documentTexts;

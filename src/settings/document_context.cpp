@@ -20,7 +20,11 @@ DocumentFileContext DocumentFileContextOf(Session& session)
                 CreateBaseSR(session, true);
             },
         .refreshViews = {},
-        .resolveGateComponents = {},
+        .resolveGateComponents =
+            [&session] {
+                for (o_gate& gate : session.monteCarloGates)
+                    gate.Component().ResolveBlocks(session.lineSetup);
+            },
         .makeProgress = {},
         .clock =
             [] {

@@ -471,8 +471,10 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     if (document)
         resetForDocument(context, schema);
     if (b.monteCarloGates)
-        for (o_gate& gate : *b.monteCarloGates)
+        for (o_gate& gate : *b.monteCarloGates) {
             gate.ClearFlags();
+            gate.Component().ClearBlockTexts();
+        }
     line.Optics().beam.ResetCoordinateOptions();
     AF_FissileRegion* fissileRegion = b.calculation.fissileRegion.get();
     if (fissileRegion)

@@ -318,7 +318,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
     }
     case vk::kGate: {
         const o_gate& g = *std::get<o_gate*>(target);
-        value = StringPrintf("%d %d %.4f %.4f", g.IsShown() ? 1 : 0, g.Kind(), g.Lower(), g.Upper());
+        value = StringPrintf("%d %d %.4f %.4f", g.IsShown() ? 1 : 0, g.Mode(), g.Lower(), g.Upper());
         return entryline::kLine;
     }
     case vk::kGateComponent: {
@@ -577,7 +577,7 @@ void applyExcitationRegion(const ExcitationRegionTarget& t, const ValueText& v)
         t.set(r);
 }
 
-// Shown flag, kind and the two bounds; each step needs its token.
+// Shown flag, mode (0 when outside 0..2) and the two bounds; each step needs its token.
 void applyGate(o_gate& gate, const ValueText& v)
 {
     const char* p = nextToken(v.text.c_str());
@@ -589,7 +589,7 @@ void applyGate(o_gate& gate, const ValueText& v)
     if (!(p = nextToken(p)))
         return;
     p = ReadIntToken(number, p);
-    gate.SetKind(number);
+    gate.SetMode(number >= o_gate::kOff && number <= o_gate::kRejectInside ? number : o_gate::kOff);
     double lower = 0.0;
     double upper = gate.Upper();
     if (!(p = nextToken(p)))
@@ -612,14 +612,14 @@ void applyGateComponent(const GateComponentTarget& t, const ValueText& v)
         p = ReadIntToken(flag, p);
         c.rfTof = flag != 0 ? 1 : 0;
     }
-    // Three block ids behind the flag, separated by commas, at most four characters each.
+    // Three block ids behind the flag, separated by commas, at most five characters each.
     const char* ids = p ? std::strchr(p, ',') : nullptr;
     for (std::string& id : c.ids) {
         if (!ids)
             break;
         std::string_view rest(ids + 1);
         const std::size_t end = rest.find(',');
-        id = std::string(trimmed(rest.substr(0, end)).substr(0, 4));
+        id = std::string(trimmed(rest.substr(0, end)).substr(0, 5));
         ids = end == std::string_view::npos ? nullptr : ids + 1 + end;
     }
     t.set(c);

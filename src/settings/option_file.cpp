@@ -115,6 +115,9 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
 
         if (isSection(visit, "Display")) {
             options.option.noKey9 = 0;
+        } else if (isSection(visit, "RayFile")) {
+            // Stored indices of fixed tables (field kinds, separator, mode, ...) must not reach past them.
+            options.rayFile.ClampToTables();
         } else if (isSection(visit, "Plots")) {
             options.option.plotScope = 1;
         } else if (isSection(visit, "Mechanism") && isGroup(visit, GroupMask::Option, 6)) {

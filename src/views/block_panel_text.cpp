@@ -195,17 +195,6 @@ bool isThreeRowKind(int kind)
 
 } // namespace
 
-BlockRef::BlockRef(const LineSetup& setup, BLOCK* block) : m_setup(&setup), m_block(block)
-{
-    if (setup.line)
-        m_generation = setup.line->Generation();
-}
-
-bool BlockRef::stale() const
-{
-    return !m_block || !m_setup || !m_setup->line || m_setup->line->Generation() != m_generation;
-}
-
 BlockPanelTexts BlockPanelText(BLOCK& block)
 {
     BlockPanelTexts t;

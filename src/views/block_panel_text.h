@@ -3,6 +3,8 @@
 // (three rows for the Wien filter, the electrostatic, gas-filled and compensating dipoles and the RF
 // blocks), the picture of its button, its background marks and its height in pixels. Computed from the
 // block alone, so the texts can be checked without a window; the panel window draws them.
+#include "beamline/BlockRef.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -11,23 +13,6 @@ namespace zefo {
 
 class BLOCK;
 struct LineSetup;
-
-// A block as a window keeps it: valid only while the line has not changed since (BeamLine::Generation),
-// because an editor, a file or a calculation that adds a block for a while may have deleted it meanwhile.
-class BlockRef {
-public:
-    BlockRef() = default;
-    // setup: not owned, outlives the reference (the session's).
-    BlockRef(const LineSetup& setup, BLOCK* block);
-    // The block, or null once the line has changed.
-    BLOCK* get() const { return stale() ? nullptr : m_block; }
-    bool stale() const;
-
-private:
-    const LineSetup* m_setup = nullptr;
-    BLOCK* m_block = nullptr;
-    unsigned long long m_generation = 0;
-};
 
 // One row of a three-row panel.
 struct BlockPanelRow {

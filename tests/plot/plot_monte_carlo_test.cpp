@@ -422,12 +422,15 @@ TEST_F(RaysFile, DefaultHeadLine)
               "N_fields=6;  N_Rays=100;  Mode=0\n"
               "! location #01 : F2\n"
               "! location #02 : F3\n"
-              "! N \t01-X [cm]\t01-X'(Theta) [mrad]\t01-Y [cm]\t01-Y'(Phi) [mrad]\t01-dP/P [%]\t"
-              "01-Radial [cm]\t02-X [cm]\t02-X'(Theta) [mrad]\t02-Y [cm]\t02-Y'(Phi) [mrad]\t02-dP/P [%]\t"
-              "02-Radial [cm]\n");
+              "! N \t01-X [mm]\t01-X'(Theta) [mrad]\t01-Y [mm]\t01-Y'(Phi) [mrad]\t01-dP/P [%]\t"
+              "01-Radial [mm]\t02-X [mm]\t02-X'(Theta) [mrad]\t02-Y [mm]\t02-Y'(Phi) [mrad]\t02-dP/P [%]\t"
+              "02-Radial [mm]\n");
     settings.Ncolumn = 0;
     settings.Header = false;
     settings.Separator = 1;
+    EXPECT_EQ(RaysFileWriter(settings).HeadText(entry, "x", -1).substr(0, 12), "! 01-X [mm];");
+    // The heads name the unit the values are written in: unit 1 writes centimetres.
+    settings.Unit = 1;
     EXPECT_EQ(RaysFileWriter(settings).HeadText(entry, "x", -1).substr(0, 12), "! 01-X [cm];");
     EXPECT_STREQ(ProductionMechanismName(-1), "Unknown mechanism");
 }
@@ -435,14 +438,14 @@ TEST_F(RaysFile, DefaultHeadLine)
 TEST_F(RaysFile, HeadLineOfTheDefaultLayoutHasTwelveHeads)
 {
     // The last line: "! ", "N", a blank and a tab, then twelve heads separated by tabs, from quantity 0
-    // of location 1 to quantity 5 ("Radial [cm]") of location 2.
+    // of location 1 to quantity 5 ("Radial [mm]") of location 2.
     const std::string head = RaysFileWriter(settings).HeadText(entry, "x", 0);
     const std::string last = head.substr(head.rfind("! N"));
     EXPECT_EQ(last.substr(0, 5), "! N \t");
     EXPECT_EQ(std::count(last.begin(), last.end(), '\t'), 12);
     EXPECT_EQ(last.back(), '\n');
-    EXPECT_NE(last.find("\t02-Radial [cm]\n"), std::string::npos);
-    EXPECT_EQ(last.find("! N \t01-X [cm]\t"), 0u);
+    EXPECT_NE(last.find("\t02-Radial [mm]\n"), std::string::npos);
+    EXPECT_EQ(last.find("! N \t01-X [mm]\t"), 0u);
 }
 
 TEST_F(RaysFile, EveryRayWritesNoForALostLocation)
@@ -464,12 +467,13 @@ TEST_F(RaysFile, EveryRayWritesNoForALostLocation)
 TEST_F(RaysFile, PositiveModeWritesTheFixedLayout)
 {
     settings.Mode = 1;
+    settings.Unit = 1;   // the input-rays layout is in mm whatever the unit
     RaysFileWriter writer(settings);
     const std::string head = writer.HeadText(entry, "x", 0);
     EXPECT_NE(head.find("N_Locations=1;  N_fields=15;"), std::string::npos);
     const std::string last = head.substr(head.rfind("! "));
-    EXPECT_EQ(last, "! 01-Z (atomic number)\t01-N  (neutron number)\t01-q (ion charge)\t01-X [cm]\t01-0 (empty)\t"
-                    "01-X'(Theta) [mrad]\t01-0 (empty)\t01-Y [cm]\t01-0 (empty)\t01-Y'(Phi) [mrad]\t01-0 (empty)\t"
+    EXPECT_EQ(last, "! 01-Z (atomic number)\t01-N  (neutron number)\t01-q (ion charge)\t01-X [mm]\t01-0 (empty)\t"
+                    "01-X'(Theta) [mrad]\t01-0 (empty)\t01-Y [mm]\t01-0 (empty)\t01-Y'(Phi) [mrad]\t01-0 (empty)\t"
                     "01-Energy [MeV/u]\t01-0 (empty)\t01-Time from Target [ns]\t01-0 (empty)\n");
     double x, y;
     TransportRayThroughBlocks(entry, x, y);

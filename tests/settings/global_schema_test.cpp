@@ -132,7 +132,7 @@ void ChangeEveryValue(DocumentSchema& schema)
                 region->set({125.0, 30.5, 2.0});
             } else if (auto* gate = std::get_if<o_gate*>(&t)) {
                 (*gate)->SetShown(true);
-                (*gate)->SetKind(2);
+                (*gate)->SetMode(2);
                 (*gate)->SetBounds(0.5, 7.25);
             } else if (auto* component = std::get_if<GateComponentTarget>(&t)) {
                 component->set({1, 1, {"D1", "M2", "S10"}});

@@ -130,7 +130,7 @@ TEST(TGraphMonteCarlo, StatisticsCommandShowsTheRunByIsotopeAndBlock)
     counters.L[1] = 150;
     target.TargetLossCounters(0) = counters;
     w.session.state().monteCarloGates[0].SetShown(true);
-    w.session.state().monteCarloGates[0].SetKind(1);
+    w.session.state().monteCarloGates[0].SetMode(1);
 
     ASSERT_TRUE(SendCommand(&w.graph, TGraph::kCmMonteCarloStatistics));
     auto* window = w.graph.findChild<TShowMCtrans*>();

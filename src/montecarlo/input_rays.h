@@ -1,0 +1,68 @@
+#pragma once
+// Input-rays files: ions emitted from the target, one per line, from which the Monte Carlo transmission can
+// start its rays instead of producing fragments. A line starting with "!" or ";" is a comment; a data line
+// holds Z, N, q, then X dX X' dX' Y dY Y' dY' E (required) and dE t dt (optional), separated by blanks,
+// commas or tabs. Units: X, Y mm; X', Y' mrad; E MeV/u; t ns; each d* the standard deviation of the value
+// before it (0 leaves the value as it is). Lines are read in pieces of 5000 characters.
+#include <cstdio>
+#include <filesystem>
+
+namespace zefo {
+
+inline constexpr int kInputRayRead = 1;
+inline constexpr int kInputRayEnd = -910;           // end of the file, or a full pass without a valid line
+inline constexpr int kInputRayNoFile = -912;
+inline constexpr int kInputRayRewindFailed = -913;
+
+struct s_InputRay {
+    s_InputRay() { Reset(); }
+    // Z, N, q 16 and every value 0 but E, 10 MeV/u: what the optional columns read as when omitted.
+    void Reset();
+    bool operator==(const s_InputRay&) const = default;
+
+    int Z, N, q;
+    double X, dX, Xp, dXp, Y, dY, Yp, dYp, E, dE, t, dt;   // mm, mrad, mm, mrad, MeV/u, ns
+};
+
+// Lines of the last count: comments, valid data lines and all lines; -1 while not counted.
+struct InputRayStatistics {
+    int comments = -1;
+    int data = -1;
+    int total = -1;
+    bool operator==(const InputRayStatistics&) const = default;
+};
+
+// The number of valid data lines of the file, with its statistics; -1 (statistics untouched) when the file
+// does not open.
+int CountInputRays(const std::filesystem::path& file, InputRayStatistics& statistics);
+
+// Reads the rays of one file in turn; owns the open file.
+class InputRayReader {
+public:
+    InputRayReader() = default;
+    ~InputRayReader();
+    InputRayReader(const InputRayReader&) = delete;
+    InputRayReader& operator=(const InputRayReader&) = delete;
+
+    bool Open(const std::filesystem::path& file);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+    // Comment lines met by the reads so far.
+    int Comments() const { return m_comments; }
+
+    // The next valid data line into ray: kInputRayRead; kInputRayNoFile without an open file. At the end
+    // of the file kInputRayEnd, or with rewind reading goes on from the first line (kInputRayRewindFailed
+    // when that fails) until a valid line, and stops with kInputRayEnd after a whole pass without one.
+    // Invalid lines are skipped. Allocation-free.
+    int ReadInputRay(s_InputRay& ray, bool rewind);
+
+private:
+    std::FILE* m_file = nullptr;
+    int m_comments = 0;
+    char m_line[5000] = {};
+};
+
+// The same for a reader that may be missing (kInputRayNoFile).
+int ReadInputRay(InputRayReader* reader, s_InputRay& ray, bool rewind);
+
+} // namespace zefo

@@ -1,0 +1,59 @@
+#pragma once
+// Helpers for driving modal windows and recording commands in the UI tests.
+#include "platform/ui/CommandTarget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zefo::test {
+
+// Runs act on the next modal window as soon as it shows (from inside its event loop). act must close it.
+// After 5 s without a modal window the test fails instead of hanging.
+inline void WhenModalShows(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, clock] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        } else if (clock->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window appeared";
+        }
+    });
+    timer->start(5);
+}
+
+// A click as the window system delivers it: to the top-level window holding the widget, at the point's
+// place in it, from where Qt hands it on to the widget under the pointer. (QTest's clicks on a widget skip
+// that first step, so an application event filter never sees the window's share of the click.)
+inline void ClickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QWidget* top = widget->window();
+    ASSERT_NE(top->windowHandle(), nullptr);
+    QTest::mouseClick(top->windowHandle(), button, {}, widget->mapTo(top, at));
+}
+
+// A command target that writes down every command it gets, in order.
+class RecordingTarget : public QObject, public CommandTarget {
+public:
+    RecordingTarget() : CommandTarget(this) { addCommandTable().onRange(0, 65535, [this](int id) { log.push_back(id); }); }
+    std::vector<int> log;
+};
+
+} // namespace zefo::test
