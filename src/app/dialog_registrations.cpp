@@ -470,7 +470,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
-                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole) : nullptr;
+                          return dipole ? new TDipoleTransportDlg(r.parent, *dipole, r.session.options.paths.folderFiles) : nullptr;
+                      });
 
     // The Monte Carlo's input-rays file: the path record's name and the session's count of its rays.
     registry.Register(TMC_OutsideFileDlg::kResource, "TMC_OutsideFileDlg", DialogRegistry::Mode::Modal,

@@ -4,6 +4,13 @@
 
 namespace zefo {
 
+// Floors and units shared by the ray optics and the event quantities.
+namespace mcray {
+inline constexpr double kMinVz = 1e-10;         // m/ns: floor of vz in the ray angles
+inline constexpr double kMinReference = 1e-5;   // MeV/c: floor of a reference momentum
+inline constexpr double kMrad = 1000.0;         // mrad per rad
+} // namespace mcray
+
 struct McRay {
     double x_mm = 0.0, y_mm = 0.0;   // transverse position
     double z_m = 0.0;                // longitudinal position along the line

@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McRay.h"
 #include "nucdata/kinematics.h"
 #include "numerics/random_numbers.h"
 #include "numerics/units.h"
@@ -19,10 +20,10 @@ namespace zefo {
 namespace {
 
 using namespace mckind;
+using mcray::kMinVz;
+using mcray::kMinReference;
+using mcray::kMrad;
 
-constexpr double kMrad = 1000.0;
-constexpr double kMinVz = 1e-10;            // m/ns
-constexpr double kMinReference = 1e-5;      // MeV/c
 constexpr double kCmPerNsPerMPerNs = 100.0; // cm/ns in a m/ns
 constexpr double kVoltPerMJC = 1e6;
 constexpr double kGeVPerMeV = 0.001;

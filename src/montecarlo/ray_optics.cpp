@@ -16,13 +16,13 @@ namespace zefo {
 
 namespace {
 
-constexpr double kMinVz = 1e-10;          // m/ns: floor of vz in the angles
+using mcray::kMinVz;
+using mcray::kMinReference;
+using mcray::kMrad;
 constexpr double kMinSpeed = 1e-10;       // m/ns
 constexpr double kMaxAngle_mrad = 1050.0; // beyond it the tangent explodes
-constexpr double kMinReference = 1e-5;
 constexpr double kMinHalfWidth_mm = 1e-5;
 constexpr double kMinHalfAngle_mrad = 1e-20;
-constexpr double kMrad = 1000.0;
 constexpr double kMmPerM = 1000.0;
 constexpr int kBoundPoints = 10;          // the block is tested at 0, 1/10, ..., 10/10 of its length
 

@@ -66,9 +66,9 @@ bool positionCoordinate(int i)
 
 }   // namespace
 
-TBeamDlg::TBeamDlg(QWidget* parent, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode,
+TBeamDlg::TBeamDlg(QWidget* parent, Session& session, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode,
                    int* resultCode, bool warnUnstable, int mode, BeamDialogLinks links, int resource)
-    : TCN1Dlg(parent, projectile, "Beam", baseMode, resultCode, false, resource)
+    : TCN1Dlg(parent, session, projectile, "Beam", baseMode, resultCode, false, resource)
     , m_projectile(projectile)
     , m_emittance(emittance)
     , m_offset(offset)

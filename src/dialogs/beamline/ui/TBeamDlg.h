@@ -52,7 +52,7 @@ public:
     // (not owned); the emittance beam's option words are repaired now, even when the dialog is cancelled.
     // baseMode, resultCode: as the choose-ion dialog's. warnUnstable: OK warns after closing when the ion
     // is not stable.
-    TBeamDlg(QWidget* parent, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode, int* resultCode,
+    TBeamDlg(QWidget* parent, Session& session, Cproj& projectile, BEAM* emittance, BEAM* offset, int baseMode, int* resultCode,
              bool warnUnstable, int mode, BeamDialogLinks links, int resource = kResource);
     ~TBeamDlg() override;
 

@@ -64,7 +64,7 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
             BEAM* emittance = line ? &line->Optics().beam : nullptr;
             const BeamDialogLinks links{r.session.options, r.session.nuclear, line, &setup.opticsBeam,
                                         &setup.CompoundCheckPending};
-            return new TBeamDlg(r.parent, **held, emittance, &setup.beamOffset, r.choice->mode,
+            return new TBeamDlg(r.parent, r.session, **held, emittance, &setup.beamOffset, r.choice->mode,
                                 &r.choice->answer, true, 0, links);
         });
     registry.Register(TBeamOptimumDlg::kResource, "TBeamOptimumDlg", DialogRegistry::Mode::Modal,

@@ -107,7 +107,7 @@ TFragmentationDlg::Services FragmentationServices(DialogRegistry& registry, Sess
         return std::filesystem::path(chosen->path);
     };
     s.showFile = [](const std::filesystem::path& path) {
-        (new TListWin(nullptr, path.string().c_str(), 1))->Create();
+        (new TListWin(nullptr, path.string().c_str(), 1, path.parent_path().string()))->Create();
     };
     s.helpContext = [&session](int context) {
         Hooks().openDocument(session.options.paths.programFolder + "help/" + std::to_string(context) + ".html");

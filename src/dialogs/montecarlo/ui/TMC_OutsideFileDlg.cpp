@@ -111,7 +111,7 @@ void TMC_OutsideFileDlg::CmView()
 {
     if (!m_model.HasFile())
         return;
-    auto* window = new TListWin(parentWidget(), m_model.FullPath().string().c_str(), 1);
+    auto* window = new TListWin(parentWidget(), m_model.FullPath().string().c_str(), 1, m_filesFolder.string());
     window->Create();
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/optics/ui/TDipoleTransportDlg.h"
 
+#include <utility>
+
 #include "base/number_text.h"
 #include "beamline/BLOCK_D.h"
 #include "dialogs/optics/dipole_matrix_listing.h"
@@ -49,8 +51,8 @@ double cellValue(const QWidget* dialog, int id)
 
 } // namespace
 
-TDipoleTransportDlg::TDipoleTransportDlg(QWidget* parent, BLOCK_D& block, int resourceId)
-    : Dialog(parent, resourceId), m_block(block), m_savedSecondOrder(block.GetCalculate2Order()),
+TDipoleTransportDlg::TDipoleTransportDlg(QWidget* parent, BLOCK_D& block, std::string saveFolder, int resourceId)
+    : Dialog(parent, resourceId), m_block(block), m_saveFolder(std::move(saveFolder)), m_savedSecondOrder(block.GetCalculate2Order()),
       m_savedHalfGap(block.GetGapVert()), m_savedK1(block.GetK1()), m_savedK2(block.GetK2()),
       m_savedN(block.GetFieldIndex()), m_savedBeta(block.GetSecondOrderFieldIndex()),
       m_savedUseEntrance(block.GetUseFringeField()), m_savedUseExit(block.GetUseExitFringeF())
@@ -169,7 +171,7 @@ void TDipoleTransportDlg::CalculateMatrix()
     SecondOrderSet second = m_block.OwnSecondOrder();
     MATRIX::ConvertUnits(first, kUnitsCentimetre, kFirstOrderKind);
     second.ConvertUnits(kUnitsCentimetre);
-    m_listing = new TListWin(this, nullptr, 0);
+    m_listing = new TListWin(this, nullptr, 0, m_saveFolder);
     m_listing->Create();
     m_listing->SetCaption(StringPrintf("Dipole Transport Calculations : %s", m_block.GetName()));
     for (const std::string& line : DipoleMatrixListing(first, second, m_block.GetCalculate2Order() != 0))

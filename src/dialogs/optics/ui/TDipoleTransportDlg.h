@@ -6,6 +6,8 @@
 // every field and matrix it had when the dialog opened.
 #include "platform/ui/Dialog.h"
 
+#include <string>
+
 namespace zefo {
 
 class BLOCK_D;
@@ -21,7 +23,8 @@ public:
                          kExitCurvature = 3458, kExitAngle = 3459, kSecondOrder = 3460, kCalculate = 3461,
                          kUseEntrance = 3462, kUseExit = 3463;
 
-    TDipoleTransportDlg(QWidget* parent, BLOCK_D& block, int resourceId = kResource);
+    // saveFolder: where the listing window's Save starts (the user's files folder).
+    TDipoleTransportDlg(QWidget* parent, BLOCK_D& block, std::string saveFolder, int resourceId = kResource);
     ~TDipoleTransportDlg() override;
 
     // The listing window of the last calculation (null before the first).
@@ -41,6 +44,7 @@ private:
     void buildControls();
 
     BLOCK_D& m_block;   // not owned
+    std::string m_saveFolder;
     // What Cancel gives back besides the matrices and faces (kept with keepForCancel).
     int m_savedSecondOrder;
     double m_savedHalfGap, m_savedK1, m_savedK2, m_savedN, m_savedBeta;

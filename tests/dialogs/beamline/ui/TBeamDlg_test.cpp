@@ -57,7 +57,7 @@ protected:
     {
         const BeamDialogLinks links{state().options, state().nuclear, &line(), &optimisation, &beamChanged};
         auto dlg =
-            std::make_unique<TBeamDlg>(nullptr, carbon, &emittance, &offset, 1, &answer, true, mode, links);
+            std::make_unique<TBeamDlg>(nullptr, state(), carbon, &emittance, &offset, 1, &answer, true, mode, links);
         dlg->show();
         return dlg;
     }
@@ -121,7 +121,7 @@ TEST_F(BeamDialogTest, IntensityInItsFourUnits)
     EXPECT_EQ(carbon.GetIntensityUnit(), Cproj::kPnA);
     EXPECT_EQ(text(*dlg, TBeamDlg::kIntensityCell0 + Cproj::kEnA), "60");
 
-    auto fixed = std::make_unique<TBeamDlg>(nullptr, carbon, &emittance, nullptr, 1, &answer, false, 2,
+    auto fixed = std::make_unique<TBeamDlg>(nullptr, state(), carbon, &emittance, nullptr, 1, &answer, false, 2,
                                             BeamDialogLinks{state().options, state().nuclear, &line()});
     fixed->show();
     for (int u = 0; u < 4; ++u)

@@ -43,9 +43,10 @@ struct DipoleSnapshot {
 };
 
 struct MatrixDialogTest : OpticsDialogTest {
+    test::TempDir files;   // where the listing's Save starts
     std::unique_ptr<TDipoleTransportDlg> open()
     {
-        auto dialog = std::make_unique<TDipoleTransportDlg>(nullptr, *line.D1);
+        auto dialog = std::make_unique<TDipoleTransportDlg>(nullptr, *line.D1, files.path().string());
         dialog->show();
         return dialog;
     }
