@@ -10,24 +10,6 @@ set(ZEFO_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
 set(ZEFO_SANITIZER_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
                                     "UBSAN_OPTIONS=print_stacktrace=1")
 
-# The folders of src/ that make the layers up to settings/ and session/ (L0-L6 of LAYERS.md): what the
-# session, settings and option tests and the readers need; the window logic (L7) is left out.
-set(ZEFO_SESSION_LAYER_FOLDERS platform base levmar options numerics eloss nucdata reactions beamline
-                               transport montecarlo settings session)
-# The files of those folders that no sanitized program links (cmake/sanitized_unlinked.txt), left out of the
-# sanitized library: a static library pulls in only what is referenced, so compiling them is wasted.
-file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/sanitized_unlinked.txt ZEFO_SANITIZED_UNLINKED REGEX "^[^#]")
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/cmake/sanitized_unlinked.txt)
-list(TRANSFORM ZEFO_SANITIZED_UNLINKED STRIP)
-list(FILTER ZEFO_SANITIZED_UNLINKED EXCLUDE REGEX "^$")
-foreach(file IN LISTS ZEFO_SANITIZED_UNLINKED)
-    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
-        message(WARNING "cmake/sanitized_unlinked.txt names ${file}, which does not exist (moved or removed?)")
-    endif()
-endforeach()
-list(TRANSFORM ZEFO_SANITIZED_UNLINKED PREPEND ${PROJECT_SOURCE_DIR}/)
-
 # The original's sources as absolute paths (relative ones are relative to the folder that made it).
 function(_zefo_absolute_sources out target)
     get_target_property(sources ${target} SOURCES)
@@ -42,26 +24,14 @@ function(_zefo_absolute_sources out target)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# zefo_sanitized_copy(<original> <copy> [FOLDERS <folder>...] [EXCLUDE <file>...] [EXTRA_SOURCES <file>...]
-#                     [REPLACE <linked> <linked copy> ...])
-# Makes <copy> (a static library or an executable, as the original) from the original's sources, or only
-# those under src/<folder>/ when FOLDERS is given, less the absolute paths EXCLUDE names, plus
-# EXTRA_SOURCES. REPLACE names pairs of linked targets and the sanitized copies that stand in for them.
+# zefo_sanitized_copy(<original> <copy> [EXTRA_SOURCES <file>...] [REPLACE <linked> <linked copy> ...])
+# Makes <copy> (a static library or an executable, as the original) from the original's sources plus
+# EXTRA_SOURCES. A linked target that has a sanitized copy (<linked>_sanitized) is replaced by it; REPLACE
+# names further pairs of linked targets and the sanitized copies that stand in for them. A layer library
+# left unsanitized in the copy's links is an error: its code would run uninstrumented.
 function(zefo_sanitized_copy original copy)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;EXTRA_SOURCES;REPLACE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXTRA_SOURCES;REPLACE" ${ARGN})
     _zefo_absolute_sources(sources ${original})
-    if(ARG_FOLDERS)
-        set(kept)
-        foreach(folder IN LISTS ARG_FOLDERS)
-            set(in_folder ${sources})
-            list(FILTER in_folder INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${folder}/")
-            list(APPEND kept ${in_folder})
-        endforeach()
-        set(sources ${kept})
-    endif()
-    if(ARG_EXCLUDE)
-        list(REMOVE_ITEM sources ${ARG_EXCLUDE})
-    endif()
     list(APPEND sources ${ARG_EXTRA_SOURCES})
 
     get_target_property(type ${original} TYPE)
@@ -87,6 +57,18 @@ function(zefo_sanitized_copy original copy)
                 list(TRANSFORM value REPLACE "^${from}$" "${to}")
                 list(TRANSFORM value REPLACE "<LINK_ONLY:${from}>" "<LINK_ONLY:${to}>")
             endwhile()
+            set(replaced)
+            foreach(item IN LISTS value)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" name "${item}")
+                if(TARGET ${name}_sanitized)
+                    string(REPLACE "${name}" "${name}_sanitized" item "${item}")
+                elseif(name IN_LIST ZEFO_LAYER_LIBRARIES)
+                    message(FATAL_ERROR "${copy} would link ${name} without the sanitizers: give it a sanitized "
+                                        "copy (zefo_sanitized_layers) or REPLACE it")
+                endif()
+                list(APPEND replaced "${item}")
+            endforeach()
+            set(value "${replaced}")
         endif()
         set_property(TARGET ${copy} PROPERTY ${property} "${value}")
     endforeach()
@@ -114,13 +96,29 @@ endfunction()
 
 set(ZEFO_SANITIZED_TEST_TIMEOUT 900 CACHE STRING "Seconds a whole sanitized test program may run")
 
-# zefo_add_sanitized_test(<test program> [EXTRA_SOURCES <file>...])
-# The test program's sanitized copy, linked to the sanitized core and test support, run by ctest as
+# zefo_sanitized_layers(<layer library>)
+# Sanitized copies of the layer library and of every layer library below it that it links, lowest first:
+# the sanitized programs compile only the layers they link.
+function(zefo_sanitized_layers library)
+    if(TARGET ${library}_sanitized)
+        return()
+    endif()
+    get_target_property(links ${library} LINK_LIBRARIES)
+    foreach(linked IN LISTS links)
+        if(linked IN_LIST ZEFO_LAYER_LIBRARIES)
+            zefo_sanitized_layers(${linked})
+        endif()
+    endforeach()
+    zefo_sanitized_copy(${library} ${library}_sanitized)
+endfunction()
+
+# zefo_add_sanitized_test(<test program> [EXTRA_SOURCES <file>...] [REPLACE <linked> <linked copy> ...])
+# The test program's sanitized copy, linked to the sanitized layers and test support, run by ctest as
 # sanitized.<name without test_>.
 function(zefo_add_sanitized_test original)
-    cmake_parse_arguments(ARG "" "" "EXTRA_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXTRA_SOURCES;REPLACE" ${ARGN})
     zefo_sanitized_copy(${original} ${original}_sanitized EXTRA_SOURCES ${ARG_EXTRA_SOURCES}
-                        REPLACE zefo_core zefo_core_sanitized zefo_testsupport zefo_testsupport_sanitized)
+                        REPLACE ${ARG_REPLACE})
     get_target_property(folder ${original} BINARY_DIR)
     set_target_properties(${original}_sanitized PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
     string(REGEX REPLACE "^test_" "" short ${original})

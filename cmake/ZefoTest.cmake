@@ -3,7 +3,9 @@ set(ZEFO_TEST_TIMEOUT 120 CACHE STRING "Seconds a single test may run before cte
 
 # zefo_add_test(<name> [UI] SOURCES <files...>)
 # One test executable per source folder. UI tests share tests/support/ui_main.cpp (offscreen platform,
-# QApplication).
+# QApplication). The others link the layer library of the folder they test (tests/nucdata: zefo_nucdata, a
+# folder of window logic or none of src/: zefo_core) and the test support, which brings the layers up to
+# the session.
 function(zefo_add_test name)
     cmake_parse_arguments(ARG "UI" "" "SOURCES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -16,7 +18,12 @@ function(zefo_add_test name)
                                               GTest::gtest)
         zefo_reuse_precompiled(${name} zefo_uitest_pch)
     else()
-        target_link_libraries(${name} PRIVATE zefo_core zefo_testsupport GTest::gmock GTest::gtest_main)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        zefo_layer_library_of(library ${PROJECT_SOURCE_DIR}/src/${folder}/test.cpp)
+        if(library STREQUAL "zefo_ui")
+            set(library zefo_core)
+        endif()
+        target_link_libraries(${name} PRIVATE ${library} zefo_testsupport GTest::gmock GTest::gtest_main)
         zefo_reuse_precompiled(${name} zefo_test_pch)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

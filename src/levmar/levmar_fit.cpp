@@ -2,18 +2,10 @@
 // loop.
 #include "levmar/levmar_fit.h"
 
-#include <Eigen/Core>
-
 #include <algorithm>
 #include <cstdio>
 
 namespace zefo::levmar_detail {
-
-namespace {
-using RowMajorMap = Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>;
-using MatrixMap = Eigen::Map<Eigen::MatrixXd>;
-using VectorMap = Eigen::Map<Eigen::VectorXd>;
-} // namespace
 
 bool Fit::checkArguments() const
 {
@@ -177,11 +169,25 @@ bool Fit::computeJacobian()
 
 void Fit::normalEquations(double* maxDiag)
 {
-    const RowMajorMap jac(m_jac, n, m);
-    MatrixMap jtj(m_jtj, m, m);
-    jtj.noalias() = jac.transpose() * jac;
-    VectorMap(m_g, m).noalias() = jac.transpose() * VectorMap(m_e, n);
-    *maxDiag = jtj.diagonal().maxCoeff();
+    // J is n x m row by row, J^T J m x m column-major (symmetric: the upper triangle mirrored).
+    std::fill(m_jtj, m_jtj + m * m, 0.0);
+    std::fill(m_g, m_g + m, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double* row = m_jac + static_cast<std::size_t>(i) * m;
+        for (int b = 0; b < m; ++b) {
+            const double jb = row[b];
+            for (int a = 0; a <= b; ++a)
+                m_jtj[a + b * m] += row[a] * jb;
+            m_g[b] += jb * m_e[i];
+        }
+    }
+    double largest = -kInf;
+    for (int b = 0; b < m; ++b) {
+        for (int a = 0; a < b; ++a)
+            m_jtj[b + a * m] = m_jtj[a + b * m];
+        largest = std::max(largest, m_jtj[b + b * m]);
+    }
+    *maxDiag = largest;
 }
 
 // Largest component of the projected gradient step P(q + g) - q (just g without bounds): zero exactly at a
@@ -255,7 +261,6 @@ int Fit::run()
     double mu = 0.0, nu = 2.0, maxDiag = 0.0;
     bool jacobianCurrent = false;
     bool restartDamping = true;
-    const MatrixMap jtj(m_jtj, m, m);
     while (!stop) {
         if (k >= itmax) {
             stop = 3;
@@ -308,10 +313,14 @@ int Fit::run()
                 }
                 const double trialSumsq = evaluate(m_qTrial, m_hxTrial);
                 // Reduction predicted by the linear model of the residuals for the step actually taken.
-                VectorMap aux(m_aux, m);
-                const VectorMap h(m_h, m);
-                aux.noalias() = jtj * h;
-                const double predicted = 2.0 * h.dot(VectorMap(m_g, m)) - h.dot(aux);
+                double predicted = 0.0;
+                for (int a = 0; a < m; ++a) {
+                    double aux = 0.0;
+                    for (int b = 0; b < m; ++b)
+                        aux += m_jtj[a + b * m] * m_h[b];
+                    m_aux[a] = aux;
+                    predicted += m_h[a] * (2.0 * m_g[a] - aux);
+                }
                 // e^T e - e'^T e' summed as (e - e')(e + e'): no cancellation of two nearly equal sums.
                 double actual = 0.0;
                 for (int i = 0; i < n; ++i) {
@@ -358,7 +367,7 @@ int Fit::run()
         if (stop != 7 && !jacobianCurrent && computeJacobian())
             normalEquations(&maxDiag);
         if (stop == 7)
-            MatrixMap(covar, m, m).setZero();
+            std::fill(covar, covar + m * m, 0.0);
         else
             computeCovariance();
     }

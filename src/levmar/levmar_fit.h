@@ -1,7 +1,7 @@
 #pragma once
 // The minimiser behind the levmar entry points: one Fit object per call holds the caller's arguments and
-// the state of the iteration. Internal to src/levmar; its parts are compiled apart so that the Eigen
-// solvers do not hold up the rest.
+// the state of the iteration. Internal to src/levmar. The matrices are parameters x parameters (a handful):
+// plain loops (levmar_solve.cpp, levmar_covariance.cpp) serve them without a linear-algebra library.
 #include "levmar/levmar.h"
 
 #include <cfloat>

@@ -227,6 +227,118 @@ TEST(Levmar, CovarianceWithoutDegreesOfFreedomIsTheInverseOfJtJ)
         EXPECT_NEAR(covar[k], expected[k], 1e-12);
 }
 
+// Polynomial p0 + p1 t + p2 t^2 + ... at t = 0, 0.5, 1, ...: linear in its parameters, so the covariance is
+// s^2 (X^T X)^-1 with X the design matrix; X^T X of the powers of t is badly scaled (its eigenvalues span
+// four decades for four terms), which the covariance's eigen-decomposition must resolve.
+void polynomial(double* p, double* hx, int m, int n, void*)
+{
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0, power = 1.0;
+        for (int k = 0; k < m; ++k, power *= 0.5 * i)
+            sum += p[k] * power;
+        hx[i] = sum;
+    }
+}
+void polynomialJacobian(double*, double* jac, int m, int n, void*)
+{
+    for (int i = 0; i < n; ++i) {
+        double power = 1.0;
+        for (int k = 0; k < m; ++k, power *= 0.5 * i)
+            jac[i * m + k] = power;
+    }
+}
+
+// The inverse of a small symmetric positive-definite matrix by Gauss-Jordan elimination (independent of the
+// minimiser's eigen-decomposition).
+std::vector<double> inverse(std::vector<double> a, int m)
+{
+    std::vector<double> result(static_cast<std::size_t>(m) * m, 0.0);
+    for (int k = 0; k < m; ++k)
+        result[k * m + k] = 1.0;
+    for (int k = 0; k < m; ++k) {
+        const double pivot = a[k * m + k];
+        for (int j = 0; j < m; ++j) {
+            a[k * m + j] /= pivot;
+            result[k * m + j] /= pivot;
+        }
+        for (int i = 0; i < m; ++i) {
+            if (i == k)
+                continue;
+            const double factor = a[i * m + k];
+            for (int j = 0; j < m; ++j) {
+                a[i * m + j] -= factor * a[k * m + j];
+                result[i * m + j] -= factor * result[k * m + j];
+            }
+        }
+    }
+    return result;
+}
+
+TEST(Levmar, CovarianceOfPolynomialFitsIsTheTextbookOne)
+{
+    const double y[9] = {0.9, 1.6, 2.9, 3.8, 5.6, 7.2, 9.5, 11.4, 14.1};
+    const int n = 9;
+    for (int m : {3, 4}) {
+        SCOPED_TRACE(std::to_string(m) + " terms");
+        std::vector<double> xtx(static_cast<std::size_t>(m) * m, 0.0);
+        std::vector<double> design(static_cast<std::size_t>(n) * m);
+        double zero[4] = {};
+        polynomialJacobian(zero, design.data(), m, n, nullptr);
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < m; ++b)
+                for (int i = 0; i < n; ++i)
+                    xtx[a * m + b] += design[i * m + a] * design[i * m + b];
+        double p[4] = {};
+        double covar[16] = {};
+        double info[LM_INFO_SZ] = {};
+        ASSERT_GE(dlevmar_der(polynomial, polynomialJacobian, p, y, m, n, 100, kTightOpts, info, nullptr, covar,
+                              nullptr),
+                  0);
+        const double s2 = info[1] / (n - m);
+        const std::vector<double> expected = inverse(xtx, m);
+        for (int k = 0; k < m * m; ++k)
+            EXPECT_NEAR(covar[k], s2 * expected[k], 1e-8 * s2 * std::fabs(expected[k])) << "element " << k;
+    }
+}
+
+// y = (a + b) t: only the sum is determined, J^T J = S [[1, 1], [1, 1]] with S = sum t^2 has rank 1. The
+// covariance is the pseudo-inverse [[1, 1], [1, 1]] / (4 S) times SSR / (n - 1): no variance along a - b,
+// and one degree of freedom taken by the one determined combination.
+void sumSlope(double* p, double* hx, int, int n, void*)
+{
+    for (int i = 0; i < n; ++i)
+        hx[i] = (p[0] + p[1]) * i;
+}
+void sumSlopeJacobian(double*, double* jac, int, int n, void*)
+{
+    for (int i = 0; i < n; ++i)
+        jac[2 * i] = jac[2 * i + 1] = i;
+}
+
+TEST(Levmar, CovarianceOfARankDeficientFitIsThePseudoInverse)
+{
+    const double y[5] = {0.1, 2.1, 3.9, 6.2, 7.9};
+    const int n = 5;
+    double st = 0.0, sty = 0.0;
+    for (int i = 0; i < n; ++i) {
+        st += i * i;
+        sty += i * y[i];
+    }
+    const double slope = sty / st;
+    double ssr = 0.0;
+    for (int i = 0; i < n; ++i)
+        ssr += (y[i] - slope * i) * (y[i] - slope * i);
+    const double expected = ssr / (n - 1) / (4.0 * st);
+    double p[2] = {0.0, 0.0};
+    double covar[4] = {};
+    double info[LM_INFO_SZ] = {};
+    ASSERT_GE(dlevmar_der(sumSlope, sumSlopeJacobian, p, y, 2, n, 100, kTightOpts, info, nullptr, covar, nullptr),
+              0);
+    EXPECT_NEAR(p[0] + p[1], slope, 1e-8);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(covar[k], expected, 1e-8 * expected) << "element " << k;
+}
+
 // Rosenbrock's two terms: the classic curved valley, minimum at (1, 1).
 void rosenbrock(double* p, double* hx, int, int, void*)
 {

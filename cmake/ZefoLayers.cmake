@@ -1,0 +1,120 @@
+# One static library per layer of LAYERS.md (L4's siblings and levmar/ apart), each linking only the
+# libraries below it, so that the linker holds the layer order: a call from a lower layer into a higher one
+# is an undefined reference (the link checks at the end make sure of it for every library).
+#
+#   library          folders of src/                        layer  links
+#   zefo_base        platform base options                  L0     -
+#   zefo_levmar      levmar                                 L0     -
+#   zefo_numerics    numerics                               L1     zefo_base zefo_levmar
+#   zefo_eloss       eloss                                  L2     zefo_numerics
+#   zefo_nucdata     nucdata                                L3     zefo_eloss
+#   zefo_reactions   reactions                              L4     zefo_nucdata
+#   zefo_beamline    beamline                               L4     zefo_nucdata
+#   zefo_transport   transport calculation montecarlo       L5     zefo_reactions zefo_beamline
+#   zefo_session     settings session                       L6     zefo_transport
+#   zefo_core        every other folder (window logic)      L7     zefo_session
+#   zefo_ui          every */ui/ folder and app/            L8     zefo_core, Qt
+#
+# A folder's CMakeLists adds its sources to its layer's library (target_sources(zefo_nucdata PRIVATE ...)),
+# a ui/ subfolder's to zefo_ui. A file of a lower folder added to zefo_core is moved to its layer's library
+# when src/ has been read (zefo_place_layer_sources), so zefo_core is always right for a new file.
+
+# Library name, then its folders (a folder is the first path component under src/), lowest layer first.
+set(ZEFO_LAYER_LIBRARY_FOLDERS
+    zefo_base:platform,base,options
+    zefo_levmar:levmar
+    zefo_numerics:numerics
+    zefo_eloss:eloss
+    zefo_nucdata:nucdata
+    zefo_reactions:reactions
+    zefo_beamline:beamline
+    zefo_transport:transport,calculation,montecarlo
+    zefo_session:settings,session)
+
+# Every layer library, lowest first.
+set(ZEFO_LAYER_LIBRARIES)
+foreach(entry IN LISTS ZEFO_LAYER_LIBRARY_FOLDERS)
+    string(REGEX REPLACE ":.*" "" library "${entry}")
+    list(APPEND ZEFO_LAYER_LIBRARIES ${library})
+endforeach()
+list(APPEND ZEFO_LAYER_LIBRARIES zefo_core zefo_ui)
+
+# Usage requirements every layer shares: includes read "nucdata/Celement.h"; where the installation data
+# files live in the source tree (tests and a program run from the build tree).
+add_library(zefo_common INTERFACE)
+target_include_directories(zefo_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(zefo_common INTERFACE ZEFO_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+target_link_libraries(zefo_common INTERFACE Eigen3::Eigen)
+
+# zefo_layer_library(<name> [LINKS <lower library>...])
+function(zefo_layer_library name)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    add_library(${name} STATIC)
+    target_link_libraries(${name} PUBLIC zefo_common ${ARG_LINKS})
+endfunction()
+
+# zefo_layer_library_of(<out> <absolute source path>)
+# The layer library a file of src/ belongs to: a ui/ folder's file is zefo_ui's, a file of a folder of
+# ZEFO_LAYER_LIBRARY_FOLDERS that library's, any other zefo_core's.
+function(zefo_layer_library_of out path)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${path})
+    set(result zefo_core)
+    if(relative MATCHES "(^|/)ui/")
+        set(result zefo_ui)
+    elseif(relative MATCHES "^([^/]+)/")
+        set(folder ${CMAKE_MATCH_1})
+        foreach(entry IN LISTS ZEFO_LAYER_LIBRARY_FOLDERS)
+            string(REGEX REPLACE "[:,]" ";" entry "${entry}")
+            list(POP_FRONT entry library)
+            if(folder IN_LIST entry)
+                set(result ${library})
+            endif()
+        endforeach()
+    endif()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# zefo_place_layer_sources()
+# Moves the files of lower folders that a folder's CMakeLists added to zefo_core into their layer's library
+# (folders written before the libraries were split, and branches made then, add everything to zefo_core).
+function(zefo_place_layer_sources)
+    get_target_property(sources zefo_core SOURCES)
+    set(kept)
+    set(libraries)
+    foreach(source IN LISTS sources)
+        set(library zefo_core)
+        if(IS_ABSOLUTE "${source}" AND source MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+            zefo_layer_library_of(library ${source})
+        endif()
+        if(library STREQUAL "zefo_core" OR library STREQUAL "zefo_ui")
+            list(APPEND kept ${source})
+        else()
+            list(APPEND moved_${library} ${source})
+            list(APPEND libraries ${library})
+        endif()
+    endforeach()
+    set_property(TARGET zefo_core PROPERTY SOURCES ${kept})
+    list(REMOVE_DUPLICATES libraries)
+    foreach(library IN LISTS libraries)
+        target_sources(${library} PRIVATE ${moved_${library}})
+    endforeach()
+endfunction()
+
+# zefo_add_layer_link_checks()
+# For each layer library, a program linking all of its objects against the libraries it names: an object
+# that calls up into a higher layer (or into Qt below zefo_ui) fails this link with "undefined reference",
+# even where the programs that use the library happen to pull in the higher layer too.
+function(zefo_add_layer_link_checks)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layer_link_check/main.cpp
+         CONTENT "// Links every object of one layer library against the layers below it.\nint main() { return 0; }\n")
+    set(checks)
+    foreach(entry IN LISTS ZEFO_LAYER_LIBRARY_FOLDERS ITEMS zefo_core)
+        string(REGEX REPLACE ":.*" "" library "${entry}")
+        add_executable(${library}_link_check ${CMAKE_BINARY_DIR}/layer_link_check/main.cpp)
+        target_link_libraries(${library}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+        set_target_properties(${library}_link_check PROPERTIES
+                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_link_check UNITY_BUILD OFF)
+        list(APPEND checks ${library}_link_check)
+    endforeach()
+    add_custom_target(layer_link_checks ALL DEPENDS ${checks})
+endfunction()
