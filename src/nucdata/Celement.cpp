@@ -135,8 +135,9 @@ thread_local std::array<IonMassEntry, kIonMassEntries> t_ionMasses;
 
 std::size_t ionMassSlot(int Z, int A, int q)
 {
-    const auto h = static_cast<std::uint32_t>(Z * 73856093) ^ static_cast<std::uint32_t>(A * 19349663) ^
-                   static_cast<std::uint32_t>(q * 83492791);
+    // Unsigned products: they wrap, where signed ones would overflow.
+    const std::uint32_t h = static_cast<std::uint32_t>(Z) * 73856093u ^ static_cast<std::uint32_t>(A) * 19349663u ^
+                            static_cast<std::uint32_t>(q) * 83492791u;
     return (h ^ (h >> 11)) & (kIonMassEntries - 1);
 }
 
