@@ -1,9 +1,11 @@
 # Sanitized copies of targets, built in the main build tree with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer at -O1. A copy compiles the same sources with the same include folders,
+# UndefinedBehaviorSanitizer at -O0. A copy compiles the same sources with the same include folders,
 # definitions and options as its original, and links the sanitized copies of what the original links, so
 # that no uninstrumented copy of our code hides in a sanitized program.
 
-set(ZEFO_SANITIZER_COMPILE_OPTIONS -O1 -fsanitize=address,undefined -fno-omit-frame-pointer
+# -O0, not -O1: the copies make up about a third of the CI build's CPU time, and at -O0 they compile in about
+# 60 % of it (a session or settings batch 54-59 s -> 31-33 s), while the sanitized programs run under a minute.
+set(ZEFO_SANITIZER_COMPILE_OPTIONS -O0 -fsanitize=address,undefined -fno-omit-frame-pointer
                                    -fno-sanitize-recover=all)
 set(ZEFO_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined)
 # LeakSanitizer on, the first fault stops the program; a stack for each undefined behaviour.
@@ -77,7 +79,7 @@ function(zefo_sanitized_copy original copy)
         add_dependencies(${copy} ${dependencies})
     endif()
 
-    # After the original's options, so that -O1 wins over -O3 or -Og.
+    # After the original's options, so that -O0 wins over the -O3 of the libraries.
     target_compile_options(${copy} PRIVATE ${ZEFO_SANITIZER_COMPILE_OPTIONS})
     target_link_options(${copy} PRIVATE ${ZEFO_SANITIZER_LINK_OPTIONS})
     # The precompiled header of the same headers, compiled under the sanitizers: the copy's own, or the

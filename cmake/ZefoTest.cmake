@@ -10,8 +10,10 @@ function(zefo_add_test name)
     cmake_parse_arguments(ARG "UI" "" "SOURCES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     # The code under test is in the libraries, built as configured; the test bodies (expanded assertion
-    # macros) gain nothing from -O3, which makes them half again as slow to compile as -Og.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og>)
+    # macros) gain nothing from optimisation: -O3 makes them half again as slow to compile as -Og, and -Og
+    # takes a third longer than -O0 (a transport test batch 13.3 s -> 10.1 s), while the tests run about as
+    # long, their work being done in the libraries.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
     if(ARG_UI)
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/ui_main.cpp)
         target_link_libraries(${name} PRIVATE zefo_ui zefo_testsupport zefo_uitestsupport Qt6::Test GTest::gmock
@@ -46,11 +48,11 @@ function(zefo_add_test_pch_owners)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp
          CONTENT "// Compiles the precompiled header that the test programs share.\n")
     add_library(zefo_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp)
-    target_compile_options(zefo_test_pch PRIVATE $<$<CONFIG:Release>:-Og>)
+    target_compile_options(zefo_test_pch PRIVATE $<$<CONFIG:Release>:-O0>)
     target_link_libraries(zefo_test_pch PRIVATE zefo_core zefo_testsupport GTest::gmock GTest::gtest_main)
     zefo_precompile(zefo_test_pch ZEFO_PCH_STANDARD ZEFO_PCH_TEST)
     add_library(zefo_uitest_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/pch_owner.cpp)
-    target_compile_options(zefo_uitest_pch PRIVATE $<$<CONFIG:Release>:-Og>)
+    target_compile_options(zefo_uitest_pch PRIVATE $<$<CONFIG:Release>:-O0>)
     target_link_libraries(zefo_uitest_pch PRIVATE zefo_ui zefo_testsupport zefo_uitestsupport Qt6::Test
                                                   GTest::gmock GTest::gtest)
     zefo_precompile(zefo_uitest_pch ZEFO_PCH_STANDARD ZEFO_PCH_QT ZEFO_PCH_TEST)

@@ -27,6 +27,18 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// The standard named colours the plots and charts draw with (the light ones are the full-intensity primaries).
+namespace palette {
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kWhite{255, 255, 255};
+inline constexpr Color kLightRed{255, 0, 0};
+inline constexpr Color kLightGreen{0, 255, 0};
+inline constexpr Color kLightBlue{0, 0, 255};
+inline constexpr Color kLightGrey{192, 192, 192};
+inline constexpr Color kLightMagenta{255, 0, 255};
+inline constexpr Color kLightYellow{255, 255, 0};
+}  // namespace palette
+
 struct Point {
     int x = 0, y = 0;
     bool operator==(const Point&) const = default;

@@ -12,9 +12,9 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kLightRed{255, 0, 0};
-constexpr Color kLightBlue{0, 0, 255};
-constexpr Color kLightMagenta{255, 0, 255};
+using palette::kLightRed;
+using palette::kLightBlue;
+using palette::kLightMagenta;
 constexpr Color kGrey{128, 128, 128};
 constexpr Color kGreen{32, 136, 32};
 

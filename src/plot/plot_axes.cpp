@@ -15,12 +15,12 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kLightGrey{192, 192, 192};
-constexpr Color kLightGreen{0, 255, 0};
-constexpr Color kLightRed{255, 0, 0};
-constexpr Color kLightMagenta{255, 0, 255};
+using palette::kBlack;
+using palette::kWhite;
+using palette::kLightGrey;
+using palette::kLightGreen;
+using palette::kLightRed;
+using palette::kLightMagenta;
 
 // A plot-unit coordinate computed in reals, truncated toward zero as the drawing calls take it.
 int toUnits(double v) { return static_cast<int>(v); }

@@ -23,9 +23,9 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kLightGreen{0, 255, 0};
+using palette::kBlack;
+using palette::kWhite;
+using palette::kLightGreen;
 constexpr std::size_t kCategoryLineLength = 99;
 
 // Font height and width factors of the size codes -3..6 of the cell text styles.

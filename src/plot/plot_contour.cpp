@@ -13,9 +13,9 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kLightRed{255, 0, 0};
-constexpr Color kLightBlue{0, 0, 255};
+using palette::kBlack;
+using palette::kLightRed;
+using palette::kLightBlue;
 
 bool holdsGrid(int kind) { return kind == kPlotSpectrum2D || kind == kPlotIdentification || (kind >= 26 && kind <= 30); }
 

@@ -16,11 +16,11 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kLightYellow{255, 255, 0};
-constexpr Color kLightRed{255, 0, 0};
-constexpr Color kLightBlue{0, 0, 255};
+using palette::kBlack;
+using palette::kWhite;
+using palette::kLightYellow;
+using palette::kLightRed;
+using palette::kLightBlue;
 constexpr int kMarginLeft = 10000, kMarginRight = 11060, kMarginCentre = 10530, kMarginText = 10050;
 
 template <class... Values>

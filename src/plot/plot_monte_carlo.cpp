@@ -4,6 +4,7 @@
 #include "plot/McLiveRun.h"
 
 #include "base/missing_value.h"
+#include "base/number_text.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/line_positions.h"
@@ -23,17 +24,10 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
+using palette::kBlack;
 
 // The secondary-target mechanisms: their weight is multiplied by the cross section at the reference block.
 bool isSecondaryTargetMechanism(int mechanism) { return mechanism >= 9 && mechanism <= 11; }
-
-std::string formatted(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 } // namespace
 
@@ -265,20 +259,20 @@ void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
         y -= h + g;
     };
     line({255, 0, 0}, "SUM");
-    line(kBlack, formatted("%.3e", C));
+    line(kBlack, StringPrintf("%.3e", C));
     line({0, 0, 255}, "CPU speed");
-    line(kBlack, kind == 28 ? formatted("%.2e pps", mcState.meanRate) : formatted("%.0f pps", mcState.currentRate));
+    line(kBlack, kind == 28 ? StringPrintf("%.2e pps", mcState.meanRate) : StringPrintf("%.0f pps", mcState.currentRate));
     const Color white{255, 255, 255};
     if (kind == kPlotIdentification)
-        line(white, formatted("Beam: %5.1e", C * mcEventNormalisation));
+        line(white, StringPrintf("Beam: %5.1e", C * mcEventNormalisation));
     else if (kind == 26 || kind == 28 || kind == 29 || kind == 30)
-        line(white, formatted("Eff:%8.3g%%", 100.0 * C / std::max(N, 1.0)));
+        line(white, StringPrintf("Eff:%8.3g%%", 100.0 * C / std::max(N, 1.0)));
     if (rateLines) {
         y = u - 2 - 5 * (h + g);
         line({48, 101, 48}, "Rate (pps)");
-        line({32, 136, 96}, formatted("%.3e", C * mcTotalWeight / std::max(N, 1.0)));
+        line({32, 136, 96}, StringPrintf("%.3e", C * mcTotalWeight / std::max(N, 1.0)));
         if (showBeamLine)
-            line({48, 64, 95}, formatted("Beam: %5.1e", mcEventNormalisation * N));
+            line({48, 64, 95}, StringPrintf("Beam: %5.1e", mcEventNormalisation * N));
     }
     dc.restore();
     ComputeContourStatistics();

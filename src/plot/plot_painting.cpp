@@ -19,10 +19,10 @@ namespace zefo {
 namespace {
 
 constexpr int kPlotUnits = 10000;
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kLightRed{255, 0, 0};
-constexpr Color kLightBlue{0, 0, 255};
+using palette::kBlack;
+using palette::kWhite;
+using palette::kLightRed;
+using palette::kLightBlue;
 constexpr Color kUncolouredPen{0, 0, 113};
 
 // Curve colours by data-set index modulo 10.

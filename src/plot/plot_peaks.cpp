@@ -26,8 +26,8 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
+using palette::kBlack;
+using palette::kWhite;
 
 // Ellipse s of a peak is coloured by its value divided by these (s = 1..4).
 constexpr double kSigmaDivisor[4] = {1.0, 2.0, 10.0, 100.0};
