@@ -19,6 +19,9 @@
 #include "dialogs/optics/ui/TBrhoDlg.h"
 #include "dialogs/optics/ui/TDipoleTransportDlg.h"
 #include "dialogs/optics/ui/TGNSDlg.h"
+#include "dialogs/optics/ui/TD6Dlg.h"
+#include "dialogs/optics/ui/TIdealMagnetDlg.h"
+#include "beamline/BLOCK_D6.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_D.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
@@ -504,6 +507,21 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TGNSDlg(r.parent, *separator, TGNSDlg::kResource, r.session,
                                              blockDialogOpener(registry, r.session),
                                              gasSeparatorDialogs(registry, r.session, *separator));
+                      });
+    // The compensating dipole (a dipole dialog with the inclination scan) on its block.
+    registry.Register(TD6Dlg::kResource, "TD6Dlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D6*>(r.block);
+                          if (!dipole)
+                              return nullptr;
+                          return new TD6Dlg(r.parent, *dipole, TD6Dlg::kResource, r.session,
+                                            blockDialogOpener(registry, r.session));
+                      });
+    // The ideal-magnet matrices (Optics menu), one window at a time.
+    registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TIdealMagnetDlg(r.parent, TIdealMagnetDlg::kResource,
+                                                     r.session.options.paths.folderFiles);
                       });
     registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
