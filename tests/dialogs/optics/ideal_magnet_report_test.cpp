@@ -13,6 +13,20 @@
 
 using namespace zefo;
 
+namespace {
+
+// The default record changed as the row says and derived for the type.
+s_ideal_magnet derived(int type, const std::function<void(s_ideal_magnet&)>& change)
+{
+    s_ideal_magnet r;
+    r.Init();
+    change(r);
+    r.SetInputMode(type);
+    return r;
+}
+
+} // namespace
+
 TEST(IdealMagnetReport, StaticsShowTheDerivedValuesOrWhatWasReplaced)
 {
     struct Row {
@@ -47,11 +61,7 @@ TEST(IdealMagnetReport, StaticsShowTheDerivedValuesOrWhatWasReplaced)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        s_ideal_magnet r;
-        r.Init();
-        row.change(r);
-        r.SetInputMode(row.type);
-        const IdealMagnetTexts t = IdealMagnetStatics(r);
+        const IdealMagnetTexts t = IdealMagnetStatics(derived(row.type, row.change));
         EXPECT_EQ(t.radius, row.radius);
         EXPECT_EQ(t.strength, row.strength);
         EXPECT_EQ(t.strengthY, row.strengthY);
@@ -105,11 +115,7 @@ TEST(IdealMagnetReport, ListingStaysFiniteWhereTheInputWasReplaced)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        s_ideal_magnet r;
-        r.Init();
-        row.change(r);
-        r.SetInputMode(row.type);
-        for (const std::string& line : IdealMagnetReport(r, true)) {
+        for (const std::string& line : IdealMagnetReport(derived(row.type, row.change), true)) {
             EXPECT_EQ(line.find("nan"), std::string::npos) << line;
             EXPECT_EQ(line.find("inf"), std::string::npos) << line;
         }

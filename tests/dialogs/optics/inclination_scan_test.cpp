@@ -16,6 +16,8 @@
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 
+#include "compensated_separator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,18 +144,9 @@ namespace {
 // The separator line with a compensating dipole between D1 and the dispersive slits, recalculated.
 struct CompensatedLine {
     SeparatorFixture line;
-    BLOCK_D6* dipole = nullptr;
+    BLOCK_D6* dipole;
 
-    CompensatedLine()
-    {
-        BeamLine& beamLine = *line.state().lineSetup.line;
-        dipole = static_cast<BLOCK_D6*>(CreateBlock(beamLine, blockkind::kCompDip, "C1", line.D1));
-        dipole->SetInclinationAngle(5.0);
-        dipole->DeriveGeometry();
-        dipole->CalculateMatrix(1);
-        line.Relayout();
-        RecalculateBeamLine(beamLine);
-    }
+    CompensatedLine() : dipole(&AddCompensatingDipole(line)) {}
     BeamLine& beamLine() { return *line.state().lineSetup.line; }
 
     // Every optical block's own and cumulative maps, in line order.

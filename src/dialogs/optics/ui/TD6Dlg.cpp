@@ -39,23 +39,12 @@ constexpr int kMatchNameLength = 80;
 constexpr double kQuadrants[kInclinationPlots][4] = {
     {0, 1000, 500, 500}, {500, 1000, 1000, 500}, {0, 500, 500, 0}, {500, 500, 1000, 0}};
 
-QRadioButton* radioInGroup(QGroupBox* group, int id, const char* text, QRect place)
-{
-    auto* radio = new QRadioButton(QString::fromUtf8(text), group);
-    SetControlId(radio, id);
-    radio->setGeometry(place);
-    return radio;
-}
-
 } // namespace
 
 TD6Dlg::TD6Dlg(QWidget* parent, BLOCK_D6& block, int resourceId, Session& session, DialogOpener open)
     : TBrhoDlg(parent, block, resourceId, session, std::move(open)), m_d6(block)
 {
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child->y() >= kCompensationTop)
-            child->move(child->x(), child->y() + kCompensationHeight);
-    setFixedSize(width(), height() + kCompensationHeight);
+    OpenBandBelow(this, kCompensationTop, kCompensationHeight);
     buildCompensationControls();
     RecalculateBeamLine(block.Line());
     addCommandTable()
@@ -92,15 +81,15 @@ void TD6Dlg::buildCompensationControls()
     auto* shape = new QGroupBox(QStringLiteral("Exit face shape of magnet"), this);
     SetControlId(shape, kShapeGroup);
     shape->setGeometry(16, y + 166, 270, 50);
-    radioInGroup(shape, kRectangular, "Rectangular", {10, 22, 120, 22});
-    radioInGroup(shape, kCircular, "Circular", {140, 22, 120, 22});
+    OpticRadio(shape, kRectangular, "Rectangular", {10, 22, 120, 22});
+    OpticRadio(shape, kCircular, "Circular", {140, 22, 120, 22});
 
     auto* elements = new QGroupBox(QStringLiteral("Compensation property"), this);
     SetControlId(elements, kElementGroup);
     elements->setGeometry(300, y, 200, 220);
     const char* texts[kCompensationElements] = {"X / X", "X / T", "X / D", "T / D", "Y / Y", "Y / P", "Y / D", "P / D"};
     for (int e = 0; e < kCompensationElements; ++e) {
-        radioInGroup(elements, kFirstElement + e, texts[e], {10, 22 + 24 * e, 90, 22});
+        OpticRadio(elements, kFirstElement + e, texts[e], {10, 22 + 24 * e, 90, 22});
         auto* value = new QLabel(elements);
         SetControlId(value, kFirstElementValue + e);
         value->setGeometry(104, 22 + 24 * e, 90, 22);

@@ -26,7 +26,6 @@ namespace {
 
 // The gas section lies where the dipole dialog has its bottom buttons; they move down below it.
 constexpr int kGasTop = 300, kGasHeight = 250;
-constexpr int kGasDialogWidth = 720;
 constexpr const char* kGasCellFilter = "0-9. ";
 
 // The labels of the gas section (they carry ids so that the section can be shown and hidden as one).
@@ -34,14 +33,6 @@ constexpr int kGasLabel = 19024, kPressureLabel = 19011, kPressureUnit = 19012, 
               kDensityUnit = 19014, kLengthLabel = 19015, kLengthUnit = 19016, kThicknessLabel = 19017,
               kThicknessUnit = 19018, kCoefficientLabel = 19019, kMeanChargeLabel = 19020,
               kBrhoMeanLabel = 19022, kBrhoMeanUnit = 19023;
-
-QRadioButton* gasRadio(QGroupBox* group, int id, const char* text, QRect place)
-{
-    auto* radio = new QRadioButton(QString::fromUtf8(text), group);
-    SetControlId(radio, id);
-    radio->setGeometry(place);
-    return radio;
-}
 
 } // namespace
 
@@ -60,10 +51,7 @@ TGNSDlg::TGNSDlg(QWidget* parent, BLOCK_GFS& block, int resourceId, Session& ses
     : TBrhoDlg(parent, block, resourceId, session, std::move(open)), m_gfs(block),
       m_gasDialogs(std::move(gasDialogs))
 {
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child->y() >= kGasTop)
-            child->move(child->x(), child->y() + kGasHeight);
-    setFixedSize(kGasDialogWidth, height() + kGasHeight);
+    OpenBandBelow(this, kGasTop, kGasHeight);
     buildGasControls();
     addCommandTable()
         .onNotify(kPressure, EN_CHANGE, this, &TGNSDlg::PressureChanged)
@@ -84,8 +72,8 @@ void TGNSDlg::buildGasControls()
     auto* gas = new QGroupBox(QStringLiteral("GAS"), this);
     SetControlId(gas, kGasGroup);
     gas->setGeometry(16, y, 120, 76);
-    gasRadio(gas, kGasYes, "Yes", {10, 22, 100, 22});
-    gasRadio(gas, kGasNo, "No", {10, 46, 100, 22});
+    OpticRadio(gas, kGasYes, "Yes", {10, 22, 100, 22});
+    OpticRadio(gas, kGasNo, "No", {10, 46, 100, 22});
     OpticLabel(this, kGasLabel, "Gas", {150, y + 8, 40, 22});
     OpticButton(this, kGas, "", {190, y + 4, 150, 30});
 
@@ -111,8 +99,8 @@ void TGNSDlg::buildGasControls()
     auto* charges = new QGroupBox(QStringLiteral("Charge states"), this);
     SetControlId(charges, kChargeGroup);
     charges->setGeometry(500, y, 210, 120);
-    gasRadio(charges, kBlockCharge, "Setting Charge state\nfor the Block (Z-Q)", {10, 20, 190, 40});
-    gasRadio(charges, kMeanCharge, "Mean Charge of\nsetting fragment\nafter the separator", {10, 62, 190, 54});
+    OpticRadio(charges, kBlockCharge, "Setting Charge state\nfor the Block (Z-Q)", {10, 20, 190, 40});
+    OpticRadio(charges, kMeanCharge, "Mean Charge of\nsetting fragment\nafter the separator", {10, 62, 190, 54});
     OpticLabel(this, 0, "Brho (Z-Q) =", {500, y + 128, 100, 22});
     OpticLabel(this, kBrhoBlockCharge, "", {600, y + 128, 80, 22});
     OpticLabel(this, kMeanChargeLabel, "Mean charge q =", {500, y + 156, 100, 22});

@@ -64,11 +64,8 @@ void TIdealMagnetDlg::buildControls()
     SetControlId(mode, kModeGroup);
     mode->setGeometry(16, 8, 380, 50);
     const char* types[] = {"Bending magnet", "Quadrupole", "Sextupole"};
-    for (int t = 0; t < 3; ++t) {
-        auto* radio = new QRadioButton(QString::fromUtf8(types[t]), mode);
-        SetControlId(radio, kBending + t);
-        radio->setGeometry(10 + 124 * t, 20, 120, 22);
-    }
+    for (int t = 0; t < 3; ++t)
+        OpticRadio(mode, kBending + t, types[t], {10 + 124 * t, 20, 120, 22});
     for (int t = 0; t < 3; ++t) {
         auto* picture = OpticLabel(this, kFirstPicture + t, kTypePictures[t], {410, 14, 220, 90});
         picture->setAlignment(Qt::AlignCenter);

@@ -17,6 +17,7 @@
 #include "plot/ui/TGraph.h"
 #include "support/screenshot.h"
 
+#include "dialogs/optics/compensated_separator.h"
 #include "optics_dialog_fixture.h"
 
 #include <QComboBox>
@@ -31,18 +32,9 @@ using namespace zefo::test;
 namespace {
 
 struct CompensatingDipoleDialogTest : OpticsDialogTest {
-    BLOCK_D6* dipole = nullptr;
+    BLOCK_D6* dipole;
 
-    CompensatingDipoleDialogTest()
-    {
-        BeamLine& beamLine = *line.state().lineSetup.line;
-        dipole = static_cast<BLOCK_D6*>(CreateBlock(beamLine, blockkind::kCompDip, "C1", line.D1));
-        dipole->SetInclinationAngle(5.0);
-        dipole->DeriveGeometry();
-        dipole->CalculateMatrix(1);
-        line.Relayout();
-        RecalculateBeamLine(beamLine);
-    }
+    CompensatingDipoleDialogTest() : dipole(&AddCompensatingDipole(line)) {}
     ~CompensatingDipoleDialogTest() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
