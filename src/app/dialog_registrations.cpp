@@ -18,6 +18,11 @@
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/optics/ui/TBrhoDlg.h"
 #include "dialogs/optics/ui/TDipoleTransportDlg.h"
+#include "dialogs/optics/ui/TGNSDlg.h"
+#include "dialogs/optics/ui/TD6Dlg.h"
+#include "dialogs/optics/ui/TIdealMagnetDlg.h"
+#include "beamline/BLOCK_D6.h"
+#include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_D.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
@@ -63,6 +68,7 @@
 #include "views/nucleus_choice.h"
 
 #include <any>
+#include <optional>
 #include <memory>
 #include <array>
 #include <string>
@@ -154,6 +160,33 @@ bool requestedMaterial(const DialogRequest& r, const char* dialog)
 }
 
 static_assert(TCNSDlg::kResultPickOnChart == NucleusChoice::kPickOnChart);
+
+// The opener an optical-block dialog gets: the beam-line editor's dialogs of its block, through the registry.
+TDOB::DialogOpener blockDialogOpener(DialogRegistry& registry, Session& session)
+{
+    return [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
+        return registry.Open(resource, {parent, session, 0, nullptr, &block});
+    };
+}
+
+// The gas buttons of the gas-filled separator: the gas in the thickness dialog (mode 2) through the
+// registry, and the gas-density calculator at 293.15 K and the block's pressure, whose density at 760 Torr
+// (what the block keeps) comes back.
+TGNSDlg::GasDialogs gasSeparatorDialogs(DialogRegistry& registry, Session& session, BLOCK_GFS& separator)
+{
+    TGNSDlg::GasDialogs gas;
+    gas.chooseGas = [&registry, &session, &separator](Compound& compound, QWidget* parent) {
+        return registry.Open(TThicknessDlg::kResource, {parent, session, 2, nullptr, &separator, &compound});
+    };
+    gas.gasDensity = [](const Compound& compound, double pressure_Torr, QWidget* parent) -> std::optional<double> {
+        double temperature_K = TGNSDlg::kDensityTemperature_K, density_gcm3 = 0.0, density760_gcm3 = 0.0;
+        TGasDenDlg dialog(parent, compound, temperature_K, pressure_Torr, density_gcm3, density760_gcm3);
+        if (dialog.Execute() != IDOK)
+            return std::nullopt;
+        return density760_gcm3;
+    };
+    return gas;
+}
 
 } // namespace
 
@@ -409,7 +442,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           if (!requestedMaterial(r, "TThicknessDlg"))
                               return nullptr;
-                          return new TThicknessDlg(r.parent, *r.material, "Thickness",
+                          // Mode 2 edits the gas of a gas-filled separator.
+                          return new TThicknessDlg(r.parent, *r.material, r.argument == 2 ? "Gas to fill" : "Thickness",
                                                    static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session));
                       });
     // The element chooser: the element chosen (0: none) also goes to the question's answer when one is given.
@@ -461,11 +495,33 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           auto* dipole = dynamic_cast<BLOCK_D*>(r.block);
                           if (!dipole)
                               return nullptr;
-                          Session& session = r.session;
-                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, session,
-                                              [&registry, &session](int resource, BLOCK& block, QWidget* parent) {
-                                                  return registry.Open(resource, {parent, session, 0, nullptr, &block});
-                                              });
+                          return new TBrhoDlg(r.parent, *dipole, TBrhoDlg::kResource, r.session,
+                                              blockDialogOpener(registry, r.session));
+                      });
+    // The gas-filled separator (a dipole dialog with the gas filling) on its block.
+    registry.Register(TGNSDlg::kResource, "TGNSDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* separator = dynamic_cast<BLOCK_GFS*>(r.block);
+                          if (!separator)
+                              return nullptr;
+                          return new TGNSDlg(r.parent, *separator, TGNSDlg::kResource, r.session,
+                                             blockDialogOpener(registry, r.session),
+                                             gasSeparatorDialogs(registry, r.session, *separator));
+                      });
+    // The compensating dipole (a dipole dialog with the inclination scan) on its block.
+    registry.Register(TD6Dlg::kResource, "TD6Dlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* dipole = dynamic_cast<BLOCK_D6*>(r.block);
+                          if (!dipole)
+                              return nullptr;
+                          return new TD6Dlg(r.parent, *dipole, TD6Dlg::kResource, r.session,
+                                            blockDialogOpener(registry, r.session));
+                      });
+    // The ideal-magnet matrices (Optics menu), one window at a time.
+    registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TIdealMagnetDlg(r.parent, TIdealMagnetDlg::kResource,
+                                                     r.session.options.paths.folderFiles);
                       });
     registry.Register(TDipoleTransportDlg::kResource, "TDipoleTransportDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {

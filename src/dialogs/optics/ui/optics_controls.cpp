@@ -5,8 +5,10 @@
 #include "platform/user_hooks.h"
 #include "views/ui/TMyButton.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <string>
 
@@ -48,6 +50,22 @@ TMyGlyphButton* OpticButton(QWidget* parent, int id, const char* text, QRect pla
     if (glyph && Artwork::hasBitmap(glyph))
         button->LoadGlyphBitmap(glyph, TMyGlyphButton::kGlyphUp);
     return button;
+}
+
+QRadioButton* OpticRadio(QGroupBox* group, int id, const char* text, QRect place)
+{
+    auto* radio = new QRadioButton(QString::fromUtf8(text), group);
+    SetControlId(radio, id);
+    radio->setGeometry(place);
+    return radio;
+}
+
+void OpenBandBelow(QWidget* dialog, int top, int height)
+{
+    for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->y() >= top)
+            child->move(child->x(), child->y() + height);
+    dialog->setFixedSize(dialog->width(), dialog->height() + height);
 }
 
 } // namespace zefo

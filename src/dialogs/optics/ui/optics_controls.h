@@ -3,8 +3,10 @@
 // 3 of a dialog moves into the place of a hidden row 2, so the dialogs lay out by coordinates).
 #include <QRect>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 namespace zefo {
@@ -17,5 +19,10 @@ QLabel* OpticLabel(QWidget* parent, int id, const char* text, QRect place);
 QLineEdit* OpticCell(QWidget* parent, int id, QRect place, const char* filter, int maxLength = 30);
 // A glyph button with the program's picture when it has one (0: none); OK is the default button.
 TMyGlyphButton* OpticButton(QWidget* parent, int id, const char* text, QRect place, int glyph = 0);
+// A radio button inside its group box (radios of one parent exclude each other).
+QRadioButton* OpticRadio(QGroupBox* group, int id, const char* text, QRect place);
+// Makes a band of height pixels at top free for a derived dialog's controls: the dialog's own controls at or
+// below top move down by height and the dialog grows by it.
+void OpenBandBelow(QWidget* dialog, int top, int height);
 
 } // namespace zefo
