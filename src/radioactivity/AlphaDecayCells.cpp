@@ -11,8 +11,8 @@ namespace zefo {
 
 namespace {
 
-constexpr double kStableAbove_s = 9e19;
-constexpr std::size_t kFinalTextLimit = 15;
+constexpr double kAlphaStableAbove_s = 9e19;
+constexpr std::size_t kAlphaFinalTextLimit = 15;
 
 } // namespace
 
@@ -53,14 +53,14 @@ void AlphaDecayCells::Recalculate(const Options& options, NuclearData& data, con
 
     double error = 0.0;
     const double measured = NuclearHalfLifeOrDecay(options, data, nucleus, kHalfLifeDatabase, false, error);
-    set(kMeasured, measured > kStableAbove_s ? "stable"
+    set(kMeasured, measured > kAlphaStableAbove_s ? "stable"
                    : measured > 0.0          ? StringPrintf("%.1e", measured)
                                              : "?");
 
     const int inForce = options.option.AlphaDecay_Model;
     set(kModel, StringPrintf("%d", inForce));
     if (m_state == DecayEnergy::Open)
-        set(kFinal, Text(kModelFirst + inForce).substr(0, kFinalTextLimit));
+        set(kFinal, Text(kModelFirst + inForce).substr(0, kAlphaFinalTextLimit));
     else
         set(kFinal, m_state == DecayEnergy::Bound ? "stable" : "a-unbound");
 }

@@ -13,10 +13,10 @@ namespace zefo {
 
 namespace {
 
-constexpr double kBoundAbove_s = 1e19;
+constexpr double kProtonBoundAbove_s = 1e19;
 
 // -1 unbound above the barrier (or unknown), 0 held by the barrier, 1 bound.
-int channelState(double S, double SwithBarrier)
+int protonChannelState(double S, double SwithBarrier)
 {
     return -1 + (S >= 0.0 ? 1 : 0) + (SwithBarrier >= 0.0 ? 1 : 0);
 }
@@ -61,8 +61,8 @@ void ProtonDecayCells::Recalculate(const Options& options, NuclearData& data, co
     set(kConfiguration, level ? level->text() : " ");
     set(kOrbital, level ? StringPrintf("%d", level->level()->l()) : " ");
 
-    m_c1 = channelState(energies[kEnergySp], energies[kEnergySpBarrier]);
-    m_c2 = channelState(energies[kEnergyS2p], energies[kEnergyS2pBarrier]);
+    m_c1 = protonChannelState(energies[kEnergySp], energies[kEnergySpBarrier]);
+    m_c2 = protonChannelState(energies[kEnergyS2p], energies[kEnergyS2pBarrier]);
     const s_option& option = options.option;
     const int code = option.ProtonDecay_Code;
     const double r0 = option.ProtonDecay_Radius;
@@ -82,7 +82,7 @@ void ProtonDecayCells::Recalculate(const Options& options, NuclearData& data, co
         set(kFinal, "xp-unbound");
     } else if (m_halfLife < 0.0) {
         set(kFinal, " ");   // the widths were refused: no half-life
-    } else if (m_halfLife > kBoundAbove_s) {
+    } else if (m_halfLife > kProtonBoundAbove_s) {
         set(kFinal, "xp-bound");
     } else {
         show(kFinalLabel, true);

@@ -15,10 +15,10 @@ namespace zefo {
 
 namespace {
 
-constexpr double kStableAbove_s = 9e19;
-constexpr double kYear_s = 31556926.0;
+constexpr double kFissionStableAbove_s = 9e19;
+constexpr double kFissionYear_s = 31556926.0;
 
-double massExcess(NuclearData& data, int Z, int N)
+double splitMassExcess(NuclearData& data, int Z, int N)
 {
     double error = 0.0;
     return MassExcessOfNucleus(data, Celement(Z, N, Z, 0), error, 0);
@@ -57,7 +57,7 @@ void SpontaneousFissionCells::Recalculate(const Options& options, NuclearData& d
     set(kZ2overA, StringPrintf("%.1f", nucleus.GetZValue() * nucleus.GetZValue() / nucleus.GetAValue()));
     // Q of the split into two halves (the odd nucleon stays with the first).
     const double Qsymmetric =
-        massExcess(data, Z, N) - massExcess(data, Z - Z / 2, N - N / 2) - massExcess(data, Z / 2, N / 2);
+        splitMassExcess(data, Z, N) - splitMassExcess(data, Z - Z / 2, N - N / 2) - splitMassExcess(data, Z / 2, N / 2);
     set(kQsymmetric, StringPrintf("%.2f", Qsymmetric));
     set(kBarrier, StringPrintf("%.2f", FissionBarrierOf(options, data, nucleus, 0, -1.0, -1, false)));
 
@@ -75,12 +75,12 @@ void SpontaneousFissionCells::Recalculate(const Options& options, NuclearData& d
 
     double error = 0.0;
     const double measured = NuclearHalfLifeOrDecay(options, data, nucleus, kHalfLifeDatabase, false, error);
-    if (measured > kStableAbove_s) {
+    if (measured > kFissionStableAbove_s) {
         set(kMeasured_s, "stable");
         set(kMeasured_lgy, "stable");
     } else if (measured > 0.0) {
         set(kMeasured_s, StringPrintf("%.1e", measured));
-        set(kMeasured_lgy, StringPrintf("%.2f", std::log10(measured / kYear_s)));
+        set(kMeasured_lgy, StringPrintf("%.2f", std::log10(measured / kFissionYear_s)));
     } else {
         set(kMeasured_s, "?");
         set(kMeasured_lgy, "?");
@@ -91,7 +91,7 @@ void SpontaneousFissionCells::Recalculate(const Options& options, NuclearData& d
     if (open) {
         const double T = SpontaneousFissionHalfLife(options, data, nucleus, inForce);
         set(kFinal_s, T > 0.0 ? StringPrintf("%.1e", T) : " ");
-        set(kFinal_lgy, T > 0.0 ? StringPrintf("%.2f", std::log10(T / kYear_s)) : " ");
+        set(kFinal_lgy, T > 0.0 ? StringPrintf("%.2f", std::log10(T / kFissionYear_s)) : " ");
     } else {
         const char* word = m_state == DecayEnergy::Bound     ? "stable"
                            : m_state == DecayEnergy::Unbound ? "unbound"
