@@ -42,14 +42,8 @@ void AlphaDecayCells::Recalculate(const Options& options, NuclearData& data, con
     m_state = DecayEnergyState(Q, QminusCB);
     showState(m_state);
     const bool open = m_state == DecayEnergy::Open && nucleus.GetZ() > 2;
-    for (int model = 0; model < kModels; ++model) {
-        const int id = kModelFirst + model;
-        show(id, open);
-        if (!open)
-            continue;
-        const double T = AlphaDecayHalfLife(options, data, nucleus, model);
-        set(id, T > 0.0 ? StringPrintf("%.1e", T) : " ");
-    }
+    showHalfLives(kModelFirst, kModels, open,
+                  [&](int model) { return AlphaDecayHalfLife(options, data, nucleus, model); });
 
     double error = 0.0;
     const double measured = NuclearHalfLifeOrDecay(options, data, nucleus, kHalfLifeDatabase, false, error);

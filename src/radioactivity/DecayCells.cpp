@@ -62,6 +62,17 @@ void DecayCells::setNumber(int id, const char* format, double value)
     set(id, IsMissing(value) ? " " : StringPrintf(format, value));
 }
 
+void DecayCells::showHalfLives(int first, int count, bool shown, const std::function<double(int)>& halfLife)
+{
+    for (int k = 0; k < count; ++k) {
+        show(first + k, shown);
+        if (!shown)
+            continue;
+        const double T = halfLife(k);
+        set(first + k, T > 0.0 ? StringPrintf("%.1e", T) : " ");
+    }
+}
+
 void DecayCells::showState(DecayEnergy state, int boundId, int unboundId)
 {
     show(boundId, state == DecayEnergy::Bound);

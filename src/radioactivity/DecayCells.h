@@ -8,6 +8,7 @@
 // unbound" when Q is above the Coulomb barrier, none while the decay has to tunnel through it.
 #include "nucdata/decay_energy_state.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ protected:
     void show(int id, bool visible) { m_cells[id].visible = visible; }
     // A number by a printf format, or " " for the missing value -777.
     void setNumber(int id, const char* format, double value);
+    // The half-life cells first..first + count - 1, shown or hidden; shown, cell k holds halfLife(k) (s)
+    // with "%.1e", or " " when it is not positive.
+    void showHalfLives(int first, int count, bool shown, const std::function<double(int)>& halfLife);
     // The pictures of the state: bound shows boundId, unbound unboundId, open neither.
     void showState(DecayEnergy state, int boundId = decaycell::kBoundPicture,
                    int unboundId = decaycell::kUnboundPicture);

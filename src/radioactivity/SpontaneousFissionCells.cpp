@@ -64,14 +64,9 @@ void SpontaneousFissionCells::Recalculate(const Options& options, NuclearData& d
     m_state = DecayEnergyState(energies[kEnergyQAlpha], energies[kEnergyQAlphaBarrier]);
     showState(m_state);
     const bool open = m_state == DecayEnergy::Open && Z > 2;
-    for (int formula = 0; formula < kFormulas; ++formula) {
-        const int id = kFormulaFirst + formula;
-        show(id, open);
-        if (!open)
-            continue;
-        const double T = SpontaneousFissionHalfLife(options, data, nucleus, formula);
-        set(id, T > 0.0 ? StringPrintf("%.1e", T) : " ");
-    }
+    showHalfLives(kFormulaFirst, kFormulas, open, [&](int formula) {
+        return SpontaneousFissionHalfLife(options, data, nucleus, formula);
+    });
 
     double error = 0.0;
     const double measured = NuclearHalfLifeOrDecay(options, data, nucleus, kHalfLifeDatabase, false, error);

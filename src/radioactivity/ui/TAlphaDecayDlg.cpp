@@ -22,10 +22,7 @@ TAlphaDecayDlg::~TAlphaDecayDlg() = default;
 void TAlphaDecayDlg::buildControls()
 {
     using namespace alphacell;
-    auto* top = new QGridLayout;
-    top->addWidget(TextLabel(this, "Masses from :"), 0, 0);
-    top->addWidget(TextLabel(this, "", decaycell::kMassLabel), 0, 1, 1, 3);
-    top->addWidget(TextLabel(this, "", decaycell::kDescription), 1, 0, 1, 4);
+    QGridLayout* top = MassesHeader(this, 4, true);
     top->addWidget(TextLabel(this, "Q_alpha"), 2, 0);
     top->addWidget(ResultCell(this, kQ), 2, 1);
     top->addWidget(TextLabel(this, "Q_alpha - CB"), 2, 2);
@@ -41,8 +38,7 @@ void TAlphaDecayDlg::buildControls()
     models->addWidget(ResultCell(this, kMeasured, 80), row, 1);
 
     auto* result = new QHBoxLayout;
-    result->addWidget(DecayStatePicture(this, decaycell::kBoundPicture, decaycell::kBoundBitmap));
-    result->addWidget(DecayStatePicture(this, decaycell::kUnboundPicture, decaycell::kUnboundBitmap));
+    result->addLayout(StatePictures(this, decaycell::kBoundPicture, decaycell::kUnboundPicture));
     result->addStretch(1);
     result->addWidget(TextLabel(this, "Model ="));
     result->addWidget(ResultCell(this, kModel, 32));

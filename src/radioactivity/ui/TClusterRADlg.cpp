@@ -54,9 +54,7 @@ void TClusterRADlg::buildControls()
 {
     using namespace clustercell;
     s_option& option = session().options.option;
-    auto* grid = new QGridLayout;
-    grid->addWidget(TextLabel(this, "Masses from :"), 0, 0);
-    grid->addWidget(TextLabel(this, "", decaycell::kMassLabel), 0, 1, 1, 3);
+    QGridLayout* grid = MassesHeader(this, 4, false);
     grid->addWidget(TextLabel(this, "Cluster (Lighter product)"), 1, 0);
     grid->addWidget(ResultCell(this, kCluster), 1, 1);
     auto* choose = new QPushButton(QStringLiteral("Choose"), this);
@@ -82,8 +80,7 @@ void TClusterRADlg::buildControls()
         addBarrierControls(option.ClusterEmission_Code, option.ClusterEmission_Radius, "1 - proton_f"));
 
     auto* result = new QHBoxLayout;
-    result->addWidget(DecayStatePicture(this, decaycell::kBoundPicture, decaycell::kBoundBitmap));
-    result->addWidget(DecayStatePicture(this, decaycell::kUnboundPicture, decaycell::kUnboundBitmap));
+    result->addLayout(StatePictures(this, decaycell::kBoundPicture, decaycell::kUnboundPicture));
     result->addStretch(1);
     result->addWidget(TextLabel(this, "Log10[ T1/2(sec) ]"));
     result->addWidget(ResultCell(this, kLogHalfLife, 72));

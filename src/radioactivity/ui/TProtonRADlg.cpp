@@ -63,10 +63,7 @@ void TProtonRADlg::buildControls()
 {
     using namespace protoncell;
     s_option& option = session().options.option;
-    auto* top = new QGridLayout;
-    top->addWidget(TextLabel(this, "Masses from :"), 0, 0);
-    top->addWidget(TextLabel(this, "", decaycell::kMassLabel), 0, 1, 1, 3);
-    top->addWidget(TextLabel(this, "", decaycell::kDescription), 1, 0, 1, 4);
+    QGridLayout* top = MassesHeader(this, 4, true);
     const char* energyLabels[] = {"S_1p", "S_2p", "S_1p + CB", "S_2p + CB"};
     for (int i = 0; i < 4; ++i) {
         top->addWidget(TextLabel(this, energyLabels[i]), 2 + i / 2, 2 * (i % 2));
@@ -100,14 +97,8 @@ void TProtonRADlg::buildControls()
     auto* tables = new QGridLayout;
     tables->addWidget(channelTable(this, "1p-emission", kWidth1pFirst, kHalfLife1pFirst), 0, 0);
     tables->addWidget(channelTable(this, "2p-emission", kWidth2pFirst, kHalfLife2pFirst), 0, 1);
-    auto* pictures1 = new QHBoxLayout;
-    pictures1->addWidget(DecayStatePicture(this, decaycell::kBoundPicture, decaycell::kBoundBitmap));
-    pictures1->addWidget(DecayStatePicture(this, decaycell::kUnboundPicture, decaycell::kUnboundBitmap));
-    auto* pictures2 = new QHBoxLayout;
-    pictures2->addWidget(DecayStatePicture(this, kBound2pPicture, decaycell::kBoundBitmap));
-    pictures2->addWidget(DecayStatePicture(this, kUnbound2pPicture, decaycell::kUnboundBitmap));
-    tables->addLayout(pictures1, 1, 0);
-    tables->addLayout(pictures2, 1, 1);
+    tables->addLayout(StatePictures(this, decaycell::kBoundPicture, decaycell::kUnboundPicture), 1, 0);
+    tables->addLayout(StatePictures(this, kBound2pPicture, kUnbound2pPicture), 1, 1);
     extensionLayout()->addLayout(tables);
 
     auto* final = new QHBoxLayout;

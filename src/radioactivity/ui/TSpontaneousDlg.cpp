@@ -23,10 +23,7 @@ TSpontaneousDlg::~TSpontaneousDlg() = default;
 void TSpontaneousDlg::buildControls()
 {
     using namespace fissioncell;
-    auto* top = new QGridLayout;
-    top->addWidget(TextLabel(this, "Masses from :"), 0, 0);
-    top->addWidget(TextLabel(this, "", decaycell::kMassLabel), 0, 1, 1, 5);
-    top->addWidget(TextLabel(this, "", decaycell::kDescription), 1, 0, 1, 6);
+    QGridLayout* top = MassesHeader(this, 6, true);
     top->addWidget(TextLabel(this, "Z^2/A="), 2, 0);
     top->addWidget(ResultCell(this, kZ2overA, 48), 2, 1);
     top->addWidget(TextLabel(this, "Q_symmetr ="), 2, 2);
@@ -49,8 +46,7 @@ void TSpontaneousDlg::buildControls()
     extensionLayout()->addLayout(measured);
 
     auto* result = new QHBoxLayout;
-    result->addWidget(DecayStatePicture(this, decaycell::kBoundPicture, decaycell::kBoundBitmap));
-    result->addWidget(DecayStatePicture(this, decaycell::kUnboundPicture, decaycell::kUnboundBitmap));
+    result->addLayout(StatePictures(this, decaycell::kBoundPicture, decaycell::kUnboundPicture));
     result->addStretch(1);
     result->addWidget(TextLabel(this, "Model ="));
     result->addWidget(ResultCell(this, kFormula, 48));

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,6 +63,24 @@ QLabel* DecayStatePicture(QWidget* parent, int controlId, int bitmapId)
     label->setPixmap(DecayStateBitmap(bitmapId));
     label->setFixedSize(kDecayPictureSize);
     return label;
+}
+
+QHBoxLayout* StatePictures(QWidget* parent, int boundId, int unboundId)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(DecayStatePicture(parent, boundId, decaycell::kBoundBitmap));
+    row->addWidget(DecayStatePicture(parent, unboundId, decaycell::kUnboundBitmap));
+    return row;
+}
+
+QGridLayout* MassesHeader(QWidget* parent, int columns, bool description)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(TextLabel(parent, "Masses from :"), 0, 0);
+    grid->addWidget(TextLabel(parent, "", decaycell::kMassLabel), 0, 1, 1, columns - 1);
+    if (description)
+        grid->addWidget(TextLabel(parent, "", decaycell::kDescription), 1, 0, 1, columns);
+    return grid;
 }
 
 QLabel* ResultCell(QWidget* parent, int id, int minimumWidth)

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QWidget;
 
@@ -26,6 +27,12 @@ constexpr const char* kHalfLifeDocument = "8_3/Halflives_v8_3_140.pdf";
 QPixmap DecayStateBitmap(int bitmapId);
 // A label with the picture, carrying the control id.
 QLabel* DecayStatePicture(QWidget* parent, int controlId, int bitmapId);
+
+// Two labels with the pictures of the two states (both hidden until a model says otherwise), side by side.
+QHBoxLayout* StatePictures(QWidget* parent, int boundId, int unboundId);
+// The head of a calculator's results: "Masses from :" with the mass-model label (2670) in row 0 and, with
+// description, the decay description (2671) in row 1, over columns columns.
+QGridLayout* MassesHeader(QWidget* parent, int columns, bool description);
 
 // A framed static cell for a result, with the control id.
 QLabel* ResultCell(QWidget* parent, int id, int minimumWidth = 72);
