@@ -27,6 +27,8 @@
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "radioactivity/ui/radioactivity_registrations.h"
+#include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
 #include "transport/CalculationState.h"
@@ -487,6 +489,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);
+    RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
+    RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
 
     // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
     // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.

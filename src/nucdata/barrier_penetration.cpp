@@ -107,6 +107,32 @@ void carryCoulombSolution(double eta, double r0, double r1, int n, double& u, do
     }
 }
 
+// Deep inside the turning point the JWKB G (within about 1 %) is replaced, at L = 0, by the exact G and G'
+// outside the turning point (rho1 = 2 eta + 2, where the continued fractions converge) carried inward by the
+// Taylor stepping; G grows inward, so the stepping keeps its accuracy. F follows from the Wronskian
+// F' G - F G' = 1 with the CF1 ratio f = F'/F: F = 1 / (f G - G'). Kept as it is when the result is not
+// finite and positive.
+void refineInsideBarrier(double rho, double eta, double f, double& F, double& G)
+{
+    const double rho1 = 2.0 * eta + 2.0;
+    double F1 = 0.0, G1 = 0.0, F1p = 0.0, G1p = 0.0;
+    if (rho >= rho1 || CoulombFunctionsSteed(rho1, eta, 0, 0, &F1, &G1, &F1p, &G1p, 1, 0) != 0)
+        return;
+    // Steps of at most 1 and at most half the smallest radius they start from (the series of the Coulomb
+    // equation converges within the distance to r = 0).
+    const double stepLimit = std::min(1.0, 0.5 * rho);
+    const double stepCount = std::ceil((rho1 - rho) / stepLimit);
+    if (stepCount > 1e5)
+        return;
+    const int steps = static_cast<int>(stepCount);
+    carryCoulombSolution(eta, rho1, rho, steps, G1, G1p);
+    const double Fnew = 1.0 / (f * G1 - G1p);
+    if (std::isfinite(G1) && std::isfinite(Fnew) && Fnew > 0.0 && G1 > 0.0 && G1 < 1e250) {
+        F = Fnew;
+        G = G1;
+    }
+}
+
 // Composite Weddle rule over 102 equal intervals (17 panels of six).
 template <class Function>
 double weddle(Function f, double a, double b)
@@ -224,6 +250,8 @@ int CoulombFunctionsSteed(double rho, double eta, int Lmin, int Lmax, double* F,
         coulombJWKB(x, eta, std::max(xlm, 0.0), FJ, GJ, iexp);
     double w, gam, p, q;
     if (iexp > 1 || GJ > 1.0 / (acch * 100.0)) {
+        if (xlm == 0.0 && eta > 0.0)
+            refineInsideBarrier(x, eta, f, FJ, GJ);
         w = FJ;
         gam = GJ * w;
         p = f;
@@ -305,11 +333,9 @@ int CoulombFunctionsSteed(double rho, double eta, int Lmin, int Lmax, double* F,
 
 bool CoulombFunctionsSeries(double eta, double rho, int Lmax, double* work, int mode)
 {
-    if (!(rho > 0.0) || Lmax < 0 || Lmax > kSeriesMaxL)
+    if (!(rho > 0.0) || !std::isfinite(rho) || Lmax < 0 || Lmax > kSeriesMaxL)
         return false;
     const int Ls = std::max(static_cast<int>(rho + 1.0), Lmax) + 10;
-    if (Ls - 10 > kSeriesMaxRho)
-        return false;
     eta = std::min(eta, 100.0);
     // Coulomb penetration factor C0 = sqrt(2 pi eta / (exp(2 pi eta) - 1)).
     const double C0 = eta > 0.0 ? std::sqrt(2.0 * kPi * eta / std::expm1(2.0 * kPi * eta)) : 1.0;
@@ -368,15 +394,27 @@ bool CoulombFunctionsSeries(double eta, double rho, int Lmax, double* work, int 
         carryCoulombSolution(eta, rho0, rho, static_cast<int>(std::fabs(rho - rho0) + 1.0), G0, G0p);
     }
 
-    // F_L by Miller's downward recursion, normalised to F0; then F'_L, G_L, G'_L upward.
+    // F_L by Miller's downward recursion from Ls (sized by rho, so any radius computes), normalised to F0;
+    // then F'_L, G_L, G'_L upward. Only the orders 0..Lmax are kept; a run-away start is rescaled.
     // Ref: M. Abramowitz, I. A. Stegun, Handbook of Mathematical Functions (1964) 14.2.1-14.2.3.
-    std::array<double, kSeriesMaxRho + 13> Fl{};
-    Fl[Ls] = 1.0;
-    Fl[Ls + 1] = 0.0;
-    for (int l = Ls; l >= 1; --l)
-        Fl[l - 1] = ((2 * l + 1) * (eta + l * (l + 1.0) / rho) * Fl[l] -
-                     l * std::sqrt((l + 1.0) * (l + 1.0) + eta * eta) * Fl[l + 1]) /
-                    ((l + 1) * std::sqrt(l * static_cast<double>(l) + eta * eta));
+    constexpr double kRescaleAbove = 1e250;
+    std::array<double, kSeriesMaxL + 1> Fl{};
+    double above = 0.0, here = 1.0;   // F_{l+1}, F_l
+    for (int l = Ls; l >= 1; --l) {
+        const double below = ((2 * l + 1) * (eta + l * (l + 1.0) / rho) * here -
+                              l * std::sqrt((l + 1.0) * (l + 1.0) + eta * eta) * above) /
+                             ((l + 1) * std::sqrt(l * static_cast<double>(l) + eta * eta));
+        above = here;
+        here = below;
+        if (l - 1 <= Lmax)
+            Fl[static_cast<std::size_t>(l - 1)] = here;
+        if (std::fabs(here) > kRescaleAbove) {
+            here /= kRescaleAbove;
+            above /= kRescaleAbove;
+            for (int k = l - 1; k <= Lmax; ++k)
+                Fl[static_cast<std::size_t>(k)] /= kRescaleAbove;
+        }
+    }
     const double scale = F0 / Fl[0];
     double* F = work + 1;
     double* Fp = work + 26;
@@ -409,21 +447,22 @@ bool CoulombFunctionsSeries(double eta, double rho, int Lmax, double* work, int 
     return true;
 }
 
-int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
+DecayWidths TunnelCodeDecayWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return TunnelCodeWidths(Radioactivity(CurrentNuclearData()).DecayWidthTable, Ad, Zd, Ap, Zp, Lmax, r0, Q);
-}
-
-int TunnelCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
-                     double Q)
-{
-    if (r0 <= 0.0)
-        return -1;
-    if (Ad <= 0.0 || Ap <= 0.0)
-        return -3;
+    DecayWidths result;
+    if (r0 <= 0.0) {
+        result.code = -1;
+        return result;
+    }
+    if (Ad <= 0.0 || Ap <= 0.0) {
+        result.code = -3;
+        return result;
+    }
     Q = raisedEnergy(Q, Zp);
-    if (Q <= 0.0)
-        return -2;
+    if (Q <= 0.0) {
+        result.code = -2;
+        return result;
+    }
     Lmax = clampedLmax(Lmax);
     const Channel ch = channelOf(Ad, Ap, r0);
     const double muc2 = ch.mu * kNucleonMassKinematics_MeV;
@@ -432,35 +471,33 @@ int TunnelCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double
     const double eta = Zd * Zp * kElementaryCharge2_MeVfm / (kHbarC_MeVfm * beta);
     const double rho = k * ch.R_fm;
     std::array<double, kDecayWidthCount> F{}, G{}, Fp{}, Gp{};
-    const int failure =
-        CoulombFunctionsSteed(rho, eta, 0, Lmax, F.data(), G.data(), Fp.data(), Gp.data(), 1, 0);
-    if (failure != 0)
-        return failure;
+    result.code = CoulombFunctionsSteed(rho, eta, 0, Lmax, F.data(), G.data(), Fp.data(), Gp.data(), 1, 0);
+    if (result.code != 0)
+        return result;
     // Ref: T. Teichmann, E. P. Wigner, Phys. Rev. 87 (1952) 123; Wigner width 3 hbar^2 / (2 mu R^2).
     const double width = kWignerNumerator_MeV2fm2 / (ch.mu * kNucleonMassWidth_MeV * ch.R_fm * ch.R_fm);
     for (int L = 0; L <= Lmax; ++L) {
         const double f = std::fabs(F[L]) > kLargestFunction ? kLargestFunction : F[L];
         const double g = std::fabs(G[L]) > kLargestFunction ? kLargestFunction : G[L];
         const double P = std::min(1.0, rho / (f * f + g * g));
-        table[L] = 2.0 * P * width;
+        result.gamma[static_cast<std::size_t>(L)] = 2.0 * P * width;
     }
-    return 0;
+    result.Lmax = Lmax;
+    result.valid = true;
+    return result;
 }
 
-int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
+DecayWidths ProtonCodeDecayWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return ProtonCodeWidths(Radioactivity(CurrentNuclearData()).DecayWidthTable, Ad, Zd, Ap, Zp, Lmax, r0, Q);
-}
-
-int ProtonCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
-                     double Q)
-{
+    DecayWidths result;
     if (Zd <= 0.0 || Zp <= 0.0)
-        return -1;
-    if (r0 <= 0.0 || Q <= 0.0)
-        return -2;
-    if (Ad <= 0.0 || Ap <= 0.0)
-        return -3;
+        result.code = -1;
+    else if (r0 <= 0.0 || Q <= 0.0)
+        result.code = -2;
+    else if (Ad <= 0.0 || Ap <= 0.0)
+        result.code = -3;
+    if (result.code != 0)
+        return result;
     Q = raisedEnergy(Q, Zp);
     Lmax = std::clamp(Lmax, 0, kSeriesMaxL);
     const Channel ch = channelOf(Ad, Ap, r0);
@@ -468,37 +505,59 @@ int ProtonCodeWidths(DecayWidths& table, double Ad, double Zd, double Ap, double
     const double eta = kEtaFactor * Zd * Zp * std::sqrt(ch.mu / Q);
     const double rho = kRhoFactor_perfm * ch.R_fm * std::sqrt(ch.mu * Q);
     std::array<double, kSeriesWorkSize> work{};
-    if (!CoulombFunctionsSeries(eta, rho, Lmax, work.data(), 2))
-        return -4;
+    if (!CoulombFunctionsSeries(eta, rho, Lmax, work.data(), 2)) {
+        result.code = -4;
+        return result;
+    }
     for (int L = 0; L <= Lmax; ++L)
-        table[L] = 2.0 * std::max(work[1 + L], kSmallestPenetrability) * H;
-    return 1;
+        result.gamma[static_cast<std::size_t>(L)] = 2.0 * std::max(work[1 + L], kSmallestPenetrability) * H;
+    result.code = 1;
+    result.Lmax = Lmax;
+    result.valid = true;
+    return result;
 }
 
-int ProtonBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
-                        double Zp, int Lmax, double r0, double Q)
+DecayWidths BarrierDecayWidths(int code, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
+                               double Q)
 {
-    return option.ProtonDecay_Code == 0 ? TunnelCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q)
-                                        : ProtonCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q);
+    return code == 0 ? TunnelCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q)
+                     : ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q);
+}
+
+namespace {
+
+// The older interface: a successful call's widths go to the table of the nuclear data in force.
+int storeInTable(const DecayWidths& widths)
+{
+    if (widths.valid) {
+        DecayWidthArray& table = Radioactivity(CurrentNuclearData()).DecayWidthTable;
+        std::copy_n(widths.gamma.begin(), widths.Lmax + 1, table.begin());
+    }
+    return widths.code;
+}
+
+} // namespace
+
+int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
+{
+    return storeInTable(TunnelCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
+}
+
+int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
+{
+    return storeInTable(ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return ProtonBarrierWidths(CurrentOptions().option, Radioactivity(CurrentNuclearData()).DecayWidthTable,
-                               Ad, Zd, Ap, Zp, Lmax, r0, Q);
-}
-
-int ClusterBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
-                         double Zp, int Lmax, double r0, double Q)
-{
-    return option.ClusterEmission_Code == 0 ? TunnelCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q)
-                                            : ProtonCodeWidths(widths, Ad, Zd, Ap, Zp, Lmax, r0, Q);
+    const int code = CurrentOptions().option.ProtonDecay_Code;
+    return storeInTable(BarrierDecayWidths(code, Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return ClusterBarrierWidths(CurrentOptions().option, Radioactivity(CurrentNuclearData()).DecayWidthTable,
-                                Ad, Zd, Ap, Zp, Lmax, r0, Q);
+    const int code = CurrentOptions().option.ClusterEmission_Code;
+    return storeInTable(BarrierDecayWidths(code, Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 } // namespace zefo

@@ -2,8 +2,9 @@
 // Single-particle decay widths Gamma_L (MeV) of a system of two nuclei (a daughter and an emitted proton,
 // Z = 2 pair or cluster) for the orbital angular momenta L = 0..Lmax: the penetrability of the Coulomb and
 // centrifugal barrier at the channel radius R = r0 (A1^(1/3) + A2^(1/3)) times a single-particle width.
-// The widths go to the given table, or without one to the DecayWidthTable of the radioactivity record
-// (radioactivity_state.h); entries above Lmax keep the values of earlier calls.
+// The routines return the widths as a value (DecayWidths); the forms without a code argument are the
+// older interface, which copies a successful call's widths into the DecayWidthTable of the radioactivity
+// record (radioactivity_state.h; entries above Lmax keep the values of earlier calls) and returns the code.
 //
 // Two codes: 0 ("tunnel") takes the Coulomb functions from Steed's continued fractions and the Wigner
 // single-particle width 3 hbar^2 / (2 mu R^2); 1 ("proton") takes them from power series, Taylor stepping
@@ -19,25 +20,25 @@ struct s_option;
 // Arguments of all width routines: mass number and charge of the first body (Ad, Zd) and of the second
 // (Ap, Zp), Lmax (0..24), the radius parameter r0 (fm) and the kinetic energy Q of the relative motion (MeV).
 
-// The code of the [ProtonDecay] Code setting of option (0 tunnel, else proton); returns that code's result.
-int ProtonBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
-                        double Zp, int Lmax, double r0, double Q);
-int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-// The same with the [ClusterEmission] Code setting.
-int ClusterBarrierWidths(const s_option& option, DecayWidths& widths, double Ad, double Zd, double Ap,
-                         double Zp, int Lmax, double r0, double Q);
-int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
+// Tunnel code: code 0 on success, else the failure code of CoulombFunctionsSteed; -1 for r0 <= 0, -2 for no
+// positive energy, -3 for a mass number <= 0.
+[[nodiscard]] DecayWidths TunnelCodeDecayWidths(double Ad, double Zd, double Ap, double Zp, int Lmax,
+                                                double r0, double Q);
+// Proton code: code 1 on success; -1 for a charge <= 0, -2 for r0 <= 0 or Q <= 0, -3 for a mass number
+// <= 0. No width is below 2e-50 hbar^2 / (mu R^2).
+[[nodiscard]] DecayWidths ProtonCodeDecayWidths(double Ad, double Zd, double Ap, double Zp, int Lmax,
+                                                double r0, double Q);
+// code 0: the tunnel code; any other: the proton code (the [ProtonDecay] and [ClusterEmission] Code settings).
+[[nodiscard]] DecayWidths BarrierDecayWidths(int code, double Ad, double Zd, double Ap, double Zp, int Lmax,
+                                             double r0, double Q);
 
-// 0 on success, else the failure code of CoulombFunctionsSteed; -1 for r0 <= 0, -2 for no positive energy,
-// -3 for a mass number <= 0 (nothing is written on failure).
-int TunnelCodeWidths(DecayWidths& widths, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
-                     double Q);
+// The older interface on the nuclear data and options in force: the call's code; a successful call's
+// widths go to DecayWidthTable, a refused one writes nothing.
 int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
-// 1 on success; -1 for a charge <= 0, -2 for r0 <= 0 or Q <= 0, -3 for a mass number <= 0, -4 when the
-// series cannot reach rho (nothing is written on failure). No width is below 2e-50 hbar^2 / (mu R^2).
-int ProtonCodeWidths(DecayWidths& widths, double Ad, double Zd, double Ap, double Zp, int Lmax, double r0,
-                     double Q);
 int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
+// By the [ProtonDecay] Code setting, and by the [ClusterEmission] Code setting.
+int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
+int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 
 // Regular and irregular Coulomb functions F_L, G_L and their derivatives at rho for L = Lmin..Lmax, stored
 // at index L of the arrays (which hold Lmax + 1 entries). mode 1: F, G, F', G'; 2: F, G; 3: F only. kind 0
@@ -51,11 +52,11 @@ int CoulombFunctionsSteed(double rho, double eta, int Lmin, int Lmax, double* F,
 // Positions of the work array of CoulombFunctionsSeries (101 doubles, position 0 unused).
 constexpr int kSeriesWorkSize = 101;
 constexpr int kSeriesMaxL = 24;
-constexpr int kSeriesMaxRho = 88;   // max(floor(rho + 1), Lmax) must stay at or below this
 // F_L, F'_L, G_L, G'_L for L = 0..Lmax (at most 24) at positions 1 + L, 26 + L, 51 + L and 76 + L. With a
 // mode other than 1 these are replaced by the penetrability rho / (F^2 + G^2), the shift factor
-// rho (F F' + G G') / (F^2 + G^2) and the phase atan(F / G) in degrees (0..180). False, with nothing
-// written, when rho or Lmax is beyond the limits above.
+// rho (F F' + G G') / (F^2 + G^2) and the phase atan(F / G) in degrees (0..180). Any rho > 0 is computed
+// (the downward recursion keeps only the orders it hands back). False, with nothing written, for rho <= 0
+// or an Lmax outside 0..24.
 bool CoulombFunctionsSeries(double eta, double rho, int Lmax, double* work, int mode);
 
 } // namespace zefo

@@ -53,22 +53,21 @@ double ProtonEmissionHalfLife(const Options& options, NuclearData& data, const C
     const s_option& option = options.option;
     const int Z = nucleus.GetZ();
     const int A = nucleus.GetA();
-    DecayWidths& widths = Radioactivity(data).DecayWidthTable;
     double T1 = kNoDecay_s, T2 = kNoDecay_s;
-    if (c1 == 0 && Z > 1 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 1)) {
-        const int L = orbitalL(data, option.ProtonDecay_L_1p, Z);
-        // Widths up to at least the L asked for, so that a large L never reads an earlier call's entry.
-        ProtonBarrierWidths(option, widths, A - 1, Z - 1, 1, 1, std::max(kOneProtonLmax, L),
-                            option.ProtonDecay_Radius, -energies[kEnergySp]);
-        T1 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
-    }
-    if (c2 == 0 && Z > 2 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 2)) {
-        const int L = orbitalL(data, option.ProtonDecay_L_2p, Z);
-        ProtonBarrierWidths(option, widths, A - 2, Z - 2, 2, 2, std::max(kTwoProtonLmax, L),
-                            option.ProtonDecay_Radius, -energies[kEnergyS2p]);
-        T2 = kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
-    }
-    if (c1 == -1 || c2 == -1)
+    bool refused = false;   // a width call computed nothing (no positive radius): no half-life
+    // Widths up to at least the L asked for, so that a large L never reads an entry that was not computed.
+    const auto halfLife = [&](int setting, double Ad, double Zd, double charge, int Lmax, double Q) {
+        const int L = orbitalL(data, setting, Z);
+        const DecayWidths widths = BarrierDecayWidths(option.ProtonDecay_Code, Ad, Zd, charge, charge,
+                                                      std::max(Lmax, L), option.ProtonDecay_Radius, Q);
+        refused = refused || !widths.valid;
+        return kHbarLn2_MeVs / std::max(widths[L], kSmallestWidth_MeV);
+    };
+    if (c1 == 0 && Z > 1 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 1))
+        T1 = halfLife(option.ProtonDecay_L_1p, A - 1, Z - 1, 1, kOneProtonLmax, -energies[kEnergySp]);
+    if (c2 == 0 && Z > 2 && (option.ProtonDecay_Use == 0 || option.ProtonDecay_Use == 2))
+        T2 = halfLife(option.ProtonDecay_L_2p, A - 2, Z - 2, 2, kTwoProtonLmax, -energies[kEnergyS2p]);
+    if (c1 == -1 || c2 == -1 || refused)
         return kMissingValue;
     return std::min(T1, T2);
 }

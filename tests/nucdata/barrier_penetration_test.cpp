@@ -53,8 +53,8 @@ TEST(CoulombFunctionsSteed, AgreeWithHighPrecisionValues)
             CoulombFunctionsSteed(row.rho, row.eta, 0, 8, F.data(), G.data(), Fp.data(), Gp.data(), 1, 0);
         ASSERT_EQ(failure, 0);
         // The continued fractions hold 1e-5 even inside the turning point; G deep inside the barrier
-        // (G0 > 1e5) comes from the JWKB approximation, within 1 %.
-        const double tolerance = G[0] > 1e5 ? 1e-2 : 1e-5;
+        // (G0 > 1e5) is carried inward from outside the turning point, not left at the JWKB estimate.
+        const double tolerance = 1e-5;
         expectRelative(F[row.L], row.F, tolerance, "F");
         expectRelative(Fp[row.L], row.Fp, tolerance, "F'");
         expectRelative(G[row.L], row.G, tolerance, "G");
@@ -103,16 +103,78 @@ TEST(CoulombFunctionsSeries, AgreeWithHighPrecisionValues)
     }
 }
 
-TEST(CoulombFunctionsSeries, RefusesWhatTheWorkArrayCannotHold)
+TEST(CoulombFunctionsSeries, RefusesOnlyBadArgumentsAndReachesLargeRho)
 {
     std::array<double, kSeriesWorkSize> work{};
     work.fill(3.0);
-    EXPECT_FALSE(CoulombFunctionsSeries(1.0, 88.5, 2, work.data(), 1));
     EXPECT_FALSE(CoulombFunctionsSeries(1.0, 5.0, 25, work.data(), 1));
     EXPECT_FALSE(CoulombFunctionsSeries(1.0, 0.0, 2, work.data(), 1));
+    EXPECT_FALSE(CoulombFunctionsSeries(1.0, -2.0, 2, work.data(), 1));
     for (double w : work)
         EXPECT_EQ(w, 3.0);
-    EXPECT_TRUE(CoulombFunctionsSeries(1.0, 87.5, 2, work.data(), 1));
+    // A channel radius far out (a cluster at a large r0) puts rho beyond the 88 that a 101-slot downward
+    // recursion could hold; the recursion keeps only the orders asked for, so these compute, and the
+    // Wronskian F'G - FG' = 1 holds at every order.
+    for (const double rho : {88.5, 95.0, 140.0}) {
+        for (const double eta : {0.5, 40.0}) {
+            SCOPED_TRACE(testing::Message() << "rho " << rho << ", eta " << eta);
+            ASSERT_TRUE(CoulombFunctionsSeries(eta, rho, 8, work.data(), 1));
+            for (int L = 0; L <= 8; ++L) {
+                const double wronskian = work[26 + L] * work[51 + L] - work[1 + L] * work[76 + L];
+                EXPECT_NEAR(wronskian, 1.0, 1e-3) << L;
+            }
+        }
+    }
+}
+
+// Penetrabilities rho / (F^2 + G^2) against mpmath 1.3 (coulombf, coulombg), and the Riccati-Bessel case
+// eta = 0, L = 1 in closed form: F^2 + G^2 = 1 + 1 / rho^2.
+TEST(CoulombFunctions, PenetrabilitiesOfBothMethods)
+{
+    struct Row { double eta, rho; int L; double penetrability; };
+    const Row rows[] = {
+        {9.0005, 1.3294, 2, 3.340544e-17},
+        {2.0, 3.0, 0, 0.6940104},
+        {0.0, 2.0, 1, 1.6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "eta " << row.eta << ", rho " << row.rho << ", L " << row.L);
+        std::array<double, 9> F{}, G{}, Fp{}, Gp{};
+        ASSERT_EQ(CoulombFunctionsSteed(row.rho, row.eta, 0, 8, F.data(), G.data(), Fp.data(), Gp.data(), 1, 0),
+                  0);
+        const double steed = row.rho / (F[row.L] * F[row.L] + G[row.L] * G[row.L]);
+        EXPECT_NEAR(steed / row.penetrability, 1.0, 1e-7) << "Steed";
+        std::array<double, kSeriesWorkSize> work{};
+        ASSERT_TRUE(CoulombFunctionsSeries(row.eta, row.rho, 8, work.data(), 2));
+        EXPECT_NEAR(work[1 + row.L] / row.penetrability, 1.0, 2e-5) << "series";
+    }
+}
+
+TEST(DecayWidths, ARefusedCallHasNoWidths)
+{
+    struct Row { const char* what; int code; double r0, Q; int expectedCode; };
+    const Row rows[] = {
+        {"tunnel code, radius 0", 0, 0.0, 1.0, -1},
+        {"proton code, radius 0", 1, 0.0, 1.0, -2},
+        {"proton code, no energy", 1, 1.17, 0.0, -2},
+        {"tunnel code, no energy for a cluster", 0, 1.17, -3.0, -2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const DecayWidths w = BarrierDecayWidths(row.code, 150, 70, 12, 6, 8, row.r0, row.Q);
+        EXPECT_FALSE(w.valid);
+        EXPECT_EQ(w.code, row.expectedCode);
+        for (int L = 0; L <= 8; ++L)
+            EXPECT_EQ(w[L], 0.0) << L;
+    }
+    // A good call knows its range: nothing above Lmax.
+    const DecayWidths good = BarrierDecayWidths(1, 150, 70, 1, 1, 3, 1.17, 1.24);
+    ASSERT_TRUE(good.valid);
+    EXPECT_EQ(good.code, 1);
+    EXPECT_EQ(good.Lmax, 3);
+    EXPECT_GT(good[3], 0.0);
+    EXPECT_EQ(good[4], 0.0);
+    EXPECT_EQ(BarrierDecayWidths(0, 150, 70, 1, 1, 3, 1.17, 1.24).code, 0);
 }
 
 TEST(BarrierWidths, EnergiesBelowTheFloorsAreRaised)

@@ -1,6 +1,7 @@
 #include "nucdata/proton_emission.h"
 
 #include "nucdata/Celement.h"
+#include "nucdata/barrier_penetration.h"
 #include "nucdata/radioactivity_state.h"
 #include "session/Session.h"
 #include "support/nuclear_data_fixture.h"
@@ -46,7 +47,25 @@ TEST(ProtonEmissionHalfLife, TheProtonEmitter151Lu)
         EXPECT_EQ(text, "1p  unbound");
         EXPECT_GT(T, 78.4e-3 / 10);
         EXPECT_LT(T, 78.4e-3);
-        EXPECT_NEAR(T, kHbarLn2_MeVs / Radioactivity(Global().nuclear).DecayWidthTable[5], 1e-12 * T);
+        const DecayWidths widths = BarrierDecayWidths(code, 150, 70, 1, 1, 8, 1.17, 1.24);
+        EXPECT_NEAR(T / (kHbarLn2_MeVs / widths[5]), 1.0, 0.05) << "the h11/2 width at about 1.24 MeV";
+    }
+}
+
+TEST(ProtonEmissionHalfLife, ARefusedWidthGivesNoHalfLife)
+{
+    // A radius of 0 makes both codes refuse the widths: the half-life is unknown, never the width of the
+    // call before.
+    test::MassTableState masses;
+    ASSERT_TRUE(masses.LoadAME2016());
+    const Celement lutetium("151Lu");
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        masses.state().options.option.ProtonDecay_Code = code;
+        masses.state().options.option.ProtonDecay_Radius = 1.17;
+        ASSERT_GT(ProtonEmissionHalfLife(lutetium, nullptr), 0.0);
+        masses.state().options.option.ProtonDecay_Radius = 0.0;
+        EXPECT_EQ(ProtonEmissionHalfLife(lutetium, nullptr), -777);
     }
 }
 

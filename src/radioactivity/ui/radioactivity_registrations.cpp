@@ -1,0 +1,46 @@
+#include "radioactivity/ui/radioactivity_registrations.h"
+
+#include "beamline/selected_fragment.h"
+#include "nucdata/Creglage.h"
+#include "platform/ui/DialogRegistry.h"
+#include "radioactivity/ui/TAlphaDecayDlg.h"
+#include "radioactivity/ui/TClusterRADlg.h"
+#include "radioactivity/ui/TProtonRADlg.h"
+#include "radioactivity/ui/TProtonRadAboutDlg.h"
+#include "radioactivity/ui/TSpontaneousDlg.h"
+#include "session/Session.h"
+#include "views/nucleus_choice.h"
+
+namespace zefo {
+
+namespace {
+
+// The nucleus a calculator opens on: the request's, else the current fragment.
+Celement& nucleusOf(const DialogRequest& r)
+{
+    if (r.choice && r.choice->nucleus)
+        return *r.choice->nucleus;
+    return SelectedFragment(r.session.lineSetup);
+}
+
+template <class Calculator>
+void registerCalculator(DialogRegistry& registry, const char* name)
+{
+    registry.Register(
+        Calculator::kResource, name, DialogRegistry::Mode::Single,
+        [](const DialogRequest& r) -> Dialog* { return new Calculator(r.parent, r.session, nucleusOf(r)); });
+}
+
+} // namespace
+
+void RegisterRadioactivityDialogs(DialogRegistry& registry)
+{
+    registerCalculator<TAlphaDecayDlg>(registry, "TAlphaDecayDlg");
+    registerCalculator<TSpontaneousDlg>(registry, "TSpontaneousDlg");
+    registerCalculator<TProtonRADlg>(registry, "TProtonRADlg");
+    registerCalculator<TClusterRADlg>(registry, "TClusterRADlg");
+    registry.Register(TProtonRadAboutDlg::kResource, "TProtonRadAboutDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* { return new TProtonRadAboutDlg(r.parent); });
+}
+
+} // namespace zefo
