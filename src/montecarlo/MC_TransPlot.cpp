@@ -1,7 +1,9 @@
 #include "montecarlo/MC_TransPlot.h"
 
 #include "base/missing_value.h"
+#include "montecarlo/McIsotope.h"
 #include "numerics/distribution.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "transport/Ccalc.h"
 
 namespace zefo {
