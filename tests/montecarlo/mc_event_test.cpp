@@ -21,6 +21,8 @@
 #include "montecarlo/McIsotope.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/angular_straggling.h"
+#include "nucdata/charge_states.h"
+#include "nucdata/Creglage.h"
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
@@ -30,11 +32,18 @@
 #include "session/Session.h"
 #include "support/counting_allocator.h"
 #include "support/separator_fixture.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "transport/D2matrix.h"
+#include "transport/Trans2block.h"
+#include "transport/charge_states_transmission.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 using namespace zefo;
@@ -525,4 +534,115 @@ TEST(McTransport, TwoWindowsKeepTheirCountsAndBatchesDoNotAllocate)
         TransportRayThroughBlocks(second, x, y);
     }
     EXPECT_EQ(test::AllocationCount(), allocations);
+}
+
+// Isotopes made in the first secondary target start at that block: target and stripper count nothing.
+TEST(McTransport, SecondaryTargetStartsBehindTargetAndStripper)
+{
+    McLine mc;
+    mc.line.wedge->SetFlag(1);   // the wedge is the first counted matter block
+    mc.line.OpenAllSlits();
+    MC_TransPlot& e = mc.Make(14, 28, 9, mc.line.focalSlits);
+    ASSERT_EQ(e.Prepare(), kPrepareNoSecondaryRecord);   // the wedge made nothing yet
+    // A record's sampler by hand: 42Si at 100..110 MeV/u near the axis, 2 mrad spreads.
+    D2matrix matrix(2, -1.0, 1.0, 100.0, 110.0);
+    matrix.Cell(1, 1) = 1.0;
+    Trans2block summed(2, 16, true);
+    distribution gauss(0.0, 1.0, 64);
+    gauss.SetGauss(-10.0, 10.0, 0.0, 2.0);
+    summed.SetCoordinate(gauss, Trans2block::kAngleX);
+    summed.SetCoordinate(gauss, Trans2block::kAngleY);
+    e.isotope->samplingMatrix = std::make_unique<D2matrix_MC>(&matrix, summed, 0.0, 0.0);
+    e.isotope->ready = true;
+    double x = 0.0, y = 0.0;
+    int passed = 0;
+    for (int i = 0; i < 500; ++i)
+        passed += TransportRayThroughBlocks(e, x, y) == 1;
+    EXPECT_GT(passed, 0);
+    EXPECT_EQ(mc.counters.Find(mc.target()), nullptr);
+    EXPECT_EQ(mc.counters.Find(*mc.beamLine().StripperAsBlock()), nullptr);
+    const LossCounters* after = mc.counters.Find(*NextEnabledBlock(mc.line.wedge));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->P[0], 500);
+}
+
+// Charge states drawn behind the stripper follow the charge-state service's distribution (straggling off,
+// so every ion leaves at one energy): bare and hydrogen-like 42Si within 4 binomial sigma.
+TEST(McMatter, ChargeStatesBehindTheStripper)
+{
+    McLine mc;
+    s_option& o = mc.option();
+    o.Display_ChargeState = 1;
+    o.MC_options_charge = 1;
+    o.MC_options_strag_ang = o.MC_options_strag_ene = o.MC_options_strag_lat = 0;
+    o.MC_options_loss_reaction = 0;
+    MC_TransPlot& e = mc.Silicon(mc.firstDrift());
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    ASSERT_TRUE(e.isotope->chargeChange);
+    const Compound& carbon = mc.stripper().Material();
+    const double t = carbon.GetThicknessUnit3();
+    const int n = 20000;
+    int counts[2] = {0, 0};
+    double exit = 0.0;
+    for (int i = 0; i < n; ++i) {
+        e.ray = McRay{};
+        e.ray.Z = 14;
+        e.ray.q = 14;
+        e.ray.energy_MeVu = 60.0;
+        e.ray.vz = 0.1;
+        ASSERT_GE(PassMaterial(e, e.isotope->ion, carbon, t, 1, false), 0.0);
+        exit = e.ray.energy_MeVu;
+        if (e.ray.q >= 13)
+            ++counts[14 - e.ray.q];
+    }
+    ChargeStateArray incoming{};
+    incoming[0] = 1.0;
+    Compound layer(carbon);
+    const ChargeStateResult expected =
+        ChargeStateFractions(mc.session.options, mc.session.nuclear, incoming, e.isotope->ion, exit, layer, true);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "bare" : "hydrogen-like");
+        const double p = expected.fractions[static_cast<std::size_t>(i)];
+        EXPECT_NEAR(static_cast<double>(counts[i]) / n, p, std::max(fourSigma(p, n), 1.0 / n));
+    }
+}
+
+// The events against the transport of the fragment's distributions through the separator tuned to 42Si:
+// each block lets through the share of the arriving ions that the transport gives it, within 3 % or 4
+// binomial sigma.
+TEST(McTransport, AgreesWithTheFragmentTransport)
+{
+    McLine mc;
+    Creglage nucleus(Celement(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ, 1));
+    nucleus.SetChargeStatesFromOptions();
+    CalculateChargeStatesTransmission(mc.context, nucleus, 0, 1);
+    const Ccalc* calculated = nullptr;
+    CalculatedFragmentStore& store = CalculatedFragments();
+    for (int i = 0; i <= store.Top(); ++i)
+        if (store.Entry(i).GetZ() == Separator::kFragmentZ && store.Entry(i).GetN() == Separator::kFragmentN)
+            calculated = &store.Entry(i);
+    ASSERT_NE(calculated, nullptr);
+
+    auto fragment = std::make_unique<Ccalc>(*calculated);
+    fragment->SetMechanism(0);
+    mc.entry = std::make_unique<MC_TransPlot>(std::move(fragment), &mc.transport);
+    MC_TransPlot& e = *mc.entry;
+    e.counters = &mc.counters;
+    e.axes[0] = TransPlot_component(kX, BlockRef(mc.setup(), mc.line.focalSlits), {}, {});
+    e.axes[1] = TransPlot_component(kY, BlockRef(mc.setup(), mc.line.focalSlits), {}, {});
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    const int n = 30000;
+    mc.Passed(n);
+
+    std::printf("%-18s %8s %8s %10s %10s\n", "block", "arrived", "passed", "events", "transport");
+    for (BLOCK* b = mc.firstDrift(); b; b = NextEnabledBlock(b)) {
+        const LossCounters* c = mc.counters.Find(*b);
+        ASSERT_NE(c, nullptr) << b->GetName();
+        const double share = c->P[0] > 0 ? static_cast<double>(c->P[1]) / c->P[0] : 0.0;
+        const double column = calculated->GetValue(b->GetFirstColumn());
+        std::printf("%-18s %8d %8d %10.4f %10.4f\n", b->GetName(), c->P[0], c->P[1], share, column);
+        EXPECT_NEAR(share, column, std::max(0.03, fourSigma(column, std::max(c->P[0], 1)))) << b->GetName();
+        if (b == mc.line.focalSlits)
+            break;
+    }
 }
