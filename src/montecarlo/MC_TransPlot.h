@@ -98,6 +98,9 @@ public:
     Ccalc* Fragment() const { return m_fragment.get(); }
     RayTransport* Transport() const { return m_transport; }
     int Prepare();
+    // Whether the line changed since the line's transport prepared the isotope (its events are then
+    // refused until it is prepared again); false when it was never prepared by it.
+    bool LineChangedSincePrepare() const;
 
     char rayFileFlag = 0;           // 1: the view writes the rays file
     bool noWeighting = false;       // every isotope counts alike
