@@ -419,10 +419,15 @@ TEST(McMatter, DepositionSumsToTheLoss)
         e.ray.vz = 0.15;
         const double E0 = e.ray.energy_MeVu;
         TraceEnergyDeposition(e, *mc.line.wedge, al, t);
-        const double step = st.depthProfiles[0]->GetStep();
-        EXPECT_NEAR(st.energyLoss_MeV, st.bareMass_u * (E0 - e.ray.energy_MeVu), 1e-9 * st.energyLoss_MeV);
+        // The x profile holds the deposition (MeV/mm) after each slice: times the slice length they add
+        // up to the energy the ion lost.
+        const distribution& profile = *st.depthProfiles[0];
+        double sum = 0.0;
+        for (int i = 1; i <= profile.GetNumberOfBins(); ++i)
+            sum += profile.GetBin(i) * profile.GetStep();
         EXPECT_GT(st.energyLoss_MeV, 0.0);
-        (void)step;
+        EXPECT_NEAR(sum, st.energyLoss_MeV, 1e-9 * st.energyLoss_MeV);
+        EXPECT_NEAR(st.energyLoss_MeV, st.bareMass_u * (E0 - e.ray.energy_MeVu), 1e-9 * st.energyLoss_MeV);
     }
     EXPECT_EQ(e.ray.energy_MeVu, 0.0);
     EXPECT_NEAR(st.energyLoss_MeV, st.bareMass_u * 120.0, 1e-9 * st.bareMass_u * 120.0);
