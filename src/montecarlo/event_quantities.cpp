@@ -218,21 +218,29 @@ int ApplyGatesAtBlock(MC_TransPlot& entry, BLOCK& block, RandomGenerator& gen)
             continue;
         double value = kMissingValue;
         ComputeGateValue(entry, value, i, gen);
-        record.Arrive();
-        if (IsMissing(value))
-            continue;
-        const bool inside = gate.Inside(value);
-        int code = 0;
-        if (gate.Mode() == o_gate::kAcceptInside && !inside)
-            code = kGateOutsideAccept - i;
-        else if (gate.Mode() == o_gate::kRejectInside && inside)
-            code = kGateInsideReject - i;
-        if (code != 0) {
-            record.Lose(2);
+        const int code = DecideGate(entry, i, value);
+        if (code < 0)
             return code;
-        }
     }
     return 1;
+}
+
+int DecideGate(MC_TransPlot& entry, int i, double value)
+{
+    const o_gate& gate = entry.gates[static_cast<std::size_t>(i)];
+    LossCounters& record = entry.counters->Gate(i);
+    record.Arrive();
+    if (IsMissing(value))
+        return 1;
+    const bool inside = gate.Inside(value);
+    int code = 1;
+    if (gate.Mode() == o_gate::kAcceptInside && !inside)
+        code = kGateOutsideAccept - i;
+    else if (gate.Mode() == o_gate::kRejectInside && inside)
+        code = kGateInsideReject - i;
+    if (code < 0)
+        record.Lose(2);
+    return code;
 }
 
 void ComputeAxisValues(MC_TransPlot& entry, double& x, double& y, bool resolution, RandomGenerator& gen)

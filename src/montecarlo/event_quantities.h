@@ -25,6 +25,9 @@ void RecordRayAtBlock(MC_TransPlot& entry, BLOCK& block);
 // pending mark; a value of -777 (nothing recorded) neither accepts nor rejects. 1, or kGateOutsideAccept - i / kGateInsideReject - i when gate i
 // rejects (its record then counts a loss of reason 2).
 int ApplyGatesAtBlock(MC_TransPlot& entry, BLOCK& block, RandomGenerator& gen);
+// Gate i decided on its value (-777: neither accepts nor rejects): its record (the entry must have a
+// counter table) counts the arrival and, when the gate rejects, a loss of reason 2. 1, or the gate's code.
+int DecideGate(MC_TransPlot& entry, int i, double value);
 // The values of the entry's x and y components for the event; -777 where the component has no value. With
 // resolution the detector resolutions of the material blocks apply.
 void ComputeAxisValues(MC_TransPlot& entry, double& x, double& y, bool resolution, RandomGenerator& gen);

@@ -4,6 +4,7 @@
 // gates at the end.
 #include "montecarlo/LineRayTransport.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Buncher.h"
 #include "beamline/BLOCK_Cible.h"
@@ -594,20 +595,10 @@ int traceEvent(MC_TransPlot& entry, double& x, double& y)
             value = y;
         else
             ComputeGateValue(entry, value, i, Gen(entry));
-        LossCounters& record = entry.counters->Gate(i);
-        record.Arrive();
-        if (IsMissing(value))
-            continue;
-        const bool inside = gate.Inside(value);
-        int rejected = 0;
-        if (gate.Mode() == o_gate::kAcceptInside && !inside)
-            rejected = kGateOutsideAccept - i;
-        else if (gate.Mode() == o_gate::kRejectInside && inside)
-            rejected = kGateInsideReject - i;
-        if (rejected) {
-            record.Lose(kReasonAngular);
+        const int decided = DecideGate(entry, i, value);
+        if (decided < 0) {
             st.lastReached = nullptr;
-            return rejected;
+            return decided;
         }
     }
     return 1;

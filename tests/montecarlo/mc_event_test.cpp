@@ -3,6 +3,7 @@
 // the counters of two windows. Fixed seeds; statistical checks at 4 binomial (or Gaussian) sigma.
 #include "montecarlo/mc_event.h"
 
+#include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Drift.h"
@@ -19,6 +20,7 @@
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "montecarlo/event_quantities.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/angular_straggling.h"
 #include "nucdata/charge_states.h"
@@ -218,6 +220,19 @@ TEST(McPrepare, EnergyLossGateIntoAThickMaterial)
     }
     EXPECT_GT(passed, 100);
     EXPECT_EQ(mc.counters.Gate(0).L[2], 0);
+    // Decided at the end of the line, after the plot values: a rejection comes with x and y set.
+    gate.SetBounds(0.0, 1.0);
+    int rejected = 0;
+    for (int i = 0; i < 50; ++i) {
+        x = y = kMissingValue;
+        if (TransportRayThroughBlocks(e, x, y) != kGateOutsideAccept)
+            continue;
+        ++rejected;
+        EXPECT_EQ(x, mc.line.D2->MonteCarloValues().kinds[kX]);
+        EXPECT_FALSE(IsMissing(y));
+    }
+    EXPECT_GT(rejected, 25);
+    EXPECT_EQ(mc.counters.Gate(0).L[2], rejected);
 }
 
 // Closed forms of the unreacted beam through a drift (matter off): Gaussian sigma 1 mm and 1 mrad in both
