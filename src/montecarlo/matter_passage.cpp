@@ -382,9 +382,10 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
     st.deposition_MeVmm = 0.0;
     McBlockValues& v = block.MonteCarloValues();
     const auto store = [&](int i) {
+        RecordRayAtBlock(entry, block);   // clears the matter values of a gas-filled separator
         v.kinds[mckind::kEnergyLoss] = st.energyLoss_MeV;
         v.kinds[mckind::kDeposition] = st.deposition_MeVmm;
-        RecordRayAtBlock(entry, block);
+        v.kinds[mckind::kRange] = st.range_mm;
         double x = 0.0, y = 0.0;
         ComputeAxisValues(entry, x, y, false, gen);
         if (profiles[0])
@@ -403,7 +404,6 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
             if (options.option.MC_options_defect)
                 s *= 1.0 + GaussRandom(gen, 0.0, 0.01 * material.GetThicknessDefect(0));
             st.range_mm = RangeInMaterial(entry, ion, material);
-            v.kinds[mckind::kRange] = st.range_mm;
             const double before = st.energyLoss_MeV;
             const double entering = entry.ray.energy_MeVu;
             const double loss = PassMaterial(entry, ion, material, s, i == n && lastMode != 0 ? 1 : 0, false);

@@ -571,6 +571,8 @@ int traceEvent(MC_TransPlot& entry, double& x, double& y)
         if (code < 0)
             return code;
         RecordRayAtBlock(entry, *J);
+        if (J->GetKind() == blockkind::kGasFS)
+            recordMatter(entry, *J);   // the gas's energy loss, range and deposition
         if ((code = gatesAt(entry, *J)) < 0)
             return code;
         if (J->IsOptic() && o.MC_options_Use_bore == 1 && BoundsAlongBlockAccept(r, *J) < 0)

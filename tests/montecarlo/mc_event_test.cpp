@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 using namespace zefo;
@@ -665,4 +666,38 @@ TEST(McTransport, AgreesWithTheFragmentTransport)
         if (b == mc.line.focalSlits)
             break;
     }
+}
+
+// Rays from an input-rays file: a ray of energy 0 is lost at the target (-96) and the next event reads the
+// next line; preparing again starts from the first line.
+TEST(McTransport, InputRaysWithoutEnergyAreLostAtTheTarget)
+{
+    McLine mc;
+    mc.line.OpenAllSlits();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "mc_event_test.inrays";
+    {
+        std::FILE* f = std::fopen(file.string().c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("! Z N q X dX X' dX' Y dY Y' dY' E\n"
+                   "14 28 14 0 0 0 0 0 0 0 0 0\n"
+                   "14 28 14 1 0 0 0 0 0 0 0 120\n",
+                   f);
+        std::fclose(f);
+    }
+    MC_TransPlot& e = mc.Silicon(mc.firstDrift());
+    e.inputRays = true;
+    e.inputRaysFile = file;
+    mc.option().MC_options_outside_cikl = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(e.Prepare(), kPrepareInputOpened);
+        mc.counters.Reset();
+        double x = 0.0, y = 0.0;
+        EXPECT_EQ(TransportRayThroughBlocks(e, x, y), -96);
+        EXPECT_EQ(mc.counters.Find(mc.target())->L[6], 1);
+        EXPECT_EQ(TransportRayThroughBlocks(e, x, y), 1);
+        EXPECT_DOUBLE_EQ(x, 1.0);   // the second line's X, carried straight to the first drift's end
+        EXPECT_EQ(TransportRayThroughBlocks(e, x, y), kInputRayEnd);
+    }
+    std::filesystem::remove(file);
 }
