@@ -1,7 +1,11 @@
 #include "montecarlo/MC_TransPlot.h"
 
 #include "base/missing_value.h"
+#include "beamline/BeamLine.h"
+#include "montecarlo/McIsotope.h"
 #include "numerics/distribution.h"
+#include "reactions/kinematics/ReactionCinematique.h"
+#include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 
 namespace zefo {
@@ -22,6 +26,11 @@ int MC_TransPlot::Prepare()
     if (!m_transport)
         return kPrepareNoTransport;
     return m_transport->Prepare(*this);
+}
+
+bool MC_TransPlot::LineChangedSincePrepare() const
+{
+    return isotope && isotope->context && isotope->lineGeneration != isotope->context->line().Generation();
 }
 
 int TransportRayThroughBlocks(MC_TransPlot& entry, double& x, double& y)

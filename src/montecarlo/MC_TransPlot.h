@@ -7,6 +7,7 @@
 #include "options/s_RayFileData.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ class BLOCK;
 class Ccalc;
 class distribution;
 class MC_TransPlot;
+class McCounterTable;
+class ReactionCinematique;
+struct McIsotope;
 
 // Quantities of a ray at one block (the rays-file quantity table); value 0 is -777 when the ray did not
 // reach the block.
@@ -28,10 +32,22 @@ inline constexpr int kRayInputMissing = kInputRayNoFile;
 inline constexpr int kRayInputRewindFailed = kInputRayRewindFailed;
 inline constexpr int kRayTransportMissing = -920;  // no ray transport in this build
 
-// Codes of MC_TransPlot::Prepare below 0.
+// Codes of TransportRayThroughBlocks: the isotope is not ready (not prepared, its preparation failed, or
+// the line changed since).
+inline constexpr int kRayNotReady = -1;
+
+// Codes of MC_TransPlot::Prepare: ready (1), the unreacted beam (2), the input-rays file opened (100);
+// below 0 the isotope cannot make events.
+inline constexpr int kPrepareReady = 1;
+inline constexpr int kPrepareBeam = 2;
+inline constexpr int kPrepareInputOpened = 100;
+inline constexpr int kPrepareInputMissing = -100;
 inline constexpr int kPrepareNoFragment = -101;
-inline constexpr int kPrepareNoDistributions = -102;
+inline constexpr int kPrepareNoAngleSampler = -102;
+inline constexpr int kPrepareNoVelocitySampler = -103;
 inline constexpr int kPrepareNoTransport = -104;
+inline constexpr int kPrepareNoRaySource = -105;       // ISOL production (mechanism 8) makes no rays
+inline constexpr int kPrepareNoSecondaryRecord = -106; // the secondary target holds no record of it
 
 // What makes the events of an isotope: the line's ray transport, or a stand-in in tests.
 // What the event quantities read besides the ray: the options of the run and the isotope's fragment values.
@@ -82,6 +98,9 @@ public:
     Ccalc* Fragment() const { return m_fragment.get(); }
     RayTransport* Transport() const { return m_transport; }
     int Prepare();
+    // Whether the line changed since the line's transport prepared the isotope (its events are then
+    // refused until it is prepared again); false when it was never prepared by it.
+    bool LineChangedSincePrepare() const;
 
     char rayFileFlag = 0;           // 1: the view writes the rays file
     bool noWeighting = false;       // every isotope counts alike
@@ -110,6 +129,16 @@ public:
     // The isotope's two event distributions along the scanned quantity, filled by the transport; the
     // energy-deposition view interpolates them (first: the weight along x, or the x value along y).
     std::unique_ptr<distribution> firstEvents, secondEvents;
+    // The rays come from the input-rays file inputRaysFile instead of production in the target.
+    bool inputRays = false;
+    std::filesystem::path inputRaysFile;
+    // The two-body kinematics of the reaction (mechanisms 2..7), set by the run; null otherwise.
+    std::unique_ptr<ReactionCinematique> kinematics;
+    // The loss counters of the window the isotope belongs to (not owned); null: the events count nowhere.
+    McCounterTable* counters = nullptr;
+    // What the line's ray transport prepared for this isotope (samplers, blocks to reach, event state);
+    // null until it prepared it.
+    std::unique_ptr<McIsotope> isotope;
 
 private:
     std::unique_ptr<Ccalc> m_fragment;

@@ -2,11 +2,11 @@
 
 #include "base/missing_value.h"
 #include "beamline/BLOCK.h"
-#include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McCounterTable.h"
 #include "montecarlo/McRay.h"
 #include "nucdata/kinematics.h"
 #include "numerics/random_numbers.h"
@@ -207,33 +207,40 @@ void RecordRayAtBlock(MC_TransPlot& entry, BLOCK& block)
 
 int ApplyGatesAtBlock(MC_TransPlot& entry, BLOCK& block, RandomGenerator& gen)
 {
-    BLOCK_Cible* target = block.Line().TargetBlock();
-    if (!target)
+    if (!entry.counters)
         return 1;
     for (int i = 0; i < 4; ++i) {
         const o_gate& gate = entry.gates[static_cast<std::size_t>(i)];
-        LossCounters& record = target->TargetLossCounters(i);
+        LossCounters& record = entry.counters->Gate(i);
         const TransPlot_component& c = gate.Component();
         if (!gate.IsSet() || !record.IsPending() || IsDifference(c.kind) ||
             c.Block(TransPlot_component::kBlock) != &block)
             continue;
         double value = kMissingValue;
         ComputeGateValue(entry, value, i, gen);
-        record.Arrive();
-        if (IsMissing(value))
-            continue;
-        const bool inside = gate.Inside(value);
-        int code = 0;
-        if (gate.Mode() == o_gate::kAcceptInside && !inside)
-            code = kGateOutsideAccept - i;
-        else if (gate.Mode() == o_gate::kRejectInside && inside)
-            code = kGateInsideReject - i;
-        if (code != 0) {
-            record.Lose(2);
+        const int code = DecideGate(entry, i, value);
+        if (code < 0)
             return code;
-        }
     }
     return 1;
+}
+
+int DecideGate(MC_TransPlot& entry, int i, double value)
+{
+    const o_gate& gate = entry.gates[static_cast<std::size_t>(i)];
+    LossCounters& record = entry.counters->Gate(i);
+    record.Arrive();
+    if (IsMissing(value))
+        return 1;
+    const bool inside = gate.Inside(value);
+    int code = 1;
+    if (gate.Mode() == o_gate::kAcceptInside && !inside)
+        code = kGateOutsideAccept - i;
+    else if (gate.Mode() == o_gate::kRejectInside && inside)
+        code = kGateInsideReject - i;
+    if (code < 0)
+        record.Lose(2);
+    return code;
 }
 
 void ComputeAxisValues(MC_TransPlot& entry, double& x, double& y, bool resolution, RandomGenerator& gen)

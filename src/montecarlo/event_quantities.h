@@ -21,10 +21,13 @@ inline constexpr int kGateInsideReject = -130;
 // location that is this block.
 void RecordRayAtBlock(MC_TransPlot& entry, BLOCK& block);
 // The gates that are set, still pending, of a kind other than 16 and 17 and taken at this block are decided
-// here: their record in the target counts an arrival, which ends the pending mark; a value of -777 (nothing
-// recorded) neither accepts nor rejects. 1, or kGateOutsideAccept - i / kGateInsideReject - i when gate i
+// here: their record in the entry's counter table (none: no gate acts) counts an arrival, which ends the
+// pending mark; a value of -777 (nothing recorded) neither accepts nor rejects. 1, or kGateOutsideAccept - i / kGateInsideReject - i when gate i
 // rejects (its record then counts a loss of reason 2).
 int ApplyGatesAtBlock(MC_TransPlot& entry, BLOCK& block, RandomGenerator& gen);
+// Gate i decided on its value (-777: neither accepts nor rejects): its record (the entry must have a
+// counter table) counts the arrival and, when the gate rejects, a loss of reason 2. 1, or the gate's code.
+int DecideGate(MC_TransPlot& entry, int i, double value);
 // The values of the entry's x and y components for the event; -777 where the component has no value. With
 // resolution the detector resolutions of the material blocks apply.
 void ComputeAxisValues(MC_TransPlot& entry, double& x, double& y, bool resolution, RandomGenerator& gen);

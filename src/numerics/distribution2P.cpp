@@ -44,13 +44,22 @@ Span orderedSpan(double a, double b)
     return {low, high == low ? low + 1.0 : high};
 }
 
+// A zeroed buffer of n + 1 running sums, reused by every set-up of the thread: samplers rebuilt once per
+// Monte Carlo event allocate nothing.
+std::vector<double>& runningSums(int n)
+{
+    thread_local std::vector<double> sums;
+    sums.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    return sums;
+}
+
 // C(0) = 0, C(i) = C(i-1) + (f(x(i-1)) + f(x(i))) / 2 at the n + 1 bin positions of the span: the running
 // integral in trapezoids, without the bin width (it cancels in the normalisation).
 template <typename Value>
-std::vector<double> runningTrapezoids(int n, Span span, Value value)
+std::vector<double>& runningTrapezoids(int n, Span span, Value value)
 {
     const double step = (span.high - span.low) / n;
-    std::vector<double> C(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double>& C = runningSums(n);
     double previous = value(span.low);
     for (int i = 1; i <= n; ++i) {
         const double f = value(span.low + i * step);
@@ -64,7 +73,7 @@ std::vector<double> runningTrapezoids(int n, Span span, Value value)
 void distribution2P::Setup(double a, double b, int order, bool logFlag, distribution& source)
 {
     const Span span = orderedSpan(a, b);
-    std::vector<double> C = runningTrapezoids(GetNumberOfBins(), span, [&](double x) {
+    std::vector<double>& C = runningTrapezoids(GetNumberOfBins(), span, [&](double x) {
         return source.ValueAtClamped(x, order, logFlag, true);
     });
     setInverse(C.data(), span.low, span.high, order, logFlag);
@@ -73,7 +82,7 @@ void distribution2P::Setup(double a, double b, int order, bool logFlag, distribu
 void distribution2P::SetupFromTabulated(double a, double b, int order, bool logFlag, distribution2& source)
 {
     const Span span = orderedSpan(a, b);
-    std::vector<double> C = runningTrapezoids(GetNumberOfBins(), span, [&](double x) {
+    std::vector<double>& C = runningTrapezoids(GetNumberOfBins(), span, [&](double x) {
         return source.ValueAtOrEdge(x, order, logFlag, true);
     });
     setInverse(C.data(), span.low, span.high, order, logFlag);
@@ -83,7 +92,7 @@ void distribution2P::SetupFromBins(int order, bool logFlag, const distribution& 
 {
     const int n = GetNumberOfBins();
     const int available = std::min(n, source.GetNumberOfBins());
-    std::vector<double> C(static_cast<std::size_t>(n) + 1, 0.0);
+    std::vector<double>& C = runningSums(n);
     for (int i = 1; i <= n; ++i)
         C[i] = C[i - 1] + (i <= available ? source.GetBin(i) : 0.0);
     setInverse(C.data(), 0.0, n, order, logFlag);

@@ -277,6 +277,10 @@ McLiveRun::Status McLiveRun::RunBatch()
             if (raysFile && raysFile->everyRay())
                 raysFile->ClearLocations(*entry);
             code = TransportRayThroughBlocks(*entry, x, y);
+            if (code == kRayNotReady && entry->LineChangedSincePrepare()) {
+                st.tries = triesBefore;
+                return Status::LineChanged;
+            }
             if (raysFile && raysFile->everyRay() && raysFile->WriteRow(*entry))
                 return Status::Ended;
             if (isReaderCode(code)) {
@@ -322,6 +326,10 @@ McLiveRun::Status McLiveRun::runDeposition()
         MC_TransPlot& entry = *plot.GetTransPlot(isotope);
         double x = kMissingValue, y = kMissingValue;
         const int code = TransportRayThroughBlocks(entry, x, y);
+        if (code == kRayNotReady && entry.LineChangedSincePrepare()) {
+            --st.tries;
+            return Status::LineChanged;
+        }
         if (code >= 0 && !IsMissing(x) && !IsMissing(y)) {
             if (plot.mcSumX)
                 plot.mcSumX->AddToBin(isotope, x);

@@ -17,11 +17,16 @@ class RaysFileWriter;
 
 class McLiveRun {
 public:
+    // What the window says when a batch ends with Status::LineChanged.
+    static constexpr const char* kLineChangedText = "Beam line changed - run again";
+
     // What a batch ended with.
     enum class Status {
         Running,        // more batches follow
         NoCells,        // the axis box holds fewer than one cell: nothing is generated
         InputEnded,     // the input rays ran out (the try is taken back); the run pauses
+        LineChanged,    // the beam line changed since the isotopes were prepared (the try is taken back);
+                        // the run pauses with kLineChangedText
         NotEventKind,   // the plot's kind makes no events
         Ended,          // the rays file has all its rays; the run pauses
     };

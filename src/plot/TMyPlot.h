@@ -10,6 +10,7 @@
 //
 // The window's Qt side keeps what is a widget or a picture (the window itself, the plot's selection button,
 // the two pictures beside the colour scale); the plot keeps their places in plot and device units.
+#include "montecarlo/McCounterTable.h"
 #include "options/s_ident_options.h"
 #include "platform/Canvas.h"
 #include "plot/BlockPlotPosition.h"
@@ -427,6 +428,9 @@ public:
     int mcCapacity = 0;                 // room for entries made by AllocTransPlots
     double mcEventNormalisation = 0.0;  // beam per event: beam intensity / mcTotalWeight
     McPaintState mcState;               // counters and rates of a live view
+    // The loss counters of this view's events, per block and gate: its isotopes count here (AddTransPlot
+    // points them at it), so another view on the same line keeps its own counts.
+    McCounterTable mcCounters;
     std::unique_ptr<McLiveRun> mcRun;   // the live accumulation of the cells; made by the window
     std::unique_ptr<ClassLegendMode29> legend29;        // legend of kind 29
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;   // ranges last requested through SetFrame

@@ -51,6 +51,7 @@ int TMyPlot::AllocTransPlots(int capacity)
 void TMyPlot::ClearTransPlots()
 {
     mcEntries.clear();
+    mcCounters.Reset();
     mcCapacity = 0;
     mcTotalWeight = 0.0;
     mcWeights.reset();
@@ -68,6 +69,7 @@ int TMyPlot::AddTransPlot(MC_TransPlot* entry, const TransPlotWeighting& weighti
         return -1;
     if (!owned)
         return -2;
+    owned->counters = &mcCounters;
     Ccalc* fragment = owned->Fragment();
     if (owned->noWeighting || !fragment) {
         owned->windowValues = {1.0, 1.0};

@@ -173,7 +173,9 @@ Run RunOfPlotWindow(const std::string& title, const std::array<std::optional<std
     for (BLOCK* b = target; b; b = NextEnabledBlockSkipFit(b)) {
         BlockCounters block;
         block.name = b->GetName();
-        block.counters = b->GetLossCounters();
+        if (firstPlot)
+            if (const MCEventCounters* counted = firstPlot->mcCounters.Find(*b))
+                block.counters = *counted;
         block.optic = b->IsOptic();
         block.matter = b->IsMatter() || b->IsType11();
         block.stripper = b == stripper;
@@ -181,9 +183,9 @@ Run RunOfPlotWindow(const std::string& title, const std::array<std::optional<std
         run.blocks.push_back(std::move(block));
         if (b == last) break;
     }
-    for (int i = 0; target && i < 4; ++i)
+    for (int i = 0; i < 4; ++i)
         if (gates[static_cast<std::size_t>(i)].IsSet()) {
-            run.gates.push_back(target->TargetLossCounters(i));
+            run.gates.push_back(firstPlot ? firstPlot->mcCounters.Gate(i) : MCEventCounters{});
             run.gateNumbers.push_back(i);
         }
     return run;

@@ -63,9 +63,9 @@ double OverallTransmission(const Run& run);
 std::vector<std::string> Build(const Run& run);
 
 // The run as a Monte Carlo plot window holds it: its title and labels, the isotopes of its first plot
-// (null: none) with their event counts, the loss counters of every block from the target along the enabled
-// blocks (fitting constraints passed over) up to the run's last block, and the target's counters of each
-// set gate.
+// (null: none) with their event counts, and from that plot's counter table the loss counters of every
+// block from the target along the enabled blocks (fitting constraints passed over) up to the run's last
+// block (zero for a block no event reached) and the counters of each set gate.
 Run RunOfPlotWindow(const std::string& title, const std::array<std::optional<std::string>, 3>& labels,
                     const TMyPlot* firstPlot, BeamLine& line, const std::array<o_gate, 4>& gates,
                     bool insideBounds);

@@ -9,6 +9,7 @@
 #include "beamline/block_trajectory.h"
 #include "beamline/loss_counters.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "montecarlo/McCounterTable.h"
 #include "transport/Ccalc.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
@@ -218,10 +219,11 @@ TEST(EventQuantities, GatesAtTheirBlock)
 {
     ScopedSession state;
     LineSetup& setup = state.state().lineSetup;
-    BLOCK_Cible& target = *setup.line->TargetBlock();
     BLOCK* gated = test::AddBlock(setup, blockkind::kDrift);
     BLOCK* other = test::AddBlock(setup, blockkind::kDrift);
     Entry e;
+    McCounterTable counters;   // the window's gate records
+    e.plot.counters = &counters;
 
     struct Row {
         const char* what;
@@ -242,22 +244,22 @@ TEST(EventQuantities, GatesAtTheirBlock)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ResetBlockMarkers(*setup.line);
-        ResetAllLossCounters(*setup.line);
+        counters.Reset();
         o_gate& gate = e.plot.gates[2];
         gate.SetShown(1);
         gate.SetMode(row.mode);
         gate.SetBounds(-10.0, 10.0);
         gate.Component() = TransPlot_component(kX, BlockRef(setup, gated), {}, {});
-        target.TargetLossCounters(2).MarkPending();
+        counters.Gate(2).MarkPending();
         e.plot.gates[2].Component().SetBlock(TransPlot_component::kBlock, BlockRef(setup, gated));
         if (!std::isnan(row.x)) {
             e.plot.ray = argonRay(row.x, 0.0);
             RecordRayAtBlock(e.plot, *gated);
         }
         EXPECT_EQ(ApplyGatesAtBlock(e.plot, *other, e.gen), 1);   // not its block: undecided
-        EXPECT_TRUE(target.TargetLossCounters(2).IsPending());
+        EXPECT_TRUE(counters.Gate(2).IsPending());
         EXPECT_EQ(ApplyGatesAtBlock(e.plot, *gated, e.gen), row.code);
-        const LossCounters& record = target.TargetLossCounters(2);
+        const LossCounters& record = counters.Gate(2);
         EXPECT_FALSE(record.IsPending());   // decided here, not again at the end of the line
         EXPECT_EQ(record.P[0], 1);
         EXPECT_EQ(record.L[2], row.losses);

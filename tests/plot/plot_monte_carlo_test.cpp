@@ -7,7 +7,12 @@
 #include "beamline/BeamLine.h"
 #include "beamline/line_sweeps_fixture.h"
 #include "mc_stub_transport.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/LineSetup.h"
+#include "beamline/block_kinds.h"
+#include "montecarlo/LineRayTransport.h"
 #include "montecarlo/MC_TransPlot.h"
+#include "nucdata/Cproj.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
 #include "platform/RecordingCanvas.h"
@@ -372,6 +377,31 @@ TEST_F(McRun, EndOfInputRaysTakesTheTryBack)
     EXPECT_EQ(run.RunBatch(), McLiveRun::Status::InputEnded);
     EXPECT_EQ(plot.mcState.tries, 7);
     EXPECT_EQ(plot.mcState.counted, 7);
+}
+
+// Isotopes prepared by the line's transport: once the line changes, the batch stops at its first try
+// (taken back) and says so; prepared again, events flow.
+TEST_F(McRun, ChangedLineStopsTheRun)
+{
+    CalculationContext context = CalculationContextOf(session.state());
+    LineRayTransport line(context, 99);
+    const Cproj& beam = *session.state().lineSetup.projectile;
+    auto fragment = std::make_unique<Ccalc>(beam.GetZ(), beam.GetN());
+    fragment->SizeValueArray();
+    fragment->SetMechanism(0);
+    plot.AllocTransPlots(1);
+    plot.AddTransPlot(new MC_TransPlot(std::move(fragment), &line), weighting);
+    ASSERT_EQ(plot.InitMonteCarloIsotopes(hooks), 1);
+    run.Begin(20);
+    EXPECT_EQ(run.RunBatch(), McLiveRun::Status::Running);
+    const int tries = plot.mcState.tries;
+    CreateBlock(blockkind::kDrift, "added", session.state().lineSetup.line->tail());
+    EXPECT_EQ(run.RunBatch(), McLiveRun::Status::LineChanged);
+    EXPECT_EQ(plot.mcState.tries, tries);
+    EXPECT_STREQ(McLiveRun::kLineChangedText, "Beam line changed - run again");
+    ASSERT_EQ(plot.InitMonteCarloIsotopes(hooks), 1);
+    EXPECT_EQ(run.RunBatch(), McLiveRun::Status::Running);
+    EXPECT_GT(plot.mcState.tries, tries);
 }
 
 TEST_F(McRun, BatchSizeFollowsTheRate)

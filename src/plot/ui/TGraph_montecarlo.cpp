@@ -126,6 +126,10 @@ void TGraph::RunMonteCarloBatch()
         case McLiveRun::Status::InputEnded:
             pause = true;
             break;
+        case McLiveRun::Status::LineChanged:
+            Hooks().statusText(McLiveRun::kLineChangedText);
+            pause = true;
+            break;
         case McLiveRun::Status::NoCells:
         case McLiveRun::Status::NotEventKind:
             break;

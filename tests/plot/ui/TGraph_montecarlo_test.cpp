@@ -122,13 +122,13 @@ TEST(TGraphMonteCarlo, StatisticsCommandShowsTheRunByIsotopeAndBlock)
     w.click();
     w.runUntil(400);
     w.click();   // pause
-    // The ray transport fills the blocks' counters; here the target's, and the first gate's, by hand.
+    // The ray transport fills the window's counters; here the target's, and the first gate's, by hand.
     BLOCK_Cible& target = *w.session.state().lineSetup.line->TargetBlock();
-    MCEventCounters& counters = target.GetLossCounters();
+    MCEventCounters& counters = w.plot().mcCounters.At(target);
     counters.P[0] = 200;
     counters.P[1] = 50;
     counters.L[1] = 150;
-    target.TargetLossCounters(0) = counters;
+    w.plot().mcCounters.Gate(0) = counters;
     w.session.state().monteCarloGates[0].SetShown(true);
     w.session.state().monteCarloGates[0].SetMode(1);
 
