@@ -274,14 +274,14 @@ TMechanismDlg::TMechanismDlg(QWidget* parent, Session& session, DialogOpener ope
         .on(kSettingsButton + 4, this, &TMechanismDlg::CmAbrasionFissionSettings)
         .on(kPrefragmentOptions, this, &TMechanismDlg::CmPrefragmentOptions)
         .on(kSuppression, [this] { openSettings(kSuppressionDialog, 0); })
-        .onNotify(kChargeModel, CBN_SELCHANGE, this, &TMechanismDlg::ChargeModelChanged)
-        .onNotify(kEnergyStraggling, CBN_SELCHANGE, this, &TMechanismDlg::StragglingModelChanged)
+        .onNotify(kChargeModel, CBN_SELCHANGE, this, &TMechanismDlg::ModelChanged)
+        .onNotify(kEnergyStraggling, CBN_SELCHANGE, this, &TMechanismDlg::ModelChanged)
         .on(kRefreshRequest, this, &TMechanismDlg::NotifyMainWindow)
-        .on(kChargeForEnergyNo, this, &TMechanismDlg::ChargeForEnergyChanged)
-        .on(kChargeForEnergyYes, this, &TMechanismDlg::ChargeForEnergyChanged)
-        .on(kChargeForEnergyAuto, this, &TMechanismDlg::ChargeForEnergyChanged)
-        .on(kDatabaseAndCalculations, this, &TMechanismDlg::MassMethodChanged)
-        .on(kOnlyCalculations, this, &TMechanismDlg::MassMethodChanged)
+        .on(kChargeForEnergyNo, this, &TMechanismDlg::ModelChanged)
+        .on(kChargeForEnergyYes, this, &TMechanismDlg::ModelChanged)
+        .on(kChargeForEnergyAuto, this, &TMechanismDlg::ModelChanged)
+        .on(kDatabaseAndCalculations, this, &TMechanismDlg::ModelChanged)
+        .on(kOnlyCalculations, this, &TMechanismDlg::ModelChanged)
         .on(kHelp, [] { OpenWebPage(ProgramWebAddresses().documentationBase, kHelpDocument, "the reactions paper"); })
         .on(kHelpAllPoints,
             [] { OpenWebPage(ProgramWebAddresses().documentationBase, kHelpAllPointsDocument, "the charge-state help"); })
@@ -544,7 +544,7 @@ void TMechanismDlg::SetupWindow()
 
     m_ready = true;
     ShowCurrentMark();
-    applyEnables();
+    ModelChanged();
     EnableSettingsButtons();
     UpdateAdditionalReactions();
 
@@ -647,25 +647,7 @@ void TMechanismDlg::applyEnables()
     control(kAutoEnergy)->setEnabled(e.autoEnergy);
 }
 
-void TMechanismDlg::ChargeModelChanged()
-{
-    if (m_ready)
-        applyEnables();
-}
-
-void TMechanismDlg::StragglingModelChanged()
-{
-    if (m_ready)
-        applyEnables();
-}
-
-void TMechanismDlg::MassMethodChanged()
-{
-    if (m_ready)
-        applyEnables();
-}
-
-void TMechanismDlg::ChargeForEnergyChanged()
+void TMechanismDlg::ModelChanged()
 {
     if (m_ready)
         applyEnables();

@@ -84,10 +84,9 @@ private:
     void EnableSettingsButtons();
     void UpdateAdditionalReactions();
     void ApplyAdditionalReactions();
-    void ChargeModelChanged();
-    void StragglingModelChanged();
-    void MassMethodChanged();
-    void ChargeForEnergyChanged();
+    // A charge-state or straggling model, the mass method or the charge-for-energy choice changed: the
+    // cells and combo boxes that depend on them follow (applyEnables).
+    void ModelChanged();
     void NotifyMainWindow();
     void openSettings(int resource, int argument);
     void CmAbrasionFissionSettings();

@@ -24,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QRegion>
 #include <QTabBar>
@@ -98,21 +97,6 @@ void showMechanismPage(Dlg& dlg, int page)
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
     ASSERT_EQ(dlg.currentPage(), page);
-}
-
-// The next file dialog chooses file (or is cancelled when it is empty).
-void whenFileDialogChooses(const fs::path& file)
-{
-    WhenModalShows([file](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        if (file.empty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
-    });
 }
 
 // A user folder and a program folder of their own, the mass holder made as at start, scripted message
@@ -474,7 +458,7 @@ TEST_F(MechanismDialogTest, ARefusedCellWritesNothing)
 
         auto dlg = open();
         showMechanismPage(*dlg, 3);
-        whenFileDialogChooses(mine);
+        WhenFileDialogChooses(mine);
         QTest::mouseClick(dlg->control(Dlg::kBrowseMassExcess), Qt::LeftButton);
         EXPECT_EQ(CellText(dlg.get(), Dlg::kMassExcessName), "mine.zmx");
         showMechanismPage(*dlg, 2);
@@ -517,9 +501,9 @@ TEST_F(MechanismDialogTest, CancelPutsBackTheMechanismTheMaskAndTheNames)
     press(*dlg, Dlg::kAdditionalBox + 3);
     press(*dlg, Dlg::kMechanismRadio + 7);
     showMechanismPage(*dlg, 3);
-    whenFileDialogChooses(mine);
+    WhenFileDialogChooses(mine);
     QTest::mouseClick(dlg->control(Dlg::kBrowseMassExcess), Qt::LeftButton);
-    whenFileDialogChooses(dir / "user" / "bin" / "users.dbf");
+    WhenFileDialogChooses(dir / "user" / "bin" / "users.dbf");
     QTest::mouseClick(dlg->control(Dlg::kBrowseUserDatabase), Qt::LeftButton);
     EXPECT_EQ(options().paths.massExcessFile, "mine.zmx");
     EXPECT_EQ(options().paths.userDBFFile, "users.dbf");
@@ -574,7 +558,7 @@ TEST_F(MechanismDialogTest, BrowsedFilesAreKeptRelativeToTheirFolders)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         hooks.messages.clear();
-        whenFileDialogChooses(row.chosen);
+        WhenFileDialogChooses(row.chosen);
         QTest::mouseClick(dlg->control(row.button), Qt::LeftButton);
         EXPECT_EQ(CellText(dlg.get(), row.shownIn), row.shown);
         ASSERT_EQ(hooks.messages.size(), row.caption ? 1u : 0u);
@@ -601,7 +585,7 @@ TEST_F(MechanismDialogTest, OkWithANewMassFileBuildsTheTablesAnew)
     const s_mass* before = state().nuclear.mass.get();
     auto dlg = open();
     showMechanismPage(*dlg, 3);
-    whenFileDialogChooses(mine);
+    WhenFileDialogChooses(mine);
     QTest::mouseClick(dlg->control(Dlg::kBrowseMassExcess), Qt::LeftButton);
     choose(*dlg, Dlg::kMassDatabase, 1);   // the user's table in use
     choose(*dlg, Dlg::kMassFormula, 0);
