@@ -15,6 +15,7 @@
 #include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
+#include "dialogs/mechanism/ui/mechanism_dialog_registration.h"
 #include "dialogs/mechanism/ui/mechanism_registrations.h"
 #include "dialogs/optics/ui/TBrhoDlg.h"
 #include "dialogs/optics/ui/TDipoleTransportDlg.h"
@@ -486,6 +487,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterMechanismSettingsDialogs(registry);
     RegisterFragmentationDialogs(registry);   // fragmentation, convolution, Friedman (dialogs/mechanism/ui)
     RegisterFusionMechanismDialog(registry);   // 11581, fusion-evaporation and fusion-fission
+    RegisterProductionMechanismDialogs(registry);   // 1015 production mechanism, 11580 charge-state cutoffs
 
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);

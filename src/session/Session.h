@@ -60,6 +60,9 @@ public:
     // The number of rays of the input-rays file (Options::paths.mcInputRaysFile) when it was chosen; 0
     // without a file.
     int monteCarloInputRays = 0;
+    // Which abrasion-fission variant (0 low, 1 middle, 2 high excitation: mechanisms 4..6) the production
+    // mechanism dialog's "Abrasion-Fission" button stands for; kept for the program's run, in no file.
+    int AbrasionFissionChoice = 0;
     // The [general] texts of the current document: its path as last written, the date and time of that
     // write and the kind letters of its blocks (session/DocumentTexts.h).
     DocumentTexts documentTexts;

@@ -3,7 +3,9 @@
 #include "platform/ui/CommandTarget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +40,21 @@ inline void WhenModalShows(std::function<void(QWidget*)> act)
         }
     });
     timer->start(5);
+}
+
+// The next file dialog chooses file as the user would, or is cancelled when file is empty.
+inline void WhenFileDialogChooses(const std::filesystem::path& file)
+{
+    WhenModalShows([file](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (file.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
+    });
 }
 
 // A click as the window system delivers it: to the top-level window holding the widget, at the point's

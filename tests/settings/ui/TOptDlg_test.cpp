@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -325,26 +324,14 @@ TEST_F(PreferencesTest, BrowsedStartUpFilesAreKeptRelativeToTheirFolders)
     options().paths.folderOptions = (dir / "options").string() + "/";
     options().paths.defaultConfiguration = "VOTL/R2200_2016.zcn";
     options().paths.defaultOptionFile = "R2200_2016.zopt";
-    auto choose = [](const std::filesystem::path& file) {
-        WhenModalShows([file](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            if (file.empty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QString::fromStdString(file.string()));
-            static_cast<QDialog*>(dialog)->accept();   // QFileDialog's own accept is protected
-        });
-    };
     run([&](TOptDlg& dlg) {
-        choose(config / "VOTL" / "new.zcn");
+        WhenFileDialogChooses(config / "VOTL" / "new.zcn");
         click(dlg, TOptDlg::kBrowseConfiguration);
         EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultConfigurationName), "new.zcn");
-        choose(elsewhere / "mine.zopt");
+        WhenFileDialogChooses(elsewhere / "mine.zopt");
         click(dlg, TOptDlg::kBrowseOptions);
         EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultOptionName), "mine.zopt");
-        choose({});   // a cancelled choice changes nothing
+        WhenFileDialogChooses({});   // a cancelled choice changes nothing
         click(dlg, TOptDlg::kBrowseOptions);
         EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultOptionName), "mine.zopt");
     });
@@ -356,7 +343,7 @@ TEST_F(PreferencesTest, BrowsedStartUpFilesAreKeptRelativeToTheirFolders)
     WriteFile(config / "other.zcn", "Version 10.1.71\n");
     run(
         [&](TOptDlg& dlg) {
-            choose(config / "other.zcn");
+            WhenFileDialogChooses(config / "other.zcn");
             click(dlg, TOptDlg::kBrowseConfiguration);
             EXPECT_EQ(CellText(&dlg, TOptDlg::kDefaultConfigurationName), "other.zcn");
         },
