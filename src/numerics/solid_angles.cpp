@@ -6,11 +6,11 @@
 namespace zefo {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+constexpr double kSolidAnglePi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kOneOverPi = 0.318309886183791;
 constexpr double kMsrPerSr = 1000.0;
-constexpr double kRadPerMrad = 0.001;
+constexpr double kSolidAngleRadPerMrad = 0.001;
 } // namespace
 
 double SolidAngleCone(double x) { return (1.0 - std::cos(x)) * kTwoPi * kMsrPerSr; }
@@ -23,8 +23,8 @@ double ConeAngleFromSolidAngle(double omega)
 
 double SolidAngleEllipticalCone(double a_mrad, double b_mrad)
 {
-    const double a = std::clamp(a_mrad * kRadPerMrad, 0.0, kPi);
-    const double b = std::clamp(b_mrad * kRadPerMrad, 0.0, kPi);
+    const double a = std::clamp(a_mrad * kSolidAngleRadPerMrad, 0.0, kSolidAnglePi);
+    const double b = std::clamp(b_mrad * kSolidAngleRadPerMrad, 0.0, kSolidAnglePi);
     return std::sqrt((1.0 - std::cos(a)) * (1.0 - std::cos(b))) * kTwoPi * kMsrPerSr;
 }
 

@@ -12,13 +12,13 @@
 namespace zefo {
 
 namespace {
-constexpr double kNegligibleDispersion = 0.001;
-constexpr int kCoordinateD = 5;
-constexpr int kDispersionRows[4] = {0, 2, 1, 3};   // x, y, a, b of the coordinates x, a, y, b, l, d
+constexpr double kSlitNegligibleDispersion = 0.001;
+constexpr int kSlitCoordinateD = 5;
+constexpr int kSlitDispersionRows[4] = {0, 2, 1, 3};   // x, y, a, b of the coordinates x, a, y, b, l, d
 
-int wholeMm(double value_mm) { return static_cast<int>(value_mm); }
+int slitWholeMm(double value_mm) { return static_cast<int>(value_mm); }
 
-bool onlyOneOf(const bool (&flags)[2]) { return flags[0] != flags[1]; }
+bool onlyOnePlaneOf(const bool (&flags)[2]) { return flags[0] != flags[1]; }
 } // namespace
 
 SlitDialogModel::SlitDialogModel(BLOCK& block) : m_block(block), m_optic(AsOptic(&block))
@@ -43,8 +43,8 @@ SlitDialogModel::SlitDialogModel(BLOCK& block) : m_block(block), m_optic(AsOptic
     if (const auto* source = AsOptic(PreviousOpticBlock(&block))) {
         const OPTICAL_MATRIX& m = source->CumulativeMatrix();
         for (int i = 0; i < 4; ++i) {
-            const double d = m(kDispersionRows[i], kCoordinateD);
-            m_dispersion[i] = std::fabs(d) < kNegligibleDispersion ? 0.0 : d;
+            const double d = m(kSlitDispersionRows[i], kSlitCoordinateD);
+            m_dispersion[i] = std::fabs(d) < kSlitNegligibleDispersion ? 0.0 : d;
         }
     }
 }
@@ -61,15 +61,15 @@ SlitDialogModel::SliderRange SlitDialogModel::sliderRange(int plane) const
 {
     const s_slit_one& s = slit(plane);
     const double width = std::fabs(s.GetLimitB() - s.GetLimitA());
-    return {wholeMm(s.GetLimitA()), wholeMm(s.GetLimitB()), SlitSliderStep(width / 2.0)};
+    return {slitWholeMm(s.GetLimitA()), slitWholeMm(s.GetLimitB()), SlitSliderStep(width / 2.0)};
 }
 
 SlitDialogModel::Sliders SlitDialogModel::sliders(int plane) const
 {
     const s_slit_one& s = slit(plane);
     if (plane == 0)
-        return {wholeMm(s.GetLeftEdge()), wholeMm(s.GetRightEdge())};
-    return {wholeMm(s.MirrorPosition(s.GetLeftEdge())), wholeMm(s.MirrorPosition(s.GetRightEdge()))};
+        return {slitWholeMm(s.GetLeftEdge()), slitWholeMm(s.GetRightEdge())};
+    return {slitWholeMm(s.MirrorPosition(s.GetLeftEdge())), slitWholeMm(s.MirrorPosition(s.GetRightEdge()))};
 }
 
 double SlitDialogModel::edgeAt(int plane, int position) const
@@ -132,11 +132,11 @@ double SlitDialogModel::solidAngle() const
 
 const char* SlitDialogModel::OkRefusal() const
 {
-    if (slitShape == s_slit_pair::kEllipse && onlyOneOf(slitsUsed))
+    if (slitShape == s_slit_pair::kEllipse && onlyOnePlaneOf(slitsUsed))
         return "frame: Slits";
-    if (m_optic && angularShape == s_slit_pair::kEllipse && onlyOneOf(angularUsed))
+    if (m_optic && angularShape == s_slit_pair::kEllipse && onlyOnePlaneOf(angularUsed))
         return "frame: Angular Acceptance";
-    if (apertureShape == s_slit_pair::kEllipse && onlyOneOf(apertureUsed))
+    if (apertureShape == s_slit_pair::kEllipse && onlyOnePlaneOf(apertureUsed))
         return "frame: Apertures";
     return nullptr;
 }
