@@ -42,7 +42,9 @@ BLOCK* sampleDipole(benchmark::State& state, Session& s)
     return nullptr;
 }
 
-void BM_AcceptanceDialog_PollTick(benchmark::State& state)
+// The dialog on the sample's first dipole; step runs once per iteration.
+template <class Step>
+void onSampleDipole(benchmark::State& state, Step step)
 {
     bench::InstalledSession session;
     BLOCK* dipole = sampleDipole(state, session.state());
@@ -50,30 +52,28 @@ void BM_AcceptanceDialog_PollTick(benchmark::State& state)
         return;
     TAccDlg dlg(nullptr, *dipole);
     dlg.show();
-    auto* upper = FindControl<QSlider>(&dlg, TAccDlg::kXUpperSlider);
-    const int a = upper->value(), b = a > upper->minimum() + 2 ? a - 1 : a + 1;
     bool flip = false;
-    for (auto _ : state) {
-        upper->setValue((flip = !flip) ? b : a);   // the user's drag since the last tick
-        dlg.EvTimer(TAccDlg::kPollTimer);
-    }
+    for (auto _ : state)
+        step(dlg, flip = !flip);
     dlg.reject();
+}
+
+void BM_AcceptanceDialog_PollTick(benchmark::State& state)
+{
+    onSampleDipole(state, [](TAccDlg& dlg, bool flip) {
+        auto* upper = FindControl<QSlider>(&dlg, TAccDlg::kXUpperSlider);
+        upper->setValue(upper->value() + (flip ? -1 : 1));   // the user's drag since the last tick
+        dlg.EvTimer(TAccDlg::kPollTimer);
+    });
 }
 BENCHMARK(BM_AcceptanceDialog_PollTick)->Unit(benchmark::kMicrosecond);
 
 void BM_AcceptanceDialog_TypedAngle(benchmark::State& state)
 {
-    bench::InstalledSession session;
-    BLOCK* dipole = sampleDipole(state, session.state());
-    if (!dipole)
-        return;
-    TAccDlg dlg(nullptr, *dipole);
-    dlg.show();
-    auto* angle = FindControl<QLineEdit>(&dlg, TAccDlg::kHorizontalAngle);
-    bool flip = false;
-    for (auto _ : state)
-        angle->setText((flip = !flip) ? QStringLiteral("45.5") : QStringLiteral("50"));
-    dlg.reject();
+    onSampleDipole(state, [](TAccDlg& dlg, bool flip) {
+        FindControl<QLineEdit>(&dlg, TAccDlg::kHorizontalAngle)->setText(flip ? QStringLiteral("45.5")
+                                                                               : QStringLiteral("50"));
+    });
 }
 BENCHMARK(BM_AcceptanceDialog_TypedAngle)->Unit(benchmark::kMicrosecond);
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -387,32 +388,33 @@ void TAccDlg::EvTimer(int id)
 
 void TAccDlg::editEdge(int plane, bool upper)
 {
-    if (!m_ready)
-        return;
     const AccPlaneIds& ids = kAccPlanes[plane];
     const s_slit_one& s = m_model.slit(plane);
-    double value = upper ? s.GetRightEdge() : s.GetLeftEdge();
-    TAccLimitDlg editor(this, &value, s.GetLimitA(), s.GetLimitB(),
-                        upper ? ids.upperPositionName : ids.lowerPositionName, kLimitDialog);
-    if (editor.Execute() != IDOK)
-        return;
-    m_model.SetTypedEdge(plane, upper, value);
-    refresh(plane);
+    const double value = upper ? s.GetRightEdge() : s.GetLeftEdge();
+    // A slit edge stays within the aperture.
+    typeValue(plane, value, s.GetLimitA(), s.GetLimitB(), upper ? ids.upperPositionName : ids.lowerPositionName,
+              [this, plane, upper](double v) { m_model.SetTypedEdge(plane, upper, v); });
 }
 
 void TAccDlg::editLimit(int plane, bool upper)
 {
-    if (!m_ready)
-        return;
     const AccPlaneIds& ids = kAccPlanes[plane];
     const s_slit_one& s = m_model.slit(plane);
-    double value = upper ? s.GetLimitB() : s.GetLimitA();
-    const double lower = upper ? s.GetLimitA() : TAccLimitDlg::kNoBound;
-    const double higher = upper ? TAccLimitDlg::kNoBound : s.GetLimitB();
-    TAccLimitDlg editor(this, &value, lower, higher, upper ? ids.upperLimitName : ids.lowerLimitName, kLimitDialog);
+    // An aperture limit is bounded by the opposite one only.
+    typeValue(plane, upper ? s.GetLimitB() : s.GetLimitA(), upper ? s.GetLimitA() : TAccLimitDlg::kNoBound,
+              upper ? TAccLimitDlg::kNoBound : s.GetLimitB(), upper ? ids.upperLimitName : ids.lowerLimitName,
+              [this, plane, upper](double v) { m_model.SetTypedLimit(plane, upper, v); });
+}
+
+void TAccDlg::typeValue(int plane, double value, double lower, double upper, const char* name,
+                        const std::function<void(double)>& apply)
+{
+    if (!m_ready)
+        return;
+    TAccLimitDlg editor(this, &value, lower, upper, name, kLimitDialog);
     if (editor.Execute() != IDOK)
         return;
-    m_model.SetTypedLimit(plane, upper, value);
+    apply(value);
     refresh(plane);
 }
 

@@ -9,6 +9,8 @@
 #include "dialogs/beamline/SlitDialogModel.h"
 #include "platform/ui/Dialog.h"
 
+#include <functional>
+
 class QSlider;
 
 namespace zefo {
@@ -69,6 +71,10 @@ private:
     void updateSolidAngle();
     void editEdge(int plane, bool upper);
     void editLimit(int plane, bool upper);
+    // The limit editor on value with its bounds; on OK apply gets the typed value and the plane is shown
+    // again.
+    void typeValue(int plane, double value, double lower, double upper, const char* name,
+                   const std::function<void(double)>& apply);
     void editAngleUnits();
     QSlider* slider(int id) const;
 
