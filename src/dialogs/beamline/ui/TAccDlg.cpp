@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "dialogs/beamline/ui/TAccLimitDlg.h"
 #include "dialogs/beamline/ui/TAngleDM_Dlg.h"
+#include "dialogs/beamline/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -61,30 +62,15 @@ constexpr AccPlaneIds kAccPlanes[2] = {
      "B slit: ", "T slit: ", "Bottom limit", "Top limit", "Bottom position", "Top position"},
 };
 
-template <class W>
-W* accWithId(W* widget, int id)
-{
-    SetControlId(widget, id);
-    return widget;
-}
-
-QLabel* accLabel(const char* text, int id = 0)
-{
-    auto* l = new QLabel(QString::fromUtf8(text));
-    if (id)
-        SetControlId(l, id);
-    return l;
-}
-
 // A titled pair of radio buttons in their own exclusive group.
 QGroupBox* accRadioPair(QWidget* owner, int groupId, const char* title, int firstId, const char* first, int secondId,
                      const char* second)
 {
-    auto* box = accWithId(new QGroupBox(QString::fromUtf8(title)), groupId);
+    auto* box = block_ui::withId(new QGroupBox(QString::fromUtf8(title)), groupId);
     auto* row = new QHBoxLayout(box);
     auto* group = new QButtonGroup(owner);
     for (auto [id, text] : {std::pair{firstId, first}, std::pair{secondId, second}}) {
-        auto* radio = accWithId(new QRadioButton(QString::fromUtf8(text)), id);
+        auto* radio = block_ui::withId(new QRadioButton(QString::fromUtf8(text)), id);
         group->addButton(radio);
         row->addWidget(radio);
     }
@@ -93,7 +79,7 @@ QGroupBox* accRadioPair(QWidget* owner, int groupId, const char* title, int firs
 
 QSlider* accSlitSlider(Qt::Orientation orientation, int id)
 {
-    auto* s = accWithId(new QSlider(orientation), id);
+    auto* s = block_ui::withId(new QSlider(orientation), id);
     s->setTickPosition(orientation == Qt::Horizontal ? QSlider::TicksBelow : QSlider::TicksRight);
     // The vertical sliders grow downwards: their positions are the edges mirrored about the aperture centre.
     s->setInvertedAppearance(orientation == Qt::Vertical);
@@ -146,45 +132,45 @@ TAccDlg::~TAccDlg() { stopWindowTimer(kPollTimer); }
 void TAccDlg::buildControls()
 {
     auto* column = new QVBoxLayout(this);
-    auto* frame = accWithId(new QGroupBox, kTitle);
+    auto* frame = block_ui::withId(new QGroupBox, kTitle);
     auto* grid = new QGridLayout(frame);
 
     // X: the aperture and slit buttons around the two horizontal sliders.
     const AccPlaneIds& x = kAccPlanes[0];
-    grid->addWidget(accWithId(new QPushButton, x.lowerLimit), 0, 0, 2, 1);
-    grid->addWidget(accWithId(new QPushButton, x.lowerSlit), 0, 1);
+    grid->addWidget(block_ui::withId(new QPushButton, x.lowerLimit), 0, 0, 2, 1);
+    grid->addWidget(block_ui::withId(new QPushButton, x.lowerSlit), 0, 1);
     grid->addWidget(accSlitSlider(Qt::Horizontal, x.lowerSlider), 0, 2);
     grid->addWidget(accSlitSlider(Qt::Horizontal, x.upperSlider), 1, 2);
-    grid->addWidget(accWithId(new QPushButton, x.upperSlit), 1, 1);
-    grid->addWidget(accWithId(new QPushButton, x.upperLimit), 0, 3, 2, 1);
+    grid->addWidget(block_ui::withId(new QPushButton, x.upperSlit), 1, 1);
+    grid->addWidget(block_ui::withId(new QPushButton, x.upperLimit), 0, 3, 2, 1);
     auto* xOptions = new QGridLayout;
     xOptions->addWidget(accRadioPair(this, kXConjointGroup, "Horizontal Slit", x.conjoint, "conjointly", x.separate,
                                   "separately"), 0, 0, 2, 1);
-    xOptions->addWidget(accWithId(new QCheckBox(QStringLiteral("Use in Calculations")), x.slitsUsed), 0, 1);
-    xOptions->addWidget(accWithId(new QCheckBox(QStringLiteral("Show in schematics")), x.shown), 1, 1);
-    xOptions->addWidget(accLabel("dispersion (mm/%)"), 0, 2);
-    xOptions->addWidget(accLabel("", x.dispersion), 0, 3);
-    xOptions->addWidget(accLabel("x-momentum[%] (slit/dispersion)"), 1, 2);
-    xOptions->addWidget(accLabel("", x.momentum), 1, 3);
+    xOptions->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Use in Calculations")), x.slitsUsed), 0, 1);
+    xOptions->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Show in schematics")), x.shown), 1, 1);
+    xOptions->addWidget(block_ui::label("dispersion (mm/%)"), 0, 2);
+    xOptions->addWidget(block_ui::label("", x.dispersion), 0, 3);
+    xOptions->addWidget(block_ui::label("x-momentum[%] (slit/dispersion)"), 1, 2);
+    xOptions->addWidget(block_ui::label("", x.momentum), 1, 3);
     grid->addLayout(xOptions, 2, 0, 1, 4);
 
     // Y: the two vertical sliders between the top and bottom buttons.
     const AccPlaneIds& y = kAccPlanes[1];
     auto* yColumn = new QGridLayout;
-    yColumn->addWidget(accWithId(new QPushButton, y.upperLimit), 0, 0, 1, 2);
-    yColumn->addWidget(accWithId(new QPushButton, y.upperSlit), 1, 0, 1, 2);
+    yColumn->addWidget(block_ui::withId(new QPushButton, y.upperLimit), 0, 0, 1, 2);
+    yColumn->addWidget(block_ui::withId(new QPushButton, y.upperSlit), 1, 0, 1, 2);
     yColumn->addWidget(accSlitSlider(Qt::Vertical, y.lowerSlider), 2, 0, Qt::AlignHCenter);
     yColumn->addWidget(accSlitSlider(Qt::Vertical, y.upperSlider), 2, 1, Qt::AlignHCenter);
-    yColumn->addWidget(accWithId(new QPushButton, y.lowerSlit), 3, 0, 1, 2);
-    yColumn->addWidget(accWithId(new QPushButton, y.lowerLimit), 4, 0, 1, 2);
+    yColumn->addWidget(block_ui::withId(new QPushButton, y.lowerSlit), 3, 0, 1, 2);
+    yColumn->addWidget(block_ui::withId(new QPushButton, y.lowerLimit), 4, 0, 1, 2);
     yColumn->addWidget(accRadioPair(this, kYConjointGroup, "Vertical Slit", y.conjoint, "conjointly", y.separate,
                                  "separately"), 5, 0, 1, 2);
-    yColumn->addWidget(accWithId(new QCheckBox(QStringLiteral("Use in Calculations")), y.slitsUsed), 6, 0, 1, 2);
-    yColumn->addWidget(accWithId(new QCheckBox(QStringLiteral("Show in schematics")), y.shown), 7, 0, 1, 2);
-    yColumn->addWidget(accLabel("dispersion (mm/%)"), 8, 0);
-    yColumn->addWidget(accLabel("", y.dispersion), 8, 1);
-    yColumn->addWidget(accLabel("y-momentum[%] (slit/dispersion)"), 9, 0);
-    yColumn->addWidget(accLabel("", y.momentum), 9, 1);
+    yColumn->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Use in Calculations")), y.slitsUsed), 6, 0, 1, 2);
+    yColumn->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Show in schematics")), y.shown), 7, 0, 1, 2);
+    yColumn->addWidget(block_ui::label("dispersion (mm/%)"), 8, 0);
+    yColumn->addWidget(block_ui::label("", y.dispersion), 8, 1);
+    yColumn->addWidget(block_ui::label("y-momentum[%] (slit/dispersion)"), 9, 0);
+    yColumn->addWidget(block_ui::label("", y.momentum), 9, 1);
     grid->addLayout(yColumn, 0, 4, 5, 1);
     grid->setRowStretch(4, 1);   // the Y column is the taller: the X rows keep their height
     grid->addWidget(accRadioPair(this, kSlitShapeGroup, "Slits shape (see *)", kSlitRectangle, "Rectangle", kSlitEllipse,
@@ -192,23 +178,23 @@ void TAccDlg::buildControls()
     column->addWidget(frame);
 
     // The apertures: shape and use.
-    auto* apertures = accWithId(new QGroupBox(QStringLiteral("Apertures (throughout the block)")), kApertureFrame);
+    auto* apertures = block_ui::withId(new QGroupBox(QStringLiteral("Apertures (throughout the block)")), kApertureFrame);
     auto* apertureRow = new QHBoxLayout(apertures);
     apertureRow->addWidget(accRadioPair(this, kApertureShapeGroup, "Shape (see *)", kApertureRectangle, "Rectangle",
                                      kApertureEllipse, "Ellipse"));
-    auto* used = accWithId(new QGroupBox(QStringLiteral("Use in Calculations")), kApertureUsedGroup);
+    auto* used = block_ui::withId(new QGroupBox(QStringLiteral("Use in Calculations")), kApertureUsedGroup);
     auto* usedRow = new QHBoxLayout(used);
-    usedRow->addWidget(accWithId(new QCheckBox(QStringLiteral("Horizontal")), kXApertureUsed));
-    usedRow->addWidget(accWithId(new QCheckBox(QStringLiteral("Vertical")), kYApertureUsed));
+    usedRow->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Horizontal")), kXApertureUsed));
+    usedRow->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Vertical")), kYApertureUsed));
     apertureRow->addWidget(used);
-    apertureRow->addWidget(accWithId(new QPushButton(QStringLiteral("?")), kApertureHelp));
+    apertureRow->addWidget(block_ui::withId(new QPushButton(QStringLiteral("?")), kApertureHelp));
     column->addWidget(apertures);
 
     // The angular acceptance (half-angles).
-    auto* angular = accWithId(new QGroupBox(QStringLiteral("Angular Acceptance")), kAngularFrame);
+    auto* angular = block_ui::withId(new QGroupBox(QStringLiteral("Angular Acceptance")), kAngularFrame);
     auto* a = new QGridLayout(angular);
-    a->addWidget(accWithId(new QPushButton(QStringLiteral("mrad <-> deg")), kAngleUnits), 0, 0);
-    a->addWidget(accLabel("(half-angles)", 6087), 0, 1);
+    a->addWidget(block_ui::withId(new QPushButton(QStringLiteral("mrad <-> deg")), kAngleUnits), 0, 0);
+    a->addWidget(block_ui::label("(half-angles)", 6087), 0, 1);
     const char* planeNames[2] = {"Horizontal \u00b1", "Vertical \u00b1"};
     const int nameIds[2] = {6081, 6082}, unitIds[2] = {6083, 6084};
     const int dispersionLabels[2] = {6088, 6090}, momentumLabels[2] = {6089, 6091};
@@ -216,28 +202,28 @@ void TAccDlg::buildControls()
     for (int p = 0; p < 2; ++p) {
         const AccPlaneIds& ids = kAccPlanes[p];
         const int row = 1 + p;
-        a->addWidget(accLabel(planeNames[p], nameIds[p]), row, 0);
-        auto* cell = accWithId(new QLineEdit, ids.angle);
+        a->addWidget(block_ui::label(planeNames[p], nameIds[p]), row, 0);
+        auto* cell = block_ui::withId(new QLineEdit, ids.angle);
         cell->setMaxLength(kAccAngleCellLength);
         a->addWidget(cell, row, 1);
-        a->addWidget(accLabel("mrad", unitIds[p]), row, 2);
-        a->addWidget(accWithId(new QCheckBox(QStringLiteral("Use in Calculations")), ids.angleUsed), row, 3);
-        a->addWidget(accLabel("dispersion [mrad/%]", dispersionLabels[p]), row, 4);
-        a->addWidget(accLabel("", ids.angleDispersion), row, 5);
-        a->addWidget(accLabel(momentumTexts[p], momentumLabels[p]), row, 6);
-        a->addWidget(accLabel("", ids.angleMomentum), row, 7);
+        a->addWidget(block_ui::label("mrad", unitIds[p]), row, 2);
+        a->addWidget(block_ui::withId(new QCheckBox(QStringLiteral("Use in Calculations")), ids.angleUsed), row, 3);
+        a->addWidget(block_ui::label("dispersion [mrad/%]", dispersionLabels[p]), row, 4);
+        a->addWidget(block_ui::label("", ids.angleDispersion), row, 5);
+        a->addWidget(block_ui::label(momentumTexts[p], momentumLabels[p]), row, 6);
+        a->addWidget(block_ui::label("", ids.angleMomentum), row, 7);
     }
-    a->addWidget(accLabel("Solid angle", 6085), 3, 0);
-    a->addWidget(accLabel("", kSolidAngle), 3, 1);
-    a->addWidget(accLabel("msr", 6086), 3, 2);
+    a->addWidget(block_ui::label("Solid angle", 6085), 3, 0);
+    a->addWidget(block_ui::label("", kSolidAngle), 3, 1);
+    a->addWidget(block_ui::label("msr", 6086), 3, 2);
     a->addWidget(accRadioPair(this, kAngularShapeGroup, "Shape", kAngularRectangle, "Rectangle", kAngularEllipse,
                            "Ellipse"), 3, 3, 1, 3);
-    a->addWidget(accLabel("* the ellipse shapes and the apertures are used by the Monte Carlo only; the distribution"
+    a->addWidget(block_ui::label("* the ellipse shapes and the apertures are used by the Monte Carlo only; the distribution"
                        " method takes rectangle slits", 6092), 4, 0, 1, 8);
     column->addWidget(angular);
 
     auto* buttons = OkQuitButtons(QStringLiteral("Cancel"));
-    buttons->insertWidget(0, accWithId(new QPushButton(QStringLiteral("Help")), kHelp));
+    buttons->insertWidget(0, block_ui::withId(new QPushButton(QStringLiteral("Help")), kHelp));
     column->addLayout(buttons);
 }
 

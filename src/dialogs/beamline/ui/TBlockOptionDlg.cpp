@@ -5,6 +5,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_positions.h"
+#include "dialogs/beamline/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
@@ -24,33 +25,8 @@
 namespace zefo {
 
 namespace {
-
 constexpr int kBlockOptionNameLength = 50;
 constexpr int kBlockOptionNumberLength = 15;
-
-QLineEdit* blockOptionEdit(int id, int length)
-{
-    auto* e = new QLineEdit;
-    SetControlId(e, id);
-    e->setMaxLength(length);
-    return e;
-}
-
-QLabel* blockOptionLabel(const char* text, int id = 0)
-{
-    auto* l = new QLabel(QString::fromUtf8(text));
-    if (id)
-        SetControlId(l, id);
-    return l;
-}
-
-QCheckBox* blockOptionCheck(const char* text, int id)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(text));
-    SetControlId(c, id);
-    return c;
-}
-
 } // namespace
 
 TBlockOptionDlg::TBlockOptionDlg(QWidget* parent, BLOCK& block, int resource)
@@ -72,43 +48,43 @@ void TBlockOptionDlg::buildControls()
 {
     auto* column = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    top->addWidget(blockOptionLabel("Type of Block"), 0, 0);
-    top->addWidget(blockOptionLabel("", kKind), 0, 1);
-    top->addWidget(blockOptionCheck("Let call automatically", kAutoName), 1, 1);
-    top->addWidget(blockOptionLabel("Block Name"), 2, 0);
-    top->addWidget(blockOptionEdit(kName, kBlockOptionNameLength), 2, 1);
-    top->addWidget(blockOptionLabel("Block Length"), 3, 0);
-    auto* length = blockOptionEdit(kLength, kBlockOptionNumberLength);
+    top->addWidget(block_ui::label("Type of Block"), 0, 0);
+    top->addWidget(block_ui::label("", kKind), 0, 1);
+    top->addWidget(block_ui::button<QCheckBox>(kAutoName, "Let call automatically"), 1, 1);
+    top->addWidget(block_ui::label("Block Name"), 2, 0);
+    top->addWidget(block_ui::edit(kName, kBlockOptionNameLength), 2, 1);
+    top->addWidget(block_ui::label("Block Length"), 3, 0);
+    auto* length = block_ui::edit(kLength, kBlockOptionNumberLength);
     top->addWidget(length, 3, 1);
-    top->addWidget(blockOptionLabel("m"), 3, 2);
+    top->addWidget(block_ui::label("m"), 3, 2);
     column->addLayout(top);
 
     auto* distances = new QGroupBox(QStringLiteral("Distances from the target to"));
     auto* d = new QGridLayout(distances);
-    d->addWidget(blockOptionLabel("beginning of block"), 0, 0);
-    d->addWidget(blockOptionLabel("", kDistanceToBegin), 0, 1);
-    d->addWidget(blockOptionLabel("end of block"), 1, 0);
-    d->addWidget(blockOptionLabel("", kDistanceToEnd), 1, 1);
-    d->addWidget(blockOptionLabel("m"), 0, 2);
+    d->addWidget(block_ui::label("beginning of block"), 0, 0);
+    d->addWidget(block_ui::label("", kDistanceToBegin), 0, 1);
+    d->addWidget(block_ui::label("end of block"), 1, 0);
+    d->addWidget(block_ui::label("", kDistanceToEnd), 1, 1);
+    d->addWidget(block_ui::label("m"), 0, 2);
     column->addWidget(distances);
 
     auto* quads = new QGroupBox(QStringLiteral("Quadruples number"));
     auto* q = new QGridLayout(quads);
-    q->addWidget(blockOptionLabel("just for the\n spectrometer scheme"), 0, 0);
-    q->addWidget(blockOptionLabel("Don't plot\njust leave\nempty space"), 0, 2);
-    q->addWidget(blockOptionLabel("in the beginning"), 1, 0);
-    q->addWidget(blockOptionLabel("at the end"), 2, 0);
+    q->addWidget(block_ui::label("just for the\n spectrometer scheme"), 0, 0);
+    q->addWidget(block_ui::label("Don't plot\njust leave\nempty space"), 0, 2);
+    q->addWidget(block_ui::label("in the beginning"), 1, 0);
+    q->addWidget(block_ui::label("at the end"), 2, 0);
     for (const auto& [count, empty, row] : {std::tuple{kBeginCount, kBeginEmpty, 1}, std::tuple{kEndCount, kEndEmpty, 2}}) {
-        auto* cell = blockOptionEdit(count, kBlockOptionNumberLength);
+        auto* cell = block_ui::edit(count, kBlockOptionNumberLength);
         cell->setValidator(new QIntValidator(0, kMaxQuadrupoleSymbols, cell));
         q->addWidget(cell, row, 1);
-        q->addWidget(blockOptionCheck("", empty), row, 2);
+        q->addWidget(block_ui::button<QCheckBox>(empty, ""), row, 2);
     }
     column->addWidget(quads);
 
     auto* ratio = new QGridLayout;
-    ratio->addWidget(blockOptionLabel("Wien filter lentgh coefficient:\nWien/Block ratio ( 0 < k < 1)", kRatioLabel), 0, 0);
-    ratio->addWidget(blockOptionEdit(kRatio, kBlockOptionNumberLength), 0, 1);
+    ratio->addWidget(block_ui::label("Wien filter lentgh coefficient:\nWien/Block ratio ( 0 < k < 1)", kRatioLabel), 0, 0);
+    ratio->addWidget(block_ui::edit(kRatio, kBlockOptionNumberLength), 0, 1);
     column->addLayout(ratio);
     column->addLayout(OkQuitButtons(QStringLiteral("Cancel")));
 }

@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/BLOCK_M.h"
+#include "dialogs/beamline/ui/block_dialog_controls.h"
 #include "nucdata/Ctarget.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
@@ -36,16 +37,6 @@ constexpr CalibratedSignal kCalibratedSignals[] = {
     {TCalibrThickDlg::kYCalibration, BLOCK_M::kPositionY, "Y", "Y (vertical space)"},
 };
 
-QLineEdit* calibrationCell(int id)
-{
-    auto* e = new QLineEdit;
-    SetControlId(e, id);
-    e->setMaxLength(TCalibrThickDlg::kCellLength);
-    return e;
-}
-
-QLabel* calibrationLabel(const char* text) { return new QLabel(QString::fromUtf8(text)); }
-
 } // namespace
 
 TCalibrThickDlg::TCalibrThickDlg(QWidget* parent, BLOCK_M& block, Ctarget& layer, CalibrationOpener open,
@@ -58,19 +49,19 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget* parent, BLOCK_M& block, Ctarget& layer
     auto* grid = new QGridLayout;
     const char* headers[] = {"Parameter", "Calibration", "Resolution\n(sigma)", "Dimension"};
     for (int c = 0; c < 4; ++c)
-        grid->addWidget(calibrationLabel(headers[c]), 0, c);
+        grid->addWidget(block_ui::label(headers[c]), 0, c);
     const char* names[] = {"Energy Loss", "Time of flight", "Horizontal space", "Vertical space"};
     const char* units[] = {"", "ns", "mm", "mm"};
     for (int r = 0; r < 4; ++r) {
-        grid->addWidget(calibrationLabel(names[r]), r + 1, 0);
+        grid->addWidget(block_ui::label(names[r]), r + 1, 0);
         auto* b = new QPushButton(QString::fromUtf8(kCalibratedSignals[r].label));
         SetControlId(b, kCalibratedSignals[r].button);
         grid->addWidget(b, r + 1, 1);
-        grid->addWidget(calibrationLabel(units[r]), r + 1, 3);
+        grid->addWidget(block_ui::label(units[r]), r + 1, 3);
     }
     auto* energy = new QHBoxLayout;
-    energy->addWidget(calibrationCell(kEnergyPercent));
-    energy->addWidget(calibrationCell(kEnergyMeV));
+    energy->addWidget(block_ui::edit(kEnergyPercent, kCellLength));
+    energy->addWidget(block_ui::edit(kEnergyMeV, kCellLength));
     grid->addLayout(energy, 1, 2);
     auto* unit = new QGroupBox;
     SetControlId(unit, kUnitGroup);
@@ -81,9 +72,9 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget* parent, BLOCK_M& block, Ctarget& layer
         unitRow->addWidget(radio);
     }
     grid->addWidget(unit, 1, 3);
-    grid->addWidget(calibrationCell(kTof), 2, 2);
-    grid->addWidget(calibrationCell(kX), 3, 2);
-    grid->addWidget(calibrationCell(kY), 4, 2);
+    grid->addWidget(block_ui::edit(kTof, kCellLength), 2, 2);
+    grid->addWidget(block_ui::edit(kX, kCellLength), 3, 2);
+    grid->addWidget(block_ui::edit(kY, kCellLength), 4, 2);
     column->addLayout(grid);
     column->addWidget(m_defect.widget());
     column->addLayout(OkQuitButtons(QStringLiteral("Cancel")));

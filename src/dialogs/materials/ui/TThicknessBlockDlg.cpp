@@ -4,6 +4,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_retune.h"
+#include "dialogs/beamline/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
@@ -18,14 +19,6 @@ namespace zefo {
 
 namespace {
 constexpr int kMatterFaradayCupMode = 1;
-
-template <class B>
-B* matterBlockButton(int id, const char* text)
-{
-    auto* b = new B(QString::fromUtf8(text));
-    SetControlId(b, id);
-    return b;
-}
 } // namespace
 
 TThicknessBlockDlg::TThicknessBlockDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode,
@@ -34,9 +27,9 @@ TThicknessBlockDlg::TThicknessBlockDlg(QWidget* parent, BLOCK_Compound_CS& block
     : TTargetDlg(parent, block, mode, links, target, resource), m_blockLinks(std::move(blockLinks))
 {
     QGridLayout* rows = targetRows();
-    rows->addWidget(matterBlockButton<QCheckBox>(kReactions, "calculate reactions in this material"), 3, 0, 1, 2);
-    rows->addWidget(matterBlockButton<QPushButton>(kRetune, "Set the spectrometer after\nthis block using changes"), 4, 0);
-    rows->addWidget(matterBlockButton<QPushButton>(kGeneralSettings, "&General setting of block"), 4, 1);
+    rows->addWidget(block_ui::button<QCheckBox>(kReactions, "calculate reactions in this material"), 3, 0, 1, 2);
+    rows->addWidget(block_ui::button<QPushButton>(kRetune, "Set the spectrometer after\nthis block using changes"), 4, 0);
+    rows->addWidget(block_ui::button<QPushButton>(kGeneralSettings, "&General setting of block"), 4, 1);
     addCommandTable()
         .on(kGeneralSettings, this, &TThicknessBlockDlg::CmGeneralSettings)
         .on(kRetune, this, &TThicknessBlockDlg::CmRetuneFollowingBlocks);
