@@ -22,6 +22,7 @@ TEST(SolidAngles, FullSphereOrMoreGivesPi)
 {
     EXPECT_NEAR(ConeAngleFromSolidAngle(4000.0 * std::numbers::pi), std::numbers::pi, 1e-6);
     EXPECT_DOUBLE_EQ(ConeAngleFromSolidAngle(20000.0), std::numbers::pi);
+    EXPECT_DOUBLE_EQ(ConeAngleFromSolidAngle(12566.4), std::numbers::pi);   // just above 4 pi sr, as typed
     EXPECT_DOUBLE_EQ(ConeAngleFromSolidAngle(0.0), 0.0);
 }
 

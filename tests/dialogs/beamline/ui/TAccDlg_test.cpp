@@ -15,8 +15,11 @@
 #include "beamline/block_kinds.h"
 #include "dialogs/beamline/ui/TAccLimitDlg.h"
 #include "dialogs/beamline/ui/TAngleDM_Dlg.h"
+#include "dialogs/beamline/ui/block_dialog_registrations.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
+#include "session/Session.h"
 #include "support/screenshot.h"
 #include "support/separator_fixture.h"
 
@@ -303,6 +306,24 @@ TEST_F(AcceptanceDialogTest, ScreenshotShowsTheXHandlesAtTheirEdges)
         EXPECT_NEAR((first + last) / 2.0, expected, 4.0) << first << ".." << last;
     }
     dlg->reject();
+}
+
+TEST_F(AcceptanceDialogTest, BlockDialogsAreRegistered)
+{
+    DialogRegistry registry;
+    RegisterBlockDialogs(registry);
+    for (int id : {6096, 6097, 6098, 18600, 11034, 11035})
+        EXPECT_TRUE(registry.IsRegistered(id)) << id;
+    // A wedge's acceptance dialog closes at once; without a block the dialog says what is missing.
+    Session& s = line.state();
+    EXPECT_EQ(registry.Open(TAccDlg::kResource, {nullptr, s, 0, nullptr, line.wedge}), IDCANCEL);
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(registry.Open(TAccDlg::kResource, {nullptr, s}), IDCANCEL);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "TAccDlg was opened without its block.");
+    // The limit editor needs the value it edits.
+    EXPECT_EQ(registry.Open(TAccLimitDlg::kResource, {nullptr, s}), IDCANCEL);
+    EXPECT_EQ(hooks.messages.back().text, "TAccLimitDlg was opened without the values to edit.");
 }
 
 TEST(AccLimitDialog, RefusesValuesBeyondItsBounds)
