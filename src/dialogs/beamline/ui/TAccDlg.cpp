@@ -4,7 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "dialogs/beamline/ui/TAccLimitDlg.h"
 #include "dialogs/beamline/ui/TAngleDM_Dlg.h"
-#include "dialogs/beamline/ui/block_dialog_controls.h"
+#include "dialogs/materials/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

@@ -5,12 +5,12 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_positions.h"
-#include "dialogs/beamline/ui/block_dialog_controls.h"
+#include "dialogs/materials/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
-#include "platform/user_hooks.h"
 #include "platform/ui/window_commands.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 #include "beamline/BLOCK_M.h"
-#include "dialogs/beamline/ui/block_dialog_controls.h"
+#include "dialogs/materials/ui/block_dialog_controls.h"
 #include "nucdata/Ctarget.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"

@@ -4,7 +4,7 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_retune.h"
-#include "dialogs/beamline/ui/block_dialog_controls.h"
+#include "dialogs/materials/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
