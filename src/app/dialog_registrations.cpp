@@ -6,6 +6,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "dialogs/beamline/ui/beam_target_registrations.h"
+#include "dialogs/beamline/ui/block_dialog_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
@@ -493,6 +494,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterBeamAndTargetDialogs(registry);
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
+
+    // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
+    // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).
+    RegisterBlockDialogs(registry);
 
     // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
     // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.
