@@ -1,7 +1,8 @@
 // Two-dimensional plot windows painted into an image (offscreen), as a paint event does:
 // - a chart plot with a cell for every nuclide of the shipped status grid, the known nuclei behind it and
 //   the colour legend, repainted into 1600 x 900 (aim: under 50 ms): whole, and zoomed so that every
-//   visible cell shows its name and value;
+//   visible cell shows its name and value; and the same chart with its identification texts always on,
+//   repainted after each change of its z scale (aim: under 50 ms as well);
 // - the pixel map of 100 peaks over a plot of 800 x 600 pixels, computed outside the paint.
 #include "bench_session.h"
 
@@ -38,15 +39,11 @@ PlotWindowPaint paintSettings(const Options& options)
     return paint;
 }
 
-void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
+// A cell for every known nuclide of the shipped status grid, with the known nuclei behind them, whole
+// (zoomed 0) or zoomed to 40 x 25 cells; the texts shown when showTexts is 0 (always) or 1 (if readable).
+// Returns the number of cells.
+std::size_t FillChartOfEveryKnownNuclide(TMyPlot& plot, bool zoomed, int showTexts)
 {
-    bench::InstalledSession session;
-    Options& options = session.state().options;
-    PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
-    window.SetPlotTitle("Half-lives");
-    window.CreatePlots(1, false, options);
-    TMyPlot& plot = *window.plots[0];
-
     std::vector<double> n, z, half, values;
     const NuclideStatusGrids& grids = IsotopeGrids();
     for (int Z = 1; Z <= NuclideStatusGrids::kMaxZ; ++Z)
@@ -60,17 +57,28 @@ void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
             values.push_back(std::pow(10.0, 0.05 * ((Z * 7 + N * 3) % 200) - 3.0));
         }
     plot.zScaleButtonWidth = plot.zScaleButtonHeight = 20;
-    plot.identOptions.identText.Show = 1;
-    plot.identOptions.valueText.Show = 1;
+    plot.identOptions.identText.Show = showTexts;
+    plot.identOptions.valueText.Show = showTexts;
     plot.AttachPoints(static_cast<int>(n.size()), n.data(), half.data(), z.data(), half.data(), values.data(),
                       true, kPlotChart, nullptr, nullptr);
     plot.SetChainKinds(kChainN, kChainZ);
     plot.BuildChartCells(kChainN, kChainZ);
-    // The whole chart (cells too small for texts), or a zoom of 40 x 25 cells with names and values.
-    if (state.range(0) == 0)
+    if (!zoomed)
         plot.SetFrame(0, 1000, 880, 0, 2, -0.5, 180.5, -0.5, 120.5, false, false, false);
     else
         plot.SetFrame(0, 1000, 880, 0, 2, 19.5, 59.5, 19.5, 44.5, false, false, false);
+    return n.size();
+}
+
+void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
+{
+    bench::InstalledSession session;
+    Options& options = session.state().options;
+    PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
+    window.SetPlotTitle("Half-lives");
+    window.CreatePlots(1, false, options);
+    TMyPlot& plot = *window.plots[0];
+    const std::size_t cells = FillChartOfEveryKnownNuclide(plot, state.range(0) != 0, 1);
 
     QImage image(1600, 900, QImage::Format_RGB32);
     const PlotWindowPaint paint = paintSettings(options);
@@ -79,9 +87,39 @@ void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
         bench::PaintOnce(window, image, paint);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetLabel(std::to_string(n.size()) + " cells, " + std::to_string(plot.chartCellCount()) + " behind");
+    state.SetLabel(std::to_string(cells) + " cells, " + std::to_string(plot.chartCellCount()) + " behind");
 }
 BENCHMARK(BM_RepaintChartOfEveryKnownNuclide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same chart with its identification texts always on, repainted after each change of the z scale
+// (threshold and step alternate between two settings): every plot's colour scale rebuilt, then the full
+// repaint, as the window does after the z-scale dialog.
+void BM_RepaintChartAfterZScaleChange(benchmark::State& state)
+{
+    bench::InstalledSession session;
+    Options& options = session.state().options;
+    PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
+    window.SetPlotTitle("Half-lives");
+    window.CreatePlots(1, false, options);
+    const std::size_t cells = FillChartOfEveryKnownNuclide(*window.plots[0], state.range(0) != 0, 0);
+
+    QImage image(1600, 900, QImage::Format_RGB32);
+    const PlotWindowPaint paint = paintSettings(options);
+    window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
+    bool coarse = false;
+    for (auto _ : state) {
+        coarse = !coarse;
+        for (auto& plot : window.plots) {
+            plot->zMinimumLog = coarse ? 1e-2 : 1e-3;
+            plot->zLogStep = coarse ? 0.5 : 0.25;
+            plot->BuildColorScale();
+        }
+        bench::PaintOnce(window, image, paint);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(std::to_string(cells) + " cells, texts on");
+}
+BENCHMARK(BM_RepaintChartAfterZScaleChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PixelMapOfHundredPeaks(benchmark::State& state)
 {
