@@ -1,7 +1,7 @@
 // Two-dimensional plot windows painted into an image (offscreen), as a paint event does:
 // - a chart plot with a cell for every nuclide of the shipped status grid, the known nuclei behind it and
 //   the colour legend, repainted into 1600 x 900 (aim: under 50 ms): whole, and zoomed so that every
-//   visible cell shows its name and value; and the same chart with its identification texts always on,
+//   visible cell shows its name and value; and the same chart with its identification texts on,
 //   repainted after each change of its z scale (aim: under 50 ms as well);
 // - the pixel map of 100 peaks over a plot of 800 x 600 pixels, computed outside the paint.
 #include "bench_session.h"
@@ -91,9 +91,11 @@ void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintChartOfEveryKnownNuclide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same chart with its identification texts always on, repainted after each change of the z scale
+// The same chart with its identification and value texts on, repainted after each change of the z scale
 // (threshold and step alternate between two settings): every plot's colour scale rebuilt, then the full
-// repaint, as the window does after the z-scale dialog.
+// repaint, as the window does after the z-scale dialog. range(0): whole chart 0, zoomed 1; range(1): the
+// texts' show mode, 1 where they can be read (the default), 0 always (every cell of the whole chart gets
+// its two texts, however small).
 void BM_RepaintChartAfterZScaleChange(benchmark::State& state)
 {
     bench::InstalledSession session;
@@ -101,7 +103,8 @@ void BM_RepaintChartAfterZScaleChange(benchmark::State& state)
     PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
     window.SetPlotTitle("Half-lives");
     window.CreatePlots(1, false, options);
-    const std::size_t cells = FillChartOfEveryKnownNuclide(*window.plots[0], state.range(0) != 0, 0);
+    const int show = static_cast<int>(state.range(1));
+    const std::size_t cells = FillChartOfEveryKnownNuclide(*window.plots[0], state.range(0) != 0, show);
 
     QImage image(1600, 900, QImage::Format_RGB32);
     const PlotWindowPaint paint = paintSettings(options);
@@ -117,9 +120,14 @@ void BM_RepaintChartAfterZScaleChange(benchmark::State& state)
         bench::PaintOnce(window, image, paint);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetLabel(std::to_string(cells) + " cells, texts on");
+    state.SetLabel(std::to_string(cells) + (show == 0 ? " cells, texts always" : " cells, texts where readable"));
 }
-BENCHMARK(BM_RepaintChartAfterZScaleChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintChartAfterZScaleChange)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PixelMapOfHundredPeaks(benchmark::State& state)
 {
