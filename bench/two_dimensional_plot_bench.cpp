@@ -39,55 +39,59 @@ PlotWindowPaint paintSettings(const Options& options)
     return paint;
 }
 
-// A cell for every known nuclide of the shipped status grid, with the known nuclei behind them, whole
-// (zoomed 0) or zoomed to 40 x 25 cells; the texts shown when showTexts is 0 (always) or 1 (if readable).
-// Returns the number of cells.
-std::size_t FillChartOfEveryKnownNuclide(TMyPlot& plot, bool zoomed, int showTexts)
-{
-    std::vector<double> n, z, half, values;
-    const NuclideStatusGrids& grids = IsotopeGrids();
-    for (int Z = 1; Z <= NuclideStatusGrids::kMaxZ; ++Z)
-        for (int N = 0; N <= NuclideStatusGrids::kMaxN; ++N) {
-            const int status = IsotopeStatusIn(grids, Z, N);
-            if (status <= 0 || status == kStatusUnbound)
-                continue;
-            n.push_back(N);
-            z.push_back(Z);
-            half.push_back(0.5);
-            values.push_back(std::pow(10.0, 0.05 * ((Z * 7 + N * 3) % 200) - 3.0));
-        }
-    plot.zScaleButtonWidth = plot.zScaleButtonHeight = 20;
-    plot.identOptions.identText.Show = showTexts;
-    plot.identOptions.valueText.Show = showTexts;
-    plot.AttachPoints(static_cast<int>(n.size()), n.data(), half.data(), z.data(), half.data(), values.data(),
-                      true, kPlotChart, nullptr, nullptr);
-    plot.SetChainKinds(kChainN, kChainZ);
-    plot.BuildChartCells(kChainN, kChainZ);
-    if (!zoomed)
-        plot.SetFrame(0, 1000, 880, 0, 2, -0.5, 180.5, -0.5, 120.5, false, false, false);
-    else
-        plot.SetFrame(0, 1000, 880, 0, 2, 19.5, 59.5, 19.5, 44.5, false, false, false);
-    return n.size();
-}
+// A chart window of one plot with a cell for every known nuclide of the shipped status grid and the known
+// nuclei behind them, whole (zoomed false) or zoomed to 40 x 25 cells, its texts shown when showTexts is 0
+// (always) or 1 (where readable), laid out for an image of 1600 x 900.
+struct ChartOfEveryKnownNuclide {
+    bench::InstalledSession session;
+    Options& options = session.state().options;
+    PlotWindowModel window{kGraphChart, 1, options.DefaultPlotTextSize};
+    QImage image{1600, 900, QImage::Format_RGB32};
+    PlotWindowPaint paint = paintSettings(options);
+    std::size_t cells = 0;
+
+    ChartOfEveryKnownNuclide(bool zoomed, int showTexts)
+    {
+        window.SetPlotTitle("Half-lives");
+        window.CreatePlots(1, false, options);
+        TMyPlot& plot = *window.plots[0];
+        std::vector<double> n, z, half, values;
+        const NuclideStatusGrids& grids = IsotopeGrids();
+        for (int Z = 1; Z <= NuclideStatusGrids::kMaxZ; ++Z)
+            for (int N = 0; N <= NuclideStatusGrids::kMaxN; ++N) {
+                const int status = IsotopeStatusIn(grids, Z, N);
+                if (status <= 0 || status == kStatusUnbound)
+                    continue;
+                n.push_back(N);
+                z.push_back(Z);
+                half.push_back(0.5);
+                values.push_back(std::pow(10.0, 0.05 * ((Z * 7 + N * 3) % 200) - 3.0));
+            }
+        cells = n.size();
+        plot.zScaleButtonWidth = plot.zScaleButtonHeight = 20;
+        plot.identOptions.identText.Show = showTexts;
+        plot.identOptions.valueText.Show = showTexts;
+        plot.AttachPoints(static_cast<int>(n.size()), n.data(), half.data(), z.data(), half.data(), values.data(),
+                          true, kPlotChart, nullptr, nullptr);
+        plot.SetChainKinds(kChainN, kChainZ);
+        plot.BuildChartCells(kChainN, kChainZ);
+        if (!zoomed)
+            plot.SetFrame(0, 1000, 880, 0, 2, -0.5, 180.5, -0.5, 120.5, false, false, false);
+        else
+            plot.SetFrame(0, 1000, 880, 0, 2, 19.5, 59.5, 19.5, 44.5, false, false, false);
+        window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
+    }
+};
 
 void BM_RepaintChartOfEveryKnownNuclide(benchmark::State& state)
 {
-    bench::InstalledSession session;
-    Options& options = session.state().options;
-    PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
-    window.SetPlotTitle("Half-lives");
-    window.CreatePlots(1, false, options);
-    TMyPlot& plot = *window.plots[0];
-    const std::size_t cells = FillChartOfEveryKnownNuclide(plot, state.range(0) != 0, 1);
-
-    QImage image(1600, 900, QImage::Format_RGB32);
-    const PlotWindowPaint paint = paintSettings(options);
-    window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
+    ChartOfEveryKnownNuclide chart(state.range(0) != 0, 1);
     for (auto _ : state) {
-        bench::PaintOnce(window, image, paint);
-        benchmark::DoNotOptimize(image.constBits());
+        bench::PaintOnce(chart.window, chart.image, chart.paint);
+        benchmark::DoNotOptimize(chart.image.constBits());
     }
-    state.SetLabel(std::to_string(cells) + " cells, " + std::to_string(plot.chartCellCount()) + " behind");
+    state.SetLabel(std::to_string(chart.cells) + " cells, " +
+                   std::to_string(chart.window.plots[0]->chartCellCount()) + " behind");
 }
 BENCHMARK(BM_RepaintChartOfEveryKnownNuclide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -98,29 +102,20 @@ BENCHMARK(BM_RepaintChartOfEveryKnownNuclide)->Arg(0)->Arg(1)->Unit(benchmark::k
 // its two texts, however small).
 void BM_RepaintChartAfterZScaleChange(benchmark::State& state)
 {
-    bench::InstalledSession session;
-    Options& options = session.state().options;
-    PlotWindowModel window(kGraphChart, 1, options.DefaultPlotTextSize);
-    window.SetPlotTitle("Half-lives");
-    window.CreatePlots(1, false, options);
     const int show = static_cast<int>(state.range(1));
-    const std::size_t cells = FillChartOfEveryKnownNuclide(*window.plots[0], state.range(0) != 0, show);
-
-    QImage image(1600, 900, QImage::Format_RGB32);
-    const PlotWindowPaint paint = paintSettings(options);
-    window.ResizeTexts(image.width(), image.height(), false, options.DefaultPlotTextSize);
+    ChartOfEveryKnownNuclide chart(state.range(0) != 0, show);
     bool coarse = false;
     for (auto _ : state) {
         coarse = !coarse;
-        for (auto& plot : window.plots) {
+        for (auto& plot : chart.window.plots) {
             plot->zMinimumLog = coarse ? 1e-2 : 1e-3;
             plot->zLogStep = coarse ? 0.5 : 0.25;
             plot->BuildColorScale();
         }
-        bench::PaintOnce(window, image, paint);
-        benchmark::DoNotOptimize(image.constBits());
+        bench::PaintOnce(chart.window, chart.image, chart.paint);
+        benchmark::DoNotOptimize(chart.image.constBits());
     }
-    state.SetLabel(std::to_string(cells) + (show == 0 ? " cells, texts always" : " cells, texts where readable"));
+    state.SetLabel(std::to_string(chart.cells) + (show == 0 ? " cells, texts always" : " cells, texts where readable"));
 }
 BENCHMARK(BM_RepaintChartAfterZScaleChange)
     ->Args({0, 1})
