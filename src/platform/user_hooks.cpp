@@ -89,6 +89,14 @@ int ScriptedUserHooks::askEvaporationRange(const EvaporationRangeFragment& fragm
     return scripted.answer;
 }
 
+std::optional<std::uint32_t> ScriptedUserHooks::chooseColor(std::uint32_t initial)
+{
+    colorRequests.push_back(initial);
+    if (m_nextColorAnswer < colorAnswers.size())
+        return colorAnswers[m_nextColorAnswer++];
+    return std::nullopt;
+}
+
 bool ScriptedUserHooks::playSound(const std::string& path, bool wait)
 {
     sounds.push_back({path, wait});

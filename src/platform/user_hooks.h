@@ -2,6 +2,8 @@
 // The seam through which computation reaches the user. The core never calls a window: it asks these hooks
 // for the break key, progress, message boxes, sounds and opening documents. The GUI installs Qt
 // implementations at start; tests install silent or scripted ones.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,15 @@ public:
         return IDOK;
     }
 
+    // The colour dialog, opened on initial (a 32-bit colour, red in the low byte) with no custom colours
+    // kept from earlier openings. The colour the user confirmed, or none when cancelled; the silent default
+    // cancels.
+    virtual std::optional<std::uint32_t> chooseColor(std::uint32_t initial)
+    {
+        (void)initial;
+        return std::nullopt;
+    }
+
     // Plays a sound file; wait = false returns at once. False when nothing was played.
     virtual bool playSound(const std::string& path, bool wait) { (void)path; (void)wait; return false; }
 
@@ -134,6 +145,8 @@ public:
     std::vector<int> answers;
     // Answers given to range questions in turn; when they run out, OK keeping the last Z.
     std::vector<RangeAnswer> rangeAnswers;
+    // Answers given to colour dialogs in turn (none: cancelled); when they run out, cancelled.
+    std::vector<std::optional<std::uint32_t>> colorAnswers;
     // What playSound, openDocument and startProgram report.
     bool soundsPlay = true;
     bool documentsOpen = true;
@@ -142,6 +155,7 @@ public:
     int escapePolls = 0;
     std::vector<Message> messages;
     std::vector<RangeQuestion> rangeQuestions;
+    std::vector<std::uint32_t> colorRequests;    // the initial colour of every colour dialog asked for
     std::vector<Sound> sounds;
     std::vector<std::string> progressCaptions;
     std::vector<int> progressPercents;
@@ -161,6 +175,7 @@ public:
     void notifyMainWindow(int command) override;
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
     int askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ) override;
+    std::optional<std::uint32_t> chooseColor(std::uint32_t initial) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;
@@ -169,6 +184,7 @@ private:
     bool m_progressRunning = false;
     std::size_t m_nextAnswer = 0;
     std::size_t m_nextRangeAnswer = 0;
+    std::size_t m_nextColorAnswer = 0;
 };
 
 // Shorthand for a message box through the hooks in force.

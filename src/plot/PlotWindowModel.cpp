@@ -202,6 +202,7 @@ void PlotWindowModel::PaintWindow(Canvas& dc, const Rect& rect, const PlotWindow
     PlotPaintSettings settings;
     settings.printing = paint.printing;
     settings.cursorReadOut = paint.cursorReadOut && !paint.printing;   // no read-out on a printed page
+    settings.chartBackground = Color::fromColorRef(paint.chartBackground);
     if (paint.option)
         settings.yTitleEscapement = YTitleEscapement(*paint.option, paint.printing);
     const bool smallText = VisiblePlotCount() >= 3;

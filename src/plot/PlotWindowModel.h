@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -57,6 +58,7 @@ struct PlotWindowPaint {
     const s_option* option = nullptr;   // listed Z-Q values, current mechanism, y-title direction; needed
                                         // for the charge-state texts and the plots
     bool cursorReadOut = true;      // [Plots] "ident" is 0: the plots show the values under the cursor
+    std::uint32_t chartBackground = 15658734;   // [Display] "TOI_background": the known nuclei behind charts
 };
 
 class PlotWindowModel {

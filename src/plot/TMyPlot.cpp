@@ -173,8 +173,7 @@ void TMyPlot::SwapAxes()
     };
     if (kind == kPlotChart || kind == kPlotCategoryChart)
         swapCells(cells);
-    if (chartCellsBuilt)
-        swapCells(chartCells);
+    swapCells(chartCells);   // also while hidden (chartCellsBuilt clear), to show right when shown again
 
     // The stored ranges are swapped here rather than through SetFrame, which keeps them while the plot is
     // zoomed: otherwise a second swap of a zoomed plot would not bring the ranges back.

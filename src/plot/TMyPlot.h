@@ -456,7 +456,7 @@ public:
     // What the colour scale's levels measure, written above it ("pps", "events"); empty: nothing.
     std::string zLegendUnit;
     bool rangeFrozen = false;           // SetFrame keeps the stored ranges (while zoomed)
-    bool chartCellsBuilt = false;
+    bool chartCellsBuilt = false;       // the known nuclei are drawn behind a chart ("Table of Isotopes")
     chi2_box chi2;                      // the fit-quality box
     std::vector<PlotDataSet> dataSets;  // kinds 0, 1, 2, 5
     std::vector<PlotPeak> peaks;        // kinds 6 and 20

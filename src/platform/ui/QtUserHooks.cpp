@@ -9,6 +9,7 @@
 #include "views/outside_world.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <QDesktopServices>
@@ -261,6 +262,23 @@ void QtUserHooks::notifyMainWindow(int command)
 int QtUserHooks::messageBox(const std::string& caption, const std::string& text, unsigned style)
 {
     return ShowMessageBox(QApplication::activeWindow(), caption, text, style);
+}
+
+std::optional<std::uint32_t> QtUserHooks::chooseColor(std::uint32_t initial)
+{
+    // A fresh dialog each time: the custom colours of an earlier opening are cleared, not offered again.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
+                       static_cast<int>((initial >> 16) & 0xFFu));
+    QColorDialog dialog(start, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Color"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    return static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+           (static_cast<std::uint32_t>(chosen.blue()) << 16);
 }
 
 bool SoundPlaybackAvailable()

@@ -58,6 +58,8 @@ public:
     void statusText(const std::string& text) override;
     void notifyMainWindow(int command) override;   // through the main window's command table, synchronously
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
+    // QColorDialog (not the platform's own), parented to the active window.
+    std::optional<std::uint32_t> chooseColor(std::uint32_t initial) override;
     bool playSound(const std::string& path, bool wait) override;
     bool openDocument(const std::string& pathOrUrl) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -440,6 +440,7 @@ void TGraph::paintWith(Canvas& dc, const Rect& rect, bool printing)
     paint.now = localNow();
     paint.option = &m_options.option;
     paint.cursorReadOut = m_options.plotDetectors.ident == 0;
+    paint.chartBackground = static_cast<std::uint32_t>(m_options.values.Display_TOI_background);
     PaintWindow(dc, rect, paint);
 }
 

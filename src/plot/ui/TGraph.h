@@ -18,6 +18,7 @@
 // calculation runs, only asks it to stop. While plots are suppressed (they serve a calculation only) a
 // window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
 #include "beamline/s_physline_request.h"
+#include "dialogs/plotoptions/plot_option_values.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/ui/TRubber.h"
 
@@ -47,13 +48,6 @@ class TGraphTool;
 class TMyGlyphButton;
 class Printout;
 class RaysFileWriter;
-
-// What the drawing-methods dialog shows and returns.
-struct DrawingMethodChoice {
-    int curveMode = 3;
-    bool markers = false, errorBars = true, showBands = true, showGrid = true;
-    int lineWidthFactor = 2;
-};
 
 class TGraph : public TRubber, public PlotWindowModel {
     Q_OBJECT
@@ -178,6 +172,11 @@ public:
     void CmSwapAxes();
     void CmFillCircles();
     void CmIdentification();
+    // Kinds 25 and 35: the printed table of isotopes behind the first plot's cells, and its colour.
+    void CmChartOptions();
+    // Kind 20: which value the identification peaks of every plot show (fragments, with an isomeric gamma,
+    // with any gamma), the first plot's choice.
+    void CmGammaPlot();
     void CmColors();
     void CmLegend();
     void CmRealisticPicture();
@@ -266,10 +265,12 @@ protected:
     // The plot a command works on in a window of several (from 0), none when cancelled; with one plot
     // the first.
     virtual std::optional<int> ChoosePlot();
-    // The plot-option dialog of resource on this window (it edits the first plot or the window in place);
-    // IDOK or IDCANCEL. Says what is not built yet while this build lacks the dialog.
+    // The plot-option dialog of resource on this window (it edits the first plot, or for the axis scales
+    // the plot chosen in it, in place); IDOK or IDCANCEL. Says what is not built yet while this build lacks
+    // the dialog.
     virtual int ExecutePlotDialog(int resource);
-    // The drawing-methods dialog on choice; true after OK.
+    // The drawing-methods dialog on choice; true after OK. It confirms itself while the calculation state's
+    // AutomaticPlotFlag is set.
     virtual bool ExecuteDrawingMethodDialog(DrawingMethodChoice& choice);
     // The projection mode the user chooses, none when cancelled; hasContour: the first plot has one.
     virtual std::optional<int> ChooseProjection(bool hasContour);

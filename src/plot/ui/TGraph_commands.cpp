@@ -18,9 +18,19 @@
 #include "plot/plot_window_commands.h"
 #include "plot/ui/TGraph.h"
 #include "plot/ui/TGraphTool.h"
+#include "transport/CalculationState.h"
 #include "views/ui/TListWin.h"
+#include "dialogs/plotoptions/ui/TChoicePlotDlg.h"
+#include "dialogs/plotoptions/ui/TGammaPlotDlg.h"
+#include "dialogs/plotoptions/ui/TIdentDlg.h"
+#include "dialogs/plotoptions/ui/TMethodsDlg.h"
+#include "dialogs/plotoptions/ui/TProjectionDlg.h"
+#include "dialogs/plotoptions/ui/TSetAxisDlg.h"
+#include "dialogs/plotoptions/ui/TSigmaDlg.h"
+#include "dialogs/plotoptions/ui/TTableOfNuclidesOptDlg.h"
+#include "dialogs/plotoptions/ui/TZscaleDlg.h"
+#include "dialogs/plotoptions/ui/TZscaleLinDlg.h"
 
-#include <QInputDialog>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -65,17 +75,7 @@ void TGraph::addWindowCommands()
         .on(12067, this, &TGraph::CmEllipseSigmas)
         .on(12069, this, &TGraph::CmContour)
         .on(kCmMonteCarloStatistics, this, &TGraph::CmMonteCarloStatistics);
-    // Commands of dialogs and windows this build does not have.
-    struct Missing {
-        int id;
-        int resource;
-    };
-    static constexpr Missing kMissing[] = {
-        {12072, 11303},   // TTableOfNuclidesOptDlg
-        {12073, 5801},    // TGammaPlotDlg
-    };
-    for (const Missing& command : kMissing)
-        table.on(command.id, [command] { ShowNotAvailable(command.resource); });
+    table.on(12072, this, &TGraph::CmChartOptions).on(12073, this, &TGraph::CmGammaPlot);
     for (int i = 0; i < 12; ++i)
         table.on(kCmFirstPlotSelect + i, [this, i] { CmShowPlotFromList(i); });
 }
@@ -107,15 +107,34 @@ void TGraph::forEveryPlot(void (*change)(TMyPlot&))
 
 int TGraph::ExecutePlotDialog(int resource)
 {
-    ShowNotAvailable(resource);
-    return IDCANCEL;
+    if (plots.empty())
+        return IDCANCEL;
+    TMyPlot& first = *plots.front();
+    switch (resource) {
+    case TSetAxisDlg::kResource:
+        return TSetAxisDlg(this, *this).Execute();
+    case TZscaleDlg::kResource:
+        return TZscaleDlg(this, &first.zMinimumLog, &first.zLogStep).Execute();
+    case TZscaleLinDlg::kResource:
+        return TZscaleLinDlg(this, &first.zMinimumLin, &first.zLinStep).Execute();
+    case TSigmaDlg::kResource:
+        return TSigmaDlg(this, &first.ellipseLevels).Execute();
+    case TGammaPlotDlg::kResource:
+        return TGammaPlotDlg(this, &first.peakValueIndex).Execute();
+    case TIdentDlg::kResource:
+        return TIdentDlg(this, first.identOptions, m_options).Execute();
+    case TTableOfNuclidesOptDlg::kResource:
+        return TTableOfNuclidesOptDlg(this, &first.chartCellsBuilt, m_options).Execute();
+    default:
+        ShowNotAvailable(resource);
+        return IDCANCEL;
+    }
 }
 
 bool TGraph::ExecuteDrawingMethodDialog(DrawingMethodChoice& choice)
 {
-    (void)choice;
-    ShowNotAvailable(1038);   // TMethodsDlg
-    return false;
+    TMethodsDlg dialog(this, choice, *this, [this] { Invalidate(); }, m_state.AutomaticPlotFlag);
+    return dialog.Execute() == IDOK;
 }
 
 void TGraph::CmLinLog()
@@ -223,6 +242,22 @@ void TGraph::CmContour()
     Invalidate();
 }
 
+void TGraph::CmChartOptions()
+{
+    if (ExecutePlotDialog(TTableOfNuclidesOptDlg::kResource) == IDOK)
+        Invalidate();
+}
+
+void TGraph::CmGammaPlot()
+{
+    if (plots.empty() || ExecutePlotDialog(TGammaPlotDlg::kResource) != IDOK)
+        return;
+    const int value = plots.front()->peakValueIndex;
+    for (auto& plot : plots)
+        plot->SelectPeakValue(value, m_options.plotDetectors.threshold);
+    Invalidate();
+}
+
 void TGraph::CmInvertX()
 {
     forEveryPlot([](TMyPlot& p) { p.InvertXAxis(); });
@@ -284,10 +319,10 @@ std::optional<int> TGraph::ChoosePlot()
 {
     if (plotCount() <= 1)
         return plotCount() == 1 ? std::optional<int>(0) : std::nullopt;
-    bool ok = false;
-    const int chosen = QInputDialog::getInt(this, QStringLiteral("Choose a number of plot"), QStringLiteral("Plot"),
-                                            1, 1, std::min(plotCount(), 6), 1, &ok);
-    return ok ? std::optional<int>(chosen - 1) : std::nullopt;
+    int chosen = 0;
+    if (TChoicePlotDlg(this, *this, &chosen).Execute() != IDOK)
+        return std::nullopt;
+    return chosen;
 }
 
 void TGraph::CmDistributionStatistics()
@@ -354,9 +389,10 @@ void TGraph::CmSavePeaks()
 
 std::optional<int> TGraph::ChooseProjection(bool hasContour)
 {
-    (void)hasContour;
-    ShowNotAvailable(11301);   // TProjectionDlg
-    return std::nullopt;
+    int mode = 0;   // the window's projection on x each time
+    if (TProjectionDlg(this, &mode, hasContour).Execute() != IDOK)
+        return std::nullopt;
+    return mode;
 }
 
 bool TGraph::FillProjection(int mode, distribution2& target)

@@ -2,6 +2,7 @@
 // run button, the colour-scale buttons, the rubber band), the right button, double clicks on peaks.
 #include "numerics/Contour.h"
 #include "platform/ui/CommandTarget.h"
+#include "dialogs/plotoptions/ui/TEditPeakDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -178,10 +179,9 @@ void TGraph::EvLButtonDblClk(unsigned flags, Point point)
 
 bool TGraph::EditPeak(TMyPlot& plot, int index)
 {
-    (void)plot;
-    (void)index;
-    ShowNotAvailable(kEditPeakDialog);
-    return false;
+    if (index < 0 || index >= static_cast<int>(plot.peaks.size()))
+        return false;
+    return TEditPeakDlg(this, plot.peaks[static_cast<std::size_t>(index)], kEditPeakDialog).Execute() == IDOK;
 }
 
 void TGraph::CmPauseRun()

@@ -10,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -160,16 +159,12 @@ void TSchemeOptDlg::showKind()
 
 void TSchemeOptDlg::chooseColour()
 {
-    // A fresh colour dialog that starts from black, not from the swatch; no custom colours are kept.
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        QColorDialog::setCustomColor(i, QColor(Qt::white));
-    QColorDialog dialog(QColor(Qt::black), this);
-    dialog.setWindowTitle(QStringLiteral("Color"));
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
+    // The colour dialog starts from black, not from the swatch.
+    const std::optional<std::uint32_t> chosen = Hooks().chooseColor(0);
+    if (!chosen)
         return;
-    m_colours[static_cast<std::size_t>(m_kind)] = RefFromColor(dialog.selectedColor());
-    m_swatch->SetColor(m_colours[static_cast<std::size_t>(m_kind)]);
+    m_colours[static_cast<std::size_t>(m_kind)] = *chosen;
+    m_swatch->SetColor(*chosen);
 }
 
 bool TSchemeOptDlg::CanClose()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -458,4 +459,39 @@ TEST(QtUserHooks, ShippedSoundsPlayAndReturnOrTheBuildIsSilent)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(hooks.playSound((test::SourceDataDir() / "no-such-sound.wav").string(), true));
     QTest::qWait(400);   // the tone not waited for ends and frees itself
+}
+
+// The colour dialog starts from the colour asked for, without the custom colours of an earlier opening;
+// its answer comes back with red in the low byte, a cancel as none.
+TEST(QtUserHooks, TheColourDialogStartsFreshAndAnswersTheColourChosen)
+{
+    QtUserHooks hooks;
+    struct Row {
+        const char* what;
+        QColor answer;   // invalid: cancelled
+        std::optional<std::uint32_t> expected;
+    };
+    const Row rows[] = {{"a colour", QColor(200, 10, 20), 200u | (10u << 8) | (20u << 16)},
+                        {"cancelled", QColor(), std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QColorDialog::setCustomColor(0, QColor(1, 2, 3));
+        QColor startedWith;
+        bool customCleared = false;
+        test::WhenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            startedWith = dialog->currentColor();
+            customCleared = QColorDialog::customColor(0) == QColor(Qt::white);
+            if (!row.answer.isValid()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setCurrentColor(row.answer);
+            dialog->accept();
+        });
+        EXPECT_EQ(hooks.chooseColor(0), row.expected);
+        EXPECT_EQ(startedWith, QColor(Qt::black));
+        EXPECT_TRUE(customCleared);
+    }
 }

@@ -1,7 +1,7 @@
 // The plot window's tool box and commands as the user meets them, offscreen: the buttons of a window by
 // its kind, a click on a button doing the window's command, the display switches of every plot, text
-// sizes, statistics in a text window, one plot in a window of its own, help, and the commands whose
-// dialogs this build lacks saying so.
+// sizes, statistics in a text window, one plot in a window of its own, help, and the option dialogs'
+// results reaching every plot.
 #include "plot/ui/TGraph.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -17,6 +17,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraphTool.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 #include "support/test_support.h"
 #include "transport/CalculationState.h"
 #include "views/main_window_commands.h"
@@ -24,6 +25,7 @@
 #include "views/ui/TListWin.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -274,7 +276,7 @@ TEST(TGraphCommands, APlotInAWindowOfItsOwn)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
+TEST(TGraphCommands, HelpAndACancelledAxisDialog)
 {
     GraphState s;
     TempDir folder;
@@ -292,10 +294,15 @@ TEST(TGraphCommands, HelpAndTheCommandsOfMissingDialogs)
     EXPECT_EQ(s.hooks.openedDocuments[0], (folder / "help/12048.html").string());
 
     const PlotScale before = graph.Plot(0)->scale;
-    SendCommand(&graph, 12057);   // axis scales: its dialog is not in this build
-    ASSERT_EQ(s.hooks.messages.size(), 2u);
-    EXPECT_EQ(s.hooks.messages[1].caption, kNotBuiltCaption);
-    EXPECT_EQ(s.hooks.messages[1].text, "The axis settings of plots is not built yet in this version of the program.");
+    // The axis-scales dialog opens on the window's plot; Cancel changes nothing and says nothing.
+    std::string opened;
+    WhenModalShows([&opened](QWidget* modal) {
+        opened = modal->windowTitle().toStdString();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    SendCommand(&graph, 12057);
+    EXPECT_EQ(opened, "Change axis scales");
+    EXPECT_EQ(s.hooks.messages.size(), 1u);
     EXPECT_EQ(graph.Plot(0)->scale, before);
 }
 

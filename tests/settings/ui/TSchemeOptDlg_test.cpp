@@ -12,7 +12,6 @@
 #include "settings/ui/TColorControl.h"
 #include "support/screenshot.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -57,26 +56,6 @@ protected:
         while (kinds->currentIndex() < index)
             QTest::keyClick(kinds, Qt::Key_Down);
     }
-    // Answers the colour dialog the swatch opens with colour (or cancels it with an invalid one).
-    static void answerColourDialog(QColor colour, QColor* startedWith)
-    {
-        WhenModalShows([colour, startedWith](QWidget* modal) {
-            auto* dialog = qobject_cast<QColorDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            *startedWith = dialog->currentColor();
-            // No custom colours from an earlier opening.
-            for (int i = 0; i < QColorDialog::customCount(); ++i) {
-                EXPECT_EQ(QColorDialog::customColor(i), QColor(Qt::white)) << i;
-            }
-            if (!colour.isValid()) {
-                dialog->reject();
-                return;
-            }
-            dialog->setCurrentColor(colour);
-            dialog->accept();
-        });
-    }
-
     Options options;
     ScriptedUserHooks hooks;
     ScopedUserHooks installedHooks{hooks};
@@ -144,25 +123,26 @@ TEST_F(SchemeOptionsTest, ShowsTheRecordAndRefusesSizesOutOfRange)
 TEST_F(SchemeOptionsTest, AColourAloneLaysTheViewsOutOnceAndCancelKeepsTheRecord)
 {
     const s_scheme_options before = options.scheme;
-    QColor startedWith;
+    const std::uint32_t chosen = 200u | (10u << 8) | (20u << 16);
     for (const int button : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(button);
         mainWindow.log.clear();
+        hooks.colorRequests.clear();
         TSchemeOptDlg dlg(nullptr, options);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         chooseKind(dlg, kSchemeWedge);
         auto* swatch = dlg.findChild<TColorControl*>();
         EXPECT_EQ(swatch->Color(), before.colours[kSchemeWedge]);
-        QColorDialog::setCustomColor(0, QColor(1, 2, 3));
-        answerColourDialog(QColor(200, 10, 20), &startedWith);
+        // The colour dialog answers a colour, then is cancelled, which changes nothing.
+        hooks.colorAnswers.push_back(chosen);
+        hooks.colorAnswers.push_back(std::nullopt);
         click(swatch);
-        EXPECT_EQ(startedWith, QColor(Qt::black));   // not the swatch's yellow
-        EXPECT_EQ(swatch->Color(), 200u | (10u << 8) | (20u << 16));
-        // A cancelled colour dialog changes nothing.
-        answerColourDialog(QColor(), &startedWith);
+        EXPECT_EQ(swatch->Color(), chosen);
         click(swatch);
-        EXPECT_EQ(dlg.WorkingColour(kSchemeWedge), 200u | (10u << 8) | (20u << 16));
+        EXPECT_EQ(dlg.WorkingColour(kSchemeWedge), chosen);
+        EXPECT_EQ(swatch->Color(), chosen);
+        EXPECT_EQ(hooks.colorRequests, (std::vector<std::uint32_t>{0u, 0u}));   // from black, not the yellow
         click(dlg.control(button));
         EXPECT_FALSE(dlg.isVisible());
     }

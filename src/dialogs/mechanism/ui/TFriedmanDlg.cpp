@@ -7,6 +7,7 @@
 #include "options/option_groups.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
