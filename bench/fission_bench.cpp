@@ -1,9 +1,17 @@
 // Fission fragment cross sections of 238U: the fill of all fragment tables with the post-scission
 // evaporation at the default settings (the expensive step, one evaporation run per primary fragment), the
 // primary fill alone, and one cached fragment look-up (what the transport asks per fission product).
+// Also the two Coulomb-fission plots the user waits for with a progress bar, 238U at 500 MeV/u on lead:
+// the electromagnetic excitation (33 evaporation runs) and the fragment cross sections (the
+// electromagnetic-fission spectrum, then the fragment tables at the offsets it weights).
 #include "bench_session.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "reactions/fission/FissionCS.h"
+#include "resultplots/em_excitation_plot.h"
+#include "resultplots/fission_cross_section_plots.h"
+#include "resultplots/fission_plot_models.h"
 #include "session/Session.h"
 
 #include <benchmark/benchmark.h>
@@ -59,5 +67,48 @@ void BM_FragmentCS_Cached(benchmark::State& st)
     }
 }
 BENCHMARK(BM_FragmentCS_Cached);
+
+struct UraniumOnLead {
+    bench::InstalledSession state;
+    Cproj uranium{92, 146, 92, 500.0, 1.0, Cproj::kPnA};
+    Compound lead{82, 1000.0, 0};
+    FissionPlotContext context()
+    {
+        EvaporationReaction reaction;
+        reaction.partners.beam = &uranium;
+        reaction.partners.target = &lead;
+        Session& s = state.state();
+        return {s.options, s.nuclear, uranium, &lead, reaction};
+    }
+};
+
+void BM_EMExcitationPlot_UraniumOnLead(benchmark::State& st)
+{
+    UraniumOnLead u;
+    EMExcitationModelsInForce models(u.context());
+    const EMExcitationRequest request{u.uranium.LabelWithEnergy(0), u.uranium.Name(10), u.lead.FormulaText(0)};
+    for (auto _ : st)
+        benchmark::DoNotOptimize(BuildEMExcitationPlot(request, models, u.state.state().options.values, {}));
+}
+BENCHMARK(BM_EMExcitationPlot_UraniumOnLead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_FissionFragmentCrossSections_UraniumOnLead(benchmark::State& st)
+{
+    UraniumOnLead u;
+    FissionPlotModelsInForce models(u.context());
+    FissionPlotRequest request;
+    request.Zp = 92;
+    request.Np = 146;
+    request.energy_MeVu = 500.0;
+    request.Zf = 50;
+    request.Nf = 82;
+    request.normalization = 1;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(BuildFissionFragmentCrossSections(request, 0, models, {}));
+}
+BENCHMARK(BM_FissionFragmentCrossSections_UraniumOnLead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/printing.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "resultplots/ui/fission_cross_section_commands.h"
 #include "resultplots/ui/isomer_gamma_commands.h"
 #include "resultplots/ui/matter_plot_commands.h"
 #include "resultplots/ui/rutherford_plot_command.h"
@@ -77,6 +78,7 @@ constexpr int kCmAngularStragglingPlot = 19032;
 constexpr int kCmRangeDistributions = 18888;
 constexpr int kCmIsomerGammaPlot = 18886, kCmIsomerGammaFile = 18887;
 constexpr int kCmStragglingRutherford = 22910;
+constexpr int kCmEMExcitationPlot = 19035;
 constexpr int kCmDifferentialCrossSections = 22901;
 constexpr int kCmCrossSectionDistributions = 18901;
 constexpr int kCmPlotExcitationFunction = 9488;
@@ -161,6 +163,7 @@ void TMainWindow::buildCommandTable()
                 RunIsomerGammaFile(this, m_session, documentUnnamed ? std::string() : documentName, *remembered);
             })
         .on(kCmStragglingRutherford, this, &TMainWindow::CmStragglingRutherford)
+        .on(kCmEMExcitationPlot, [this] { PlotEMExcitation(this, m_session); })
         .on(kCmDifferentialCrossSections, this, &TMainWindow::CmDifferentialCrossSections)
         .on(kCmCrossSectionDistributions, [this] { PlotCrossSections(0); })
         .on(kCmPlotExcitationFunction, [this] { PlotCrossSections(1); })

@@ -5,6 +5,7 @@
 // CurrentOptions() or gets the values it needs as arguments.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
+#include "options/calculator_memory.h"
 #include "options/fission_plot_memory.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
@@ -82,6 +83,8 @@ struct Options {
     FusionPlotSettings fusionPlot;
     // The fission-fragment property plots' memory between calls (options/fission_plot_memory.h).
     FissionPropertyPlotMemory fissionPropertyPlot;
+    // The fission and calculator windows' memory for the program's run (options/calculator_memory.h).
+    CalculatorMemory calculators;
     // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.
     int plotDimension = 0;
     // What the plot-type dialogs remember between uses (options/plot_type_memory.h).

@@ -46,6 +46,9 @@ public:
 
     double GetEnergyAboveBarrier() const { return energyAboveBarrier; }
     double GetCurvatureN() const { return curvatureN; }
+    // Stiffness k (MeV) of the liquid-drop potential against the fragment neutron number N1 that the mass
+    // split uses: V(LD) = k (N1 - N/2)^2.
+    double GetAsymmetryStiffness() const { return curvatureN; }
     bool IsComputed() const { return ready; }
     // Total excitation energy of the two fragments at scission, MeV.
     double ScissionExcitationEnergy(const Celement& fragment1, const Celement& fragment2) const;

@@ -1,0 +1,23 @@
+#pragma once
+// What the fission and calculator windows keep between calls for the program's run: plain values that no
+// option, configuration or document file holds, so every run starts from these defaults.
+namespace zefo {
+
+// The choice of the fission-fragment excitation-function plot: curveMode 0 one curve per isotope of the
+// setting fragment's element, else four curves of the setting fragment with different model switches;
+// isotopeCount the isotopes asked for with curveMode 0 (0: up to 100).
+struct FragmentExcitationChoice {
+    int curveMode = 0;
+    int isotopeCount = 0;
+    bool operator==(const FragmentExcitationChoice&) const = default;
+};
+
+struct CalculatorMemory {
+    // The fission-fragment plots' normalisation: 0 yields of a total fission cross section of 1 mb, 1 yields
+    // weighted with the fission de-excitation channel of the electromagnetic excitation.
+    int FissionPlotNormalization = 1;
+    FragmentExcitationChoice FragmentExcitationPlotChoice;
+    bool operator==(const CalculatorMemory&) const = default;
+};
+
+} // namespace zefo

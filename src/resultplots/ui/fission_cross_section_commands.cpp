@@ -1,0 +1,237 @@
+#include "resultplots/ui/fission_cross_section_commands.h"
+
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/C_fusion_compound.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "numerics/distribution2.h"
+#include "options/Options.h"
+#include "platform/program_sounds.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "resultplots/curve_window.h"
+#include "resultplots/em_excitation_plot.h"
+#include "resultplots/fission_cross_section_plots.h"
+#include "resultplots/fission_plot_models.h"
+#include "session/Session.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
+#include "transport/evaporation_reaction.h"
+
+#include <functional>
+#include <vector>
+
+namespace zefo {
+
+namespace {
+
+Compound* targetMaterial(Session& session)
+{
+    const std::unique_ptr<BeamLine>& line = session.lineSetup.line;
+    BLOCK_Cible* block = line ? line->TargetBlock() : nullptr;
+    return block ? &block->Material() : nullptr;
+}
+
+std::optional<std::string> targetText(Session& session)
+{
+    const Compound* material = targetMaterial(session);
+    return material ? std::optional<std::string>(material->FormulaText(0)) : std::nullopt;
+}
+
+FissionPlotContext contextOf(Session& session)
+{
+    return {session.options, session.nuclear, *session.lineSetup.projectile, targetMaterial(session),
+            EvaporationReactionOf(CalculationContextOf(session), false)};
+}
+
+FissionPlotRequest fissionRequestOf(Session& session)
+{
+    const Cproj& beam = *session.lineSetup.projectile;
+    const Celement* fragment = session.lineSetup.settingFragment.get();
+    if (!fragment)
+        fragment = &beam;
+    FissionPlotRequest request;
+    request.Zp = beam.GetZ();
+    request.Np = beam.GetN();
+    request.energy_MeVu = beam.GetEnergy();
+    request.Zf = fragment->GetZ();
+    request.Nf = fragment->GetN();
+    request.projectileWithEnergy = beam.LabelWithEnergy(0);
+    request.projectileName = beam.Name(10);
+    request.fragmentName = fragment->Name(10);
+    request.target = targetText(session);
+    request.normalization = session.options.calculators.FissionPlotNormalization;
+    return request;
+}
+
+// Draws the window's plots: frames, curves, titles and marker lines, then its labels.
+void showPlots(TGraph& graph, const CurveWindow& window)
+{
+    graph.CreatePlots(static_cast<int>(window.panels.size()), false);
+    for (std::size_t i = 0; i < window.panels.size(); ++i) {
+        const CurvePanel& panel = window.panels[i];
+        TMyPlot& plot = *graph.Plot(static_cast<int>(i));
+        const auto& f = panel.frame;
+        plot.SetFrame(f[0], f[1], f[2], f[3], panel.yRangeMode, panel.xMin, panel.xMax, panel.yMin, panel.yMax,
+                      panel.yLog, panel.autoRange, panel.xLog);
+        std::vector<const char*> names;
+        for (const std::string& name : panel.names)
+            names.push_back(name.c_str());
+        const int n = static_cast<int>(panel.curves.size());
+        const CurveDisplay& d = panel.display;
+        if (panel.tabulated) {
+            std::vector<const distribution2*> sets;
+            for (const auto& c : panel.curves)
+                sets.push_back(static_cast<const distribution2*>(c.get()));
+            plot.AttachDistributions2(n, sets.data(), names.data(), panel.weights.data(), d.legendMode, d.colored,
+                                      d.curveMode, d.markers);
+        } else {
+            std::vector<const distribution*> sets;
+            for (const auto& c : panel.curves)
+                sets.push_back(c.get());
+            plot.AttachDistributions(n, sets.data(), names.data(), panel.weights.data(), d.legendMode, d.colored,
+                                     d.curveMode, d.markers);
+        }
+        plot.SetAxisTitles(panel.xTitle.c_str(), panel.yTitle.c_str());
+        plot.SetTitle(panel.title);
+        if (panel.xMarker)
+            plot.SetXBand(CurvePanel::kMarkerHalfWidth, *panel.xMarker);
+        if (panel.yMarker)
+            plot.SetYBand(CurvePanel::kMarkerHalfWidth, *panel.yMarker);
+    }
+    for (int i = 0; i < 3; ++i)
+        if (window.labels[i])
+            graph.SetLabel(window.labels[i]->c_str(), i);
+}
+
+// Makes the window with its progress bar, computes its plots (progress and ESC between points) and shows
+// them; a stopped computation closes the window.
+TGraph* runPlotWindow(QWidget* parent, Session& session, const char* title, int displayMode, int sizeFlag,
+                      const std::function<CurveWindow(const CurvePlotControl&)>& build)
+{
+    Options& o = session.options;
+    auto* graph = new TGraph(parent, kGraphCurves, displayMode, sizeFlag, o, session.calculation);
+    graph->Create();
+    graph->SetTitle(title);
+    graph->StartProgress();
+    graph->repaint();
+    CurvePlotControl control;
+    control.progress = [graph](int percent) { graph->SetProgress(percent); };
+    control.stopRequested = [&o] { return CheckEscapeBreak(o.option.Display_sound != 0, o.paths.programFolder); };
+    const CurveWindow window = build(control);
+    if (window.stopped) {
+        delete graph;
+        return nullptr;
+    }
+    graph->StopProgress();
+    graph->SetTitle(window.title.c_str());
+    showPlots(*graph, window);
+    if (window.maximised)
+        graph->showMaximized();
+    else
+        graph->show();
+    graph->Invalidate();
+    return graph;
+}
+
+} // namespace
+
+TGraph* PlotEMExcitation(QWidget* parent, Session& session, EMExcitationModels& models)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    const Cproj& beam = *session.lineSetup.projectile;
+    EMExcitationRequest request;
+    request.projectileWithEnergy = beam.LabelWithEnergy(0);
+    request.projectileName = beam.Name(10);
+    request.target = targetText(session);
+    return runPlotWindow(parent, session, "Electromagnetic excitation", 1, 0, [&](const CurvePlotControl& control) {
+        return BuildEMExcitationPlot(request, models, session.options.values, control);
+    });
+}
+
+TGraph* PlotEMExcitation(QWidget* parent, Session& session)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    EMExcitationModelsInForce models(contextOf(session));
+    return PlotEMExcitation(parent, session, models);
+}
+
+TGraph* PlotEMCrossSectionsVsEnergy(QWidget* parent, Session& session, FissionPlotModels& models)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    const FissionPlotRequest request = fissionRequestOf(session);
+    return runPlotWindow(parent, session, "Electromagnetic & EM Fission cross sections", 0, 1,
+                         [&](const CurvePlotControl& control) {
+                             return BuildEMCrossSectionsVsEnergy(request, models, control);
+                         });
+}
+
+TGraph* PlotEMCrossSectionsVsEnergy(QWidget* parent, Session& session)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    FissionPlotModelsInForce models(contextOf(session));
+    return PlotEMCrossSectionsVsEnergy(parent, session, models);
+}
+
+TGraph* PlotFissionFragmentCrossSections(QWidget* parent, Session& session, int mode, FissionPlotModels& models)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    const FissionPlotRequest request = fissionRequestOf(session);
+    return runPlotWindow(parent, session, "Fission fragment cross sections", 1, 0, [&](const CurvePlotControl& control) {
+        return BuildFissionFragmentCrossSections(request, mode, models, control);
+    });
+}
+
+TGraph* PlotFissionFragmentCrossSections(QWidget* parent, Session& session, int mode)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    FissionPlotModelsInForce models(contextOf(session));
+    return PlotFissionFragmentCrossSections(parent, session, mode, models);
+}
+
+TGraph* PlotFissionFragmentExcitationFunctions(QWidget* parent, Session& session, int curveMode, int isotopeCount,
+                                               FissionPlotModels& models)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    const FissionPlotRequest request = fissionRequestOf(session);
+    return runPlotWindow(parent, session, "Fission fragment excitation functions", 1, 0,
+                         [&](const CurvePlotControl& control) {
+                             return BuildFissionFragmentExcitationFunctions(request, curveMode, isotopeCount, models,
+                                                                            control);
+                         });
+}
+
+TGraph* PlotFissionFragmentExcitationFunctions(QWidget* parent, Session& session, int curveMode, int isotopeCount)
+{
+    if (!session.lineSetup.projectile)
+        return nullptr;
+    FissionPlotModelsInForce models(contextOf(session));
+    return PlotFissionFragmentExcitationFunctions(parent, session, curveMode, isotopeCount, models);
+}
+
+TGraph* PlotFissionBarrierPotential(QWidget* parent, Session& session)
+{
+    LineSetup& setup = session.lineSetup;
+    if (!setup.projectile)
+        return nullptr;
+    const int mechanism = session.options.option.Mechanism_Reaction;
+    const Celement& nucleus = (mechanism == 1 || mechanism == 2) && setup.fusion
+                                  ? static_cast<const Celement&>(*setup.fusion)
+                                  : static_cast<const Celement&>(*setup.projectile);
+    const std::string title = "Potential energy at fission barrier for " + nucleus.Name(10);
+    return runPlotWindow(parent, session, title.c_str(), 1, 0, [&](const CurvePlotControl&) {
+        return BuildFissionBarrierPotential(nucleus, session.options);
+    });
+}
+
+} // namespace zefo
