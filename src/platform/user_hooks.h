@@ -187,6 +187,9 @@ private:
     std::size_t m_nextColorAnswer = 0;
 };
 
+// The caption of the program's warnings and questions.
+inline constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
+
 // Shorthand for a message box through the hooks in force.
 int MessageBox(const std::string& caption, const std::string& text, unsigned style = MB_OK);
 

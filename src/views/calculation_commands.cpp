@@ -30,7 +30,6 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
 constexpr int kPrimaryBeamCrossSection = 2;   // the cross-section choice of a primary-beam calculation
 constexpr int kMaxSecondaryTargets = SecondaryTargetLists::kTargets;
 

@@ -6,6 +6,7 @@
 // The settings are those of Options (velocity models [Velocity], widths [Momentum], the user's surface
 // coefficient [Evaporation] "Gamma_Surface"); the models are asked through FragmentModelServices.
 #include "nucdata/Celement.h"
+#include "platform/user_hooks.h"
 
 #include <string>
 #include <vector>
@@ -81,7 +82,6 @@ struct ModelSwitch {
     int velocityMethod = 0;  // the models after the rule
     int widthMethod = 0;
 };
-inline constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
 // After the user chose a velocity model (velocityChosen) or a width model.
 ModelSwitch ModelConsistency(bool velocityChosen, int velocityMethod, int widthMethod);
 

@@ -22,6 +22,13 @@ QString ControlName(int id);
 // The id in a control's object name, or -1 when it carries none.
 int ControlIdOf(const QObject* control);
 void SetControlId(QWidget* control, int id);
+// The control itself after SetControlId, for building a dialog's controls in one expression.
+template <class W>
+W* withId(W* widget, int id)
+{
+    SetControlId(widget, id);
+    return widget;
+}
 // A button that sends its clicks to its window as commands itself (the program's own buttons): a dialog
 // does not deliver its clicked signal a second time.
 void SetSendsOwnCommands(QWidget* control);

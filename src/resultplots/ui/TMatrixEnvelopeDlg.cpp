@@ -19,12 +19,6 @@ namespace zefo {
 
 namespace {
 
-template <class Control>
-Control* withId(Control* control, int id)
-{
-    SetControlId(control, id);
-    return control;
-}
 
 // A group box of exclusive radios, one per (id, caption).
 QGroupBox* radioGroup(const char* caption, std::initializer_list<std::pair<int, const char*>> radios)

@@ -17,12 +17,6 @@ namespace zefo {
 
 namespace {
 
-template <class Control>
-Control* withId(Control* control, int id)
-{
-    SetControlId(control, id);
-    return control;
-}
 
 QLabel* nameField(int id)
 {

@@ -61,7 +61,7 @@ TEST(BeamShapes, RefusedLinksLeaveTheCoordinateUnlinked)
         BeamShapes shapes = ToggleTwoD(yp, X, true);
         shapes = LinkCoordinate(shapes, X, T + 1).shapes;   // first linked to T: unlinked before the refusal
         const LinkResult result = LinkCoordinate(shapes, row.i, row.s);
-        EXPECT_EQ(result.message, row.message);
+        EXPECT_STREQ(result.message, row.message);
         EXPECT_EQ(word(result.shapes, X).GetPartner(), 0);
         EXPECT_TRUE(word(result.shapes, T).IsOff());
         EXPECT_FALSE(result.shapes.locked[T]);

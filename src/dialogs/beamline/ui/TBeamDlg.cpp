@@ -38,12 +38,6 @@ constexpr const char* kIntensityFormats[4] = {"%.5g", "%.5g", "%.5e", "%.5g"};
 constexpr const char* kShapesDocument = "9_2/9_2_85/9_2_88_shapes.pdf";
 constexpr double kMradToRad = 0.001;
 
-template <class W>
-W* withId(W* widget, int id)
-{
-    SetControlId(widget, id);
-    return widget;
-}
 
 QLabel* beamLabel(const char* text, int id = -1)
 {

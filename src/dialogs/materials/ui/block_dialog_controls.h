@@ -8,12 +8,7 @@
 
 namespace zefo::block_ui {
 
-template <class T>
-T* withId(T* widget, int id)
-{
-    SetControlId(widget, id);
-    return widget;
-}
+using zefo::withId;
 
 // A static text; with an id when the dialog writes into it or hides it.
 inline QLabel* label(const char* text, int id = 0)

@@ -8,12 +8,7 @@
 
 namespace zefo::mechanism_ui {
 
-template <class T>
-T* withId(T* widget, int id)
-{
-    SetControlId(widget, id);
-    return widget;
-}
+using zefo::withId;
 
 inline QLabel* text(const char* label) { return new QLabel(QString::fromLatin1(label)); }
 

@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kSmallestRadius_m = 0.001;
 constexpr double kLengthTolerance = 1.01;   // arc length may exceed the block length by 1 %
-constexpr const char* kAttentionCaption = "\"ZEFO++\" -  Attention!";
 
 } // namespace
 

@@ -371,4 +371,6 @@ void TD6Dlg::CmCancel()
     UpdateCumulativeMatricesFrom(&m_d6);
 }
 
+TGraph* TD6Dlg::scanWindow() const { return m_scanWindow; }
+
 } // namespace zefo

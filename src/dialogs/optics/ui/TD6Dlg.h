@@ -33,7 +33,7 @@ public:
     TD6Dlg(QWidget* parent, BLOCK_D6& block, int resourceId, Session& session, DialogOpener open);
 
     // The scan's window while it is open (null before a scan or once closed).
-    TGraph* scanWindow() const { return m_scanWindow; }
+    TGraph* scanWindow() const;
     BLOCK* blockToMatch() const { return m_blockToMatch; }
     bool minimumFound() const { return m_minimumFound; }
     bool edited() const { return m_edited; }

@@ -210,4 +210,6 @@ void TIdealMagnetDlg::Help()
     OpenWebPage(ProgramWebAddresses().documentationBase, kHelpDocument, "the ideal-magnet matrices");
 }
 
+TListWin* TIdealMagnetDlg::report() const { return m_report; }
+
 } // namespace zefo

@@ -33,7 +33,7 @@ public:
 
     const s_ideal_magnet& record() const { return m_record; }
     // The last report window while it is open.
-    TListWin* report() const { return m_report; }
+    TListWin* report() const;
 
 protected:
     void SetupWindow() override;
