@@ -1,6 +1,7 @@
 #include "resultplots/fission_cross_section_plots.h"
 
 #include "base/missing_value.h"
+#include "base/number_text.h"
 #include "nucdata/Celement.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
@@ -20,13 +21,6 @@ constexpr double kBeamEnergies_MeVu[7] = {20.0, 50.0, 100.0, 300.0, 700.0, 1500.
 constexpr double kYieldOffsets_MeV[6] = {1.0, 3.0, 7.0, 15.0, 30.0, 70.0};
 constexpr double kExcitationOffsets_MeV[12] = {1.0, 3.0, 6.0, 9.0, 11.0, 15.0, 23.0, 30.0, 40.0, 60.0, 80.0, 110.0};
 constexpr double kNoWeight = 1e-20;   // an interpolated spectrum below this gives weight 0
-
-std::string printed(const char* format, auto... values)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 // The weight of excitation E from the electromagnetic-fission spectrum W (0 outside its range).
 double spectrumWeight(distribution& W, double E)
@@ -178,7 +172,7 @@ CurveWindow BuildFissionFragmentCrossSections(const FissionPlotRequest& request,
         control.Progress(static_cast<int>(k * 100 * (1.0 / 6)));
         const double E = Bf + kYieldOffsets_MeV[k];
         const double w = request.normalization == 0 ? 1.0 : spectrumWeight(W, E);
-        const std::string name = printed("dEx=%-3.0f ", kYieldOffsets_MeV[k]);
+        const std::string name = StringPrintf("dEx=%-3.0f ", kYieldOffsets_MeV[k]);
         if (w > 0.0) {
             source->SetExcitationEnergy(E);
             source->MassYields();
@@ -264,7 +258,7 @@ CurveWindow BuildFissionFragmentCrossSections(const FissionPlotRequest& request,
         p.display = partial ? CurveDisplay{1, true, 0, false} : CurveDisplay{1, true, 1, false};
         p.xTitle = partial ? axis.partialTitle : axis.summaryTitle;
         p.yTitle = FissionPlotYTitle(request.normalization);
-        p.title = partial ? printed("%s = %d", axis.shortName, axis.value) : "CS versus " + p.xTitle;
+        p.title = partial ? StringPrintf("%s = %d", axis.shortName, axis.value) : "CS versus " + p.xTitle;
         p.xMarker = partial ? axis.partialMarker : axis.summaryMarker;
     }
     fragmentLabels(window, request);
@@ -418,7 +412,7 @@ CurveWindow BuildFissionBarrierPotential(const std::string& nucleusName, int N, 
     p.xMarker = 0.5 * N;
     p.yMarker = 0.0;
     for (int i = 0; i < 2; ++i)
-        window.labels[1 + i] = printed("shell ~%d:    N = %d;      dU = %.2f MeV;       2C = %.2f MeV", i + 1,
+        window.labels[1 + i] = StringPrintf("shell ~%d:    N = %d;      dU = %.2f MeV;       2C = %.2f MeV", i + 1,
                                        shells[i].N, shells[i].dU, shells[i].C);
     return window;
 }

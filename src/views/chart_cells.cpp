@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kMechanismFusionResidue = 1;
 constexpr Color kLtYellow{255, 255, 0};
-constexpr Color kWhite{255, 255, 255};
+using palette::kWhite;
 constexpr Color kCompound{32, 184, 32};
 constexpr Color kLtGreen{0, 255, 0};
 constexpr Color kIsomerFlagColours[3] = {{251, 214, 149}, {160, 200, 254}, {23, 107, 23}};

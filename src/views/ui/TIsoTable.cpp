@@ -31,7 +31,7 @@ namespace zefo {
 namespace {
 
 constexpr Color kChartBackground{128, 128, 128};
-constexpr Color kBlack{0, 0, 0};
+using palette::kBlack;
 
 } // namespace
 

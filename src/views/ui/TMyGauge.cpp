@@ -19,8 +19,8 @@ namespace zefo {
 namespace {
 
 constexpr Color kBackground{176, 216, 224};
-constexpr Color kLightBlue{0, 0, 255};
-constexpr Color kLightRed{255, 0, 0};
+using palette::kLightBlue;
+using palette::kLightRed;
 constexpr const char* kWorkingText = " Be patient, I'm working ....";
 constexpr const char* kCalmText = "Restez calme...... Tout va bien!";
 

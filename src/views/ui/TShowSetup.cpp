@@ -32,7 +32,7 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kLightGrey{192, 192, 192};
+using palette::kLightGrey;
 constexpr Color kPanelFill{230, 255, 10};
 constexpr Color kFileFill{215, 215, 20};
 constexpr Color kGreyPen{128, 128, 128};

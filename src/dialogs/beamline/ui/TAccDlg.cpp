@@ -90,13 +90,11 @@ QSlider* accSlitSlider(Qt::Orientation orientation, int id)
     return s;
 }
 
-std::string accPrinted(const char* format, double value) { return FormatNumber(format, value); }
-
 // "Left limit\n(aperture)\n%s mm" with the tidied limit.
 std::string accLimitText(const char* pattern, double value)
 {
     std::string text(pattern);
-    text.replace(text.find("%s"), 2, accPrinted("%.2f", value));
+    text.replace(text.find("%s"), 2, FormatNumber("%.2f", value));
     return text;
 }
 
@@ -237,7 +235,7 @@ void TAccDlg::SetupWindow()
         "\"" + std::string(block.GetName()) + "\" block : Apertures (throughout), Slits (" + side + ")"));
     const int dispersionIds[4] = {kXDispersion, kYDispersion, kADispersion, kBDispersion};
     for (int i = 0; i < 4; ++i)
-        SetCellText(this, dispersionIds[i], accPrinted("%.2f", m_model.dispersion(i)));
+        SetCellText(this, dispersionIds[i], FormatNumber("%.2f", m_model.dispersion(i)));
     SetChecked(this, m_model.slitShape == s_slit_pair::kEllipse ? kSlitEllipse : kSlitRectangle, true);
     if (m_model.isMatter()) {
         control(kHorizontalAngleUsed)->setEnabled(false);
@@ -280,8 +278,8 @@ void TAccDlg::refresh(int plane)
     const s_slit_one& s = m_model.slit(plane);
     SetCellText(this, ids.lowerLimit, accLimitText(ids.lowerLimitText, s.GetLimitA()));
     SetCellText(this, ids.upperLimit, accLimitText(ids.upperLimitText, s.GetLimitB()));
-    SetCellText(this, ids.lowerSlit, ids.lowerSlitText + accPrinted("%.2f", s.GetLeftEdge()));
-    SetCellText(this, ids.upperSlit, ids.upperSlitText + accPrinted("%.2f", s.GetRightEdge()));
+    SetCellText(this, ids.lowerSlit, ids.lowerSlitText + FormatNumber("%.2f", s.GetLeftEdge()));
+    SetCellText(this, ids.upperSlit, ids.upperSlitText + FormatNumber("%.2f", s.GetRightEdge()));
     const SlitDialogModel::SliderRange range = m_model.sliderRange(plane);
     const SlitDialogModel::Sliders at = m_model.sliders(plane);
     for (auto [id, value] : {std::pair{ids.lowerSlider, at.lower}, std::pair{ids.upperSlider, at.upper}}) {
@@ -292,7 +290,7 @@ void TAccDlg::refresh(int plane)
         sl->setPageStep(range.step);
         sl->setValue(value);
     }
-    SetCellText(this, ids.momentum, accPrinted("%.2f", m_model.slitMomentumAcceptance(plane)));
+    SetCellText(this, ids.momentum, FormatNumber("%.2f", m_model.slitMomentumAcceptance(plane)));
     m_ready = ready;
 }
 
@@ -355,8 +353,8 @@ void TAccDlg::angleChanged(int plane)
 void TAccDlg::updateSolidAngle()
 {
     for (int p = 0; p < 2; ++p)
-        SetCellText(this, kAccPlanes[p].angleMomentum, accPrinted("%.2f", m_model.angularMomentumAcceptance(p)));
-    SetCellText(this, kSolidAngle, accPrinted("%.2f", m_model.solidAngle()));
+        SetCellText(this, kAccPlanes[p].angleMomentum, FormatNumber("%.2f", m_model.angularMomentumAcceptance(p)));
+    SetCellText(this, kSolidAngle, FormatNumber("%.2f", m_model.solidAngle()));
 }
 
 void TAccDlg::EvTimer(int id)
