@@ -16,13 +16,17 @@ std::string fissionCellPrefix(const std::string& text)
     return text.substr(0, FissionPropertiesEditor::kCellLength);
 }
 
-double fissionCellNumber(const std::string& text) { return ParseLeadingDouble(fissionCellPrefix(text).c_str()); }
+double fissionCellNumber(const std::string& text)
+{
+    return ParseLeadingDouble(fissionCellPrefix(text).c_str());
+}
 
 // The six settings whose change the callers must hear of, in one comparable tuple.
 auto fissionNotifiedSettings(const s_option& o)
 {
     return std::make_tuple(o.Fission_FisPostScissionEvaporation, o.Fission_FisAngDistShape, o.Fission_Fis_f,
-                           o.Fission_FisTXEmethod, o.Fission_FisMomCutForAngDist, o.Fission_FisOddEvenCorrections);
+                           o.Fission_FisTXEmethod, o.Fission_FisMomCutForAngDist,
+                           o.Fission_FisOddEvenCorrections);
 }
 
 } // namespace

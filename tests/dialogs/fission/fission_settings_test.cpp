@@ -220,7 +220,8 @@ TEST_F(FissionEditorTest, NotifiesOnlyWhenAFragmentSettingChanged)
     const Row rows[] = {
         {"nothing", [](FissionPropertiesEditor::Form&) {}, false},
         {"sigma", [](FissionPropertiesEditor::Form& f) { f.sigma = "3"; }, false},
-        {"no radio selected", [](FissionPropertiesEditor::Form& f) { f.txeMethod = f.momentumCut = -1; }, false},
+        {"no radio selected", [](FissionPropertiesEditor::Form& f) { f.txeMethod = f.momentumCut = -1; },
+         false},
         {"f", [](FissionPropertiesEditor::Form& f) { f.f = "0.004"; }, true},
         {"TXE method", [](FissionPropertiesEditor::Form& f) { f.txeMethod = 1; }, true},
         {"angular shape", [](FissionPropertiesEditor::Form& f) { f.angularShape = 1; }, true},

@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -46,11 +45,7 @@ TFissionCS_SuppressionDlg::TFissionCS_SuppressionDlg(QWidget* parent, Options& o
     cells->setColumnStretch(2, 1);
     layout->addLayout(cells);
     layout->addWidget(fission_ui::Check(kMakeDefault, "Make default"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(fission_ui::GlyphButton(this, IDOK, "OK", 90, fission_ui::kGlyphOk));
-    buttons->addWidget(fission_ui::GlyphButton(this, IDCANCEL, "Cancel", 90, fission_ui::kGlyphCancel));
-    layout->addLayout(buttons);
+    layout->addLayout(fission_ui::OkCancelHelpRow(this, false));
 }
 
 void TFissionCS_SuppressionDlg::SetupWindow()
@@ -62,7 +57,8 @@ void TFissionCS_SuppressionDlg::SetupWindow()
 
 void TFissionCS_SuppressionDlg::CmOk()
 {
-    const Result<SuppressionValues> checked = CheckSuppressionValues(CellText(this, kGlobal), CellText(this, kTKE));
+    const Result<SuppressionValues> checked =
+        CheckSuppressionValues(CellText(this, kGlobal), CellText(this, kTKE));
     if (!checked) {
         if (QWidget* cell = control(checked.error.code == 0 ? kGlobal : kTKE))
             cell->setFocus();

@@ -47,7 +47,8 @@ int firstCheckedOf(const QWidget* dialog, std::initializer_list<int> ids)
 
 } // namespace
 
-TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget* parent, Options& options, Services services, int resourceId)
+TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget* parent, Options& options, Services services,
+                                             int resourceId)
     : Dialog(parent, resourceId), m_options(options), m_services(std::move(services)), m_editor(options)
 {
     setObjectName(QStringLiteral("TFissionPropertiesDlg"));
@@ -93,8 +94,8 @@ void TFissionPropertiesDlg::buildControls()
     presets->addWidget(fission_ui::GlyphButton(this, kPreset1, "Put original values *1*", 190));
     presets->addWidget(fission_ui::GlyphButton(this, kPreset2, "Put \"2005\" values *2*", 190));
     grid->addLayout(presets, 3, 0, 1, 4);
-    grid->addWidget(fission_ui::Text("*1* Nucl. Phys. A 628 (1998) 458      *2* version 7.5 documentation"), 4, 0,
-                    1, 4);
+    grid->addWidget(fission_ui::Text("*1* Nucl. Phys. A 628 (1998) 458      *2* version 7.5 documentation"),
+                    4, 0, 1, 4);
     layout->addWidget(shells);
 
     auto* txe = withId(new QGroupBox(QStringLiteral("Fragment excitation (TXE) depends on")), kTXEGroup);
@@ -117,7 +118,8 @@ void TFissionPropertiesDlg::buildControls()
     s->addWidget(fission_ui::Radio(kIsotropic, "isotropic"));
     s->addWidget(fission_ui::Radio(kAnisotropic, "anisotropic"));
     angular->addWidget(shape);
-    auto* cut = withId(new QGroupBox(QStringLiteral("Angular distribution cut by the momentum slits")), kCutGroup);
+    auto* cut =
+        withId(new QGroupBox(QStringLiteral("Angular distribution cut by the momentum slits")), kCutGroup);
     auto* c = new QVBoxLayout(cut);
     c->addWidget(fission_ui::Radio(kCutNone, "not used"));
     c->addWidget(fission_ui::Radio(kCutMatrix, "only for the \"MatrixKinematics\" class"));
@@ -126,19 +128,15 @@ void TFissionPropertiesDlg::buildControls()
     layout->addLayout(angular);
 
     auto* tools = new QHBoxLayout;
-    tools->addWidget(withId(new QPushButton(QStringLiteral("Cross section suppression values")), kSuppression));
+    tools->addWidget(
+        withId(new QPushButton(QStringLiteral("Cross section suppression values")), kSuppression));
     tools->addWidget(
         fission_ui::GlyphButton(this, kPotentialPlot, "Potential energy plot", 170, fission_ui::kGlyphPlot));
     tools->addStretch();
     layout->addLayout(tools);
 
     layout->addWidget(fission_ui::Check(kMakeDefault, "Make default"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(fission_ui::GlyphButton(this, IDOK, "OK", 90, fission_ui::kGlyphOk));
-    buttons->addWidget(fission_ui::GlyphButton(this, IDCANCEL, "Cancel", 90, fission_ui::kGlyphCancel));
-    buttons->addWidget(fission_ui::GlyphButton(this, kHelp, "Help", 90, fission_ui::kGlyphHelp));
-    layout->addLayout(buttons);
+    layout->addLayout(fission_ui::OkCancelHelpRow(this, true));
 }
 
 void TFissionPropertiesDlg::SetupWindow()
@@ -153,14 +151,18 @@ void TFissionPropertiesDlg::SetupWindow()
     SetCellText(this, kSigma, StringPrintf("%.5f", o.Fission_FisEXsigma));
     SetChecked(this, kOddEven, o.Fission_FisOddEvenCorrections == 1);
     SetChecked(this, kPostScission, o.Fission_FisPostScissionEvaporation == 1);
-    const FissionPropertiesEditor::ShellCells cells = m_editor.ShellCellTexts();
+    showShellCells(m_editor.ShellCellTexts());
+    m_ready = true;
+    EvExcitationMethod();
+}
+
+void TFissionPropertiesDlg::showShellCells(const FissionPropertiesEditor::ShellCells& cells)
+{
     for (std::size_t i = 0; i < 2; ++i) {
         SetCellText(this, kShellCells[i][0], cells[i].N);
         SetCellText(this, kShellCells[i][1], cells[i].dU);
         SetCellText(this, kShellCells[i][2], cells[i].C);
     }
-    m_ready = true;
-    EvExcitationMethod();
 }
 
 void TFissionPropertiesDlg::EvExcitationMethod()
@@ -183,12 +185,7 @@ void TFissionPropertiesDlg::EvShellCellChange()
 void TFissionPropertiesDlg::putPreset(int which)
 {
     m_ready = false;
-    const FissionPropertiesEditor::ShellCells& preset = FissionPropertiesEditor::Preset(which);
-    for (std::size_t i = 0; i < 2; ++i) {
-        SetCellText(this, kShellCells[i][0], preset[i].N);
-        SetCellText(this, kShellCells[i][1], preset[i].dU);
-        SetCellText(this, kShellCells[i][2], preset[i].C);
-    }
+    showShellCells(FissionPropertiesEditor::Preset(which));
     m_ready = true;
     EvShellCellChange();
 }

@@ -20,8 +20,8 @@ class TFissionPropertiesDlg : public Dialog {
 public:
     static constexpr int kResource = 3300;
     static constexpr int kOddEven = 3352, kPostScission = 3353;
-    static constexpr int kShellN0 = 3390, kShellN1 = 3391, kShellDU0 = 3393, kShellDU1 = 3394, kShellC0 = 3396,
-                         kShellC1 = 3397;
+    static constexpr int kShellN0 = 3390, kShellN1 = 3391, kShellDU0 = 3393, kShellDU1 = 3394,
+                         kShellC0 = 3396, kShellC1 = 3397;
     static constexpr int kTXEGroup = 3475, kTXEDissipated = 3476, kTXEQValue = 3477, kF = 3479, kSigma = 3851;
     static constexpr int kShapeGroup = 3310, kIsotropic = 3311, kAnisotropic = 3312;
     static constexpr int kCutGroup = 3315, kCutNone = 3316, kCutMatrix = 3317, kCutAll = 3318;
@@ -34,7 +34,8 @@ public:
     };
 
     // options: edited in place (not owned).
-    TFissionPropertiesDlg(QWidget* parent, Options& options, Services services = {}, int resourceId = kResource);
+    TFissionPropertiesDlg(QWidget* parent, Options& options, Services services = {},
+                          int resourceId = kResource);
 
 protected:
     void SetupWindow() override;
@@ -45,6 +46,7 @@ private:
     void buildControls();
     void EvExcitationMethod();
     void EvShellCellChange();
+    void showShellCells(const FissionPropertiesEditor::ShellCells& cells);
     void putPreset(int which);
     void CmCrossSectionSuppression();
     void NotifyParent();

@@ -67,8 +67,8 @@ void TMechanismCoulombFissionDlg::buildControls()
     auto* modes = withId(new QGroupBox(QStringLiteral("EM fission deexcitation function")), kModeGroup);
     auto* m = new QGridLayout(modes);
     m->addWidget(fission_ui::Radio(kModeAverage, "only average deexcitation energy (fast)"), 0, 0, 1, 3);
-    m->addWidget(fission_ui::Radio(kModeThreePoints, "3 points of deexcitation function (qualitatively)"), 1, 0, 1,
-                 3);
+    m->addWidget(fission_ui::Radio(kModeThreePoints, "3 points of deexcitation function (qualitatively)"), 1,
+                 0, 1, 3);
     m->addWidget(fission_ui::Radio(kModeManual, "manually"), 2, 0, 1, 3);
     m->addWidget(fission_ui::Text("Excitation energy (MeV)"), 3, 0);
     m->addWidget(fission_ui::Cell(kExcitation, kCoulombCellLength, " 0-9."), 3, 1);
@@ -85,12 +85,7 @@ void TMechanismCoulombFissionDlg::buildControls()
     settings->addWidget(normalization);
     settings->addWidget(fission_ui::Check(kMakeDefault, "Make default"));
     settings->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(fission_ui::GlyphButton(this, IDOK, "OK", 90, fission_ui::kGlyphOk));
-    buttons->addWidget(fission_ui::GlyphButton(this, IDCANCEL, "Cancel", 90, fission_ui::kGlyphCancel));
-    buttons->addWidget(fission_ui::GlyphButton(this, kHelp, "Help", 90, fission_ui::kGlyphHelp));
-    buttons->addStretch();
-    settings->addLayout(buttons);
+    settings->addLayout(fission_ui::OkCancelHelpRow(this, true));
     layout->addLayout(settings);
 
     auto* tools = new QVBoxLayout;
@@ -108,7 +103,8 @@ void TMechanismCoulombFissionDlg::buildControls()
         {kFragmentExcitationFunction, "Fiss.fragment excit.function", fission_ui::kGlyphPlot},
     };
     for (const auto& launcher : launchers)
-        tools->addWidget(fission_ui::GlyphButton(this, launcher.id, launcher.text, kCoulombButtonWidth, launcher.glyph));
+        tools->addWidget(
+            fission_ui::GlyphButton(this, launcher.id, launcher.text, kCoulombButtonWidth, launcher.glyph));
     tools->addStretch();
     layout->addLayout(tools);
 }

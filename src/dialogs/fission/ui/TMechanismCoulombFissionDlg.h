@@ -23,7 +23,8 @@ public:
     static constexpr int kResource = 3301;
     static constexpr int kModeGroup = 3354, kModeAverage = 3355, kModeThreePoints = 3356, kModeManual = 3357;
     static constexpr int kExcitation = 3358, kCrossSection = 3359;
-    static constexpr int kNormalizationGroup = 3331, kNormalizationConstant = 3332, kNormalizationChannel = 3333;
+    static constexpr int kNormalizationGroup = 3331, kNormalizationConstant = 3332,
+                         kNormalizationChannel = 3333;
     static constexpr int kMakeDefault = 10519, kHelp = 9;
     static constexpr int kFissionProperties = 3385, kEvaporationSettings = 16784;
     static constexpr int kEMExcitationPlot = 3320, kEMCrossSectionVsEnergy = 3324, kFissionCSSummary = 3321,

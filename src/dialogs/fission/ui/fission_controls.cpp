@@ -6,6 +6,7 @@
 #include "views/ui/TMyButton.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -43,10 +44,25 @@ QLineEdit* Cell(int id, int length, const char* filter)
     return cell;
 }
 
-QRadioButton* Radio(int id, const char* text) { return withId(new QRadioButton(QString::fromUtf8(text)), id); }
+QRadioButton* Radio(int id, const char* text)
+{
+    return withId(new QRadioButton(QString::fromUtf8(text)), id);
+}
 
 QCheckBox* Check(int id, const char* text) { return withId(new QCheckBox(QString::fromUtf8(text)), id); }
 
 QLabel* Text(const char* text) { return new QLabel(QString::fromUtf8(text)); }
+
+QHBoxLayout* OkCancelHelpRow(QWidget* dialog, bool help)
+{
+    constexpr int kHelpId = 9;
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(GlyphButton(dialog, IDOK, "OK", 90, kGlyphOk));
+    row->addWidget(GlyphButton(dialog, IDCANCEL, "Cancel", 90, kGlyphCancel));
+    if (help)
+        row->addWidget(GlyphButton(dialog, kHelpId, "Help", 90, kGlyphHelp));
+    return row;
+}
 
 } // namespace zefo::fission_ui

@@ -4,6 +4,7 @@
 #include <QColor>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -27,6 +28,8 @@ QLineEdit* Cell(int id, int length, const char* filter);
 QRadioButton* Radio(int id, const char* text);
 QCheckBox* Check(int id, const char* text);
 QLabel* Text(const char* text);
+// The row of glyph buttons OK (IDOK, the default), Cancel (IDCANCEL) and, with help, Help (9), at the right.
+QHBoxLayout* OkCancelHelpRow(QWidget* dialog, bool help);
 
 inline constexpr int kGlyphOk = 18593, kGlyphCancel = 18594, kGlyphHelp = 18595, kGlyphPlot = 18591;
 inline constexpr int kGlyphButtonHeight = 28;

@@ -11,8 +11,8 @@ namespace zefo {
 
 void RegisterFissionDialogs(DialogRegistry& registry)
 {
-    registry.Register(TFissionCS_SuppressionDlg::kResource, "TFissionCS_SuppressionDlg", DialogRegistry::Mode::Modal,
-                      [](const DialogRequest& r) -> Dialog* {
+    registry.Register(TFissionCS_SuppressionDlg::kResource, "TFissionCS_SuppressionDlg",
+                      DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
                           return new TFissionCS_SuppressionDlg(r.parent, r.session.options);
                       });
     registry.Register(TFissionPropertiesDlg::kResource, "TFissionPropertiesDlg", DialogRegistry::Mode::Modal,
@@ -30,15 +30,19 @@ void RegisterFissionDialogs(DialogRegistry& registry)
                       DialogRegistry::Mode::Modal, [&registry](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           TMechanismCoulombFissionDlg::Services s;
-                          s.emExcitationPlot = [&session](QWidget* parent) { PlotEMExcitation(parent, session); };
+                          s.emExcitationPlot = [&session](QWidget* parent) {
+                              PlotEMExcitation(parent, session);
+                          };
                           s.emCrossSectionsVsEnergy = [&session](QWidget* parent) {
                               PlotEMCrossSectionsVsEnergy(parent, session);
                           };
                           s.fissionCrossSections = [&session](QWidget* parent, int mode) {
                               PlotFissionFragmentCrossSections(parent, session, mode);
                           };
-                          s.excitationFunctions = [&session](QWidget* parent, int curveMode, int isotopeCount) {
-                              PlotFissionFragmentExcitationFunctions(parent, session, curveMode, isotopeCount);
+                          s.excitationFunctions = [&session](QWidget* parent, int curveMode,
+                                                             int isotopeCount) {
+                              PlotFissionFragmentExcitationFunctions(parent, session, curveMode,
+                                                                     isotopeCount);
                           };
                           s.openDialog = [&registry, &session](QWidget* parent, int resource, int argument) {
                               return registry.Open(resource, {parent, session, argument});

@@ -40,7 +40,10 @@ namespace {
 // The main window at the top of the parent chain: it writes down every command that reaches it.
 class MainWindowStub : public QWidget, public CommandTarget {
 public:
-    MainWindowStub() : CommandTarget(this) { addCommandTable().onRange(0, 65535, [this](int id) { log.push_back(id); }); }
+    MainWindowStub() : CommandTarget(this)
+    {
+        addCommandTable().onRange(0, 65535, [this](int id) { log.push_back(id); });
+    }
     std::vector<int> log;
 };
 
@@ -91,7 +94,8 @@ struct FissionDialogsTest : ::testing::Test {
         const QColor background = fission_ui::kFissionDialogBackground;
         EXPECT_EQ(shot.pixelColor(2, 2), background);
         EXPECT_GT(test::InkIn(shot, QRect(0, 0, shot.width(), shot.height() / 2), background), 300);
-        EXPECT_GT(test::InkIn(shot, QRect(0, shot.height() / 2, shot.width(), shot.height() / 2), background), 300);
+        EXPECT_GT(test::InkIn(shot, QRect(0, shot.height() / 2, shot.width(), shot.height() / 2), background),
+                  300);
         QWidget* ok = FindControl(&dialog, IDOK);
         ASSERT_NE(ok, nullptr);
         EXPECT_GT(ok->y(), dialog.height() / 2);
@@ -108,7 +112,10 @@ TEST_F(FissionDialogsTest, SuppressionValuesAreStoredOnlyWhenBothLieInRange)
         const char* tke;
         bool accepted;
     };
-    const Row rows[] = {{"1e-10", "0.999", true}, {"0", "0.5", false}, {"1", "0.5", false}, {"0.5", "1.5", false},
+    const Row rows[] = {{"1e-10", "0.999", true},
+                        {"0", "0.5", false},
+                        {"1", "0.5", false},
+                        {"0.5", "1.5", false},
                         {"0.001", "1", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.global) + " / " + row.tke);
@@ -125,7 +132,8 @@ TEST_F(FissionDialogsTest, SuppressionValuesAreStoredOnlyWhenBothLieInRange)
         EXPECT_EQ(dialog.isVisible(), !row.accepted);
         EXPECT_EQ(options.option.FisCS_suppression_Global, row.accepted ? 1e-10 : 1e-9);
         EXPECT_EQ(options.option.FisCS_suppression_TKE, row.accepted ? 0.999 : 1e-6);
-        EXPECT_EQ(IsGroupMarked(options, {GroupMask::Option, TFissionCS_SuppressionDlg::kOptionGroup}), row.accepted);
+        EXPECT_EQ(IsGroupMarked(options, {GroupMask::Option, TFissionCS_SuppressionDlg::kOptionGroup}),
+                  row.accepted);
         if (row.accepted) {
             EXPECT_TRUE(hooks.messages.empty());
         } else {
@@ -211,7 +219,8 @@ TEST_F(FissionDialogsTest, RefusedFKeepsTheDialogAndStoresTheRest)
         EXPECT_EQ(options.option.Fission_FisOddEvenCorrections, 0);
         EXPECT_EQ(options.option.Fission_FisMomCutForAngDist, 1);
         EXPECT_EQ(main.log, kNotified);
-        EXPECT_EQ(captions(), row.passes ? std::vector<std::string>{} : std::vector<std::string>{"Check \"f\"-cell!"});
+        EXPECT_EQ(captions(),
+                  row.passes ? std::vector<std::string>{} : std::vector<std::string>{"Check \"f\"-cell!"});
         if (dialog.isVisible())
             dialog.reject();
     }
@@ -339,7 +348,10 @@ TEST_F(CoulombFissionTest, ModeChoiceAndNotification)
         std::vector<int> sent;
     };
     using D = TMechanismCoulombFissionDlg;
-    const Row rows[] = {{0, D::kModeManual, kNotified}, {0, -1, {}}, {2, D::kModeManual, {}}, {2, D::kModeAverage, kNotified}};
+    const Row rows[] = {{0, D::kModeManual, kNotified},
+                        {0, -1, {}},
+                        {2, D::kModeManual, {}},
+                        {2, D::kModeAverage, kNotified}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.before * 10000 + row.choose);
         options = Options{};
@@ -411,8 +423,8 @@ TEST_F(CoulombFissionTest, PlotAndSubDialogButtons)
     using D = TMechanismCoulombFissionDlg;
     D dialog(&opener, options, services());
     dialog.show();
-    for (const int id : {D::kEMExcitationPlot, D::kEMCrossSectionVsEnergy, D::kFissionCSSummary, D::kFissionCSPartial,
-                         D::kFragmentExcitationFunction})
+    for (const int id : {D::kEMExcitationPlot, D::kEMCrossSectionVsEnergy, D::kFissionCSSummary,
+                         D::kFissionCSPartial, D::kFragmentExcitationFunction})
         press(dialog, id);
     const std::vector<std::pair<std::string, QWidget*>> drawn = {
         {"EM excitation", &dialog}, {"EM versus energy", &dialog}, {"fission CS 0", &dialog},
@@ -429,7 +441,8 @@ TEST_F(CoulombFissionTest, PlotAndSubDialogButtons)
     subDialogAnswer = IDOK;
     press(dialog, D::kFissionProperties);
     press(dialog, D::kEvaporationSettings);
-    EXPECT_EQ(main.log, (std::vector<int>{kCmRefreshMenuTexts, kCmClearRates, kCmRefreshMenuTexts, kCmClearRates}));
+    EXPECT_EQ(main.log,
+              (std::vector<int>{kCmRefreshMenuTexts, kCmClearRates, kCmRefreshMenuTexts, kCmClearRates}));
     const std::vector<std::pair<int, int>> asked = {{11302, 0}, {11302, 0}, {3300, 0}, {22001, 10}, {3300, 0},
                                                     {22001, 10}};
     EXPECT_EQ(opened, asked);
@@ -454,8 +467,8 @@ TEST_F(FissionDialogsTest, RegisteredDialogsOpenEachOther)
                                TMechanismCoulombFissionDlg::kResource})
         EXPECT_TRUE(registry.IsRegistered(resource)) << resource;
     std::vector<int> evaporationArguments;
-    registry.Register(TMechanismCoulombFissionDlg::kEvaporationDialog, "scripted", DialogRegistry::Mode::Modal,
-                      [&](const DialogRequest& r) -> Dialog* {
+    registry.Register(TMechanismCoulombFissionDlg::kEvaporationDialog, "scripted",
+                      DialogRegistry::Mode::Modal, [&](const DialogRequest& r) -> Dialog* {
                           evaporationArguments.push_back(r.argument);
                           auto* d = new Dialog(r.parent);
                           QTimer::singleShot(0, d, [d] { d->CloseWindow(IDOK); });
@@ -485,12 +498,13 @@ TEST_F(FissionDialogsTest, RegisteredDialogsOpenEachOther)
     EXPECT_EQ(session.state().options.option.Fission_FisTXEmethod, 1);
     // Once from the properties dialog's OK (through the Coulomb dialog), once more from the Coulomb
     // dialog's own notification after it, once after the evaporation settings.
-    EXPECT_EQ(main.log, (std::vector<int>{kCmRefreshMenuTexts, kCmClearRates, kCmRefreshMenuTexts, kCmClearRates,
-                                          kCmRefreshMenuTexts, kCmClearRates}));
+    EXPECT_EQ(main.log, (std::vector<int>{kCmRefreshMenuTexts, kCmClearRates, kCmRefreshMenuTexts,
+                                          kCmClearRates, kCmRefreshMenuTexts, kCmClearRates}));
     EXPECT_EQ(evaporationArguments, std::vector<int>{10});
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Not built yet");
-    EXPECT_NE(hooks.messages[0].text.find("excitation-function plot"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_NE(hooks.messages[0].text.find("excitation-function plot"), std::string::npos)
+        << hooks.messages[0].text;
 }
 
 TEST_F(FissionDialogsTest, WindowsAreLaidOutAndDrawnInTheirColours)
