@@ -17,7 +17,6 @@ public:
     static constexpr int kOptionGroup = 16;   // [CoulombFission]
     static constexpr int kCellLength = 14;    // characters read of each manual cell
     static constexpr int kManualMode = 2;
-    static constexpr int kThreePointsMode = 1;   // its radio is always disabled
 
     struct Form {
         int mode = -1;               // the selected de-excitation radio; -1 none (unchanged)
@@ -29,7 +28,6 @@ public:
     // options: edited in place (not owned).
     explicit CoulombFissionEditor(Options& options) : m_options(options) {}
 
-    static bool ModeSelectable(int mode) { return mode != kThreePointsMode; }
     static bool ManualCellsEnabled(int selectedMode) { return selectedMode == kManualMode; }
 
     int mode() const;            // the option's mode (an option file may hold 1)

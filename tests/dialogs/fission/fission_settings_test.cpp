@@ -272,8 +272,6 @@ TEST(CoulombFissionEditor, ManualValuesAreReadOnlyInManualModeAndOnlyAModeChange
     EXPECT_TRUE(editor.Apply({2, "abc", "", true}));
     EXPECT_DOUBLE_EQ(options.option.CoulombFission_FisEXmanually, 0.0);   // not a number: 0, no check
     EXPECT_TRUE(IsGroupMarked(options, {GroupMask::Option, CoulombFissionEditor::kOptionGroup}));
-    EXPECT_FALSE(CoulombFissionEditor::ModeSelectable(1));
-    EXPECT_TRUE(CoulombFissionEditor::ModeSelectable(2));
 }
 
 TEST(CoulombFissionEditor, CellsAndNormalization)
