@@ -7,6 +7,7 @@
 #include "beamline/LineSetup.h"
 #include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/beamline/ui/block_dialog_registrations.h"
+#include "dialogs/fission/ui/fission_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
@@ -489,6 +490,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterFragmentationDialogs(registry);   // fragmentation, convolution, Friedman (dialogs/mechanism/ui)
     RegisterFusionMechanismDialog(registry);   // 11581, fusion-evaporation and fusion-fission
     RegisterProductionMechanismDialogs(registry);   // 1015 production mechanism, 11580 charge-state cutoffs
+    RegisterFissionDialogs(registry);   // 6800 suppression values, 3300 fission properties, 3301 Coulomb fission
 
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);

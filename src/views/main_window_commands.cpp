@@ -362,6 +362,7 @@ constexpr MissingPart kMissingParts[] = {
     {7885, "The plots of the secondary-reaction coefficients"},
     {3901, "The two-body reaction dialog of the differential cross sections (LAB <-> CM)"},
     {17488, "The file dialog of the differential cross sections"},
+    {11302, "The choice of the fission-fragment excitation-function plot"},
 };
 
 // The path of a command's item in the menu tree, "Experiment Settings > Target"; empty when no item has it.
