@@ -62,8 +62,11 @@ TerminationWatcher::~TerminationWatcher()
     g_terminationSocket[0] = g_terminationSocket[1] = -1;
 }
 
-// Seconds a termination request leaves the program before it ends regardless.
-constexpr unsigned kTerminationDeadline_s = 2;
+// Seconds a termination request leaves the program before it ends regardless. A request that comes while
+// the program still starts (data tables read, document opened) waits for the event loop, and on a busy
+// machine that takes seconds; systemd gives a session's programs 90 s before it kills them, so 10 s keeps
+// the recovery copy from being cut off by our own alarm and still ends a stuck program quickly.
+constexpr unsigned kTerminationDeadline_s = 10;
 
 int OwlMain(int argc, char** argv)
 {
