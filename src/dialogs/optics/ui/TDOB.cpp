@@ -23,6 +23,7 @@
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -195,6 +196,12 @@ void TDOB::SetupWindow()
         }
         button->setEnabled(neighbour != nullptr);
     }
+    // The rows' radios exclude only each other: left to Qt, radios that stand on the dialog itself would
+    // also take part with the radios of every group box inside it.
+    auto* rowRadios = new QButtonGroup(this);
+    for (const Row& r : m_rows)
+        if (r.radio)
+            rowRadios->addButton(r.radio);
     if ((m_kind == kMagneticDipole || m_kind == kWienFilter) && m_rows[2].radio && m_rows[3].radio)
         m_rowGap = m_rows[3].radio->y() - m_rows[2].radio->y();
 
