@@ -180,6 +180,22 @@ void TDOB::buildControls()
     OpticButton(this, 9, "Help", {236, bottom + 50, 100, kButtonHeight}, 18595);
 }
 
+void TDOB::CreateRowRadios(int groupId, const char* title, const std::array<const char*, 4>& captions,
+                           const std::array<const char*, 4>& units)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(title), this);
+    SetControlId(group, groupId);
+    group->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
+    group->lower();
+    for (int row = 0; row < 4; ++row) {
+        Row& r = m_rows[static_cast<std::size_t>(row)];
+        r.radio = new QRadioButton(QString::fromUtf8(captions[static_cast<std::size_t>(row)]), this);
+        SetControlId(r.radio, kFirstRadio + row);
+        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
+        r.unit->setText(QString::fromUtf8(units[static_cast<std::size_t>(row)]));
+    }
+}
+
 void TDOB::SetupWindow()
 {
     // Previous and Next name the neighbouring optical blocks; a missing one disables its button.

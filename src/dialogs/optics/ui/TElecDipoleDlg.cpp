@@ -62,19 +62,8 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget* parent, BLOCK_ED& block, int resourceId,
 
 void TElecDipoleDlg::buildControls()
 {
-    auto* rows = new QGroupBox(QStringLiteral("Electrostatic dipole"), this);
-    SetControlId(rows, kRowGroup);
-    rows->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
-    rows->lower();
-    const char* captions[] = {"E =", "U =", "E-rho =", "B-rho ="};
-    const char* units[] = {"KV/m", "KV", "MJ/C", "Tm"};
-    for (int row = 0; row < 4; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[row]), this);
-        SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
-        r.unit->setText(QString::fromUtf8(units[row]));
-    }
+    CreateRowRadios(kRowGroup, "Electrostatic dipole", {"E =", "U =", "E-rho =", "B-rho ="},
+                    {"KV/m", "KV", "MJ/C", "Tm"});
 
     OpticLabel(this, 0, "Gap, m", {16, 200, 90, 24});
     OpticCell(this, kGap, {110, 200, 100, 24}, "0-9. ");

@@ -10,6 +10,7 @@
 #include "nucdata/Creglage.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
+#include "support/screenshot.h"
 
 #include "dialogs/optics/optics_blocks.h"
 #include "optics_dialog_fixture.h"
@@ -100,6 +101,18 @@ TEST_F(WienDialogTest, WithoutATableOnlyTheTwoFieldsAndTheElectricFieldIsAlwaysR
     EXPECT_FALSE(control(*dialog, TWienDlg::kRowGroup)->isVisible());
     EXPECT_EQ(CellText(dialog.get(), TDOB::kFirstEdit), FormatNumber("%.2f", E));
     EXPECT_NEAR(CellValue(dialog.get(), TDOB::kFirstEdit + 1), B, 1e-3);
+    // The two rows as the user sees them: their labels and numbers drawn, the hidden rows empty.
+    const QImage shot = Screenshot(*dialog, "wien_filter_without_table");
+    const QColor background = dialog->palette().color(QPalette::Window);
+    for (int row : {0, 1}) {
+        const QWidget* label = control(*dialog, TWienDlg::kFirstRowLabel + row);
+        const QWidget* cell = control(*dialog, TDOB::kFirstEdit + row);
+        EXPECT_GT(InkIn(shot, label->geometry(), background), 20) << row;
+        EXPECT_GT(InkIn(shot, cell->geometry().adjusted(2, 2, -2, -2), QColor(Qt::white)), 20) << row;
+    }
+    const QRect hiddenRows = control(*dialog, TDOB::kFirstEdit + 2)->geometry().united(
+        control(*dialog, TDOB::kFirstEdit + 3)->geometry());
+    EXPECT_EQ(InkIn(shot, hiddenRows, background), 0);
     TypeOver(dialog.get(), TDOB::kFirstEdit, "2500");
     EXPECT_DOUBLE_EQ(filter.GetElectricField(), 2500.0);
     TypeOver(dialog.get(), TDOB::kFirstEdit + 1, "180.5");
