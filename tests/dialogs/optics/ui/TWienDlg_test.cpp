@@ -206,8 +206,9 @@ TEST_F(WienDialogTest, MatrixViewerAnswerDecidesWhatTheBlockTakes)
         EXPECT_DOUBLE_EQ(shownCoefficients.back(), expected->D);
         EXPECT_EQ(filter.OwnMatrix() == expected->M, row.matrixTaken);
         EXPECT_DOUBLE_EQ(filter.GetDispersionCoefficient(), row.coefficientTaken ? expected->D : 1.5e-4);
-        if (row.coefficientTaken)
+        if (row.coefficientTaken) {
             EXPECT_EQ(CellText(dialog.get(), TWienDlg::kCoefficient), FormatNumber("%.3e", expected->D));
+        }
         dialog->accept();
     }
 }
