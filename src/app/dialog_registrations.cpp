@@ -23,6 +23,11 @@
 #include "dialogs/optics/ui/TDipoleTransportDlg.h"
 #include "dialogs/optics/ui/TGNSDlg.h"
 #include "dialogs/optics/ui/TD6Dlg.h"
+#include "dialogs/optics/ui/TElecDipoleDlg.h"
+#include "dialogs/optics/ui/TWienDlg.h"
+#include "beamline/BLOCK_ED.h"
+#include "beamline/BLOCK_Wien.h"
+#include "numerics/OPTICAL_MATRIX.h"
 #include "dialogs/optics/ui/TIdealMagnetDlg.h"
 #include "beamline/BLOCK_D6.h"
 #include "beamline/BLOCK_GFS.h"
@@ -529,6 +534,32 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                               return nullptr;
                           return new TD6Dlg(r.parent, *dipole, TD6Dlg::kResource, r.session,
                                             blockDialogOpener(registry, r.session));
+                      });
+    // The electrostatic dipole and the Wien filter on their blocks; the filter shows its matrix in the Wien
+    // filter matrix dialog, through the registry.
+    registry.Register(TElecDipoleDlg::kResource, "TElecDipoleDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* deflector = dynamic_cast<BLOCK_ED*>(r.block);
+                          if (!deflector)
+                              return nullptr;
+                          return new TElecDipoleDlg(r.parent, *deflector, TElecDipoleDlg::kResource, r.session,
+                                                    blockDialogOpener(registry, r.session));
+                      });
+    registry.Register(TWienDlg::kResource, "TWienDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* filter = dynamic_cast<BLOCK_Wien*>(r.block);
+                          if (!filter)
+                              return nullptr;
+                          Session& session = r.session;
+                          auto viewMatrix = [&registry, &session, filter](QWidget* parent, OPTICAL_MATRIX& M,
+                                                                           double& coefficient) {
+                              DialogRequest request{parent, session, 0, nullptr, filter};
+                              request.matrix = &M;
+                              request.coefficient = &coefficient;
+                              return registry.Open(TWienDlg::kMatrixViewer, request);
+                          };
+                          return new TWienDlg(r.parent, *filter, TWienDlg::kResource, session,
+                                              blockDialogOpener(registry, session), viewMatrix);
                       });
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,

@@ -13,7 +13,14 @@ constexpr double kDegreeToRadian = 0.017453292519943;
 constexpr double kTeslaToKilogauss = 10.0;
 constexpr const char* kLetters = "XTYFLD";
 
-std::string element(double v)
+std::string secondOrderElement(double v)
+{
+    return v == 0.0 ? std::string("   0         ") : StringPrintf("  %+-11.4e", v);
+}
+
+} // namespace
+
+std::string TransportMatrixCell(double v)
 {
     if (v == 0.0)
         return "   0         ";
@@ -21,13 +28,6 @@ std::string element(double v)
         return "   1         ";
     return StringPrintf("  %+-11.4e", v);
 }
-
-std::string secondOrderElement(double v)
-{
-    return v == 0.0 ? std::string("   0         ") : StringPrintf("  %+-11.4e", v);
-}
-
-} // namespace
 
 std::string DipoleBendLine(double radius_m, double angle_deg, double field_T)
 {
@@ -49,7 +49,7 @@ std::vector<std::string> DipoleMatrixListing(const OPTICAL_MATRIX& R, const Seco
     for (int i = 0; i < 6; ++i) {
         std::string row = StringPrintf("  %d [%c]:  ", i + 1, kLetters[i]);
         for (int j = 0; j < 6; ++j)
-            row += element(R(i, j));
+            row += TransportMatrixCell(R(i, j));
         lines.push_back(std::move(row));
     }
     lines.insert(lines.end(), {" ", dashes, " "});

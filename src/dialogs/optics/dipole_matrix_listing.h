@@ -9,6 +9,9 @@ namespace zefo {
 class OPTICAL_MATRIX;
 class SecondOrderSet;
 
+// One cell of a listed matrix: "   0" for 0, "   1" for exactly 1, else "%+-11.4e", each 13 wide.
+std::string TransportMatrixCell(double value);
+
 // "4.0  L   B..." with the arc length L (m) and the field in kG, negative for a negative bending angle.
 std::string DipoleBendLine(double radius_m, double angle_deg, double field_T);
 

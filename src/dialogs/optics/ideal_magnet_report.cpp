@@ -12,13 +12,18 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kTypeNames[] = {"Bending magnet", "Quadrupole", "Sextupole", "Electrostatic dipole"};
 constexpr int kReplacedInputs = s_ideal_magnet::kBadAperture | s_ideal_magnet::kBadBrho |
                                 s_ideal_magnet::kBadField | s_ideal_magnet::kBadLength | s_ideal_magnet::kBadAngle;
 
 constexpr double kStraight_per_m = 1e-12;   // the curvature of a straight element
 
 } // namespace
+
+const char* IdealMagnetTypeName(int type)
+{
+    static constexpr const char* kNames[] = {"Bending magnet", "Quadrupole", "Sextupole", "Electrostatic dipole"};
+    return type >= 0 && type <= 3 ? kNames[type] : "";
+}
 
 IdealMagnetTexts IdealMagnetStatics(const s_ideal_magnet& r)
 {
@@ -88,7 +93,7 @@ std::vector<std::string> IdealMagnetReport(const s_ideal_magnet& r, bool secondO
     SecondOrderSet T;
     IdealMagnetMatrices(type, secondOrder, n, beta, kx2, ky2, ks, r.length, h, R, T, true);
 
-    std::vector<std::string> lines = {" ", (type >= 0 && type <= 3) ? kTypeNames[type] : "", " "};
+    std::vector<std::string> lines = {" ", IdealMagnetTypeName(type), " "};
     lines.push_back(StringPrintf("Length = %.4f", r.length));
     lines.push_back(StringPrintf("     n = %.4e", n));
     lines.push_back(StringPrintf("  beta = %.4e", beta));

@@ -18,6 +18,9 @@ struct IdealMagnetTexts {
     bool matricesAllowed = false;    // none of the flags of aperture, B-rho, field, length and angle
 };
 
+// The name of a record's element type (0..3), "" for another.
+const char* IdealMagnetTypeName(int type);
+
 // The texts of the record as derived for its type (types 0..2).
 IdealMagnetTexts IdealMagnetStatics(const s_ideal_magnet& record);
 

@@ -23,6 +23,7 @@ namespace zefo {
 class BLOCK;
 class Compound;
 class Dialog;
+class MATRIX;
 class ReactionCinematiqueDistribution;
 class Session;
 struct NucleusChoice;
@@ -42,6 +43,8 @@ struct DialogRequest {
     BLOCK** chosenBlock = nullptr;   // where a block chooser puts the block chosen on OK (not owned)
     ReactionCinematiqueDistribution* kinematics = nullptr;   // the two-body reaction a kinematics dialog
                                                              // sets up or reads (not owned)
+    MATRIX* matrix = nullptr;         // the matrix a matrix dialog shows (not owned)
+    double* coefficient = nullptr;    // a coefficient shown with it, which the dialog may change
 };
 
 class DialogRegistry {

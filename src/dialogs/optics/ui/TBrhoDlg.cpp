@@ -12,7 +12,6 @@
 #include "session/Session.h"
 #include "views/ui/TMyButton.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,22 +31,9 @@ TBrhoDlg::TBrhoDlg(QWidget* parent, BLOCK_D& block, int resourceId, Session& ses
     : TDOB(parent, block, kMagneticDipole, resourceId, session, std::move(open)), m_dipole(block),
       m_hasMatrixButton(block.GetKind() == blockkind::kDipole || block.GetKind() == blockkind::kCompDip)
 {
-    auto* group =
-        new QGroupBox(block.GetKind() == blockkind::kDipole ? QStringLiteral("Dispersive block (M-dipole)")
-                                                            : QStringLiteral("Dispersive block"),
-                      this);
-    SetControlId(group, kRowGroup);
-    group->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
-    group->lower();
-    const char* captions[] = {"Brho", "B read (lu)", "B set (aff)", " I"};
-    const char* units[] = {"Tm", "T", "T", "A"};
-    for (int row = 0; row < 4; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[row]), this);
-        SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
-        r.unit->setText(QString::fromUtf8(units[row]));
-    }
+    CreateRowRadios(kRowGroup,
+                    block.GetKind() == blockkind::kDipole ? "Dispersive block (M-dipole)" : "Dispersive block",
+                    {"Brho", "B read (lu)", "B set (aff)", " I"}, {"Tm", "T", "T", "A"});
 
     // A compensating dipole takes any text in its geometry cells.
     const bool compensating = block.GetKind() == blockkind::kCompDip;

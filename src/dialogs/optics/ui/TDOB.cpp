@@ -23,6 +23,7 @@
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -179,6 +180,22 @@ void TDOB::buildControls()
     OpticButton(this, 9, "Help", {236, bottom + 50, 100, kButtonHeight}, 18595);
 }
 
+void TDOB::CreateRowRadios(int groupId, const char* title, const std::array<const char*, 4>& captions,
+                           const std::array<const char*, 4>& units)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(title), this);
+    SetControlId(group, groupId);
+    group->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
+    group->lower();
+    for (int row = 0; row < 4; ++row) {
+        Row& r = m_rows[static_cast<std::size_t>(row)];
+        r.radio = new QRadioButton(QString::fromUtf8(captions[static_cast<std::size_t>(row)]), this);
+        SetControlId(r.radio, kFirstRadio + row);
+        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
+        r.unit->setText(QString::fromUtf8(units[static_cast<std::size_t>(row)]));
+    }
+}
+
 void TDOB::SetupWindow()
 {
     // Previous and Next name the neighbouring optical blocks; a missing one disables its button.
@@ -195,6 +212,12 @@ void TDOB::SetupWindow()
         }
         button->setEnabled(neighbour != nullptr);
     }
+    // The rows' radios exclude only each other: left to Qt, radios that stand on the dialog itself would
+    // also take part with the radios of every group box inside it.
+    auto* rowRadios = new QButtonGroup(this);
+    for (const Row& r : m_rows)
+        if (r.radio)
+            rowRadios->addButton(r.radio);
     if ((m_kind == kMagneticDipole || m_kind == kWienFilter) && m_rows[2].radio && m_rows[3].radio)
         m_rowGap = m_rows[3].radio->y() - m_rows[2].radio->y();
 

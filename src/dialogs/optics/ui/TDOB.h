@@ -116,6 +116,9 @@ protected:
     void OpenBlockOptions();
     void StepValue(int id);
     void ShowSectionHelp();
+    // The four rows' radio buttons with their captions and the rows' units, in a group box of their own.
+    void CreateRowRadios(int groupId, const char* title, const std::array<const char*, 4>& captions,
+                         const std::array<const char*, 4>& units);
     // The warning picture while a cell or the Tweak is bad or the derived dialog warns.
     void ShowWarning();
     // Row visibility and row 3's place after the table was read.

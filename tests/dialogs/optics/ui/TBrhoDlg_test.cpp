@@ -22,6 +22,7 @@
 
 #include "optics_dialog_fixture.h"
 
+#include <QButtonGroup>
 #include <QRadioButton>
 
 #include <memory>
@@ -215,8 +216,10 @@ TEST_F(BrhoDialogTest, ElementAndSectionSwitchesTellTheUserAndCancelRestoresQuie
 TEST_F(BrhoDialogTest, OkWithoutARowStoresNoneAndTellsTheMainWindow)
 {
     auto dialog = open(*line.D1);
-    FindControl<QRadioButton>(dialog.get(), TDOB::kFirstRadio)->setAutoExclusive(false);
-    FindControl<QRadioButton>(dialog.get(), TDOB::kFirstRadio)->click();   // unchecks: no row selected
+    auto* first = FindControl<QRadioButton>(dialog.get(), TDOB::kFirstRadio);
+    first->group()->removeButton(first);   // out of the rows' group it can be unchecked
+    first->setAutoExclusive(false);
+    first->click();   // unchecks: no row selected
     EXPECT_EQ(dialog->calibrationOption(), -1);
     SetChecked(dialog.get(), TDOB::kRemoteCalculation, true);
     dialog->accept();
