@@ -88,6 +88,9 @@ MatrixFileRead ReadMatrixFile(const std::filesystem::path& path, bool opticalOnl
             if (!p || !SkipSeparators(p))
                 return matrixReadFailure(kBadFormat, kErrorCaption);
             p = ReadDoubleToken(M(i, j), p);
+            // An overflowing value ("1e999") would be saved as "inf", which no reader takes back.
+            if (!std::isfinite(M(i, j)))
+                return matrixReadFailure(kBadFormat, kErrorCaption);
         }
     }
     MatrixFileRead read;
@@ -122,7 +125,9 @@ std::string MatrixCellText(double v, int precision)
     const double a = std::fabs(v);
     const bool exponential = a > 1000.0 || (a < 0.01 && a > 1e-8);
     const char* format = precision ? (exponential ? "%.3e" : "%.5f") : (exponential ? "%.2e" : "%.4f");
-    return FormatNumber(format, v);
+    std::string text = FormatNumber(format, v);
+    // A negative zero (an eliminated element, a tiny negative value) reads as the zero it is.
+    return text == "-0" ? "0" : text;
 }
 
 std::string DeterminantText(double determinant)

@@ -46,6 +46,7 @@ std::optional<MatrixFileError> WriteMatrixFile(const std::filesystem::path& path
 
 // Cell text of one element: exponential when |v| > 1000 or 1e-8 < |v| < 0.01, fixed otherwise; with
 // precision 1 "%.5f" / "%.3e", with precision 0 "%.4f" / "%.2e"; then tidied ("9.900e-03" -> "9.9e-3").
+// What prints as a negative zero shows as "0".
 std::string MatrixCellText(double v, int precision);
 // The determinant's text: "%.5f" below 100 in magnitude, "%.4e" from 100, not tidied.
 std::string DeterminantText(double determinant);

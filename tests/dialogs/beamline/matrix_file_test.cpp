@@ -124,6 +124,7 @@ TEST(MatrixFile, RefusesBadFilesWithTheirMessages)
          "Bad format of matrix!"},
         {"an empty row", "2 0\n\n0 1\n", false, "Bad format of matrix!"},
         {"a missing row line", "3 0\n1 0 0\n0 1 0\n", false, "Bad format of matrix!"},
+        {"a value beyond a double", "2 0\n1 1e999\n0 1\n", false, "Bad format of matrix!"},
     };
     TempDir dir;
     for (const Row& row : rows) {
@@ -178,7 +179,8 @@ TEST(MatrixCellText, FormatsByMagnitudeAndPrecision)
         {1000.0, 1, "1000"},         {1000.5, 1, "1e+3"},   {-1000.5, 0, "-1e+3"},
         {0.01, 1, "0.01"},           {0.0099, 1, "9.9e-3"},     {1e-8, 1, "0"},
         {2e-8, 1, "2e-8"},           {0.123456, 1, "0.12346"},  {0.123456, 0, "0.1235"},
-        {1.5, 1, "1.5"},             {-12345.678, 1, "-1.235e+4"},
+        {1.5, 1, "1.5"},             {-12345.678, 1, "-1.235e+4"}, {-0.0, 1, "0"},
+        {-1e-9, 0, "0"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(MatrixCellText(row.v, row.precision), row.text) << row.v << " precision " << row.precision;
