@@ -8,6 +8,7 @@
 #include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/beamline/ui/block_dialog_registrations.h"
 #include "dialogs/fission/ui/fission_registrations.h"
+#include "dialogs/beamline/ui/matrix_dialog_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
 #include "dialogs/materials/ui/TDefectDlg.h"
 #include "dialogs/materials/ui/TGasDenDlg.h"
@@ -505,6 +506,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBlockDialogs(registry);
+    // The matrix calculator, the optical matrix views and editors and a block's calibration file.
+    RegisterMatrixDialogs(registry);
 
     // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
     // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.

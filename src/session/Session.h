@@ -63,6 +63,8 @@ public:
     // Which abrasion-fission variant (0 low, 1 middle, 2 high excitation: mechanisms 4..6) the production
     // mechanism dialog's "Abrasion-Fission" button stands for; kept for the program's run, in no file.
     int AbrasionFissionChoice = 0;
+    // The factor the matrix calculator last multiplied or divided by; offered again for the program's run.
+    double MatrixCalculatorCoefficient = 1.0;
     // The [general] texts of the current document: its path as last written, the date and time of that
     // write and the kind letters of its blocks (session/DocumentTexts.h).
     DocumentTexts documentTexts;

@@ -4,6 +4,7 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "dialogs/beamline/ui/TCalculatorMatrixDlg.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -69,6 +70,21 @@ protected:
 
 } // namespace
 
+// The matrix calculator is modeless and single: a second command brings the open one forward.
+TEST(MainWindowCommands, MatrixCalculatorOpensOnce)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 21480));
+    EXPECT_TRUE(SendCommand(p.frame(), 21480));
+    EXPECT_TRUE(p.messages().empty());
+    int calculators = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        calculators += dynamic_cast<TCalculatorMatrixDlg*>(w) && w->isVisible();
+    EXPECT_EQ(calculators, 1);
+    p.window()->dialogRegistry().Close(21480);
+    QApplication::processEvents();
+}
+
 TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
 {
     StartedProgram p;
@@ -86,7 +102,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
         {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
-        {21480, "Matrix calculator", {Send, Menu}},
+        {93, "Mathematical calculator", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {

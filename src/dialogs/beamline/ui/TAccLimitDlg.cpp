@@ -48,10 +48,16 @@ TAccLimitDlg::TAccLimitDlg(QWidget* parent, double* value, double lower, double 
 
 TAccLimitDlg::~TAccLimitDlg() = default;
 
+void TAccLimitDlg::SetValueCharacters(std::string characters, std::string format)
+{
+    m_characters = std::move(characters);
+    m_format = std::move(format);
+}
+
 void TAccLimitDlg::SetupWindow()
 {
-    setNumericCell(kValue, "0-9. -", false);
-    SetCellValue(this, kValue, *m_value, "%.2f");
+    setNumericCell(kValue, m_characters, false);
+    SetCellValue(this, kValue, *m_value, m_format.c_str());
     control(kValue)->setFocus();
     SetCellText(this, kPrompt, "Input the " + m_name + " value:");
     const std::pair<int, double> bounds[] = {{kUpperBound, m_upper}, {kLowerBound, m_lower}};

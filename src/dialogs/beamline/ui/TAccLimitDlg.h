@@ -21,6 +21,10 @@ public:
                  int resource = kResource);
     ~TAccLimitDlg() override;
 
+    // The characters the value cell takes and the format it shows the value in (a matrix coefficient
+    // takes exponents and is shown with its significant digits).
+    void SetValueCharacters(std::string characters, std::string format);
+
 protected:
     void SetupWindow() override;
     void CmOk() override;
@@ -30,6 +34,8 @@ private:
     double m_lower;
     double m_upper;
     std::string m_name;
+    std::string m_characters = "0-9. -";
+    std::string m_format = "%.2f";
 };
 
 } // namespace zefo
