@@ -13,6 +13,7 @@
 #include "views/nucleus_choice.h"
 
 #include <any>
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -22,13 +23,21 @@ namespace {
 // The main window's command opens the calculator under its own number.
 constexpr int kCalculatorCommand = 21480;
 
-const MatrixDialogRequest* requestedMatrix(const DialogRequest& r, const char* dialog)
+// The matrix a request carries: a MatrixDialogRequest in its choice record, or the request's own matrix
+// and coefficient (as a block dialog opens the Wien filter's matrix).
+std::optional<MatrixDialogRequest> requestedMatrix(const DialogRequest& r, const char* dialog)
 {
-    const auto* request = r.choice ? std::any_cast<MatrixDialogRequest>(&r.choice->record) : nullptr;
-    if (request && request->matrix)
+    if (const auto* request = r.choice ? std::any_cast<MatrixDialogRequest>(&r.choice->record) : nullptr;
+        request && request->matrix)
+        return *request;
+    if (r.matrix) {
+        MatrixDialogRequest request;
+        request.matrix = r.matrix;
+        request.coefficient = r.coefficient;
         return request;
+    }
     MessageBox("Error!", std::string(dialog) + " was opened without its matrix.", MB_ICONSTOP);
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -55,7 +64,7 @@ void RegisterMatrixDialogs(DialogRegistry& registry)
                       });
     registry.Register(TOpticMatrixSimpleDlg::kViewResource, "TOpticMatrixSimpleDlg", Mode::Modeless,
                       [](const DialogRequest& r) -> Dialog* {
-                          const auto* m = requestedMatrix(r, "TOpticMatrixSimpleDlg");
+                          const auto m = requestedMatrix(r, "TOpticMatrixSimpleDlg");
                           return m ? new TOpticMatrixSimpleDlg(r.parent, *m->matrix, m->caption.c_str(), true,
                                                                TOpticMatrixSimpleDlg::kViewResource,
                                                                r.session.options.paths.folderFiles)
@@ -63,21 +72,21 @@ void RegisterMatrixDialogs(DialogRegistry& registry)
                       });
     registry.Register(TOpticMatrixSimpleDlg::kEditResource, "TOpticMatrixSimpleCancelDlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          const auto* m = requestedMatrix(r, "TOpticMatrixSimpleCancelDlg");
+                          const auto m = requestedMatrix(r, "TOpticMatrixSimpleCancelDlg");
                           return m ? new TOpticMatrixSimpleCancelDlg(
                                          r.parent, *m->matrix, m->caption.c_str(), m->editMode, m->unitsSwitch,
                                          TOpticMatrixSimpleDlg::kEditResource, r.session.options.paths.folderFiles)
                                    : nullptr;
                       });
     registry.Register(TWienMatrixDlg::kResource, "TWienMatrixDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
-        const auto* m = requestedMatrix(r, "TWienMatrixDlg");
+        const auto m = requestedMatrix(r, "TWienMatrixDlg");
         return m ? new TWienMatrixDlg(r.parent, *m->matrix, m->coefficient, TWienMatrixDlg::kResource,
                                       r.session.options.paths.folderFiles)
                  : nullptr;
     });
     registry.Register(TOpticMatrixAndBeamDlg::kResource, "TOpticMatrixAndBeamDlg", Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          const auto* m = requestedMatrix(r, "TOpticMatrixAndBeamDlg");
+                          const auto m = requestedMatrix(r, "TOpticMatrixAndBeamDlg");
                           return m ? new TOpticMatrixAndBeamDlg(r.parent, *m->matrix, m->beam, m->caption.c_str(),
                                                                 m->readOnly, TOpticMatrixAndBeamDlg::kResource,
                                                                 r.session.options.paths.folderFiles)
