@@ -87,7 +87,7 @@ public:
         if (!(f.GetValue(Ccalc::kTotalTransmission) > 0.0))
             return p;
         p.transmitted = true;
-        if (distribution* x = m_last->Plane(m_plane).PositionAfterSlits())
+        if (distribution* x = m_last->Plane(m_plane).PositionBeforeSlits())
             p.sigmaX_mm = std::max(x->RecomputeSigma(), 0.0);
         if (distribution* momentum = m_last->MomentumDistribution(BLOCK::kOutgoingMomentum)) {
             distribution energy(0.0, 1.0, momentum->GetNumberOfBins());

@@ -29,7 +29,7 @@ double AngleOfMinimum(distribution& curve);
 // What one transport of the setting fragment left at the last block.
 struct WedgeScanPoint {
     bool transmitted = false;        // the total transmission is positive
-    double sigmaX_mm = 0.0;          // position width in the wedge's plane
+    double sigmaX_mm = 0.0;          // position width in the wedge's plane, in front of the block's slits
     double sigmaE_MeVu = 0.0;        // energy width
     double reducedDispersion = 0.0;  // mm per percent of the central momentum
     double xOverP = 0.0;             // |position-to-momentum slope|, mm/(MeV/c)
@@ -41,7 +41,8 @@ public:
     // Before the first angle: the setting fragment is taken as the working fragment and the last block and
     // plane are where the figures are read. false: nothing can be carried (no setting fragment).
     virtual bool Begin(BLOCK& lastBlock, int plane) = 0;
-    // Carries the working fragment through the line with the wedge as it stands.
+    // Carries the working fragment through the line with the wedge as it stands. The position width is
+    // taken in front of the last block's slits: slits that cut the beam would flatten the curve.
     virtual WedgeScanPoint Measure() = 0;
     // After the last angle (also after ESC).
     virtual void End() {}

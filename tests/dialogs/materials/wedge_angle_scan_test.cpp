@@ -5,12 +5,16 @@
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_Wedge.h"
+#include "beamline/BLOCK_Wedge_Dlg.h"
+#include "beamline/wedge_angle.h"
+#include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "platform/user_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -244,4 +248,30 @@ TEST_F(WedgeScanTest, ThePlotsOfTheScan)
         EXPECT_EQ(p.zeroMark, k == 1) << k;
     }
     EXPECT_EQ(WedgeAnglePlotsOf(scan, 0, "W1", "F2").plots[0].yTitle, "StDev(X) [mm]");
+}
+
+TEST_F(WedgeScanTest, TheLineTransportAgreesWithTheFormulae)
+{
+    // 42Si through the separator: the dispersion at the wedge and the imaging second half make the
+    // position width at the focal slits smallest near the formulae's achromatic angle.
+    line.TuneTo(test::SeparatorFixture::kFragmentZ, test::SeparatorFixture::kFragmentN);
+    BLOCK_Wedge_Dlg geometry(wedge);
+    geometry.lastBlock = &last;
+    geometry.ComputeWedgeGeometry();
+    double achromatic = 0.0, monochromatic = 0.0;
+    CalculateWedgeAngle(achromatic, monochromatic, geometry);
+    ASSERT_FALSE(IsMissing(achromatic));
+
+    std::unique_ptr<WedgeScanTransport> program = ProgramWedgeScanTransport(CalculationContextOf(line.state()));
+    WedgeAngleScan scan(WedgeAngleScan::kRunsOnChange, 32);
+    scan.SetRange(geometry.negativeAngleLimit_mrad, geometry.positiveAngleLimit_mrad);
+    ASSERT_EQ(scan.Run(wedge, last, 0, *program), WedgeAngleScan::Outcome::kFinished);
+    // Both angles agree with the formulae within the scan's step (5.2 mrad): the formulae are linear in the
+    // position, the transport follows the full range-energy relation and the beam's spread.
+    const double step = (geometry.positiveAngleLimit_mrad - geometry.negativeAngleLimit_mrad) / 32;
+    EXPECT_TRUE(scan.achromaticValid);
+    EXPECT_TRUE(scan.monochromaticValid);
+    EXPECT_NEAR(scan.achromatic_mrad, achromatic, step);
+    EXPECT_NEAR(scan.monochromatic_mrad, monochromatic, step);
+    EXPECT_EQ(wedge.GetWedgeAngle(), 3.5);
 }
