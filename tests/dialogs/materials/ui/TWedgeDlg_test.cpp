@@ -495,3 +495,38 @@ TEST_F(WedgeDialogTest, TheOptimisationOpensTheRealDialogOnItsWedge)
     EXPECT_EQ(line.D2->GetRigidity(), d2Before);   // nothing else of the line changed
     tw.reject();
 }
+
+TEST_F(WedgeDialogTest, BothDialogsAreLaidOut)
+{
+    BLOCK_Wedge& wedge = *line.wedge;
+    wedge.SetShapeKind(BLOCK_Wedge::kWedgeShape);
+    auto dlg = openWedge(wedge);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    const QImage shot = test::Screenshot(*dlg, "wedge_dialog");
+    const QColor background = shot.pixelColor(2, 2);
+    const QRect all(0, 0, shot.width(), shot.height());
+    // Text in every quarter of the window: the material rows above, the shape and edges below.
+    for (const QRect& quarter : {QRect(0, 0, all.width() / 2, all.height() / 2),
+                                 QRect(all.width() / 2, 0, all.width() / 2, all.height() / 2),
+                                 QRect(0, all.height() / 2, all.width() / 2, all.height() / 2),
+                                 QRect(all.width() / 2, all.height() / 2, all.width() / 2, all.height() / 2)})
+        EXPECT_GT(test::InkIn(shot, quarter, background), 200);
+    // The angle cell sits inside the shape box, which sits in the window.
+    const QWidget* cell = FindControl(dlg.get(), TWedgeDlg::kAngle);
+    const QWidget* box = FindControl(dlg.get(), TWedgeDlg::kProfileGroup);
+    EXPECT_TRUE(box->geometry().contains(cell->parentWidget()->mapTo(box->parentWidget(), cell->geometry().center())));
+    EXPECT_TRUE(all.contains(box->geometry()));
+
+    // The wedge-angle dialog in its own colours, its statics in dark red.
+    BLOCK_Wedge_Dlg geometry(wedge);
+    TCurvedWedgeDlg angle(nullptr, geometry, degraderLinks());
+    angle.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&angle));
+    const QImage own = test::Screenshot(angle, "wedge_angle_dialog");
+    EXPECT_EQ(own.pixelColor(2, 2), QColor(213, 213, 255));
+    const QRect whole(0, 0, own.width(), own.height());
+    EXPECT_GT(test::PixelsIn(own, whole, [](const QColor& c) { return c.red() > 60 && c.green() < 40 && c.blue() < 40; }),
+              300);
+    angle.reject();
+    dlg->reject();
+}
