@@ -372,6 +372,13 @@ TEST_F(WedgeDialogTest, TheWedgeShowsItsShapeAndEdges)
     wedgeClick(*dlg, TWedgeDlg::kCustomShape);
     EXPECT_EQ(opened, (std::vector<int>{TWedgeDlg::kCurvedProfileDialog, TWedgeDlg::kCustomShapeDialog}));
 
+    // A negative thickness (the cells take one, as the thickness from the optics may give one) is kept;
+    // the edge check shows its warning.
+    wedgeClick(*dlg, TWedgeDlg::kShapeRadio0);
+    wedgeType(*dlg, TThicknessDlg::kThicknessCell0 + (wedge.Material().UnitIndex() & 3), "-100");
+    EXPECT_LT(wedge.Material().ThicknessInUnit(3), 0.0);
+    EXPECT_TRUE(wedgeShown(*dlg, TWedgeDlg::kEdgeWarning));
+
     // No thickness: no shape can be chosen, no shape dialog opened.
     wedgeType(*dlg, TThicknessDlg::kThicknessCell0 + (wedge.Material().UnitIndex() & 3), "0");
     for (int id : {TWedgeDlg::kShapeRadio0, TWedgeDlg::kShapeRadio0 + 3, TWedgeDlg::kCalculateAngle,
