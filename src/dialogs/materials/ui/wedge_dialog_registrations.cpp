@@ -2,14 +2,11 @@
 
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
-#include "beamline/BeamLine.h"
-#include "beamline/LineSetup.h"
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
 #include "dialogs/materials/ui/TWedgeDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
-#include "transport/reference_momenta.h"
 
 #include <string>
 
@@ -37,16 +34,8 @@ void RegisterWedgeDialogs(DialogRegistry& registry)
         if (!wedge)
             return nullptr;
         Session& session = r.session;
-        LineSetup& setup = session.lineSetup;
-        BeamLine* line = setup.line.get();
-        const TargetDialogLinks target{session.nuclear, setup.projectile.get(), line ? &line->Optics().beam : nullptr,
-                                       nullptr};
-        MatterBlockLinks links;
-        links.open = [&registry, &session](int resource, BLOCK& b, QWidget* parent) {
-            return registry.Open(resource, {parent, session, 0, nullptr, &b});
-        };
-        links.tune = [&session](BLOCK& b) { ReferenceMomentumAtBlock(CalculationContextOf(session), b); };
-        return new TWedgeDlg(r.parent, *wedge, MaterialDialogLinksOf(session), target, std::move(links),
+        return new TWedgeDlg(r.parent, *wedge, MaterialDialogLinksOf(session), MatterBlockTargetLinksOf(session),
+                             MatterBlockLinksOf(registry, session),
                              WedgeDialogLinks{ShapedDegraderLinksOf(session), session.options.paths});
     });
     registry.Register(TCurvedWedgeDlg::kResource, "TCurvedWedgeDlg", Mode::Modal,
