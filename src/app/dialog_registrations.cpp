@@ -15,6 +15,7 @@
 #include "dialogs/materials/ui/TPTDlg.h"
 #include "dialogs/materials/ui/TThickAngleDlg.h"
 #include "dialogs/materials/ui/TThicknessDlg.h"
+#include "dialogs/materials/ui/wedge_dialog_registrations.h"
 #include "dialogs/materials/compound_list.h"
 #include "dialogs/mechanism/ui/fragmentation_registrations.h"
 #include "dialogs/mechanism/ui/fusion_registration.h"
@@ -508,6 +509,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterBlockDialogs(registry);
     // The matrix calculator, the optical matrix views and editors and a block's calibration file.
     RegisterMatrixDialogs(registry);
+    RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle (dialogs/materials/ui)
 
     // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
     // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.

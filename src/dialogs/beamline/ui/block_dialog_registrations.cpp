@@ -89,18 +89,8 @@ void RegisterBlockDialogs(DialogRegistry& registry)
         auto* block = requestedBlockOfKind<BLOCK_M>(r, "TMatDlg");
         if (!block)
             return nullptr;
-        Session& session = r.session;
-        LineSetup& setup = session.lineSetup;
-        BeamLine* line = setup.line.get();
-        const TargetDialogLinks target{session.nuclear, setup.projectile.get(), line ? &line->Optics().beam : nullptr,
-                                       nullptr};
-        MatterBlockLinks links;
-        links.open = [&registry, &session](int resource, BLOCK& b, QWidget* parent) {
-            return registry.Open(resource, {parent, session, 0, nullptr, &b});
-        };
-        links.tune = [&session](BLOCK& b) { ReferenceMomentumAtBlock(CalculationContextOf(session), b); };
-        return new TMatDlg(r.parent, *block, static_cast<unsigned>(r.argument), MaterialDialogLinksOf(session),
-                           target, std::move(links));
+        return new TMatDlg(r.parent, *block, static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session),
+                           MatterBlockTargetLinksOf(r.session), MatterBlockLinksOf(registry, r.session));
     });
 }
 

@@ -1,15 +1,20 @@
 #include "dialogs/materials/ui/TThicknessBlockDlg.h"
 
 #include "beamline/BLOCK_Compound_CS.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_retune.h"
 #include "dialogs/materials/ui/block_dialog_controls.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "transport/reference_momenta.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,6 +25,23 @@ namespace zefo {
 namespace {
 constexpr int kMatterFaradayCupMode = 1;
 } // namespace
+
+MatterBlockLinks MatterBlockLinksOf(DialogRegistry& registry, Session& session)
+{
+    MatterBlockLinks links;
+    links.open = [&registry, &session](int resource, BLOCK& b, QWidget* parent) {
+        return registry.Open(resource, {parent, session, 0, nullptr, &b});
+    };
+    links.tune = [&session](BLOCK& b) { ReferenceMomentumAtBlock(CalculationContextOf(session), b); };
+    return links;
+}
+
+TargetDialogLinks MatterBlockTargetLinksOf(Session& session)
+{
+    LineSetup& setup = session.lineSetup;
+    BeamLine* line = setup.line.get();
+    return {session.nuclear, setup.projectile.get(), line ? &line->Optics().beam : nullptr, nullptr};
+}
 
 TThicknessBlockDlg::TThicknessBlockDlg(QWidget* parent, BLOCK_Compound_CS& block, unsigned mode,
                                        MaterialDialogLinks links, TargetDialogLinks target,

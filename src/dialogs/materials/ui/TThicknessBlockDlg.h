@@ -11,6 +11,8 @@
 namespace zefo {
 
 class BLOCK;
+class DialogRegistry;
+class Session;
 
 // What the block dialogs reach beyond the material.
 struct MatterBlockLinks {
@@ -20,6 +22,12 @@ struct MatterBlockLinks {
     // recomputed with it).
     std::function<void(BLOCK& block)> tune;
 };
+
+// A matter-block dialog opened through the registry on the session: the block's other dialogs open through
+// the registry, re-tuning recomputes the line for the session's calculation, the figures take the beam of
+// the session's line.
+MatterBlockLinks MatterBlockLinksOf(DialogRegistry& registry, Session& session);
+TargetDialogLinks MatterBlockTargetLinksOf(Session& session);
 
 class TThicknessBlockDlg : public TTargetDlg {
     Q_OBJECT

@@ -1,0 +1,53 @@
+#include "dialogs/materials/ui/wedge_dialog_registrations.h"
+
+#include "beamline/BLOCK_Wedge.h"
+#include "beamline/BLOCK_Wedge_Dlg.h"
+#include "dialogs/materials/ui/TCurvedWedgeDlg.h"
+#include "dialogs/materials/ui/TWedgeDlg.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+
+#include <string>
+
+namespace zefo {
+
+namespace {
+
+BLOCK_Wedge* requestedWedge(const DialogRequest& r, const char* dialog)
+{
+    if (auto* wedge = dynamic_cast<BLOCK_Wedge*>(r.block))
+        return wedge;
+    MessageBox("Error!", std::string(dialog) + " was opened without its wedge.", MB_ICONSTOP);
+    return nullptr;
+}
+
+} // namespace
+
+void RegisterWedgeDialogs(DialogRegistry& registry)
+{
+    using Mode = DialogRegistry::Mode;
+    // The wedge's other dialogs (block options, curved profile, custom shape) open through the registry;
+    // re-tuning recomputes the line for the session's calculation.
+    registry.Register(TWedgeDlg::kResource, "TWedgeDlg", Mode::Modal, [&registry](const DialogRequest& r) -> Dialog* {
+        BLOCK_Wedge* wedge = requestedWedge(r, "TWedgeDlg");
+        if (!wedge)
+            return nullptr;
+        Session& session = r.session;
+        return new TWedgeDlg(r.parent, *wedge, MaterialDialogLinksOf(session), MatterBlockTargetLinksOf(session),
+                             MatterBlockLinksOf(registry, session),
+                             WedgeDialogLinks{ShapedDegraderLinksOf(session), session.options.paths});
+    });
+    registry.Register(TCurvedWedgeDlg::kResource, "TCurvedWedgeDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          BLOCK_Wedge* wedge = requestedWedge(r, "TCurvedWedgeDlg");
+                          if (!wedge)
+                              return nullptr;
+                          auto* geometry = new BLOCK_Wedge_Dlg(*wedge);
+                          auto* dialog = new TCurvedWedgeDlg(r.parent, *geometry, ShapedDegraderLinksOf(r.session));
+                          QObject::connect(dialog, &QObject::destroyed, [geometry] { delete geometry; });
+                          return dialog;
+                      });
+}
+
+} // namespace zefo

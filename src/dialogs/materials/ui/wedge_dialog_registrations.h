@@ -1,0 +1,11 @@
+#pragma once
+// Registers the wedge dialog (11033) on a wedge block and the wedge-angle dialog (16399), which the wedge
+// dialog normally opens itself on its geometry record; through the registry it makes one of its own for
+// the request's wedge.
+namespace zefo {
+
+class DialogRegistry;
+
+void RegisterWedgeDialogs(DialogRegistry& registry);
+
+} // namespace zefo
