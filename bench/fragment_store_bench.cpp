@@ -54,8 +54,8 @@ static void BM_AllMechanismsTransmission(benchmark::State& state)
 {
     FilledStore store(static_cast<int>(state.range(0)));
     const zefo::Celement nucleus(50, 60, 0, 0);
-    zefo::Session& s = store.state.state();
+    const zefo::CalculationContext context = zefo::CalculationContextOf(store.state.state());
     for (auto _ : state)
-        benchmark::DoNotOptimize(zefo::AllMechanismsTransmission(s.options, s.calculation, nucleus, true));
+        benchmark::DoNotOptimize(zefo::AllMechanismsTransmission(context, nucleus, true));
 }
 BENCHMARK(BM_AllMechanismsTransmission)->Arg(40000)->Unit(benchmark::kMicrosecond);

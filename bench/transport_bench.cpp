@@ -247,6 +247,7 @@ static void BM_MatrixKinemFillAndSpectrum(benchmark::State& state)
     setting.projectileEnergy = 10.0;
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
+    setting.nuclear = &session.state().nuclear;
     const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::MatrixKinem matrix;
@@ -269,6 +270,7 @@ static void BM_MatrixKinemSpectrum(benchmark::State& state)
     setting.projectile = zefo::Celement(92, 146, 0, 0);
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
+    setting.nuclear = &session.state().nuclear;
     const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
     zefo::MatrixKinem matrix;
     const zefo::Celement fragment(40, 60, 0, 0);

@@ -20,7 +20,9 @@ TShowCalc* OpenIsotopeInformation(QWidget* parent, Session& session, DialogRegis
     const ReactionPartners partners =
         session.nuclear.reactionPartners ? session.nuclear.reactionPartners() : ReactionPartners{};
     IsotopeReport::Report report = IsotopeReport::Build(
-        nucleus, mode, {session.options, session.lineSetup, session.calculation, session.nuclear, partners});
+        nucleus, mode,
+        {session.options, session.numerics, session.lineSetup, session.calculation, session.nuclear,
+         partners});
 
     // The rate dialog reads its setting while it is made; the window keeps the copy for later clicks.
     std::shared_ptr<Ccalc> first(std::move(report.first));

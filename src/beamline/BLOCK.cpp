@@ -1,6 +1,8 @@
 #include "beamline/BLOCK.h"
 
 #include "beamline/BeamLine.h"
+#include "nucdata/Celement.h"
+#include "options/Options.h"
 #include "numerics/distribution.h"
 
 #include <cstdio>
@@ -32,6 +34,11 @@ BLOCK::BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
     ResetTransmission();
     ClearBeamCharacteristics(m_beamCharacteristics);
     m_enabled = true;
+}
+
+double BLOCK::ionMass(const Celement& ion, int q) const
+{
+    return ion.IonMass(m_line->CalculationNuclearData(), m_line->CalculationOptions().option, q);
 }
 
 BLOCK::~BLOCK()

@@ -83,6 +83,8 @@ public:
     BLOCK* GetNext() const { return m_next; }
     BLOCK* GetPrevious() const { return m_previous; }
     BeamLine& Line() const { return *m_line; }
+    // The mass (u) of the ion with q electrons removed, from the nuclear data and options of the line.
+    double ionMass(const Celement& ion, int q) const;
 
     // Category predicates, whatever the enabled state.
     bool IsOpticalElement() const { return m_category == blockcategory::kRigidity; }

@@ -138,7 +138,8 @@ double BLOCK_Buncher::TrackIon(Creglage& ion, double E, double t0)
     // The gain over each of the n steps is Q V T / n per ion mass, weighted by the mean of the field's
     // phase factor at the step's two ends (trapezoidal rule in time).
     const int n = times.GetNumberOfBins();
-    const double M = ion.GetQ() * GetVoltage() * TransitTimeFactor(E) * kMeVPerKeV / n / ion.GetIonMass();
+    const double M =
+        ion.GetQ() * GetVoltage() * TransitTimeFactor(E) * kMeVPerKeV / n / ionMass(ion, ion.GetQ());
     const double h = times.GetStep();
 
     times.SetBin(0, m_time);

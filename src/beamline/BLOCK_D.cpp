@@ -171,7 +171,7 @@ void BLOCK_D::SetRigidity(double brho)
 double BLOCK_D::BetaOfIon(const Celement& ion)
 {
     const int q = rigidityChargeState(ion);
-    return BetaFromBrho(m_brho, ion.IonMass(q), q);
+    return BetaFromBrho(m_brho, ionMass(ion, q), q);
 }
 
 double BLOCK_D::FieldFromRigidity()

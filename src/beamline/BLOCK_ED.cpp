@@ -339,13 +339,13 @@ double BLOCK_ED::UpdateVoltage()
 double BLOCK_ED::CentralMomentum(const Celement& ion, double, bool)
 {
     const int q = IonChargeState(ion);
-    return MomentumFromElectricRigidity(m_Erho, ion.IonMass(q), q);
+    return MomentumFromElectricRigidity(m_Erho, ionMass(ion, q), q);
 }
 
 double BLOCK_ED::BetaOfIon(const Celement& ion)
 {
     const int q = IonChargeState(ion);
-    return BetaFromElectricRigidity(m_Erho, ion.IonMass(q), q);
+    return BetaFromElectricRigidity(m_Erho, ionMass(ion, q), q);
 }
 
 double BLOCK_ED::GetRigidity()

@@ -126,7 +126,8 @@ double BLOCK_GFS::EnergyAfterGas(const Celement& ion, double p0)
     if (!m_gasFill)
         return E;
     const double t = GasThickness();
-    return EnergyAfterMaterial(ion, E, *this, t);
+    const BeamLine& line = Line();
+    return EnergyAfterMaterial(line.CalculationOptions(), line.CalculationNuclearData(), ion, E, *this, t);
 }
 
 double BLOCK_GFS::MeanChargeInGas(const Celement& ion, double energy, bool keep)
@@ -152,7 +153,10 @@ double BLOCK_GFS::CentralMomentum(const Celement& ion, double energy, bool searc
     if (!m_gasFill)
         return BLOCK_D::CentralMomentum(ion, energy, searchForward);
     // The energy asked for (behind the stripper) enters the reference calculation as a momentum.
-    const double p0 = energy >= 0.0 ? MomentumFromEnergyPerNucleon(ion, energy, 0.0) : -1.0;
+    const BeamLine& line = Line();
+    const Options& options = line.CalculationOptions();
+    const NuclearData& nuclear = line.CalculationNuclearData();
+    const double p0 = energy >= 0.0 ? MomentumFromEnergyPerNucleon(options, nuclear, ion, energy, 0.0) : -1.0;
     const double E = EnergyAfterGas(ion, p0);
     const double q = MeanChargeInGas(ion, E, false);
     return MomentumFromBrho(GetRigidity(), q);
@@ -169,7 +173,9 @@ void BLOCK_GFS::TuneToMomentum(double p)
         BLOCK_D::TuneToMomentum(p);
         return;
     }
-    const double E = EnergyPerNucleonFromMomentum(*fragment, p, 0.0);
+    const BeamLine& line = Line();
+    const double E = EnergyPerNucleonFromMomentum(line.CalculationOptions(), line.CalculationNuclearData(),
+                                                  *fragment, p, 0.0);
     m_keptMeanCharge = MeanChargeInGas(*fragment, E, true);
     SetRigidity(BrhoFromMomentum(p, m_keptMeanCharge));
 }

@@ -106,7 +106,7 @@ double BLOCK_Kicker::Deflection(Creglage& ion, double E, double t0, double angle
     if (!(omega > 0.0))
         return straight;
     const double a = ion.GetQ() * GetField() * 1000.0 * kElementaryCharge_C /
-                     (ion.GetIonMass() * units::kAmu_mg * 1e-6);   // m/s^2
+                     (ionMass(ion, ion.GetQ()) * units::kAmu_mg * 1e-6);   // m/s^2
     const double te_s = te * 1e-9;
 
     // Phase of the field when the ion enters the electrodes, in [0, 2 pi).

@@ -72,7 +72,8 @@ double BLOCK_Wien::CentralMomentum(const Celement& ion, double energy, bool sear
 {
     const double beta = Beta();
     if (beta > 0.0)
-        return MomentumFromBetaOfIon(ion, beta, 0.0);
+        return MomentumFromBetaOfIon(Line().CalculationOptions(), Line().CalculationNuclearData(), ion, beta,
+                                     0.0);
     if (BLOCK* previous = PreviousEnabledBlock(this))
         return previous->CentralMomentum(ion, energy, searchForward);
     return 0.0;
@@ -107,8 +108,10 @@ void BLOCK_Wien::RestoreSetting()
 
 void BLOCK_Wien::TuneToMomentum(double p)
 {
-    if (const Creglage* fragment = Line().SettingFragment())
-        SetVelocity(BetaFromMomentum(*fragment, p, 0.0));
+    const BeamLine& line = Line();
+    if (const Creglage* fragment = line.SettingFragment())
+        SetVelocity(
+            BetaFromMomentum(line.CalculationOptions(), line.CalculationNuclearData(), *fragment, p, 0.0));
 }
 
 void BLOCK_Wien::SetMatrixMode(int mode)
@@ -149,7 +152,8 @@ bool BLOCK_Wien::RecalculateMatrix(bool build)
 
     const double T = EnergyPerNucleonFromBeta(beta);
     fragment->SetQ(ChargeStateFor(*fragment));
-    const double P = MomentumPerChargeFromEnergy(*fragment, T, 0.0);   // GeV/c per charge
+    const double P = MomentumPerChargeFromEnergy(Line().CalculationOptions(), Line().CalculationNuclearData(),
+                                                 *fragment, T, 0.0);   // GeV/c per charge
     // The ion bends in the magnetic field alone on a radius rhoB; the electric field cancels the bending
     // of the central ion, which leaves the focusing of a magnetic sector of wave number 1 / (gamma rhoB).
     const double rhoB = P * kRadiusFactor / (m_B * kKiloGaussPerGauss);
@@ -329,7 +333,7 @@ double BLOCK_Wien::OwnDispersionForIon(int plane, const Celement& ion)
 {
     if ((plane != 0) != (m_selectionPlane != 0))
         return BLOCK_Optic::OwnDispersionForIon(plane, ion);
-    return IonDispersion(ion.GetIonMass(), ion.GetQ(), false);
+    return IonDispersion(ionMass(ion, ion.GetQ()), ion.GetQ(), false);
 }
 
 } // namespace zefo

@@ -279,6 +279,17 @@ const Options& BeamLine::CalculationOptions() const
     return *m_setup->options;
 }
 
+NuclearData& BeamLine::CalculationNuclearData() const
+{
+    if (!m_setup || !m_setup->nuclear) {
+        std::fputs("The beam line has no nuclear data bound: a line calculates with the nuclear data of its "
+                   "set-up, which the session (or a test) binds.\n",
+                   stderr);
+        std::abort();
+    }
+    return *m_setup->nuclear;
+}
+
 int BeamLine::DistributionPoints() const
 {
     return m_setup && m_setup->options ? m_setup->options->CurrentDistributionPoints : -1;

@@ -20,6 +20,7 @@ class BLOCK_Stripper;
 class Cproj;
 class Creglage;
 struct LineSetup;
+struct NuclearData;
 struct Options;
 struct s_physline_request;
 
@@ -124,6 +125,9 @@ public:
     // line read their settings (charge-state mode, bin count, time reference, ...) here. A line without a
     // set-up, or a set-up without options, stops the program with a message: there is no fallback.
     const Options& CalculationOptions() const;
+    // The nuclear data the line is calculated with (range tables, masses, charge-state cache), bound to its
+    // set-up as the options are; the same stop without them.
+    NuclearData& CalculationNuclearData() const;
     // The bin count of the distributions the blocks make (Options::CurrentDistributionPoints of the options
     // above); -1, the count of the options in force, for a line without options bound (one on its own).
     int DistributionPoints() const;

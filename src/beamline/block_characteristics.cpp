@@ -7,6 +7,7 @@
 #include "nucdata/distrFour.h"
 #include "numerics/distribution.h"
 #include "nucdata/distribution_conversions.h"
+#include "options/Options.h"
 
 #include <cmath>
 #include <utility>
@@ -51,10 +52,10 @@ double slope(const Range& position, const Range& momentum)
     return position.sign * momentum.sign * (position.high - position.low) / dp;
 }
 
-void fill(CharacteristicsRecord& record, distribution* d)
+void fill(CharacteristicsRecord& record, distribution* d, int methods)
 {
     if (d)
-        d->HalfMaxBounds(record.lower, record.centre, record.upper);
+        d->HalfMaxBounds(record.lower, record.centre, record.upper, methods);
 }
 
 } // namespace
@@ -85,11 +86,14 @@ void ClearCorrelationRecord(BLOCK& block) { ClearBeamCharacteristics(block.Debug
 
 void FillDistributionCharacteristics(BLOCK& block, const Celement& ion)
 {
+    const Options& options = block.Line().CalculationOptions();
+    const NuclearData& nuclear = block.Line().CalculationNuclearData();
+    const int methods = options.option.methods;
     for (int plane = 0; plane < 2; ++plane) {
         BLOCK_Component& component = block.Plane(plane);
-        fill(component.Characteristics(kBeforeSlits), component.PositionBeforeSlits());
-        fill(component.Characteristics(kAfterSlits), component.PositionAfterSlits());
-        fill(component.Characteristics(kAngle), component.AngleDistribution());
+        fill(component.Characteristics(kBeforeSlits), component.PositionBeforeSlits(), methods);
+        fill(component.Characteristics(kAfterSlits), component.PositionAfterSlits(), methods);
+        fill(component.Characteristics(kAngle), component.AngleDistribution(), methods);
         if (block.IsMatter())
             component.Characteristics(kMatterAngle) = component.Characteristics(kAngle);
     }
@@ -97,10 +101,10 @@ void FillDistributionCharacteristics(BLOCK& block, const Celement& ion)
         distribution* momentum = block.MomentumDistribution(i);
         if (!momentum)
             continue;
-        fill(block.Characteristics(kMomentum0 + i), momentum);
+        fill(block.Characteristics(kMomentum0 + i), momentum, methods);
         distribution energy(*momentum);
-        BuildEnergyDistributionFromMomentum(ion, *momentum, energy);
-        fill(block.Characteristics(kEnergy0 + i), &energy);
+        BuildEnergyDistributionFromMomentum(options, nuclear, ion, *momentum, energy);
+        fill(block.Characteristics(kEnergy0 + i), &energy, methods);
     }
 }
 

@@ -29,6 +29,32 @@ double throughLayer(const BeamLine& line, const Celement& ion, double p_MeVc, co
     return MomentumThroughLayer(ion, p_MeVc, layer, backwards);
 }
 
+// The energy per nucleon behind a layer, with the options and nuclear data of the line's set-up as above.
+double energyThroughLayer(const BeamLine& line, const Celement& ion, double E_MeVu, const Compound& layer)
+{
+    const LineSetup* setup = line.Setup();
+    if (setup && setup->options && setup->nuclear)
+        return EnergyAfterCompound(*setup->options, *setup->nuclear, ion, E_MeVu, layer);
+    return EnergyAfterCompound(ion, E_MeVu, layer);
+}
+
+// Momentum (MeV/c) of the ion at an energy per nucleon and back, with the line's masses as above.
+double momentumOfEnergy(const BeamLine& line, const Celement& ion, double E_MeVu)
+{
+    const LineSetup* setup = line.Setup();
+    if (setup && setup->options && setup->nuclear)
+        return MomentumFromEnergyPerNucleon(*setup->options, *setup->nuclear, ion, E_MeVu, 0.0);
+    return MomentumFromEnergyPerNucleon(ion, E_MeVu, 0.0);
+}
+
+double energyOfMomentum(const BeamLine& line, const Celement& ion, double p_MeVc)
+{
+    const LineSetup* setup = line.Setup();
+    if (setup && setup->options && setup->nuclear)
+        return EnergyPerNucleonFromMomentum(*setup->options, *setup->nuclear, ion, p_MeVc, 0.0);
+    return EnergyPerNucleonFromMomentum(ion, p_MeVc, 0.0);
+}
+
 // Through the materials of the enabled blocks strictly between from and to (to after from in the list).
 // The walk goes over every link so that a disabled end block still ends it.
 double carryForward(const Celement& ion, double p_MeVc, const BLOCK* from, const BLOCK* to)
@@ -152,8 +178,8 @@ double BLOCK::CentralMomentum(const Celement& ion, double energy, bool searchFor
 
     // Else from behind the stripper: the given energy, or for a negative energy the ion's momentum as
     // calculated for it leaving the target.
-    const double p = energy >= 0.0 ? MomentumFromEnergyPerNucleon(ion, energy, 0.0)
-                                   : momentumLeavingTarget(*m_line, ion);
+    const double p =
+        energy >= 0.0 ? momentumOfEnergy(*m_line, ion, energy) : momentumLeavingTarget(*m_line, ion);
     if (!stripper || !comesAfter(this, stripper))
         return p;
     return carryForward(ion, p, stripper, this);
@@ -162,15 +188,15 @@ double BLOCK::CentralMomentum(const Celement& ion, double energy, bool searchFor
 double EnergyAfterBlock(BLOCK& block, const Celement& ion, double energy)
 {
     const double p = block.CentralMomentum(ion, energy, false);
-    double after = EnergyPerNucleonFromMomentum(ion, p, 0.0);
+    double after = energyOfMomentum(block.Line(), ion, p);
     if (block.IsMatter() && block.GetKind() != blockkind::kStripper)
-        after = EnergyAfterCompound(ion, after, static_cast<BLOCK_Compound&>(block).Material());
+        after = energyThroughLayer(block.Line(), ion, after, static_cast<BLOCK_Compound&>(block).Material());
     return after;
 }
 
 double MomentumAfterBlock(BLOCK& block, const Celement& ion, double energy)
 {
-    return MomentumFromEnergyPerNucleon(ion, EnergyAfterBlock(block, ion, energy), 0.0);
+    return momentumOfEnergy(block.Line(), ion, EnergyAfterBlock(block, ion, energy));
 }
 
 double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0)
@@ -184,11 +210,11 @@ double EnergyBeforeBlock(const Celement& ion, BLOCK& block, double p0)
         start = block.Line().StripperAsBlock();
         p = p0 >= 0.0 ? p0 : start ? start->ReferenceMomentum(ion, kFromTheStripper, false) : 0.0;
     }
-    double E = EnergyPerNucleonFromMomentum(ion, p, 0.0);
+    double E = energyOfMomentum(block.Line(), ion, p);
     for (BLOCK* b = start ? start->GetNext() : nullptr; b && b != &block; b = b->GetNext())
         if (b->IsEnabled())
             if (const Compound* layer = LayerOf(b))
-                E = EnergyAfterCompound(ion, E, *layer);
+                E = energyThroughLayer(block.Line(), ion, E, *layer);
     return E;
 }
 

@@ -49,8 +49,12 @@ bool fly(BLOCK* block, Flyer& flyer, bool forward, double& time_ns)
         }
     } else if (block->IsMatter()) {
         const Compound& material = static_cast<BLOCK_Compound*>(block)->Material();
-        flyer.energy_MeVu = forward ? EnergyAfterCompound(*flyer.ion, flyer.energy_MeVu, material)
-                                    : EnergyAfterMaterial(*flyer.ion, flyer.energy_MeVu, material,
+        const Options& options = block->Line().CalculationOptions();
+        NuclearData& nuclear = block->Line().CalculationNuclearData();
+        const Celement& ion = *flyer.ion;
+        const double E = flyer.energy_MeVu;
+        flyer.energy_MeVu = forward ? EnergyAfterCompound(options, nuclear, ion, E, material)
+                                    : EnergyAfterMaterial(options, nuclear, ion, E, material,
                                                           -material.GetThicknessUnit3());
     }
     return true;

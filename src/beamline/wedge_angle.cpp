@@ -52,18 +52,21 @@ void CalculateWedgeAngle(double& achromatic_mrad, double& monochromatic_mrad, co
     const Celement& ion = *fragment;
     const Compound& material = g.wedge.Material();
     const double step = std::fabs(g.upperSlit_mm - g.lowerSlit_mm) / (kPositions - 1);
-    const double P0 = MomentumFromEnergyPerNucleon(ion, g.energyBefore_MeVu, 0.0);
-    const double P1 = MomentumFromEnergyPerNucleon(ion, g.energyAfter_MeVu, 0.0);
-    const double R0 = RangeInMaterial(ion, g.energyAfter_MeVu, material);
+    const Options& options = g.wedge.Line().CalculationOptions();
+    NuclearData& nuclear = g.wedge.Line().CalculationNuclearData();
+    const auto range = [&](double E) { return RangeInMaterial(options, nuclear, ion, E, material); };
+    const double P0 = MomentumFromEnergyPerNucleon(options, nuclear, ion, g.energyBefore_MeVu, 0.0);
+    const double P1 = MomentumFromEnergyPerNucleon(options, nuclear, ion, g.energyAfter_MeVu, 0.0);
+    const double R0 = range(g.energyAfter_MeVu);
     double sx = 0.0, sxx = 0.0, sa = 0.0, sxa = 0.0, sm = 0.0, sxm = 0.0;
     for (int k = 0; k < kPositions; ++k) {
         const double x = g.lowerSlit_mm + k * step;
         const double delta = x / D;   // percent
-        const double r = RangeInMaterial(ion, EnergyPerNucleonFromMomentum(ion, P0 * (1.0 + kPercent * delta), 0.0),
-                                         material);
+        const double r =
+            range(EnergyPerNucleonFromMomentum(options, nuclear, ion, P0 * (1.0 + kPercent * delta), 0.0));
         // The momentum behind the wedge that brings the ion from x to the axis position of the last block.
         const double needed = P1 * (1.0 - kPercent * x * R11 / R16);
-        const double ta = r - RangeInMaterial(ion, EnergyPerNucleonFromMomentum(ion, needed, 0.0), material);
+        const double ta = r - range(EnergyPerNucleonFromMomentum(options, nuclear, ion, needed, 0.0));
         const double tm = r - R0;
         sx += x;
         sxx += x * x;

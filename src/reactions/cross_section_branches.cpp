@@ -105,6 +105,8 @@ EvaporationReaction reactionOf(const CrossSectionBranchContext& c, bool fusion)
     reaction.partners = c.partners;
     reaction.prefragments = c.prefragments;
     reaction.targetThickness_mgcm2 = c.targetThickness_mgcm2;
+    reaction.options = c.options;
+    reaction.nuclear = c.nuclear;
     if (fusion)
         reaction.fusionDepths = c.fusionDepths;
     return reaction;
@@ -358,7 +360,11 @@ bool PrepareCoulombFission(const CrossSectionBranchContext& c, FissionCS& cs, Fi
     distribution& d = excitationDistribution(c.caches->coulombFissionExcitation, kCoulombLow_MeV,
                                              kCoulombHigh_MeV, kCoulombBins);
     const double upper = excitation_MeV != 0.0 && crossSection_mb != 0.0 ? kManualUpper_MeV : kFullUpper_MeV;
-    const double energy = EnergyAfterMaterial(*beam, beam->GetEnergy(), *target, c.targetThickness_mgcm2 / 2.0);
+    const double halfTarget = c.targetThickness_mgcm2 / 2.0;
+    const double E0 = beam->GetEnergy();
+    const double energy = c.nuclear
+                              ? EnergyAfterMaterial(*c.options, *c.nuclear, *beam, E0, *target, halfTarget)
+                              : EnergyAfterMaterial(*beam, E0, *target, halfTarget);
     if (!FissionProbabilityVsExcitation(c.window(), d, energy, upper, *c.options, reactionOf(c, false))) {
         key.MarkStale();
         return false;

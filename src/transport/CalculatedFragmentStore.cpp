@@ -320,20 +320,19 @@ double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint
     return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
 }
 
-double AllMechanismsTransmission(const Options& options, CalculationState& state, const Celement& nucleus,
-                                 bool estimate)
+double AllMechanismsTransmission(const CalculationContext& calc, const Celement& nucleus, bool estimate)
 {
-    const auto crossSection = [](const Celement& n, int region) {
-        return FissionFragmentCrossSectionForComponent(CurrentCrossSectionBranchContext(), n.GetAValue(),
-                                                       n.GetZValue(), region, false);
+    const CrossSectionBranchContext branches = CrossSectionBranchContextOf(calc);
+    const auto crossSection = [&branches](const Celement& n, int region) {
+        return FissionFragmentCrossSectionForComponent(branches, n.GetAValue(), n.GetZValue(), region, false);
     };
-    return AllMechanismsTransmission(CalculatedFragments(state), options.MechanismMask, nucleus, estimate,
-                                     crossSection);
+    return AllMechanismsTransmission(CalculatedFragments(calc.state), calc.options.MechanismMask, nucleus,
+                                     estimate, crossSection);
 }
 
 double AllMechanismsTransmission(const Celement& nucleus, bool estimate)
 {
-    return AllMechanismsTransmission(CurrentOptions(), CurrentCalculationState(), nucleus, estimate);
+    return AllMechanismsTransmission(CurrentCalculationContext(), nucleus, estimate);
 }
 
 double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus)

@@ -123,9 +123,8 @@ using AbrasionFissionRegionCrossSection = std::function<double(const Celement& n
 double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint32_t mechanismMask,
                                  const Celement& nucleus, bool estimate,
                                  const AbrasionFissionRegionCrossSection& crossSection);
-// The same with the mechanism mask of the options and the store and cross-section model of the state.
-double AllMechanismsTransmission(const Options& options, CalculationState& state, const Celement& nucleus,
-                                 bool estimate);
+// The same with the mechanism mask, the store and the cross-section model of the calculation.
+double AllMechanismsTransmission(const CalculationContext& calc, const Celement& nucleus, bool estimate);
 double AllMechanismsTransmission(const Celement& nucleus, bool estimate);
 // The same without the estimate, over mechanisms 0..8, taking each mechanism's entry with the largest rate.
 double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus);

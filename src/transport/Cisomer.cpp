@@ -55,7 +55,7 @@ int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment)
     if (stored >= 0)
         return stored;
     int state = 1;   // positions the table on the nucleus's first record
-    const int count = FindIsomerRecords(fragment, state);
+    const int count = FindIsomerRecords(context.nuclear, fragment, state);
     if (count < 1)
         return -3;
     const int firstRecord = table->recordNumber;

@@ -20,12 +20,14 @@ EnvelopeTriple tripleOf(distribution* d, int mechanism)
     return t;
 }
 
-EnvelopeTriple energiesOf(const EnvelopeTriple& momentum_MeVc, const Celement& fragment)
+EnvelopeTriple energiesOf(const BeamLine& line, const EnvelopeTriple& momentum_MeVc, const Celement& fragment)
 {
     if (momentum_MeVc == EnvelopeTriple{})
         return {};
-    const auto energy = [&fragment](double p_MeVc) {
-        return p_MeVc > 0.0 ? EnergyPerNucleonFromMomentum(fragment, p_MeVc, 0.0) : 0.0;
+    const Options& options = line.CalculationOptions();
+    const NuclearData& nuclear = line.CalculationNuclearData();
+    const auto energy = [&](double p_MeVc) {
+        return p_MeVc > 0.0 ? EnergyPerNucleonFromMomentum(options, nuclear, fragment, p_MeVc, 0.0) : 0.0;
     };
     return {energy(momentum_MeVc.lower), energy(momentum_MeVc.mean), energy(momentum_MeVc.upper)};
 }
@@ -62,8 +64,8 @@ void RecordBlockEnvelope(BLOCK& block, BLOCK* previous, const Celement& fragment
     e[BlockEnvelope::kMomentumIn] = tripleOf(momentumIn, mechanism);
     e[BlockEnvelope::kMomentumOut] =
         tripleOf(own(block.MomentumDistribution(BLOCK::kOutgoingMomentum), momentumIn), mechanism);
-    e[BlockEnvelope::kEnergyIn] = energiesOf(e[BlockEnvelope::kMomentumIn], fragment);
-    e[BlockEnvelope::kEnergyOut] = energiesOf(e[BlockEnvelope::kMomentumOut], fragment);
+    e[BlockEnvelope::kEnergyIn] = energiesOf(block.Line(), e[BlockEnvelope::kMomentumIn], fragment);
+    e[BlockEnvelope::kEnergyOut] = energiesOf(block.Line(), e[BlockEnvelope::kMomentumOut], fragment);
 }
 
 void ClearBlockEnvelopes(BeamLine& line)

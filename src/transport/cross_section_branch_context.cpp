@@ -40,6 +40,7 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
     BeamLine& line = calc.line();
     CrossSectionBranchContext c;
     c.options = &options;
+    c.nuclear = &calc.nuclear;
     c.caches = &state.reactionCaches;
     const EvaporationReaction reaction = EvaporationReactionOf(calc, false);
     c.partners = reaction.partners;
@@ -132,23 +133,31 @@ void FreeFissionExcitationDistributions()
     FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches);
 }
 
-void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
-                               distribution2* points)
+void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,
+                               int engineArgument, int depth, distribution2* points)
 {
-    const ReactionPartners partners = CurrentReactionPartners();
+    const ReactionPartners partners = ReactionPartnersOf(calc.nuclear);
     if (!partners.compoundNucleus)
         return;
-    CompoundEnergyOverTarget();
-    const CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
+    CompoundEnergyOverTarget(calc);
+    const CrossSectionBranchContext c = CrossSectionBranchContextOf(calc);
     EvaporationReaction reaction;
     reaction.partners = partners;
     reaction.prefragments = c.prefragments;
     reaction.targetThickness_mgcm2 = c.targetThickness_mgcm2;
     reaction.fusionDepths = c.fusionDepths;
+    reaction.options = &calc.options;
+    reaction.nuclear = &calc.nuclear;
     const Celement compound(partners.compoundNucleus->GetZ(), partners.compoundNucleus->GetN(),
                             partners.compoundNucleus->GetZ(), 0);
-    FissionExcitationPlotData(*c.fusionDepths, compound, CurrentOptions(), reaction, window, engineArgument, depth,
-                              points);
+    FissionExcitationPlotData(*c.fusionDepths, compound, calc.options, reaction, window, engineArgument,
+                              depth, points);
+}
+
+void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
+                               distribution2* points)
+{
+    FissionExcitationPlotData(CurrentCalculationContext(), window, engineArgument, depth, points);
 }
 
 } // namespace zefo

@@ -204,11 +204,11 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
 
     // The beam's momentum profile in front of the target.
     const double spread = beamMomentumSpread(line);
-    double p0 = MomentumFromEnergyPerNucleon(projectile, projectile.GetEnergy(), 0.0);
+    double p0 = MomentumFromEnergyPerNucleon(c.options, c.nuclear, projectile, projectile.GetEnergy(), 0.0);
     if (mechanism == kMechanismIsol) {
         const double E =
             projectile.EnergyPerCharge() * F.GetChargeState(0) / F.GetIonMass(c.nuclear, c.options.option) * 0.001;
-        p0 = MomentumFromEnergyPerNucleon(F, E, 0.0);
+        p0 = MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, E, 0.0);
     }
     distribution& incoming = *targetBlock->MomentumDistribution(BLOCK::kIncomingMomentum);
     incoming.SetShape(beamMomentumShape(line), p0, kPercent * spread * p0, softEdges(option));
@@ -285,13 +285,16 @@ double TransportEnergyAfterTarget(const CalculationContext& c, Ccalc& F, int tak
         left = right = 0.0;
 
     // The beam's spread carried by the fragment.
-    const double pE = MomentumFromEnergyPerNucleon(F, E0, 0.0);
+    const double pE = MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, E0, 0.0);
     const double b = pE * spread * kPercent;
     left = std::max(left, kNarrowestWidth_MeVc);
     right = std::max(right, kNarrowestWidth_MeVc);
     // The energy half-widths of the two momentum spreads together.
-    const double h1 = E0 - EnergyPerNucleonFromMomentum(F, std::max(pE - std::hypot(b, left), 0.0), 0.0);
-    const double h2 = EnergyPerNucleonFromMomentum(F, pE + std::hypot(b, right), 0.0) - E0;
+    const auto energyAt = [&](double p) {
+        return EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, p, 0.0);
+    };
+    const double h1 = E0 - energyAt(std::max(pE - std::hypot(b, left), 0.0));
+    const double h2 = energyAt(pE + std::hypot(b, right)) - E0;
 
     // "Pgold": reaction width and beam spread in momentum; "Egold": the same in energy, centred on the
     // velocity shift.

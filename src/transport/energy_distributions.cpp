@@ -121,9 +121,12 @@ bool fragmentsMadeInStripper(const CalculationContext& c, const FragmentModels& 
     // Goldhaber's width of the fragment's momentum, widened by 30 % and boosted to the beam's velocity.
     const double w = 1.3 * GoldhaberMomentumWidth(c.options.values.Momentum_Sigma0, projectile.GetA(), F.GetA())
                      * (1.0 + Eo / kAtomicMassUnit_MeV);
-    const double p = MomentumFromEnergyPerNucleon(F, Eo, 0.0);
-    const double upper = std::max(EnergyPerNucleonFromMomentum(F, p + w, 0.0) - Eo, 1e-6);
-    const double lower = std::max(Eo - EnergyPerNucleonFromMomentum(F, std::max(p - w, 0.0), 0.0), 1e-6);
+    const double p = MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, Eo, 0.0);
+    const auto energyAt = [&](double q) {
+        return EnergyPerNucleonFromMomentum(c.options, c.nuclear, F, q, 0.0);
+    };
+    const double upper = std::max(energyAt(p + w) - Eo, 1e-6);
+    const double lower = std::max(Eo - energyAt(std::max(p - w, 0.0)), 1e-6);
     distribution reaction(0.0, 1.0, n, "MeV/u");
     reaction.SetAsymmetricGauss(-3.0 * lower, 3.0 * upper, 0.0, lower, upper, false);
     distribution2& sharp = ChangeOfVariableWorkspace::copyInto(work.sharp, made);

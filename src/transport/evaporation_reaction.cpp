@@ -35,6 +35,8 @@ EvaporationReaction EvaporationReactionOf(const CalculationContext& context, boo
     EvaporationReaction reaction = EvaporationReactionOf(context.state, context.options,
                                                          ReactionPartnersOf(context.nuclear),
                                                          target ? target->GetThickness() : 0.0);
+    reaction.options = &context.options;
+    reaction.nuclear = &context.nuclear;
     if (fusion && target && line.Beam() && line.SettingFragment())
         reaction.fusionDepths = &CompoundEnergyOverTarget(context);
     return reaction;

@@ -48,6 +48,9 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
     if (dA < 1 || Zq < 1 || Nq < 0)
         return pair;
     Options& options = *setting.options;
+    const auto knownStatus = [&setting](int Z, int N) {
+        return setting.nuclear ? IsotopeStatusAt(*setting.nuclear, Z, N) : IsotopeStatusAt(Z, N);
+    };
     Celement P(F);
     Celement Q(Zq, Nq, 0, 0);
     double E1 = 0.0, E2 = 0.0;
@@ -79,7 +82,7 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
             while (d > 0.5) {
                 Celement P2(P.GetZ(), P.GetN() + 1, 0, 0);
                 const int N2 = C.GetN() - P2.GetN();
-                if (N2 < 0 || IsotopeStatusAt(P2.GetZ(), P2.GetN()) < 1)
+                if (N2 < 0 || knownStatus(P2.GetZ(), P2.GetN()) < 1)
                     break;
                 Celement Q2(Zq, N2, 0, 0);
                 double E1n = 0.0, E2n = 0.0;

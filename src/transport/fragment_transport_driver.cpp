@@ -518,7 +518,7 @@ void Driver::delayFactors(BLOCK_Delay& B)
     }
     if (B.TimeStruct().IsUsed()) {
         double error = 0.0;
-        const double T = HalfLifeOfNucleus(F, 2, nullptr, error);
+        const double T = HalfLifeOfNucleus(c.options, c.calculation.nuclear, F, 2, nullptr, error);
         const double t = regionFor(B.TimeStruct(), A).GetValue();
         B.SetSurvivalFactor(T > 0.0 ? std::exp(-kDecayConstant * t / T) : 0.0);
     }
@@ -624,11 +624,14 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     std::unique_ptr<distribution> keptEnergy;
     std::unique_ptr<distrFour> keptSet;
     const int method = c.options.secondaryTarget.method;
+    const auto energyOfMomentum = [this](double p) {
+        return EnergyPerNucleonFromMomentum(c.options, c.calculation.nuclear, F, p, 0.0);
+    };
     if (P >= 0) {
         distribution& in = *B.MomentumDistribution(BLOCK::kIncomingMomentum);
         const double p = in.Mean();
-        Ein = EnergyPerNucleonFromMomentum(F, p, 0.0);
-        dEin = EnergyPerNucleonFromMomentum(F, p + in.Sigma(), 0.0) - Ein;
+        Ein = energyOfMomentum(p);
+        dEin = energyOfMomentum(p + in.Sigma()) - Ein;
         if (method == kFullSetMethod) {
             int w = 0;
             if (const auto* wedge = dynamic_cast<const BLOCK_Wedge*>(&B)) {
@@ -651,8 +654,8 @@ Driver::Next Driver::matterBlock(BLOCK_Compound& B)
     if (P >= 0) {
         distribution& out = *B.MomentumDistribution(BLOCK::kOutgoingMomentum);
         const double p = out.Mean();
-        Eout = EnergyPerNucleonFromMomentum(F, p, 0.0);
-        dEout = EnergyPerNucleonFromMomentum(F, p + out.Sigma(), 0.0) - Eout;
+        Eout = energyOfMomentum(p);
+        dEout = energyOfMomentum(p + out.Sigma()) - Eout;
     }
     TransportMaterialAngles(B, F, steps);
     if (reset)

@@ -32,9 +32,10 @@ void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Op
     // mass; 1 for the mechanisms that do not fuse).
     const double residueVelocityRatio =
         FusionResidueVelocityRatio(options.option.Mechanism_Reaction, *projectile, &target);
-    FillFusionDepths(FusionSettingsFrom(options), depths, *projectile, *fragment, target, targetBlock->GetThickness(),
-                     stripper ? &stripper->Material() : nullptr, stripper ? stripper->GetThickness() : 0.0,
-                     residueVelocityRatio);
+    const Compound* stripperMaterial = stripper ? &stripper->Material() : nullptr;
+    FillFusionDepths(options, line.CalculationNuclearData(), FusionSettingsFrom(options), depths, *projectile,
+                     *fragment, target, targetBlock->GetThickness(), stripperMaterial,
+                     stripper ? stripper->GetThickness() : 0.0, residueVelocityRatio);
 }
 
 void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }

@@ -28,5 +28,8 @@ double CompoundAverageOverTarget(int mode);
 // one. window: the runs' progress parent (null: silent).
 void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
                                distribution2* points);
+// The same for the calculation given: its line, depth table, options and reaction partners.
+void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,
+                               int engineArgument, int depth, distribution2* points);
 
 } // namespace zefo

@@ -89,6 +89,7 @@ double FillMatrixKinem(const CalculationContext& context, MatrixKinem& matrix, c
     setting.projectileEnergy = line.projectile->GetEnergy();
     setting.target.SetFromCompound(targetBlock->Material());
     setting.options = &context.options;
+    setting.nuclear = &context.nuclear;
     return FillMatrixKinem(matrix, setting, F, C, dsigma, E, Ex, split, mode);
 }
 

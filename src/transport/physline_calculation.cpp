@@ -331,7 +331,7 @@ void dispersionAt(BLOCK* B, double& dX, double& dY)
 
 // The optics of a block; a Wien filter selects by velocity, so its dispersion is the ion's own for the
 // step and the setting's again afterwards.
-void opticsStep(BLOCK* B, const Creglage& ion, PhysLine& line, double p0)
+void opticsStep(const PhysLineEnvironment& env, BLOCK* B, const Creglage& ion, PhysLine& line, double p0)
 {
     auto& optic = static_cast<BLOCK_Optic&>(*B);
     if (B->GetKind() != blockkind::kWien) {
@@ -341,16 +341,17 @@ void opticsStep(BLOCK* B, const Creglage& ion, PhysLine& line, double p0)
     auto& wien = static_cast<BLOCK_Wien&>(*B);
     const int index = std::clamp(optic.GetChargeStateIndex(), 0, std::max(ion.GetChargeStateCount() - 1, 0));
     const int q = ion.GetChargeStateCount() > 0 ? ion.GetChargeState(index) : ion.GetQ();
-    wien.IonDispersion(ion.IonMass(q), q, true);
+    wien.IonDispersion(ion.IonMass(env.nuclear, env.options.option, q), q, true);
     line.ApplyOptics(wien.OwnMatrix(), p0);
     wien.RestoreDispersion();
 }
 
-void reportEnergy(s_physline_request& r, const Creglage& ion, double E, double spread)
+void reportEnergy(const PhysLineEnvironment& env, s_physline_request& r, const Creglage& ion, double E,
+                  double spread)
 {
     r.energy = E;
     r.energySpread = spread;
-    r.brho = BrhoFromEnergy(E, ion.GetIonMass(), ion.GetQ());
+    r.brho = BrhoFromEnergy(E, ion.GetIonMass(env.nuclear, env.options.option), ion.GetQ());
     r.betaAtEnergyBlock = BetaFromEnergyPerNucleon(E);
 }
 
@@ -428,7 +429,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
     r.tofHF = r.dTOF = r.tof = r.dTOFKinematic = kNA;
 
     if (r.energyBlock == stripper) {
-        reportEnergy(r, *flight.ion, E0, W0);
+        reportEnergy(env, r, *flight.ion, E0, W0);
         r.energyStragglingRoot = r.angularStragglingRoot = 0.0;
         r.blockEnergyStraggling = r.blockAngularStraggling = 0.0;
         r.survivalProduct = 1.0;
@@ -443,7 +444,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
         if (B->IsMatter())
             currentMatter = B;
         if (B->IsOptic())
-            opticsStep(B, ion, line, p0);
+            opticsStep(env, B, ion, line, p0);
         const int kind = B->GetKind();
         if (kind == blockkind::kShift) {
             // The optical axis moves: positions are taken from the new axis on.
@@ -488,7 +489,7 @@ void CalculatePhysLineForFragment(s_physline_request& r, const PhysLineEnvironme
         }
         if (B == r.energyBlock) {
             const double Em = line.MeanEnergy();
-            reportEnergy(r, ion, Em, std::max(line.EnergyWidth(), kSmallestEnergySpread * Em));
+            reportEnergy(env, r, ion, Em, std::max(line.EnergyWidth(), kSmallestEnergySpread * Em));
             r.energyStragglingRoot = std::sqrt(energySum2);
             r.angularStragglingRoot = std::sqrt(angularSum2);
             r.blockEnergyStraggling = matter.energyStraggling;

@@ -255,7 +255,7 @@ double ReferenceMomentumAtBlock(const CalculationContext& context, BLOCK& block)
     // Every link is walked (layerOf passes over disabled blocks) so that a disabled block still ends it.
     for (BLOCK* b = start ? start->GetNext() : nullptr; b; b = b->GetNext()) {
         if (const Compound* layer = layerOf(b))
-            p = MomentumThroughLayer(setting, p, *layer, false);
+            p = MomentumThroughLayer(context.options, context.nuclear, setting, p, *layer, false);
         if (b == &block)
             break;
     }
@@ -278,7 +278,7 @@ double ReferenceMomentumAfterBlock(const CalculationContext& context, BLOCK& blo
     double p = static_cast<BLOCK_Optic*>(next)->SettingFragmentMomentum();
     for (BLOCK* b = next->GetPrevious(); b && b != &block; b = b->GetPrevious())
         if (const Compound* layer = layerOf(b))
-            p = MomentumThroughLayer(setting, p, *layer, true);
+            p = MomentumThroughLayer(context.options, context.nuclear, setting, p, *layer, true);
     return tune(block, p);
 }
 
@@ -363,8 +363,8 @@ double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q)
     const Compound& target = line.TargetBlock()->Material();
     const double mass_u = beam.GetIonMass(context.nuclear, context.options.option);
     const double E = EnergyFromBrho(line.FirstBlockRigidity(), mass_u, q);
-    const double R = RangeInMaterial(beam, E, target);
-    return EnergyFromRange(beam, R + target.GetThicknessUnit3(), target);
+    const double R = RangeInMaterial(context.options, context.nuclear, beam, E, target);
+    return EnergyFromRange(context.options, context.nuclear, beam, R + target.GetThicknessUnit3(), target);
 }
 
 double BeamEnergyFromFirstRigidity(int q)
@@ -384,7 +384,8 @@ double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q
     const double E = EnergyFromBrho(line.FirstBlockRigidity(), mass_u, q);
     if (E > beam.GetEnergy())
         return -1.0;
-    return RangeInMaterial(beam, beam.GetEnergy(), target) - RangeInMaterial(beam, E, target);
+    return RangeInMaterial(context.options, context.nuclear, beam, beam.GetEnergy(), target)
+           - RangeInMaterial(context.options, context.nuclear, beam, E, target);
 }
 
 double TargetThicknessFromFirstRigidity(int q)

@@ -23,6 +23,7 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
     LineSetup& line = calc.setup;
     SecondaryReactionRunContext c;
     c.options = &options;
+    c.nuclear = &calc.nuclear;
     c.stores = &state.secondaryReactions;
     c.storeIndex = store && store == state.secondaryReactions.curvesNoShrink.get() ? 1 : 0;
     c.beam = line.projectile.get();

@@ -19,6 +19,8 @@ double LowestUsefulExitEnergy(const Celement& fragment, const BeamLine& line)
     const BLOCK* target = line.TargetBlock();
     if (!target)
         return 0.0;
+    const Options& options = line.CalculationOptions();
+    NuclearData& nuclear = line.CalculationNuclearData();
     // The matter blocks behind the target, up to the first enabled Faraday cup.
     std::vector<const Compound*> layers;
     for (const BLOCK* b = NextEnabledBlock(target); b; b = NextEnabledBlock(b)) {
@@ -34,7 +36,8 @@ double LowestUsefulExitEnergy(const Celement& fragment, const BeamLine& line)
         const Compound& layer = **it;
         const double t = layer.GetThicknessUnit3();
         if (t > 0.0)
-            E = EnergyFromRange(fragment, t + RangeInMaterial(fragment, E, layer), layer);
+            E = EnergyFromRange(options, nuclear, fragment,
+                                t + RangeInMaterial(options, nuclear, fragment, E, layer), layer);
     }
     return E;
 }
@@ -50,8 +53,14 @@ double MaxUsefulTargetThickness(const Celement& fragment, const Cproj& beam, con
     if (E0 <= Emin)
         return 0.0;
     const Celement projectile(beam.GetZ(), beam.GetN(), beam.GetZ(), 0);
-    const double fragmentPath = RangeInMaterial(fragment, E0, material) - RangeInMaterial(fragment, Emin, material);
-    const double beamPath = RangeInMaterial(projectile, E0, material) - RangeInMaterial(projectile, Emin, material);
+    const Options& options = line.CalculationOptions();
+    NuclearData& nuclear = line.CalculationNuclearData();
+    const auto path = [&](const Celement& ion) {
+        return RangeInMaterial(options, nuclear, ion, E0, material)
+               - RangeInMaterial(options, nuclear, ion, Emin, material);
+    };
+    const double fragmentPath = path(fragment);
+    const double beamPath = path(projectile);
     return std::max({fragmentPath, beamPath, 0.0});
 }
 

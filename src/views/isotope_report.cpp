@@ -20,9 +20,11 @@
 #include "nucdata/reaction_mechanism.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
+#include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "selection/status_names.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
@@ -445,14 +447,16 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
         PutField(total, 35, FormatNumber(columns.GetColumn(kColumnAllReactions).format, rate));
         PutField(total, 45, "pps", true);
         out.Add(std::move(total));
-        const double corrected = AllMechanismsTransmission(sources.options, sources.calculation, first, true);
+        const CalculationContext calc{sources.options, sources.numerics, sources.nuclear, sources.setup,
+                                      sources.calculation};
+        const double corrected = AllMechanismsTransmission(calc, first, true);
         if (corrected > 0) {
             std::string line = out.Blank();
             PutField(line, 1, "and Overall isotope transmission");
             PutField(line, 35, FormatNumber(corrected >= 0.01 ? "%.3f" : "%.3e", corrected));
             PutField(line, 45, "%", true);
             out.Add(std::move(line));
-            if (corrected != AllMechanismsTransmission(sources.options, sources.calculation, first, false)) {
+            if (corrected != AllMechanismsTransmission(calc, first, false)) {
                 out.Add("+Overall transmission value has been corrected");
                 out.Add("+for missing Abrasion-Fission Region(s) in transmission!!!");
             }
@@ -512,8 +516,8 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
 Report Build(const Celement& nucleus, int mode)
 {
     return Build(nucleus, mode,
-                 {CurrentOptions(), CurrentLineSetup(), CurrentCalculationState(), CurrentNuclearData(),
-                  CurrentReactionPartners()});
+                 {CurrentOptions(), CurrentNumericServices(), CurrentLineSetup(), CurrentCalculationState(),
+                  CurrentNuclearData(), CurrentReactionPartners()});
 }
 
 } // namespace zefo::IsotopeReport

@@ -16,6 +16,7 @@ class CalculatedFragmentStore;
 struct CalculationState;
 struct LineSetup;
 struct NuclearData;
+struct NumericServices;
 struct Options;
 
 namespace IsotopeReport {
@@ -57,7 +58,8 @@ struct Buttons {
 // calculated fragments and working fragment), the nuclear data and the reaction partners (for the fission
 // Q value). The database, isomer and half-life lookups use the tables installed in the program.
 struct Sources {
-    const Options& options;
+    Options& options;
+    NumericServices& numerics;
     LineSetup& setup;
     CalculationState& calculation;
     NuclearData& nuclear;

@@ -182,13 +182,15 @@ TEST(LineContexts, ALineWithoutSetUpHasNoReferenceIon)
     EXPECT_EQ(calls, 0);
 }
 
-// A line has no fallback on the options installed: asked for options it has not got, it stops.
+// A line has no fallback on the options or nuclear data installed: asked for what it has not got, it stops.
 TEST(LineContextsDeathTest, ALineWithoutOptionsStops)
 {
     ScopedSession installed;
     BeamLine own;
     EXPECT_DEATH((void)own.CalculationOptions(), "no options bound");
-    LineSetup setup;   // a set-up nobody bound options to
+    EXPECT_DEATH((void)own.CalculationNuclearData(), "no nuclear data bound");
+    LineSetup setup;   // a set-up nobody bound options or nuclear data to
     BeamLine inSetup(&setup);
     EXPECT_DEATH((void)inSetup.CalculationOptions(), "no options bound");
+    EXPECT_DEATH((void)inSetup.CalculationNuclearData(), "no nuclear data bound");
 }

@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
+#include "nucdata/RangeTableCache.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "session/Session.h"
@@ -18,6 +19,7 @@
 #include "transport/fragment_values.h"
 #include "transport/reference_momenta.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/useful_target_thickness.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +158,24 @@ TEST_F(GivenContext, RatesPositionCodeAndIsomerLineReadTheGivenContext)
     CalculatedFragments(given().calculation).rateSum = 1e-3;
     EXPECT_NEAR(IsomerReferenceLine(given().calculation), 2e-3, 1e-15);
     EXPECT_EQ(IsomerReferenceLine(), 0.0);
+}
+
+// The energy losses along a line (the useful target thickness walks target, stripper and the matter behind
+// them) take the range tables of the nuclear data bound to the line's set-up: the given session's cache
+// gets the tin tables, the cache in force is left as it was.
+TEST_F(GivenContext, EnergyLossesAlongTheGivenLineFillItsOwnRangeTables)
+{
+    const auto ringOf = [](Session& s) {
+        return s.nuclear.rangeTables ? s.nuclear.rangeTables->RingIndex() : -1;
+    };
+    const int inForceRing = ringOf(inForce());
+    const int givenRing = ringOf(given());
+    (void)MaxUsefulTargetThickness(given().lineSetup, kSn132);   // no masses loaded: the value is moot
+    EXPECT_EQ(ringOf(inForce()), inForceRing);
+    ASSERT_NE(ringOf(given()), givenRing);
+    const RangeTableCache& tables = *given().nuclear.rangeTables;
+    bool tin = false;
+    for (int i = 0; i < RangeTableCache::kSlots; ++i)
+        tin = tin || tables.Slot(i).ionZ == 50;
+    EXPECT_TRUE(tin);
 }

@@ -44,6 +44,7 @@ struct FissionDecay {
         setting.projectileEnergy = 10.0;
         setting.target = Celement(4, 5, 0, 0);
         setting.options = &state.state().options;
+        setting.nuclear = &state.state().nuclear;
     }
     // The matrix filled for the decay of the compound at E (MeV/u) into fragment F.
     double Fill(MatrixKinem& m, const Celement& F, double E, double Ex, bool split, int mode) const

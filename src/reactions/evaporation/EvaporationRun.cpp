@@ -1,5 +1,9 @@
 #include "reactions/evaporation/EvaporationRun.h"
 
+#include "nucdata/fission_barriers.h"
+#include "nucdata/half_lives.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "nucdata/range_energy.h"
 #include "options/Options.h"
 
 namespace zefo {
@@ -18,6 +22,36 @@ EvaporationRunSettings EvaporationRunSettingsFrom(const Options& options)
     settings.excitationCoefficients = ExcitationCoefficientsFromOptions(values);
     settings.fusion = FusionSettingsFrom(options);
     return settings;
+}
+
+double EnergyAfterMaterialOf(const EvaporationReaction& reaction, const Celement& ion, double E_MeVu,
+                             const Compound& material, double t_mgcm2)
+{
+    if (reaction.options && reaction.nuclear)
+        return EnergyAfterMaterial(*reaction.options, *reaction.nuclear, ion, E_MeVu, material, t_mgcm2);
+    return EnergyAfterMaterial(ion, E_MeVu, material, t_mgcm2);
+}
+
+double ReactionFissionBarrier(const EvaporationReaction& reaction, const Options& options,
+                              const Celement& nucleus)
+{
+    if (reaction.nuclear)
+        return FissionBarrierOf(options, *reaction.nuclear, nucleus, 0, -1.0, -1, false);
+    return FissionBarrierOf(nucleus, 0, -1.0, -1, false);
+}
+
+int IsotopeStatusOf(const EvaporationReaction& reaction, int Z, int N)
+{
+    return reaction.nuclear ? IsotopeStatusAt(*reaction.nuclear, Z, N) : IsotopeStatusAt(Z, N);
+}
+
+double HalfLifeOf(const EvaporationReaction& reaction, const Celement& nucleus, double& error)
+{
+    constexpr int kDatabaseThenModels = 2;
+    if (reaction.options && reaction.nuclear)
+        return HalfLifeOfNucleus(*reaction.options, *reaction.nuclear, nucleus, kDatabaseThenModels, nullptr,
+                                 error);
+    return HalfLifeOfNucleus(nucleus, kDatabaseThenModels, nullptr, error);
 }
 
 CascadeWorkspace::CascadeWorkspace(int NP)

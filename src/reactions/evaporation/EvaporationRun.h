@@ -26,6 +26,7 @@ namespace zefo {
 class AbraAbla;
 class Fireball;
 struct FusionDepthTable;
+struct NuclearData;
 struct Options;
 
 // The settings an evaporation run reads, taken once per run.
@@ -58,7 +59,22 @@ struct EvaporationReaction {
     // The fusion quantities over the target depth; when given, the entrance and exit excitation of the
     // compound nucleus are taken from it, else from the fusion reaction at those depths.
     const FusionDepthTable* fusionDepths = nullptr;
+    // The options and nuclear data of the calculation the run belongs to: the beam's slowing down, the
+    // barriers, the nuclides known to exist and the half-lives come from them. Null: those in force.
+    const Options* options = nullptr;
+    NuclearData* nuclear = nullptr;
 };
+
+// What a run asks of the nuclear data, from the reaction's options and nuclear data (those in force when it
+// carries none): the energy per nucleon behind t mg/cm2 of material; the liquid-drop-with-shells fission
+// barrier at L = 0 with the factor and model of the options given; the status of (Z, N) in the isotope grid
+// (> 0: known to exist); the half-life (s) from the database or the models, -777 unknown.
+double EnergyAfterMaterialOf(const EvaporationReaction& reaction, const Celement& ion, double E_MeVu,
+                             const Compound& material, double t_mgcm2);
+double ReactionFissionBarrier(const EvaporationReaction& reaction, const Options& options,
+                              const Celement& nucleus);
+int IsotopeStatusOf(const EvaporationReaction& reaction, int Z, int N);
+double HalfLifeOf(const EvaporationReaction& reaction, const Celement& nucleus, double& error);
 
 // The copies a run keeps of its watched nucleus, per decay channel and as a whole; null where there is
 // nothing. Channel populations are on the nucleus's excitation axis, daughter ones on the daughter's.

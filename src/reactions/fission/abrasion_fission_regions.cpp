@@ -114,7 +114,7 @@ double AbrasionFissionCrossSections(const AbrasionFissionRunContext& c, AF_Fissi
     Options& options = *c.options;
     const EvaporationSettingsGuard guard(options.values, AbrasionFissionEvaporationSettings());
     const Celement projectile(beam->GetZ(), beam->GetN(), beam->GetZ(), 0);
-    const double Bf = FissionBarrierOf(projectile, 0, -1.0, -1, false);
+    const double Bf = ReactionFissionBarrier(c.reaction, options, projectile);
     const double Emin = Bf + kAboveBarrier_MeV;
 
     bool* abortFlag = c.hasWindow ? c.windowControl.abortFlag : nullptr;

@@ -28,7 +28,7 @@ void FissionExcitationPlotData(FusionDepthTable& table, const Celement& compound
                                int engineArgument, int depth, distribution2* points)
 {
     const EvaporationSettingsGuard guard(options.values, compoundDecaySettings());
-    const double Bf = FissionBarrier(compound.GetA(), compound.GetZ(), 0, -1.0, -1, false);
+    const double Bf = ReactionFissionBarrier(reaction, options, compound);
     const double halfWidth =
         points ? std::fabs(points->GetStep()) / 4.0
                : std::max(kNarrowestWindow_MeV,

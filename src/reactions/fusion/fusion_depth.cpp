@@ -31,9 +31,10 @@ int columnOfMode(int mode)
 
 } // namespace
 
-void FillFusionDepths(const FusionSettings& fusion, FusionDepthTable& table, const Cproj& beam,
-                      const Creglage& residue, Compound& target, double T, const Compound* stripper,
-                      double stripperThickness, double residueVelocityRatio)
+void FillFusionDepths(const Options& options, NuclearData& nuclear, const FusionSettings& fusion,
+                      FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
+                      double T, const Compound* stripper, double stripperThickness,
+                      double residueVelocityRatio)
 {
     const Cproj* projectile = &beam;
     const Creglage* fragment = &residue;
@@ -49,7 +50,8 @@ void FillFusionDepths(const FusionSettings& fusion, FusionDepthTable& table, con
 
     for (int i = 0; i < 3; ++i) {
         double* record = table.records[i];
-        const double E = EnergyAfterMaterial(*projectile, projectile->GetEnergy(), target, depths[i]);
+        const double E =
+            EnergyAfterMaterial(options, nuclear, *projectile, projectile->GetEnergy(), target, depths[i]);
         reaction.SetEnergy(E);
         record[kDepthEnergy] = reaction.EperA;
         record[kDepthEcm] = reaction.Ecm;
@@ -61,11 +63,15 @@ void FillFusionDepths(const FusionSettings& fusion, FusionDepthTable& table, con
         // Through the rest of the target: for a target below the depth floor that rest is 0 or negative and
         // is passed on as it is.
         const double cnEnergy = record[kDepthEnergy] * residueVelocityRatio * residueVelocityRatio;
-        const double behindTarget = EnergyAfterMaterial(*fragment, cnEnergy, target, T - depths[i]);
-        record[kDepthResidueEnergy] =
-            stripper ? EnergyAfterMaterial(*fragment, behindTarget, *stripper, stripperThickness) : behindTarget;
-        record[kDepthMeanCharge] =
-            ChargeStateFractions(*fragment, record[kDepthResidueEnergy], chargeMaterial, false);
+        const double behindTarget =
+            EnergyAfterMaterial(options, nuclear, *fragment, cnEnergy, target, T - depths[i]);
+        const double residueEnergy =
+            stripper
+                ? EnergyAfterMaterial(options, nuclear, *fragment, behindTarget, *stripper, stripperThickness)
+                : behindTarget;
+        record[kDepthResidueEnergy] = residueEnergy;
+        // The charge-state models may repair an option in place: the options in force are asked.
+        record[kDepthMeanCharge] = ChargeStateFractions(*fragment, residueEnergy, chargeMaterial, false);
     }
     table.barrierRadius = reaction.Rbar;
 }

@@ -7,6 +7,8 @@ class Compound;
 class Cproj;
 class Creglage;
 struct FusionSettings;
+struct NuclearData;
+struct Options;
 
 // Entries of one depth record.
 enum FusionDepthEntry : int {
@@ -38,10 +40,12 @@ struct FusionDepthTable {
 // whose material (the target's when the stripper is absent or 0 thick) gives its mean charge. It leaves
 // with residueVelocityRatio times the beam's velocity at the depth (the ratio the production mechanism
 // gives a fusion residue, reactions/kinematics/fragment_velocity.h FusionResidueVelocityRatio). A target
-// thinner than 2e-5 mg/cm2 is taken that thick for the depths.
-void FillFusionDepths(const FusionSettings& fusion, FusionDepthTable& table, const Cproj& beam,
-                      const Creglage& residue, Compound& target, double T, const Compound* stripper,
-                      double stripperThickness, double residueVelocityRatio);
+// thinner than 2e-5 mg/cm2 is taken that thick for the depths. The energy losses and the charge states come
+// from the options and nuclear data given, the charge states from those in force.
+void FillFusionDepths(const Options& options, NuclearData& nuclear, const FusionSettings& fusion,
+                      FusionDepthTable& table, const Cproj& beam, const Creglage& residue, Compound& target,
+                      double T, const Compound* stripper, double stripperThickness,
+                      double residueVelocityRatio);
 
 // mode % 10 selects a column: 0 the compound cross section, 1 the fission and 2 the break-up cross section
 // of the evaporation. mode < 10: the column averaged over the excitation-energy interval of the depths;

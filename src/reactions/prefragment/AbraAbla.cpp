@@ -150,7 +150,7 @@ void AbraAbla::setFusionPopulation()
         initialDistribution = std::make_unique<distribution2>(0.0, 1.0, NP, "init", "MeV");
         for (int i = 0; i <= NP; ++i) {
             const double depth = (1.0 - static_cast<double>(i) / NP) * t;
-            fusion.SetEnergy(EnergyAfterMaterial(*beam, beam->GetEnergy(), *target, depth));
+            fusion.SetEnergy(EnergyAfterMaterialOf(reaction, *beam, beam->GetEnergy(), *target, depth));
             const double value = fusion.sigmaBass[0] * fusion.Pcn;
             initialDistribution->SetPointNonNegative(i, fusion.Estar, value);
             initialCS += value;
@@ -213,7 +213,7 @@ double AbraAbla::residueThreshold() const
 {
     if (manager->settings.avoidUnboundCS != 0 && lowestSeparation() < 0.0) {
         double error = 0.0;
-        const double halfLife_s = HalfLifeOfNucleus(*this, 2, nullptr, error);
+        const double halfLife_s = HalfLifeOf(manager->reaction, *this, error);
         // An unknown half-life (-777) counts as short.
         if (halfLife_s < kUnboundLifetime_s)
             return -1.0;

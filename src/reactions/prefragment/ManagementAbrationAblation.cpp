@@ -153,7 +153,7 @@ AbraAbla* ManagementAbrationAblation::append(int Z, int N, double excitationLow,
 {
     auto* nucleus = new AbraAbla(this, Z, N, m_angularMomentum, m_tail, excitationLow, excitationHigh, initialCS,
                                  shape);
-    nucleus->unknown = IsotopeStatusAt(Z, N) <= 0;
+    nucleus->unknown = IsotopeStatusOf(reaction, Z, N) <= 0;
     if (m_tail)
         m_tail->next = nucleus;
     else
@@ -171,7 +171,7 @@ bool ManagementAbrationAblation::Add(int Z, int N, double excitationLow, double 
 {
     if (Z < 1 || N < 0)
         return false;
-    const bool known = IsotopeStatusAt(Z, N) > 0;
+    const bool known = IsotopeStatusOf(reaction, Z, N) > 0;
     const bool allowed = (m_driver.takeAccountUnstable != 0 && m_driver.modeManual == 1)
                          || (Z + N < m_driver.autoABound && m_driver.modeManual == 0);
     if (!known) {
@@ -180,12 +180,12 @@ bool ManagementAbrationAblation::Add(int Z, int N, double excitationLow, double 
         // Beyond the known nuclei of its element a nucleus needs a known neighbour close by.
         bool heavierKnown = false;
         for (int n = N; n < 500 && !heavierKnown; ++n)
-            heavierKnown = IsotopeStatusAt(Z, n) > 0;
+            heavierKnown = IsotopeStatusOf(reaction, Z, n) > 0;
         if (heavierKnown) {
             bool neighbour = false;
             for (int z = Z - 3; z <= Z && !neighbour; ++z)
                 for (int n = N - 3; n <= N + 1 && !neighbour; ++n)
-                    neighbour = IsotopeStatusAt(z, n) > 0;
+                    neighbour = IsotopeStatusOf(reaction, z, n) > 0;
             if (!neighbour)
                 return false;
         }
@@ -503,7 +503,7 @@ void ManagementAbrationAblation::run(const Celement& nucleus)
     const int cells = std::max((Z0 - lowestZ + 1) * (N0 + 1), 1);
     for (int z = Z0; z >= lowestZ; --z)
         for (int n = N0; n >= 1; --n) {
-            if (m_driver.takeAccountUnstable == 0 && IsotopeStatusAt(z, n) <= 0)
+            if (m_driver.takeAccountUnstable == 0 && IsotopeStatusOf(reaction, z, n) <= 0)
                 continue;
             ++allowedCount;
             if (mode == 0)
@@ -558,7 +558,7 @@ void ManagementAbrationAblation::run(const Celement& nucleus)
         sumInitialCS += a->initialCS;
         sumResidueCS += a->residualCS;
         writeRows(*a);
-        if (IsotopeStatusAt(a->GetZ(), a->GetN()) > 0)
+        if (IsotopeStatusOf(reaction, a->GetZ(), a->GetN()) > 0)
             ++knownDone;
         if (deleteAfterOutput)
             Remove(a);

@@ -177,7 +177,7 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
         return false;
     const EvaporationSettingsGuard guard(options.values, electromagneticFissionSettings(16));
     const Celement nucleus(projectile->GetZ(), projectile->GetN(), projectile->GetZ(), 0);
-    const double Bf = FissionBarrierOf(nucleus, 0, -1.0, -1, false);
+    const double Bf = ReactionFissionBarrier(reaction, options, nucleus);
     d.SetRange(Bf, std::max(Bf + kBarrierSpan_MeV, upper_MeV));
     d.Clear();
 

@@ -150,7 +150,8 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     const double h = material.AtomsPerMillibarn() / r;
     const Cproj& beam = *c.beam;
     const double Ein = beam.GetEnergy();
-    double Eout = EnergyAfterMaterial(beam, Ein, material, t);
+    double Eout = c.nuclear ? EnergyAfterMaterial(options, *c.nuclear, beam, Ein, material, t)
+                            : EnergyAfterMaterial(beam, Ein, material, t);
     if (!(Eout > 0.0))
         Eout = 0.0;
     const double Emid = 0.5 * (Ein + Eout);

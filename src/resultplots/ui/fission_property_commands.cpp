@@ -153,6 +153,7 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     if (material)
         kinematics.target = Celement(material->GetElementZ(0), material->IngredientN(0), -1, 1);
     kinematics.options = &o;
+    kinematics.nuclear = &session.nuclear;
     std::vector<std::unique_ptr<FissionCSPropertySource>> owned;
     std::vector<FissionPropertySource*> sources;
     for (FissionCS* cs : raw) {
