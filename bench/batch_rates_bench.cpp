@@ -232,25 +232,15 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_BatchOverTheSampleDocumentBox)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+// One thread first (the speed-up's reference), then 2, 4 and every core; three whole runs each.
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
 
-BENCHMARK(BM_AreaOverTheSampleDocumentBox)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(BM_BatchOverTheSampleDocumentBox)->Apply(threadCounts);
+
+BENCHMARK(BM_AreaOverTheSampleDocumentBox)->Apply(threadCounts);
 
 int main(int argc, char** argv)
 {

@@ -10,6 +10,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
+#include "views/sample_document_runs.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
@@ -24,21 +25,7 @@
 namespace zefo {
 namespace {
 
-using StoreValues = std::vector<std::vector<double>>;
-
-// Each entry's nucleus, charge state, mechanism and values, in the store's order.
-StoreValues areaStoreOf(Session& s)
-{
-    StoreValues entries;
-    const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
-    for (int i = 0; i <= store.Top(); ++i) {
-        Ccalc& c = store.Entry(i);
-        std::vector<double> entry = {c.GetZValue(), c.GetNValue(), c.GetQAsDouble()};
-        entry.insert(entry.end(), c.Values(), c.Values() + c.GetValueCount());
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
+using test::StoreValues;
 
 // The program's steps with the corners chosen and, when a pool is given, workers from it.
 class AreaSteps : public ProgramCalculationSteps {
@@ -93,32 +80,16 @@ StoreValues runArea(Session& s, WorkerSessions* pool, int workers = 3)
     AreaSteps steps(s, pool, workers);
     CalculationCommands(s, steps).AreaOfNuclei();
     EXPECT_EQ(steps.workerRequests, 1);
-    StoreValues store = areaStoreOf(s);
+    StoreValues store = test::StoreValuesOf(s);
     InstallSession(previous);
     return store;
 }
-
-// ESC on the calling thread at its n-th poll; the cancel question is answered Yes.
-class EscapeAnsweredYes : public UserHooks {
-public:
-    explicit EscapeAnsweredYes(int n) : m_n(n) {}
-    bool checkEscapeBreak() override { return ++m_polls == m_n; }
-    int messageBox(const std::string&, const std::string& text, unsigned) override
-    {
-        questions.push_back(text);
-        return IDYES;
-    }
-    std::vector<std::string> questions;
-private:
-    int m_n;
-    int m_polls = 0;
-};
 
 TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
 {
     ScopedSession installed;   // what the sessions' start-up reads while they are made
     DocumentSession serialSession;
-    const StoreValues before = areaStoreOf(serialSession.state());
+    const StoreValues before = test::StoreValuesOf(serialSession.state());
     const StoreValues serial = runArea(serialSession.state(), nullptr);
     ASSERT_GT(serial.size(), before.size() + 100);   // most of the 388 nuclei pass
 
@@ -147,9 +118,9 @@ TEST(ParallelAreaOfTheSampleDocument, EscapeKeepsWholeNucleiInTheSerialOrder)
     const StoreValues serial = runArea(serialSession.state(), nullptr);
 
     DocumentSession main;
-    const std::size_t before = areaStoreOf(main.state()).size();
+    const std::size_t before = test::StoreValuesOf(main.state()).size();
     WorkerSessions pool;
-    EscapeAnsweredYes escape(3);   // some 60 ms into the run
+    test::EscapeAtPoll escape(3);   // some 60 ms into the run
     ScopedUserHooks hooks(escape);
     const StoreValues stopped = runArea(main.state(), &pool);
 
@@ -175,7 +146,7 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
     CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
     store.fragments.push_back(std::make_unique<Ccalc>(30, 40));   // after lighter ones: out of order
     store.fragments.push_back(std::make_unique<Ccalc>(2, 2));
-    const StoreValues storeBefore = areaStoreOf(s);
+    const StoreValues storeBefore = test::StoreValuesOf(s);
     const DocumentTexts textsBefore = s.documentTexts;
     s.options.values.Calculation_Threads = 5;
     s.options.option.Mechanism_Reaction = 0;
@@ -185,7 +156,7 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
     auto sessions = pool.Prepare(s, 2);
     ASSERT_TRUE(sessions) << sessions.error.message;
     ASSERT_EQ(sessions.value->size(), 2u);
-    EXPECT_EQ(areaStoreOf(s), storeBefore);
+    EXPECT_EQ(test::StoreValuesOf(s), storeBefore);
     EXPECT_EQ(s.documentTexts.BlockStructure, textsBefore.BlockStructure);
     EXPECT_EQ(s.documentTexts.Date, textsBefore.Date);
     for (Session* worker : *sessions.value) {
@@ -194,7 +165,7 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
         EXPECT_EQ(worker->lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetZ());
         EXPECT_EQ(worker->lineSetup.projectile->GetEnergy(), s.lineSetup.projectile->GetEnergy());
         EXPECT_EQ(worker->documentTexts.BlockStructure, s.documentTexts.BlockStructure);
-        EXPECT_EQ(areaStoreOf(*worker), StoreValues{});   // the calculated fragments stay with the main session
+        EXPECT_EQ(test::StoreValuesOf(*worker), StoreValues{});   // the calculated fragments stay with the main session
     }
     // Asked for fewer, the sessions made are kept for later runs.
     ASSERT_TRUE(pool.Prepare(s, 1));
