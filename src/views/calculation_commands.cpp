@@ -17,6 +17,7 @@
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/D2calc.h"
+#include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
@@ -109,11 +110,14 @@ bool calculatedDirectly(const Session& session)
     return CountSelectedMechanisms(session.options.MechanismMask) <= 1 && !(line && CountedMatterBlocks(*line) > 1);
 }
 
-// The nuclei of a loop that go to workers: calculated directly and without the secondary-reaction curves,
-// which only the session itself holds.
+// The nuclei of a loop that go to workers: calculated directly, with the line's own transport (workers
+// have no other) and without the secondary-reaction curves, which only the session itself holds.
 bool loopGoesToWorkers(const Session& session)
 {
     const Options& o = session.options;
+    const FragmentTransport* transport = session.calculation.transport.get();
+    if (transport && !dynamic_cast<const LineTransport*>(transport))
+        return false;
     return calculatedDirectly(session)
            && !(secondaryReactionsApply(o.option.Mechanism_Reaction) && o.values.SecReactions_SecondaryReactions != 0);
 }
