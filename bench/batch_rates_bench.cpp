@@ -6,8 +6,15 @@
 //
 // Argument: the threads of the run (1: the serial path; 0: every core): the calling thread and threads - 1
 // workers, each calculating on a session of its own read from the same document. The worker sessions are
-// made before the timed loop (the set-up time per worker is the counter setup_s). Counters: fragments per second and the speed-up against the
-// one-thread run of the same process, so that one run of this program gives the whole table.
+// made before the timed loop (the set-up time per worker is the counter setup_s).
+//
+// The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
+// nuclei and their charge states into the store) at the same thread counts: each run empties the store
+// first, and takes the set-up of its worker sessions from the main one as the program does (their first
+// making is outside the timed loop).
+//
+// Counters: fragments per second and the speed-up against the one-thread run of the same benchmark in the
+// same process, so that one run of this program gives the whole table.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
@@ -20,6 +27,12 @@
 #include "settings/document_reader.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
+#include "views/calculation_commands.h"
+#include "views/ordered_parallel_run.h"
+#include "views/worker_sessions.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/nuclide_status_grids.h"
+#include "transport/CalculatedFragmentStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +40,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -77,7 +93,8 @@ struct RunState {
     }
 };
 
-double g_oneThreadFragmentsPerSecond = 0.0;
+// The one-thread rate of each benchmark, for the speed-up of its other runs.
+std::map<std::string, double> g_oneThreadFragmentsPerSecond;
 
 void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
 {
@@ -117,6 +134,79 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
 
+// The area calculation's steps: the box's corners, workers from the pool.
+class AreaSteps : public ProgramCalculationSteps {
+public:
+    AreaSteps(Session& session, zefo::WorkerSessions& pool, int workers, BatchBox box)
+        : ProgramCalculationSteps(session), m_pool(pool), m_workers(workers), m_box(box)
+    {
+    }
+    bool ChooseNucleus(const std::string&) override
+    {
+        const bool first = m_corner++ % 2 == 0;
+        const int Z = first ? m_box.Zhigh : m_box.Zlow;
+        const int N = first ? m_box.Nhigh : m_box.Nlow;
+        SelectedFragment(m_session.lineSetup).SetNucleusFullyStripped(Z, N, Z);
+        return true;
+    }
+    std::vector<Session*> WorkerSessions(int) override
+    {
+        if (m_workers == 0)
+            return {};
+        auto sessions = m_pool.Prepare(m_session, m_workers);
+        if (!sessions)
+            fail(sessions.error.message);
+        return *sessions.value;
+    }
+
+private:
+    zefo::WorkerSessions& m_pool;
+    int m_workers;
+    BatchBox m_box;
+    int m_corner = 0;
+};
+
+void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
+{
+    const int threads = CalculationThreadCount(static_cast<int>(state.range(0)));
+    std::unique_ptr<Session> main = documentSession();
+    Session& s = *main;
+    Session* previous = InstallSession(&s);
+    s_batch_options batch;
+    FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),
+                        (s.options.MechanismMask & 1u) != 0 || s.options.option.Mechanism_Reaction == 0);
+    const BatchBox box = BatchBoxOf(batch);
+    int nuclei = 0;
+    for (int Z = box.Zlow; Z <= box.Zhigh; ++Z)
+        for (int N = box.Nlow; N <= box.Nhigh; ++N)
+            nuclei += IsotopeStatusAt(Z, N) >= 1 ? 1 : 0;
+
+    WorkerSessions pool;
+    const auto setupStart = std::chrono::steady_clock::now();
+    if (threads > 1 && !pool.Prepare(s, threads - 1))
+        fail("the worker sessions were not made");
+    const double setup_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
+    AreaSteps steps(s, pool, threads - 1, box);
+    int stored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearCalculatedFragments(s.calculation);
+        state.ResumeTiming();
+        CalculationCommands(s, steps).AreaOfNuclei();
+        stored = CalculatedFragments(s.calculation).Top() + 1;
+    }
+    InstallSession(previous);
+
+    state.counters["threads"] = threads;
+    state.counters["nuclei"] = nuclei;
+    state.counters["stored"] = stored;
+    state.counters["fragments_per_s"] =
+        benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.SetItemsProcessed(state.iterations() * nuclei);
+}
+
 // The speed-up is the ratio of the rates; the one-thread run comes first and its rate is kept.
 class SpeedUpReporter : public benchmark::ConsoleReporter {
 public:
@@ -129,10 +219,12 @@ public:
             if (rate == run.counters.end() || threads == run.counters.end())
                 continue;
             const double perSecond = rate->second.value;   // already divided by the time
+            const std::string family = run.run_name.function_name;
             if (threads->second.value == 1.0)
-                g_oneThreadFragmentsPerSecond = perSecond;
-            if (g_oneThreadFragmentsPerSecond > 0.0)
-                run.counters["speed_up"] = perSecond / g_oneThreadFragmentsPerSecond;
+                g_oneThreadFragmentsPerSecond[family] = perSecond;
+            const auto one = g_oneThreadFragmentsPerSecond.find(family);
+            if (one != g_oneThreadFragmentsPerSecond.end() && one->second > 0.0)
+                run.counters["speed_up"] = perSecond / one->second;
         }
         ConsoleReporter::ReportRuns(shown);
     }
@@ -140,15 +232,15 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_BatchOverTheSampleDocumentBox)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+// One thread first (the speed-up's reference), then 2, 4 and every core; three whole runs each.
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
+
+BENCHMARK(BM_BatchOverTheSampleDocumentBox)->Apply(threadCounts);
+
+BENCHMARK(BM_AreaOverTheSampleDocumentBox)->Apply(threadCounts);
 
 int main(int argc, char** argv)
 {

@@ -530,6 +530,7 @@ section Mechanism group=none records=option
 
 section Calculation group=none records=values
 "Tweak" %.3f
+"Threads" %d
 
 section Plot group=none records=values
 "NP_fusion_plot" %d

@@ -9,6 +9,8 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
+#include "views/ordered_parallel_run.h"
+#include "views/worker_sessions.h"
 #include "views/ui/TIsoTable.h"
 #include "views/ui/TMyGauge.h"
 #include "views/ui/TShowSetup.h"
@@ -130,6 +132,22 @@ void MainWindowCalculationRun::updateToolBar()
 {
     if (TFrame* frame = m_window.frame())
         frame->UpdateToolBar();
+}
+
+std::vector<Session*> MainWindowCalculationRun::WorkerSessions(int nuclei)
+{
+    const int threads = CalculationThreadCount(m_session.options.values.Calculation_Threads);
+    const int count = std::min(threads - 1, nuclei - 1);
+    if (count < 1)
+        return {};
+    if (!m_workers)
+        m_workers = std::make_unique<zefo::WorkerSessions>();
+    Result<std::vector<Session*>> sessions = m_workers->Prepare(m_session, count);
+    if (!sessions) {
+        SetStatusText("Calculating on one thread: " + sessions.error.message);
+        return {};
+    }
+    return std::move(*sessions.value);
 }
 
 } // namespace zefo

@@ -18,6 +18,7 @@ namespace zefo {
 class LongCalculationScope;
 class TMainWindow;
 class TMyGauge;
+class WorkerSessions;
 
 class MainWindowCalculationRun : public ProgramCalculationSteps {
 public:
@@ -44,6 +45,10 @@ public:
     void UpdateMenuTexts() override;
     void ShowElapsedTime(int seconds) override;
     void ForgetPendingChartClick() override;
+    // The threads setting ([Calculation] "Threads": 0 every core, 1 one thread) decides how many: at most
+    // one worker fewer than the threads and than the nuclei. Sessions that cannot be set up give none (the
+    // run stays on this thread) and say why in the status bar.
+    std::vector<Session*> WorkerSessions(int nuclei) override;
 
 private:
     void updateToolBar();
@@ -53,6 +58,7 @@ private:
     std::vector<int> m_held;
     std::unique_ptr<LongCalculationScope> m_inputHeld;
     std::unique_ptr<TMyGauge> m_gauge;
+    std::unique_ptr<zefo::WorkerSessions> m_workers;   // made on the first parallel run, kept for the next
     int m_gaugeDepth = 0;        // the depth of the loop that made the gauge
     bool m_quietBefore = false;  // the quiet flag before that loop
 };

@@ -326,7 +326,24 @@ void TMainWindow::CmBatchRates()
             }
             double ClockSeconds() override { return inner.ClockSeconds(); }
         } shown(*steps, gauge, m_session.calculation.StopFlag);
-        result = RunBatchRates(settings, shown, file.handle());
+        // The nuclei also go to worker sessions (the threads setting), unless the target is optimised (the
+        // window's optimiser works on this session only), secondary reactions need the curves only this
+        // session holds, or the run's steps are not the program's own.
+        std::vector<std::unique_ptr<BatchRateSteps>> ownWorkerSteps;
+        std::vector<BatchRateSteps*> workerSteps;
+        if (!batchSteps && !batch.optimizeTarget && settings.secondaryMode == 0) {
+            const BatchBox& box = settings.box;
+            const int cells = (box.Zhigh - box.Zlow + 1) * (box.Nhigh - box.Nlow + 1);
+            for (Session* worker : calculationRun().WorkerSessions(cells)) {
+                Session* previous = InstallSession(worker);   // the blocks' settings read the session in force
+                std::vector<BLOCK_Optic*> held;
+                ownWorkerSteps.push_back(
+                    MakeProgramBatchSteps(*worker, LastBatchBlock(*worker->lineSetup.line, held)));
+                InstallSession(previous);
+                workerSteps.push_back(ownWorkerSteps.back().get());
+            }
+        }
+        result = RunBatchRates(settings, shown, file.handle(), workerSteps);
         gauge.Close();
 
         targetMaterial.Assign(targetBefore);

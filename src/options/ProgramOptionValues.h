@@ -102,6 +102,7 @@ struct ProgramOptionValues {
     double ChargeSuppression_BeamTotal = 1e-11;             // [ChargeSuppression] "BeamTotal", option file
     double ChargeSuppression_BeamIndivid = 1e-09;           // [ChargeSuppression] "BeamIndivid", option file
     double Calculation_Tweak = 0.1;                         // [Calculation] "Tweak", settings file
+    int Calculation_Threads = 0;                            // [Calculation] "Threads", settings file: threads of the area calculation and the batch run; 0 every core, 1 one thread
     double Plots_Zscale_mult = 1.0;                         // [Plots] "Zscale_mult", option file
     int Distribution_NPsimple = 64;                         // [Distribution] "NPsimple", option file; default: the value in force (CurrentDistributionPoints)
     int Distribution_NPcharge_states = 32;                  // [Distribution] "NPcharge_states", option file

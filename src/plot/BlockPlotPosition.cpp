@@ -10,8 +10,10 @@ namespace zefo {
 
 namespace {
 
-constexpr Color kLightGrey{192, 192, 192}, kLightMagenta{255, 0, 255}, kLightYellow{255, 255, 0},
-    kLightGreen{0, 255, 0};
+using palette::kLightGreen;
+using palette::kLightGrey;
+using palette::kLightMagenta;
+using palette::kLightYellow;
 
 constexpr std::array<Color, kMarkerKindCount> kMarkerColors{{
     {255, 255, 255},    // 0 target

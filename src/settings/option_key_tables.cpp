@@ -1016,6 +1016,8 @@ constexpr OptionKey kSettingsMechanism[] = {
 constexpr OptionKey kSettingsCalculation[] = {
     {"Tweak", KeyRead::Real, "%.3f", false, 0.1, nullptr, 0, KeyDefault::Fixed,
      [](OptionTargets& t) -> OptionField { return &t.options->values.Calculation_Tweak; }},
+    {"Threads", KeyRead::Int, "%d", false, 0, nullptr, 0, KeyDefault::Fixed,
+     [](OptionTargets& t) -> OptionField { return &t.options->values.Calculation_Threads; }},
 };
 
 constexpr OptionKey kSettingsPlot[] = {

@@ -120,6 +120,21 @@ int StoreCalculatedFragment(const Ccalc& fragment)
     return StoreCalculatedFragment(CurrentCalculationContext(), fragment);
 }
 
+MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Ccalc& entry)
+{
+    const int mechanism = entry.GetMechanism();
+    MergedFragment merged{FindCalculatedFragment(store, entry, 3, mechanism), false};
+    if (merged.index >= 0)
+        return merged;
+    if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
+        return merged;
+    store.fragments.push_back(std::make_unique<Ccalc>(entry));
+    merged.index = store.Top();
+    merged.appended = true;
+    store.rateSum += store.Entry(merged.index).GetValue(Ccalc::kProductionRate);
+    return merged;
+}
+
 int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                            int mechanism)
 {

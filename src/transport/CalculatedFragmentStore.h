@@ -65,6 +65,14 @@ CalculatedFragmentStore& CalculatedFragments();
 // was full.
 int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment);
 int StoreCalculatedFragment(const Ccalc& fragment);
+// Takes an entry that another store holds (a worker's) as StoreCalculatedFragment would have stored it here:
+// appended when the store has no entry of its nucleus, charge states and mechanism (and room), else the
+// entry there stays. The index of the entry and whether it was appended; -1 when the store is full.
+struct MergedFragment {
+    int index = -1;
+    bool appended = false;
+};
+MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Ccalc& entry);
 
 // The first matching entry (modes 0..3) or the strongest one of the nucleus (mode 4); -1 when none, for an
 // empty store and for another mode.

@@ -6,17 +6,11 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "transport/Ccalc.h"
-#include "platform/user_hooks.h"
+#include "views/ordered_parallel_run.h"
 #include "views/remaining_time.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 namespace zefo {
 
@@ -188,67 +182,39 @@ void reportProgress(BatchRateSteps& steps, int counted, int total, double start)
                        RemainingTimeText(total, counted, std::fabs(steps.ClockSeconds() - start)));
 }
 
-// The user hooks of a worker's thread: ESC is the run's stop flag; nothing is shown.
-class WorkerHooks : public UserHooks {
+// The nuclei before the last one of a parallel run: each worker calculates with steps of its own and keeps
+// the line in the slot of its nucleus; the calling thread writes the lines in order and polls ESC through
+// the run's steps.
+class BatchWork : public OrderedWork {
 public:
-    explicit WorkerHooks(const std::atomic<bool>& stop) : m_stop(stop) {}
-    bool checkEscapeBreak() override { return m_stop.load(std::memory_order_relaxed); }
-private:
-    const std::atomic<bool>& m_stop;
-};
-
-// What the workers of a parallel run share: the next nucleus to take, the line slots and the first failure.
-struct SharedRun {
-    explicit SharedRun(std::size_t count) : lines(count), done(count, 0) {}
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;                              // guards what follows
-    std::condition_variable changed;
-    std::vector<std::optional<std::string>> lines;
-    std::vector<char> done;                        // 1 once the nucleus's slot holds its line
-    int completed = 0;
-    int running = 0;                               // workers not yet finished
-    std::atomic<std::size_t> failedIndex{static_cast<std::size_t>(-1)};   // the first nucleus that threw
-    std::exception_ptr failure;                                          // what it threw
-};
-
-// A worker takes the next nucleus until none is left, ESC stopped the run or an earlier nucleus failed. A
-// failure stops the taking of later nuclei only: the nuclei before it complete, as the serial run would
-// have calculated them before it met the failure.
-void runWorker(const BatchRunSettings& settings, BatchRateSteps& steps, const std::vector<Nucleus>& nuclei,
-               std::size_t count, SharedRun& run)
-{
-    WorkerHooks hooks(run.stop);
-    ScopedUserHooks scopedHooks(hooks);
-    std::size_t i = count;
-    try {
-        steps.BeginWorkerThread();
-        for (;;) {
-            i = run.next++;
-            if (i >= count || run.stop.load() || i > run.failedIndex.load())
-                break;
-            std::optional<std::string> line = calculateNucleus(settings, steps, nuclei[i]);
-            std::lock_guard lock(run.mutex);
-            if (!line) {   // ESC
-                run.stop = true;
-                break;
-            }
-            run.lines[i] = std::move(line);
-            run.done[i] = 1;
-            ++run.completed;
-            run.changed.notify_one();
-        }
-    } catch (...) {
-        std::lock_guard lock(run.mutex);
-        if (i < run.failedIndex.load()) {   // the failure the serial run would meet first
-            run.failedIndex = i;
-            run.failure = std::current_exception();
-        }
+    BatchWork(const BatchRunSettings& settings, BatchRateSteps& steps, std::span<BatchRateSteps* const> workers,
+              const std::vector<Nucleus>& nuclei, std::size_t count, std::FILE* file, double start)
+        : m_settings(settings), m_steps(steps), m_workers(workers), m_nuclei(nuclei), m_lines(count),
+          m_file(file), m_start(start)
+    {
     }
-    std::lock_guard lock(run.mutex);
-    --run.running;
-    run.changed.notify_one();
-}
+    void BeginWorker(int worker) override { m_workers[static_cast<std::size_t>(worker)]->BeginWorkerThread(); }
+    bool Calculate(int worker, std::size_t i) override
+    {
+        m_lines[i] = calculateNucleus(m_settings, *m_workers[static_cast<std::size_t>(worker)], m_nuclei[i]);
+        return m_lines[i].has_value();
+    }
+    void Commit(std::size_t i) override { std::fputs(m_lines[i]->c_str(), m_file); }
+    bool StopRequested() override { return m_steps.EscapePressed(); }
+    void Progress(int calculated) override
+    {
+        reportProgress(m_steps, calculated, static_cast<int>(m_nuclei.size()), m_start);
+    }
+
+private:
+    const BatchRunSettings& m_settings;
+    BatchRateSteps& m_steps;
+    std::span<BatchRateSteps* const> m_workers;
+    const std::vector<Nucleus>& m_nuclei;
+    std::vector<std::optional<std::string>> m_lines;
+    std::FILE* m_file;
+    double m_start;
+};
 
 } // namespace
 
@@ -257,12 +223,7 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
     return RunBatchRates(settings, steps, file, {});
 }
 
-int BatchThreadCount(int setting)
-{
-    if (setting > 0)
-        return setting;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int BatchThreadCount(int setting) { return CalculationThreadCount(setting); }
 
 BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,
                              std::span<BatchRateSteps* const> workerSteps)
@@ -276,64 +237,10 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
     const std::size_t shared = nuclei.empty() ? 0 : nuclei.size() - 1;
     std::size_t first = 0;   // the first nucleus calculated here
     if (!workerSteps.empty() && shared > 0) {
-        SharedRun run(shared);
-        run.running = static_cast<int>(workerSteps.size());
-        std::vector<std::thread> workers;
-        try {
-            for (BatchRateSteps* worker : workerSteps)
-                workers.emplace_back(runWorker, std::cref(settings), std::ref(*worker), std::cref(nuclei),
-                                     shared, std::ref(run));
-        } catch (...) {   // no thread to be had: the started ones stop, nothing is written
-            run.stop = true;
-            for (auto& worker : workers)
-                worker.join();
-            throw;
-        }
-
-        std::size_t written = 0;
-        const auto writeCompleted = [&] {   // under the lock
-            for (; written < shared && run.done[written]; ++written) {
-                std::fputs(run.lines[written]->c_str(), file);
-                ++result.nuclei;
-            }
-        };
-        // Lines are written as they complete; ESC and the progress (in nuclei calculated) every 20 ms.
-        constexpr auto kPollPeriod = std::chrono::milliseconds(20);
-        auto lastPoll = std::chrono::steady_clock::now();
-        int reported = 0;
-        {
-            std::unique_lock lock(run.mutex);
-            while (run.running > 0) {
-                run.changed.wait_for(lock, kPollPeriod);
-                writeCompleted();
-                const auto now = std::chrono::steady_clock::now();
-                if (now - lastPoll < kPollPeriod || run.running == 0)
-                    continue;
-                lastPoll = now;
-                const int completed = run.completed;
-                const bool polling = !run.stop && !run.failure;
-                lock.unlock();
-                if (completed != reported) {
-                    reported = completed;
-                    reportProgress(steps, reported, result.total, start);
-                }
-                const bool escape = polling && steps.EscapePressed();
-                lock.lock();
-                if (escape) {
-                    run.stop = true;
-                    result.stopped = true;
-                }
-            }
-        }
-        for (auto& worker : workers)
-            worker.join();
-        {
-            std::lock_guard lock(run.mutex);
-            writeCompleted();
-        }
-        if (run.failure)
-            std::rethrow_exception(run.failure);
-        if (result.stopped || written < shared) {
+        BatchWork work(settings, steps, workerSteps, nuclei, shared, file, start);
+        const OrderedRunResult run = RunInOrderOnWorkers(shared, static_cast<int>(workerSteps.size()), work);
+        result.nuclei = static_cast<int>(run.committed);
+        if (run.stopped) {
             result.stopped = true;
             return result;
         }

@@ -17,14 +17,18 @@
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/D2calc.h"
+#include "transport/FragmentTransport.h"
 #include "transport/Ccalc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
 #include "views/main_window_rules.h"
+#include "views/ordered_parallel_run.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace zefo {
 
@@ -81,6 +85,42 @@ public:
 private:
     int& m_count;
 };
+
+// One mechanism and no secondary target: the selected fragment of the session directly, the projectile as
+// the beam.
+void calculateDirectly(Session& session, CalculationSteps& steps)
+{
+    LineSetup& setup = session.lineSetup;
+    Creglage& fragment = SelectedFragment(setup);
+    if (fragment.IsProjectile(setup.projectile.get())) {
+        fragment.SetBeamFlag(true);
+        if (session.options.option.Mechanism_Reaction != 0) {
+            steps.CalculateChargeStatesTransmission(1, 0);
+            fragment.SetBeamFlag(false);
+        }
+    }
+    steps.CalculateChargeStatesTransmission(1, 0);
+}
+
+// Whether a loop's nucleus is calculated directly (calculateDirectly) rather than with every mechanism and
+// secondary target.
+bool calculatedDirectly(const Session& session)
+{
+    const BeamLine* line = session.lineSetup.line.get();
+    return CountSelectedMechanisms(session.options.MechanismMask) <= 1 && !(line && CountedMatterBlocks(*line) > 1);
+}
+
+// The nuclei of a loop that go to workers: calculated directly, with the line's own transport (workers
+// have no other) and without the secondary-reaction curves, which only the session itself holds.
+bool loopGoesToWorkers(const Session& session)
+{
+    const Options& o = session.options;
+    const FragmentTransport* transport = session.calculation.transport.get();
+    if (transport && !dynamic_cast<const LineTransport*>(transport))
+        return false;
+    return calculatedDirectly(session)
+           && !(secondaryReactionsApply(o.option.Mechanism_Reaction) && o.values.SecReactions_SecondaryReactions != 0);
+}
 
 // The refresh commands other windows send: the state, the rates, the set-up panel, the views, the menus.
 constexpr std::array kHeldDuringCalculation = {18877, 26208, 26209, 26277, 26202, 26203, 19060};
@@ -423,6 +463,8 @@ void CalculationCommands::AllNuclei()
 
 CalculationCommands::LoopResult CalculationCommands::loop(Corner upper, Corner lower, const LoopRules& rules)
 {
+    if (std::optional<LoopResult> parallel = parallelLoop(upper, lower, rules))
+        return *parallel;
     LoopResult result;
     result.smallest = upper;
     const long rows = upper.Z - lower.Z + 1;
@@ -473,24 +515,11 @@ CalculationCommands::LoopResult CalculationCommands::loop(Corner upper, Corner l
 
 int CalculationCommands::calculateInLoop()
 {
-    const Options& o = m_session.options;
-    LineSetup& setup = m_session.lineSetup;
     const int before = storedEntries();
-    const BeamLine* line = setup.line.get();
-    if (CountSelectedMechanisms(o.MechanismMask) > 1 || (line && CountedMatterBlocks(*line) > 1)) {
+    if (calculatedDirectly(m_session))
+        calculateDirectly(m_session, m_steps);
+    else
         calculateOneNucleus();
-    } else {
-        // One mechanism and no secondary target: the nucleus directly, the projectile as the beam.
-        Creglage& fragment = SelectedFragment(setup);
-        if (fragment.IsProjectile(setup.projectile.get())) {
-            fragment.SetBeamFlag(true);
-            if (o.option.Mechanism_Reaction != 0) {
-                m_steps.CalculateChargeStatesTransmission(1, 0);
-                fragment.SetBeamFlag(false);
-            }
-        }
-        m_steps.CalculateChargeStatesTransmission(1, 0);
-    }
     return std::max(0, storedEntries() - before);
 }
 
@@ -571,6 +600,132 @@ void CalculationCommands::ClearNucleusRates()
     CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
     if (RemoveCalculatedNucleus(store, SelectedFragment(m_session.lineSetup)) > 0)
         m_steps.RefreshChart();
+}
+
+namespace {
+
+// The nuclei of an area's loop on worker sessions: each worker calculates a nucleus into its emptied store
+// and keeps the entries it gave in the slot of the nucleus; the calling thread takes them into the
+// session's store in the loop's order, as the serial loop would have stored them.
+class AreaWork : public OrderedWork {
+public:
+    struct Nucleus {
+        int Z = 0, N = 0;
+    };
+    using TakeOver = std::function<void(std::size_t i, const std::vector<Ccalc>& entries)>;
+
+    AreaWork(std::vector<Session*> workers, const std::vector<Nucleus>& nuclei, std::function<bool()> stop,
+             std::function<void(int)> progress, TakeOver commit)
+        : m_workers(std::move(workers)), m_nuclei(nuclei), m_entries(nuclei.size()), m_stop(std::move(stop)),
+          m_progress(std::move(progress)), m_commit(std::move(commit))
+    {
+    }
+    void BeginWorker(int worker) override { InstallSession(m_workers[static_cast<std::size_t>(worker)]); }
+    bool Calculate(int worker, std::size_t i) override
+    {
+        Session& session = *m_workers[static_cast<std::size_t>(worker)];
+        CalculationState& calculation = session.calculation;
+        ClearCalculatedFragments(calculation);
+        calculation.StopFlag = false;
+        const Nucleus n = m_nuclei[i];
+        SelectedFragment(session.lineSetup).SetNucleusFullyStripped(n.Z, n.N, n.Z);
+        ProgramCalculationSteps steps(session);
+        calculateDirectly(session, steps);
+        if (calculation.StopFlag || Hooks().checkEscapeBreak())
+            return false;   // stopped on the way: the nucleus is not whole
+        const CalculatedFragmentStore& store = CalculatedFragments(calculation);
+        std::vector<Ccalc>& entries = m_entries[i];
+        entries.reserve(static_cast<std::size_t>(store.Top() + 1));
+        for (int k = 0; k <= store.Top(); ++k)
+            entries.push_back(store.Entry(k));
+        return true;
+    }
+    void Commit(std::size_t i) override
+    {
+        m_commit(i, m_entries[i]);
+        std::vector<Ccalc>().swap(m_entries[i]);
+    }
+    bool StopRequested() override { return m_stop(); }
+    void Progress(int calculated) override { m_progress(calculated); }
+
+private:
+    std::vector<Session*> m_workers;
+    const std::vector<Nucleus>& m_nuclei;
+    std::vector<std::vector<Ccalc>> m_entries;
+    std::function<bool()> m_stop;
+    std::function<void(int)> m_progress;
+    TakeOver m_commit;
+};
+
+} // namespace
+
+std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop(Corner upper, Corner lower,
+                                                                                const LoopRules& rules)
+{
+    if (!loopGoesToWorkers(m_session))
+        return std::nullopt;
+    std::vector<AreaWork::Nucleus> nuclei;
+    for (int Z = upper.Z; Z >= lower.Z; --Z)
+        for (int N = upper.N; N >= lower.N; --N)
+            if (IsotopeStatusAt(Z, N) >= 1)
+                nuclei.push_back({Z, N});
+    if (nuclei.size() < 2)
+        return std::nullopt;
+    std::vector<Session*> workers = m_steps.WorkerSessions(static_cast<int>(nuclei.size()));
+    if (workers.empty())
+        return std::nullopt;
+
+    LoopResult result;
+    result.smallest = upper;
+    Creglage& fragment = SelectedFragment(m_session.lineSetup);
+    CalculatedFragmentStore& store = CalculatedFragments(m_session.calculation);
+    const auto total = static_cast<int>(nuclei.size());
+    const std::size_t shared = nuclei.size() - 1;   // the last nucleus is calculated here
+    int sinceRefresh = 0;
+    // The progress in nuclei calculated, with the next nucleus's name.
+    const auto progress = [&](int calculated) {
+        const AreaWork::Nucleus& next = nuclei[std::min(static_cast<std::size_t>(calculated), shared)];
+        const std::string name = nucleusAt(next.Z, next.N).Name();
+        m_steps.SetProgress(100 * calculated / total, name);
+        m_steps.SetStatusText(StringPrintf(kCalculatingFormat, name.c_str()));
+    };
+    const auto commit = [&](std::size_t i, const std::vector<Ccalc>& entries) {
+        int added = 0;
+        for (const Ccalc& entry : entries)
+            added += MergeCalculatedFragment(store, entry).appended ? 1 : 0;
+        if (added > 0)
+            m_session.options.option.distributionDebug = false;   // as a stored fragment turns it off
+        ++result.calculated;
+        result.stored += added;
+        result.last = Corner{nuclei[i].Z, nuclei[i].N};
+        result.smallest.Z = std::min(result.smallest.Z, nuclei[i].Z);
+        result.smallest.N = std::min(result.smallest.N, nuclei[i].N);
+        sinceRefresh += added + 1;
+        if (sinceRefresh >= kChartRefreshCount) {
+            m_steps.RefreshChart();
+            sinceRefresh = 0;
+        }
+    };
+    // ESC or a stop asked for meanwhile, with the cancel question, as the serial loop asks it.
+    const auto stop = [this, &rules] { return cancelRequested(rules); };
+    const auto workerCount = static_cast<int>(workers.size());
+    AreaWork work(std::move(workers), nuclei, stop, progress, commit);
+    if (RunInOrderOnWorkers(shared, workerCount, work).stopped)
+        return result;
+
+    // The last nucleus here: the session's work fragment and caches end as the serial loop leaves them.
+    const AreaWork::Nucleus& lastNucleus = nuclei.back();
+    fragment.SetNucleusFullyStripped(lastNucleus.Z, lastNucleus.N, lastNucleus.Z);
+    progress(static_cast<int>(shared));
+    const int added = calculateInLoop();
+    ++result.calculated;
+    result.stored += added;
+    result.last = Corner{lastNucleus.Z, lastNucleus.N};
+    // The serial loop visits every cell of the rectangle, the lower corner last.
+    result.smallest = lower;
+    fragment.SetNucleusFullyStripped(lower.Z, lower.N, lower.Z);
+    result.completed = true;
+    return result;
 }
 
 } // namespace zefo

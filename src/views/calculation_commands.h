@@ -17,7 +17,9 @@
 // fragment's beam flag) is put back on every way out.
 #include "beamline/selected_fragment.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -72,6 +74,13 @@ public:
     virtual void ForgetPendingChartClick() = 0;
     // A clock in seconds, for the elapsed time.
     virtual double ClockSeconds() = 0;
+    // Sessions for the worker threads of a loop over this many nuclei (views/worker_sessions.h), each set
+    // up as the session is now. None (the default, or one thread asked for): the loop runs on this thread.
+    virtual std::vector<Session*> WorkerSessions(int nuclei)
+    {
+        (void)nuclei;
+        return {};
+    }
 };
 
 // The steps of a run without windows: the real charge-state calculation of the selected fragment, ESC
@@ -169,6 +178,10 @@ private:
     // loop, the elapsed time and the end. remember: the area becomes the previous area.
     void calculateArea(Corner upper, Corner lower, bool remember, const LoopRules& rules);
     LoopResult loop(Corner upper, Corner lower, const LoopRules& rules);
+    // The loop with worker sessions: the nuclei but the last are calculated by the workers, each into a
+    // store of its own, and taken into the session's store in the loop's order; the last one here, so that
+    // the session ends as the serial loop leaves it. None when the loop cannot go to workers.
+    std::optional<LoopResult> parallelLoop(Corner upper, Corner lower, const LoopRules& rules);
     // Calculates the selected fragment inside a loop; returns the number of new store entries.
     int calculateInLoop();
     // ESC or a set stop flag: asks whether to cancel. True when the user wants to stop.

@@ -97,6 +97,7 @@ TEST(SettingsFile, MissingFileGivesEveryDefaultAndIsWrittenWhole)
     EXPECT_EQ(file.getString("Display", "TOI_background", ""), "15658734");
     EXPECT_EQ(file.getString("Display", "HalflifeThresholdUnbound", ""), "1.000e-09");
     EXPECT_EQ(file.getString("ProtonDecay", "Radius", ""), "1.17");
+    EXPECT_EQ(file.getString("Calculation", "Threads", ""), "0");   // every core
     EXPECT_EQ(file.getString("DefaultFiles", "UserDBFFile", ""), "no file");
     EXPECT_EQ(file.getString("Decay_Label", "Betap_p", ""), "2739665l");
 }

@@ -11,6 +11,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
+#include "views/sample_document_runs.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
@@ -60,19 +61,6 @@ BatchRunSettings defaultBox(Session& s)
     return settings;
 }
 
-std::vector<std::vector<double>> storeOf(Session& s)
-{
-    std::vector<std::vector<double>> entries;
-    const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
-    for (int i = 0; i <= store.Top(); ++i) {
-        Ccalc& c = store.Entry(i);
-        std::vector<double> entry = {c.GetZValue(), c.GetNValue(), c.GetQAsDouble()};
-        entry.insert(entry.end(), c.Values(), c.Values() + c.GetValueCount());
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
 Outcome run(DocumentRun& main, const std::vector<BatchRateSteps*>& workers)
 {
     Session* previous = InstallSession(&main.session());
@@ -84,20 +72,10 @@ Outcome run(DocumentRun& main, const std::vector<BatchRateSteps*>& workers)
     while (std::fgets(buffer, sizeof buffer, file))
         o.lines.emplace_back(buffer);
     std::fclose(file);
-    o.store = storeOf(main.session());
+    o.store = test::StoreValuesOf(main.session());
     InstallSession(previous);
     return o;
 }
-
-// ESC on the calling thread at its n-th poll.
-class EscapeAtPoll : public UserHooks {
-public:
-    explicit EscapeAtPoll(int n) : m_n(n) {}
-    bool checkEscapeBreak() override { return ++m_polls == m_n; }
-private:
-    int m_n;
-    int m_polls = 0;
-};
 
 TEST(BatchRatesOfTheSampleDocument, FourThreadsGiveTheSerialLinesAndStore)
 {
@@ -131,12 +109,12 @@ TEST(BatchRatesOfTheSampleDocument, EscapeDuringAParallelRunKeepsWholeLinesAndTh
     const Outcome serial = run(serialRun, {});
 
     DocumentRun main;
-    const std::vector<std::vector<double>> storeBefore = storeOf(main.session());
+    const std::vector<std::vector<double>> storeBefore = test::StoreValuesOf(main.session());
     std::vector<DocumentRun> workers(3);
     std::vector<BatchRateSteps*> workerSteps;
     for (DocumentRun& w : workers)
         workerSteps.push_back(w.steps.get());
-    EscapeAtPoll escape(3);   // some 60 ms into the run
+    test::EscapeAtPoll escape(3);   // some 60 ms into the run
     ScopedUserHooks hooks(escape);
     const Outcome stopped = run(main, workerSteps);
 

@@ -1,0 +1,125 @@
+#include "views/worker_sessions.h"
+
+#include "beamline/CalcBlock.h"
+#include "nucdata/CSfile.h"
+#include "nucdata/Creglage.h"
+#include "numerics/scoped_restore.h"
+#include "session/Session.h"
+#include "session/global_state.h"
+#include "session/installation_data.h"
+#include "settings/DocumentText.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
+#include "settings/document_writer.h"
+#include "transport/CalculatedFragmentStore.h"
+
+#include <utility>
+
+namespace zefo {
+
+namespace {
+
+// Installs a session for a scope (the start-up and the document reader read the session in force).
+class Installed {
+public:
+    explicit Installed(Session& session) : m_previous(InstallSession(&session)) {}
+    ~Installed() { InstallSession(m_previous); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    Session* m_previous;
+};
+
+// The text of the document of a session without its calculated fragments, leaving the session as it was:
+// the writer sorts the store, renews the [general] texts and writes user cross sections kept in a file of
+// their own; here the store is an empty one, the texts come back and the cross sections go into the text.
+std::string setupText(Session& session, std::string& error)
+{
+    std::unique_ptr<CalculatedFragmentStore> store = std::move(session.calculation.fragmentStore);
+    session.calculation.fragmentStore = std::make_unique<CalculatedFragmentStore>();
+    const DocumentTexts texts = session.documentTexts;
+    std::string text;
+    {
+        std::optional<ScopedRestore<int>> inside;
+        if (CSfile* crossSections = session.nuclear.crossSectionFile.get())
+            inside.emplace(crossSections->AttachedInside, 1);
+        DocumentFileContext context = DocumentFileContextOf(session);
+        text = DocumentFileText(context, "worker", filekind::kDocument, &error);
+    }
+    session.documentTexts = texts;
+    session.calculation.fragmentStore = std::move(store);
+    return text;
+}
+
+// Reads the set-up text of from into to and takes over the options and fragments of from.
+Result<int> readSetup(const std::string& text, const Session& from, Session& to)
+{
+    Installed installed(to);
+    DocumentText document("worker", text);
+    const std::optional<int> version = document.VersionNumber();
+    DocumentFileContext context = DocumentFileContextOf(to);
+    const Result<int> read =
+        ReadDocumentFile(context, document, filekind::kDocument, version.value_or(kNewestFileVersion), false);
+    if (!read)
+        return read;
+    to.options = from.options;
+    if (from.lineSetup.settingFragment && to.lineSetup.settingFragment)
+        to.lineSetup.settingFragment->Assign(*from.lineSetup.settingFragment);
+    if (from.lineSetup.secondFragment && to.lineSetup.secondFragment)
+        to.lineSetup.secondFragment->Assign(*from.lineSetup.secondFragment);
+    to.lineSetup.calcBlock->LineChanged();
+    return Result<int>::success(1);
+}
+
+} // namespace
+
+Result<int> CopyCalculationSetup(Session& from, Session& to)
+{
+    std::string error;
+    const std::string text = setupText(from, error);
+    if (text.empty())
+        return Result<int>::failure(-1, error);
+    return readSetup(text, from, to);
+}
+
+WorkerSessions::WorkerSessions() = default;
+WorkerSessions::~WorkerSessions() = default;
+
+Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
+                                                      const std::filesystem::path& programFolder)
+{
+    using Sessions = Result<std::vector<Session*>>;
+    const std::filesystem::path folder =
+        programFolder.empty() ? std::filesystem::path(main.options.paths.programFolder) : programFolder;
+    if (folder != m_programFolder) {   // other installation data: made again
+        m_sessions.clear();
+        m_programFolder = folder;
+    }
+    while (static_cast<int>(m_sessions.size()) < count) {
+        auto session = std::make_unique<Session>();
+        Installed installed(*session);
+        BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
+        InitPhysicsTables(*session);
+        session->options = main.options;   // the mass tables in use follow the options
+        const auto loaded = LoadInstallationData(*session, folder, main.options.paths.userFolder);
+        if (!loaded)
+            return Sessions::failure(loaded.error.code, loaded.error.message);
+        m_sessions.push_back(std::move(session));
+    }
+    std::vector<Session*> sessions;
+    std::string error;
+    const std::string text = count > 0 ? setupText(main, error) : std::string();
+    if (count > 0 && text.empty())
+        return Sessions::failure(-1, error);
+    for (int i = 0; i < count; ++i) {
+        Session& worker = *m_sessions[static_cast<std::size_t>(i)];
+        const Result<int> copied = readSetup(text, main, worker);
+        if (!copied)
+            return Sessions::failure(copied.error.code, copied.error.message);
+        sessions.push_back(&worker);
+    }
+    return Sessions::success(std::move(sessions));
+}
+
+} // namespace zefo

@@ -1,0 +1,42 @@
+#pragma once
+// Sessions of their own for the worker threads of a parallel calculation (the batch rate run, the area
+// calculation): each is made once with the installation data of the main session's program folder, and
+// before every run takes over the main session's set-up: its options, the beam line, the beam and the
+// fragments (through the text the main session's document would have, without its calculated fragments),
+// so that a worker calculates a nucleus as the main session would. A worker's store, caches and scratch are
+// its own; nothing is shared with the main session while the run goes on.
+#include "base/result.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace zefo {
+
+class Session;
+
+class WorkerSessions {
+public:
+    WorkerSessions();
+    ~WorkerSessions();
+    WorkerSessions(const WorkerSessions&) = delete;
+    WorkerSessions& operator=(const WorkerSessions&) = delete;
+
+    // count sessions set up as main is now (made the first time; kept for later runs). The main session's
+    // state does not change. programFolder: where the installation data are read from (empty: the main
+    // session's program folder). A failure names what could not be made or read; none is then given.
+    Result<std::vector<Session*>> Prepare(Session& main, int count, const std::filesystem::path& programFolder = {});
+
+    // The sessions made so far (for tests).
+    int Made() const { return static_cast<int>(m_sessions.size()); }
+
+private:
+    std::vector<std::unique_ptr<Session>> m_sessions;
+    std::filesystem::path m_programFolder;
+};
+
+// Takes the calculation set-up of from into to (a session with installation data): the options, the beam
+// line, the beam and the fragments. The store and caches of to stay; from does not change.
+Result<int> CopyCalculationSetup(Session& from, Session& to);
+
+} // namespace zefo

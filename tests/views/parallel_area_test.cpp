@@ -1,0 +1,176 @@
+// The area calculation of the shipped sample document (48Ca at 140 MeV/u on Be through two dipoles) over
+// the batch run's default box, Z 1..22 and N 0..30, through the program's own calculation: on one thread
+// and with three worker sessions made from the main one, which must give the same store bit for bit.
+#include "views/calculation_commands.h"
+#include "views/worker_sessions.h"
+
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "support/sample_document.h"
+#include "views/sample_document_runs.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zefo {
+namespace {
+
+using test::StoreValues;
+
+// The program's steps with the corners chosen and, when a pool is given, workers from it.
+class AreaSteps : public ProgramCalculationSteps {
+public:
+    AreaSteps(Session& session, zefo::WorkerSessions* pool, int workers)
+        : ProgramCalculationSteps(session), m_pool(pool), m_workers(workers)
+    {
+    }
+    std::vector<std::pair<int, int>> choices = {{22, 30}, {1, 0}};
+    int workerRequests = 0;
+
+    bool ChooseNucleus(const std::string&) override
+    {
+        if (choices.empty())
+            return false;
+        const auto [Z, N] = choices.front();
+        SelectedFragment(m_session.lineSetup).SetNucleusFullyStripped(Z, N, Z);
+        choices.erase(choices.begin());
+        return true;
+    }
+    std::vector<Session*> WorkerSessions(int) override
+    {
+        ++workerRequests;
+        if (!m_pool)
+            return {};
+        auto sessions = m_pool->Prepare(m_session, m_workers);
+        EXPECT_TRUE(sessions) << sessions.error.message;
+        return sessions ? *sessions.value : std::vector<Session*>{};
+    }
+
+private:
+    zefo::WorkerSessions* m_pool;
+    int m_workers;
+};
+
+// A session read from the sample document, never left installed.
+struct DocumentSession {
+    test::OwnSession own;
+    DocumentSession()
+    {
+        Session* previous = InstallSession(&own.state());
+        EXPECT_TRUE(test::ReadSampleDocument(own.state()));
+        InstallSession(previous);
+    }
+    Session& state() { return own.state(); }
+};
+
+// The area over the default box; the store it leaves.
+StoreValues runArea(Session& s, WorkerSessions* pool, int workers = 3)
+{
+    Session* previous = InstallSession(&s);
+    AreaSteps steps(s, pool, workers);
+    CalculationCommands(s, steps).AreaOfNuclei();
+    EXPECT_EQ(steps.workerRequests, 1);
+    StoreValues store = test::StoreValuesOf(s);
+    InstallSession(previous);
+    return store;
+}
+
+TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
+{
+    ScopedSession installed;   // what the sessions' start-up reads while they are made
+    DocumentSession serialSession;
+    const StoreValues before = test::StoreValuesOf(serialSession.state());
+    const StoreValues serial = runArea(serialSession.state(), nullptr);
+    ASSERT_GT(serial.size(), before.size() + 100);   // most of the 388 nuclei pass
+
+    DocumentSession main;
+    WorkerSessions pool;
+    const StoreValues parallel = runArea(main.state(), &pool);
+    EXPECT_EQ(pool.Made(), 3);
+    // Bit for bit: every entry of the store in the serial order.
+    ASSERT_EQ(parallel.size(), serial.size());
+    EXPECT_EQ(parallel, serial);
+    // The session ends as the serial run leaves it.
+    for (std::size_t corner = 0; corner < 2; ++corner) {
+        EXPECT_EQ(main.state().calculation.previousArea[corner].Z, serialSession.state().calculation.previousArea[corner].Z);
+        EXPECT_EQ(main.state().calculation.previousArea[corner].N, serialSession.state().calculation.previousArea[corner].N);
+    }
+    EXPECT_EQ(SelectedFragment(main.state().lineSetup).GetZ(), SelectedFragment(serialSession.state().lineSetup).GetZ());
+
+    // The area again on the kept (now warm) workers: every nucleus is stored already, nothing changes.
+    EXPECT_EQ(runArea(main.state(), &pool), serial);
+}
+
+TEST(ParallelAreaOfTheSampleDocument, EscapeKeepsWholeNucleiInTheSerialOrder)
+{
+    ScopedSession installed;
+    DocumentSession serialSession;
+    const StoreValues serial = runArea(serialSession.state(), nullptr);
+
+    DocumentSession main;
+    const std::size_t before = test::StoreValuesOf(main.state()).size();
+    WorkerSessions pool;
+    test::EscapeAtPoll escape(3);   // some 60 ms into the run
+    ScopedUserHooks hooks(escape);
+    const StoreValues stopped = runArea(main.state(), &pool);
+
+    EXPECT_EQ(escape.questions, std::vector<std::string>{"Do you really want to cancel calculations?"});
+    ASSERT_LT(stopped.size(), serial.size());
+    ASSERT_GE(stopped.size(), before);
+    // The first entries of the serial run, cut between two nuclei: no nucleus is half stored.
+    EXPECT_EQ(stopped, StoreValues(serial.begin(), serial.begin() + static_cast<std::ptrdiff_t>(stopped.size())));
+    if (stopped.size() > before) {
+        const std::vector<double>& lastKept = stopped.back();
+        const std::vector<double>& firstLeft = serial[stopped.size()];
+        EXPECT_FALSE(lastKept[0] == firstLeft[0] && lastKept[1] == firstLeft[1]) << "a nucleus was cut";
+    }
+}
+
+// The worker sessions take the main session's set-up without changing it: its store keeps its order (the
+// document writer would sort it) and its document texts.
+TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
+{
+    ScopedSession installed;
+    DocumentSession main;
+    Session& s = main.state();
+    CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
+    store.fragments.push_back(std::make_unique<Ccalc>(30, 40));   // after lighter ones: out of order
+    store.fragments.push_back(std::make_unique<Ccalc>(2, 2));
+    const StoreValues storeBefore = test::StoreValuesOf(s);
+    const DocumentTexts textsBefore = s.documentTexts;
+    s.options.values.Calculation_Threads = 5;
+    s.options.option.Mechanism_Reaction = 0;
+    SelectedFragment(s.lineSetup).SetNucleusFullyStripped(12, 14, 12);
+
+    WorkerSessions pool;
+    auto sessions = pool.Prepare(s, 2);
+    ASSERT_TRUE(sessions) << sessions.error.message;
+    ASSERT_EQ(sessions.value->size(), 2u);
+    EXPECT_EQ(test::StoreValuesOf(s), storeBefore);
+    EXPECT_EQ(s.documentTexts.BlockStructure, textsBefore.BlockStructure);
+    EXPECT_EQ(s.documentTexts.Date, textsBefore.Date);
+    for (Session* worker : *sessions.value) {
+        EXPECT_NE(worker, &s);
+        EXPECT_EQ(worker->options.values.Calculation_Threads, 5);
+        EXPECT_EQ(worker->lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetZ());
+        EXPECT_EQ(worker->lineSetup.projectile->GetEnergy(), s.lineSetup.projectile->GetEnergy());
+        EXPECT_EQ(worker->documentTexts.BlockStructure, s.documentTexts.BlockStructure);
+        EXPECT_EQ(test::StoreValuesOf(*worker), StoreValues{});   // the calculated fragments stay with the main session
+    }
+    // Asked for fewer, the sessions made are kept for later runs.
+    ASSERT_TRUE(pool.Prepare(s, 1));
+    EXPECT_EQ(pool.Made(), 2);
+}
+
+} // namespace
+} // namespace zefo
