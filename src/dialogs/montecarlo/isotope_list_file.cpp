@@ -15,11 +15,11 @@ namespace zefo {
 
 namespace {
 
-constexpr int kLineLength = 1000;   // lines are read up to 999 characters
-constexpr const char* kWarningCaption = "Check Isolist file!";
+constexpr int kListLineLength = 1000;   // lines are read up to 999 characters
+constexpr const char* kListWarningCaption = "Check Isolist file!";
 
 // Reads the next integer field; false when the line holds none.
-bool readField(int& value, const char*& pos, bool& more)
+bool readListField(int& value, const char*& pos, bool& more)
 {
     if (!pos || !SkipSeparators(pos))
         return false;
@@ -60,7 +60,7 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
     entry.SizeChargeStates();
     const int states = entry.GetChargeStateCount();
 
-    char line[kLineLength];
+    char line[kListLineLength];
     while (std::fgets(line, sizeof line, in)) {
         ++r.lines;
         if (line[0] == '!' || line[0] == ';')
@@ -72,7 +72,7 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
         int Z = 0, N = 0, mechanism = 0;
         bool more = false;
         const char* pos = line;
-        if (!readField(Z, pos, more) || !more || !readField(N, pos, more)) {
+        if (!readListField(Z, pos, more) || !more || !readListField(N, pos, more)) {
             ++r.bad;
             continue;
         }
@@ -83,7 +83,7 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
         } else {
             r.reactionAbsent = true;
         }
-        if (!readField(mechanism, pos, more) || Z < 1 || Z > 200 || N < 0 || N > 200 || mechanism < 0 ||
+        if (!readListField(mechanism, pos, more) || Z < 1 || Z > 200 || N < 0 || N > 200 || mechanism < 0 ||
             mechanism > 8) {
             ++r.bad;
             continue;
@@ -98,7 +98,7 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
         for (int i = 0; i < states; ++i) {
             int q = 0;
             bool follows = false;
-            if (!more || !readField(q, pos, follows))
+            if (!more || !readListField(q, pos, follows))
                 q = 0;
             if (q > 0 && q <= Z && (follows || i == states - 1)) {
                 entry.SetChargeState(i, q);
@@ -120,12 +120,12 @@ IsotopeListReading ReadIsotopeList(CalculatedFragmentStore& store, const Ccalc& 
     std::fclose(in);
 
     if (r.chargeStatesShort)
-        hooks.messageBox(kWarningCaption,
+        hooks.messageBox(kListWarningCaption,
                          "Number of charge states in file less the number of dispersive blocks in the current "
                          "configuration!",
                          MB_OK | MB_ICONINFORMATION);
     else if (r.reactionAbsent)
-        hooks.messageBox(kWarningCaption, "For one of isotopes the reaction parameter was absent!",
+        hooks.messageBox(kListWarningCaption, "For one of isotopes the reaction parameter was absent!",
                          MB_OK | MB_ICONINFORMATION);
     return r;
 }

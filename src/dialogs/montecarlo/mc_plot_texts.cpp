@@ -26,7 +26,7 @@ namespace zefo {
 
 namespace {
 
-constexpr std::array<McQuantity, mckind::kCount> kQuantities{{
+constexpr std::array<McQuantity, mckind::kCount> kMcQuantities{{
     {"X [mm]", "X", "mm", -1000, 1000},
     {"X'(Theta) [mrad]", "X'", "mrad", -10000, 10000},
     {"Y [mm]", "Y", "mm", -1000, 1000},
@@ -70,15 +70,15 @@ constexpr const char* kSourceModeNames[] = {"One selected fragment", "Isotope Gr
 // The letters listed in label line 2 before the list is cut.
 constexpr int kConfigLetters = 26;
 
-const char* blockName(const BLOCK* block) { return block ? block->GetName() : ""; }
+const char* mcBlockName(const BLOCK* block) { return block ? block->GetName() : ""; }
 
 } // namespace
 
-const std::array<McQuantity, mckind::kCount>& McQuantityTable() { return kQuantities; }
+const std::array<McQuantity, mckind::kCount>& McQuantityTable() { return kMcQuantities; }
 
 const McQuantity& McQuantityOf(int kind)
 {
-    return kQuantities[static_cast<std::size_t>(kind >= 0 && kind < mckind::kCount ? kind : 0)];
+    return kMcQuantities[static_cast<std::size_t>(kind >= 0 && kind < mckind::kCount ? kind : 0)];
 }
 
 const char* McMechanismShortName(int mechanism)
@@ -130,19 +130,19 @@ std::string McWindowTitle(const McTextInput& in, const s_option& option)
 
 namespace {
 
-std::string axisTitle(const TransPlot_component& own, const TransPlot_component& partner)
+std::string mcAxisTitle(const TransPlot_component& own, const TransPlot_component& partner)
 {
     const McQuantity& q = McQuantityOf(own.kind);
     if (mckind::IsDifference(own.kind)) {
         const char* stop = own.kind == mckind::kTimeOfFlight && own.rfFlag
                                ? "RF-signal"
-                               : blockName(own.Block(TransPlot_component::kStop));
-        return StringPrintf("\"%s\" vs \"%s\": %s", blockName(own.Block(TransPlot_component::kStart)), stop,
+                               : mcBlockName(own.Block(TransPlot_component::kStop));
+        return StringPrintf("\"%s\" vs \"%s\": %s", mcBlockName(own.Block(TransPlot_component::kStart)), stop,
                             q.title);
     }
     const bool into = own.kind == mckind::kEnergyLoss || own.kind == mckind::kRange ||
                       own.kind == mckind::kDeposition || partner.kind == mckind::kDeposition;
-    return StringPrintf("%s \"%s\": %s", into ? "into" : "after", blockName(own.Block(TransPlot_component::kBlock)),
+    return StringPrintf("%s \"%s\": %s", into ? "into" : "after", mcBlockName(own.Block(TransPlot_component::kBlock)),
                         q.title);
 }
 
@@ -153,7 +153,7 @@ std::pair<std::string, std::string> McAxisTitles(const TransPlot_component& x, c
 {
     if (envelopeMode)
         return {McQuantityOf(x.kind).title, McQuantityOf(y.kind).title};
-    return {axisTitle(x, y), axisTitle(y, x)};
+    return {mcAxisTitle(x, y), mcAxisTitle(y, x)};
 }
 
 std::string McLabelLine0(const McTextInput& in, const Cproj& beam, const BeamLine& line, const s_option& option)
@@ -259,7 +259,7 @@ std::vector<BlockPlotPosition> McEnvelopeMarkers(const BeamLine& line, const BLO
             const s_slit_one& ys = b->Plane(1).Slit();
             double ax = xs.GetLimitA(), ay = ys.GetLimitA(), bx = xs.GetLimitB(), by = ys.GetLimitB();
             if (xyOrientation == 0) {
-                // The slit edges as the line's frame sees them.
+                // The aperture limits as the line's frame sees them.
                 VECTOR in(4), out(4);
                 const auto turn = [&](double& px, double& py) {
                     in(0, 0) = px;

@@ -96,7 +96,8 @@ std::unique_ptr<ClassLegendMode29> McDepositionLegend(int xKind, int yKind);
 // Bins of the envelope profile: 10000 / [Plots] MCpixel (at least 1 pixel).
 int McEnvelopeBins(int mcPixel);
 // The markers of the blocks from the stripper up to the first Faraday cup or the envelope block, placed
-// along the line (m); with a partner kind X (Y) the optical blocks' slit edges in x (y) give the heights.
+// along the line (m); with a partner kind X (Y) the optical blocks' aperture limits in x (y) give the
+// heights.
 std::vector<BlockPlotPosition> McEnvelopeMarkers(const BeamLine& line, const BLOCK* envelopeBlock,
                                                  int partnerKind, int xyOrientation);
 

@@ -48,22 +48,22 @@ unsigned McPreRunIndex(double u, unsigned n)
 
 namespace {
 
-constexpr const char* kErrorCaption = "Error!";
-constexpr const char* kCheckSettings = "check settings!";
-constexpr const char* kNoYieldCaption = "No yield for setting fragment!";
+constexpr const char* kRunErrorCaption = "Error!";
+constexpr const char* kRunCheckSettings = "check settings!";
+constexpr const char* kRunNoYieldCaption = "No yield for setting fragment!";
 constexpr int kPreRunTrials = 50000;
 constexpr int kEnvelopeTrials = 5000;
 constexpr int kPreRunAccepted = 50;
 constexpr int kEnvelopeAccepted = 10;
 // Main-window commands.
-constexpr int kCmMenuTexts = 26203;
-constexpr int kCmClearRates = 26208;
-constexpr int kCmPreviousArea = 18872;
+constexpr int kRunCmMenuTexts = 26203;
+constexpr int kRunCmClearRates = 26208;
+constexpr int kRunCmPreviousArea = 18872;
 
-bool isSecondaryTarget(int mechanism) { return mechanism >= 9 && mechanism <= 11; }
+bool isSecondaryTargetMechanismIndex(int mechanism) { return mechanism >= 9 && mechanism <= 11; }
 
 // The block that stands for an axis: its block, or for the differences the earlier of START and STOP.
-BLOCK* axisBlock(const BeamLine& line, const TransPlot_component& axis)
+BLOCK* runAxisBlock(const BeamLine& line, const TransPlot_component& axis)
 {
     if (mckind::IsDifference(axis.kind))
         return line.EarlierOfTwoBlocks(axis.Block(TransPlot_component::kStart),
@@ -124,11 +124,11 @@ private:
 bool Run::checkSources()
 {
     if (d.sourceMode == 1 && store.Top() < 0)
-        return refuse(kErrorCaption, "There are not fragments with calculated transmission!\nCheck file!");
+        return refuse(kRunErrorCaption, "There are not fragments with calculated transmission!\nCheck file!");
     if (d.sourceMode == 2 && store.SecondTop() < 0)
-        return refuse(kErrorCaption, "There are not fragments the List of isotopes!\nCheck file!");
+        return refuse(kRunErrorCaption, "There are not fragments the List of isotopes!\nCheck file!");
     if (d.sourceMode == 3 && c.inputRays <= 0)
-        return refuse(kErrorCaption, "There are not rays in the file!\nCheck file!");
+        return refuse(kRunErrorCaption, "There are not rays in the file!\nCheck file!");
     return true;
 }
 
@@ -141,7 +141,7 @@ bool Run::checkSecondaryTargets()
         for (int i = 0; i <= store.Top(); ++i) {
             const Ccalc& f = store.Entry(i);
             const int m = f.GetMechanism();
-            if (!isSecondaryTarget(m))
+            if (!isSecondaryTargetMechanismIndex(m))
                 continue;
             used[static_cast<std::size_t>(m - 9)] = true;
             const int key = f.GetZ() * 100 + f.GetN();
@@ -150,7 +150,7 @@ bool Run::checkSecondaryTargets()
                 best = std::make_unique<Celement>(f);
             }
         }
-    } else if (d.sourceMode == 3 && isSecondaryTarget(d.mechanism) && d.fragment) {
+    } else if (d.sourceMode == 3 && isSecondaryTargetMechanismIndex(d.mechanism) && d.fragment) {
         used[static_cast<std::size_t>(d.mechanism - 9)] = true;
         best = std::make_unique<Celement>(*d.fragment);
     }
@@ -166,8 +166,8 @@ bool Run::checkSecondaryTargets()
             result.outcome = McRunOutcome::Stopped;
             return false;
         }
-        h.SendMainWindow(kCmMenuTexts);
-        h.SendMainWindow(kCmClearRates);
+        h.SendMainWindow(kRunCmMenuTexts);
+        h.SendMainWindow(kRunCmClearRates);
         options.secondaryTarget.method = 2;
         h.SecondaryTargetDialog();
         result.outcome = McRunOutcome::SecondaryTargetSet;
@@ -182,7 +182,7 @@ bool Run::checkSecondaryTargets()
             return false;
         }
         for (const TransPlot_component* axis : {&d.x, &d.y}) {
-            BLOCK* b = axisBlock(line, *axis);
+            BLOCK* b = runAxisBlock(line, *axis);
             if (b && line.EarlierOfTwoBlocks(b, secondary) != secondary) {
                 h.MessageBox("Wrong settings!", "Selected block\ncan not be before\nthe secondary target!",
                              MB_OK | MB_ICONSTOP);
@@ -196,7 +196,7 @@ bool Run::checkSecondaryTargets()
         };
         if (findYield())
             continue;
-        const int answer = h.MessageBox(kNoYieldCaption,
+        const int answer = h.MessageBox(kRunNoYieldCaption,
                                         "For fragment production in material\npreliminary it is necessary to "
                                         "calculate\nparent nucleus intesities.\nCalculate them now?",
                                         MB_YESNO | MB_ICONQUESTION);
@@ -211,10 +211,10 @@ bool Run::checkSecondaryTargets()
             c.calc.state.previousArea[1] = {best->GetZ(), best->GetN()};
         const int showTime = option.Display_ShowTime;
         option.Display_ShowTime = 0;
-        h.SendMainWindow(kCmPreviousArea);
+        h.SendMainWindow(kRunCmPreviousArea);
         option.Display_ShowTime = showTime;
         if (!findYield()) {
-            h.MessageBox(kNoYieldCaption, "Check settings!", MB_OK | MB_ICONSTOP);
+            h.MessageBox(kRunNoYieldCaption, "Check settings!", MB_OK | MB_ICONSTOP);
             result.outcome = McRunOutcome::Refused;
             return false;
         }
@@ -415,19 +415,19 @@ McRunResult Run::Go()
         return result;
     flags = McAxisFlags::Of(d.x.kind, d.y.kind);
     if (flags.Count() > 1) {
-        refuse(kCheckSettings, "Energy deposition and envelope modes cannot work with each other!");
+        refuse(kRunCheckSettings, "Energy deposition and envelope modes cannot work with each other!");
         return result;
     }
     const int partner = flags.xEnvelope ? d.y.kind : flags.yEnvelope ? d.x.kind : -1;
     if (partner >= 12) {
-        refuse(kCheckSettings, "The envelope mode can work only with some parameters.\nUse one of\nX,X',Y,Y',P,R,\n"
+        refuse(kRunCheckSettings, "The envelope mode can work only with some parameters.\nUse one of\nX,X',Y,Y',P,R,\n"
                                "A,E,TKE,M,Br,v");
         return result;
     }
     if (d.sourceMode == 0 && d.mechanism >= 2 && d.mechanism <= 7 && d.fragment) {
         option.MC_options_reaction_mom = option.MC_options_reaction_ang;
         if (h.PrepareConjugateKinematics(*d.fragment, d.mechanism) == 0) {
-            refuse(kErrorCaption, "There is not a conjugate fission fragment for this case!");
+            refuse(kRunErrorCaption, "There is not a conjugate fission fragment for this case!");
             return result;
         }
     }

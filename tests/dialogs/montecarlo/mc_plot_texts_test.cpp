@@ -206,7 +206,9 @@ TEST(McPlotTexts, EnvelopeMarkers)
 {
     Texts t;
     BLOCK_Drift& slits = *t.line.dispersiveSlits;
-    slits.Plane(1).Slit().Init(-5.0, 5.0, true);
+    // The markers show the blocks' apertures: 20 mm in x, 5 mm in y.
+    slits.Plane(0).Slit().SetApertureHalfWidth(20.0, 0);
+    slits.Plane(1).Slit().SetApertureHalfWidth(5.0, 0);
     slits.SetFrameRotation(90.0);
     const auto find = [](const std::vector<BlockPlotPosition>& markers, const char* label) {
         for (const auto& m : markers)
@@ -215,7 +217,7 @@ TEST(McPlotTexts, EnvelopeMarkers)
         ADD_FAILURE() << "no marker " << label;
         return BlockPlotPosition{};
     };
-    // Partner X, edges as the block holds them: the dispersive slits' x edges; the line ends at the
+    // Partner X, edges as the block holds them: the dispersive slits' x aperture; the line ends at the
     // envelope block.
     const auto asHeld = McEnvelopeMarkers(t.beamLine(), t.line.focalSlits, kX, 1);
     ASSERT_FALSE(asHeld.empty());
@@ -233,7 +235,8 @@ TEST(McPlotTexts, EnvelopeMarkers)
     EXPECT_EQ(w.yLow, -100000.0);
     EXPECT_EQ(w.yHigh, 100000.0);
     // Turned by the block's frame rotation, the x edges are the y plane's; a partner without edges spans all.
-    EXPECT_EQ(find(McEnvelopeMarkers(t.beamLine(), t.line.focalSlits, kX, 0), "Dispersive slits").yHigh, 5.0);
+    EXPECT_NEAR(find(McEnvelopeMarkers(t.beamLine(), t.line.focalSlits, kX, 0), "Dispersive slits").yHigh, 5.0,
+                1e-9);
     EXPECT_EQ(find(McEnvelopeMarkers(t.beamLine(), t.line.focalSlits, kEnergy, 1), "Dispersive slits").yLow,
               -100000.0);
     // Up to the cup when the envelope block lies behind it.

@@ -263,13 +263,14 @@ TEST(MonteCarloRun, IsotopeListSkipsNegligibleCrossSectionsButCountsThem)
     RunFixture f;
     Ccalc fragment(f.session.lineSetup, 0, 14, 28);   // 42Si: mb from projectile fragmentation
     fragment.SetValuesToOne();
+    fragment.SetMechanism(0);
     AddToSecondFragmentStore(f.store(), fragment);
     fragment.SetZN(20, 60);                           // 80Ca: far beyond any cross section
     AddToSecondFragmentStore(f.store(), fragment);
     f.dialog.sourceMode = 2;
     const McRunResult r = f.run();
     ASSERT_EQ(r.outcome, McRunOutcome::NewWindow);
-    EXPECT_EQ(r.entries, 1);
+    ASSERT_EQ(r.entries, 1);
     EXPECT_EQ(f.host.windows[0]->plot.GetTransPlot(0)->Fragment()->GetZ(), 14);
     // The gauge counts both.
     EXPECT_EQ(f.host.gauge, (std::vector<std::string>{"create Isotopes for MC", "start", "0 %",
