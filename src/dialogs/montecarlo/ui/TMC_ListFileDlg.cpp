@@ -1,6 +1,7 @@
 #include "dialogs/montecarlo/ui/TMC_ListFileDlg.h"
 
 #include "base/file_support.h"
+#include "dialogs/montecarlo/ui/file_choice_rows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
@@ -24,14 +25,6 @@ constexpr const char* kListNotes[] = {
     "charge-changing block (\"48+\"). Values are separated by tabs, blanks or commas.",
     "Lines starting with \"!\" or \";\" are comments; text after the charge states is ignored.",
 };
-
-QPushButton* addListButton(QBoxLayout* row, int id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    row->addWidget(button);
-    return button;
-}
 
 } // namespace
 
@@ -65,9 +58,9 @@ void TMC_ListFileDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* fileRow = new QHBoxLayout;
-    addListButton(fileRow, kOpen, "Open file");
-    addListButton(fileRow, kView, "View file");
-    addListButton(fileRow, kClear, "Clear");
+    AddIdButton(fileRow, kOpen, "Open file");
+    AddIdButton(fileRow, kView, "View file");
+    AddIdButton(fileRow, kClear, "Clear");
     layout->addLayout(fileRow);
 
     auto* grid = new QGridLayout;
@@ -88,7 +81,7 @@ void TMC_ListFileDlg::buildControls()
     layout->addWidget(note);
 
     auto* saveRow = new QHBoxLayout;
-    addListButton(saveRow, kSave, "Save isotopes calculated by the Distr.Method to file");
+    AddIdButton(saveRow, kSave, "Save isotopes calculated by the Distr.Method to file");
     layout->addLayout(saveRow);
     layout->addLayout(OkQuitButtons(QStringLiteral("Cancel")));
 

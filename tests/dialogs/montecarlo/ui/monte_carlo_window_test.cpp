@@ -15,6 +15,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "numerics/BEAM.h"
+#include "numerics/Contour.h"
 #include "plot/McLiveRun.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"
@@ -112,11 +113,25 @@ TEST(MonteCarloWindow, BeamThroughASlitEndToEnd)
     const QRect inside(left + margin, box.top + 3, right - left - 2 * margin, box.bottom - box.top - 6);
     const QRect leftOfSlit(box.left + 3, box.top + 3, left - margin - box.left - 3, box.bottom - box.top - 6);
     const QRect rightOfSlit(right + margin, box.top + 3, box.right - right - margin - 3, box.bottom - box.top - 6);
-    EXPECT_GT(test::PixelsIn(shot, inside, coloured), 200);
     ASSERT_GT(leftOfSlit.width(), 0);    // the range reaches beyond the slit on both sides
     ASSERT_GT(rightOfSlit.width(), 0);
-    EXPECT_EQ(test::PixelsIn(shot, leftOfSlit, coloured), 0);
-    EXPECT_EQ(test::PixelsIn(shot, rightOfSlit, coloured), 0);
+    // Outside the slit only the band line at y = 0 and the contour just inside the frame are coloured.
+    const int bandRow = static_cast<int>(m.toDeviceY(plot.YToLogical(0.0)));
+    const int contourLeft = static_cast<int>(m.toDeviceX(plot.XToLogical(plot.contour->GetPoint(0)->x)));
+    const int contourRight = static_cast<int>(m.toDeviceX(plot.XToLogical(plot.contour->GetPoint(2)->x)));
+    const auto cellPixels = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (std::abs(y - bandRow) <= 3 || std::abs(x - contourLeft) <= 3 || std::abs(x - contourRight) <= 3)
+                    continue;
+                n += coloured(shot.pixelColor(x, y));
+            }
+        return n;
+    };
+    EXPECT_EQ(cellPixels(leftOfSlit), 0);
+    EXPECT_EQ(cellPixels(rightOfSlit), 0);
+    EXPECT_GT(cellPixels(inside), 200);
     // The frame of the axis box and the title above it.
     const QColor background = shot.pixelColor(box.left - 5 > 0 ? box.left - 5 : 0, box.top + 5);
     EXPECT_GT(test::InkIn(shot, QRect(box.left - 1, box.top, 3, box.bottom - box.top), background), 50);
