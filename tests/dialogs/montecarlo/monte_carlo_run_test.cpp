@@ -285,20 +285,22 @@ TEST(MonteCarloRun, PreparationResults)
     f.storeFragment(14, 28, 0);
     f.storeFragment(14, 29, 8);   // ISOL
     f.storeFragment(14, 30, 0);
+    f.storeFragment(14, 31, 0);
     f.dialog.sourceMode = 1;
     f.transport.prepare = [](const MC_TransPlot& e) {
         return e.Fragment()->GetMechanism() == 8 ? kPrepareNoRaySource : kPrepareReady;
     };
     McRunResult r = f.run();
     ASSERT_EQ(r.outcome, McRunOutcome::NewWindow);
-    EXPECT_EQ(r.entries, 3);
+    EXPECT_EQ(r.entries, 4);
     EXPECT_EQ(r.leftOut, 1);
     TMyPlot& plot = f.host.windows[0]->plot;
-    ASSERT_EQ(plot.GetTransPlotCount(), 2);
+    ASSERT_EQ(plot.GetTransPlotCount(), 3);
     EXPECT_EQ(plot.GetTransPlot(1)->Fragment()->GetN(), 30);
     EXPECT_NE(f.host.windows[0]->labels[2].find("Left out: 1 isotope(s) without rays"), std::string::npos);
-    // With N = 3 entries made (two left), the pre-run still draws entries and accepts its 50 events.
+    // With N = 3 the pre-run draws every entry and accepts its 50 events.
     EXPECT_EQ(r.accepted, 50);
+    EXPECT_LT(r.trials, 60);
 
     f.transport.prepare = [](const MC_TransPlot&) { return kPrepareNoFragment; };
     r = f.run();
