@@ -5,6 +5,8 @@
 //   detector behind the focal slits), every [MC_options] switch on, with reaction_ang 0 (the angle
 //   sampler rebuilt per event) and 1, and with the lateral straggling on and off;
 // counters: energy-loss calls and allocations per event after the warm-up.
+// The run that makes a window: the pre-run of 42Si on the separator (X against Y behind the focal slits),
+// and a run over 3000 calculated isotopes (entries built and prepared by a stand-in transport).
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Drift.h"
@@ -17,10 +19,14 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "dialogs/montecarlo/monte_carlo_run.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
 #include "montecarlo/McIsotope.h"
+#include "numerics/random_numbers.h"
 #include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "session/Session.h"
 #include "support/counting_allocator.h"
 #include "support/separator_fixture.h"
@@ -123,5 +129,119 @@ void BM_FragmentThroughTheSeparator(benchmark::State& state)
     ev.Run(state);
 }
 BENCHMARK(BM_FragmentThroughTheSeparator)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
+
+// A window and host that do nothing but hold the plot: what is timed is the run itself.
+class QuietWindow : public McRunWindow {
+public:
+    QuietWindow(const Options& options, RayTransport& transport) : plot(options), transport(transport) {}
+    TMyPlot& Plot() override { return plot; }
+    void SetTitle(const std::string&) override {}
+    void SetLabel(const std::string&, int) override {}
+    void StartProgress() override {}
+    void SetProgress(int) override {}
+    void StopProgress() override {}
+    void Hide() override {}
+    void ShowAndInvalidate() override {}
+    void Identification() override {}
+    void ShowMinimizedAndReset() override {}
+    void ShowMaximized() override {}
+    void Close() override {}
+    RayTransport* Transport() override { return &transport; }
+    TMyPlot plot;
+    RayTransport& transport;
+};
+
+class QuietHost : public McRunHost {
+public:
+    QuietHost(const Options& options, RayTransport& transport) : options(options), transport(transport) {}
+    int MessageBox(const std::string&, const std::string&, unsigned style) override
+    {
+        return DefaultMessageBoxAnswer(style);
+    }
+    void SendMainWindow(int) override {}
+    void SecondaryTargetDialog() override {}
+    void GaugeCreate(const std::string&) override {}
+    void GaugeStart() override {}
+    void GaugeMessage(const std::string&) override {}
+    void GaugePercent(int) override {}
+    void GaugeClose() override {}
+    McRunWindow* NewWindow(int) override
+    {
+        window = std::make_unique<QuietWindow>(options, transport);
+        return window.get();
+    }
+    McRunWindow* PreviousWindow() override { return nullptr; }
+    void RememberWindow(McRunWindow&) override {}
+    bool Escape() override { return false; }
+    UserHooks& Hooks() override { return hooks; }
+    const Options& options;
+    RayTransport& transport;
+    UserHooks hooks;
+    std::unique_ptr<QuietWindow> window;
+};
+
+// Prepares at once; every ray passes.
+class PassingTransport : public RayTransport {
+public:
+    int Prepare(MC_TransPlot&) override { return kPrepareReady; }
+    int Trace(MC_TransPlot&, double& x, double& y) override
+    {
+        x = 1.0;
+        y = 2.0;
+        return 1;
+    }
+};
+
+McRunResult runOnce(Separator& line, RayTransport& transport, int sourceMode)
+{
+    Session& session = line.state();
+    QuietHost host(session.options, transport);
+    const std::array<o_gate, 4> gates{};
+    RandomGenerator random(4711);
+    const CalculationContext calc = CalculationContextOf(session);
+    const McRunContext context{calc, gates, session.options.rayFile, 0, "", "", {0, 1e6, {}}, random};
+    McRunDialogState dialog;
+    const Creglage fragment(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ);
+    dialog.fragment = &fragment;
+    dialog.sourceMode = sourceMode;
+    const BlockRef at(session.lineSetup, line.focalSlits);
+    dialog.x = TransPlot_component(mckind::kX, at, at, at);
+    dialog.y = TransPlot_component(mckind::kY, at, at, at);
+    return MonteCarloRun(dialog, context, host);
+}
+
+// The pre-run of 42Si made in the target, traced by the line's transport: 50 accepted ions (of about
+// 50000 trials at most).
+void BM_MonteCarloRunPreRun(benchmark::State& state)
+{
+    Separator line;
+    line.SetDispersiveSlit(Separator::kDispersiveSlit_mm);
+    LineRayTransport transport(CalculationContextOf(line.state()), 4711);
+    McRunResult r;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r = runOnce(line, transport, 0));
+    state.counters["accepted"] = r.accepted;
+    state.counters["trials"] = r.trials;
+}
+BENCHMARK(BM_MonteCarloRunPreRun)->Unit(benchmark::kMillisecond);
+
+// A run over 3000 calculated isotopes: entries built, weighted and prepared, then the pre-run.
+void BM_MonteCarloRunIsotopeGroup(benchmark::State& state)
+{
+    Separator line;
+    Session& session = line.state();
+    CalculatedFragmentStore& store = CalculatedFragments(session.calculation);
+    for (int i = 0; i < 3000; ++i) {
+        auto f = std::make_unique<Ccalc>(session.lineSetup, 0, 5 + i % 60, 5 + i / 60);
+        f->SetValuesToOne();
+        store.fragments.push_back(std::move(f));
+    }
+    PassingTransport transport;
+    McRunResult r;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r = runOnce(line, transport, 1));
+    state.counters["entries"] = r.entries;
+}
+BENCHMARK(BM_MonteCarloRunIsotopeGroup)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/dialog_registrations.h"
+#include "dialogs/montecarlo/ui/TMC_ListFileDlg.h"
 #include "dialogs/montecarlo/ui/TMC_OutsideFileDlg.h"
 
 #include "platform/ui/DialogRegistry.h"
@@ -41,7 +42,9 @@
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
+#include "transport/Ccalc.h"
 #include "transport/cross_section_branch_context.h"
 #include "transport/fragment_values.h"
 #include "platform/DBF.h"
@@ -585,6 +588,15 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TMC_OutsideFileDlg(r.parent, paths.mcInputRaysFile,
                                                         r.session.monteCarloInputRays,
                                                         std::filesystem::path(paths.userFolder) / "files");
+                      });
+    // The Monte Carlo's isotope list: the path record's list file and the store's Monte Carlo list.
+    registry.Register(TMC_ListFileDlg::kResource, "TMC_ListFileDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          s_paths& paths = r.session.options.paths;
+                          const Ccalc work(CalculationContextOf(r.session), 1, 0);
+                          return new TMC_ListFileDlg(r.parent, paths.mcIsotopeListFile,
+                                                     CalculatedFragments(r.session.calculation), work,
+                                                     std::filesystem::path(paths.userFolder) / "files");
                       });
 }
 

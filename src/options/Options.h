@@ -7,6 +7,7 @@
 #include "options/ProgramOptionValues.h"
 #include "options/calculator_memory.h"
 #include "options/fission_plot_memory.h"
+#include "options/monte_carlo_memory.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
 #include "options/s_abrasion_range.h"
@@ -89,6 +90,8 @@ struct Options {
     int plotDimension = 0;
     // What the plot-type dialogs remember between uses (options/plot_type_memory.h).
     PlotTypeDialogMemory plotTypeMemory;
+    // What the Monte Carlo dialog remembers between uses (options/monte_carlo_memory.h).
+    MonteCarloDialogMemory monteCarloMemory;
 
     // The option groups edited since the option file was last written (options/option_groups.h).
     std::uint32_t OptionGroupMask = 0;

@@ -377,7 +377,8 @@ public:
     // -1 when full, -2 for a null entry.
     int AddTransPlot(MC_TransPlot* entry, const TransPlotWeighting& weighting);
     // Prepares every entry under a progress window, then builds the isotope sampler from the weights.
-    // Returns the count, or the complement of the index of the entry that failed (after its message).
+    // Entries that can make no rays (ISOL production, no record in their secondary target) are left out.
+    // Returns the count left, or the complement of the index of the entry that failed (after its message).
     int InitMonteCarloIsotopes(UserHooks& hooks);
     int InitMonteCarloIsotopes();            // the hooks in force
     void SetTransPlotsFlag(char value);
@@ -387,6 +388,13 @@ public:
     // The histogram of a traced event along the line (m); a lower limit not above 0 becomes 1e-5.
     void CreateMCHistogram(double lower, double upper, int bins);
     void DeleteMCHistogram();
+    // The envelope profile of kind 30 is that histogram: a new one over start..end (m) with bins bins.
+    void CreateEnvelopeProfile(double start, double end, int bins) { CreateMCHistogram(start, end, bins); }
+    // The smallest and the largest defined value of the envelope profile; -777 without one.
+    double GetEnvelopeMin() const;
+    double GetEnvelopeMax() const;
+    // The Monte Carlo source mode (0..3) of the view's isotopes.
+    void SetMonteCarloMode(int mode) { mcMode = mode; }
     // Traces one event of the entry and fills mcHistogram along the line with the shown coordinate (the
     // entry's first component kind, its second when the first is 14: 0 x, 1 x angle, 2 y, 3 y angle,
     // 5 radius, 6 total angle), -777 where the ray is not, and -777 in the bin after its end. Returns 1,
@@ -394,6 +402,11 @@ public:
     // outside a slit with the bore in use.
     int FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options);
     int FillMCHistogramEvent(MC_TransPlot* entry);   // the options and the line in force
+    // One envelope event into the profile: true when it was recorded (see FillMCHistogramEvent).
+    bool RunEnvelopeEvent(MC_TransPlot* entry, const EnvelopeOptions& options)
+    {
+        return FillMCHistogramEvent(entry, options) == 1;
+    }
     // The rates box in the right margin: counted events, speed, efficiency or beam, and for transmission
     // views sampled by cross section the rate. Folds the counters first; then the contour statistics.
     // showBeamLine: the "Beam:" line under the rate ([Display] "ChargeState" is not 1, or [MC_options]
@@ -512,6 +525,8 @@ public:
 
 private:
     struct MappedPoint;
+    // Removes the entries at the indices (ascending) with their weights.
+    void dropTransPlots(const std::vector<int>& indices);
     MappedPoint mapPoint(double x, double y) const;
     void beginDataSets(int legendMode, bool colored, int curveMode, bool markers, int newKind);
     void paintInterpolatedCurve(Canvas& dc, PlotDataSet& set);

@@ -102,6 +102,7 @@ int TMyPlot::AddTransPlot(MC_TransPlot* entry, const TransPlotWeighting& weighti
 int TMyPlot::InitMonteCarloIsotopes(UserHooks& hooks)
 {
     const int count = GetTransPlotCount();
+    std::vector<int> noRays;
     hooks.progressStart("Isotopes for MC");
     hooks.progressSetPercent(0);
     for (int i = 0; i < count; ++i) {
@@ -119,6 +120,10 @@ int TMyPlot::InitMonteCarloIsotopes(UserHooks& hooks)
             hooks.statusText(text);
         }
         const int result = mcEntries[static_cast<std::size_t>(i)]->Prepare();
+        if (result == kPrepareNoRaySource || result == kPrepareNoSecondaryRecord) {
+            noRays.push_back(i);   // left out below; the view still runs with the others
+            continue;
+        }
         if (result < 0) {
             char caption[40];
             std::snprintf(caption, sizeof caption, "Error = %d", result);
@@ -128,10 +133,41 @@ int TMyPlot::InitMonteCarloIsotopes(UserHooks& hooks)
             return ~i;
         }
     }
+    if (!noRays.empty())
+        dropTransPlots(noRays);
     if (mcSampler && mcWeights && mcTotalWeight > 0.0)
         mcSampler->SetupFromBins(2, false, *mcWeights);
     hooks.progressStop();
-    return count;
+    return GetTransPlotCount();
+}
+
+void TMyPlot::dropTransPlots(const std::vector<int>& indices)
+{
+    std::vector<double> weights;
+    std::vector<std::unique_ptr<MC_TransPlot>> kept;
+    std::size_t next = 0;
+    for (int i = 0; i < GetTransPlotCount(); ++i) {
+        if (next < indices.size() && indices[next] == i) {
+            ++next;
+            continue;
+        }
+        weights.push_back(mcWeights ? mcWeights->GetBin(i + 1) : 1.0);
+        kept.push_back(std::move(mcEntries[static_cast<std::size_t>(i)]));
+    }
+    mcEntries = std::move(kept);
+    const double oldTotal = mcTotalWeight;
+    mcTotalWeight = 0.0;
+    if (mcWeights) {
+        for (int b = 0; b <= mcWeights->GetNumberOfBins(); ++b)   // bins 0..n
+            mcWeights->SetBin(b, 0.0);
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            mcWeights->SetBin(static_cast<int>(i) + 1, weights[i]);
+            mcTotalWeight += weights[i];
+        }
+    }
+    // The beam per event follows the weight that is left.
+    if (mcTotalWeight > 0.0)
+        mcEventNormalisation *= std::max(oldTotal, 1e-50) / mcTotalWeight;
 }
 
 int TMyPlot::InitMonteCarloIsotopes() { return InitMonteCarloIsotopes(Hooks()); }
@@ -157,6 +193,31 @@ void TMyPlot::CreateMCHistogram(double lower, double upper, int bins)
 }
 
 void TMyPlot::DeleteMCHistogram() { mcHistogram.reset(); }
+
+namespace {
+
+// The smallest (sign 1) or largest (sign -1) defined bin value of the profile; -777 when none.
+double envelopeExtreme(const distribution* profile, double sign)
+{
+    double best = kMissingValue;
+    bool found = false;
+    if (profile)
+        for (int j = 0; j < profile->GetNumberOfBins(); ++j) {
+            const double v = profile->GetBin(j);
+            if (IsMissing(v))
+                continue;
+            if (!found || sign * v < sign * best)
+                best = v;
+            found = true;
+        }
+    return best;
+}
+
+} // namespace
+
+double TMyPlot::GetEnvelopeMin() const { return envelopeExtreme(mcHistogram.get(), 1.0); }
+
+double TMyPlot::GetEnvelopeMax() const { return envelopeExtreme(mcHistogram.get(), -1.0); }
 
 int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options)
 {

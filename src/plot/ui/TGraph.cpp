@@ -382,7 +382,8 @@ bool TGraph::CanClose()
     if (QWidget* parent = parentWidget()) {
         parent->window()->activateWindow();
         closing = true;
-        SendCommand(parent, kPlotWindowClosing);
+        if (!m_options.monteCarloMemory.preparingIsotopes)
+            SendCommand(parent, kPlotWindowClosing);
     } else {
         SendToMainWindow(26203);   // menu texts
         SendToMainWindow(26204);   // the chart

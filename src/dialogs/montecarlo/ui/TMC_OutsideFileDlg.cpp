@@ -1,5 +1,6 @@
 #include "dialogs/montecarlo/ui/TMC_OutsideFileDlg.h"
 
+#include "dialogs/montecarlo/ui/file_choice_rows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "views/ui/TListWin.h"
@@ -23,14 +24,6 @@ constexpr const char* kNotes[] = {
     "E [MeV/u], then optionally dE [MeV/u], t [ns], dt [ns].",
     "d... is the standard deviation of the value before it; 0 keeps the value.",
 };
-
-QPushButton* addButton(QBoxLayout* row, int id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    row->addWidget(button);
-    return button;
-}
 
 QLabel* addValue(QGridLayout* grid, int row, const char* caption, int id)
 {
@@ -56,9 +49,9 @@ void TMC_OutsideFileDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* fileRow = new QHBoxLayout;
-    addButton(fileRow, kOpen, "Open file");
-    addButton(fileRow, kView, "View file");
-    addButton(fileRow, kClear, "Clear");
+    AddIdButton(fileRow, kOpen, "Open file");
+    AddIdButton(fileRow, kView, "View file");
+    AddIdButton(fileRow, kClear, "Clear");
     layout->addLayout(fileRow);
 
     auto* grid = new QGridLayout;
@@ -75,7 +68,7 @@ void TMC_OutsideFileDlg::buildControls()
     layout->addWidget(note);
 
     auto* buttons = OkQuitButtons(QStringLiteral("Cancel"));
-    addButton(buttons, kHelp, "Help");
+    AddIdButton(buttons, kHelp, "Help");
     layout->addLayout(buttons);
 
     CommandTable& table = addCommandTable();

@@ -1,0 +1,154 @@
+#include "dialogs/montecarlo/ui/McRunHostQt.h"
+
+#include "beamline/CalcBlock.h"
+#include "beamline/LineSetup.h"
+#include "montecarlo/LineRayTransport.h"
+#include "nucdata/Cproj.h"
+#include "numerics/random_numbers.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/user_hooks.h"
+#include "plot/ui/TGraph.h"
+#include "session/Session.h"
+#include "session/settings_summary.h"
+
+#include <QWidget>
+
+namespace zefo {
+
+namespace {
+
+constexpr int kCmSecondaryTargetOptions = 22904;   // opens the secondary-target options dialog
+constexpr int kIntensityPps = 2;
+
+} // namespace
+
+McGraphWindow::McGraphWindow(TGraph& graph, std::unique_ptr<RayTransport> transport)
+    : QObject(&graph), m_graph(graph), m_transport(std::move(transport))
+{
+}
+
+McGraphWindow::~McGraphWindow() = default;
+
+TMyPlot& McGraphWindow::Plot() { return *m_graph.Plot(0); }
+void McGraphWindow::SetTitle(const std::string& text) { m_graph.SetTitle(text.c_str()); }
+void McGraphWindow::SetLabel(const std::string& text, int line) { m_graph.SetLabel(text.c_str(), line); }
+void McGraphWindow::StartProgress() { m_graph.StartProgress(); }
+void McGraphWindow::SetProgress(int percent) { m_graph.SetProgress(percent); }
+void McGraphWindow::StopProgress() { m_graph.StopProgress(); }
+void McGraphWindow::Hide() { m_graph.hide(); }
+
+void McGraphWindow::ShowAndInvalidate()
+{
+    m_graph.show();
+    m_graph.Invalidate();
+}
+
+void McGraphWindow::Identification() { m_graph.CmIdentification(); }
+
+void McGraphWindow::ShowMinimizedAndReset()
+{
+    m_graph.activateWindow();
+    m_graph.showMinimized();
+}
+
+void McGraphWindow::ShowMaximized()
+{
+    m_graph.showMaximized();
+    // The click that arms the window's mouse, as a first click on it would.
+    m_graph.EvLButtonDown(0, Point{0, 0});
+}
+
+void McGraphWindow::Close() { m_graph.close(); }
+
+McRunHostQt::McRunHostQt(QWidget* parent, Session& session) : m_parent(parent), m_session(session) {}
+
+McRunHostQt::~McRunHostQt() = default;
+
+int McRunHostQt::MessageBox(const std::string& caption, const std::string& text, unsigned style)
+{
+    return zefo::MessageBox(caption, text, style);
+}
+
+void McRunHostQt::SendMainWindow(int command) { SendToMainWindow(command); }
+
+void McRunHostQt::SecondaryTargetDialog() { SendToMainWindow(kCmSecondaryTargetOptions); }
+
+void McRunHostQt::GaugeCreate(const std::string& caption)
+{
+    m_gaugeCaption = caption;
+    m_gaugeShown = false;
+}
+
+void McRunHostQt::GaugeStart()
+{
+    zefo::Hooks().progressStart(m_gaugeCaption);
+    m_gaugeShown = true;
+}
+
+void McRunHostQt::GaugeMessage(const std::string& text)
+{
+    if (m_gaugeShown)
+        zefo::Hooks().progressMessage(text);
+}
+
+void McRunHostQt::GaugePercent(int percent)
+{
+    if (m_gaugeShown)
+        zefo::Hooks().progressSetPercent(percent);
+}
+
+void McRunHostQt::GaugeClose()
+{
+    if (m_gaugeShown)
+        zefo::Hooks().progressStop();
+    m_gaugeShown = false;
+}
+
+McRunWindow* McRunHostQt::NewWindow(int plotKind)
+{
+    auto* graph = new TGraph(m_parent, plotKind, 1, 0, m_session.options, m_session.calculation);
+    graph->Create();
+    graph->CreatePlots(1, false);
+    std::unique_ptr<RayTransport> transport =
+        makeTransport ? makeTransport() : std::make_unique<LineRayTransport>(CalculationContextOf(m_session));
+    return new McGraphWindow(*graph, std::move(transport));
+}
+
+McRunWindow* McRunHostQt::PreviousWindow()
+{
+    if (!m_previous || m_previous->Graph().closing)
+        return nullptr;
+    return m_previous.data();
+}
+
+void McRunHostQt::RememberWindow(McRunWindow& window)
+{
+    m_previous = dynamic_cast<McGraphWindow*>(&window);
+    if (windowRemembered)
+        windowRemembered();
+}
+
+bool McRunHostQt::Escape() { return zefo::Hooks().checkEscapeBreak(); }
+
+UserHooks& McRunHostQt::Hooks() { return zefo::Hooks(); }
+
+McRunResult RunMonteCarlo(McRunDialogState& dialog, Session& session, McRunHost& host)
+{
+    const CalculationContext calc = CalculationContextOf(session);
+    TransPlotWeighting weighting;
+    if (session.lineSetup.calcBlock)
+        weighting.firstResultColumn = std::max(session.lineSetup.calcBlock->GetFirstCupColumn(), 0);
+    if (session.lineSetup.projectile)
+        weighting.beamIntensity = session.lineSetup.projectile->GetIntensity(kIntensityPps);
+    const McRunContext context{calc,
+                               session.monteCarloGates,
+                               session.options.rayFile,
+                               session.monteCarloInputRays,
+                               session.options.paths.mcInputRaysFile,
+                               BuildSettingsSummary(1, true),
+                               weighting,
+                               GlobalRandom(session.numerics)};
+    return MonteCarloRun(dialog, context, host);
+}
+
+} // namespace zefo
