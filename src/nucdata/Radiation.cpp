@@ -45,7 +45,7 @@ Radiation::Radiation(const std::vector<std::int16_t>& list, const DecayChainSour
 void Radiation::build(const std::int16_t* list, std::size_t n, const DecayChainSources& sources,
                       s_option& settings)
 {
-    slots.assign(kNuclideCodeCount, kNoSlot);
+    slotOfCode.assign(kNuclideCodeCount, kNoSlot);
     SetHalfLifeBounds(settings);
 
     // The nuclide table: the qualifying nuclides in list order, or over the chart Z by Z.
@@ -53,19 +53,19 @@ void Radiation::build(const std::int16_t* list, std::size_t n, const DecayChainS
     if (list) {
         for (std::size_t k = 0; k < n; ++k) {
             const int code = list[k];
-            if (code >= kNuclideCodeCount || slots[static_cast<std::size_t>(code)] != kNoSlot)
+            if (code >= kNuclideCodeCount || slotOfCode[static_cast<std::size_t>(code)] != kNoSlot)
                 continue;
             const int Z = ZOfCode(code), N = NOfCode(code);
             if (Z < 1 || status(Z, N) <= 0)
                 continue;
-            slots[static_cast<std::size_t>(code)] = static_cast<std::int16_t>(codes.size());
+            slotOfCode[static_cast<std::size_t>(code)] = static_cast<std::int16_t>(codes.size());
             codes.push_back(static_cast<std::int16_t>(code));
         }
     } else {
         for (int Z = 1; Z <= kChainMaxZ; ++Z)
             for (int N = 0; N <= kChainMaxN; ++N)
                 if (status(Z, N) != 0) {
-                    slots[static_cast<std::size_t>(NuclideCode(Z, N))] = static_cast<std::int16_t>(codes.size());
+                    slotOfCode[static_cast<std::size_t>(NuclideCode(Z, N))] = static_cast<std::int16_t>(codes.size());
                     codes.push_back(NuclideCode(Z, N));
                 }
     }
@@ -116,7 +116,7 @@ int Radiation::SlotOf(int Z, int N) const
 {
     if (Z < 1 || Z > kChainMaxZ || N < 0 || N > kChainMaxN)
         return kNoSlot;
-    return slots[static_cast<std::size_t>(NuclideCode(Z, N))];
+    return slotOfCode[static_cast<std::size_t>(NuclideCode(Z, N))];
 }
 
 int Radiation::SlotOfCode(int code) const

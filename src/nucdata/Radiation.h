@@ -54,7 +54,8 @@ public:
     double endTime = 0.0;           // s
     int residueCount = 0;
     std::vector<std::int16_t> codes;   // slot -> nuclide code
-    std::vector<std::int16_t> slots;   // nuclide code -> slot (kNoSlot)
+    // nuclide code -> slot (kNoSlot); not "slots", which Qt takes as a keyword
+    std::vector<std::int16_t> slotOfCode;
     std::vector<RadElement> elements;  // one per slot
     int count = 0;
     double lambdaMin = 0.0;   // 1/s: elements at or below count as stable

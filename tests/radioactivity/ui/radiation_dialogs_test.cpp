@@ -230,13 +230,20 @@ TEST_F(RadCalcFileTest, SavesTheDetectorRatesAndCancelRecountsTheKeptList)
     EXPECT_EQ(list.fileName, (folder.path / "detector.radlist").string());
     EXPECT_DOUBLE_EQ(list.totalRate, 1e4);
 
-    // A save that cannot be written says so and keeps the old file.
-    std::filesystem::create_directories(folder.path / "locked.radlist");
+    // A save that cannot be written says so: the folder chosen is gone when the list is written.
+    const std::filesystem::path gone = folder.path / "gone";
+    std::filesystem::create_directories(gone);
     {
         TRadCalcFileDlg dlg(nullptr, chain.get(), &rates, list, folder.path.string());
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        WhenFileDialogChooses(folder.path / "locked.radlist");
+        WhenModalShows([gone](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString((gone / "locked.radlist").string()));
+            static_cast<QDialog*>(files)->accept();
+            std::filesystem::remove_all(gone);
+        });
         click(dlg, TRadCalcFileDlg::kSave);
         EXPECT_FALSE(dlg.HasFile());
         ASSERT_EQ(hooks.messages.size(), 1u);
