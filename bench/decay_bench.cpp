@@ -100,11 +100,13 @@ struct RadiationBench {
         zefo::Session& g = state.state();
         return {g.options.option, zefo::Integration(g.numerics), chains, sources};
     }
-    static zefo::RadiationRequest uranium()
+    // 238U (N 146), which the isotope database keeps as primordial (no decay within the run), or 230U
+    // (N 138, 20.8 d), whose alpha chain runs down to lead.
+    static zefo::RadiationRequest uranium(int N = 146)
     {
         zefo::RadiationRequest r;
         r.Z = 92;
-        r.N = 146;
+        r.N = N;
         r.IrrRate = 1e6;
         r.IrrTime = 1.0;
         r.DecayTime = 100.0;
@@ -128,19 +130,20 @@ static void BM_RadiationDiscovery(benchmark::State& state)
 }
 BENCHMARK(BM_RadiationDiscovery)->Unit(benchmark::kMillisecond);
 
-static void BM_RadiationUraniumRun(benchmark::State& state)
+static void BM_RadiationUraniumRun(benchmark::State& state)   // range(0): N of the uranium implant
 {
     RadiationBench b;
     zefo::RadiationContexts contexts = b.contexts();
     int residues = 0;
     for (auto _ : state) {
-        const zefo::RadiationResult result = zefo::RadiationRun(b.uranium(), contexts, b.hooks);
+        const zefo::RadiationResult result =
+            zefo::RadiationRun(b.uranium(static_cast<int>(state.range(0))), contexts, b.hooks);
         residues = static_cast<int>(result.residueCodes.size());
         benchmark::DoNotOptimize(result.code);
     }
     state.counters["residues"] = residues;
 }
-BENCHMARK(BM_RadiationUraniumRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadiationUraniumRun)->Arg(146)->Arg(138)->Unit(benchmark::kMillisecond);
 
 static void BM_DecayChainDerivative(benchmark::State& state)
 {
