@@ -334,3 +334,30 @@ TEST(RadiationRun, ListFileAndDetectorSourcesGiveTheSameChain)
     }
     std::filesystem::remove_all(folder);
 }
+
+// With a step limit far too low for the tolerance, each output time stops where the limit was reached:
+// the point is stored at that time (not at the output time it aimed for), the run goes on from there, and
+// the stiffness line says where the phase stopped.
+TEST(RadiationRun, AStepLimitStopKeepsTheTimeReached)
+{
+    RunFixture f(batemanChart());
+    f.settings.RadiationRes_RelErr = 1e-10;
+    f.settings.RadiationRes_AbsErr = 1e-20;
+    f.settings.RadiationRes_Nimplant = 5;
+    f.settings.RadiationRes_Nfinal = 5;
+    f.integration.workLimit = 5;
+    const RadiationResult r = f.run(oneNucleus(10, 14, 1e6, 50.0, 200.0));
+    ASSERT_EQ(r.code, 1);
+    EXPECT_EQ(r.stiffnessIrradiation, 0);
+    EXPECT_EQ(r.stiffnessDecay, 1);
+    EXPECT_EQ(r.stiffnessLineIrradiation.rfind("Stiffness starts @ 0 step, stopped at t = ", 0), 0u)
+        << r.stiffnessLineIrradiation;
+    EXPECT_EQ(r.stiffnessLineDecay.rfind("Stiffness starts @ 1 step", 0), 0u) << r.stiffnessLineDecay;
+    const double reached = r.activity->GetGridX(r.irradiationPoints);
+    EXPECT_GT(reached, 0.0);
+    EXPECT_LT(reached, 50.0);
+    // The grid still rises: every stop lies after the one before.
+    for (int i = 1; i <= r.irradiationPoints + r.decayPoints; ++i)
+        EXPECT_GE(r.activity->GetGridX(i), r.activity->GetGridX(i - 1)) << i;
+    EXPECT_EQ(f.integration.workLimit, 5);
+}

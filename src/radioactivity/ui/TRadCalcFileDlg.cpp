@@ -78,18 +78,10 @@ void TRadCalcFileDlg::buildControls()
     layout->addWidget(
         withId(new QPushButton(QStringLiteral("Save isotopes implanted in selected detector to file"), this), kSave));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    auto* ok = withId(new QPushButton(QStringLiteral("OK"), this), IDOK);
-    ok->setDefault(true);
-    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL);
-    cancel->setAutoDefault(false);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
-    layout->addLayout(bottom);
+    layout->addLayout(OkQuitButtons(QStringLiteral("Cancel")));
+    // Enter in the dialog means OK, never one of the file buttons.
     for (QPushButton* button : findChildren<QPushButton*>())
-        if (button != ok)
-            button->setAutoDefault(false);
+        button->setAutoDefault(button == control(IDOK));
 }
 
 bool TRadCalcFileDlg::hasDetectorRates() const
@@ -130,13 +122,18 @@ void TRadCalcFileDlg::ShowFileState()
     control(kClear)->setEnabled(m_hasFile);
 }
 
-void TRadCalcFileDlg::CmOpenFile()
+FileDialogData TRadCalcFileDlg::listDialogData() const
 {
     FileDialogData data;
     SplitFileNameAndFolder(m_filesFolder, m_fileName, data);
     data.filter = kListFilter;
     data.defaultExt = kListExtension;
-    const std::optional<ChosenFile> chosen = OpenFileDialog(this, "Open", data);
+    return data;
+}
+
+void TRadCalcFileDlg::CmOpenFile()
+{
+    const std::optional<ChosenFile> chosen = OpenFileDialog(this, "Open", listDialogData());
     if (!chosen)
         return;
     m_fileName = chosen->path;
@@ -163,11 +160,7 @@ void TRadCalcFileDlg::CmSaveDetectorList()
 {
     if (!hasDetectorRates())
         return;
-    FileDialogData data;
-    SplitFileNameAndFolder(m_filesFolder, m_fileName, data);
-    data.filter = kListFilter;
-    data.defaultExt = kListExtension;
-    const std::optional<ChosenFile> chosen = SaveFileDialog(this, "Save", data);
+    const std::optional<ChosenFile> chosen = SaveFileDialog(this, "Save", listDialogData());
     if (!chosen)
         return;
     // A file below "files" is kept by its name relative to it, as the calculation resolves it.

@@ -11,6 +11,7 @@
 namespace zefo {
 
 class Radiation;
+struct FileDialogData;
 struct ImplantedListState;
 
 class TRadCalcFileDlg : public Dialog {
@@ -44,6 +45,7 @@ private:
     void CmClear();
     void CmSaveDetectorList();
     bool hasDetectorRates() const;
+    FileDialogData listDialogData() const;   // the open and save dialogs' start
 
     const Radiation* m_chart;                     // not owned
     const std::vector<double>* m_detectorRates;   // not owned

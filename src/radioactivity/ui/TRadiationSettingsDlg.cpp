@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -103,15 +102,8 @@ void TRadiationSettingsDlg::buildControls()
                                            this),
                              kConservation));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(withId(new QCheckBox(QStringLiteral("Make default"), this), kMakeDefault));
-    bottom->addStretch();
-    auto* ok = withId(new QPushButton(QStringLiteral("Ok"), this), IDOK);
-    ok->setDefault(true);
-    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL);
-    cancel->setAutoDefault(false);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    auto* bottom = OkQuitButtons(QStringLiteral("Cancel"));
+    bottom->insertWidget(0, withId(new QCheckBox(QStringLiteral("Make default"), this), kMakeDefault));
     layout->addLayout(bottom);
 }
 
