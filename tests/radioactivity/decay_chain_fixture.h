@@ -3,7 +3,13 @@
 // half-life, the branching ratios it sets, and nothing else (every other nuclide has status 0).
 #include "nucdata/RadElement.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 
 namespace zefo::test {
 
@@ -48,6 +54,27 @@ private:
     };
     std::map<int, Nuclide> m_nuclides;
     std::map<int, double> m_branching;
+};
+
+// A fresh temporary folder of the running test, removed afterwards. Named after the process and the test,
+// so that tests that ctest runs side by side never share one.
+struct TempFolder {
+    TempFolder()
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        path = std::filesystem::temp_directory_path() /
+               ("zefo_radiation_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    void write(const char* name, const char* text) const
+    {
+        std::ofstream(path / name) << text;
+    }
+    std::filesystem::path path;
 };
 
 } // namespace zefo::test

@@ -17,6 +17,7 @@
 
 using namespace zefo;
 using zefo::test::DecayChart;
+using zefo::test::TempFolder;
 
 namespace {
 
@@ -27,16 +28,6 @@ std::string readAll(const std::filesystem::path& path)
     s << in.rdbuf();
     return s.str();
 }
-
-struct TempFolder {
-    TempFolder() : path(std::filesystem::temp_directory_path() / "zefo_radlist_test")
-    {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 } // namespace
 

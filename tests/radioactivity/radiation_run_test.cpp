@@ -19,6 +19,7 @@
 
 using namespace zefo;
 using zefo::test::DecayChart;
+using zefo::test::TempFolder;
 
 namespace {
 
@@ -271,8 +272,8 @@ TEST(RadiationRun, AnImplantEliminatedInTheDiscoveryStillFeedsItsDaughter)
 
 TEST(RadiationRun, ListFileAndDetectorSourcesGiveTheSameChain)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zefo_radlist_run";
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const std::filesystem::path& folder = temp.path;
     {
         std::ofstream out(folder / "beam.radlist");
         out << "; Z N Rate\n! a comment\n10 14 1e6 ; the parent\n50 70 0\n0 14 5\n101 150 7e3\n";
@@ -332,7 +333,6 @@ TEST(RadiationRun, ListFileAndDetectorSourcesGiveTheSameChain)
         EXPECT_EQ(f.hooks.messages[0].caption, row.caption);
         EXPECT_EQ(f.hooks.messages[0].text, row.text);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // With a step limit far too low for the tolerance, each output time stops where the limit was reached:

@@ -49,17 +49,6 @@ void click(Dialog& dlg, int id)
 
 std::string labelText(Dialog& dlg, int id) { return dlg.control<QLabel>(id)->text().toStdString(); }
 
-struct TempFolder {
-    TempFolder() : path(std::filesystem::temp_directory_path() / "zefo_radlist_dialog")
-    {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    void write(const char* name, const char* text) const { std::ofstream(path / name) << text; }
-    std::filesystem::path path;
-};
-
 } // namespace
 
 TEST(TRadiationSettingsDlg, ClampsWhatIsTypedAndMakeDefaultMarksTheGroup)
