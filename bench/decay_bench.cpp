@@ -1,11 +1,17 @@
 // Isotope-table lookups and decay classification: the chart, the half-life maps and the decay chains ask
-// them for thousands of nuclei in a row, mostly neighbours.
+// them for thousands of nuclei in a row, mostly neighbours; and the radiation-residue calculator.
 #include "nucdata/Celement.h"
+#include "nucdata/Radiation.h"
 #include "nucdata/decay_modes.h"
 #include "nucdata/isotope_database.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
+#include "numerics/NumericServices.h"
+#include "numerics/integration_state.h"
+#include "numerics/scoped_restore.h"
 #include "platform/DBF.h"
+#include "platform/user_hooks.h"
+#include "radioactivity/radiation_run.h"
 #include "session/Session.h"
 #include "bench_session.h"
 
@@ -72,3 +78,87 @@ static void BM_DecayModeText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(nuclei.size()));
 }
 BENCHMARK(BM_DecayModeText)->Unit(benchmark::kMicrosecond);
+
+// The radiation-residue calculator on the installation's chart: the chart chain built once (as the
+// calculator keeps it), then the discovery of what a 238U implant reaches, a whole run of that implant,
+// and the decay-chain equations over the chart.
+namespace {
+
+struct RadiationBench {
+    zefo::bench::InstalledSession state;
+    zefo::DecayChainSources sources;
+    zefo::RadiationChains chains;
+    zefo::ScriptedUserHooks hooks;
+    RadiationBench()
+    {
+        zefo::Session& g = state.state();
+        sources = zefo::DecayChainSourcesOf(g.options, g.nuclear);
+        chains.chart = std::make_unique<zefo::Radiation>(nullptr, sources, g.options.option);
+    }
+    zefo::RadiationContexts contexts()
+    {
+        zefo::Session& g = state.state();
+        return {g.options.option, zefo::Integration(g.numerics), chains, sources};
+    }
+    // 238U (N 146), which the isotope database keeps as primordial (no decay within the run), or 230U
+    // (N 138, 20.8 d), whose alpha chain runs down to lead.
+    static zefo::RadiationRequest uranium(int N = 146)
+    {
+        zefo::RadiationRequest r;
+        r.Z = 92;
+        r.N = N;
+        r.IrrRate = 1e6;
+        r.IrrTime = 1.0;
+        r.DecayTime = 100.0;
+        return r;
+    }
+};
+
+} // namespace
+
+static void BM_RadiationDiscovery(benchmark::State& state)
+{
+    RadiationBench b;
+    zefo::RadiationContexts contexts = b.contexts();
+    for (auto _ : state) {
+        zefo::RadiationResult result;
+        zefo::ScopedRestore<int> limit(contexts.integration.workLimit, 200);
+        b.chains.chart->SetHalfLifeBounds(contexts.settings);
+        benchmark::DoNotOptimize(zefo::DiscoverChain(b.uranium(), contexts, b.hooks, result));
+    }
+    state.counters["chart_nuclides"] = b.chains.chart->count;
+}
+BENCHMARK(BM_RadiationDiscovery)->Unit(benchmark::kMillisecond);
+
+static void BM_RadiationUraniumRun(benchmark::State& state)   // range(0): N of the uranium implant
+{
+    RadiationBench b;
+    zefo::RadiationContexts contexts = b.contexts();
+    int residues = 0;
+    for (auto _ : state) {
+        const zefo::RadiationResult result =
+            zefo::RadiationRun(b.uranium(static_cast<int>(state.range(0))), contexts, b.hooks);
+        residues = static_cast<int>(result.residueCodes.size());
+        benchmark::DoNotOptimize(result.code);
+    }
+    state.counters["residues"] = residues;
+}
+BENCHMARK(BM_RadiationUraniumRun)->Arg(146)->Arg(138)->Unit(benchmark::kMillisecond);
+
+static void BM_DecayChainDerivative(benchmark::State& state)
+{
+    RadiationBench b;
+    zefo::Radiation& chart = *b.chains.chart;
+    chart.irradiationEnd = 1.0;
+    chart.element(chart.SlotOf(92, 146)).rate = 1e6;
+    for (std::size_t i = 0; i < chart.y.size(); i += 3)
+        chart.y[i] = 1e3;
+    std::vector<double> dydt(chart.y.size());
+    for (auto _ : state) {
+        chart.DecayChainDerivative(0.5, chart.y.data(), dydt.data());
+        benchmark::DoNotOptimize(dydt.data());
+    }
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["nuclides"] = chart.count;
+}
+BENCHMARK(BM_DecayChainDerivative)->Unit(benchmark::kMicrosecond);

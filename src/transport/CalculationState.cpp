@@ -3,6 +3,7 @@
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
 #include "nucdata/Celement.h"
+#include "nucdata/Radiation.h"
 #include "numerics/distribution.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "reactions/prefragment/Fireball.h"
@@ -24,6 +25,13 @@ CalculationState::CalculationState() = default;
 CalculationState::~CalculationState() = default;
 
 CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
+
+RadiationChains& RadiationChainsOf(CalculationState& state)
+{
+    if (!state.radiationChains)
+        state.radiationChains = std::make_unique<RadiationChains>();
+    return *state.radiationChains;
+}
 
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state)
 {

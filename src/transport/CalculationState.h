@@ -29,6 +29,7 @@ class ChargeStateOptimization;
 class EPAX;
 struct CrossSectionFlags;
 struct FusionDepthTable;
+struct RadiationChains;
 class FragmentTransport;
 struct SecondaryTargetLists;
 struct s_gamma_detector;
@@ -146,6 +147,9 @@ struct CalculationState {
     // The working distributions of the energy steps behind target and stripper
     // (transport/energy_after_target.h); made on first use.
     std::unique_ptr<EnergyStepWorkspace> energyStepWorkspace;
+    // The chart and residue chains of the radiation-residue calculator and its list file
+    // (nucdata/Radiation.h); made on first use, the chart chain by the calculator's first run.
+    std::unique_ptr<RadiationChains> radiationChains;
     // The working distributions of the block steps (transport/block_steps.h), kept so that the steps of
     // thousands of fragments allocate nothing; made on first use.
     std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;
@@ -174,6 +178,8 @@ FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
 // model).
 void MakeFissionKeys(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths(CalculationState& state);
+// The radiation calculator's chains and list file, made (empty) on first use.
+RadiationChains& RadiationChainsOf(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo

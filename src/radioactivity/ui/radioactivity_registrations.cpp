@@ -2,13 +2,17 @@
 
 #include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/Radiation.h"
 #include "platform/ui/DialogRegistry.h"
 #include "radioactivity/ui/TAlphaDecayDlg.h"
 #include "radioactivity/ui/TClusterRADlg.h"
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TProtonRadAboutDlg.h"
+#include "radioactivity/ui/TRadCalcFileDlg.h"
+#include "radioactivity/ui/TRadiationSettingsDlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
 #include "session/Session.h"
+#include "transport/CalculationState.h"
 #include "views/nucleus_choice.h"
 
 namespace zefo {
@@ -41,6 +45,17 @@ void RegisterRadioactivityDialogs(DialogRegistry& registry)
     registerCalculator<TClusterRADlg>(registry, "TClusterRADlg");
     registry.Register(TProtonRadAboutDlg::kResource, "TProtonRadAboutDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* { return new TProtonRadAboutDlg(r.parent); });
+    registry.Register(TRadiationSettingsDlg::kResource, "TRadiationSettingsDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TRadiationSettingsDlg(r.parent, r.session.options);
+                      });
+    // Opened from the menu, the list dialog has no detector rates to save.
+    registry.Register(TRadCalcFileDlg::kResource, "TRadCalcFileDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          RadiationChains& chains = RadiationChainsOf(r.session.calculation);
+                          return new TRadCalcFileDlg(r.parent, chains.chart.get(), nullptr, chains.list,
+                                                     r.session.options.paths.userFolder + "files");
+                      });
 }
 
 } // namespace zefo
