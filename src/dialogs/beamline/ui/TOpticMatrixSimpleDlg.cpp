@@ -2,6 +2,7 @@
 
 #include "dialogs/beamline/matrix_file.h"
 #include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
