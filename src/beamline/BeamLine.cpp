@@ -27,6 +27,21 @@ double rigidityOf(BLOCK* block)
     BLOCK_Optic* optic = AsOptic(block);
     return optic ? optic->GetRigidity() : 0.0;
 }
+
+// What the line's set-up binds for its calculations; without it a calculation would silently use other
+// state, so the program stops with what is missing.
+template <class T>
+T& boundOrStop(T* bound, const char* what)
+{
+    if (!bound) {
+        std::fprintf(stderr,
+                     "The beam line has no %s bound: a line calculates with the %s of its set-up, which the "
+                     "session (or a test) binds.\n",
+                     what, what);
+        std::abort();
+    }
+    return *bound;
+}
 } // namespace
 
 BeamLine::~BeamLine()
@@ -270,24 +285,12 @@ Creglage* BeamLine::SettingFragment() const { return m_setup ? m_setup->settingF
 
 const Options& BeamLine::CalculationOptions() const
 {
-    if (!m_setup || !m_setup->options) {
-        std::fputs("The beam line has no options bound: a line calculates with the options of its set-up, "
-                   "which the session (or a test) binds.\n",
-                   stderr);
-        std::abort();
-    }
-    return *m_setup->options;
+    return boundOrStop(m_setup ? m_setup->options : nullptr, "options");
 }
 
 NuclearData& BeamLine::CalculationNuclearData() const
 {
-    if (!m_setup || !m_setup->nuclear) {
-        std::fputs("The beam line has no nuclear data bound: a line calculates with the nuclear data of its "
-                   "set-up, which the session (or a test) binds.\n",
-                   stderr);
-        std::abort();
-    }
-    return *m_setup->nuclear;
+    return boundOrStop(m_setup ? m_setup->nuclear : nullptr, "nuclear data");
 }
 
 int BeamLine::DistributionPoints() const
