@@ -335,11 +335,10 @@ void TMainWindow::CmBatchRates()
             const BatchBox& box = settings.box;
             const int cells = (box.Zhigh - box.Zlow + 1) * (box.Nhigh - box.Nlow + 1);
             for (Session* worker : calculationRun().WorkerSessions(cells)) {
-                Session* previous = InstallSession(worker);   // the blocks' settings read the session in force
+                SessionInForce installed(*worker);   // the blocks' settings read the session in force
                 std::vector<BLOCK_Optic*> held;
                 ownWorkerSteps.push_back(
                     MakeProgramBatchSteps(*worker, LastBatchBlock(*worker->lineSetup.line, held)));
-                InstallSession(previous);
                 workerSteps.push_back(ownWorkerSteps.back().get());
             }
         }

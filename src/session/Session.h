@@ -82,6 +82,17 @@ CalculationContext CalculationContextOf(Session& session);
 // Installs a session (not owned) with all its contexts and returns the previous one; nullptr uninstalls.
 Session* InstallSession(Session* session);
 
+// Installs a session (not owned) for a scope and puts the previous one (or none) back after.
+class SessionInForce {
+public:
+    explicit SessionInForce(Session& session) : m_previous(InstallSession(&session)) {}
+    ~SessionInForce() { InstallSession(m_previous); }
+    SessionInForce(const SessionInForce&) = delete;
+    SessionInForce& operator=(const SessionInForce&) = delete;
+private:
+    Session* m_previous;
+};
+
 // A fresh session for a scope, installed on construction (the previous one restored after) and built as a
 // session without the program's start-up needs it: stage 1 with a line of the permanent blocks only, then the
 // working objects of a calculation (InitPhysicsTables in session/global_state.h).

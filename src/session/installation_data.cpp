@@ -15,27 +15,6 @@ namespace zefo {
 
 namespace {
 
-// Installs the session for the scope when another one (or none) is in force: the loaders read the session
-// through the installed contexts.
-class InstalledFor {
-public:
-    explicit InstalledFor(Session& session)
-        : m_swap(!Installed<Session>::present() || &Global() != &session),
-          m_previous(m_swap ? InstallSession(&session) : nullptr)
-    {
-    }
-    ~InstalledFor()
-    {
-        if (m_swap)
-            InstallSession(m_previous);
-    }
-    InstalledFor(const InstalledFor&) = delete;
-    InstalledFor& operator=(const InstalledFor&) = delete;
-private:
-    bool m_swap;
-    Session* m_previous;
-};
-
 std::unique_ptr<DBF> openReadOnly(const std::filesystem::path& path)
 {
     auto table = std::make_unique<DBF>(path.string());
@@ -59,7 +38,7 @@ Result<InstallationDataLoaded> LoadInstallationData(Session& session, const std:
                                                     const std::filesystem::path& userFolder)
 {
     using R = Result<InstallationDataLoaded>;
-    InstalledFor installed(session);
+    SessionInForce installed(session);
     const std::filesystem::path bin = programFolder / "bin";
     if (!std::filesystem::is_directory(bin))
         return R::failure(1, "The installation data folder \"" + bin.string() + "\" does not exist.");

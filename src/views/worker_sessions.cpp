@@ -19,18 +19,6 @@ namespace zefo {
 
 namespace {
 
-// Installs a session for a scope (the start-up and the document reader read the session in force).
-class Installed {
-public:
-    explicit Installed(Session& session) : m_previous(InstallSession(&session)) {}
-    ~Installed() { InstallSession(m_previous); }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-
-private:
-    Session* m_previous;
-};
-
 // The text of the document of a session without its calculated fragments, leaving the session as it was:
 // the writer sorts the store, renews the [general] texts and writes user cross sections kept in a file of
 // their own; here the store is an empty one, the texts come back and the cross sections go into the text.
@@ -55,7 +43,7 @@ std::string setupText(Session& session, std::string& error)
 // Reads the set-up text of from into to and takes over the options and fragments of from.
 Result<int> readSetup(const std::string& text, const Session& from, Session& to)
 {
-    Installed installed(to);
+    SessionInForce installed(to);   // the document reader reads the session in force
     DocumentText document("worker", text);
     const std::optional<int> version = document.VersionNumber();
     DocumentFileContext context = DocumentFileContextOf(to);
@@ -98,7 +86,7 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     }
     while (static_cast<int>(m_sessions.size()) < count) {
         auto session = std::make_unique<Session>();
-        Installed installed(*session);
+        SessionInForce installed(*session);   // the start-up reads the session in force
         BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
         InitPhysicsTables(*session);
         session->options = main.options;   // the mass tables in use follow the options
