@@ -8,6 +8,7 @@
 #include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "plot_dialog_driving.h"
 
 #include "base/file_support.h"
@@ -21,6 +22,7 @@
 #include "numerics/distribution.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "reactions/evaporation/decay_widths.h"
 #include "reactions/fission/AF_FissileNucleus.h"
@@ -29,10 +31,12 @@
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
+#include "support/ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
@@ -298,6 +302,50 @@ TEST_F(PlainDialogTest, TheFileButtonAsksForAnExcitationFileInCrossSections)
         EXPECT_EQ(dialog.result(), IDOK);
         EXPECT_EQ(o.fusionPlot.fileName, stored);
     }
+}
+
+// The set-up as the plot command opens it, with the program's own save dialog: a name typed without
+// extension comes back with the extension the filter lists.
+TEST_F(PlainDialogTest, ANameTypedInTheSaveDialogEndsInZexf)
+{
+    test::TempDir user;
+    std::filesystem::create_directories(user.path() / "CrossSections");
+    o.paths.userFolder = user.path().string() + "/";
+    o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
+    DialogRegistry registry;
+    RegisterPlotTypeDialogs(registry);
+    std::string suffix;
+    QStringList filters;
+    std::string stored;
+    test::WhenModalShows([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFusionPlotDlg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "a " << modal->metaObject()->className() << " instead of the fusion set-up";
+            modal->close();
+            return;
+        }
+        click(*dialog, TFusionPlotDlg::kCreateFile);
+        test::WhenModalShows([&](QWidget* next) {
+            auto* files = qobject_cast<QFileDialog*>(next);
+            if (!files) {
+                ADD_FAILURE() << "a " << next->metaObject()->className() << " instead of the save dialog";
+                next->close();
+                return;
+            }
+            suffix = files->defaultSuffix().toStdString();
+            filters = files->nameFilters();
+            files->selectFile(QStringLiteral("typed"));
+            static_cast<QDialog*>(files)->accept();   // QFileDialog's own accept is protected
+        });
+        click(*dialog, TFusionPlotDlg::kFile);
+        stored = o.fusionPlot.fileName;
+        click(*dialog, IDOK);
+    });
+    EXPECT_EQ(registry.Open(TFusionPlotDlg::kResource, DialogRequest{nullptr, s}), IDOK);
+    EXPECT_EQ(suffix, "zexf");
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Excitation function files (*.zexf)")});
+    EXPECT_EQ(stored, "typed.zexf");
+    EXPECT_EQ(o.fusionPlot.fileName, "typed.zexf");
 }
 
 TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
