@@ -12,6 +12,7 @@
 #include "options/plot_type_memory.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
+#include "reactions/evaporation/decay_widths.h"
 #include "session/Session.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 namespace zefo {
@@ -58,13 +60,31 @@ std::string crossSectionsFolder(const Session& session)
     return (std::filesystem::path(session.options.paths.userFolder) / "CrossSections").string() + "/";
 }
 
+// The name as one file of the CrossSections folder: a formula text may hold "/", blanks or brackets, which
+// would point into missing folders or trouble the file system. ASCII letters, digits, '_', '-' and '.' stay;
+// every other character (a whole UTF-8 sequence counting as one) becomes '_'.
+std::string fileSafe(const std::string& text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80)
+            continue;   // continuation byte of a character already replaced
+        const bool kept = (byte < 0x80 && std::isalnum(byte)) || c == '_' || c == '-' || c == '.';
+        safe += kept ? c : '_';
+    }
+    return safe;
+}
+
 } // namespace
 
 std::string TFusionPlotDlg::ExcitationFileName(const std::string& beam, int targetA, const std::string& targetFormula,
                                                bool fusionFission, const std::string& residue)
 {
-    return beam + "_" + std::to_string(targetA) + targetFormula + "_" + (fusionFission ? "FF" : "FR") + "_" + residue +
-           ".zexf";
+    const std::string stem =
+        beam + "_" + std::to_string(targetA) + targetFormula + "_" + (fusionFission ? "FF" : "FR") + "_" + residue;
+    return fileSafe(stem) + ".zexf";
 }
 
 TFusionPlotDlg::TFusionPlotDlg(QWidget* parent, Session& session, Creglage& residue, s_plot_chain& choice,
@@ -146,6 +166,14 @@ TFusionPlotDlg::~TFusionPlotDlg() = default;
 bool TFusionPlotDlg::energyDependence() const { return IsChecked(this, kEnergyDependence); }
 bool TFusionPlotDlg::fusionFission() const { return resourceId() == 18830; }
 
+// The evaporation settings leave the fission and break-up channels out while both their switches are off;
+// the excitation functions then have no such curves to show.
+bool TFusionPlotDlg::fissionBreakupOffered() const
+{
+    const short* channels = m_session.options.values.EvaporationChannelSwitches;
+    return std::max(channels[kChannelFission], channels[kChannelBreakup]) >= 1;
+}
+
 void TFusionPlotDlg::SetupWindow()
 {
     TPlotCSnewDlg::SetupWindow();
@@ -165,6 +193,8 @@ void TFusionPlotDlg::SetupWindow()
     SetChecked(this, kOneBarn, m_range[kOneBarnWord] == 1);
     SetCellText(this, kLowestEnergy, FormatNumber("%.2f", m_energies[0]));
     SetCellText(this, kHighestEnergy, FormatNumber("%.2f", m_energies[1]));
+    if (!fissionBreakupOffered())
+        m_session.options.fusionPlot.showFissionBreakup = false;
     SetChecked(this, kShowFissionBreakup, m_session.options.fusionPlot.showFissionBreakup);
     SetChecked(this, kCreateFile, false);
     CheckRadioInRun(this, kFirstEnergyQuantity, 5, 2);
@@ -183,6 +213,8 @@ void TFusionPlotDlg::PlotModeChanged()
         EnableControl(this, id, !fixed);
     for (const int id : kChainControls)
         EnableControl(this, id, fixed);
+    if (!fissionBreakupOffered())
+        EnableControl(this, kShowFissionBreakup, false);
     if (fusionFission()) {
         ShowControl(this, 7390, fixed);
         ShowControl(this, 7391, fixed);
@@ -254,7 +286,7 @@ void TFusionPlotDlg::ChooseFile()
     FileDialogData data;
     SplitFileNameAndFolder(folder, full, data);
     data.filter = "Excitation function files (*.zexf)|*.zexf|";
-    data.defaultExt = "csev";
+    data.defaultExt = "zexf";   // a name typed without extension ends as the filter shows it
     const auto chosen = m_services.saveAs ? m_services.saveAs(this, data) : std::nullopt;
     if (chosen) {
         name = *chosen;

@@ -41,7 +41,9 @@ public:
                    s_plot_energies& energies, int resource = kResource, Services services = {});
     ~TFusionPlotDlg() override;
 
-    // The file name the template gives: "<beam>_<A><target>_FR_<residue>.zexf" (FF for fusion-fission).
+    // The file name the template gives: "<beam>_<A><target>_FR_<residue>.zexf" (FF for fusion-fission), made
+    // file-safe: any character but ASCII letters, digits, '_', '-' and '.' becomes '_', so the name stays one
+    // file of the CrossSections folder whatever the formula text holds.
     static std::string ExcitationFileName(const std::string& beam, int targetA, const std::string& targetFormula,
                                           bool fusionFission, const std::string& residue);
 
@@ -60,6 +62,7 @@ protected:
 
     bool energyDependence() const;
     bool fusionFission() const;
+    bool fissionBreakupOffered() const;
     Creglage& m_residue;
     s_plot_energies& m_energies;
     Services m_services;

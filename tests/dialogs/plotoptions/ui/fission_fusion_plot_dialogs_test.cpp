@@ -8,8 +8,10 @@
 #include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "dialogs/plotoptions/ui/T_AF_PlotDlg.h"
 #include "dialogs/plotoptions/ui/fission_plot_controls.h"
+#include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "plot_dialog_driving.h"
 
+#include "base/file_support.h"
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -20,23 +22,31 @@
 #include "numerics/distribution.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
+#include "reactions/evaporation/decay_widths.h"
 #include "reactions/fission/AF_FissileNucleus.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
+#include "support/ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -211,8 +221,30 @@ TEST_F(PlainDialogTest, AbrasionFissionOffersOnlyTheRegionsInUse)
 
 TEST_F(PlainDialogTest, TheExcitationFileNameOfTheReaction)
 {
-    EXPECT_EQ(TFusionPlotDlg::ExcitationFileName("48Ca", 208, "Pb", false, "254No"), "48Ca_208Pb_FR_254No.zexf");
-    EXPECT_EQ(TFusionPlotDlg::ExcitationFileName("48Ca", 208, "Pb", true, "254No"), "48Ca_208Pb_FF_254No.zexf");
+    // The made name is one file of the CrossSections folder whatever the texts hold; plain names keep the form
+    // stored path records already carry.
+    struct Row { const char* what; const char* beam; int A; const char* formula; bool ff; const char* residue;
+                 const char* name; };
+    const Row rows[] = {
+        {"plain fusion-residue", "48Ca", 208, "Pb", false, "254No", "48Ca_208Pb_FR_254No.zexf"},
+        {"plain fusion-fission", "48Ca", 208, "Pb", true, "254No", "48Ca_208Pb_FF_254No.zexf"},
+        {"separator and blank in the formula", "48Ca", 12, "C/H 2", false, "254No", "48Ca_12C_H_2_FR_254No.zexf"},
+        {"Windows separator, drive colon, brackets", "48Ca", 12, "C\\..:(H2)", false, "254No",
+         "48Ca_12C_..__H2__FR_254No.zexf"},
+        {"one character beyond ASCII is one '_'", "48Ca", 27, "Al\xc2\xb5", false, "18F", "48Ca_27Al__FR_18F.zexf"},
+        {"dash and dot kept", "p-1.5", 9, "Be", false, "8Li", "p-1.5_9Be_FR_8Li.zexf"},
+    };
+    test::TempDir user;
+    const std::string folder = (user.path() / "CrossSections").string() + "/";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = TFusionPlotDlg::ExcitationFileName(row.beam, row.A, row.formula, row.ff, row.residue);
+        EXPECT_EQ(name, row.name);
+        std::string full = name;
+        MakeFullPath(full, folder);
+        EXPECT_EQ(std::filesystem::path(full).parent_path(), user.path() / "CrossSections");
+    }
+
     BLOCK_Cible* target = s.lineSetup.line->TargetBlock();
     ASSERT_NE(target, nullptr);
     Creglage residue(102, 152, 102);
@@ -228,6 +260,92 @@ TEST_F(PlainDialogTest, TheExcitationFileNameOfTheReaction)
     // Cancel gives the old file name back.
     dialog.reject();
     EXPECT_EQ(o.fusionPlot.fileName, FusionPlotSettings{}.fileName);
+}
+
+TEST_F(PlainDialogTest, TheFileButtonAsksForAnExcitationFileInCrossSections)
+{
+    test::TempDir user;
+    o.paths.userFolder = user.path().string() + "/";
+    const std::string folder = (user.path() / "CrossSections").string() + "/";
+    o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
+    struct Row { const char* what; std::optional<std::string> answer; bool keepsMadeName; std::string stored; };
+    const Row rows[] = {
+        {"cancelled", std::nullopt, true, ""},
+        {"chosen inside the folder: stored without it", folder + "mine.zexf", false, "mine.zexf"},
+        {"chosen elsewhere: stored in full", "/elsewhere/theirs.zexf", false, "/elsewhere/theirs.zexf"},
+        {"a typed name is kept as typed", folder + "a b/c.zexf", false, "a b/c.zexf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<FileDialogData> asked;
+        TFusionPlotDlg::Services services;
+        services.saveAs = [&](QWidget*, const FileDialogData& data) {
+            asked.push_back(data);
+            return row.answer;
+        };
+        Creglage residue(102, 152, 102);
+        TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies,
+                              TFusionPlotDlg::kResource, services);
+        dialog.show();
+        const std::string made = o.fusionPlot.fileName;
+        click(dialog, TFusionPlotDlg::kCreateFile);
+        click(dialog, TFusionPlotDlg::kFile);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].defaultExt, "zexf");
+        EXPECT_EQ(asked[0].filter, "Excitation function files (*.zexf)|*.zexf|");
+        EXPECT_EQ(asked[0].fileName, made);
+        EXPECT_EQ(asked[0].initialDir, (user.path() / "CrossSections").string());
+        const std::string stored = row.keepsMadeName ? made : row.stored;
+        EXPECT_EQ(o.fusionPlot.fileName, stored);
+        EXPECT_EQ(CellText(&dialog, TFusionPlotDlg::kFile), StripPathAndExtension(stored, 1));
+        click(dialog, IDOK);
+        EXPECT_EQ(dialog.result(), IDOK);
+        EXPECT_EQ(o.fusionPlot.fileName, stored);
+    }
+}
+
+// The set-up as the plot command opens it, with the program's own save dialog: a name typed without
+// extension comes back with the extension the filter lists.
+TEST_F(PlainDialogTest, ANameTypedInTheSaveDialogEndsInZexf)
+{
+    test::TempDir user;
+    std::filesystem::create_directories(user.path() / "CrossSections");
+    o.paths.userFolder = user.path().string() + "/";
+    o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
+    DialogRegistry registry;
+    RegisterPlotTypeDialogs(registry);
+    std::string suffix;
+    QStringList filters;
+    std::string stored;
+    test::WhenModalShows([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFusionPlotDlg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "a " << modal->metaObject()->className() << " instead of the fusion set-up";
+            modal->close();
+            return;
+        }
+        click(*dialog, TFusionPlotDlg::kCreateFile);
+        test::WhenModalShows([&](QWidget* next) {
+            auto* files = qobject_cast<QFileDialog*>(next);
+            if (!files) {
+                ADD_FAILURE() << "a " << next->metaObject()->className() << " instead of the save dialog";
+                next->close();
+                return;
+            }
+            suffix = files->defaultSuffix().toStdString();
+            filters = files->nameFilters();
+            files->selectFile(QStringLiteral("typed"));
+            static_cast<QDialog*>(files)->accept();   // QFileDialog's own accept is protected
+        });
+        click(*dialog, TFusionPlotDlg::kFile);
+        stored = o.fusionPlot.fileName;
+        click(*dialog, IDOK);
+    });
+    EXPECT_EQ(registry.Open(TFusionPlotDlg::kResource, DialogRequest{nullptr, s}), IDOK);
+    EXPECT_EQ(suffix, "zexf");
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Excitation function files (*.zexf)")});
+    EXPECT_EQ(stored, "typed.zexf");
+    EXPECT_EQ(o.fusionPlot.fileName, "typed.zexf");
 }
 
 TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
@@ -287,6 +405,37 @@ TEST_F(PlainDialogTest, TheFusionPlotModeSwitchesItsControls)
     EXPECT_EQ(o.values.Plot_NP_fusion_plot, 128);
     EXPECT_EQ(o.plotTypeMemory.energyDependence, 1);
     EXPECT_EQ(o.plotTypeMemory.oneBarn, 1);
+}
+
+TEST_F(PlainDialogTest, TheFissionAndBreakupCurvesNeedTheirEvaporationChannels)
+{
+    struct Row { const char* what; short fission, breakup; bool offered; };
+    const Row rows[] = {
+        {"both channels on", 1, 1, true},
+        {"fission only", 1, 0, true},
+        {"break-up only", 0, 1, true},
+        {"both off: the remembered switch is cleared", 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        o.values.EvaporationChannelSwitches[kChannelFission] = row.fission;
+        o.values.EvaporationChannelSwitches[kChannelBreakup] = row.breakup;
+        o.fusionPlot.showFissionBreakup = true;
+        o.plotRange[TFusionPlotDlg::kEnergyDependenceWord] = 1;
+        Creglage residue(102, 152, 102);
+        TFusionPlotDlg dialog(nullptr, s, residue, o.plotChain, o.plotRange, o.plotEnergies);
+        dialog.show();
+        EXPECT_EQ(enabled(dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
+        EXPECT_EQ(IsChecked(&dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
+        // Through the chains and back: the mode switch does not offer it again.
+        click(dialog, TFusionPlotDlg::kFixedEnergy);
+        EXPECT_FALSE(enabled(dialog, TFusionPlotDlg::kShowFissionBreakup));
+        click(dialog, TFusionPlotDlg::kEnergyDependence);
+        EXPECT_EQ(enabled(dialog, TFusionPlotDlg::kShowFissionBreakup), row.offered);
+        click(dialog, IDOK);
+        EXPECT_EQ(dialog.result(), IDOK);
+        EXPECT_EQ(o.fusionPlot.showFissionBreakup, row.offered);
+    }
 }
 
 namespace {
