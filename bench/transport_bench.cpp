@@ -105,7 +105,7 @@ struct Arrival {
         block = static_cast<zefo::BLOCK_Compound*>(created);
         block->Material().SetIngredientZ(0, 4, true);
         block->Material().SetThickness(1000.0, 3);
-        zefo::P2calc record(zefo::Creglage(Z, N, Z), 0, 0);
+        zefo::P2calc record(zefo::Creglage(Z, N, Z), 0, 0, session.state().options.secondaryTarget);
         record.rate = 1e6;
         record.E_in = E;
         record.dE_in = 1.0;

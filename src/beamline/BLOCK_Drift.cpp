@@ -203,7 +203,7 @@ double BLOCK_Drift::ElectricRigidity()
         return 0.0;
     FollowLineChargeState();
     fragment->SetQ(ChargeStateFor(*fragment));
-    return ElectricRigidityFromMomentum(p, fragment->GetIonMass(), fragment->GetQ());
+    return ElectricRigidityFromMomentum(p, ionMass(*fragment, fragment->GetQ()), fragment->GetQ());
 }
 
 void BLOCK_Drift::RebuildMultipole()

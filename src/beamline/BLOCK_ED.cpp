@@ -354,7 +354,7 @@ double BLOCK_ED::GetRigidity()
     if (!fragment)
         return BLOCK_D::GetRigidity();
     const int q = ChargeStateFor(*fragment);
-    const double brho = BrhoFromElectricRigidity(m_Erho, fragment->IonMass(q), q);
+    const double brho = BrhoFromElectricRigidity(m_Erho, ionMass(*fragment, q), q);
     SetBrho(brho);
     return brho;
 }
@@ -367,7 +367,7 @@ void BLOCK_ED::SetRigidity(double brho)
     if (!fragment)
         return;
     const int q = ChargeStateFor(*fragment);
-    m_Erho = ElectricRigidityFromBrho(brho, fragment->IonMass(q), q);
+    m_Erho = ElectricRigidityFromBrho(brho, ionMass(*fragment, q), q);
     m_EF = m_Erho / std::max(GetRadius(), kSmallestLength_m) / kVPerKV;
     UpdateVoltage();
     if (GetCalculateAuto() != 1) {

@@ -134,7 +134,9 @@ double BLOCK_GFS::MeanChargeInGas(const Celement& ion, double energy, bool keep)
 {
     if (!m_gasFill)
         return 0.0;
-    m_meanCharge = MeanChargeAndWidth(ion, energy, *this, m_chargeWidth, true);
+    const BeamLine& line = Line();
+    m_meanCharge = MeanChargeAndWidth(line.CalculationOptions(), line.CalculationNuclearData(), ion, energy, *this,
+                                      m_chargeWidth, true);
     m_meanChargeEnergy = energy;
     if (keep && isSettingFragment(Line(), ion))
         m_keptMeanCharge = m_meanCharge;

@@ -104,7 +104,8 @@ double BLOCK_Sol::GetRigidity()
 void BLOCK_Sol::UpdateMatrix(const Cproj* particle)
 {
     if (particle) {
-        SolenoidTransferMatrix(*this, *particle, m_polarity, GetEdgeCorrection(), nullptr, -1.0, true);
+        SolenoidTransferMatrixOrder(*this, ionMass(*particle, particle->GetQ()), particle->GetQ(),
+                                    particle->GetEnergy(), m_polarity, GetEdgeCorrection(), nullptr, -1.0, true);
         OwnMatrix() = matrix;
         return;
     }
@@ -115,15 +116,16 @@ void BLOCK_Sol::UpdateMatrix(const Cproj* particle)
     const double energy = previous ? EnergyAfterBlock(*previous, *fragment, -1.0) : 0.0;
     const Cproj ion(fragment->GetZ(), fragment->GetN(), ChargeStateFor(*fragment), energy,
                     kTemporaryIntensity, Cproj::kEnA);
-    SolenoidTransferMatrix(*this, ion, m_polarity, GetEdgeCorrection(), nullptr, -1.0, true);
+    SolenoidTransferMatrixOrder(*this, ionMass(ion, ion.GetQ()), ion.GetQ(), ion.GetEnergy(), m_polarity,
+                                GetEdgeCorrection(), nullptr, -1.0, true);
     OwnMatrix() = matrix;
 }
 
 void BLOCK_Sol::UpdateMatrixFor(Creglage& particle, double energy)
 {
     GiveBlockChargeState(particle);
-    SolenoidTransferMatrixOrder(*this, particle, energy, m_polarity, GetEdgeCorrection(), nullptr, -1.0,
-                                true);
+    SolenoidTransferMatrixOrder(*this, ionMass(particle, particle.GetQ()), particle.GetQ(), energy, m_polarity,
+                                GetEdgeCorrection(), nullptr, -1.0, true);
     OwnMatrix() = matrix;
 }
 
@@ -132,8 +134,8 @@ void BLOCK_Sol::TransportToReference(Creglage& particle, double energy, bool rec
     BLOCK* previous = PreviousEnabledBlock(this);
     const MATRIX* initial = GetStartFromLine() && previous ? CumulativeMatrixBefore(previous) : nullptr;
     GiveBlockChargeState(particle);
-    SolenoidTransferMatrixOrder(*this, particle, energy, m_polarity, GetEdgeCorrection(), initial, -1.0,
-                                recompute);
+    SolenoidTransferMatrixOrder(*this, ionMass(particle, particle.GetQ()), particle.GetQ(), energy, m_polarity,
+                                GetEdgeCorrection(), initial, -1.0, recompute);
     m_system = matrix;
 
     if (reference && reference != this && Line().LaterOfTwoBlocks(this, reference) == reference) {

@@ -90,7 +90,7 @@ double BLOCK_Wien::GetRigidity()
     if (beta <= 0.0 || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
-    return BrhoFromBeta(beta, fragment->IonMass(q), q);
+    return BrhoFromBeta(beta, ionMass(*fragment, q), q);
 }
 
 void BLOCK_Wien::SaveSetting()
@@ -216,7 +216,7 @@ double BLOCK_Wien::KeepDispersion(double beta)
     if (!(beta > 0.0) || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
-    const double R = BrhoFromBeta(beta, fragment->IonMass(q), q);
+    const double R = BrhoFromBeta(beta, ionMass(*fragment, q), q);
     // The coefficient that the matrix gives is negative for a positive field: its magnitude decides.
     if (std::fabs(m_DiC) < kNoCoefficient) {
         m_E = m_B = 0.0;
@@ -316,7 +316,7 @@ double BLOCK_Wien::EstimateDispersionCoefficient()
     if (beta < kSmallestBeta || !fragment)
         return 0.0;
     const int q = ChargeStateFor(*fragment);
-    const double A = fragment->IonMass(q);
+    const double A = ionMass(*fragment, q);
     // Flight time through the filter (ns) and the transverse acceleration of an ion 1 % faster than the
     // passed one, whose magnetic force no longer cancels the electric one.
     const double t = GetLengthCoefficient() * GetLength(false) / beta * units::kNsPerMetreAtC;

@@ -20,7 +20,12 @@ void apply(MATRIX& M, const OPTICAL_MATRIX& piece) { MATRIX::MultiplyInto(M, pie
 
 double SolenoidStrength(const o_solenoid& solenoid, const Celement& ion, double energy, int polarity)
 {
-    const double brho = BrhoFromEnergy(std::max(energy, kLowestEnergy_MeVu), ion.GetIonMass(), ion.GetQ());
+    return SolenoidStrength(solenoid, ion.GetIonMass(), ion.GetQ(), energy, polarity);
+}
+
+double SolenoidStrength(const o_solenoid& solenoid, double ionMass_u, int q, double energy, int polarity)
+{
+    const double brho = BrhoFromEnergy(std::max(energy, kLowestEnergy_MeVu), ionMass_u, q);
     return polarity * std::max(solenoid.BfieldMax, kSmallestField_T) / std::max(brho, kSmallestRigidity_Tm)
            * 0.5;
 }
@@ -81,6 +86,13 @@ OPTICAL_MATRIX SolenoidBody(double k, double length)
 double SolenoidTransferMatrixOrder(o_solenoid& S, const Celement& ion, double energy, int polarity, bool edge,
                                    const MATRIX* initial, double length, bool recompute)
 {
+    return SolenoidTransferMatrixOrder(S, ion.GetIonMass(), ion.GetQ(), energy, polarity, edge, initial, length,
+                                       recompute);
+}
+
+double SolenoidTransferMatrixOrder(o_solenoid& S, double ionMass_u, int q, double energy, int polarity, bool edge,
+                                   const MATRIX* initial, double length, bool recompute)
+{
     if (recompute)
         S.ComputeField();
     const double total = S.GetTotalLength();
@@ -98,7 +110,7 @@ double SolenoidTransferMatrixOrder(o_solenoid& S, const Celement& ion, double en
     if (h <= a) {
         apply(M, SolenoidDriftPiece(h));
     } else {
-        const double k = SolenoidStrength(S, ion, energy, polarity);
+        const double k = SolenoidStrength(S, ionMass_u, q, energy, polarity);
         apply(M, SolenoidDriftPiece(a));
         if (edge)
             apply(M, SolenoidEdgeLens(k, S.EffRadius));

@@ -16,8 +16,11 @@ class Cproj;
 class o_solenoid;
 
 // The solenoid's strength k = polarity B / (2 B-rho) (1/m) for the ion at the energy (MeV/u, at least
-// 0.1), with the field at least 1e-10 T and the rigidity at least 1e-10 Tm.
+// 0.1), with the field at least 1e-10 T and the rigidity at least 1e-10 Tm. The forms with an ion take its
+// mass from the nuclear data and options in force.
 double SolenoidStrength(const o_solenoid& solenoid, const Celement& ion, double energy_MeVu, int polarity);
+// The same for an ion of mass ionMass_u (u) and charge q, as a calculation takes them from its nuclear data.
+double SolenoidStrength(const o_solenoid& solenoid, double ionMass_u, int q, double energy_MeVu, int polarity);
 
 // The pieces, each a 6x6 matrix in units flag 0.
 OPTICAL_MATRIX SolenoidDriftPiece(double length_m);
@@ -31,6 +34,10 @@ OPTICAL_MATRIX SolenoidBody(double k_per_m, double length_m);
 // (the unit matrix when null; taken in unit 0). Stored in the solenoid's matrix; returns the length
 // covered. With recompute the solenoid's derived values are brought up to date first.
 double SolenoidTransferMatrixOrder(o_solenoid& solenoid, const Celement& ion, double energy_MeVu,
+                                   int polarity, bool edgeCorrection, const MATRIX* initial, double length_m,
+                                   bool recompute);
+// The same for an ion of mass ionMass_u (u) and charge q.
+double SolenoidTransferMatrixOrder(o_solenoid& solenoid, double ionMass_u, int q, double energy_MeVu,
                                    int polarity, bool edgeCorrection, const MATRIX* initial, double length_m,
                                    bool recompute);
 // The same at the particle's own energy.

@@ -18,11 +18,6 @@ double powerOf(double x, double p) { return std::exp(p * std::log(x)); }
 
 } // namespace
 
-double AlphaDecayHalfLife(const Celement& nucleus, int model, double measuredHalfLife_s)
-{
-    return AlphaDecayHalfLife(CurrentNuclearData(), nucleus, model, measuredHalfLife_s);
-}
-
 double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model, double measuredHalfLife_s)
 {
     double error;

@@ -12,7 +12,6 @@ struct Options;
 // half-life (the isotope database's, given by the caller). -777 for Q below 0.0001 MeV (also unknown),
 // Z < 3 or another model; 1e20 for Q below 1 MeV.
 double AlphaDecayHalfLife(NuclearData& data, const Celement& nucleus, int model, double measuredHalfLife_s);
-double AlphaDecayHalfLife(const Celement& nucleus, int model, double measuredHalfLife_s);
 // The same with the database's half-life for model 4 (nucdata/half_lives.cpp).
 double AlphaDecayHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int model);
 double AlphaDecayHalfLife(const Celement& nucleus, int model);

@@ -524,40 +524,36 @@ DecayWidths BarrierDecayWidths(int code, double Ad, double Zd, double Ap, double
                      : ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q);
 }
 
-namespace {
-
-// The older interface: a successful call's widths go to the table of the nuclear data in force.
-int storeInTable(const DecayWidths& widths)
+int StoreDecayWidths(NuclearData& data, const DecayWidths& widths)
 {
     if (widths.valid) {
-        DecayWidthArray& table = Radioactivity(CurrentNuclearData()).DecayWidthTable;
+        DecayWidthArray& table = Radioactivity(data).DecayWidthTable;
         std::copy_n(widths.gamma.begin(), widths.Lmax + 1, table.begin());
     }
     return widths.code;
 }
 
-} // namespace
-
 int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return storeInTable(TunnelCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
+    return StoreDecayWidths(CurrentNuclearData(), TunnelCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    return storeInTable(ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
+    return StoreDecayWidths(CurrentNuclearData(), ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    const int code = CurrentOptions().option.ProtonDecay_Code;
-    return storeInTable(BarrierDecayWidths(code, Ad, Zd, Ap, Zp, Lmax, r0, Q));
+    return StoreDecayWidths(CurrentNuclearData(), BarrierDecayWidths(CurrentOptions().option.ProtonDecay_Code,
+                                                                      Ad, Zd, Ap, Zp, Lmax, r0, Q));
 }
 
 int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
 {
-    const int code = CurrentOptions().option.ClusterEmission_Code;
-    return storeInTable(BarrierDecayWidths(code, Ad, Zd, Ap, Zp, Lmax, r0, Q));
+    return StoreDecayWidths(CurrentNuclearData(),
+                            BarrierDecayWidths(CurrentOptions().option.ClusterEmission_Code, Ad, Zd, Ap, Zp,
+                                               Lmax, r0, Q));
 }
 
 } // namespace zefo

@@ -15,6 +15,7 @@
 
 namespace zefo {
 
+struct NuclearData;
 struct s_option;
 
 // Arguments of all width routines: mass number and charge of the first body (Ad, Zd) and of the second
@@ -32,8 +33,11 @@ struct s_option;
 [[nodiscard]] DecayWidths BarrierDecayWidths(int code, double Ad, double Zd, double Ap, double Zp, int Lmax,
                                              double r0, double Q);
 
-// The older interface on the nuclear data and options in force: the call's code; a successful call's
-// widths go to DecayWidthTable, a refused one writes nothing.
+// A successful call's widths written to the DecayWidthTable of data (a refused one writes nothing); the
+// call's code.
+int StoreDecayWidths(NuclearData& data, const DecayWidths& widths);
+
+// The older interface on the nuclear data and options in force: StoreDecayWidths of the call.
 int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q);
 // By the [ProtonDecay] Code setting, and by the [ClusterEmission] Code setting.

@@ -29,6 +29,7 @@ constexpr int kGlobalStates = 28;   // the rate-equation calculation returns 0..
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kLowEnergyLimit = 1e-10;       // MeV/u: below it the ion is taken as 1+
 constexpr double kGlobalLowEnergy = 30.0;       // MeV/u: lower end of the rate-equation calculation
+constexpr double kLeonDefaultPower = 0.477;    // Leon et al.'s power of Z in the reduced velocity
 using units::kSpeedOfLight_ms;
 
 using Fractions = std::array<double, kMaxZ>;
@@ -157,18 +158,29 @@ double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, i
     return LeonChargeStates(CurrentOptions().values, out, ion, E, Zt, flag);
 }
 
-double LeonChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt,
-                        int flag)
+double LeonPowerFactor(const ProgramOptionValues& values)
+{
+    const double P = values.Mechanism_G_LeonP;
+    return P <= 0.0 || P > 10.0 ? kLeonDefaultPower : P;
+}
+
+bool StoreLeonPowerFactor(ProgramOptionValues& values)
+{
+    const double P = LeonPowerFactor(values);
+    if (P == values.Mechanism_G_LeonP)
+        return false;
+    values.Mechanism_G_LeonP = P;
+    return true;
+}
+
+double LeonChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
+                        double Zt, int flag)
 {
     (void)flag;
     const int Z = ion.GetZ();
     if (lowEnergyCharge(out, Z, E))
         return 0.0;
-    double P = values.Mechanism_G_LeonP;
-    if (P <= 0.0 || P > 10.0) {
-        P = 0.477;
-        values.Mechanism_G_LeonP = P;
-    }
+    const double P = LeonPowerFactor(values);
     const double Zp = Z;
     const double beta = BetaFromEnergyPerNucleon(E);
     const double X = beta / std::pow(Zp, P);
@@ -195,7 +207,7 @@ double WingerChargeStates(double* out, const Celement& ion, double E, double Zt)
     return WingerChargeStates(CurrentOptions().values, out, ion, E, Zt);
 }
 
-double WingerChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt)
+double WingerChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt)
 {
     const int Z = ion.GetZ();
     if (lowEnergyCharge(out, Z, E))
@@ -298,7 +310,7 @@ namespace {
 
 // The rate-equation model with the equilibrium mode given apart from the options (a forced-equilibrium
 // call counts it as 0 without changing the options).
-double globalChargeStateModel(Options& options, int equilibriumMode, double* out, const Celement& ion,
+double globalChargeStateModel(const Options& options, int equilibriumMode, double* out, const Celement& ion,
                               double E, double Zt, double Mt, int lowModel, double thickness)
 {
     const int Z = ion.GetZ();
@@ -358,7 +370,7 @@ double globalChargeStateModel(Options& options, int equilibriumMode, double* out
 
 } // namespace
 
-double GlobalChargeStateModel(Options& options, double* out, const Celement& ion, double E, double Zt,
+double GlobalChargeStateModel(const Options& options, double* out, const Celement& ion, double E, double Zt,
                               double Mt, int lowModel, double thickness)
 {
     return globalChargeStateModel(options, options.option.Mechanism_EquilibriumMode, out, ion, E, Zt, Mt,
@@ -374,7 +386,7 @@ double GlobalChargeStateModel(double* out, const Celement& ion, double E, double
 namespace {
 
 // The distribution behind the material from the incoming one in table, written over it; the mean charge.
-double fillChargeStateFractions(Options& options, NuclearData& data, double* table, const Celement& ion,
+double fillChargeStateFractions(const Options& options, NuclearData& data, double* table, const Celement& ion,
                                 double E, const Compound& material, bool forceEquilibrium)
 {
     const int Z = std::min(ion.GetZ(), kMaxZ);
@@ -443,7 +455,7 @@ double fillChargeStateFractions(Options& options, NuclearData& data, double* tab
 
 } // namespace
 
-ChargeStateResult ChargeStateFractions(Options& options, NuclearData& data, const ChargeStateArray& incoming,
+ChargeStateResult ChargeStateFractions(const Options& options, NuclearData& data, const ChargeStateArray& incoming,
                                        const Celement& ion, double E, const Compound& material,
                                        bool forceEquilibrium)
 {
@@ -461,7 +473,7 @@ ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const C
                                 forceEquilibrium);
 }
 
-double ChargeStateFractions(Options& options, NuclearData& data, const Celement& ion, double E,
+double ChargeStateFractions(const Options& options, NuclearData& data, const Celement& ion, double E,
                             const Compound& material, bool forceEquilibrium)
 {
     return fillChargeStateFractions(options, data, data.ChargeStateFractionTable.data(), ion, E, material,
@@ -480,7 +492,7 @@ double MeanChargeAndWidth(const Celement& ion, double E, const Compound& materia
                               forceEquilibrium);
 }
 
-double MeanChargeAndWidth(Options& options, NuclearData& data, const Celement& ion, double E,
+double MeanChargeAndWidth(const Options& options, NuclearData& data, const Celement& ion, double E,
                           const Compound& material, double& width, bool forceEquilibrium)
 {
     const double q = ChargeStateFractions(options, data, ion, E, material, forceEquilibrium);
@@ -506,7 +518,7 @@ int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound
                                           material, q0, forceEquilibrium);
 }
 
-int SampleChargeStateAfterMaterial(Options& options, NuclearData& data, RandomGenerator& random,
+int SampleChargeStateAfterMaterial(const Options& options, NuclearData& data, RandomGenerator& random,
                                    const Celement& ion, double E, const Compound& material, int q0,
                                    bool forceEquilibrium)
 {

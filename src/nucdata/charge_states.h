@@ -12,9 +12,10 @@
 // the charge-state fraction table of the nuclear data (NuclearData::ChargeStateFractionTable), which holds
 // the incoming distribution before such a call; computed distributions are cached there (TabChargeBase).
 //
-// Every function has a form that takes the options and nuclear data it reads first (the options are
-// written only where the Leon model stores back a corrected power factor); the forms without them work on
-// those in force.
+// Every function has a form that takes the options and nuclear data it reads first; the forms without them
+// work on those in force. No function here writes the options: a Leon power factor outside (0, 10] is
+// replaced in the calculation only, and the owner of the options stores the repaired value
+// (StoreLeonPowerFactor) where it takes values in.
 #include <array>
 
 namespace zefo {
@@ -43,24 +44,24 @@ const char* EquilibriumThicknessMethodLabel(int method);
 // Distribution behind the material of an ion that enters with the incoming distribution (read by the
 // non-equilibrium models only). forceEquilibrium makes the call assume an equilibrium distribution whatever
 // [Mechanism] "EquilibriumMode" says.
-ChargeStateResult ChargeStateFractions(Options& options, NuclearData& data, const ChargeStateArray& incoming,
+ChargeStateResult ChargeStateFractions(const Options& options, NuclearData& data, const ChargeStateArray& incoming,
                                        const Celement& ion, double E, const Compound& material,
                                        bool forceEquilibrium);
 ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
                                        const Compound& material, bool forceEquilibrium);
 // The same from and into the fraction table of data; returns the mean charge.
-double ChargeStateFractions(Options& options, NuclearData& data, const Celement& ion, double E,
+double ChargeStateFractions(const Options& options, NuclearData& data, const Celement& ion, double E,
                             const Compound& material, bool forceEquilibrium);
 double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium);
 // The same, with the width (standard deviation of the charge) written to width; 0 and width 0 when the
 // mean charge is not positive.
-double MeanChargeAndWidth(Options& options, NuclearData& data, const Celement& ion, double E,
+double MeanChargeAndWidth(const Options& options, NuclearData& data, const Celement& ion, double E,
                           const Compound& material, double& width, bool forceEquilibrium);
 double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,
                           bool forceEquilibrium);
 // One charge state drawn (from random) from the distribution behind the material of an ion that enters
 // with charge q0.
-int SampleChargeStateAfterMaterial(Options& options, NuclearData& data, RandomGenerator& random,
+int SampleChargeStateAfterMaterial(const Options& options, NuclearData& data, RandomGenerator& random,
                                    const Celement& ion, double E, const Compound& material, int q0,
                                    bool forceEquilibrium);
 int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound& material, int q0,
@@ -70,20 +71,26 @@ int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound
 double IsolChargeStates(NuclearData& data, const Celement& ion);
 double IsolChargeStates(const Celement& ion);
 
+// The power factor the Leon model uses: option "G_LeonP" where it lies in (0, 10], else 0.477.
+double LeonPowerFactor(const ProgramOptionValues& values);
+// Stores that power factor in values (what an option file read or a dialog's OK does with a value out of
+// range); true when the stored value changed.
+bool StoreLeonPowerFactor(ProgramOptionValues& values);
+
 // The models. out receives Z fractions; the result is the mean charge. Leon reads its coefficients from
-// values (a power factor outside (0, 10] is replaced by 0.477 there); Winger falls back on Leon where its
-// shape fails.
-double WingerChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt);
+// values (its power factor is LeonPowerFactor); Winger falls back on Leon where its shape fails.
+double WingerChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
+                          double Zt);
 double WingerChargeStates(double* out, const Celement& ion, double E, double Zt);
-double LeonChargeStates(ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt,
-                        int flag);   // flag: 1
+double LeonChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E,
+                        double Zt, int flag);   // flag: 1
 double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag);
 double ShimaChargeStates(double* out, const Celement& ion, double E, double Zt);
 double SchiwietzChargeStates(double* out, const Celement& ion, double E, double Zt, int solid);
 // The rate-equation calculation above 30 MeV/u for Z >= "MinZ_Global" (blended with the low-energy model,
 // 0 Winger or 1 Leon, below "UB_Global"); out holds the incoming distribution on entry (entries 0..27 are
 // used); thickness in mg/cm2 along the beam.
-double GlobalChargeStateModel(Options& options, double* out, const Celement& ion, double E, double Zt,
+double GlobalChargeStateModel(const Options& options, double* out, const Celement& ion, double E, double Zt,
                               double Mt, int lowModel, double thickness);
 double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
                               double thickness);

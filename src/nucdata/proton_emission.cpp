@@ -38,11 +38,6 @@ int orbitalL(NuclearData& data, int setting, int Z)
 
 } // namespace
 
-double ProtonEmissionHalfLife(const Celement& nucleus, std::string* text)
-{
-    return ProtonEmissionHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, text);
-}
-
 double ProtonEmissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
                               std::string* text)
 {

@@ -17,6 +17,5 @@ struct Options;
 // description of DecayModeText.
 double ProtonEmissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
                               std::string* text);
-double ProtonEmissionHalfLife(const Celement& nucleus, std::string* text);
 
 } // namespace zefo

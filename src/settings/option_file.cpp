@@ -8,6 +8,7 @@
 #include "base/number_text.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/charge_states.h"
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
 #include "options/fusion_option_floors.h"
@@ -139,6 +140,8 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
             options.scheme.Height = std::max(options.scheme.Height, 1);
         }
     }
+    // A Leon power factor out of range is kept as the one the charge-state model uses.
+    StoreLeonPowerFactor(options.values);
 }
 
 int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeAll)

@@ -17,12 +17,6 @@
 
 namespace zefo {
 
-Cisomer::Cisomer(const Celement& nucleus, int firstRecord, int count, double flightTime_ns)
-    : Cisomer(CurrentNuclearData().isomerTable.get(), GlobalGammaDetector(), nucleus, firstRecord, count,
-              flightTime_ns)
-{
-}
-
 Cisomer::Cisomer(DBF* table, s_gamma_detector& detector, const Celement& nucleus, int firstRecord, int count,
                  double flightTime_ns)
     : Celement(nucleus), m_firstRecord(firstRecord)
@@ -74,8 +68,6 @@ int AddFragmentIsomers(const Ccalc& fragment)
 {
     return AddFragmentIsomers(CurrentCalculationContext(), fragment);
 }
-
-double IsomerReferenceLine() { return IsomerReferenceLine(CurrentCalculationState()); }
 
 double IsomerReferenceLine(CalculationState& state)
 {

@@ -22,8 +22,6 @@ public:
     // detector, when count is 1..49; otherwise none (count 0).
     Cisomer(DBF* table, s_gamma_detector& detector, const Celement& nucleus, int firstRecord, int count,
             double flightTime_ns);
-    // The same with the isomer table and detector in force.
-    Cisomer(const Celement& nucleus, int firstRecord, int count, double flightTime_ns);
 
     // Detected gammas per implanted fragment, summed over the states.
     double SumOfStateValues() const;
@@ -50,6 +48,5 @@ int AddFragmentIsomers(const Ccalc& fragment);
 // implanted fragment within the acquisition gate of the state's detector, integrated over 0..4000 keV; 0
 // while the state's store holds no rate.
 double IsomerReferenceLine(CalculationState& state);
-double IsomerReferenceLine();
 
 } // namespace zefo

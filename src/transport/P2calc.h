@@ -17,8 +17,7 @@ class P2calc : public Creglage {
 public:
     // Placeholder: 28Si fully stripped, mechanism -777; the Trans2block of the options in force.
     P2calc();
-    P2calc(const Creglage& fragment, int mechanism, int n);
-    // The same with the Trans2block layout of these secondary-target options.
+    // With the Trans2block layout of these secondary-target options.
     P2calc(const Creglage& fragment, int mechanism, int n, const s_ST_option& options);
 
     // Deep copy, the Trans2block included.

@@ -126,11 +126,6 @@ int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool
     return direction;
 }
 
-int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear)
-{
-    return FitAxisCoordinate(I, y, out, forceLinear, AxisFitSettingOf(CurrentOptions().option));
-}
-
 void StoreMeanWidths(BLOCK& block, const distrFour& set)
 {
     const distribution2& I = set.Spectrum(distrFour::kIntensity);

@@ -30,8 +30,6 @@ AxisFitSetting AxisFitSettingOf(const s_option& option);
 // direction of y (+1 rising or constant, -1 falling, 0 mixed). out must not be y.
 int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear,
                       const AxisFitSetting& setting);
-// The same with the setting of the options in force.
-int FitAxisCoordinate(const distribution2& I, const double* y, double* out, bool forceLinear);
 
 // The block's momentum width pair and both planes' position width pairs from the set: the intensity-
 // weighted means of |Pu|, |Pd|, |dXu|, |dXd|, |dYu|, |dYd|; all 0 when the intensities sum to nothing.

@@ -79,8 +79,7 @@ BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins);
 // its fast line calculation, never with those of another session.
 struct BlockStepContext {
     CalculationContext calculation;
-    Options& options;         // calculation.options; written only where the Leon charge-state model stores
-                              // back its power factor
+    const Options& options;   // calculation.options
     NuclearData& nuclear;     // calculation.nuclear
     const s_option& option;   // options.option
     TransportFlags& flags;    // calculation.state.transportFlags

@@ -18,7 +18,7 @@ constexpr double kSmallestIntegral = 1e-20;
 
 // The fraction of charge Q (entry Z - Q) behind the material at E, at equilibrium, as the charge-state
 // model of the options leaves it in the fraction table of nuclear.
-double fractionAt(Options& options, NuclearData& nuclear, const Celement& ion, int Q, double E,
+double fractionAt(const Options& options, NuclearData& nuclear, const Celement& ion, int Q, double E,
                   const Compound& material)
 {
     ChargeStateFractions(options, nuclear, ion, E, material, true);
@@ -54,7 +54,7 @@ bool ChargeStateOverSpectrum(int rule, double threshold_MeVu, double meanEnergy)
     return meanEnergy < threshold_MeVu;
 }
 
-double ChargeStateShare(Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
+double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
                         distribution& spectrum, double meanEnergy, const Compound& material)
 {
     const s_option& option = options.option;
@@ -75,13 +75,7 @@ double ChargeStateShare(Options& options, NuclearData& nuclear, const Creglage& 
     return weighted / std::max(total, kSmallestIntegral);
 }
 
-double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, double meanEnergy,
-                        const Compound& material)
-{
-    return ChargeStateShare(CurrentOptions(), CurrentNuclearData(), ion, Q, spectrum, meanEnergy, material);
-}
-
-bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound& block,
+bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Compound& block,
                          const Creglage& fragment, int n)
 {
     block.SetChargeStateFactor(1.0);
@@ -101,10 +95,4 @@ bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound&
     block.SetChargeStateFactor(fraction);
     return true;
 }
-
-bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n)
-{
-    return ChargeStateFraction(CurrentOptions(), CurrentNuclearData(), block, fragment, n);
-}
-
 } // namespace zefo

@@ -17,18 +17,14 @@ struct Options;
 // 0. Otherwise the factor is 1 and the answer false (layer of thickness 0, charge states off, no rigidity
 // block before the next layer of matter). The fractions come from the charge-state model of options, through
 // the fraction table of nuclear.
-bool ChargeStateFraction(Options& options, NuclearData& nuclear, BLOCK_Compound& block,
+bool ChargeStateFraction(const Options& options, NuclearData& nuclear, BLOCK_Compound& block,
                          const Creglage& fragment, int n);
-// The same with the options and nuclear data in force.
-bool ChargeStateFraction(BLOCK_Compound& block, const Creglage& fragment, int n);
 
 // The fraction of charge state Q of the ion behind the material, averaged over the energy spectrum
 // (MeV/u, the part above 0) when the rule of [Mechanism] "UseChargeForEnergy" asks for it at this mean
 // energy, else taken at the mean energy.
-double ChargeStateShare(Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
+double ChargeStateShare(const Options& options, NuclearData& nuclear, const Creglage& ion, int Q,
                         distribution& spectrum, double meanEnergy, const Compound& material);
-double ChargeStateShare(const Creglage& ion, int Q, distribution& spectrum, double meanEnergy,
-                        const Compound& material);
 // [Mechanism] "UseChargeForEnergy": 0 at the mean energy, 1 always over the spectrum, other values over the
 // spectrum below "EnergyValueForChargeAuto" MeV/u.
 bool ChargeStateOverSpectrum(int rule, double threshold_MeVu, double meanEnergy);

@@ -37,7 +37,10 @@ FragmentModels FragmentModelsOf(CalculationState& state, const Options& options,
 
 FragmentModels FragmentModelsOf(const CalculationContext& context)
 {
-    return FragmentModelsOf(context.state, context.options, ReactionPartnersOf(context.nuclear));
+    FragmentModels models = FragmentModelsOf(context.state, context.options, ReactionPartnersOf(context.nuclear));
+    models.nuclear = &context.nuclear;
+    models.options = &context.options;
+    return models;
 }
 
 double FragmentVelocityRatioForCurrentTarget(const FragmentModels& models, const Celement& projectile,

@@ -850,12 +850,6 @@ int StopAtBlock(BLOCK& block, distrFour* stopAt, int, bool previous, StopAtRecor
     return kMissingValue;
 }
 
-int StopAtBlock(BLOCK& block, distrFour* stopAt, int index)
-{
-    TransportFlags& flags = CurrentCalculationState().transportFlags;
-    return StopAtBlock(block, stopAt, index, flags.stopAtPrevious, flags.stopAtRecord);
-}
-
 double TransportFragment(TransportDriverContext& context, Ccalc& fragment, ObmenStruct* plot,
                          distrFour* stopAt, int stopIndex, int full, int reset)
 {

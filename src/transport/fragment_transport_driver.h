@@ -52,8 +52,6 @@ double TransportFragment(TransportDriverContext& context, Ccalc& fragment, Obmen
 // kept before the block's steps with previous) into stopAt, fills the record from the block and returns
 // -777.
 int StopAtBlock(BLOCK& block, distrFour* stopAt, int index, bool previous, StopAtRecord& record);
-// The same with the copy source and the record of the state in force.
-int StopAtBlock(BLOCK& block, distrFour* stopAt, int index);
 
 // Whether an optical block rebuilds its outgoing momentum distribution right after its angular acceptance:
 // only for a fragment whose kinematics matrix describes it, when the acceptance cut more than 1e-4.

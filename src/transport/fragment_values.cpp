@@ -84,11 +84,6 @@ void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks)
         store.Entry(i).Assign(sorted[static_cast<std::size_t>(i)]);
 }
 
-void SortCalculatedFragments()
-{
-    SortCalculatedFragments(CalculatedFragments(), CurrentOptions().option.rigidityBlockCount());
-}
-
 void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
 {
     const int mechanism = context.options.option.Mechanism_Reaction;

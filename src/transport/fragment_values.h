@@ -28,7 +28,6 @@ constexpr double kNoStripperCrossSection = -7711.0;
 // equal entries keep their order. The entry records stay where they are: only their contents move.
 // rigidityBlocks: the number of charge states compared (the line's rigidity blocks).
 void SortCalculatedFragments(CalculatedFragmentStore& store, int rigidityBlocks);
-void SortCalculatedFragments();
 
 // Entries 4 and 5 of the fragment: from the store's entry of the same nucleus and the current mechanism,
 // with its secondary-reaction coefficient (target column 8) and flag, which also becomes the target's

@@ -40,6 +40,4 @@ void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Op
 
 void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }
 
-double CompoundAverageOverTarget(int mode) { return CompoundAverageOverTarget(CurrentFusionDepths(), mode); }
-
 } // namespace zefo

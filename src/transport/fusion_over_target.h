@@ -20,9 +20,6 @@ void CompoundEnergyOverTarget();
 // The same for the line, the depth table and the options (production mechanism, fusion settings) given.
 void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Options& options);
 
-// CompoundAverageOverTarget of the depth table in force.
-double CompoundAverageOverTarget(int mode);
-
 // FissionExcitationPlotData (reactions/fission/fusion_fission_depths.h) on the depth table in force,
 // refilled first for the line, for the fusion compound nucleus of the reaction in force; nothing without
 // one. window: the runs' progress parent (null: silent).

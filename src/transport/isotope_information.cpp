@@ -1,9 +1,7 @@
 #include "transport/isotope_information.h"
 
 #include "base/sign.h"
-#include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
-#include "options/Options.h"
 
 namespace zefo {
 
@@ -16,12 +14,6 @@ int chargeAt(const Ccalc& entry, int block, int count)
 }
 
 } // namespace
-
-int CompareCalculatedSettings(int a, int b)
-{
-    const CalculatedFragmentStore& store = CalculatedFragments();
-    return CompareCalculatedSettings(store.Entry(a), store.Entry(b), CurrentOptions().option.rigidityBlockCount());
-}
 
 int CompareCalculatedSettings(const Ccalc& x, const Ccalc& y, int count)
 {

@@ -139,9 +139,12 @@ double FillMatrixKinem(MatrixKinem& matrix, const KinematicsMatrixSetting& setti
         r.E2 = std::max(0.0, r.E2 - spread);
     }
     if (C) {
+        // A setting made without nuclear data weighs with the masses in force.
+        const auto bareMass = [&](const Celement& n) {
+            return setting.nuclear ? n.GetBareIonMass(*setting.nuclear, options.option) : n.GetBareIonMass();
+        };
         const double available =
-            (C->GetBareIonMass() - r.primary.GetBareIonMass() - r.partner.GetBareIonMass()) * kMeVPerU + Ex -
-            r.E1 - r.E2;
+            (bareMass(*C) - bareMass(r.primary) - bareMass(r.partner)) * kMeVPerU + Ex - r.E1 - r.E2;
         if (!(available > 0.0))
             return 0.0;
     }

@@ -28,10 +28,6 @@ double fieldNumber(const DBF& table, int field)
 
 } // namespace
 
-one_isomer_state::one_isomer_state(int record, double flightTime_ns)
-    : one_isomer_state(CurrentNuclearData().isomerTable.get(), GlobalGammaDetector(), record, flightTime_ns)
-{
-}
 
 one_isomer_state::one_isomer_state(DBF* table, s_gamma_detector& detector, int record, double flightTime_ns)
     : m_record(record)

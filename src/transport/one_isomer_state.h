@@ -15,8 +15,6 @@ public:
     // intensity not above 0 counts as 100 %, a half-life not above 0 as 0.001 us. Without an open table
     // the defaults stand.
     one_isomer_state(DBF* table, s_gamma_detector& detector, int record, double flightTime_ns);
-    // The same with the isomer table and detector in force.
-    one_isomer_state(int record, double flightTime_ns);
 
     // Recomputes the detection for the flight time with the detector; returns the product.
     double Compute(s_gamma_detector& detector, double flightTime_ns);

@@ -205,12 +205,6 @@ void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile
     filter.upper = projectile.GetN();
 }
 
-void ResetSecondaryTargetFilter()
-{
-    if (const Cproj* beam = CurrentLineSetup().projectile.get())
-        ResetSecondaryTargetFilter(CurrentOptions().secondaryTarget, *beam);
-}
-
 int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2calcArray& list, P2calc& q,
                             BLOCK_Compound& M, const FragmentModels& models, const NuclideStatusGrids& grids)
 {

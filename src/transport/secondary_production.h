@@ -50,8 +50,6 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M);
 
 // The production filter: Z from 1 to the projectile's Z, N from 0 to its N.
 void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile);
-// The same for the options and the projectile in force (nothing without a projectile).
-void ResetSecondaryTargetFilter();
 // min(Z pair) <= Z <= max(Z pair) and min(N pair) <= N <= max(N pair).
 bool SecondaryTargetFilterAccepts(const s_int_range& filter, int Z, int N);
 

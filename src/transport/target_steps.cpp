@@ -59,13 +59,14 @@ void setBeamProfile(distribution& d, const BEAM& beam, const BEAM& offset, int c
 
 // Fragmentation-like products: the kinematic weight of the longitudinal and transverse momentum widths
 // over the angles out to where it has fallen to 1e-3 of its largest value (at most 4000 mrad).
-void fragmentationAngles(const FragmentModels& models, const Ccalc& F, double Emid, distribution& reaction)
+void fragmentationAngles(const CalculationContext& c, const FragmentModels& models, const Ccalc& F, double Emid,
+                         distribution& reaction)
 {
     double longitudinal = 0.0;
     const double transverse = FragmentMomentumWidth(models, F, false, longitudinal);
     const double w1 = Sqr(GammaFromEnergyPerNucleon(Emid) * longitudinal);
     const double w2 = Sqr(transverse);
-    const double mass = F.GetBareIonMass();
+    const double mass = F.GetBareIonMass(c.nuclear, c.options.option);
     const double K = mass * Emid;
     const auto weight = [&](double angle_mrad) {
         return KinematicFactor(mass, w1, w2, K, angle_mrad * kRadPerMrad);
@@ -124,10 +125,12 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
     }
 
     double Er = Emid;
-    if (mechanism == kMechanismFusionFission && cache->GetBareIonMass() > 0.0) {
+    const bool fusionFission = mechanism == kMechanismFusionFission;
+    const double compoundMass = fusionFission ? cache->GetBareIonMass(c.nuclear, options.option) : 0.0;
+    if (fusionFission && compoundMass > 0.0) {
         // The compound moves with the beam's momentum.
-        Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * c.setup.projectile->GetBareIonMass()
-                                      / cache->GetBareIonMass());
+        const double beamMass = c.setup.projectile->GetBareIonMass(c.nuclear, options.option);
+        Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * beamMass / compoundMass);
     } else if (mechanism >= 4 && mechanism <= 6 && options.option.AbrasionFission_Velocity != 0
                && state.fissileRegion) {
         Er = state.fissileRegion->PrefragmentEnergy(mechanism - 4, Emid);
@@ -253,7 +256,7 @@ double TransportReactionInTarget(const CalculationContext& c, Ccalc& F)
         if (W <= 0.0)
             return W;
     } else if (!noReaction) {
-        fragmentationAngles(FragmentModelsOf(c), F, Emid, reaction);
+        fragmentationAngles(c, FragmentModelsOf(c), F, Emid, reaction);
     }
     reactionSpread *= 0.707106781186547;   // shared between the two planes
 

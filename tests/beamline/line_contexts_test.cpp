@@ -2,6 +2,8 @@
 // those installed for the program: a second session beside the installed one gets its own answers, and
 // the installed one is left as it was.
 #include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_ED.h"
+#include "beamline/BLOCK_GFS.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
@@ -10,13 +12,19 @@
 #include "beamline/times_of_flight.h"
 #include "line_fixture.h"
 #include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/TabChargeBase.h"
+#include "nucdata/charge_states.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +153,56 @@ TEST(LineContexts, FlightTimesFoldIntoTheRfOfTheirOwnLine)
         EXPECT_NEAR(withChange, row.expected_ns, 1e-9);
         EXPECT_NEAR(parts[2], kRaw_ns, 1e-9);
     }
+}
+
+// An electrostatic dipole turns its E-rho into B-rho with the setting fragment's mass: the mass of its own
+// line's nuclear data (here masses by mass number), not the one the installed tables give.
+TEST(LineContexts, ElectrostaticDipoleWeighsTheIonWithItsOwnLinesData)
+{
+    ScopedSession installed;
+    SecondSession own;
+    own.s.nuclear.massNumberMasses = true;
+    own.s.options.option.Display_ChargeState = 0;   // the block takes the ion fully stripped
+    own.s.lineSetup.settingFragment = std::make_unique<Creglage>(own.s.options.option, 50, 70, 50);
+    const Creglage& tin = *own.s.lineSetup.settingFragment;
+    const double ownMass = tin.IonMass(own.s.nuclear, own.s.options.option, 50);
+    // The installed session has no mass tables: its masses are not numbers.
+    ASSERT_TRUE(std::isnan(tin.IonMass(installed.state().nuclear, installed.state().options.option, 50)));
+
+    auto* dipole = static_cast<BLOCK_ED*>(CreateBlock(own.line, blockkind::kElecDip, "ED", nullptr));
+    dipole->SetRadius(2.0);
+    dipole->SetElectricField(5000.0);
+    const double Erho = dipole->ComputeErho();
+    EXPECT_DOUBLE_EQ(dipole->GetRigidity(), BrhoFromElectricRigidity(Erho, ownMass, 50));
+    dipole->SetRigidity(1.0);
+    EXPECT_NEAR(dipole->GetErho(), ElectricRigidityFromBrho(1.0, ownMass, 50), 1e-9 * dipole->GetErho());
+}
+
+// The mean charge in a gas-filled separator comes from the charge-state model of the separator's own line
+// (Shima here) while the installed options name another (Winger); the installed options stay as they were.
+TEST(LineContexts, GasFilledSeparatorTakesTheChargeStateModelOfItsOwnLine)
+{
+    ScopedSession installed;
+    SecondSession own;
+    own.s.nuclear.chargeStateCache = std::make_unique<TabChargeBase>();
+    own.s.options.option.Mechanism_ChargeState = 2;
+    installed.state().options.option.Mechanism_ChargeState = 0;
+    installed.state().options.values.Mechanism_G_LeonP = 20.0;
+    auto* separator = static_cast<BLOCK_GFS*>(CreateBlock(own.line, blockkind::kGasFS, "GFS", nullptr));
+    ASSERT_NE(separator->GetGas(false), nullptr);
+    const Compound& gas = *separator->GetGas(false);
+    const Celement calcium(20, 28, 20, 0);
+    constexpr double kEnergy_MeVu = 2.0;
+
+    double width = 0.0;
+    const double expected =
+        MeanChargeAndWidth(own.s.options, own.s.nuclear, calcium, kEnergy_MeVu, gas, width, true);
+    double installedWidth = 0.0;
+    ASSERT_NE(MeanChargeAndWidth(installed.state().options, installed.state().nuclear, calcium, kEnergy_MeVu, gas,
+                                 installedWidth, true),
+              expected);
+    EXPECT_DOUBLE_EQ(separator->MeanChargeInGas(calcium, kEnergy_MeVu, false), expected);
+    EXPECT_EQ(installed.state().options.values.Mechanism_G_LeonP, 20.0);
 }
 
 // The charge-offset table sized and filled is the one of the options given; the installed one is untouched.

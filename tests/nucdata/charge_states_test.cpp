@@ -139,18 +139,33 @@ TEST(WingerWidth, IsTheFirstMaximumOnTheWayUp)
     EXPECT_GE(w, WingerWidth(lnX + 0.5, std::log(54.0), std::log(6.0)) - 1e-12);
 }
 
-TEST(LeonChargeStates, InvalidPowerFactorFallsBackAndIsStored)
+TEST(LeonChargeStates, InvalidPowerFactorFallsBackWithoutWritingTheOptions)
 {
-    ScopedSession state;
     const Celement ion(54, 78, 54, 0);
+    ProgramOptionValues values;
     Fractions reference{}, f{};
-    const double q = LeonChargeStates(reference.data(), ion, 20.0, 13, 1);
+    const double q = LeonChargeStates(values, reference.data(), ion, 20.0, 13, 1);
     for (double bad : {0.0, -1.0, 11.0}) {
         SCOPED_TRACE(bad);
-        state.state().options.values.Mechanism_G_LeonP = bad;
-        EXPECT_DOUBLE_EQ(LeonChargeStates(f.data(), ion, 20.0, 13, 1), q);
-        EXPECT_EQ(state.state().options.values.Mechanism_G_LeonP, 0.477);
+        values.Mechanism_G_LeonP = bad;
+        EXPECT_DOUBLE_EQ(LeonChargeStates(values, f.data(), ion, 20.0, 13, 1), q);
         EXPECT_EQ(f, reference);
+        EXPECT_EQ(values.Mechanism_G_LeonP, bad);   // the calculation leaves the options as they are
+    }
+}
+
+TEST(LeonChargeStates, StoringThePowerFactorRepairsOnlyValuesOutOfRange)
+{
+    const struct {
+        double stored, used;
+    } rows[] = {{0.0, 0.477}, {-1.0, 0.477}, {10.000001, 0.477}, {10.0, 10.0}, {0.3, 0.3}, {1e-9, 1e-9}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        ProgramOptionValues values;
+        values.Mechanism_G_LeonP = row.stored;
+        EXPECT_EQ(LeonPowerFactor(values), row.used);
+        EXPECT_EQ(StoreLeonPowerFactor(values), row.used != row.stored);
+        EXPECT_EQ(values.Mechanism_G_LeonP, row.used);
     }
 }
 

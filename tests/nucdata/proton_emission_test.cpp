@@ -26,7 +26,7 @@ Energetics protonSide(double Sp, double S2p)
 
 struct ProtonState : test::MassTableState {
     ProtonState(int Z, int N, const Energetics& e) : nucleus(Z, N, 0, 0) { SetEnergetics(Z, N, e); }
-    double halfLife() { return ProtonEmissionHalfLife(nucleus, nullptr); }
+    double halfLife() { return ProtonEmissionHalfLife(state().options, state().nuclear, nucleus, nullptr); }
     Celement nucleus;
 };
 
@@ -43,7 +43,8 @@ TEST(ProtonEmissionHalfLife, TheProtonEmitter151Lu)
         SCOPED_TRACE(code);
         masses.state().options.option.ProtonDecay_Code = code;
         std::string text;
-        const double T = ProtonEmissionHalfLife(Celement("151Lu"), &text);
+        const double T =
+            ProtonEmissionHalfLife(masses.state().options, masses.state().nuclear, Celement("151Lu"), &text);
         EXPECT_EQ(text, "1p  unbound");
         EXPECT_GT(T, 78.4e-3 / 10);
         EXPECT_LT(T, 78.4e-3);
@@ -63,9 +64,9 @@ TEST(ProtonEmissionHalfLife, ARefusedWidthGivesNoHalfLife)
         SCOPED_TRACE(code);
         masses.state().options.option.ProtonDecay_Code = code;
         masses.state().options.option.ProtonDecay_Radius = 1.17;
-        ASSERT_GT(ProtonEmissionHalfLife(lutetium, nullptr), 0.0);
+        ASSERT_GT(ProtonEmissionHalfLife(masses.state().options, masses.state().nuclear, lutetium, nullptr), 0.0);
         masses.state().options.option.ProtonDecay_Radius = 0.0;
-        EXPECT_EQ(ProtonEmissionHalfLife(lutetium, nullptr), -777);
+        EXPECT_EQ(ProtonEmissionHalfLife(masses.state().options, masses.state().nuclear, lutetium, nullptr), -777);
     }
 }
 

@@ -43,7 +43,8 @@ protected:
     }
     void isomer(int Z, int N, int first, int count)
     {
-        CalculatedFragments().isomers.push_back(std::make_unique<Cisomer>(Celement(Z, N, 0, 0), first, count, 100.0));
+        CalculatedFragments().isomers.push_back(std::make_unique<Cisomer>(
+            Global().nuclear.isomerTable.get(), m_detector, Celement(Z, N, 0, 0), first, count, 100.0));
     }
     ScopedSession m_state;
     test::TempDir m_dir;

@@ -293,8 +293,8 @@ TEST(BuildFusionSummary, ExcitationWindowCrossSectionAndBarrier)
     EXPECT_EQ(text, StringPrintf("Excit.Energy: %.1f-%.1f MeV;  Fus.CS: %.1f mb; Fus.Barrier: %s fm"
                                  "  FusFis.CS : 0.0 mb",
                                  depths.records[2][kDepthEstar], depths.records[0][kDepthEstar],
-                                 CompoundAverageOverTarget(0), radius.c_str()));
-    EXPECT_GT(CompoundAverageOverTarget(0), 0.0);
+                                 CompoundAverageOverTarget(depths, 0), radius.c_str()));
+    EXPECT_GT(CompoundAverageOverTarget(depths, 0), 0.0);
 }
 
 TEST(StripDollarSigns, RemovesOnlyTheRaisedTextMarks)

@@ -153,6 +153,13 @@ TEST(OptionFile, ReadingHoldsValuesInTheirRange)
         {"ray mode 2 kept", "[RayFile]\r\nMode=2\r\n", [](OptionFiles& f) { return f.options.rayFile.Mode; }, 2},
         {"period 9", "[Internet]\r\nperiodicity=9\r\n",
          [](OptionFiles& f) { return f.options.values.Internet_periodicity; }, 7},
+        // The charge-state model takes a Leon power out of (0, 10] as 0.477: the options say so too.
+        {"Leon power 0", "[Mechanism]\r\nG_LeonP=0\r\n",
+         [](OptionFiles& f) { return f.options.values.Mechanism_G_LeonP; }, 0.477},
+        {"Leon power 11", "[Mechanism]\r\nG_LeonP=11\r\n",
+         [](OptionFiles& f) { return f.options.values.Mechanism_G_LeonP; }, 0.477},
+        {"Leon power 10 kept", "[Mechanism]\r\nG_LeonP=10\r\n",
+         [](OptionFiles& f) { return f.options.values.Mechanism_G_LeonP; }, 10},
         {"EPAX H 1e30", "[Mechanism]\r\nEPAX_p_H=1e30\r\n",
          [](OptionFiles& f) { return f.options.values.Mechanism_EPAX_p_H; }, 2147483647},
         {"detector 1,0,100: one element", "[MSP144]\r\ndetector=1,0,100\r\n",

@@ -6,6 +6,7 @@
 #include "nucdata/mechanism_mask.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
+#include "transport/s_gamma_detector.h"
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
 
@@ -197,9 +198,10 @@ TEST(ClearCalculatedFragments, ClearsTheListsUnlessTheyAreKept)
     ScopedSession state;
     const auto fillAll = [] {
         store(fragment(6, 6, 2.0, 0));
-        CalculatedFragments().isomers.push_back(std::make_unique<Cisomer>(Celement(6, 6, 0, 0), 1, 0, 0.0));
+        CalculatedFragments().isomers.push_back(
+            std::make_unique<Cisomer>(nullptr, GlobalGammaDetector(), Celement(6, 6, 0, 0), 1, 0, 0.0));
         SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
-        lists.arrivals[2].Add(P2calc(fragment(6, 6, 0.0, 0), 0, 1));
+        lists.arrivals[2].Add(P2calc(fragment(6, 6, 0.0, 0), 0, 1, Global().options.secondaryTarget));
         lists.produced[0].Add(D2calc(5, 5));
     };
     fillAll();
@@ -250,8 +252,9 @@ TEST(FindStoredIsomer, AbsentNucleusIsMinusTwo)
 {
     ScopedSession state;
     auto& isomers = CalculatedFragments().isomers;
-    isomers.push_back(std::make_unique<Cisomer>(Celement(72, 106, 0, 0), 1, 0, 0.0));
-    isomers.push_back(std::make_unique<Cisomer>(Celement(82, 130, 0, 0), 4, 0, 0.0));
+    s_gamma_detector& detector = GlobalGammaDetector();
+    isomers.push_back(std::make_unique<Cisomer>(nullptr, detector, Celement(72, 106, 0, 0), 1, 0, 0.0));
+    isomers.push_back(std::make_unique<Cisomer>(nullptr, detector, Celement(82, 130, 0, 0), 4, 0, 0.0));
     EXPECT_EQ(FindStoredIsomer(Celement(82, 130, 0, 0)), 1);
     EXPECT_EQ(FindStoredIsomer(Celement(82, 128, 0, 0)), -2);
     ClearIsomerStore();

@@ -40,6 +40,7 @@ protected:
         m_detector.UseEnergy = 0;
         m_detector.UseGeom = 0;
     }
+    DBF* isomerTable() { return m_state.state().nuclear.isomerTable.get(); }
     static Ccalc storedFragment(int Z, int N, double totalRate)
     {
         Ccalc f(Z, N);
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(IsomerTable, GateFractionOfTheDecaysAfterFlightAndDelay)
 {
-    one_isomer_state state(3, 1000.0);   // 10 us, seen 1 us after production, gate 20 us
+    one_isomer_state state(isomerTable(), m_detector, 3, 1000.0);   // 10 us, seen 1 us after production, gate 20 us
     const double gate = std::exp(-0.0693) - std::exp(-1.4553);
     EXPECT_NEAR(state.GetGateFraction(), gate, 1e-12);
     EXPECT_EQ(state.GetGammaEnergy_keV(), 1000.0);
@@ -88,7 +89,7 @@ TEST_F(IsomerTable, MissingOrNonPositiveValuesTakeDefaults)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
-        const one_isomer_state state(row.record, 0.0);
+        const one_isomer_state state(isomerTable(), m_detector, row.record, 0.0);
         EXPECT_EQ(state.GetGammaEnergy_keV(), row.energy);
         EXPECT_EQ(state.GetIsomericRatio(), row.ratio);
         EXPECT_EQ(state.GetHalfLife_us(), row.halfLife);
@@ -99,7 +100,7 @@ TEST_F(IsomerTable, MissingOrNonPositiveValuesTakeDefaults)
 TEST_F(IsomerTable, IsomerHoldsOneStatePerRecordUpTo49)
 {
     const Celement hf178(72, 106, 0, 0);
-    const Cisomer three(hf178, 3, 3, 500.0);
+    const Cisomer three(isomerTable(), m_detector, hf178, 3, 3, 500.0);
     ASSERT_EQ(three.GetCount(), 3);
     EXPECT_EQ(three.State(2).GetRecord(), 5);
     EXPECT_EQ(three.State(1).GetGammaEnergy_keV(), 500.0);
@@ -110,7 +111,7 @@ TEST_F(IsomerTable, IsomerHoldsOneStatePerRecordUpTo49)
 
     for (const int count : {0, -1, 50}) {
         SCOPED_TRACE(count);
-        const Cisomer none(hf178, 3, count, 500.0);
+        const Cisomer none(isomerTable(), m_detector, hf178, 3, count, 500.0);
         EXPECT_EQ(none.GetCount(), 0);
         EXPECT_EQ(none.SumOfStateValues(), 0.0);
     }
@@ -129,7 +130,7 @@ TEST_F(IsomerTable, AddFragmentIsomersCodes)
     EXPECT_EQ(store.isomers[0]->GetCount(), 3);
 
     while (store.IsomerTop() < CalculatedFragmentStore::kIsomerCapacity - 1)
-        store.isomers.push_back(std::make_unique<Cisomer>(Celement(6, 6, 0, 0), 1, 1, 0.0));
+        store.isomers.push_back(std::make_unique<Cisomer>(isomerTable(), m_detector, Celement(6, 6, 0, 0), 1, 1, 0.0));
     EXPECT_EQ(AddFragmentIsomers(storedFragment(73, 107, 1.0)), -4);
     EXPECT_EQ(AddFragmentIsomers(storedFragment(72, 106, 1.0)), 0);
     EXPECT_EQ(store.IsomerTop(), 4999);
@@ -158,15 +159,15 @@ TEST_F(IsomerTable, RebuildFollowsTheDetector)
 
 TEST_F(IsomerTable, ReferenceLineNeedsRate)
 {
-    EXPECT_EQ(IsomerReferenceLine(), 0.0);
+    EXPECT_EQ(IsomerReferenceLine(m_state.state().calculation), 0.0);
     CalculatedFragments().rateSum = 1e-3;
     // 100 % everywhere: 1 gamma x 0.00025 x 20 us x 1e-6 x 100 % over 4000 keV.
-    EXPECT_NEAR(IsomerReferenceLine(), 2e-3, 1e-15);
+    EXPECT_NEAR(IsomerReferenceLine(m_state.state().calculation), 2e-3, 1e-15);
     m_detector.GammaPerFragment = 2.0;
     m_detector.gate = 40.0;
-    EXPECT_NEAR(IsomerReferenceLine(), 8e-3, 1e-15);
+    EXPECT_NEAR(IsomerReferenceLine(m_state.state().calculation), 8e-3, 1e-15);
     // Only energies above the threshold are seen.
     m_detector.UseEnergy = 1;
     m_detector.threshold = 5000.0;
-    EXPECT_EQ(IsomerReferenceLine(), 0.0);
+    EXPECT_EQ(IsomerReferenceLine(m_state.state().calculation), 0.0);
 }

@@ -121,7 +121,7 @@ TEST(Trans2block, CopiesAreDeep)
 {
     ScopedSession state;
     state.state().options.secondaryTarget.method = 2;
-    P2calc original(Creglage(16, 20, 16), 0, 1);
+    P2calc original(Creglage(16, 20, 16), 0, 1, state.state().options.secondaryTarget);
     distribution gauss(0.0, 1.0, 16);
     gauss.SetGauss(-3.0, 3.0, 0.0, 1.0);
     original.transfer.SetCoordinate(gauss, Trans2block::kAngleX);

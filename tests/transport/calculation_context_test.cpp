@@ -157,7 +157,7 @@ TEST_F(GivenContext, RatesPositionCodeAndIsomerLineReadTheGivenContext)
     EXPECT_EQ(IsomerReferenceLine(given().calculation), 0.0);   // no rate in the given store yet
     CalculatedFragments(given().calculation).rateSum = 1e-3;
     EXPECT_NEAR(IsomerReferenceLine(given().calculation), 2e-3, 1e-15);
-    EXPECT_EQ(IsomerReferenceLine(), 0.0);
+    EXPECT_EQ(IsomerReferenceLine(CurrentCalculationState()), 0.0);   // the installed store has none
 }
 
 // The energy losses along a line (the useful target thickness walks target, stripper and the matter behind

@@ -221,22 +221,22 @@ TEST(ChargeStateFraction, SelectedByTheRigidityBlockBehind)
 {
     TinBehindCarbon f;
     // Nothing selects behind the stripper yet.
-    EXPECT_FALSE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_FALSE(ChargeStateFraction(Global().options, Global().nuclear, Stripper(), f.tin, 0));
     EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0);
 
     CreateBlock(blockkind::kDipole, "D1", nullptr);
     const double expected = f.expected(49);
     ASSERT_GT(expected, 0.01);
     ASSERT_LT(expected, 0.99);
-    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_TRUE(ChargeStateFraction(Global().options, Global().nuclear, Stripper(), f.tin, 0));
     EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 1e-3 * expected);
     // A charge state beyond the fragment's count takes its last one.
-    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 5));
+    EXPECT_TRUE(ChargeStateFraction(Global().options, Global().nuclear, Stripper(), f.tin, 5));
     EXPECT_NEAR(Stripper().GetChargeStateFactor(), expected, 1e-3 * expected);
 
     // A fraction below the suppression threshold passes nothing.
     f.state.state().options.values.ChargeSuppression_FragmentIndivid = 1.5 * expected;
-    EXPECT_TRUE(ChargeStateFraction(Stripper(), f.tin, 0));
+    EXPECT_TRUE(ChargeStateFraction(Global().options, Global().nuclear, Stripper(), f.tin, 0));
     EXPECT_EQ(Stripper().GetChargeStateFactor(), 0.0);
 }
 
@@ -264,7 +264,7 @@ TEST(ChargeStateFraction, NoSelectionGivesOne)
         }
         CreateBlock(blockkind::kDipole, "D1", nullptr);
         Stripper().SetChargeStateFactor(0.5);
-        EXPECT_FALSE(ChargeStateFraction(Stripper(), f.tin, 0)) << c.what;
+        EXPECT_FALSE(ChargeStateFraction(Global().options, Global().nuclear, Stripper(), f.tin, 0)) << c.what;
         EXPECT_EQ(Stripper().GetChargeStateFactor(), 1.0) << c.what;
     }
 }

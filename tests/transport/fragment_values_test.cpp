@@ -64,7 +64,8 @@ CrossSections crossSectionsFor(int mechanism, double stripperIn = 0.0)
 TEST(SortCalculatedFragments, DescendingByNucleusChargeStatesAndMechanism)
 {
     ScopedSession state;
-    SortCalculatedFragments();   // an empty store stays empty
+    const int rigidityBlocks = state.state().options.option.rigidityBlockCount();
+    SortCalculatedFragments(CalculatedFragments(), rigidityBlocks);   // an empty store stays empty
     EXPECT_EQ(CalculatedFragments().Top(), -1);
 
     addEntry(6, 6, 1.0, 0);
@@ -81,7 +82,7 @@ TEST(SortCalculatedFragments, DescendingByNucleusChargeStatesAndMechanism)
         records.push_back(entry.get());
     const double rateSum = store.rateSum;
 
-    SortCalculatedFragments();
+    SortCalculatedFragments(store, rigidityBlocks);
 
     struct Expected { int Z, N, q, mechanism; double rate; };
     const Expected order[] = {

@@ -70,7 +70,8 @@ TEST(CompoundAverageOverTarget, AveragesOverTheExcitationInterval)
         SCOPED_TRACE(row.what);
         test::InstalledSession state;
         FillDepths(row.Estar, kDepthCompound, row.y);
-        EXPECT_NEAR(CompoundAverageOverTarget(row.mode), row.expected, 3e-3 * row.expected + 1e-12);
+        const FusionDepthTable& depths = CurrentFusionDepths(state.state().calculation);
+        EXPECT_NEAR(CompoundAverageOverTarget(depths, row.mode), row.expected, 3e-3 * row.expected + 1e-12);
     }
 }
 
@@ -80,11 +81,12 @@ TEST(CompoundAverageOverTarget, ModeSelectsTheColumn)
     FillDepths({30.0, 35.0, 40.0}, kDepthCompound, {1.0, 1.0, 1.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthFission, {2.0, 2.0, 2.0});
     FillDepths({30.0, 35.0, 40.0}, kDepthBreakup, {4.0, 4.0, 4.0});
-    EXPECT_NEAR(CompoundAverageOverTarget(0), 1.0, 1e-12);
-    EXPECT_NEAR(CompoundAverageOverTarget(1), 2.0, 1e-12);
-    EXPECT_NEAR(CompoundAverageOverTarget(2), 4.0, 1e-12);
-    EXPECT_NEAR(CompoundAverageOverTarget(11), 35.0, 1e-12);
-    EXPECT_EQ(CompoundAverageOverTarget(3), 0.0);
+    const FusionDepthTable& depths = CurrentFusionDepths(state.state().calculation);
+    EXPECT_NEAR(CompoundAverageOverTarget(depths, 0), 1.0, 1e-12);
+    EXPECT_NEAR(CompoundAverageOverTarget(depths, 1), 2.0, 1e-12);
+    EXPECT_NEAR(CompoundAverageOverTarget(depths, 2), 4.0, 1e-12);
+    EXPECT_NEAR(CompoundAverageOverTarget(depths, 11), 35.0, 1e-12);
+    EXPECT_EQ(CompoundAverageOverTarget(depths, 3), 0.0);
 }
 
 TEST(CompoundEnergyOverTarget, HotFusionInALeadTarget)
@@ -135,8 +137,8 @@ TEST(CompoundEnergyOverTarget, TargetWithoutThicknessGivesOneExcitationEnergy)
     // Depths 0, 1e-5 and 2e-5 mg/cm2: practically one excitation energy, so the averages fall back to the
     // largest cross section and the middle excitation energy.
     EXPECT_NEAR(table.records[2][kDepthEstar], table.records[0][kDepthEstar], 1e-3);
-    EXPECT_DOUBLE_EQ(CompoundAverageOverTarget(10), table.records[1][kDepthEstar]);
-    EXPECT_DOUBLE_EQ(CompoundAverageOverTarget(0),
+    EXPECT_DOUBLE_EQ(CompoundAverageOverTarget(table, 10), table.records[1][kDepthEstar]);
+    EXPECT_DOUBLE_EQ(CompoundAverageOverTarget(table, 0),
                      std::max({table.records[0][kDepthCompound], table.records[1][kDepthCompound],
                                table.records[2][kDepthCompound]}));
 }

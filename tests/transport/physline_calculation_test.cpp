@@ -484,7 +484,7 @@ TEST(CalculatePhysLineForFragment, FragmentMadeInASecondaryTarget)
     ASSERT_EQ(NthCountedBlock(0), secondary);
 
     SecondaryTargetLists& lists = CurrentSecondaryTargetLists();
-    P2calc& arrival = lists.arrivals[0].Add(P2calc(parent, 0, 0));
+    P2calc& arrival = lists.arrivals[0].Add(P2calc(parent, 0, 0, Global().options.secondaryTarget));
     arrival.E_in = arrival.E_after = 90.0;
     arrival.dE_in = arrival.sigma_after = 0.5;
     D2calc& made = lists.produced[0].Add(D2calc(fragment));

@@ -14,21 +14,22 @@ TEST(P2calcArray, OneRecordPerNucleusMechanismAndChargeHistory)
     Creglage fragment(50, 82, 50);
     fragment.SetChargeStatesFromOptions();                 // 50, 49, 48
 
+    const s_ST_option& layout = state.state().options.secondaryTarget;
     P2calcArray list;
-    P2calc& stored = list.Add(P2calc(fragment, 0, 2));
+    P2calc& stored = list.Add(P2calc(fragment, 0, 2, layout));
     stored.rate = 10.0;
-    EXPECT_EQ(list.Find(P2calc(fragment, 0, 2)), &stored);
+    EXPECT_EQ(list.Find(P2calc(fragment, 0, 2, layout)), &stored);
 
     Creglage laterCharge(fragment);
     laterCharge.SetChargeState(2, 47);                     // differs only behind the block
-    EXPECT_EQ(list.Find(P2calc(laterCharge, 0, 2)), &stored);
+    EXPECT_EQ(list.Find(P2calc(laterCharge, 0, 2, layout)), &stored);
     Creglage earlierCharge(fragment);
     earlierCharge.SetChargeState(1, 47);
-    EXPECT_EQ(list.Find(P2calc(earlierCharge, 0, 2)), nullptr);
-    EXPECT_EQ(list.Find(P2calc(fragment, 4, 2)), nullptr);          // another mechanism
-    EXPECT_EQ(list.Find(P2calc(Creglage(50, 83, 50), 0, 2)), nullptr);
+    EXPECT_EQ(list.Find(P2calc(earlierCharge, 0, 2, layout)), nullptr);
+    EXPECT_EQ(list.Find(P2calc(fragment, 4, 2, layout)), nullptr);          // another mechanism
+    EXPECT_EQ(list.Find(P2calc(Creglage(50, 83, 50), 0, 2, layout)), nullptr);
 
-    P2calc& second = list.Add(P2calc(fragment, 4, 2));
+    P2calc& second = list.Add(P2calc(fragment, 4, 2, layout));
     second.rate = 5.0;
     second.produced = 3;
     EXPECT_EQ(list.GetCount(), 2);

@@ -63,7 +63,6 @@ void AF_FissileNucleus::SetRegionDefaults(int index, const Celement* projectile)
                std::max(8, projectile->GetN() - row.neutronsRemoved), -1);
 }
 
-void AF_FissileNucleus::SetRegionDefaults(int index) { SetRegionDefaults(index, CurrentReactionPartners().beam); }
 
 void AF_FissileNucleus::Assign(const AF_FissileNucleus* other)
 {

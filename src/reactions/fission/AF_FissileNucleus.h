@@ -31,7 +31,6 @@ public:
     // width 5 MeV and the defaults flag. With a projectile the nucleus becomes the projectile less the
     // region's protons and neutrons (at least Z 4 and N 8), fully stripped.
     void SetRegionDefaults(int index, const Celement* projectile);
-    void SetRegionDefaults(int index);   // with the beam of the session in force
 
     // Copies the nucleus, the three values and the defaults flag; a null source changes nothing.
     void Assign(const AF_FissileNucleus* other);

@@ -124,11 +124,6 @@ void MonteCarloFissionPlot::computeRanges()
     yMax = high[yi];
 }
 
-int MonteCarloFissionPlot::NextEvent(double* x, double* y)
-{
-    return NextEvent(GlobalRandom(), CurrentOptions().option, x, y);
-}
-
 int MonteCarloFissionPlot::NextEvent(RandomGenerator& gen, const s_option& option, double* x, double* y)
 {
     if (!ready) {

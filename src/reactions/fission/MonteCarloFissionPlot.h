@@ -78,9 +78,7 @@ public:
                           const distribution* angleDistribution);
     ~MonteCarloFissionPlot() override;
 
-    // One event from the program's generator with the options in force.
-    int NextEvent(double* x, double* y);
-    // The same from gen, with option's [Fission] "FisEXsigma" and [Mechanism] "EnerStrag_shape".
+    // One event from gen, with option's [Fission] "FisEXsigma" and [Mechanism] "EnerStrag_shape".
     int NextEvent(RandomGenerator& gen, const s_option& option, double* x, double* y);
 
     const s_kinematics_plot_settings& Settings() const { return settings; }

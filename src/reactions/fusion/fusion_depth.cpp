@@ -70,8 +70,8 @@ void FillFusionDepths(const Options& options, NuclearData& nuclear, const Fusion
                 ? EnergyAfterMaterial(options, nuclear, *fragment, behindTarget, *stripper, stripperThickness)
                 : behindTarget;
         record[kDepthResidueEnergy] = residueEnergy;
-        // The charge-state models may repair an option in place: the options in force are asked.
-        record[kDepthMeanCharge] = ChargeStateFractions(*fragment, residueEnergy, chargeMaterial, false);
+        record[kDepthMeanCharge] =
+            ChargeStateFractions(options, nuclear, *fragment, residueEnergy, chargeMaterial, false);
     }
     table.barrierRadius = reaction.Rbar;
 }

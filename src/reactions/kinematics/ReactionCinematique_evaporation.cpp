@@ -31,11 +31,6 @@ EvaporationSettingsGroup productSettings(double excitation)
 
 } // namespace
 
-Celement* ReactionCinematique::EvaporateProduct(const EvaporationRunControl* window, int product)
-{
-    return EvaporateProduct(CurrentOptions(), window, product);
-}
-
 Celement* ReactionCinematique::EvaporateProduct(Options& options, const EvaporationRunControl* window, int product)
 {
     const RelativElement& body = product == 0 ? m_ejectile : m_residue;

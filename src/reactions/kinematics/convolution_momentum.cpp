@@ -84,7 +84,7 @@ ConvolutionResult ConvolutionMomentumDistribution(const FragmentModels& models, 
     // The energy the slope is taken from: the prefragment's separation from the projectile and (or) its
     // excitation. An unknown method counts as the nearest one.
     const int method = std::clamp(settings.method, 0, 2);
-    const double Mp = beam->GetBareIonMass();
+    const double Mp = BareMassOf(models, *beam);
     double r = Mp;
     double slopeEnergy = 0.0;
     if (!fragment.SameNucleus(*beam)) {

@@ -65,6 +65,12 @@ FragmentModels FragmentModelsWithoutObjects(const Options& options, const Reacti
     return models;
 }
 
+double BareMassOf(const FragmentModels& models, const Celement& nucleus)
+{
+    return models.nuclear && models.options ? nucleus.GetBareIonMass(*models.nuclear, models.options->option)
+                                            : nucleus.GetBareIonMass();
+}
+
 PrefragmentOfFragment FindPrefragment(const FragmentModels& models, Fireball* fireball,
                                       const Celement& fragment)
 {

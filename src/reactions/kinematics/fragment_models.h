@@ -14,6 +14,7 @@ class Fireball;
 class distribution;
 struct ConvolutionResult;
 struct FusionDepthTable;
+struct NuclearData;
 struct Options;
 
 // The [Velocity] options and the beam angle of the two-body limit.
@@ -84,7 +85,14 @@ struct FragmentModels {
     distribution* convolution = nullptr;   // refilled by every convolution call
     ConvolutionResult* convolutionRecord = nullptr;   // rewritten with it (null: not kept)
     const FusionDepthTable* fusionDepths = nullptr;
+    // The masses of the beam and the fragments: from this nuclear data with these options' ionisation
+    // switch; null (models built without a calculation) weighs with the data in force.
+    const NuclearData* nuclear = nullptr;
+    const Options* options = nullptr;
 };
+
+// The bare (fully stripped) mass of the nucleus in u, from the models' nuclear data.
+double BareMassOf(const FragmentModels& models, const Celement& nucleus);
 
 // The settings of options and these partners, without model objects: enough for the models that need no
 // prefragment (velocity models 0, 1, 4, 5 and width models 0, 1).

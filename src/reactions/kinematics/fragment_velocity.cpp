@@ -129,12 +129,18 @@ double VelocityRatioByModel(const FragmentModels& models, const Celement& projec
     double ratio = 1.0;
     switch (model) {
     case 0: ratio = settings.V0; break;
-    case 1: ratio = BorrelVelocityRatio(settings, projectile, reference, E); break;
+    case 1:
+        ratio = BorrelVelocityRatio(settings, projectile, reference, BareMassOf(models, projectile),
+                                    BareMassOf(models, reference), E);
+        break;
     case kRamiModel: ratio = RamiVelocityRatio(models, reference, E); break;
     case kConvolutionModel:
         ratio = ConvolutionMomentumDistribution(models, reference, E, 0, factor).peakVelocityRatio;
         break;
-    case kMorrisseyModel: ratio = MorrisseyVelocityRatio(settings, projectile, reference, E); break;
+    case kMorrisseyModel:
+        ratio = MorrisseyVelocityRatio(settings, projectile, reference, BareMassOf(models, projectile),
+                                       BareMassOf(models, reference), E);
+        break;
     default: break;
     }
     return pickup && model != kConvolutionModel && model != kTwoBodyVelocityModel ? ratio * factor : ratio;
@@ -143,11 +149,16 @@ double VelocityRatioByModel(const FragmentModels& models, const Celement& projec
 double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                            const Celement& fragment, double E)
 {
+    return BorrelVelocityRatio(settings, projectile, fragment, projectile.GetBareIonMass(),
+                               fragment.GetBareIonMass(), E);
+}
+
+double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
+                           const Celement& fragment, double Mp, double Mf, double E)
+{
     // The projectile itself loses no nucleon: ratio 1, to which the shift is added as to any other.
     if (fragment.SameNucleus(projectile))
         return 1.0 + settings.shift;
-    const double Mp = projectile.GetBareIonMass();
-    double Mf = fragment.GetBareIonMass();
     if (Mf > Mp) {
         Mf = std::fabs(2.0 * Mp - Mf);
         if (Mf == 0.0)
@@ -181,12 +192,17 @@ double RamiVelocityRatio(const FragmentModels& models, const Celement& fragment,
 double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
                               const Celement& fragment, double E)
 {
+    return MorrisseyVelocityRatio(settings, projectile, fragment, projectile.GetBareIonMass(),
+                                  fragment.GetBareIonMass(), E);
+}
+
+double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celement& projectile,
+                              const Celement& fragment, double Mp, double Mf, double E)
+{
     if (fragment.SameNucleus(projectile) || E < kLowestEnergy_MeVu)
         return 1.0;
     const double gamma = GammaFromEnergyPerNucleon(E);
     const double beta = BetaFromEnergyPerNucleon(E);
-    const double Mp = projectile.GetBareIonMass();
-    const double Mf = fragment.GetBareIonMass();
     // Energy lost per removed nucleon, from its value for half the projectile up to the one near it.
     const double half = settings.kMorrHalf_MeV, full = settings.kMorr_MeV;
     const double share = std::max(0.0, std::min(Mp, Mf) - Mp / 2.0) / (Mp / 2.0);

@@ -33,7 +33,7 @@ bool isSecondaryOrFragmentation(int mechanism) { return mechanism == 0 || mechan
 
 double beamMass(const FragmentModels& models)
 {
-    return models.partners.beam ? models.partners.beam->GetBareIonMass() : 0.0;
+    return models.partners.beam ? BareMassOf(models, *models.partners.beam) : 0.0;
 }
 
 double beamEnergy(const FragmentModels& models)
@@ -63,8 +63,8 @@ double FragmentMomentumWidth(const FragmentModels& models, const Celement& fragm
     const int mechanism = models.settings.mechanism;
     const Cproj* projectile = models.partners.beam;
     if (mechanism == 0 && projectile && fragment.GetA() != projectile->GetA()) {
-        const double Mp = projectile->GetBareIonMass();
-        const double Mf = fragment.GetBareIonMass();
+        const double Mp = BareMassOf(models, *projectile);
+        const double Mf = BareMassOf(models, fragment);
         const double l = fragment.GetA() > 1 && projectile->GetA() > 1 ? (Mf - 1.0) / (Mp - 1.0) : 1.0;
         const double sigmaD = models.settings.width.sigmaD;
         // Ref: K. Van Bibber et al., Phys. Rev. Lett. 43 (1979) 840; the orbital dispersion term.
@@ -104,7 +104,7 @@ double MomentumWidthByModel(const FragmentModels& models, const Celement& fragme
         sigma0 = CorrectedSigma0(models, 1, sigma0, fragment, true);
     }
     const double Mp = beamMass(models);
-    const double dM = std::max(std::fabs(Mp - fragment.GetBareIonMass()), 1.0);
+    const double dM = std::max(std::fabs(Mp - BareMassOf(models, fragment)), 1.0);
     // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
     if (model == 1)
         return sigma0 * std::sqrt(dM);
@@ -118,7 +118,7 @@ double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragm
     const Cproj* beam = models.partners.beam;
     const double Mp = beamMass(models);
     Celement prefragment(fragment);
-    double C = fragment.GetBareIonMass();
+    double C = BareMassOf(models, fragment);
     if (settings.friedmanPrefragment != 0) {
         const PrefragmentOfFragment found = FindPrefragment(models, models.second, fragment);
         C = found.A;

@@ -63,7 +63,7 @@ TEST(EvaporateProduct, ExcitationPointsAndSettingsOfTheRunAndTheUsersAfterIt)
         SettingsWatcher hooks;
         ScopedUserHooks installed(hooks);
         ReactionCinematique reaction = inelastic(r.excitation);
-        reaction.EvaporateProduct(&window, 1);
+        reaction.EvaporateProduct(options, &window, 1);
         ASSERT_EQ(hooks.during.size(), 1u);
         const EvaporationSettingsGroup& run = hooks.during[0];
         EXPECT_EQ(run.NPevaporation, r.points);
@@ -82,20 +82,21 @@ TEST(EvaporateProduct, ExcitationPointsAndSettingsOfTheRunAndTheUsersAfterIt)
 TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
 {
     test::InstalledSession state;
+    Options& options = state.state().options;
     {
         SCOPED_TRACE("no excitation: the product itself, and no run");
         ScriptedUserHooks hooks;
         ScopedUserHooks installed(hooks);
         EvaporationRunControl window;
         ReactionCinematique reaction = inelastic(0.0);
-        const Celement* residue = reaction.EvaporateProduct(&window, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
         ASSERT_NE(residue, nullptr);
         EXPECT_EQ(residue, reaction.residueResidue.get());
         EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
         EXPECT_EQ(reaction.residueResidueShare, 1.0);
         EXPECT_EQ(reaction.residueMeanLoss, 0.0);
         EXPECT_TRUE(hooks.progressCaptions.empty());
-        const Celement* ejectile = reaction.EvaporateProduct(nullptr, 0);   // the proton: no excitation
+        const Celement* ejectile = reaction.EvaporateProduct(options, nullptr, 0);   // the proton: no excitation
         EXPECT_TRUE(ejectile->SameNucleus(Celement(1, 0, 1, 0)));
     }
     {
@@ -103,7 +104,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         // of kinetic energy (T ~ 2 MeV; Weisskopf, Phys. Rev. 52 (1937) 295), so 2-4 nucleons go.
         SCOPED_TRACE("40Ca at 40 MeV");
         ReactionCinematique reaction = inelastic(40.0);
-        const Celement* residue = reaction.EvaporateProduct(nullptr, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, nullptr, 1);
         EXPECT_GT(reaction.residueMeanLoss, 1.5);
         EXPECT_LT(reaction.residueMeanLoss, 4.5);
         EXPECT_GT(reaction.residueResidueShare, 0.05);
@@ -111,7 +112,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         EXPECT_LT(residue->GetA(), 40);
         EXPECT_GE(residue->GetA(), 35);
         // Evaporating again overwrites the result in place.
-        const Celement* again = reaction.EvaporateProduct(nullptr, 1);
+        const Celement* again = reaction.EvaporateProduct(options, nullptr, 1);
         EXPECT_EQ(again, residue);
     }
 }
@@ -130,7 +131,7 @@ TEST(EvaporateProduct, EscapeKeepsTheSettingsAndRaisesTheAbortFlag)
     hooks.escapeAtPoll = 1;
     ScopedUserHooks installed(hooks);
     ReactionCinematique reaction = inelastic(30.0);
-    const Celement* residue = reaction.EvaporateProduct(&window, 1);
+    const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
     EXPECT_EQ(reaction.residueResidueShare, 0.0);

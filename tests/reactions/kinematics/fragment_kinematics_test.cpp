@@ -6,9 +6,12 @@
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/kinematics.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "reactions/kinematics/fragment_models.h"
 #include "transport/fragment_kinematics.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,38 @@ TEST(FragmentVelocity, MechanismsAndModels)
     // A fragment slower than the centre of mass is raised to it.
     state.state().options.values.Velocity_V0 = 0.01;
     EXPECT_NEAR(FragmentVelocityRatio(Beam(), argon, 140.0, 0, true, &beryllium, false), Mp / (Mt + Mp), 1e-12);
+}
+
+// Models that carry nuclear data weigh beam and fragment with it (here masses by mass number), not with the
+// tables installed: the Borrel (1) and Morrissey (5) velocities and the Morrissey width (1) are those of the
+// carried masses.
+TEST(FragmentModels, WeighWithTheNuclearDataTheyCarry)
+{
+    test::InstalledSession installed;
+    const Options& options = installed.state().options;
+    NuclearData byMassNumber;
+    byMassNumber.massNumberMasses = true;
+    FragmentModels models = FragmentModelsWithoutObjects(options, ReactionPartnersOf(installed.state().nuclear));
+    models.settings.mechanism = 0;
+    models.settings.velocity.pickup = 0;
+    models.settings.velocity.symmetry = 0;
+    models.nuclear = &byMassNumber;
+    models.options = &options;
+    const Celement argon = Nucleus(18, 28);
+    const double Mp = Beam().GetBareIonMass(byMassNumber, options.option);
+    const double Mf = argon.GetBareIonMass(byMassNumber, options.option);
+    ASSERT_GT(std::fabs(Mp - Beam().GetBareIonMass()), 1e-3);   // the installed tables weigh otherwise
+
+    const VelocityModelSettings& v = models.settings.velocity;
+    const double borrel = BorrelVelocityRatio(v, Beam(), argon, Mp, Mf, 140.0);
+    EXPECT_DOUBLE_EQ(VelocityRatioByModel(models, Beam(), argon, 140.0, 1), borrel);
+    EXPECT_NE(borrel, BorrelVelocityRatio(v, Beam(), argon, 140.0));
+    const double morrissey = MorrisseyVelocityRatio(v, Beam(), argon, Mp, Mf, 140.0);
+    EXPECT_DOUBLE_EQ(VelocityRatioByModel(models, Beam(), argon, 140.0, 5), morrissey);
+    EXPECT_NE(morrissey, MorrisseyVelocityRatio(v, Beam(), argon, 140.0));
+    // Ref: D. J. Morrissey, Phys. Rev. C 39 (1989) 460, eq. (3): sigma = 87 MeV/c sqrt(removed mass).
+    EXPECT_DOUBLE_EQ(MomentumWidthByModel(models, argon, 1, false, false),
+                     models.settings.width.sigmaM * std::sqrt(std::fabs(Mp - Mf)));
 }
 
 TEST(FragmentVelocity, BorrelAndMorrisseyOfTheProjectileItself)

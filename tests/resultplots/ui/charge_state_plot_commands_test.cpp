@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Cisomer.h"
+#include "transport/s_gamma_detector.h"
 #include "transport/FragmentTransport.h"
 
 #include <QAction>
@@ -247,7 +248,8 @@ TEST(ChargeStatePlotCommands, IsomericGammaItemsNeedAStoredIsomer)
     sample.p.menu().updateAll();
     for (const int id : {18886, 18887})
         EXPECT_FALSE(sample.p.menu().action(id)->isEnabled()) << id;
-    store.isomers.push_back(std::make_unique<Cisomer>(Celement(16, 26, 16, 1), 0, 1, 100.0));
+    store.isomers.push_back(std::make_unique<Cisomer>(Global().nuclear.isomerTable.get(), GlobalGammaDetector(),
+                                                      Celement(16, 26, 16, 1), 0, 1, 100.0));
     sample.p.menu().updateAll();
     for (const int id : {18886, 18887})
         EXPECT_TRUE(sample.p.menu().action(id)->isEnabled()) << id;

@@ -17,6 +17,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
+#include "transport/s_gamma_detector.h"
 #include "views/ui/TListWin.h"
 
 #include <QtTest/QTest>
@@ -59,7 +60,8 @@ protected:
         CalculatedFragments().fragments.push_back(std::move(f));
         CalculatedFragments().rateSum = 1e4;
         CalculatedFragments().isomers.push_back(
-            std::make_unique<Cisomer>(Celement(72, 106, 0, 0), 1, 2, 100.0));
+            std::make_unique<Cisomer>(Global().nuclear.isomerTable.get(), GlobalGammaDetector(),
+                                      Celement(72, 106, 0, 0), 1, 2, 100.0));
     }
     Session& state() { return session.state(); }
 
