@@ -28,6 +28,7 @@
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
 #include "views/nucleus_choice.h"
+#include "views/sample_document_runs.h"
 #include "views/ui/TMyGauge.h"
 #include "views/ui/TShowSetup.h"
 
@@ -503,24 +504,6 @@ TEST(CalculationCommands, TheClearCommands)
     EXPECT_TRUE(c.p.messages().empty());
 }
 
-namespace {
-
-// Every value of the store's entries, in the store's order.
-std::vector<std::vector<double>> storeValues()
-{
-    std::vector<std::vector<double>> entries;
-    const CalculatedFragmentStore& store = CalculatedFragments();
-    for (int i = 0; i <= store.Top(); ++i) {
-        Ccalc& c = store.Entry(i);
-        std::vector<double> entry = {c.GetZValue(), c.GetNValue(), c.GetQAsDouble()};
-        entry.insert(entry.end(), c.Values(), c.Values() + c.GetValueCount());
-        entries.push_back(std::move(entry));
-    }
-    return entries;
-}
-
-} // namespace
-
 // The threads setting ([Calculation] Threads) as the main window's calculation steps read it when a loop
 // asks for worker sessions: 1 keeps the loop on this thread, 0 (or less) takes every core of the machine,
 // another number at most that many threads; never more workers than the nuclei after the first, which this
@@ -581,7 +564,7 @@ TEST(CalculationThreads, DISABLED_AnAreaOnEveryCoreStoresWhatOneThreadStores)
         QTest::mouseClick(toolButton(*p.frame(), 18870), Qt::LeftButton);
         EXPECT_TRUE(p.messages().empty());
         EXPECT_EQ(script.opened.size(), 2u);
-        return storeValues();
+        return StoreValuesOf(s);
     };
     const auto serial = area(1);
     ASSERT_GE(serial.size(), 3u);   // most of the six pass the line
