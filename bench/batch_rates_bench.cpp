@@ -14,7 +14,14 @@
 // making is outside the timed loop).
 //
 // Counters: fragments per second and the speed-up against the one-thread run of the same benchmark in the
-// same process, so that one run of this program gives the whole table.
+// same process, so that one run of this program gives the whole table; user_ms_per_fragment is the user CPU
+// time of the whole process (every thread) per nucleus, which the load of a shared machine moves far less
+// than the wall clock.
+//
+// To check that a change keeps the results bit for bit, set ZEFO_BENCH_LINES to a file name (the batch
+// run's lines of the last one-thread run are written there) and ZEFO_BENCH_STORE to another (the area
+// calculation's store after its last one-thread run, every value in hexadecimal floating point), and
+// compare the files of two builds.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
@@ -33,8 +40,11 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/Ccalc.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,6 +64,38 @@ namespace {
 {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::exit(1);
+}
+
+// User CPU time of the process so far, every thread included.
+double processUserSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
+}
+
+// The counter of user CPU time per nucleus over the timed runs.
+benchmark::Counter userMillisecondsPerFragment(double user_s, const benchmark::State& state, int nuclei)
+{
+    const double fragments = static_cast<double>(state.iterations()) * nuclei;
+    return benchmark::Counter(fragments > 0 ? 1e3 * user_s / fragments : 0.0);
+}
+
+// Every value of the store's entries, one entry a line, in hexadecimal floating point (exact).
+void writeStore(Session& s, const char* path)
+{
+    std::FILE* file = std::fopen(path, "w");
+    if (!file)
+        fail(std::string("cannot write ") + path);
+    const CalculatedFragmentStore& store = CalculatedFragments(s.calculation);
+    for (int i = 0; i <= store.Top(); ++i) {
+        Ccalc& c = store.Entry(i);
+        std::fprintf(file, "%a %a %a", c.GetZValue(), c.GetNValue(), c.GetQAsDouble());
+        for (int k = 0; k < c.GetValueCount(); ++k)
+            std::fprintf(file, " %a", c.Values()[k]);
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
 }
 
 // A session that is never installed, with the build tree's installation data and the sample document.
@@ -119,11 +161,20 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     settings.box = BatchBoxOf(batch);
     settings.switches = batch;
     BatchRunResult result;
+    const double userStart_s = processUserSeconds();
     for (auto _ : state) {
         std::FILE* file = std::tmpfile();
         result = RunBatchRates(settings, *main.steps, file, workerSteps);
         std::fclose(file);
     }
+    if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == 1) {
+        std::FILE* file = std::fopen(linesPath, "w");
+        if (!file)
+            fail(std::string("cannot write ") + linesPath);
+        RunBatchRates(settings, *main.steps, file, workerSteps);
+        std::fclose(file);
+    }
+    const double user_s = processUserSeconds() - userStart_s;
     InstallSession(previous);
 
     state.counters["threads"] = threads;
@@ -131,6 +182,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(result.nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, result.nuclei);
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
 
@@ -189,6 +241,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
     AreaSteps steps(s, pool, threads - 1, box);
     int stored = 0;
+    const double userStart_s = processUserSeconds();
     for (auto _ : state) {
         state.PauseTiming();
         ClearCalculatedFragments(s.calculation);
@@ -196,6 +249,9 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
         CalculationCommands(s, steps).AreaOfNuclei();
         stored = CalculatedFragments(s.calculation).Top() + 1;
     }
+    if (const char* storePath = std::getenv("ZEFO_BENCH_STORE"); storePath && threads == 1)
+        writeStore(s, storePath);
+    const double user_s = processUserSeconds() - userStart_s;   // the store's emptying included: small
     InstallSession(previous);
 
     state.counters["threads"] = threads;
@@ -204,6 +260,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, nuclei);
     state.SetItemsProcessed(state.iterations() * nuclei);
 }
 

@@ -106,6 +106,22 @@ double tableEnergy(const IonTable& t, double Rn, int& row)
     }
     return (e >= x1 && e <= x2) ? e : estimate;
 }
+
+// EnergyAfterMaterial on the ion's table, for E > 0 and a finite t != 0.
+double energyAfterInTable(const IonTable& scaled, double E, double t)
+{
+    const double m = scaled.m;
+    const double R = tableRange(scaled, E) * m;
+    const double remaining = R - t;
+    if (remaining < 0.0)
+        return 0.0;   // the ion stops in the layer
+    int row = 0;
+    const double tableE = tableEnergy(scaled, R / m, row);
+    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row) : 0.0;
+    // E - tableE removes the interpolation's own round-trip error from the energy loss.
+    const double result = after + (E - tableE);
+    return result < 0.0 ? 0.0 : result;
+}
 } // namespace
 
 double InterpolateEnergyGridColumn(const double* column, double E)
@@ -193,18 +209,34 @@ double EnergyAfterMaterial(const Options& options, NuclearData& data, const Cele
     const RangeTable& table = tables.Slot(tables.FindOrBuild(options, ion, material));
     if (table.massNumber == 0)
         return E;
-    const IonTable scaled = ionTable(options, data, table, ion);
-    const double m = scaled.m;
-    const double R = tableRange(scaled, E) * m;
-    const double remaining = R - t;
-    if (remaining < 0.0)
-        return 0.0;   // the ion stops in the layer
-    int row = 0;
-    const double tableE = tableEnergy(scaled, R / m, row);
-    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row) : 0.0;
-    // E - tableE removes the interpolation's own round-trip error from the energy loss.
-    const double result = after + (E - tableE);
-    return result < 0.0 ? 0.0 : result;
+    return energyAfterInTable(ionTable(options, data, table, ion), E, t);
+}
+
+LayerEnergyLoss::LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion,
+                                 const Compound& material)
+    : m_options(options), m_data(data), m_ion(ion), m_material(material)
+{
+}
+
+double LayerEnergyLoss::After(double E, double t)
+{
+    // The checks of EnergyAfterMaterial, in its order.
+    if (!(E > 0.0) || !std::isfinite(E))
+        return 0.0;
+    if (t == 0.0 || m_ion.GetZ() < 1)
+        return E;
+    if (!std::isfinite(t))
+        return 0.0;
+    if (!m_table) {
+        RangeTableCache& tables = RangeTables(m_data);
+        m_table = &tables.Slot(tables.FindOrBuild(m_options, m_ion, m_material));
+        const IonTable scaled = ionTable(m_options, m_data, *m_table, m_ion);
+        m_m = scaled.m;
+        m_lambda = scaled.lambda;
+    }
+    if (m_table->massNumber == 0)
+        return E;
+    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
 }
 
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -8,6 +8,7 @@ class Celement;
 class Compound;
 struct NuclearData;
 struct Options;
+struct RangeTable;
 
 // Every function has a form that takes the options (the stopping and straggling models of the tables, the
 // ion-mass option) and the nuclear data (the range-table cache, the ion's mass) first; the forms without
@@ -38,6 +39,25 @@ double EnergyFromRangeInTable(const Options& options, NuclearData& data, int slo
 double EnergyAfterMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                            const Compound& material, double t);
 double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t);
+// Energy losses of one ion in one material many times over (the steps of an integration through a layer):
+// After(E, t) is EnergyAfterMaterial(options, data, ion, E, material, t) bit for bit, with the range table
+// looked up and the ion's mass read once, at the first call that needs them, instead of at every call. The
+// ion, the material and the options must not change while it is in use, and no range table may be built
+// meanwhile (a build can overwrite its table's slot); other lookups of tables already built do no harm.
+class LayerEnergyLoss {
+public:
+    LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion, const Compound& material);
+    double After(double E, double t);
+
+private:
+    const Options& m_options;
+    NuclearData& m_data;
+    const Celement& m_ion;
+    const Compound& m_material;
+    const RangeTable* m_table = nullptr;   // found at the first call that needs it
+    double m_m = 1.0;                      // Mp / A_tab
+    double m_lambda = 0.0;                 // ln m
+};
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,
                            const Compound& material);

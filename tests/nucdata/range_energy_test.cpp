@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace zefo;
@@ -493,4 +494,53 @@ TEST(RangeInMaterial, BadInputGivesTheErrorValuesNotNaN)
     const double after = EnergyAfterMaterial(ion, 80000.0, carbon, 1000.0);
     EXPECT_GT(after, 70000.0);
     EXPECT_LT(after, 80000.0);
+}
+
+// The energy losses of one ion in one layer with the table looked up once are those of EnergyAfterMaterial,
+// bit for bit, on every branch (no loss, bad input, the ion stopping, beyond the table, backwards), for an
+// isotope other than the table's, and while other tables are looked up in between (the cache's found slot
+// is then another one).
+TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Compound carbon(6, 1.0, 1);
+    const Celement uranium(92, 146, 92, 0);
+    const Celement lightArgon(18, 14, 18, 0);   // far from the table's mass: the mass slope matters
+    const Celement nothing(0, 0, 0, 0);
+    const double nan = std::nan("");
+    struct Row {
+        const char* what;
+        double E, t;
+    };
+    for (const Celement* ion : {&uranium, &lightArgon, &nothing}) {
+        const double R = RangeInMaterial(*ion, 150.0, silicon);
+        const Row rows[] = {
+            {"thin layer", 150.0, 0.01 * R},
+            {"thick layer", 150.0, 0.9 * R},
+            {"the ion stops", 150.0, 1.01 * R},
+            {"exactly the range", 150.0, R},
+            {"no thickness", 150.0, 0.0},
+            {"backwards", 80.0, -0.2 * R},
+            {"below the table", 0.0005, 1e-6},
+            {"above the table", 60000.0, 0.1 * R},
+            {"no energy", 0.0, 1.0},
+            {"negative energy", -5.0, 1.0},
+            {"energy not a number", nan, 1.0},
+            {"thickness not a number", 150.0, nan},
+            {"infinite thickness", 150.0, HUGE_VAL},
+        };
+        RangeInMaterial(*ion, 100.0, carbon);   // built before, looked up between the calls below
+        LayerEnergyLoss layer(Global().options, Global().nuclear, *ion, silicon);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + ", Z " + std::to_string(ion->GetZ()));
+            const double expected = EnergyAfterMaterial(*ion, row.E, silicon, row.t);
+            RangeInMaterial(*ion, 100.0, carbon);
+            const double found = layer.After(row.E, row.t);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(found));
+            else
+                EXPECT_EQ(found, expected);   // exact: the same arithmetic on the same table
+        }
+    }
 }
