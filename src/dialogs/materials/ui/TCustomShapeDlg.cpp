@@ -68,6 +68,7 @@ void TCustomShapeDlg::SetupWindow()
     ReadyFlag = false;
     Mode = wedge.GetAngleMode() == BLOCK_Wedge::kUserDefined ? 0 : std::clamp(wedge.GetAngleMode(), 0, 1);
     SetupProfile(kShapeModes);
+    geometry.ComputeWedgeGeometry();   // the slit edges of the wedge's plane as the line stands
     DefaultFitBounds(geometry.lowerSlit_mm, geometry.upperSlit_mm, m_fitLeft, m_fitRight);
     for (int id : {kFitLeft, kFitRight})
         setNumericCell(id, "0-9. -", false);
