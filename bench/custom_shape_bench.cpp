@@ -1,21 +1,14 @@
 // The custom-shape calculation on the sample document (48Ca at 140 MeV/u on Be, two dipoles, a wedge
-// between them, given 500 mg/cm2) with the line's own transport: NPwedge 32 points across the slit opening around the
-// wedge, three transports a point, judged at the wedge's reference block (else the line's last block).
+// between them, given 500 mg/cm2) with the line's own transport: NPwedge 32 points across the slit
+// opening around the wedge, three transports a point, judged at the wedge's reference block (else the
+// line's last block).
 // Counter s_per_point: the time of one point, also the longest wait for an answer to ESC (polled before
 // each point).
-#include "beamline/BLOCK.h"
-#include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
-#include "beamline/BeamLine.h"
-#include "beamline/CalcBlock.h"
 #include "beamline/CustomShape.h"
-#include "beamline/block_kinds.h"
 #include "dialogs/materials/custom_shape_calc.h"
 #include "platform/user_hooks.h"
-#include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "sample_wedge_line.h"
 #include "support/installed_session.h"
 #include "transport/reference_momenta.h"
 
@@ -51,23 +44,13 @@ void BM_CustomShapeOnTheSampleDocument(benchmark::State& state)
     const int points = static_cast<int>(state.range(0));
     test::InstalledSession installed;
     Session& s = installed.state();
-    const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-    Result<DocumentText> file = DocumentText::Load(path);
-    DocumentFileContext context = DocumentFileContextOf(s);
-    if (!file || !ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false)) {
-        state.SkipWithError("the sample document cannot be read");
+    std::string why;
+    BLOCK_Wedge* wedge = bench::ReadSampleWedgeLine(s, why);
+    if (!wedge) {
+        state.SkipWithError(why.c_str());
         return;
     }
     BeamLine& line = *s.lineSetup.line;
-    s.lineSetup.calcBlock->LineChanged(line);
-    for (BLOCK* b = line.head(); b; b = b->GetNext())
-        b->CreateDistributions();
-    UpdateReferenceMomenta(CalculationContextOf(s));
-    auto* wedge = dynamic_cast<BLOCK_Wedge*>(line.FindEnabledBlockOfKind(blockkind::kWedge, 1));
-    if (!wedge) {
-        state.SkipWithError("the sample line has no wedge");
-        return;
-    }
     // The sample's wedge has no thickness yet: 500 mg/cm2 of its aluminium, as a user would give it first.
     wedge->SetThickness(500.0, 3);
     UpdateReferenceMomenta(CalculationContextOf(s));

@@ -8,6 +8,7 @@
 #include "beamline/CustomShape.h"
 #include "beamline/LineSetup.h"
 #include "beamline/wedge_angle.h"
+#include "dialogs/materials/wedge_angle_scan.h"
 #include "nucdata/Compound.h"
 #include "nucdata/distribution_conversions.h"
 #include "numerics/distribution.h"
@@ -38,14 +39,10 @@ public:
 
     bool Begin(BLOCK& lastBlock, int plane) override
     {
-        const Creglage* setting = m_context.setup.settingFragment.get();
-        if (!setting)
-            return false;
+        m_fragment = WorkingSettingFragment(m_context);
         m_last = &lastBlock;
         m_plane = plane;
-        m_fragment = std::make_unique<Ccalc>(m_context, *setting);
-        m_fragment->AssignFromCreglage(*setting);
-        return true;
+        return m_fragment != nullptr;
     }
 
     CustomShapePoint Measure() override

@@ -15,11 +15,11 @@ namespace zefo {
 
 namespace {
 
-constexpr int kTiltedMicron = 2;
-constexpr int kTiltedMgcm2 = 3;
+constexpr int kProfileMicronUnit = 2;
+constexpr int kProfileMgcm2Unit = 3;
 
 // The profile's grid: shaped anew when the point count changed, else moved to the range.
-void shapeGrid(CurvedProfileBase& p, int points, double x0_mm, double l_mm)
+void shapeProfileGrid(CurvedProfileBase& p, int points, double x0_mm, double l_mm)
 {
     if (!p.isLoaded() || p.thicknessDistribution()->GetNumberOfBins() != points)
         p.SetShape(points, x0_mm, l_mm, true);
@@ -66,13 +66,13 @@ double FillSheetShape(CurvedProfileBase& profile, double e0_um, bool shiftToZero
 CurvedProfileResult CalculateCurvedProfile(const BLOCK_Wedge_Dlg& geometry, double angle_mrad, int points,
                                            double x0_mm, double l_mm, CurvedProfileBase& working)
 {
-    shapeGrid(working, points, x0_mm, l_mm);
+    shapeProfileGrid(working, points, x0_mm, l_mm);
     Ctarget material = geometry.wedge.Material();   // converts without touching the wedge
     distribution& t = *working.thicknessDistribution();
     const int n = t.GetNumberOfBins();
     for (int i = 0; i <= n; ++i) {
-        material.SetThickness(geometry.ThicknessAt(t.GetX(i), angle_mrad), kTiltedMgcm2);
-        t.SetBin(i, material.ThicknessInUnit(kTiltedMicron));
+        material.SetThickness(geometry.ThicknessAt(t.GetX(i), angle_mrad), kProfileMgcm2Unit);
+        t.SetBin(i, material.ThicknessInUnit(kProfileMicronUnit));
     }
     t.ResetStatistics();
     CurvedProfileResult r;

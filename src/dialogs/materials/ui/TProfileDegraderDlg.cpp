@@ -110,8 +110,8 @@ void TProfileDegraderDlg::BuildProfileRows(const char* modeLabel)
     }
 
     addCommandTable()
-        .onNotify(kX0, EN_CHANGE, this, &TProfileDegraderDlg::X0Changed)
-        .onNotify(kL, EN_CHANGE, this, &TProfileDegraderDlg::LengthChanged)
+        .onNotify(kX0, EN_CHANGE, [this] { takeLength(kX0, X0); })
+        .onNotify(kL, EN_CHANGE, [this] { takeLength(kL, L); })
         .onNotify(kMode, CBN_SELCHANGE, this, &TProfileDegraderDlg::modeSelected)
         .on(kPlotProfile, [this] { CmPlot(); })
         .on(kCalculate, [this] { CmCalculate(); })
@@ -189,20 +189,12 @@ void TProfileDegraderDlg::TakeProfileParameters()
     ParametersTaken = true;
 }
 
-void TProfileDegraderDlg::X0Changed()
+// X0 or L typed: the number in the cell (at most 20 characters); the profile wants calculating again.
+void TProfileDegraderDlg::takeLength(int id, double& value)
 {
     if (!ReadyFlag)
         return;
-    X0 = ParseLeadingDouble(CellText(this, kX0).substr(0, kProfileCellLength).c_str());
-    RecalculationFlag = true;
-    UpdateControls();
-}
-
-void TProfileDegraderDlg::LengthChanged()
-{
-    if (!ReadyFlag)
-        return;
-    L = ParseLeadingDouble(CellText(this, kL).substr(0, kProfileCellLength).c_str());
+    value = ParseLeadingDouble(CellText(this, id).substr(0, kProfileCellLength).c_str());
     RecalculationFlag = true;
     UpdateControls();
 }

@@ -90,8 +90,7 @@ protected:
     bool ParametersTaken = false;
 
 private:
-    void X0Changed();
-    void LengthChanged();
+    void takeLength(int id, double& value);
     void CmSaveProfile();
     void CmSeeProfile();
     void MethodChanged();

@@ -25,7 +25,7 @@ BLOCK_Wedge* requestedWedge(const DialogRequest& r, const char* dialog)
     return nullptr;
 }
 
-constexpr int kCommentsDialog = 1011;
+constexpr int kProfileCommentsDialog = 1011;
 
 // The profile dialogs' links: comments through the registry's comments dialog, the custom-shape
 // calculation on the session's line.
@@ -36,7 +36,7 @@ ProfileDegraderLinks profileLinksOf(DialogRegistry& registry, const DialogReques
     QWidget* parent = r.parent;
     links.editComment = [&registry, &session, parent](std::string&) {
         // The comments dialog does not hand its text back yet: the comment stays as it is.
-        (void)registry.Open(kCommentsDialog, DialogRequest{parent, session});
+        (void)registry.Open(kProfileCommentsDialog, DialogRequest{parent, session});
         return false;
     };
     links.shapeTransport = [&session] { return ProgramCustomShapeTransport(CalculationContextOf(session)); };
