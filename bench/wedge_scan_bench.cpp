@@ -2,19 +2,10 @@
 // wedge between them), with the line's own transport, judged at the wedge's reference block (else the line's last block): NPwedge 16 and 64 angles.
 // Counter s_per_angle: the time of one angle, also the longest wait for an answer to ESC (polled before
 // each angle).
-#include "beamline/BLOCK.h"
-#include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
-#include "beamline/BeamLine.h"
-#include "beamline/CalcBlock.h"
-#include "beamline/block_kinds.h"
 #include "dialogs/materials/wedge_angle_scan.h"
-#include "session/Session.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "sample_wedge_line.h"
 #include "support/installed_session.h"
-#include "transport/reference_momenta.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,19 +21,13 @@ void BM_WedgeScanOnTheSampleDocument(benchmark::State& state)
     const int points = static_cast<int>(state.range(0));
     test::InstalledSession installed;
     Session& s = installed.state();
-    const auto path = std::filesystem::path(ZEFO_EXAMPLES_DIR) / "48Ca_Be_two_dipoles.zpp";
-    Result<DocumentText> file = DocumentText::Load(path);
-    DocumentFileContext context = DocumentFileContextOf(s);
-    if (!file || !ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false)) {
-        state.SkipWithError("the sample document cannot be read");
+    std::string why;
+    BLOCK_Wedge* wedge = bench::ReadSampleWedgeLine(s, why);
+    if (!wedge) {
+        state.SkipWithError(why.c_str());
         return;
     }
     BeamLine& line = *s.lineSetup.line;
-    s.lineSetup.calcBlock->LineChanged(line);
-    for (BLOCK* b = line.head(); b; b = b->GetNext())
-        b->CreateDistributions();
-    UpdateReferenceMomenta(CalculationContextOf(s));
-    auto* wedge = dynamic_cast<BLOCK_Wedge*>(line.FindEnabledBlockOfKind(blockkind::kWedge, 1));
     BLOCK* last = wedge ? wedge->FindReferenceBlock() : nullptr;
     if (!last || last == wedge)
         last = line.tail();

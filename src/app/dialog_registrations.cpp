@@ -512,7 +512,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterBlockDialogs(registry);
     // The matrix calculator, the optical matrix views and editors and a block's calibration file.
     RegisterMatrixDialogs(registry);
-    RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle (dialogs/materials/ui)
+    RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle, 16397 and 16396 its profiles
 
     // The magnetic dipole and its matrix calculation (dialogs/optics/ui), on the request's dipole block;
     // the dipole dialog opens the beam-line editor's dialogs of the block through the registry.

@@ -3,6 +3,7 @@
 // Folders end with a separator. Built at start from the program and user folders (InitPathRecord); the
 // dialogs and file commands change the names in place.
 #include <array>
+#include <set>
 #include <string>
 
 namespace zefo {
@@ -28,6 +29,9 @@ struct s_paths {
     // 19026 for the profile, 19037, 19038 for the custom shape); cleared when it was cancelled.
     bool degraderProfileChosen = false;
     bool customShapeChosen = false;
+    // Profile files the user chose in a save dialog during this run: a degrader dialog rewrites any other
+    // file that a document names only after asking.
+    std::set<std::string> degraderFilesChosenForSave;
     std::string helpFile;
     std::string peakSearchHelpFile;
     std::array<std::string, 11> pictureFiles;

@@ -62,13 +62,11 @@ public:
 
     bool Begin(BLOCK& lastBlock, int plane) override
     {
-        const Creglage* setting = m_context.setup.settingFragment.get();
-        if (!setting)
+        m_fragment = WorkingSettingFragment(m_context);
+        if (!m_fragment)
             return false;
         m_last = &lastBlock;
         m_plane = plane;
-        m_fragment = std::make_unique<Ccalc>(m_context, *setting);
-        m_fragment->AssignFromCreglage(*setting);
         m_set = std::make_unique<distrFour>(m_context.options, distrFour::kCoordinateCount, 0);
         m_set->SetBlock(&lastBlock);
         m_first = true;
@@ -132,6 +130,16 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<Ccalc> WorkingSettingFragment(const CalculationContext& context)
+{
+    const Creglage* setting = context.setup.settingFragment.get();
+    if (!setting)
+        return nullptr;
+    auto fragment = std::make_unique<Ccalc>(context, *setting);
+    fragment->AssignFromCreglage(*setting);
+    return fragment;
+}
 
 double AngleOfMinimum(distribution& curve)
 {

@@ -18,6 +18,7 @@ namespace zefo {
 
 class BLOCK;
 class BLOCK_Wedge;
+class Ccalc;
 class Creglage;
 struct CalculationContext;
 
@@ -50,6 +51,9 @@ public:
 
 // The transport of the program: the line of the context, its transport, the setting fragment of its set-up.
 std::unique_ptr<WedgeScanTransport> ProgramWedgeScanTransport(const CalculationContext& context);
+// The working fragment the degrader calculations carry: a copy of the set-up's setting fragment; null
+// without one.
+std::unique_ptr<Ccalc> WorkingSettingFragment(const CalculationContext& context);
 
 // The four curves in the order of the plots' data: StDev(X), StDev(E), reduced dispersion, |X/P|.
 enum WedgeScanCurve : int { kScanSigmaX = 0, kScanSigmaE, kScanDispersion, kScanXOverP, kScanCurves };

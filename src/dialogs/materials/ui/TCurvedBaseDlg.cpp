@@ -304,6 +304,13 @@ void TCurvedBaseDlg::ScanWedgeAngles()
     UpdateControls();
 }
 
+void TCurvedBaseDlg::CmRun()
+{
+    if (m_scan.state() == WedgeAngleScan::kWaitsForRun)
+        m_scan.setState(WedgeAngleScan::kRunPressed);
+    ScanWedgeAngles();
+}
+
 void TCurvedBaseDlg::PlotAngleDependence()
 {
     BLOCK* last = geometry.lastBlock;

@@ -73,6 +73,9 @@ protected:
 
     void PlaneChanged();
     void ScanWedgeAngles();
+    // "Run" of the profile dialogs: the scan that waits for it runs now.
+    void CmRun();
+    ShapedDegraderLinks& links() { return m_links; }
     void PlotAngleDependence();
     // The rows of the derived dialog's own controls, above OK and Cancel.
     QGridLayout* derivedRows() const { return m_derived; }

@@ -2,11 +2,14 @@
 
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
+#include "dialogs/materials/ui/TCurvedDlg.h"
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
+#include "dialogs/materials/ui/TCustomShapeDlg.h"
 #include "dialogs/materials/ui/TWedgeDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "transport/CalculationContext.h"
 
 #include <string>
 
@@ -20,6 +23,37 @@ BLOCK_Wedge* requestedWedge(const DialogRequest& r, const char* dialog)
         return wedge;
     MessageBox("Error!", std::string(dialog) + " was opened without its wedge.", MB_ICONSTOP);
     return nullptr;
+}
+
+constexpr int kProfileCommentsDialog = 1011;
+
+// The profile dialogs' links: comments through the registry's comments dialog, the custom-shape
+// calculation on the session's line.
+ProfileDegraderLinks profileLinksOf(DialogRegistry& registry, const DialogRequest& r)
+{
+    ProfileDegraderLinks links;
+    Session& session = r.session;
+    QWidget* parent = r.parent;
+    links.editComment = [&registry, &session, parent](std::string&) {
+        // The comments dialog does not hand its text back yet: the comment stays as it is.
+        (void)registry.Open(kProfileCommentsDialog, DialogRequest{parent, session});
+        return false;
+    };
+    links.shapeTransport = [&session] { return ProgramCustomShapeTransport(CalculationContextOf(session)); };
+    return links;
+}
+
+// A profile dialog on a geometry record of its own, deleted with the dialog.
+template <class D>
+Dialog* profileDialog(DialogRegistry& registry, const DialogRequest& r, const char* name)
+{
+    BLOCK_Wedge* wedge = requestedWedge(r, name);
+    if (!wedge)
+        return nullptr;
+    auto* geometry = new BLOCK_Wedge_Dlg(*wedge);
+    auto* dialog = new D(r.parent, *geometry, ShapedDegraderLinksOf(r.session), profileLinksOf(registry, r));
+    QObject::connect(dialog, &QObject::destroyed, [geometry] { delete geometry; });
+    return dialog;
 }
 
 } // namespace
@@ -48,6 +82,12 @@ void RegisterWedgeDialogs(DialogRegistry& registry)
                           QObject::connect(dialog, &QObject::destroyed, [geometry] { delete geometry; });
                           return dialog;
                       });
+    registry.Register(TCurvedDlg::kResource, "TCurvedDlg", Mode::Modal, [&registry](const DialogRequest& r) {
+        return profileDialog<TCurvedDlg>(registry, r, "TCurvedDlg");
+    });
+    registry.Register(TCustomShapeDlg::kResource, "TCustomShapeDlg", Mode::Modal, [&registry](const DialogRequest& r) {
+        return profileDialog<TCustomShapeDlg>(registry, r, "TCustomShapeDlg");
+    });
 }
 
 } // namespace zefo
