@@ -16,10 +16,10 @@ namespace zefo {
 
 namespace {
 
-// Pictures of the drift's looks and of the three kinds shown with a label of their own.
-constexpr int kSlitsIcon = 13300;
-constexpr int kQuadIcon = 13298;
-constexpr int kElectrostaticQuadIcon = 13299;
+// Pictures of the drift's looks other than its kind's own.
+constexpr int kDriftSlitsIcon = 13300;
+constexpr int kDriftQuadIcon = 13298;
+constexpr int kDriftElectrostaticQuadIcon = 13299;
 
 } // namespace
 
@@ -62,12 +62,12 @@ RowLabel RowLabelAndIcon(const BLOCK& block)
     case blockkind::kDrift: {
         // A drift that acts with no length is only its slits, whatever its mode.
         if (block.GetLength(false) == 0.0)
-            return {"_slits_", kSlitsIcon};
+            return {"_slits_", kDriftSlitsIcon};
         const int mode = static_cast<const BLOCK_Drift&>(block).GetDriftMode();
         if (mode == BLOCK_Drift::kMultipole)
-            return {"<Quad>", kQuadIcon};
+            return {"<Quad>", kDriftQuadIcon};
         if (mode == BLOCK_Drift::kElectrostaticQuadrupole)
-            return {"<eQuad>", kElectrostaticQuadIcon};
+            return {"<eQuad>", kDriftElectrostaticQuadIcon};
         if (mode == BLOCK_Drift::kBeamLine)
             return {"beamline", kBlockIconBase + kind};
         return {"drift", kBlockIconBase + kind};

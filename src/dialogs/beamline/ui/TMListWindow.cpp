@@ -1,12 +1,18 @@
 #include "dialogs/beamline/ui/TMListWindow.h"
 
+#include "beamline/block_kinds.h"
+#include "dialogs/beamline/line_edit_rules.h"
+#include "platform/ui/Artwork.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/controls.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 
@@ -203,6 +209,80 @@ void TMListWindow::applyColumnWidths()
     const int client = viewport()->width();
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         setColumnWidth(static_cast<int>(i), m_columns[i].weight * client / m_divisor);
+}
+
+namespace {
+
+struct BlockIconLook {
+    QColor ground;
+    QString text;
+};
+
+BlockIconLook blockIconLookOf(int look)
+{
+    const QColor matter(214, 176, 112), rigidity(86, 128, 208), optics(96, 170, 104), special(150, 150, 160);
+    switch (look) {
+    case blockkind::kCount:   // quadrupole
+        return {optics, "Q"};
+    case blockkind::kCount + 1:   // electrostatic quadrupole
+        return {optics, "eQ"};
+    case blockkind::kCount + 2:   // slits only
+        return {optics, "| |"};
+    default:
+        break;
+    }
+    const QString letter(QChar(BlockKindLetter(look)));
+    switch (look) {
+    case blockkind::kTarget:
+    case blockkind::kStripper:
+    case blockkind::kWedge:
+    case blockkind::kMaterial:
+    case blockkind::kFaradayCup:
+        return {matter, letter};
+    case blockkind::kDipole:
+    case blockkind::kWien:
+    case blockkind::kElecDip:
+    case blockkind::kGasFS:
+    case blockkind::kCompDip:
+    case blockkind::kRFsepar:
+        return {rigidity, letter};
+    case blockkind::kDelay:
+    case blockkind::kFit:
+        return {special, letter};
+    default:
+        return {optics, letter};
+    }
+}
+
+} // namespace
+
+QPixmap BlockIcon(int bitmapId)
+{
+    const QSize size(TMListWindow::kIconWidth, TMListWindow::kIconHeight);
+    if (Artwork::hasBitmap(bitmapId))
+        return Artwork::bitmap(bitmapId, size);
+    const bool greyed = bitmapId >= kDisabledBlockIconBase;
+    const int look = bitmapId - (greyed ? kDisabledBlockIconBase : kBlockIconBase);
+    if (look < 0 || look > blockkind::kCount + 2)
+        return Artwork::bitmap(bitmapId, size);
+    BlockIconLook icon = blockIconLookOf(look);
+    if (greyed)
+        icon.ground = QColor(200, 200, 200);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(icon.ground.darker(160));
+    painter.setBrush(icon.ground);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), 4.0, 4.0);
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(greyed ? QColor(140, 140, 140) : QColor(255, 255, 255));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, icon.text);
+    return pixmap;
 }
 
 } // namespace zefo

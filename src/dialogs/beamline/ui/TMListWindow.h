@@ -5,13 +5,13 @@
 // (50, 0, 100) on (220, 230, 249). A double click sends command 142 (Edit) to the dialog; a mouse press or
 // a key, after the list's own handling, posts command 111 so that the dialog reads the selection once the
 // list has moved it.
+#include <QPixmap>
 #include <QTreeView>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QPixmap;
 
 namespace zefo {
 
@@ -64,5 +64,11 @@ private:
     std::vector<Column> m_columns;
     int m_divisor = 1;
 };
+
+// The 31 x 20 pictures of the block kinds in the editor's lists and kind buttons, by bitmap id: 13280 +
+// kind, greyed 13320 + kind, and the drift's looks 13298 (quadrupole), 13299 (electrostatic quadrupole)
+// and 13300 (slits only). A picture the program carries is used as it is; without one the kind's letter
+// is drawn on the colour of its category (matter, rigidity, optics, special).
+QPixmap BlockIcon(int bitmapId);
 
 } // namespace zefo

@@ -24,9 +24,9 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kOperationNames[] = {"make Enable", "make Disable", "Delete", "Copy", "Move"};
+constexpr const char* kArrayOperationNames[] = {"make Enable", "make Disable", "Delete", "Copy", "Move"};
 
-QComboBox* blockBox(int id)
+QComboBox* arrayBlockBox(int id)
 {
     auto* box = withId(new QComboBox, id);
     box->setMinimumContentsLength(30);
@@ -46,11 +46,11 @@ TSetupArrayDlg::TSetupArrayDlg(QWidget* parent, BeamLine& line, int resourceId)
     auto* operations = withId(new QGroupBox("Operations"), kOperations);
     auto* operationLayout = new QVBoxLayout(operations);
     for (int i = 0; i < 5; ++i)
-        operationLayout->addWidget(withId(new QRadioButton(kOperationNames[i]), kFirstOperation + i));
+        operationLayout->addWidget(withId(new QRadioButton(kArrayOperationNames[i]), kFirstOperation + i));
 
-    m_firstBox = blockBox(kFirstBox);
-    m_lastBox = blockBox(kLastBox);
-    m_insertAfterBox = blockBox(kInsertAfterBox);
+    m_firstBox = arrayBlockBox(kFirstBox);
+    m_lastBox = arrayBlockBox(kLastBox);
+    m_insertAfterBox = arrayBlockBox(kInsertAfterBox);
     m_insertAfterLabel = withId(new QLabel("Insert After BLOCK"), kInsertAfterLabel);
     auto* boxes = new QGridLayout;
     boxes->addWidget(new QLabel("First (or Last)  Block of Array"), 0, 0);
@@ -66,9 +66,11 @@ TSetupArrayDlg::TSetupArrayDlg(QWidget* parent, BeamLine& line, int resourceId)
     boxes->addLayout(sizeRow, 6, 0);
 
     m_execute = withId(new QPushButton("Execute"), kExecute);
-    m_execute->setIcon(QIcon(Artwork::bitmap(18868, {16, 16})));
+    if (Artwork::hasBitmap(18868))
+        m_execute->setIcon(QIcon(Artwork::bitmap(18868)));
     auto* quit = withId(new QPushButton("Quit"), kQuit);
-    quit->setIcon(QIcon(Artwork::bitmap(18594, {16, 16})));
+    if (Artwork::hasBitmap(18594))
+        quit->setIcon(QIcon(Artwork::bitmap(18594)));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_execute);
@@ -153,7 +155,7 @@ void TSetupArrayDlg::CmOk()
 {
     if (!m_execute->isEnabled() || m_first < 0)
         return;
-    if (MessageBox(kOperationNames[m_operation], "Are you sure to execute this opeartion?",
+    if (MessageBox(kArrayOperationNames[m_operation], "Are you sure to execute this opeartion?",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const ArrayOutcome outcome =

@@ -52,7 +52,8 @@ bool OpensOwnDialogHere(int kind)
 QPushButton* chargeDialogButton(const char* text, int bitmap, int id)
 {
     auto* button = withId(new QPushButton(QString::fromUtf8(text)), id);
-    button->setIcon(QIcon(Artwork::bitmap(bitmap, {16, 16})));
+    if (Artwork::hasBitmap(bitmap))
+        button->setIcon(QIcon(Artwork::bitmap(bitmap)));
     return button;
 }
 
@@ -150,8 +151,7 @@ void TSetupQDlg::FillBlockList()
     const std::vector<BLOCK*> rows = EnabledRows(m_line);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         m_list->InsertItem(0, (*it)->GetTypeName(),
-                           Artwork::bitmap(kBlockIconBase + (*it)->GetKind(),
-                                           {TMListWindow::kIconWidth, TMListWindow::kIconHeight}));
+                           BlockIcon(kBlockIconBase + (*it)->GetKind()));
     m_ready = true;
     m_writeCharge = true;
     m_selected = std::max(0, std::min(m_selected, m_list->GetItemCount() - 1));

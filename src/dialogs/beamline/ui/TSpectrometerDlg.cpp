@@ -34,14 +34,15 @@ namespace zefo {
 
 namespace {
 
-QPushButton* glyphButton(const char* text, int bitmap, int id)
+QPushButton* editorGlyphButton(const char* text, int bitmap, int id)
 {
     auto* button = withId(new QPushButton(QString::fromUtf8(text)), id);
-    button->setIcon(QIcon(Artwork::bitmap(bitmap, {16, 16})));
+    if (Artwork::hasBitmap(bitmap))
+        button->setIcon(QIcon(Artwork::bitmap(bitmap)));
     return button;
 }
 
-QLabel* staticCell(int id)
+QLabel* editorStaticCell(int id)
 {
     auto* label = withId(new QLabel, id);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -75,10 +76,8 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
         layout->setSpacing(2);
         for (const int kind : kinds) {
             auto* button = withId(new QPushButton, kFirstKindButton + kind);
-            QIcon icon(Artwork::bitmap(kBlockIconBase + kind, {TMListWindow::kIconWidth, TMListWindow::kIconHeight}));
-            icon.addPixmap(Artwork::bitmap(kDisabledBlockIconBase + kind,
-                                           {TMListWindow::kIconWidth, TMListWindow::kIconHeight}),
-                           QIcon::Disabled);
+            QIcon icon(BlockIcon(kBlockIconBase + kind));
+            icon.addPixmap(BlockIcon(kDisabledBlockIconBase + kind), QIcon::Disabled);
             button->setIcon(icon);
             button->setIconSize({TMListWindow::kIconWidth, TMListWindow::kIconHeight});
             button->setStyleSheet("text-align: left");
@@ -106,13 +105,13 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
     modeLayout->addWidget(m_after);
     auto* moveGroup = new QGroupBox("Move element");
     auto* moveLayout = new QHBoxLayout(moveGroup);
-    moveLayout->addWidget(glyphButton("Up", 148, kUp));
-    moveLayout->addWidget(glyphButton("Down", 149, kDown));
+    moveLayout->addWidget(editorGlyphButton("Up", 148, kUp));
+    moveLayout->addWidget(editorGlyphButton("Down", 149, kDown));
     auto* rowCommands = new QHBoxLayout;
     rowCommands->addWidget(modeGroup);
     rowCommands->addWidget(moveGroup);
-    rowCommands->addWidget(glyphButton("Edit", 18592, kEdit));
-    rowCommands->addWidget(glyphButton("Delete", 18594, kDelete));
+    rowCommands->addWidget(editorGlyphButton("Edit", 18592, kEdit));
+    rowCommands->addWidget(editorGlyphButton("Delete", 18594, kDelete));
     rowCommands->addWidget(withId(new QPushButton("Array\noperations"), kArrayOperations));
 
     // The selected block.
@@ -128,7 +127,7 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
     m_length = withId(new QLineEdit, kLength);
     m_length->setMaxLength(15);
     blockLayout->addWidget(new QLabel("Block type"), 0, 0);
-    blockLayout->addWidget(staticCell(kBlockType), 0, 1, 1, 3);
+    blockLayout->addWidget(editorStaticCell(kBlockType), 0, 1, 1, 3);
     blockLayout->addWidget(m_enable, 0, 4);
     blockLayout->addWidget(new QLabel("Block name ="), 1, 0);
     blockLayout->addWidget(m_name, 1, 1, 1, 3);
@@ -136,23 +135,23 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
     blockLayout->addWidget(new QLabel("Block Length [m]"), 2, 0);
     blockLayout->addWidget(m_length, 2, 1);
     blockLayout->addWidget(new QLabel("Length after\nthis block [m]"), 2, 2);
-    blockLayout->addWidget(staticCell(kLengthAfter), 2, 3);
+    blockLayout->addWidget(editorStaticCell(kLengthAfter), 2, 3);
     blockLayout->addWidget(m_chargeLabel, 3, 0);
     blockLayout->addWidget(m_chargeState, 3, 1);
     blockLayout->addWidget(new QLabel("Sequence number"), 3, 2);
-    blockLayout->addWidget(staticCell(kSequence), 3, 3);
+    blockLayout->addWidget(editorStaticCell(kSequence), 3, 3);
 
     auto* totalGroup = new QGroupBox("Total");
     auto* totalLayout = new QGridLayout(totalGroup);
     totalLayout->addWidget(new QLabel("Number of Blocks"), 0, 0);
-    totalLayout->addWidget(staticCell(kBlockCount), 0, 1);
+    totalLayout->addWidget(editorStaticCell(kBlockCount), 0, 1);
     totalLayout->addWidget(new QLabel("Length  [m]"), 1, 0);
-    totalLayout->addWidget(staticCell(kTotalLength), 1, 1);
+    totalLayout->addWidget(editorStaticCell(kTotalLength), 1, 1);
 
     auto* closing = new QHBoxLayout;
     closing->addStretch();
-    closing->addWidget(glyphButton("OK", 18593, IDOK));
-    closing->addWidget(glyphButton("Help", 18595, kHelp));
+    closing->addWidget(editorGlyphButton("OK", 18593, IDOK));
+    closing->addWidget(editorGlyphButton("Help", 18595, kHelp));
 
     auto* right = new QVBoxLayout;
     right->addWidget(insertGroup);
@@ -239,7 +238,7 @@ void TSpectrometerDlg::FillBlockList()
     // Tail first, each row at the top: the rows end in line order.
     for (BLOCK* block = m_line.tail(); block; block = block->GetPrevious()) {
         const RowLabel row = RowLabelAndIcon(*block);
-        m_list->InsertItem(0, row.label, Artwork::bitmap(row.icon, {TMListWindow::kIconWidth, TMListWindow::kIconHeight}));
+        m_list->InsertItem(0, row.label, BlockIcon(row.icon));
     }
     m_ready = true;
     m_count = m_list->GetItemCount();
