@@ -10,9 +10,11 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QPalette>
 #include <QPixmap>
 
@@ -283,6 +285,14 @@ QPixmap BlockIcon(int bitmapId)
     painter.setPen(greyed ? QColor(140, 140, 140) : QColor(255, 255, 255));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, icon.text);
     return pixmap;
+}
+
+QPushButton* EditorGlyphButton(const char* text, int bitmap, int id)
+{
+    auto* button = withId(new QPushButton(QString::fromUtf8(text)), id);
+    if (Artwork::hasBitmap(bitmap))
+        button->setIcon(QIcon(Artwork::bitmap(bitmap)));
+    return button;
 }
 
 } // namespace zefo

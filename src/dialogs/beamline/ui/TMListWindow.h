@@ -13,6 +13,8 @@
 #include <vector>
 
 
+class QPushButton;
+
 namespace zefo {
 
 class TMListWindow : public QTreeView {
@@ -70,5 +72,8 @@ private:
 // and 13300 (slits only). A picture the program carries is used as it is; without one the kind's letter
 // is drawn on the colour of its category (matter, rigidity, optics, special).
 QPixmap BlockIcon(int bitmapId);
+
+// A button of the editor's dialogs with its id, its text and, when the program carries it, its picture.
+QPushButton* EditorGlyphButton(const char* text, int bitmap, int id);
 
 } // namespace zefo

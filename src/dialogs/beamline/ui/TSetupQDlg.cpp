@@ -7,7 +7,6 @@
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "options/Options.h"
-#include "platform/ui/Artwork.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "transport/CalculationState.h"
@@ -17,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,14 +45,6 @@ bool OpensOwnDialogHere(int kind)
     default:
         return false;
     }
-}
-
-QPushButton* chargeDialogButton(const char* text, int bitmap, int id)
-{
-    auto* button = withId(new QPushButton(QString::fromUtf8(text)), id);
-    if (Artwork::hasBitmap(bitmap))
-        button->setIcon(QIcon(Artwork::bitmap(bitmap)));
-    return button;
 }
 
 } // namespace
@@ -90,9 +80,9 @@ TSetupQDlg::TSetupQDlg(QWidget* parent, Creglage& fragment, BeamLine& line, cons
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(chargeDialogButton("OK", 18593, IDOK));
-    buttons->addWidget(chargeDialogButton("Cancel", 18594, IDCANCEL));
-    buttons->addWidget(chargeDialogButton("Help", 18595, kHelp));
+    buttons->addWidget(EditorGlyphButton("OK", 18593, IDOK));
+    buttons->addWidget(EditorGlyphButton("Cancel", 18594, IDCANCEL));
+    buttons->addWidget(EditorGlyphButton("Help", 18595, kHelp));
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(listGroup, 1);

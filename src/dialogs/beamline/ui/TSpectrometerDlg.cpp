@@ -11,7 +11,6 @@
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
 #include "options/Options.h"
-#include "platform/ui/Artwork.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "views/documentation_page.h"
@@ -33,14 +32,6 @@
 namespace zefo {
 
 namespace {
-
-QPushButton* editorGlyphButton(const char* text, int bitmap, int id)
-{
-    auto* button = withId(new QPushButton(QString::fromUtf8(text)), id);
-    if (Artwork::hasBitmap(bitmap))
-        button->setIcon(QIcon(Artwork::bitmap(bitmap)));
-    return button;
-}
 
 QLabel* editorStaticCell(int id)
 {
@@ -105,13 +96,13 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
     modeLayout->addWidget(m_after);
     auto* moveGroup = new QGroupBox("Move element");
     auto* moveLayout = new QHBoxLayout(moveGroup);
-    moveLayout->addWidget(editorGlyphButton("Up", 148, kUp));
-    moveLayout->addWidget(editorGlyphButton("Down", 149, kDown));
+    moveLayout->addWidget(EditorGlyphButton("Up", 148, kUp));
+    moveLayout->addWidget(EditorGlyphButton("Down", 149, kDown));
     auto* rowCommands = new QHBoxLayout;
     rowCommands->addWidget(modeGroup);
     rowCommands->addWidget(moveGroup);
-    rowCommands->addWidget(editorGlyphButton("Edit", 18592, kEdit));
-    rowCommands->addWidget(editorGlyphButton("Delete", 18594, kDelete));
+    rowCommands->addWidget(EditorGlyphButton("Edit", 18592, kEdit));
+    rowCommands->addWidget(EditorGlyphButton("Delete", 18594, kDelete));
     rowCommands->addWidget(withId(new QPushButton("Array\noperations"), kArrayOperations));
 
     // The selected block.
@@ -150,8 +141,8 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget* parent, LineSetup& setup, const Opti
 
     auto* closing = new QHBoxLayout;
     closing->addStretch();
-    closing->addWidget(editorGlyphButton("OK", 18593, IDOK));
-    closing->addWidget(editorGlyphButton("Help", 18595, kHelp));
+    closing->addWidget(EditorGlyphButton("OK", 18593, IDOK));
+    closing->addWidget(EditorGlyphButton("Help", 18595, kHelp));
 
     auto* right = new QVBoxLayout;
     right->addWidget(insertGroup);
