@@ -8,6 +8,7 @@
 #include "beamline/LineSetup.h"
 #include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/beamline/ui/block_dialog_registrations.h"
+#include "dialogs/beamline/ui/line_editor_registrations.h"
 #include "dialogs/fission/ui/fission_registrations.h"
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
 #include "dialogs/materials/ui/TCompoundDlg.h"
@@ -510,6 +511,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBlockDialogs(registry);
+    RegisterLineEditorDialogs(registry);   // 29548 line editor, 29551 array operations, 29549 charge states
     // The matrix calculator, the optical matrix views and editors and a block's calibration file.
     RegisterMatrixDialogs(registry);
     RegisterWedgeDialogs(registry);   // 11033 the wedge, 16399 its angle, 16397 and 16396 its profiles

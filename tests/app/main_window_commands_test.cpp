@@ -239,10 +239,15 @@ TEST(MainWindowCommands, TheRegistryOpensDialogsModalModelessOrOnce)
     ASSERT_TRUE(dialogs.IsOpen(TMainWindow::kPhysicalCalculator));
     QPointer<Dialog> calculator = dialogs.OpenDialog(TMainWindow::kPhysicalCalculator);
     p.messages().clear();
+    bool calculatorOpenWithDesign = true;
+    WhenModalShows([&](QWidget* design) {   // the line editor, modal over the main window
+        calculatorOpenWithDesign = dialogs.IsOpen(TMainWindow::kPhysicalCalculator);
+        static_cast<Dialog*>(design)->reject();
+    });
     SendCommand(p.frame(), 19706);
+    EXPECT_FALSE(calculatorOpenWithDesign);
     EXPECT_FALSE(dialogs.IsOpen(TMainWindow::kPhysicalCalculator));
-    ASSERT_EQ(p.messages().size(), 1u);   // the design dialog itself is not in this build
-    EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
+    EXPECT_TRUE(p.messages().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(calculator.isNull());
     SendCommand(p.frame(), 18876);   // closed: the next command makes a new one

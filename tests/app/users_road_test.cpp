@@ -2,8 +2,9 @@
 // shipped sample document through File > Open..., tune the line, pick the setting fragment on the chart
 // (also from the choose-nucleus question, with clicks delivered as the window system delivers them),
 // calculate it, read its rate, then scan the first dipole's Brho and, on the line with a gas-filled
-// separator added, the separator's pressure, each through its menu item; turn the line around and cancel
-// where to save it. Every window met is grabbed to PNG.
+// separator added in the line editor, the separator's pressure, each through its menu item; build the line
+// further in the line editor and save it; turn the line around and cancel where to save it. Every window
+// met is grabbed to PNG.
 #include "app/road_fixture.h"
 
 #include "app/document_names.h"
@@ -16,10 +17,15 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/BLOCK_Compound.h"
 #include "beamline/line_acceptance.h"
 #include "beamline/line_charge_states.h"
 #include "base/file_support.h"
 #include "base/number_text.h"
+#include "dialogs/beamline/line_edit_rules.h"
+#include "dialogs/beamline/ui/TMListWindow.h"
+#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/materials/ui/TThicknessDlg.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -79,6 +85,69 @@ using namespace zefo::test;
 namespace {
 
 constexpr int kCmReverseTurnAround = 30482;
+constexpr int kCmSpectrometerDesign = 19706;
+constexpr int kCmSaveAs = 24334;
+
+// Clicks a row of the line editor's list; the list posts the selection command, which is let through.
+void ClickEditorRow(TSpectrometerDlg& editor, int row)
+{
+    TMListWindow& list = *editor.List();
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    ASSERT_TRUE(rect.isValid()) << row;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor.SelectedRow(), row);
+}
+
+void PressIn(QWidget* dlg, int id)
+{
+    QWidget* button = FindControl(dlg, id);
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// What a saved line must give back: every block in order with its kind, name, length, enabled flag and,
+// for matter blocks, its material and thickness.
+struct SavedBlock {
+    int kind;
+    std::string name;
+    double length_m;
+    bool enabled;
+    std::string material;
+    double thickness_mgcm2;
+    bool operator==(const SavedBlock&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SavedBlock& b)
+{
+    return out << b.kind << " " << b.name << " " << b.length_m << " " << b.enabled << " " << b.material << " "
+               << b.thickness_mgcm2;
+}
+
+std::vector<SavedBlock> SavedBlocks(const BeamLine& line)
+{
+    std::vector<SavedBlock> out;
+    for (const BLOCK* b = line.head(); b; b = b->GetNext()) {
+        SavedBlock saved{b->GetKind(), b->GetName(), b->GetLength(true), b->IsEnabled(), "", 0.0};
+        if (const auto* matter = dynamic_cast<const BLOCK_Compound*>(b)) {
+            saved.material = matter->Material().MainIngredientName();
+            saved.thickness_mgcm2 = std::round(matter->Material().GetThicknessUnit3() * 1e4) / 1e4;
+        }
+        out.push_back(saved);
+    }
+    return out;
+}
+
+// Opens the document through File > Open... with the file dialog answered by the path.
+void OpenDocumentAt(Road& road, const std::filesystem::path& path)
+{
+    WhenModalShows([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        dialog->selectFile(QString::fromStdString(path.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    road.trigger(kCmOpen);
+}
 
 // Runs act once the chart's pick has started (from inside its loop); fails after 5 s without one.
 void WhenPicking(TIsoTable* chart, std::function<void()> act)
@@ -326,8 +395,92 @@ TEST(UsersRoad, FromTheSampleDocumentToTheBrhoScan)
     graph->close();
 }
 
-// The sample has no gas-filled separator: one is added behind the last dipole, as the user would in the
-// line editor, and its pressure scanned with the real transport.
+// Experiment Settings > Spectrometer Design on the sample: six blocks appended by their kind buttons behind the last
+// block, the drift's length typed, the wedge and the material set in their own dialogs, the material
+// disabled; saved and opened again, the line comes back block for block.
+TEST(UsersRoad, TheLineEditorBuildsOnTheSampleAndTheDocumentKeepsIt)
+{
+    Road road;
+    Session& s = road.session();
+    road.openSample();
+    const int sampleBlocks = road.line().CountBlocks();
+    std::vector<SavedBlock> edited;
+    const auto editLine = [&](QWidget* modal) {
+        auto* editor = dynamic_cast<TSpectrometerDlg*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        EXPECT_TRUE(s.lineSetup.LineEditorOpen);
+        ClickEditorRow(*editor, sampleBlocks - 1);
+        PressIn(editor, TSpectrometerDlg::kAfter);
+        const int kinds[] = {blockkind::kDrift, blockkind::kDipole, blockkind::kWedge, blockkind::kMaterial,
+                             blockkind::kFaradayCup, blockkind::kGasFS};
+        for (const int kind : kinds)
+            PressIn(editor, TSpectrometerDlg::kFirstKindButton + kind);
+        ASSERT_EQ(road.line().CountBlocks(), sampleBlocks + 6);
+        const int first = sampleBlocks;   // the drift's row
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(BlockAtRow(road.line(), first + i)->GetKind(), kinds[i]) << i;
+
+        ClickEditorRow(*editor, first);
+        typeOver(editor, TSpectrometerDlg::kLength, "1.75");
+        // The wedge and the material in their dialogs, thickness typed, OK.
+        for (const auto& [row, thickness] : {std::pair{first + 2, "150"}, std::pair{first + 3, "320"}}) {
+            ClickEditorRow(*editor, row);
+            auto* matter = dynamic_cast<BLOCK_Compound*>(BlockAtRow(road.line(), row));
+            ASSERT_NE(matter, nullptr);
+            const int cell = TThicknessDlg::kThicknessCell0 + (matter->Material().UnitIndex() & 3);
+            WhenModalShows([cell, thickness](QWidget* dialog) {
+                if (auto* edit = FindControl<QLineEdit>(dialog, cell)) {
+                    edit->setText(thickness);
+                    clickOk(dialog);
+                } else {
+                    ADD_FAILURE() << "no thickness cell in " << dialog->metaObject()->className();
+                }
+                if (dialog->isVisible())
+                    static_cast<QDialog*>(dialog)->reject();
+            });
+            PressIn(editor, TSpectrometerDlg::kEdit);
+            EXPECT_DOUBLE_EQ(matter->Material().GetThickness(), std::atof(thickness));
+        }
+        // The material switched off.
+        PressIn(editor, TSpectrometerDlg::kEnable);
+        EXPECT_FALSE(BlockAtRow(road.line(), first + 3)->IsEnabled());
+        EXPECT_TRUE(editor->Changed());
+        Screenshot(*editor, "road_line_editor");
+        edited = SavedBlocks(road.line());
+        clickOk(editor);
+    };
+    WhenModalShows([&](QWidget* modal) {
+        editLine(modal);
+        if (modal->isVisible())   // a failed step left it open
+            static_cast<QDialog*>(modal)->reject();
+    });
+    road.trigger(kCmSpectrometerDesign);
+    EXPECT_FALSE(s.lineSetup.LineEditorOpen);
+    ASSERT_EQ(edited.size(), static_cast<std::size_t>(sampleBlocks + 6));
+    EXPECT_EQ(edited[static_cast<std::size_t>(sampleBlocks)].length_m, 1.75);
+    EXPECT_EQ(edited[static_cast<std::size_t>(sampleBlocks + 3)].enabled, false);
+    EXPECT_EQ(SavedBlocks(road.line()), edited);
+    // Only the separator's note was shown.
+    ASSERT_EQ(road.f.hooks.messages.size(), 1u);
+    EXPECT_EQ(road.f.hooks.messages[0].caption, "ZEFO++ attention!!");
+
+    const std::filesystem::path saved = road.f.documents / "edited_line.zpp";
+    WhenModalShows([saved](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        dialog->selectFile(QString::fromStdString(saved.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    road.trigger(kCmSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    road.openSample();
+    ASSERT_EQ(road.line().CountBlocks(), sampleBlocks);
+    OpenDocumentAt(road, saved);
+    EXPECT_EQ(SavedBlocks(road.line()), edited);
+}
+
+// The sample has no gas-filled separator: the user adds one behind the last dipole in the line editor, and
+// its pressure is scanned with the real transport.
 TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
 {
     Road road;
@@ -339,10 +492,27 @@ TEST(UsersRoad, GasPressureScanOnTheSampleLineWithASeparator)
         if (b->GetKind() == blockkind::kDipole)
             last = b;
     ASSERT_NE(last, nullptr);
-    auto* separator = static_cast<BLOCK_GFS*>(CreateBlock(blockkind::kGasFS, "GFS", last));
-    s.lineSetup.calcBlock->LineChanged();
-    ResizeChargeStateArrays();
-    s.lineSetup.settingFragment->SizeChargeStates();
+    // In the line editor: the last dipole's row, "after", the separator's kind button, the name "GFS".
+    const auto addSeparator = [&road, last](QWidget* modal) {
+        auto* editor = dynamic_cast<TSpectrometerDlg*>(modal);
+        ASSERT_NE(editor, nullptr) << modal->metaObject()->className();
+        ClickEditorRow(*editor, RowOfBlock(road.line(), last));
+        PressIn(editor, TSpectrometerDlg::kAfter);
+        PressIn(editor, TSpectrometerDlg::kFirstKindButton + blockkind::kGasFS);
+        PressIn(editor, TSpectrometerDlg::kAutoName);
+        typeOver(editor, TSpectrometerDlg::kName, "GFS");
+        clickOk(editor);
+    };
+    WhenModalShows([&](QWidget* modal) {
+        addSeparator(modal);
+        if (modal->isVisible())
+            static_cast<QDialog*>(modal)->reject();
+    });
+    road.trigger(kCmSpectrometerDesign);
+    auto* separator = dynamic_cast<BLOCK_GFS*>(last->GetNext());
+    ASSERT_NE(separator, nullptr);
+    EXPECT_STREQ(separator->GetName(), "GFS");
+    road.f.hooks.messages.clear();   // the separator's "under construction" note
     separator->SetPressure(1.0);
     separator->SetChargeMode(0);
     const double rigidity = separator->GetRigidity();

@@ -7,6 +7,7 @@
 #include "beamline/BLOCK_D.h"
 #include "beamline/BLOCK_Drift.h"
 #include "beamline/BLOCK_FC.h"
+#include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
 #include "support/separator_fixture.h"

@@ -320,17 +320,21 @@ TEST_F(NucleusDialogTest, TheRegistryOpensTheDialogsOnTheCurrentFragment)
     EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 1}), IDOK);
     EXPECT_TRUE(current().HasZA(78, 28));
 
-    // "Set" asks the registry for the per-block charge-state editor, which this build does not have yet.
+    // "Set" opens the per-block charge-state editor from the registry, on top of the dialog.
     addDipole(2);
     hooks.messages.clear();
-    test::WhenModalShows([](QWidget* modal) {
+    QString editorTitle;
+    test::WhenModalShows([&editorTitle](QWidget* modal) {
+        test::WhenModalShows([&editorTitle](QWidget* editor) {
+            editorTitle = editor->windowTitle();
+            click(*editor, IDCANCEL);
+        });
         click(*modal, TCN2Dlg::kSetButton);
         click(*modal, IDCANCEL);
     });
     EXPECT_EQ(registry.Open(TCN2Dlg::kResource, {nullptr, state(), 0}), IDCANCEL);
-    ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_EQ(hooks.messages[0].caption, kNotBuiltCaption);
-    EXPECT_EQ(hooks.messages[0].text, NotAvailableText(TCN2Dlg::kChargeStateEditor));
+    EXPECT_EQ(editorTitle, "Charge states of the selected nucleus");
+    EXPECT_TRUE(hooks.messages.empty());
 }
 
 TEST_F(NucleusDialogTest, ScreenshotsOfTheNucleusAndTheIonDialog)

@@ -3,6 +3,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
