@@ -35,24 +35,6 @@ double dissipatedEnergy(double Z, double A)
     return std::max(0.0, 3.53 * (Z * Z / A - 34.25));
 }
 
-// The splits' curves cut to the first `count` charges.
-std::vector<distribution> curvesOfSplits(const std::vector<FissionSplit>& splits)
-{
-    std::vector<distribution> curves;
-    const int count = static_cast<int>(splits.size());
-    if (count < 1)
-        return curves;
-    // One point is drawn as a short flat step of width 1.
-    const int n = std::max(count - 1, 1);
-    curves.reserve(kTkeCurveCount);
-    for (int c = 0; c < kTkeCurveCount; ++c) {
-        curves.emplace_back(2.0, 2.0 + n, n, "Z", kTkeCurveNames[c]);
-        for (int i = 0; i <= n; ++i)
-            curves.back().SetBinNonNegative(i, splits[static_cast<std::size_t>(std::min(i, count - 1))].values[c]);
-    }
-    return curves;
-}
-
 } // namespace
 
 double CompoundExcitation(const ReactionCinematique& kinematics)
@@ -81,6 +63,23 @@ double FissionTotalExcitation(const FissionScanContext& context, const ReactionC
     const int Z = static_cast<int>(kinematics.CompoundZ()), A = static_cast<int>(kinematics.CompoundA());
     const double barrier = FissionBarrier(context.options, context.data, A, Z, 0, -1.0, -1, false);
     return std::max(0.0, CompoundExcitation(kinematics) - barrier) + dissipatedEnergy(Z, A);
+}
+
+std::vector<distribution> FissionTkeCurves(const std::vector<FissionSplit>& splits)
+{
+    std::vector<distribution> curves;
+    const int count = static_cast<int>(splits.size());
+    if (count < 1)
+        return curves;
+    // One point is drawn as a short flat step of width 1.
+    const int n = std::max(count - 1, 1);
+    curves.reserve(kTkeCurveCount);
+    for (int c = 0; c < kTkeCurveCount; ++c) {
+        curves.emplace_back(2.0, 2.0 + n, n, "Z", kTkeCurveNames[c]);
+        for (int i = 0; i <= n; ++i)
+            curves.back().SetBinNonNegative(i, splits[static_cast<std::size_t>(std::min(i, count - 1))].values[c]);
+    }
+    return curves;
 }
 
 int SplitNeutrons(int Z, int N, int Z1)
@@ -169,7 +168,7 @@ FissionTkeScanResult FissionTkeScan(const ReactionCinematique& kinematics, const
             break;
         }
     }
-    r.curves = curvesOfSplits(r.splits);
+    r.curves = FissionTkeCurves(r.splits);
 
     const double zc = kinematics.Ejectile().GetZ(), zd = kinematics.Residue().GetZ();
     r.bandHalfWidth = std::abs(zc - zd) / 2.0 + 0.00001;

@@ -73,6 +73,10 @@ struct FissionTkeScanResult {
     std::string labels[3];
 };
 
+// The kTkeCurveCount curves of the splits (in order of Z1 from 2): one point per split, negative values
+// stored as 0; a single split is drawn as a flat step of width 1.
+std::vector<distribution> FissionTkeCurves(const std::vector<FissionSplit>& splits);
+
 // The scan on the record (not changed). hooks: progress in percent of the splits and ESC after each split.
 FissionTkeScanResult FissionTkeScan(const ReactionCinematique& kinematics, const FissionScanContext& context,
                                     const ScanHooks& hooks);

@@ -141,22 +141,38 @@ TEST_F(FissionTkeScanTest, LightAndHeavyCurvesFollowTheNeutronNumber)
     }
 }
 
-TEST_F(FissionTkeScanTest, NegativeValuesAreStoredAsZero)
+TEST(FissionTkeCurves, OnePointPerSplitAndNegativeValuesStoredAsZero)
 {
-    // Without excitation the light splits cannot pay the dissipated energy: their kinetic energy in the
-    // centre of mass, and with it the calculated TKE, comes out negative.
-    session.options.option.Fission_FisTXEmethod = 0;
-    int polls = 0;
-    const FissionTkeScanResult r = FissionTkeScan(uraniumBreakUp(0.0), context, stopAfter(6, polls));
-    bool negativeSeen = false;
-    for (std::size_t i = 0; i < r.splits.size(); ++i)
-        for (int c = 0; c < kTkeCurveCount; ++c) {
-            const double raw = r.splits[i].values[c];
-            negativeSeen = negativeSeen || raw < 0.0;
-            EXPECT_DOUBLE_EQ(r.curves[static_cast<std::size_t>(c)].GetBin(static_cast<int>(i)), raw < 0.0 ? 0.0 : raw);
+    // Three splits, with negative values in several curves (a fragment below its exit threshold, a
+    // rounding below zero): the curves keep 0 there and every other value as it is.
+    std::vector<FissionSplit> splits(3);
+    for (int i = 0; i < 3; ++i) {
+        splits[static_cast<std::size_t>(i)].Z1 = 2 + i;
+        for (int c = 0; c < kTkeCurveCount; ++c)
+            splits[static_cast<std::size_t>(i)].values[c] = 10.0 * c + i + 1.0;
+    }
+    splits[0].values[1] = -3.5;
+    splits[1].values[4] = -1e-12;
+    splits[2].values[6] = -0.25;
+    const std::vector<distribution> curves = FissionTkeCurves(splits);
+    ASSERT_EQ(curves.size(), static_cast<std::size_t>(kTkeCurveCount));
+    for (int c = 0; c < kTkeCurveCount; ++c) {
+        SCOPED_TRACE(c);
+        const distribution& curve = curves[static_cast<std::size_t>(c)];
+        ASSERT_EQ(curve.GetNumberOfBins(), 2);
+        EXPECT_DOUBLE_EQ(curve.GetX(0), 2.0);
+        EXPECT_DOUBLE_EQ(curve.GetX(2), 4.0);
+        for (int i = 0; i < 3; ++i) {
+            const double raw = splits[static_cast<std::size_t>(i)].values[c];
+            EXPECT_DOUBLE_EQ(curve.GetBin(i), raw < 0.0 ? 0.0 : raw) << i;
         }
-    EXPECT_TRUE(negativeSeen) << "the fixture must produce a negative value";
-    EXPECT_GE(r.nucleonsMin, 0.0);
+    }
+    // A scan stopped after its first split still draws it, as a step over one charge.
+    const std::vector<distribution> one = FissionTkeCurves({splits[1]});
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(kTkeCurveCount));
+    EXPECT_DOUBLE_EQ(one[0].GetBin(0), splits[1].values[0]);
+    EXPECT_DOUBLE_EQ(one[0].GetBin(1), splits[1].values[0]);
+    EXPECT_TRUE(FissionTkeCurves({}).empty());
 }
 
 TEST_F(FissionTkeScanTest, EscapeKeepsTheSplitsDone)
