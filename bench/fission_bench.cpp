@@ -127,7 +127,7 @@ void BM_FissionTkeScan_Uranium236(benchmark::State& st)
     bench::InstalledSession installed;
     Session& session = installed.state();
     const ReactionCinematique reaction = excitedUranium();
-    const FissionScanContext context{session.options, session.nuclear};
+    const FissionScanContext context{session.options};
     std::size_t splits = 0;
     for (auto _ : st) {
         const FissionTkeScanResult r = FissionTkeScan(reaction, context, {});
@@ -145,7 +145,7 @@ void BM_FissionTkeScan_EscapeAfterFirstSplit(benchmark::State& st)
     bench::InstalledSession installed;
     Session& session = installed.state();
     const ReactionCinematique reaction = excitedUranium();
-    const FissionScanContext context{session.options, session.nuclear};
+    const FissionScanContext context{session.options};
     ScanHooks hooks;
     hooks.escapePressed = [] { return true; };
     for (auto _ : st)

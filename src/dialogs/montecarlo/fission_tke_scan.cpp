@@ -24,9 +24,9 @@ const char* const kTkeCurveNames[kTkeCurveCount] = {
 
 namespace {
 
-double massOf(const FissionScanContext& context, const Celement& nucleus)
+double massOf(const Celement& nucleus)
 {
-    return nucleus.GetBareIonMass(context.data, context.options.option);
+    return nucleus.GetBareIonMass();
 }
 
 // Energy dissipated on the way from saddle to scission, grown with the fissility Z^2/A.
@@ -54,14 +54,14 @@ double FissionTotalExcitation(const FissionScanContext& context, const ReactionC
     if (o.Fission_FisTXEmethod != 0) {
         const LevelDensitySettings settings = LevelDensitySettingsFrom(context.options.values);
         const double q_MeV =
-            (massOf(context, kinematics.Projectile()) - massOf(context, c) - massOf(context, d)) * units::kAmu_MeV;
+            (massOf(kinematics.Projectile()) - massOf(c) - massOf(d)) * units::kAmu_MeV;
         const double a = LevelDensityParameter(settings, c, 0.0, false, false) +
                          LevelDensityParameter(settings, d, 0.0, false, false);
         const double fq = o.Fission_Fis_f * q_MeV;
         return static_cast<double>(kinematics.Projectile().excitation) + a * fq * fq;
     }
     const int Z = static_cast<int>(kinematics.CompoundZ()), A = static_cast<int>(kinematics.CompoundA());
-    const double barrier = FissionBarrier(context.options, context.data, A, Z, 0, -1.0, -1, false);
+    const double barrier = FissionBarrier(A, Z, 0, -1.0, -1, false);
     return std::max(0.0, CompoundExcitation(kinematics) - barrier) + dissipatedEnergy(Z, A);
 }
 
@@ -140,7 +140,7 @@ FissionTkeScanResult FissionTkeScan(const ReactionCinematique& kinematics, const
         for (int product = 0; product < 2; ++product) {
             const Celement* final = decay.EvaporateProduct(context.options, nullptr, product);
             const RelativElement& cm = product == 0 ? decay.EjectileCM() : decay.ResidueCM();
-            tke += massOf(context, *final) * static_cast<double>(cm.TperA);
+            tke += massOf(*final) * static_cast<double>(cm.TperA);
             lost[product] = product == 0 ? decay.ejectileMeanLoss : decay.residueMeanLoss;
         }
         s.values[1] = tke;

@@ -7,7 +7,7 @@
 // Q value of the split (method 1) or from the dissipated energy over the barrier (method 0); the fragment
 // plot dialog takes its systematic excitation energies from the same rules.
 //
-// No Qt and no session: the options, the nuclear data and the hooks come in, curves, ranges and texts go
+// No Qt and no session: the options and the hooks come in, curves, ranges and texts go
 // out. ESC is polled after each split; a stop keeps the splits done.
 #include "numerics/distribution.h"
 #include "resultplots/brho_scan.h"
@@ -19,7 +19,6 @@ namespace zefo {
 
 class Celement;
 class ReactionCinematique;
-struct NuclearData;
 struct Options;
 
 inline constexpr int kTkeCurveCount = 7;
@@ -27,10 +26,10 @@ inline constexpr int kTkeCurveCount = 7;
 extern const char* const kTkeCurveNames[kTkeCurveCount];
 
 // What the scan and the dialog's systematics read: the options (fission settings, evaporation settings,
-// which the evaporation of a product changes and puts back) and the mass tables.
+// which the evaporation of a product changes and puts back). Masses, barriers and energy losses come from
+// the tables in force, as the two-body kinematics take theirs.
 struct FissionScanContext {
     Options& options;
-    NuclearData& data;
 };
 
 // Excitation energy of the entrance system (MeV): the invariant mass of the entrance channel minus the

@@ -178,7 +178,7 @@ void FragmentPlotModel::UpdateExcitations()
         text(product == 0 ? kFragmentFinal : kResidualFinal, name);
         text(product == 0 ? kFragmentLoss : kResidualLoss, FormatNumber("%.2f", lost));
         const RelativElement& cm = product == 0 ? k.EjectileCM() : k.ResidueCM();
-        m_calculatedTke += final->GetBareIonMass(m_context.data, m_context.options.option) *
+        m_calculatedTke += final->GetBareIonMass() *
                            static_cast<double>(cm.TperA);
     }
     text(kCalculatedTke, m_systematics ? StringPrintf("%.2f", m_calculatedTke) : std::string());
@@ -232,17 +232,17 @@ void FragmentPlotModel::ShowBroadening()
         const Options& options = m_context.options;
         double energy_MeVu = static_cast<double>(k.Projectile().TperA);
         if (thick && material) {
-            energy_MeVu = EnergyAfterMaterial(m_context.options, m_context.data, k.Projectile(), energy_MeVu,
+            energy_MeVu = EnergyAfterMaterial(k.Projectile(), energy_MeVu,
                                               *material, material->GetThicknessUnit3() / 2.0);
             if (!(energy_MeVu > 0.0))
                 energy_MeVu = 0.00001;
         }
         const double p_MeVc = EvaporationResidueMomentumWidth(LevelDensitySettingsFrom(options.values), c,
                                                               *cFinal, k.Ejectile().GetKineticEnergy());
-        const double mass_MeV = cFinal->GetBareIonMass(m_context.data, options.option) * units::kAmu_MeV;
+        const double mass_MeV = cFinal->GetBareIonMass() * units::kAmu_MeV;
         m_energyBroadening = mass_MeV > 0.0 ? p_MeVc * p_MeVc / mass_MeV : 0.0;
         const double betaP = BetaFromEnergyPerNucleon(
-            EnergyPerNucleonFromMomentum(options, m_context.data, *cFinal, p_MeVc, 0.0));
+            EnergyPerNucleonFromMomentum(*cFinal, p_MeVc, 0.0));
         const double betaBeam = BetaFromEnergyPerNucleon(energy_MeVu);
         m_angularBroadening = betaBeam > 0.0 ? 1000.0 * std::atan(betaP / betaBeam) : 0.0;
     }

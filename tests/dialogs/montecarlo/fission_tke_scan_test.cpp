@@ -41,7 +41,7 @@ protected:
     Session& session = installed.state();
     ScriptedUserHooks hooks;
     ScopedUserHooks scoped{hooks};
-    FissionScanContext context{session.options, session.nuclear};
+    FissionScanContext context{session.options};
 
     const FissionSplit& splitOf(const FissionTkeScanResult& r, int Z1)
     {

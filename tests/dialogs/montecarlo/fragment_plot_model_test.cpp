@@ -4,6 +4,7 @@
 // OK writes.
 #include "dialogs/montecarlo/fragment_plot_model.h"
 
+#include "dialogs/montecarlo/uranium_break_up.h"
 #include "base/number_text.h"
 #include "nucdata/Compound.h"
 #include "options/Options.h"
@@ -22,7 +23,8 @@ using M = FragmentPlotModel;
 
 namespace {
 
-const Celement kUranium(92, 146, 92, 0), kCarbon(6, 6, 6, 0), kTin(50, 82, 50, 0), kMolybdenum(42, 64, 42, 0);
+using test::kMolybdenum106;
+using test::kTin132;
 
 class FragmentPlotModelTest : public ::testing::Test {
 protected:
@@ -32,20 +34,13 @@ protected:
     ScopedUserHooks scoped{hooks};
     s_kinematics_plot_settings options;
 
-    // The break-up with excitations E*(C), E*(D); on a carbon target material when withMaterial.
     std::unique_ptr<ReactionCinematiqueDistribution> breakUp(double eC, double eD, bool withMaterial = false)
     {
-        if (withMaterial) {
-            const Compound carbon(6, 100.0, 1);
-            return std::make_unique<ReactionCinematiqueDistribution>(50.0, kUranium, carbon, kTin, kMolybdenum,
-                                                                     0.0, 0.0, eC, eD, true, 36);
-        }
-        return std::make_unique<ReactionCinematiqueDistribution>(50.0, kUranium, kCarbon, kTin, kMolybdenum, 0.0,
-                                                                 0.0, eC, eD, true, 36);
+        return test::UraniumBreakUp(eC, eD, withMaterial);
     }
     M model(ReactionCinematiqueDistribution& k, int mode = 2)
     {
-        return M(FissionScanContext{session.options, session.nuclear}, options, k, "238U => 132Sn + 106Mo",
+        return M(FissionScanContext{session.options}, options, k, "238U => 132Sn + 106Mo",
                  mode, 0);
     }
 };
@@ -67,7 +62,7 @@ TEST_F(FragmentPlotModelTest, OnlyABreakUpOffersSystematicExcitations)
         EXPECT_EQ(m.Control(M::kTkeSystematics).checked, breakUpMode);
         EXPECT_EQ(m.Control(M::kTkeManual).checked, !breakUpMode);
         if (breakUpMode) {
-            EXPECT_EQ(m.Control(M::kSystematicTke).text, StringPrintf("%.2f", WilkinsTKE(kTin, kMolybdenum)));
+            EXPECT_EQ(m.Control(M::kSystematicTke).text, StringPrintf("%.2f", WilkinsTKE(kTin132, kMolybdenum106)));
             EXPECT_FALSE(m.Control(M::kCalculatedTke).text.empty());
         } else {
             EXPECT_EQ(m.Control(M::kSystematicTke).text, "");
@@ -87,7 +82,7 @@ TEST_F(FragmentPlotModelTest, SystematicExcitationsShareTheTotalAndManualBringsT
     auto k = breakUp(20.0, 15.0);
     M m = model(*k);
     m.SetupWindow();
-    const double txe = FissionTotalExcitation(m.Context(), *k, kTin, kMolybdenum);
+    const double txe = FissionTotalExcitation(m.Context(), *k, kTin132, kMolybdenum106);
     ASSERT_GT(txe, 0.0);
     EXPECT_NEAR(k->Ejectile().GetKineticEnergy() + k->Residue().GetKineticEnergy(), txe, 1e-6);
     EXPECT_NEAR(k->EjectileCM().GetKineticEnergy(), k->Ejectile().GetKineticEnergy(), 1e-9);
@@ -166,13 +161,13 @@ TEST_F(FragmentPlotModelTest, FinalNucleusProbabilityAndBroadening)
         m.SetupWindow();
         const std::string finalText = m.Control(M::kFragmentFinal).text;
         if (eC == 0.0) {
-            EXPECT_EQ(finalText, kTin.Name());
+            EXPECT_EQ(finalText, kTin132.Name());
             EXPECT_EQ(m.Control(M::kFragmentLoss).text, "0");
             EXPECT_EQ(m.EnergyBroadening(), 0.0);
             EXPECT_EQ(m.AngularBroadening(), 0.0);
             EXPECT_EQ(m.Control(M::kEnergyBroadening).text, "0");
         } else {
-            ASSERT_LT(k->ejectileResidue->GetA(), kTin.GetA());
+            ASSERT_LT(k->ejectileResidue->GetA(), kTin132.GetA());
             EXPECT_EQ(finalText, k->ejectileResidue->Name() +
                                      StringPrintf(": %.1f%%", 100.0 * k->ejectileResidueShare));
             EXPECT_GT(m.EnergyBroadening(), 0.0);

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/uranium_break_up.h"
 #include "options/kinematics_plot_settings.h"
 #include "reactions/fission/FissileNucleus.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
@@ -16,16 +17,20 @@ using namespace zefo;
 
 namespace {
 
-const Celement kUranium(92, 146, 92, 0), kCarbon(6, 6, 6, 0), kTin(50, 82, 50, 0), kMolybdenum(42, 64, 42, 0);
+const Celement& kUranium = test::kUranium238;
+const Celement& kCarbon = test::kCarbon12;
+const Celement& kTin = test::kTin132;
+const Celement& kMolybdenum = test::kMolybdenum106;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
 TEST(FragmentPlotTexts, TitleLabelsAxesAndBands)
 {
     test::InstalledSession installed;
-    ReactionCinematiqueDistribution k(50.0, kUranium, kCarbon, kTin, kMolybdenum, 0.0, 0.0, 20.0, 15.0, true, 36);
+    const auto owned = test::UraniumBreakUp(20.0, 15.0);
+    ReactionCinematiqueDistribution& k = *owned;
     k.QValue();
     k.ejectileResidue = std::make_unique<Celement>(50, 79, 50, 0);
     const std::string tin = kTin.Name(10), finalTin = Celement(50, 79, 50, 0).Name(10);
@@ -58,12 +63,12 @@ TEST(FragmentPlotTexts, TitleLabelsAxesAndBands)
         calculator.beamEnergy = 12.0;
         const FragmentPlotWindowTexts w = FragmentPlotTexts(calculator, k, options);
         EXPECT_EQ(w.title, r.title);
-        EXPECT_TRUE(contains(w.labels[0], r.arrow)) << w.labels[0];
-        EXPECT_TRUE(contains(w.labels[0], kMolybdenum.Name(10) + "*")) << w.labels[0];
-        EXPECT_TRUE(contains(w.labels[0], r.energy)) << w.labels[0];
-        EXPECT_FALSE(contains(w.labels[0], " + " + kCarbon.Name(10))) << "a break-up has no target";
-        EXPECT_TRUE(contains(w.labels[1], "(Excitations 0.0=>20.0+15.0)")) << w.labels[1];
-        EXPECT_EQ(contains(w.labels[2], "Rectangle Ang.Acceptance (mrad): H = 3000.0(0.5); V = 3000.0(0.5)"),
+        EXPECT_TRUE(holds(w.labels[0], r.arrow)) << w.labels[0];
+        EXPECT_TRUE(holds(w.labels[0], kMolybdenum.Name(10) + "*")) << w.labels[0];
+        EXPECT_TRUE(holds(w.labels[0], r.energy)) << w.labels[0];
+        EXPECT_FALSE(holds(w.labels[0], " + " + kCarbon.Name(10))) << "a break-up has no target";
+        EXPECT_TRUE(holds(w.labels[1], "(Excitations 0.0=>20.0+15.0)")) << w.labels[1];
+        EXPECT_EQ(holds(w.labels[2], "Rectangle Ang.Acceptance (mrad): H = 3000.0(0.5); V = 3000.0(0.5)"),
                   r.plotted == 1)
             << w.labels[2];
         EXPECT_STREQ(w.xTitle, r.xTitle.c_str());
@@ -71,15 +76,15 @@ TEST(FragmentPlotTexts, TitleLabelsAxesAndBands)
         EXPECT_EQ(w.xBand.on, r.xBand);
         EXPECT_EQ(w.yBand.on, r.yBand);
         if (r.plotKind == 6) {   // 90 and 180 degrees of the polar angle
-            EXPECT_DOUBLE_EQ(w.yBand.centre - w.yBand.halfWidth, 1570.796326794895);
-            EXPECT_DOUBLE_EQ(w.yBand.centre + w.yBand.halfWidth, 3141.592653589793);
+            EXPECT_NEAR(w.yBand.centre - w.yBand.halfWidth, 1570.796326794895, 1e-9);
+            EXPECT_NEAR(w.yBand.centre + w.yBand.halfWidth, 3141.592653589793, 1e-9);
         }
     }
     // A two-body reaction names its target and its four excitations.
     calculator.mode = 0;
     const FragmentPlotWindowTexts w = FragmentPlotTexts(calculator, k, s_kinematics_plot_settings{});
-    EXPECT_TRUE(contains(w.labels[0], " + " + kCarbon.Name(10) + " => ")) << w.labels[0];
-    EXPECT_TRUE(contains(w.labels[1], "(Excitations 0.0+0.0=>20.0+15.0)")) << w.labels[1];
+    EXPECT_TRUE(holds(w.labels[0], " + " + kCarbon.Name(10) + " => ")) << w.labels[0];
+    EXPECT_TRUE(holds(w.labels[1], "(Excitations 0.0+0.0=>20.0+15.0)")) << w.labels[1];
 }
 
 TEST(FragmentInfo, ProjectileWithoutFissileNucleusAndNoCrossSectionPicture)

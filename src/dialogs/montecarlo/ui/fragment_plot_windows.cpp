@@ -73,7 +73,7 @@ void ShowFissionTkeCurves(TGraph& graph, const FissionTkeScanResult& r)
 
 TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCinematique& kinematics)
 {
-    const FissionScanContext context{session.options, session.nuclear};
+    const FissionScanContext context{session.options};
     if (kinematics.CompoundZ() < 5) {
         // Refused before any work: no window.
         MessageBox(kAttentionCaption, FissionTkeScan(kinematics, context, {}).message, MB_ICONINFORMATION);

@@ -7,6 +7,7 @@
 #include "dialogs/montecarlo/ui/fragment_plot_windows.h"
 
 #include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/uranium_break_up.h"
 #include "options/kinematics_plot_settings.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -37,14 +38,12 @@ using M = FragmentPlotModel;
 
 namespace {
 
-const Celement kUranium(92, 146, 92, 0), kCarbon(6, 6, 6, 0), kTin(50, 82, 50, 0), kMolybdenum(42, 64, 42, 0);
+const Celement& kUranium = test::kUranium238;
+const Celement& kCarbon = test::kCarbon12;
+const Celement& kTin = test::kTin132;
+const Celement& kMolybdenum = test::kMolybdenum106;
 
-// 238U at 50 MeV/u breaking up into 132Sn* + 106Mo*.
-std::unique_ptr<ReactionCinematiqueDistribution> breakUp()
-{
-    return std::make_unique<ReactionCinematiqueDistribution>(50.0, kUranium, kCarbon, kTin, kMolybdenum, 0.0, 0.0,
-                                                             20.0, 15.0, true, 36);
-}
+std::unique_ptr<ReactionCinematiqueDistribution> breakUp() { return test::UraniumBreakUp(20.0, 15.0); }
 
 class FragmentToolsTest : public ::testing::Test {
 protected:
@@ -62,13 +61,19 @@ protected:
     }
 };
 
-// Accepts the modal dialog that opens next.
+// Accepts the modal dialog that opens next, once its own event loop runs.
 void acceptNextDialog()
 {
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
             dialog->accept();
+        }
     });
+    timer->start();
 }
 
 } // namespace
