@@ -605,8 +605,11 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // cross-section file opens it; the program's choices are kept for the run.
     registry.Register(TFisDlgPlotDlg::kResource, "TFisDlgPlotDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
-                          if (!r.kinematics)
+                          if (!r.kinematics) {
+                              MessageBox(kAttentionCaption, "No two-body reaction is set up for the fragment plot.",
+                                         MB_ICONINFORMATION);
                               return nullptr;
+                          }
                           return new TFisDlgPlotDlg(r.parent, r.session, r.session.options.fragmentPlot,
                                                     *r.kinematics, "TWO BODY reaction", r.argument, 1);
                       });
@@ -615,11 +618,13 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           const LineSetup& setup = r.session.lineSetup;
                           BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
-                          if (!target)
+                          const Celement* projectile = target ? CurrentFragment(setup, target->Kinematics()) : nullptr;
+                          if (!projectile) {
+                              MessageBox("Error!", "There is not a conjugate fission fragment for this case!",
+                                         MB_ICONSTOP);
                               return nullptr;
-                          const MatrixKinem& matrix = target->Kinematics();
-                          const Celement* projectile = CurrentFragment(setup, matrix);
-                          return projectile ? new TMCFisInfDlg(r.parent, matrix, *projectile) : nullptr;
+                          }
+                          return new TMCFisInfDlg(r.parent, target->Kinematics(), *projectile);
                       });
 }
 

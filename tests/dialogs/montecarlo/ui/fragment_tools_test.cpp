@@ -6,9 +6,12 @@
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/fragment_plot_windows.h"
 
+#include "app/dialog_registrations.h"
+#include "beamline/BeamLine.h"
 #include "beamline/MatrixKinem.h"
 #include "dialogs/montecarlo/uranium_break_up.h"
 #include "options/kinematics_plot_settings.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "plot/McLiveRun.h"
@@ -19,6 +22,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,21 +64,6 @@ protected:
         return found;
     }
 };
-
-// Accepts the modal dialog that opens next, once its own event loop runs.
-void acceptNextDialog()
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            dialog->accept();
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -213,7 +202,7 @@ TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
 
     calculator.reactionReady = calculator.productsReady = true;
     session.options.fragmentPlot.plotKind = 0;   // Vz && Vx: a ring of events
-    acceptNextDialog();
+    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
     ASSERT_NE(graph, nullptr);
     graph->showNormal();
@@ -241,4 +230,36 @@ TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
     EXPECT_EQ(test::PixelsIn(shot, QRect(0, box.top, std::max(box.left - 3, 1), box.bottom - box.top), coloured), 0);
     EXPECT_EQ(test::PixelsIn(shot, QRect(box.left, box.bottom + 3, box.right - box.left, 20), coloured), 0);
     graph->close();
+}
+
+TEST_F(FragmentToolsTest, RegisteredDialogsOpenOnWhatTheRequestCarries)
+{
+    DialogRegistry registry;
+    RegisterProgramDialogs(registry);
+    ASSERT_TRUE(registry.IsRegistered(TFisDlgPlotDlg::kResource));
+    ASSERT_TRUE(registry.IsRegistered(TMCFisInfDlg::kResource));
+
+    // The two-body cross-section file's way in: its label and picture, the mode of the request.
+    auto k = breakUp();
+    DialogRequest request{nullptr, session, 0};
+    request.kinematics = k.get();
+    std::string label;
+    bool filePicture = false;
+    test::WhenModalShows([&](QWidget* modal) {
+        label = CellText(modal, M::kReactionLabel);
+        filePicture = FindControl(modal, M::kFilePicture)->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    EXPECT_EQ(registry.Open(TFisDlgPlotDlg::kResource, request), IDOK);
+    EXPECT_EQ(label, "TWO BODY reaction");
+    EXPECT_TRUE(filePicture);
+    EXPECT_EQ(session.options.fragmentPlot.dialogOption1, 1);   // a two-body reaction: manual excitations
+
+    // Without a reaction, or without a line whose target holds the kinematics, each says why.
+    EXPECT_EQ(registry.Open(TFisDlgPlotDlg::kResource, {nullptr, session, 0}), IDCANCEL);
+    session.lineSetup.line = nullptr;
+    EXPECT_EQ(registry.Open(TMCFisInfDlg::kResource, {nullptr, session, 0}), IDCANCEL);
+    ASSERT_EQ(hooks.messages.size(), 2u);
+    EXPECT_EQ(hooks.messages[1].text, "There is not a conjugate fission fragment for this case!");
+    EXPECT_EQ(hooks.messages[1].caption, "Error!");
 }
