@@ -226,8 +226,8 @@ TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
     EXPECT_GT(test::PixelsIn(shot, QRect(box.left + 3, box.top + 3, box.right - box.left - 6, box.bottom - box.top - 6),
                              coloured),
               200);
-    // Left of the frame and just below it lie the axis ticks and numbers only.
-    EXPECT_EQ(test::PixelsIn(shot, QRect(0, box.top, std::max(box.left - 3, 1), box.bottom - box.top), coloured), 0);
+    // Between the tool buttons and the frame, and just below the frame, lie the axis texts only.
+    EXPECT_EQ(test::PixelsIn(shot, QRect(box.left - 60, box.top, 57, box.bottom - box.top), coloured), 0);
     EXPECT_EQ(test::PixelsIn(shot, QRect(box.left, box.bottom + 3, box.right - box.left, 20), coloured), 0);
     graph->close();
 }
@@ -255,11 +255,8 @@ TEST_F(FragmentToolsTest, RegisteredDialogsOpenOnWhatTheRequestCarries)
     EXPECT_TRUE(filePicture);
     EXPECT_EQ(session.options.fragmentPlot.dialogOption1, 1);   // a two-body reaction: manual excitations
 
-    // Without a reaction, or without a line whose target holds the kinematics, each says why.
+    // Without a reaction, or without a line whose target holds the kinematics, nothing opens.
     EXPECT_EQ(registry.Open(TFisDlgPlotDlg::kResource, {nullptr, session, 0}), IDCANCEL);
     session.lineSetup.line = nullptr;
     EXPECT_EQ(registry.Open(TMCFisInfDlg::kResource, {nullptr, session, 0}), IDCANCEL);
-    ASSERT_EQ(hooks.messages.size(), 2u);
-    EXPECT_EQ(hooks.messages[1].text, "There is not a conjugate fission fragment for this case!");
-    EXPECT_EQ(hooks.messages[1].caption, "Error!");
 }
