@@ -4,11 +4,15 @@
 // Also the two Coulomb-fission plots the user waits for with a progress bar, 238U at 500 MeV/u on lead:
 // the electromagnetic excitation (33 evaporation runs) and the fragment cross sections (the
 // electromagnetic-fission spectrum, then the fragment tables at the offsets it weights).
+// The TKE scan of 236U* at 30 MeV over its fragment charges (two evaporation runs per split), whole and
+// stopped with ESC after its first split: how long the user waits for a stop to be answered.
 #include "bench_session.h"
+#include "dialogs/montecarlo/fission_tke_scan.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "reactions/fission/FissionCS.h"
+#include "reactions/kinematics/ReactionCinematique.h"
 #include "resultplots/em_excitation_plot.h"
 #include "resultplots/fission_cross_section_plots.h"
 #include "resultplots/fission_plot_models.h"
@@ -110,5 +114,43 @@ BENCHMARK(BM_FissionFragmentCrossSections_UraniumOnLead)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// 236U* at 30 MeV breaking up at rest; the scan splits it 89 ways.
+ReactionCinematique excitedUranium()
+{
+    const Celement u236(92, 144, 92, 0), carbon(6, 6, 6, 0), tin(50, 82, 50, 0), molybdenum(42, 62, 42, 0);
+    return ReactionCinematique(0.001, u236, 30.0, carbon, 0.0, tin, 0.0, molybdenum, 0.0, true);
+}
+
+void BM_FissionTkeScan_Uranium236(benchmark::State& st)
+{
+    bench::InstalledSession installed;
+    Session& session = installed.state();
+    const ReactionCinematique reaction = excitedUranium();
+    const FissionScanContext context{session.options};
+    std::size_t splits = 0;
+    for (auto _ : st) {
+        const FissionTkeScanResult r = FissionTkeScan(reaction, context, {});
+        splits = r.splits.size();
+        benchmark::DoNotOptimize(r.curves.data());
+    }
+    st.counters["splits"] = static_cast<double>(splits);
+    st.counters["s_per_split"] = benchmark::Counter(static_cast<double>(splits * st.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FissionTkeScan_Uranium236)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void BM_FissionTkeScan_EscapeAfterFirstSplit(benchmark::State& st)
+{
+    bench::InstalledSession installed;
+    Session& session = installed.state();
+    const ReactionCinematique reaction = excitedUranium();
+    const FissionScanContext context{session.options};
+    ScanHooks hooks;
+    hooks.escapePressed = [] { return true; };
+    for (auto _ : st)
+        benchmark::DoNotOptimize(FissionTkeScan(reaction, context, hooks).splits.size());
+}
+BENCHMARK(BM_FissionTkeScan_EscapeAfterFirstSplit)->Unit(benchmark::kMillisecond);
 
 } // namespace

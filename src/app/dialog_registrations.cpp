@@ -1,4 +1,6 @@
 #include "app/dialog_registrations.h"
+#include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
+#include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TMC_ListFileDlg.h"
 #include "dialogs/montecarlo/ui/TMC_OutsideFileDlg.h"
 
@@ -48,6 +50,7 @@
 #include "transport/Ccalc.h"
 #include "transport/cross_section_branch_context.h"
 #include "transport/fragment_values.h"
+#include "transport/kinematics_matrix_fill.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
@@ -599,6 +602,31 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TMC_ListFileDlg(r.parent, paths.mcIsotopeListFile,
                                                      CalculatedFragments(r.session.calculation), work,
                                                      std::filesystem::path(paths.userFolder) / "files");
+                      });
+    // The two-body fragment plot on the request's reaction (argument: the reaction mode), as the two-body
+    // cross-section file opens it; the program's choices are kept for the run.
+    registry.Register(TFisDlgPlotDlg::kResource, "TFisDlgPlotDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          if (!r.kinematics) {
+                              MessageBox(kAttentionCaption, "No two-body reaction is set up for the fragment plot.",
+                                         MB_ICONINFORMATION);
+                              return nullptr;
+                          }
+                          return new TFisDlgPlotDlg(r.parent, r.session, r.session.options.fragmentPlot,
+                                                    *r.kinematics, "TWO BODY reaction", r.argument, 1);
+                      });
+    // The fragment information of the target's kinematics matrix.
+    registry.Register(TMCFisInfDlg::kResource, "TMCFisInfDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* {
+                          const LineSetup& setup = r.session.lineSetup;
+                          BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
+                          const Celement* projectile = target ? CurrentFragment(setup, target->Kinematics()) : nullptr;
+                          if (!projectile) {
+                              MessageBox("Error!", "There is not a conjugate fission fragment for this case!",
+                                         MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          return new TMCFisInfDlg(r.parent, target->Kinematics(), *projectile);
                       });
 }
 

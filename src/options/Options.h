@@ -7,6 +7,7 @@
 #include "options/ProgramOptionValues.h"
 #include "options/calculator_memory.h"
 #include "options/fission_plot_memory.h"
+#include "options/kinematics_plot_settings.h"
 #include "options/monte_carlo_memory.h"
 #include "options/s_RayFileData.h"
 #include "options/s_ST_option.h"
@@ -84,6 +85,8 @@ struct Options {
     FusionPlotSettings fusionPlot;
     // The fission-fragment property plots' memory between calls (options/fission_plot_memory.h).
     FissionPropertyPlotMemory fissionPropertyPlot;
+    // The two-body and fission fragment scatter plot's choices for the program's run. Not stored in any file.
+    s_kinematics_plot_settings fragmentPlot;
     // The fission and calculator windows' memory for the program's run (options/calculator_memory.h).
     CalculatorMemory calculators;
     // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.

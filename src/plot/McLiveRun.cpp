@@ -7,6 +7,7 @@
 #include "numerics/distribution2P.h"
 #include "plot/TMyPlot.h"
 #include "plot/RaysFileWriter.h"
+#include "reactions/fission/MonteCarloFissionPlot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -260,8 +261,9 @@ McLiveRun::Status McLiveRun::RunBatch()
         rateCheck();
         return Status::Running;
     }
+    const bool twoBody = plot.kind == 26;
     if ((transmission && isotopes < 1) || (plot.kind == kPlotIdentification && !plot.mcPlotSource) ||
-        (!transmission && plot.kind != kPlotIdentification))
+        (twoBody && !plot.mcFissionPlot) || (!transmission && !twoBody && plot.kind != kPlotIdentification))
         return Status::NotEventKind;
 
     for (int k = 0; k < m_batch; ++k) {
@@ -288,6 +290,9 @@ McLiveRun::Status McLiveRun::RunBatch()
                 return Status::InputEnded;
             }
             ++entry->startedEvents;
+        } else if (twoBody) {
+            // Accepted events answer 1, rejections a negative code.
+            code = plot.mcFissionPlot->NextEvent(&x, &y);
         } else {
             code = plot.mcPlotSource->Sample(x, y);
         }

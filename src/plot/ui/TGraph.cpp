@@ -3,6 +3,7 @@
 #include "beamline/BLOCK.h"
 #include "nucdata/Compound.h"
 #include "numerics/MonteCarloPlot.h"
+#include "reactions/fission/MonteCarloFissionPlot.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/drawing.h"

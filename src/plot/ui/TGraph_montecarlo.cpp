@@ -30,7 +30,8 @@ qint64 monotonicMs()
 bool makesEvents(const TMyPlot& plot)
 {
     return ((plot.kind >= 28 && plot.kind <= 30) && plot.GetTransPlotCount() > 0) ||
-           (plot.kind == kPlotIdentification && plot.mcPlotSource != nullptr);
+           (plot.kind == kPlotIdentification && plot.mcPlotSource != nullptr) ||
+           (plot.kind == 26 && plot.mcFissionPlot != nullptr);
 }
 
 } // namespace

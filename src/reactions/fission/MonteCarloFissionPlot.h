@@ -16,6 +16,7 @@
 //   13 phi, 14 partner polar angle (degrees).
 // Plot kinds (x, y): 0 (1, 0); 1 (1, 2); 2 (4, 5); 3 (1, 13); 4 (1, 4); 5 (1, 5); 6 (7, 6); 7 (7, 4);
 // 8 (7, 5); 9 (9, 8); 10 (14, 13); 11 (11, 12).
+#include "options/kinematics_plot_settings.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 
 #include <memory>
@@ -26,33 +27,6 @@ class RandomGenerator;
 class distribution;
 class distribution2P;
 struct s_option;
-
-// The settings of a kinematics plot, made by its dialog and copied into the plot object.
-struct s_kinematics_plot_settings {
-    int plotKind = 7;                        // the plane, see the kind table
-    double acceptanceX = 3000.0;             // half-width of the angular gate in x, mrad
-    double acceptanceY = 3000.0;             // half-width of the angular gate in y, mrad
-    double beamEnergySpread = 0.0;           // sigma of the beam energy, MeV/u
-    double energyResolutionNoTarget = 0.1;   // sigma of the fragment energy without target mode, MeV/u
-    double acceptanceXSpread = 0.5;          // sigma with which the x gate half-width is drawn, mrad
-    double acceptanceYSpread = 0.5;          // the same for y
-    double beamAngleX = 0.0;                 // sigma of the beam angle in x, mrad
-    double beamAngleY = 0.0;                 // sigma of the beam angle in y, mrad
-    double energyWindowCentre = 0.0;         // centre of the energy window, MeV/u; 0: no window
-    double energyWindowPercent = 1000.0;     // half-width of the energy window, percent of its centre
-    int gateShape = 1;                       // 1 rectangle, otherwise ellipse
-    int targetMode = 0;                      // 1: the reaction happens at a random depth of the material
-    int dialogOption1 = 0;                   // kept for the dialog
-    int detectorMode = 0;                    // 1: apply resolutions, gates and the energy window
-    int dialogOption2 = 0;
-    int dialogOption3 = 0;
-    double energyResolution = 0.0;           // detector energy sigma, MeV/u
-    double angleResolution = 0.0;            // detector angle sigma, mrad
-    double excitation1 = 0.0;                // excitation energies of the two products (MeV), filled by the
-    double excitation2 = 0.0;                // plot object
-
-    bool operator==(const s_kinematics_plot_settings&) const = default;
-};
 
 class MonteCarloFissionPlot : public ReactionCinematiqueDistribution {
 public:

@@ -80,6 +80,20 @@ void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int t
     *e2 = x2;
 }
 
+// Ref: B. D. Wilkins, E. P. Steinberg, R. R. Chasman, Phys. Rev. C 14 (1976) 1832; Coulomb energy of two
+// prolate fragments (beta 0.625, r0 1.16 fm) whose tips are 2 fm apart at scission.
+double WilkinsTKE(const Celement& f1, const Celement& f2)
+{
+    if (f1.GetZ() < 1 || f2.GetZ() < 1)
+        return 0.0;
+    constexpr double kE2_MeVfm = 1.44;
+    constexpr double kRadius_fm = 1.16 * (1.0 + 0.625 * 2.0 / 3.0);
+    constexpr double kTipDistance_fm = 2.0;
+    const double r1 = kRadius_fm * std::cbrt(static_cast<double>(f1.GetA()));
+    const double r2 = kRadius_fm * std::cbrt(static_cast<double>(f2.GetA()));
+    return kE2_MeVfm * f1.GetZ() * f2.GetZ() / (r1 + r2 + kTipDistance_fm);
+}
+
 void ShareExcitationBetweenFragments(const Celement& f1, const Celement& f2, double E, double* e1, double* e2)
 {
     const Options& options = CurrentOptions();

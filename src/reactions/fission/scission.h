@@ -17,6 +17,11 @@ double ScissionCoulombEnergy(double Z1, double N1, double beta1, double Z2, doub
 // Liquid-drop energy of the deformation beta against the sphere.
 double DeformationEnergy(double Z, double N, double beta);
 
+// Total kinetic energy (MeV) of two fragments at scission from their Coulomb repulsion: 1.44 Z1 Z2 /
+// (R1 + R2 + 2) with R = 1.16 A^(1/3) (1 + 0.625 x 2/3) fm, a deformation of 0.625 and tips 2 fm apart;
+// 0 when a Z is below 1. No shell or pairing terms.
+double WilkinsTKE(const Celement& f1, const Celement& f2);
+
 // Shares E between two fragments at equal temperature; txeMethod 0 also gives each its deformation energy
 // at scission. Fragments without a positive level-density parameter take nothing (the other takes all).
 void ShareExcitationBetweenFragments(const LevelDensitySettings& settings, int txeMethod, const Celement& f1,

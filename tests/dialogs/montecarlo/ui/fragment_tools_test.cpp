@@ -1,0 +1,262 @@
+// The two-body and fission fragment tools as the user meets them, offscreen: the plot dialog driven by its
+// controls, the fragment information window, the TKE scan's window and the scatter plot's window after
+// some batches of events.
+#include "dialogs/montecarlo/fragment_plot_window.h"
+#include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
+#include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
+#include "dialogs/montecarlo/ui/fragment_plot_windows.h"
+
+#include "app/dialog_registrations.h"
+#include "beamline/BeamLine.h"
+#include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/uranium_break_up.h"
+#include "options/kinematics_plot_settings.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "plot/McLiveRun.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "reactions/fission/MonteCarloFissionPlot.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "session/Session.h"
+#include "support/installed_session.h"
+#include "support/screenshot.h"
+#include "support/ui_test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zefo;
+using M = FragmentPlotModel;
+
+namespace {
+
+const Celement& kUranium = test::kUranium238;
+const Celement& kCarbon = test::kCarbon12;
+const Celement& kTin = test::kTin132;
+const Celement& kMolybdenum = test::kMolybdenum106;
+
+std::unique_ptr<ReactionCinematiqueDistribution> breakUp() { return test::UraniumBreakUp(20.0, 15.0); }
+
+class FragmentToolsTest : public ::testing::Test {
+protected:
+    test::InstalledSession installed;
+    Session& session = installed.state();
+    ScriptedUserHooks hooks;
+    ScopedUserHooks scoped{hooks};
+
+    template <class T = QWidget>
+    static T* child(QWidget& parent, int id)
+    {
+        T* found = FindControl<T>(&parent, id);
+        EXPECT_NE(found, nullptr) << id;
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(FragmentToolsTest, PlotDialogCancelKeepsTheRecordAndOkStoresTheControls)
+{
+    auto k = breakUp();
+    s_kinematics_plot_settings& options = session.options.fragmentPlot;
+    options.targetMode = 1;   // no target material: never stored
+    options.detectorMode = 1;
+    const s_kinematics_plot_settings snapshot = options;
+    {
+        TFisDlgPlotDlg dialog(nullptr, session, options, *k, "238U => 132Sn + 106Mo", 2, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        child<QRadioButton>(dialog, M::kFirstPlotRadio + 2)->click();
+        child<QRadioButton>(dialog, M::kTkeManual)->click();
+        child<QLineEdit>(dialog, 10641)->setText("25");
+        EXPECT_TRUE(child<QRadioButton>(dialog, M::kFirstPlotRadio + 2)->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(dialog, M::kFirstPlotRadio + 7)->isChecked());
+        EXPECT_EQ(CellText(&dialog, M::kFragmentExcitation), "20");
+        dialog.reject();
+    }
+    EXPECT_EQ(options, snapshot);
+
+    {
+        TFisDlgPlotDlg dialog(nullptr, session, options, *k, "238U => 132Sn + 106Mo", 2, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(child(dialog, M::kThicknessYes)->isEnabled());
+        EXPECT_TRUE(child(dialog, M::kPicture)->isVisible());
+        EXPECT_FALSE(child(dialog, M::kFilePicture)->isVisible());
+        child<QRadioButton>(dialog, M::kFirstPlotRadio + 2)->click();
+        child<QLineEdit>(dialog, 10641)->setText("25");
+        const QImage shot = test::Screenshot(dialog, "fragment-plot-dialog");
+        EXPECT_GT(test::InkIn(shot, shot.rect(), shot.pixelColor(2, 2)), 2000);   // laid out, not blank
+        dialog.accept();
+    }
+    EXPECT_EQ(options.plotKind, 2);
+    EXPECT_DOUBLE_EQ(options.acceptanceX, 25.0);
+    EXPECT_EQ(options.targetMode, 0);
+}
+
+TEST_F(FragmentToolsTest, PlotDialogOfATwoBodyReactionOffersNoSystematics)
+{
+    auto k = breakUp();
+    TFisDlgPlotDlg dialog(nullptr, session, session.options.fragmentPlot, *k, "TWO BODY reaction", 0, 1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const int id : {M::kTkeSystematics, M::kTkeManual, M::kTkePlot})
+        EXPECT_FALSE(child(dialog, id)->isEnabled()) << id;
+    EXPECT_TRUE(child<QRadioButton>(dialog, M::kTkeManual)->isChecked());
+    EXPECT_EQ(CellText(&dialog, M::kSystematicTke), "");
+    EXPECT_EQ(CellText(&dialog, M::kCalculatedTke), "");
+    EXPECT_EQ(CellText(&dialog, M::kReactionLabel), "TWO BODY reaction");
+    EXPECT_FALSE(child(dialog, M::kPicture)->isVisible());
+    EXPECT_TRUE(child(dialog, M::kFilePicture)->isVisible());
+    EXPECT_FALSE(child(dialog, 10647)->isEnabled());
+    dialog.reject();
+}
+
+TEST_F(FragmentToolsTest, InformationWindowShowsTheProjectileAndTheMissingCrossSection)
+{
+    MatrixKinem matrix;
+    MatrixKinem::FillRecord fill;
+    fill.primary = kTin;
+    fill.partner = kMolybdenum;
+    fill.final = Celement(50, 80, 50, 0);
+    matrix.SetFillRecord(fill);
+    matrix.SetCrossSection(0.0);
+    auto* window = new TMCFisInfDlg(nullptr, matrix, kUranium);
+    window->Create();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Fission (Two body) fragment information"));
+    EXPECT_EQ(CellText(window, 19651), "Projectile");
+    EXPECT_EQ(CellText(window, 19650), "Projectile energy =");
+    EXPECT_EQ(CellText(window, 10605), kUranium.Name(0));
+    EXPECT_EQ(CellText(window, 10607), kTin.Name(0));
+    EXPECT_TRUE(child(*window, 19648)->isVisible());
+    const QImage shot = test::Screenshot(*window, "fragment-information");
+    EXPECT_GT(test::InkIn(shot, shot.rect(), shot.pixelColor(2, 2)), 1000);
+    window->close();
+}
+
+TEST_F(FragmentToolsTest, TkeScanWindowDrawsBothPlotsWithTheProductsBand)
+{
+    auto k = std::make_unique<ReactionCinematiqueDistribution>(0.001, Celement(92, 144, 92, 0), kCarbon, kTin,
+                                                               Celement(42, 62, 42, 0), 20.0, 0.0, 0.0, 0.0, true,
+                                                               36);
+    QWidget owner;
+    TGraph* graph = ShowFissionTkeScan(&owner, session, *k);
+    ASSERT_NE(graph, nullptr);
+    graph->showNormal();
+    graph->resize(1200, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    graph->repaint();
+    EXPECT_EQ(graph->windowTitle().toStdString().rfind("TKE and <d_n> of fissioning nucleus: ", 0), 0u);
+    const QImage shot = test::Screenshot(*graph, "fission-tke-scan");
+    const auto green = [](const QColor& c) { return c == QColor(0, 255, 0); };
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        TMyPlot& plot = *graph->Plot(p);
+        const Rect& box = plot.boxOnDevice;
+        ASSERT_GT(box.right - box.left, 100);
+        // Curve ink across most of the frame's width: every tenth of it holds some.
+        const QColor background = shot.pixelColor(box.left + 2, box.top + 2);
+        const int tenth = (box.right - box.left) / 10;
+        int tenthsWithInk = 0;
+        for (int t = 0; t < 10; ++t)
+            tenthsWithInk += test::InkIn(shot, QRect(box.left + t * tenth + 3, box.top + 3, tenth - 6,
+                                                     box.bottom - box.top - 6),
+                                         background) > 0;
+        EXPECT_GE(tenthsWithInk, 8);
+        // The dashed band lines stand at the charges of Sn and Mo, nowhere between.
+        const auto column = [&](double Z) {
+            const Point at = plot.plotMapping().toDevice({plot.XToLogical(Z), plot.YToLogical(0)});
+            return test::PixelsIn(shot, QRect(at.x - 1, box.top, 3, box.bottom - box.top), green);
+        };
+        EXPECT_GT(column(42.0), (box.bottom - box.top) / 4);
+        EXPECT_GT(column(50.0), (box.bottom - box.top) / 4);
+        EXPECT_LT(column(30.0), (box.bottom - box.top) / 10);
+    }
+    graph->close();
+}
+
+TEST_F(FragmentToolsTest, ScatterPlotNeedsACompleteReactionAndFillsItsFrame)
+{
+    auto k = breakUp();
+    FragmentCalculatorData calculator;
+    calculator.kinematics = k.get();
+    calculator.mode = 2;
+    calculator.projectileEnergy_MeVu = 50.0;
+    calculator.label = "238U => 132Sn + 106Mo";
+    QWidget owner;
+    EXPECT_EQ(FragmentPlotMonteCarlo(calculator, &owner, session), nullptr);   // not ready: no dialog
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    calculator.reactionReady = calculator.productsReady = true;
+    session.options.fragmentPlot.plotKind = 0;   // Vz && Vx: a ring of events
+    test::WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    TGraph* graph = FragmentPlotMonteCarlo(calculator, &owner, session);
+    ASSERT_NE(graph, nullptr);
+    graph->showNormal();
+    graph->resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    TMyPlot& plot = *graph->Plot(0);
+    ASSERT_EQ(plot.mcFissionPlot, graph->mcFissionPlot.get());
+    EXPECT_EQ(plot.xTitle, "Vz [Lab-cm/ns]");
+    EXPECT_EQ(plot.yTitle, "Vx [Lab-cm/ns]");
+    QElapsedTimer t;
+    t.start();
+    while (plot.mcState.counted < 20000 && t.elapsed() < 20000)
+        QApplication::processEvents();
+    graph->CmPauseRun();
+    ASSERT_GE(plot.mcState.counted, 20000);
+    graph->repaint();
+
+    const QImage shot = test::Screenshot(*graph, "fragment-scatter-plot");
+    const Rect& box = plot.boxOnDevice;
+    const auto coloured = [](const QColor& c) { return c.saturation() > 60 && c != QColor(0, 255, 0); };
+    EXPECT_GT(test::PixelsIn(shot, QRect(box.left + 3, box.top + 3, box.right - box.left - 6, box.bottom - box.top - 6),
+                             coloured),
+              200);
+    // Between the tool buttons and the frame, and just below the frame, lie the axis texts only.
+    EXPECT_EQ(test::PixelsIn(shot, QRect(box.left - 60, box.top, 57, box.bottom - box.top), coloured), 0);
+    EXPECT_EQ(test::PixelsIn(shot, QRect(box.left, box.bottom + 3, box.right - box.left, 20), coloured), 0);
+    graph->close();
+}
+
+TEST_F(FragmentToolsTest, RegisteredDialogsOpenOnWhatTheRequestCarries)
+{
+    DialogRegistry registry;
+    RegisterProgramDialogs(registry);
+    ASSERT_TRUE(registry.IsRegistered(TFisDlgPlotDlg::kResource));
+    ASSERT_TRUE(registry.IsRegistered(TMCFisInfDlg::kResource));
+
+    // The two-body cross-section file's way in: its label and picture, the mode of the request.
+    auto k = breakUp();
+    DialogRequest request{nullptr, session, 0};
+    request.kinematics = k.get();
+    std::string label;
+    bool filePicture = false;
+    test::WhenModalShows([&](QWidget* modal) {
+        label = CellText(modal, M::kReactionLabel);
+        filePicture = FindControl(modal, M::kFilePicture)->isVisible();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    EXPECT_EQ(registry.Open(TFisDlgPlotDlg::kResource, request), IDOK);
+    EXPECT_EQ(label, "TWO BODY reaction");
+    EXPECT_TRUE(filePicture);
+    EXPECT_EQ(session.options.fragmentPlot.dialogOption1, 1);   // a two-body reaction: manual excitations
+
+    // Without a reaction, or without a line whose target holds the kinematics, nothing opens.
+    EXPECT_EQ(registry.Open(TFisDlgPlotDlg::kResource, {nullptr, session, 0}), IDCANCEL);
+    session.lineSetup.line = nullptr;
+    EXPECT_EQ(registry.Open(TMCFisInfDlg::kResource, {nullptr, session, 0}), IDCANCEL);
+}
