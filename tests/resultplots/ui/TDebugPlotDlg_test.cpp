@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QtTest/QTest>
@@ -18,13 +19,7 @@ using Debug = TDebugPlotDlg;
 
 namespace {
 
-// A click on the button's box, where the user clicks (a radio stretched wider than its text takes no click
-// at its middle).
-void clickDebug(Debug& dialog, int id)
-{
-    QAbstractButton* button = dialog.control<QAbstractButton>(id);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
+void clickDebug(Debug& dialog, int id) { test::ClickButtonBox(dialog.control<QAbstractButton>(id)); }
 
 constexpr int kProjectileFragmentation = 0, kFusionResidues = 1, kCoulombFission = 3, kTwoBody = 7, kIsol = 8;
 

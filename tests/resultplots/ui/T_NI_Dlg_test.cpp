@@ -25,13 +25,7 @@ using Ni = T_NI_Dlg;
 
 namespace {
 
-// A click on the button's box, where the user clicks (a radio stretched wider than its text takes no click
-// at its middle).
-void clickNi(Ni& dialog, int id)
-{
-    QAbstractButton* button = dialog.control<QAbstractButton>(id);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
+void clickNi(Ni& dialog, int id) { test::ClickButtonBox(dialog.control<QAbstractButton>(id)); }
 QComboBox* countList(Ni& dialog) { return dialog.control<QComboBox>(Ni::kCountList); }
 
 } // namespace

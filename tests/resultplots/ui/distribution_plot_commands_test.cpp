@@ -266,8 +266,7 @@ TEST(DistributionPlotCommands, DebugModeChoosesTheViewsAndTheirWindows)
                 ASSERT_NE(dialog, nullptr);
                 for (const int id : row.clicks) {
                     if (id != 0) {
-                        QAbstractButton* button = dialog->control<QAbstractButton>(id);
-                        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+                        ClickButtonBox(dialog->control<QAbstractButton>(id));
                         continue;
                     }
                     ++oks;
