@@ -55,6 +55,9 @@
 #include "platform/user_hooks.h"
 #include "resultplots/half_life_chart.h"
 #include "resultplots/ui/TDURMisoDlg.h"
+#include "resultplots/ui/TDebugPlotDlg.h"
+#include "resultplots/ui/TExpTimeDlg.h"
+#include "resultplots/ui/T_NI_Dlg.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/TInputNumberDlg.h"
 #include "resultplots/ui/TMatrixEnvelopeDlg.h"
@@ -414,6 +417,24 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           }
                           return new TDURMisoDlg(r.parent, (*held)->days, (*held)->events);
                       });
+    // The debug view's mode before the debug distributions after a block, on the choices kept for the run.
+    registry.Register(TDebugPlotDlg::kResource, "TDebugPlotDlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          Options& options = r.session.options;
+                          return new TDebugPlotDlg(r.parent, options.debugPlotMode,
+                                                   options.option.Mechanism_Reaction);
+                      });
+    // The fission-fragment excitation functions' choice (from the Coulomb-fission dialog), on the choice
+    // kept for the run, with the current fragment's name.
+    registry.Register(T_NI_Dlg::kResource, "T_NI_Dlg", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          FragmentExcitationChoice& choice = r.session.options.calculators.FragmentExcitationPlotChoice;
+                          return new T_NI_Dlg(r.parent, &choice.curveMode, &choice.isotopeCount,
+                                              SelectedFragment(r.session.lineSetup).Name());
+                      });
+    // The time a calculation over many nuclei took (the argument, in seconds), beside the main window.
+    registry.Register(TExpTimeDlg::kResource, "TExpTimeDlg", DialogRegistry::Mode::Modeless,
+                      [](const DialogRequest& r) -> Dialog* { return new TExpTimeDlg(r.parent, r.argument); });
 
     // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
     registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,

@@ -6,6 +6,7 @@
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
 #include "options/calculator_memory.h"
+#include "options/debug_plot_mode.h"
 #include "options/fission_plot_memory.h"
 #include "options/kinematics_plot_settings.h"
 #include "options/monte_carlo_memory.h"
@@ -89,6 +90,9 @@ struct Options {
     s_kinematics_plot_settings fragmentPlot;
     // The fission and calculator windows' memory for the program's run (options/calculator_memory.h).
     CalculatorMemory calculators;
+    // The debug view of the distributions after a block: its abscissa, D4 class and extra plots
+    // (options/debug_plot_mode.h). Not stored in any file.
+    DebugPlotMode debugPlotMode;
     // The plot-type dialogs' "Dimension of the plot": 1 two-dimensional (a nuclide map), else curves.
     int plotDimension = 0;
     // What the plot-type dialogs remember between uses (options/plot_type_memory.h).

@@ -462,6 +462,45 @@ std::pair<std::string, std::string> DistributionAxisTitles(int kind, int plot, i
     }
 }
 
+std::vector<DistributionPanel> DebugDistributionPanels(int kind, int abscissa)
+{
+    if (!IsDebugDistributionKind(kind))
+        return {};
+    static const char* const kQuantity[6] = {"P (MeV/c)", "E (MeV/u)", "X (mm)", "Y (mm)", "AX (mrad)",
+                                             "AY (mrad)"};
+    static const char* const kDelta[6] = {"-dP (MeV/c)", "+dP (MeV/c)", "-dX (mm)", "+dX (mm)", "-dY (mm)",
+                                          "+dY (mm)"};
+    const int a = std::clamp(abscissa, 0, 5);
+    const DistributionKindInfo& info = DistributionKindTable(kind);
+    const std::vector<PlotFrame> frames = DistributionFrames(kind, false, nullptr);
+    std::vector<DistributionPanel> panels(frames.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        DistributionPanel& p = panels[i];
+        const int plot = static_cast<int>(i);
+        p.frame = frames[i];
+        p.title = info.plots[i].title;
+        switch (kind) {
+        case 9:
+            p.xTitle = kQuantity[a];
+            p.yTitle = plot == a ? "Yield (a.u.)" : kQuantity[i];
+            if (plot == a)
+                p.title = "intensity";
+            break;
+        case 18:
+            p.xTitle = kQuantity[a];
+            p.yTitle = kDelta[i];
+            break;
+        default:   // 10, the fission view: energies, then the two angular distributions
+            p.xTitle = plot < 4 ? "Energy (MeV/u)" : "Angle (mrad)";
+            p.yTitle = " ";
+            break;
+        }
+        p.xLow = p.yLow = 0.0;
+        p.xHigh = p.yHigh = 1.0;
+    }
+    return panels;
+}
+
 DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
                                                      FragmentTransport& transport, Options& options,
                                                      LineSetup& setup, BLOCK& block, int kind, int count,
@@ -473,7 +512,11 @@ DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rat
     model.frameFlag = kind == kChargeStateKind;
     const DistributionKindInfo& info = DistributionKindTable(kind);
     model.title = std::string(block.GetName()) + info.suffix;
-    if (IsDebugDistributionKind(kind) || info.plotCount == 0)
+    if (IsDebugDistributionKind(kind)) {
+        model.plots = DebugDistributionPanels(kind, options.debugPlotMode.abscissa);
+        return model;
+    }
+    if (info.plotCount == 0)
         return model;
     BeamLine& line = rates.line;
     CalculatedFragmentStore& store = rates.store;

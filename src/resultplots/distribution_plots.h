@@ -112,10 +112,17 @@ public:
     virtual bool StopRequested() = 0;
 };
 
+// The panels of the debug kinds 9, 10 and 18 as their window shows them before any content: the frames,
+// the plot titles (kind 9: the plot of the abscissa's own quantity is the "intensity") and the axis titles
+// for the abscissa (0 P, 1 E, 2 X, 3 Y, 4 X angle, 5 Y angle; out of range: the nearest end), over a unit
+// range. Empty for the other kinds.
+std::vector<DistributionPanel> DebugDistributionPanels(int kind, int abscissa);
+
 // The run: reorders the store (the option record's plot scope as copy flag), transports the first
 // min(count, "N_distributions") of its fragments (count: what EnsureCalculatedFragment answered) with
 // transport, copies and scales their curves, and sets limits, bands and titles. The current production
-// mechanism is set per fragment and put back. Yield kinds only (not 9, 10, 18).
+// mechanism is set per fragment and put back. The debug kinds (9, 10, 18) get their panels
+// (DebugDistributionPanels, with the abscissa of options.debugPlotMode) and no curves.
 DistributionPlotModel ComputeDistributionsAfterBlock(const BlockRateContext& rates,
                                                      FragmentTransport& transport, Options& options,
                                                      LineSetup& setup, BLOCK& block, int kind, int count,

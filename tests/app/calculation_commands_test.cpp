@@ -367,9 +367,53 @@ TEST(CalculationCommands, AStateRefreshSentDuringALoopRunsOnceAtItsEnd)
     EXPECT_EQ(storedDuring, (std::vector<int>{1, 2, 3}));
     // The synchronisation cleared the rates once the loop was over.
     EXPECT_EQ(c.stored(), 0);
-    // The whole area was done: the elapsed-time window (not in this build) was asked for.
+    // The whole area was done: the elapsed-time window was asked for.
     ASSERT_FALSE(c.p.window()->dialogs.empty());
     EXPECT_EQ(c.p.window()->dialogs.back().first, 8753);
+}
+
+// The elapsed-time window follows an area run only when the run went through to its end and [Display]
+// "ShowTime" is on; it gets the run's seconds.
+TEST(CalculationCommands, TheElapsedTimeFollowsOnlyAWholeAreaWithShowTimeOn)
+{
+    struct Row {
+        const char* what;
+        int showTime;
+        bool cancel;   // ESC during the first nucleus, and "Yes" to the question
+        bool shown;
+    };
+    const Row rows[] = {
+        {"the whole area", 1, false, true},
+        {"cancelled", 1, true, false},
+        {"ShowTime off", 0, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CalculationProgram c;
+        ScriptedQtHooks hooks;
+        ScopedUserHooks installed(hooks);
+        hooks.answers = {IDYES};
+        c.selectMechanisms(0, {0});
+        c.s().options.option.Display_ShowTime = row.showTime;
+        c.script.ends = {{DialogEnd::Ok, 18, 28}, {DialogEnd::Ok, 18, 26}};
+        if (row.cancel)
+            c.transport->during = [&c](int call) {
+                if (call == 1)
+                    QTest::keyClick(c.p.frame(), Qt::Key_Escape);
+            };
+        c.p.window()->dialogs.clear();
+        EXPECT_TRUE(SendCommand(c.p.frame(), 18870));
+        EXPECT_EQ(c.transport->nuclei.size(), row.cancel ? 1u : 3u);
+        std::vector<int> seconds;
+        for (const auto& [resource, argument] : c.p.window()->dialogs)
+            if (resource == 8753)
+                seconds.push_back(argument);
+        ASSERT_EQ(seconds.size(), row.shown ? 1u : 0u);
+        if (row.shown) {
+            EXPECT_GE(seconds[0], 0);
+            EXPECT_LT(seconds[0], 60);
+        }
+    }
 }
 
 TEST(NucleusChoiceCommands, EachQuestionOpensItsDialogOnTheRightNucleus)

@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 
@@ -153,6 +155,61 @@ TEST(DistributionPlotPlan, FramesHideTheMiddlePlotWithoutSlits)
     using Titles = std::pair<std::string, std::string>;
     EXPECT_EQ(DistributionAxisTitles(0, 4, 0), (Titles{"Brho (Tm)", "Yield (pps/Tm)"}));
     EXPECT_EQ(DistributionAxisTitles(12, 0, 1).first, "Y (mm)");
+}
+
+// The debug views have no computed content yet: their windows get the frames and titles for the
+// abscissa the debug mode holds, and the fragments are not transported.
+TEST(DistributionsAfterBlock, DebugKindsGetFramesAndTitlesForTheAbscissa)
+{
+    struct Row {
+        const char* what;
+        int kind, abscissa;
+        int intensityPlot;                      // the plot titled "intensity", -1 none
+        std::vector<std::string> titles;        // plot titles, the intensity plot's own left out
+        std::string xTitle, yTitle0, yTitle5;   // the x title of every plot, the y titles of plots 0 and 5
+    };
+    const Row rows[] = {
+        {"P", 9, 0, 0, {"", "energy", "x-space", "y-space", "x-angle", "y-angle"}, "P (MeV/c)", "Yield (a.u.)",
+         "AY (mrad)"},
+        {"Y angle", 9, 5, 5, {"momentum", "energy", "x-space", "y-space", "x-angle", ""}, "AY (mrad)",
+         "P (MeV/c)", "Yield (a.u.)"},
+        {"an abscissa past the end: the last", 9, 11, 5, {"momentum", "energy", "x-space", "y-space", "x-angle", ""},
+         "AY (mrad)", "P (MeV/c)", "Yield (a.u.)"},
+        {"the deltas over X", 18, 2, -1, {"-dP", "+dP", "-dX", "+dX", "-dY", "+dY"}, "X (mm)", "-dP (MeV/c)",
+         "+dY (mm)"},
+        {"the fission view", 10, 6, -1, {"DF-energy", "MK-real", "MK-base", "MK-acquired", "AdisX", "AdisY"},
+         "Energy (MeV/u)", " ", " "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PlotLine l;
+        l.add(16, 20, 10.0);
+        l.g.options.debugPlotMode.abscissa = row.abscissa;
+        NoStop monitor;
+        const DistributionPlotModel model = l.run(*l.dipole, row.kind, 1, monitor);
+        EXPECT_EQ(l.transport.calls, 0);
+        EXPECT_FALSE(model.stopped);
+        ASSERT_EQ(model.plots.size(), 6u);
+        const std::vector<PlotFrame> frames = DistributionFrames(0, true, nullptr);
+        for (std::size_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const DistributionPanel& p = model.plots[i];
+            EXPECT_EQ(p.frame, frames[i]);
+            EXPECT_EQ(p.title, static_cast<int>(i) == row.intensityPlot ? "intensity" : row.titles[i]);
+            if (row.kind != 10)
+                EXPECT_EQ(p.xTitle, row.xTitle);
+            EXPECT_LT(p.xLow, p.xHigh);
+            EXPECT_LT(p.yLow, p.yHigh);
+            EXPECT_TRUE(p.curves.empty());
+        }
+        EXPECT_EQ(model.plots[0].yTitle, row.yTitle0);
+        EXPECT_EQ(model.plots[5].yTitle, row.yTitle5);
+        if (row.kind == 10) {
+            EXPECT_EQ(model.plots[3].xTitle, "Energy (MeV/u)");
+            EXPECT_EQ(model.plots[4].xTitle, "Angle (mrad)");
+        }
+    }
+    EXPECT_TRUE(DebugDistributionPanels(4, 0).empty());
 }
 
 TEST(DistributionsAfterBlock, TargetInputIsTheBeamGaussian)

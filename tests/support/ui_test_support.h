@@ -2,6 +2,7 @@
 // Helpers for driving modal windows and recording commands in the UI tests.
 #include "platform/ui/CommandTarget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -65,6 +66,14 @@ inline void ClickThroughWindow(QWidget* widget, Qt::MouseButton button, QPoint a
     QWidget* top = widget->window();
     ASSERT_NE(top->windowHandle(), nullptr);
     QTest::mouseClick(top->windowHandle(), button, {}, widget->mapTo(top, at));
+}
+
+// A click on a check box's or radio button's box, where the user clicks: a button laid out wider than its
+// text takes no click at its middle.
+inline void ClickButtonBox(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 // A command target that writes down every command it gets, in order.

@@ -4,6 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
+#include "options/debug_plot_mode.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr int kPlotOptionsDialog = 1025;   // TOplotDlg
 constexpr int kDebugPlotDialog = 18760;    // TDebugPlotDlg
-constexpr int kMenuKindDebug = 9;
+constexpr int kDebugKind = 9;          // " => Debug"
+constexpr int kDebugFissionKind = 10;  // " => DebugFission"
+constexpr int kDebugDeltaKind = 18;    // " => DebugDelta"
 
 // Progress on the window's bar; ESC (seen while the events are polled) raises the stop flag.
 class GraphMonitor : public DistributionRunMonitor {
@@ -69,6 +72,64 @@ void showPlots(TGraph& graph, const DistributionPlotModel& model)
     }
 }
 
+// One window of the command: made at once with its progress bar, the fragments transported under it
+// (ESC destroys it: null), then its plots. suffix follows the kind's own in the title.
+TGraph* runPass(QWidget* parent, Session& session, BLOCK& block, int kind, int count, const char* suffix)
+{
+    CalculationState& state = session.calculation;
+    state.StopFlag = false;
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
+    graph->Create();
+    const std::string title = std::string(block.GetName()) + DistributionKindTable(kind).suffix + suffix;
+    graph->SetTitle(title.c_str());
+    graph->StartProgress();
+    graph->repaint();
+    GraphMonitor monitor(*graph, state);
+    if (!state.transport)
+        Transport();   // the transport in force, made on first use
+    const DistributionPlotModel model =
+        ComputeDistributionsAfterBlock(CurrentBlockRateContext(CalculationContextOf(session), &block),
+                                       *state.transport, session.options, session.lineSetup, block, kind,
+                                       count, monitor);
+    if (model.stopped) {
+        state.StopFlag = false;
+        delete graph;
+        return nullptr;
+    }
+    graph->StopProgress();
+    showPlots(*graph, model);
+    if (kind != kChargeStateKind && kind != kDebugDeltaKind)
+        graph->showMaximized();
+    graph->Invalidate();
+    return graph;
+}
+
+// [Plots] "ChargeStates" and "Reaction" while a debug view runs: "All (summed)" (2) is read as "All
+// (separate)" (1); both are put back on every way out.
+class DebugRunScope {
+public:
+    explicit DebugRunScope(s_option& option)
+        : m_option(option), m_chargeStates(option.Plots_ChargeStates), m_reaction(option.Plots_Reaction)
+    {
+        if (option.Plots_ChargeStates == 2)
+            option.Plots_ChargeStates = 1;
+        if (option.Plots_Reaction == 2)
+            option.Plots_Reaction = 1;
+    }
+    ~DebugRunScope()
+    {
+        m_option.Plots_ChargeStates = m_chargeStates;
+        m_option.Plots_Reaction = m_reaction;
+    }
+    DebugRunScope(const DebugRunScope&) = delete;
+    DebugRunScope& operator=(const DebugRunScope&) = delete;
+
+private:
+    s_option& m_option;
+    int m_chargeStates;
+    int m_reaction;
+};
+
 } // namespace
 
 TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, DistributionCommandSteps& steps,
@@ -78,44 +139,26 @@ TGraph* RunDistributionAfterBlock(QWidget* parent, Session& session, int id, Dis
     const auto target = ResolveDistributionCommand(line, id);
     if (!target)
         return nullptr;
-    if (DecodeDistributionCommand(id).menuKind == kMenuKindDebug) {
-        // The debug views ask their mode first; without that dialog there is nothing to show.
-        openDialog(kDebugPlotDialog);
-        return nullptr;
-    }
     std::unique_ptr<ChargeStatePlotScope> scope;   // kind 8: puts the store and line back on every way out
     const int count = PrepareDistributionRun(target->kind, session.calculation, session.options,
                                              session.lineSetup, *target->block, steps, scope);
     if (count < 0)
         return nullptr;
+    if (target->kind != kDebugKind)
+        return runPass(parent, session, *target->block, target->kind, count, "");
 
-    CalculationState& state = session.calculation;
-    state.StopFlag = false;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
-    graph->Create();
-    const std::string title =
-        std::string(target->block->GetName()) + DistributionKindTable(target->kind).suffix;
-    graph->SetTitle(title.c_str());
-    graph->StartProgress();
-    graph->repaint();
-    GraphMonitor monitor(*graph, state);
-    if (!state.transport)
-        Transport();   // the transport in force, made on first use
-    const DistributionPlotModel model =
-        ComputeDistributionsAfterBlock(CurrentBlockRateContext(CalculationContextOf(session), target->block),
-                                       *state.transport,
-                                       session.options, session.lineSetup, *target->block, target->kind,
-                                       count, monitor);
-    if (model.stopped) {
-        state.StopFlag = false;
-        delete graph;
+    // The debug views ask their mode first; Quit ends the command. The fission abscissa turns them into
+    // the fission view; the extra dP, dX and dY plots follow the others in a window of their own.
+    if (openDialog(kDebugPlotDialog) != IDOK)
         return nullptr;
-    }
-    graph->StopProgress();
-    showPlots(*graph, model);
-    if (target->kind != kChargeStateKind)
-        graph->showMaximized();
-    graph->Invalidate();
+    const DebugPlotMode mode = session.options.debugPlotMode;
+    const DebugRunScope keep(session.options.option);
+    if (mode.abscissa == DebugPlotMode::kFissionAbscissa)
+        return runPass(parent, session, *target->block, kDebugFissionKind, count, "");
+    const char* classSuffix = mode.d4Class == 1 ? "Previous" : "";
+    TGraph* graph = runPass(parent, session, *target->block, kDebugKind, count, classSuffix);
+    if (graph && mode.generateDeltaPlots != 0)
+        runPass(parent, session, *target->block, kDebugDeltaKind, count, classSuffix);
     return graph;
 }
 

@@ -12,20 +12,24 @@
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
 #include "numerics/distribution.h"
+#include "options/debug_plot_mode.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/distribution_plots.h"
+#include "resultplots/ui/TDebugPlotDlg.h"
 #include "resultplots/ui/distribution_plot_commands.h"
 #include "session/Session.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 
@@ -208,10 +212,97 @@ TEST(DistributionPlotCommands, DebugViewsAskTheirModeFirst)
 {
     ScopedScreenMetrics screen({1600, 1200, 23});
     SampleWithOneNucleus sample;
+    sample.s.options.option.Plots_ChargeStates = 2;
     sample.p.window()->dialogs.clear();
     sample.p.window()->CmDistributionAfterBlock(40802);   // "Debug distributions", Stripper
     EXPECT_EQ(sample.p.window()->dialogs, (std::vector<std::pair<int, int>>{{18760, 0}}));
+    // The recording window answers Quit: the command ends with no window and the options as they were.
     EXPECT_TRUE(sample.windows().empty());
+    EXPECT_EQ(sample.s.options.option.Plots_ChargeStates, 2);
+    EXPECT_EQ(CalculatedFragments().Top(), 0);
+}
+
+// The debug views through the program's registered mode dialog, driven as the user drives it: the window
+// of the chosen view with its frames and titles, the extra dP, dX and dY window after the plain view when
+// asked for, the fission view for a fission mechanism after the refused previous class.
+TEST(DistributionPlotCommands, DebugModeChoosesTheViewsAndTheirWindows)
+{
+    using D = TDebugPlotDlg;
+    struct Row {
+        const char* what;
+        int mechanism;
+        DebugPlotMode stored;
+        std::vector<int> clicks;     // radios and box clicked before each OK, in turn; 0 presses OK
+        std::vector<std::string> titles;   // the windows' title suffixes after the stripper's name
+        std::vector<std::string> firstPlots;   // the first window's plot titles
+        std::string firstXTitle;
+    };
+    const Row rows[] = {
+        {"P with the extra plots", 0, {6, 0, 1}, {0},
+         {" => Debug", " => DebugDelta"},
+         {"intensity", "energy", "x-space", "y-space", "x-angle", "y-angle"}, "P (MeV/c)"},
+        {"X space, previous class, no extra plots", 0, {0, 0, 1}, {D::kXSpace, D::kPrevious, D::kGenerate, 0},
+         {" => DebugPrevious"},
+         {"momentum", "energy", "intensity", "y-space", "x-angle", "y-angle"}, "X (mm)"},
+        {"fission view refused with the previous class, then current", 3, {0, 1, 1},
+         {D::kFission, 0, D::kCurrent, 0},
+         {" => DebugFission"},
+         {"DF-energy", "MK-real", "MK-base", "MK-acquired", "AdisX", "AdisY"}, "Energy (MeV/u)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedScreenMetrics screen({1600, 1200, 23});
+        SampleWithOneNucleus sample;
+        Session& s = sample.s;
+        s.options.option.Mechanism_Reaction = row.mechanism;
+        s.options.option.Plots_ChargeStates = 2;
+        s.options.option.Plots_Reaction = 2;
+        s.options.debugPlotMode = row.stored;
+        WindowSteps steps(*sample.p.window());
+        int oks = 0, refused = 0;
+        const auto opener = [&](int resource) {
+            test::WhenModalShows([&](QWidget* modal) {
+                auto* dialog = qobject_cast<D*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                for (const int id : row.clicks) {
+                    if (id != 0) {
+                        ClickButtonBox(dialog->control<QAbstractButton>(id));
+                        continue;
+                    }
+                    ++oks;
+                    QTest::mouseClick(dialog->control(IDOK), Qt::LeftButton);
+                    if (dialog->isVisible())
+                        ++refused;
+                }
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            return sample.p.window()->dialogRegistry().Open(resource, {sample.p.window(), s});
+        };
+        TGraph* first = RunDistributionAfterBlock(sample.p.window(), s, 40802, steps, opener);
+        EXPECT_EQ(refused, oks - 1);
+        ASSERT_NE(first, nullptr);
+        const auto windows = sample.windows();
+        ASSERT_EQ(windows.size(), row.titles.size());
+        const std::string stripper = sample.p.line().StripperAsBlock()->GetName();
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(windows[i]->plotTitle, stripper + row.titles[i]);
+            ASSERT_EQ(windows[i]->plotCount(), 6);
+        }
+        EXPECT_EQ(windows.front(), first);
+        EXPECT_TRUE(first->isMaximized());
+        if (windows.size() > 1) {
+            EXPECT_FALSE(windows[1]->isMaximized());
+        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(first->Plot(i)->title, row.firstPlots[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(first->Plot(0)->xTitle, row.firstXTitle);
+        EXPECT_EQ(s.options.option.Plots_ChargeStates, 2);
+        EXPECT_EQ(s.options.option.Plots_Reaction, 2);
+        for (TGraph* w : windows)
+            w->close();
+    }
 }
 
 TEST(DistributionPlotCommands, WrongBrhoPlotNameAsksToCorrectItAndRetries)

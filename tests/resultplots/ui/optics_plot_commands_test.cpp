@@ -10,6 +10,8 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "options/s_paths.h"
+#include "platform/ProfileFile.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
@@ -20,6 +22,7 @@
 #include "session/Session.h"
 #include "support/sample_document.h"
 #include "support/screenshot.h"
+#include "support/test_support.h"
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
 
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 using namespace zefo;
@@ -243,6 +247,34 @@ TEST(MatrixEnvelopeDialog, ShowsEditsAndKeepsTheChoices)
     EXPECT_EQ(o.MatrixEnvelope_Matrix, 1);
     EXPECT_EQ(o.MatrixEnvelope_Dimension, 0);
     EXPECT_EQ(o.MatrixEnvelope_Diagonal, 2);
+}
+
+// "Make it default" writes the choices into the settings file at once; without it the file is left alone.
+TEST(MatrixEnvelopeDialog, OnlyMakeItDefaultWritesTheSettingsFile)
+{
+    for (const bool makeDefault : {false, true}) {
+        SCOPED_TRACE(makeDefault);
+        TempDir dir;
+        Options options;
+        options.paths.userFolder = dir.path().string() + "/";
+        TMatrixEnvelopeDlg dialog(nullptr, options);
+        dialog.show();
+        clickIndicator(dialog.control<QRadioButton>(TMatrixEnvelopeDlg::kYY));
+        clickIndicator(dialog.control<QRadioButton>(TMatrixEnvelopeDlg::kOffDiagonal));
+        if (makeDefault)
+            clickIndicator(dialog.control<QCheckBox>(TMatrixEnvelopeDlg::kMakeDefault));
+        QTest::mouseClick(dialog.control<QPushButton>(TMatrixEnvelopeDlg::kPlot), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), IDOK);
+        EXPECT_EQ(options.option.MatrixEnvelope_XY, 1);
+        EXPECT_EQ(options.option.MatrixEnvelope_Diagonal, 1);
+        ASSERT_EQ(std::filesystem::exists(dir / kSettingsFileName), makeDefault);
+        if (makeDefault) {
+            ProfileFile file;
+            ASSERT_TRUE(file.load(dir / kSettingsFileName));
+            EXPECT_EQ(file.getInt("MatrixEnvelope", "XY", -1), 1);
+            EXPECT_EQ(file.getInt("MatrixEnvelope", "Diagonal", -1), 1);
+        }
+    }
 }
 
 TEST(OpticsPlotCommands, BeamSigmaCommandsReachTheirHandlerWithTheirMode)
