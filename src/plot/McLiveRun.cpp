@@ -5,6 +5,7 @@
 #include "numerics/MonteCarloPlot.h"
 #include "numerics/distribution.h"
 #include "numerics/distribution2P.h"
+#include "numerics/random_numbers.h"
 #include "plot/TMyPlot.h"
 #include "plot/RaysFileWriter.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
@@ -263,7 +264,7 @@ McLiveRun::Status McLiveRun::RunBatch()
     }
     const bool twoBody = plot.kind == 26;
     if ((transmission && isotopes < 1) || (plot.kind == kPlotIdentification && !plot.mcPlotSource) ||
-        (twoBody && !plot.mcFissionPlot) || (!transmission && !twoBody && plot.kind != kPlotIdentification))
+        (twoBody && (!plot.mcFissionPlot || !twoBodyOption)) || (!transmission && !twoBody && plot.kind != kPlotIdentification))
         return Status::NotEventKind;
 
     for (int k = 0; k < m_batch; ++k) {
@@ -292,7 +293,7 @@ McLiveRun::Status McLiveRun::RunBatch()
             ++entry->startedEvents;
         } else if (twoBody) {
             // Accepted events answer 1, rejections a negative code.
-            code = plot.mcFissionPlot->NextEvent(&x, &y);
+            code = plot.mcFissionPlot->NextEvent(GlobalRandom(), *twoBodyOption, &x, &y);
         } else {
             code = plot.mcPlotSource->Sample(x, y);
         }

@@ -14,6 +14,7 @@
 namespace zefo {
 
 class RaysFileWriter;
+struct s_option;
 
 class McLiveRun {
 public:
@@ -56,6 +57,9 @@ public:
     RaysFileWriter* raysFile = nullptr;
     // How the envelope view (kind 30) traces its events.
     EnvelopeOptions envelope;
+    // The settings the two-body and fission events (kind 26) are drawn under; not owned. Without them the
+    // kind makes no events.
+    const s_option* twoBodyOption = nullptr;
 
 private:
     bool countEvent(double x, double y);

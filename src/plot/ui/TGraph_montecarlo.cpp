@@ -52,6 +52,7 @@ void TGraph::SyncMonteCarloRun()
         any = true;
         if (!plot->mcRun)
             plot->mcRun = std::make_unique<McLiveRun>(*plot, mcClock);
+        plot->mcRun->twoBodyOption = &m_options.option;
         if (plot->kind == 30)   // the path along the line is counted from the target, the line's head
             plot->mcRun->envelope = {m_options.option.MC_options_Envelope_show, m_options.option.MC_options_Use_bore,
                                      CurrentBeamLine().head()};
