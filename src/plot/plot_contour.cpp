@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace zefo {
 
@@ -127,10 +128,16 @@ void TMyPlot::ComputeContourStatistics()
         return x >= boxX0 && x <= boxX1 && y >= boxY0 && y <= boxY1 && contour->Contains(x, y);
     };
 
+    // The cells inside are kept from the first pass, so that the widths need no second polygon test.
+    struct InsideCell {
+        double x, y, v;
+    };
+    std::vector<InsideCell> insideCells;
     double sum = 0.0, sx = 0.0, sy = 0.0;
     forEachCell([&](double x, double y, double v) {
         if (v == 0.0 || !inside(x, y))
             return;
+        insideCells.push_back({x, y, v});
         if (v > st[kContourMaximum]) {
             st[kContourMaximum] = v;
             st[kContourMaximumX] = x;
@@ -147,13 +154,11 @@ void TMyPlot::ComputeContourStatistics()
     st[kContourMeanX] = mx;
     st[kContourMeanY] = my;
     double x2 = 0.0, y2 = 0.0, xy = 0.0;
-    forEachCell([&](double x, double y, double v) {
-        if (v == 0.0 || !inside(x, y))
-            return;
-        x2 += v * (x - mx) * (x - mx);
-        y2 += v * (y - my) * (y - my);
-        xy += v * (x - mx) * (y - my);
-    });
+    for (const InsideCell& c : insideCells) {
+        x2 += c.v * (c.x - mx) * (c.x - mx);
+        y2 += c.v * (c.y - my) * (c.y - my);
+        xy += c.v * (c.x - mx) * (c.y - my);
+    }
     st[kContourWidthX] = std::sqrt(x2 / sum);
     st[kContourWidthY] = std::sqrt(y2 / sum);
     st[kContourCovariance] = xy / sum;
