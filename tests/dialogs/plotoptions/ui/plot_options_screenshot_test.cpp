@@ -133,5 +133,6 @@ TEST(PlotOptionsScreenshots, ANewContourRunsThroughTheClickedPixels)
         if (i < 3)   // the line to the next point; the polygon closes only with the right click
             EXPECT_GT(pixelsNear(shot, (p + next) / 2, 2, isContourRed), 0);
     }
-    EXPECT_EQ(pixelsNear(shot, at(0.5, 0.5), 10, isContourRed), 0);
+    // Away from the contour's edges (and from the data line) nothing of it is drawn.
+    EXPECT_EQ(pixelsNear(shot, at(0.45, 0.1), 10, isContourRed), 0);
 }
