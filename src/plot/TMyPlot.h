@@ -279,8 +279,8 @@ public:
     // Fills the four level tables from the z-scale members; nothing while they do not exist.
     void BuildColorScale();
 
-    void SetXCalibration(const Calibration* calibration) { xCalibration = calibration; }
-    void SetYCalibration(const Calibration* calibration) { yCalibration = calibration; }
+    void SetXCalibration(Calibration* calibration) { xCalibration = calibration; }
+    void SetYCalibration(Calibration* calibration) { yCalibration = calibration; }
     void SetChainKinds(int xKind, int yKind);
     void SetBlockPositions(std::span<const BlockPlotPosition> list);   // an empty list keeps the present one
     void ClearBlockPositions() { blockPositions.clear(); }
@@ -459,8 +459,9 @@ public:
     bool curveModeLocked = false;       // the drawing-methods dialog leaves curveMode unchanged
     bool useXCalibration = true;        // 1: the axis shows values; 0: channels through xCalibration
     bool useYCalibration = true;
-    const Calibration* xCalibration = nullptr;          // not owned
-    const Calibration* yCalibration = nullptr;          // not owned
+    // The detectors' own calibrations (not owned): the calibration dialog edits them through the plot.
+    Calibration* xCalibration = nullptr;
+    Calibration* yCalibration = nullptr;
     PlotScale scale;                    // x 0..10, y 10..100, linear
     Rect frame{0, 0, 10000, 10000};     // the plot's place in the window, window units
     bool xLog = false, yLog = false;    // logarithmic axes

@@ -5,9 +5,11 @@
 #include "numerics/Contour.h"
 #include "plot/two_dimensional.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace zefo {
 
@@ -113,10 +115,29 @@ void TMyPlot::ComputeContourStatistics()
         }
     };
 
+    // Cells outside the contour's bounding box cannot lie inside it or on it: most cells of a large map
+    // are turned away there before the polygon test.
+    double boxX0 = contour->GetPointX(0), boxX1 = boxX0, boxY0 = contour->GetPointY(0), boxY1 = boxY0;
+    for (int k = 1; k < contour->GetCount(); ++k) {
+        boxX0 = std::min(boxX0, contour->GetPointX(k));
+        boxX1 = std::max(boxX1, contour->GetPointX(k));
+        boxY0 = std::min(boxY0, contour->GetPointY(k));
+        boxY1 = std::max(boxY1, contour->GetPointY(k));
+    }
+    const auto inside = [&](double x, double y) {
+        return x >= boxX0 && x <= boxX1 && y >= boxY0 && y <= boxY1 && contour->Contains(x, y);
+    };
+
+    // The cells inside are kept from the first pass, so that the widths need no second polygon test.
+    struct InsideCell {
+        double x, y, v;
+    };
+    std::vector<InsideCell> insideCells;
     double sum = 0.0, sx = 0.0, sy = 0.0;
     forEachCell([&](double x, double y, double v) {
-        if (v == 0.0 || !contour->Contains(x, y))
+        if (v == 0.0 || !inside(x, y))
             return;
+        insideCells.push_back({x, y, v});
         if (v > st[kContourMaximum]) {
             st[kContourMaximum] = v;
             st[kContourMaximumX] = x;
@@ -133,13 +154,11 @@ void TMyPlot::ComputeContourStatistics()
     st[kContourMeanX] = mx;
     st[kContourMeanY] = my;
     double x2 = 0.0, y2 = 0.0, xy = 0.0;
-    forEachCell([&](double x, double y, double v) {
-        if (v == 0.0 || !contour->Contains(x, y))
-            return;
-        x2 += v * (x - mx) * (x - mx);
-        y2 += v * (y - my) * (y - my);
-        xy += v * (x - mx) * (y - my);
-    });
+    for (const InsideCell& c : insideCells) {
+        x2 += c.v * (c.x - mx) * (c.x - mx);
+        y2 += c.v * (c.y - my) * (c.y - my);
+        xy += c.v * (c.x - mx) * (c.y - my);
+    }
     st[kContourWidthX] = std::sqrt(x2 / sum);
     st[kContourWidthY] = std::sqrt(y2 / sum);
     st[kContourCovariance] = xy / sum;

@@ -300,7 +300,7 @@ TEST(TMyPlot, ToggleLogScaleChoosesTheAxisByKind)
 
 TEST(TMyPlot, SwappingAxesTwiceRestoresThePlot)
 {
-    const Calibration energy("MeV");
+    Calibration energy("MeV");
     TMyPlot plot(Options{});
     plot.SetKind(kPlotChart, 1.0);
     plot.cells.push_back({20, 0.5, 28, 0.5, 3.5, 0, "Ni"});

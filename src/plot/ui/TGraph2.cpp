@@ -30,7 +30,7 @@ namespace zefo {
 
 namespace {
 
-const Calibration* calibrationOf(BLOCK* block, int index)
+Calibration* calibrationOf(BLOCK* block, int index)
 {
     auto* detector = dynamic_cast<BLOCK_M*>(block);
     return detector ? &detector->GetCalibration(index) : nullptr;
@@ -132,7 +132,7 @@ void TGraph2::ComputeRanges()
 
 BLOCK* TGraph2::setupAxis(int q, std::string& description, bool xAxis)
 {
-    const Calibration* calibration = nullptr;
+    Calibration* calibration = nullptr;
     switch (q) {
     case kIdentTKE:
         calibration = &m_setup.energyCalibration;

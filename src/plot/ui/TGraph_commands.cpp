@@ -24,6 +24,9 @@
 #include "dialogs/plotoptions/ui/TGammaPlotDlg.h"
 #include "dialogs/plotoptions/ui/TIdentDlg.h"
 #include "dialogs/plotoptions/ui/TMethodsDlg.h"
+#include "dialogs/plotoptions/ui/TPlotCalibrationChoiceDlg.h"
+#include "dialogs/plotoptions/ui/TPlotContourDlg.h"
+#include "dialogs/plotoptions/ui/TPlotLinLogDlg.h"
 #include "dialogs/plotoptions/ui/TProjectionDlg.h"
 #include "dialogs/plotoptions/ui/TSetAxisDlg.h"
 #include "dialogs/plotoptions/ui/TSigmaDlg.h"
@@ -125,6 +128,13 @@ int TGraph::ExecutePlotDialog(int resource)
         return TIdentDlg(this, first.identOptions, m_options).Execute();
     case TTableOfNuclidesOptDlg::kResource:
         return TTableOfNuclidesOptDlg(this, &first.chartCellsBuilt, m_options).Execute();
+    case TPlotCalibrationChoiceDlg::kResource:
+        return TPlotCalibrationChoiceDlg(this, first, [this] { Invalidate(); }).Execute();
+    case TPlotLinLogDlg::kResource:
+        return TPlotLinLogDlg(this, first, [this] { Invalidate(); }).Execute();
+    case TPlotContourDlg::kResource:
+        return TPlotContourDlg(this, first, {windowTitle().toStdString(), m_options.paths.userFolder, [this] { Invalidate(); }})
+            .Execute();
     default:
         ShowNotAvailable(resource);
         return IDCANCEL;

@@ -1,9 +1,13 @@
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 
+#include "beamline/BeamLine.h"
+#include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
 #include "dialogs/plotoptions/ui/TFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusFissionTKEPlotDlg.h"
 #include "dialogs/plotoptions/ui/TFusionPlotDlg.h"
+#include "dialogs/plotoptions/ui/TInputDataDlg.h"
+#include "dialogs/plotoptions/ui/TOplotDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS1Dlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS2DB_Dlg.h"
 #include "dialogs/plotoptions/ui/TPlotCS2QgDlg.h"
@@ -52,6 +56,19 @@ TFusionPlotDlg::Services fusionServices(DialogRegistry& registry, Session& sessi
 void RegisterPlotTypeDialogs(DialogRegistry& registry)
 {
     using Mode = DialogRegistry::Mode;
+    // The plot options of the result plots, with the TKE calibration of the line set-up; the calibration
+    // dialogs opened on their own edit that calibration too.
+    registry.Register(TOplotDlg::kResource, "TOplotDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        LineSetup& setup = r.session.lineSetup;
+        return new TOplotDlg(r.parent, r.session.options, CurrentBeamLine(setup), setup.energyCalibration);
+    });
+    registry.Register(TChannelCalibrationDlg::kResource, "TChannelCalibrationDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TChannelCalibrationDlg(r.parent, r.session.lineSetup.energyCalibration, "TKE");
+                      });
+    registry.Register(TInputDataDlg::kResource, "TInputDataDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+        return new TInputDataDlg(r.parent, r.session.lineSetup.energyCalibration);
+    });
     registry.Register(TPlotCS1Dlg::kResource, "TPlotCS1Dlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
         Options& o = r.session.options;
         return new TPlotCS1Dlg(r.parent, r.session, o.plotChain, o.plotRange, 0, TPlotCS1Dlg::kResource);

@@ -1,0 +1,71 @@
+#include "dialogs/plotoptions/ui/TCommentsDlg.h"
+
+#include "platform/user_hooks.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace zefo {
+
+TCommentsDlg::TCommentsDlg(QWidget* parent, std::string& text, int resourceId)
+    : Dialog(parent, resourceId), m_text(text)
+{
+    setWindowTitle(QStringLiteral("Comments"));
+    auto* column = new QVBoxLayout(this);
+    if (resourceId == kSingleLine) {
+        auto* line = withId(new QLineEdit, kText);
+        line->setMaxLength(kMaxLength + 1);
+        column->addWidget(line);
+    } else {
+        auto* lines = withId(new QPlainTextEdit, kText);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        lines->installEventFilter(this);
+        column->addWidget(lines);
+        column->addWidget(new QLabel(QStringLiteral("<Ctrl><Enter>\n\rto begin a new line")));
+    }
+    column->addLayout(OkQuitButtons());
+}
+
+TCommentsDlg::~TCommentsDlg() = default;
+
+void TCommentsDlg::SetupWindow()
+{
+    const QString text = QString::fromStdString(m_text);
+    if (auto* line = control<QLineEdit>(kText))
+        line->setText(text);
+    else if (auto* lines = control<QPlainTextEdit>(kText))
+        lines->setPlainText(text);
+}
+
+bool TCommentsDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ControlModifier)
+                static_cast<QPlainTextEdit*>(watched)->insertPlainText(QStringLiteral("\n"));
+            else
+                CmOk();
+            return true;
+        }
+    }
+    return Dialog::eventFilter(watched, event);
+}
+
+void TCommentsDlg::CmOk()
+{
+    std::string text;
+    if (auto* line = control<QLineEdit>(kText))
+        text = line->text().toStdString();
+    else if (auto* lines = control<QPlainTextEdit>(kText))
+        text = lines->toPlainText().toStdString();
+    if (text.size() > kMaxLength)
+        text.resize(kMaxLength);
+    m_text = text;
+    CloseWindow(IDOK);
+}
+
+} // namespace zefo
