@@ -339,8 +339,28 @@ void TOplotDlg::yieldGateRule()
     FindControl(this, kYieldGateBlock)->setEnabled(use && !m_model.yieldGate.empty());
 }
 
+bool TOplotDlg::CanClose()
+{
+    if (!Dialog::CanClose())
+        return false;
+    // A greyed cell (acquisition not started by the RF) is not used and not checked.
+    auto* cell = control<QLineEdit>(kRfFraction);
+    if (!cell || !cell->isEnabled())
+        return true;
+    const auto value = CellNumber(this, kRfFraction);
+    if (value && *value == std::trunc(*value) && *value >= kFewestRfFractions && *value <= kMostRfFractions)
+        return true;
+    cell->setFocus();
+    cell->selectAll();
+    MessageBox("Error!", StringPrintf("Value is not in the range %d to %d.", kFewestRfFractions, kMostRfFractions),
+               MB_ICONSTOP);
+    return false;
+}
+
 void TOplotDlg::CmOk()
 {
+    if (!CanClose())
+        return;
     CloseWindow(IDOK);
     PlotOptionsModel& m = m_model;
     m.chargeStates = checkedIndex(this, kChargeRadios, m.chargeStates);

@@ -29,6 +29,8 @@ public:
     static constexpr int kDEDetector = 7020, kDE2Detector = 7081, kTKEDetector = 8646;
     static constexpr int kAcquisitionStart = 7021, kTofStart = 7022, kTofStop = 7023;
     static constexpr int kTofShift = 7033, kRfFraction = 7034;
+    // The RF period is split into this many trigger fractions at most (the cell's range, checked at OK).
+    static constexpr int kFewestRfFractions = 1, kMostRfFractions = 1000;
     static constexpr int kCompression = 7032, kPixels = 7031, kPixelsTrans = 7035;
     static constexpr int kPrintElements = 17204, kTurnYTitle = 17205, kTurnScreenYTitle = 17209;
     static constexpr int kTimeResolution = 3651, kXResolution = 3653, kYResolution = 3654;
@@ -49,6 +51,7 @@ public:
 
 protected:
     void SetupWindow() override;
+    bool CanClose() override;
     void CmOk() override;
 
 private:

@@ -121,6 +121,32 @@ TEST_F(PlotOptionsDialog, AcquisitionStartGreysTheRfCells)
     EXPECT_EQ(options().plotDetectors.HFdiviser, 4);
 }
 
+TEST_F(PlotOptionsDialog, RfFractionOutsideOneToAThousandKeepsTheDialogOpen)
+{
+    options().plotDetectors.AcquisitionStart = 1;
+    options().plotDetectors.HFdiviser = 3;
+    TOplotDlg dlg(nullptr, options(), line(), tke());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (const char* typed : {"0", "1001"}) {
+        SCOPED_TRACE(typed);
+        type(dlg, TOplotDlg::kRfFraction, typed);
+        hooks.messages.clear();
+        QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        const auto& m = hooks.messages[0];
+        EXPECT_EQ(m.text, "Value is not in the range 1 to 1000.");
+        EXPECT_EQ(options().plotDetectors.HFdiviser, 3);
+    }
+    type(dlg, TOplotDlg::kRfFraction, "1000");
+    hooks.messages.clear();
+    QTest::mouseClick(dlg.control(IDOK), Qt::LeftButton);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(options().plotDetectors.HFdiviser, 1000);
+}
+
 TEST_F(PlotOptionsDialog, CompressionOpensOnItsEntryAndAnOddOneOnTwo)
 {
     struct Row {
