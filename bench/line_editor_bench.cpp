@@ -12,7 +12,7 @@
 #include "bench_session.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"

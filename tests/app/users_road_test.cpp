@@ -24,7 +24,7 @@
 #include "base/number_text.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "dialogs/materials/ui/TThicknessDlg.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"

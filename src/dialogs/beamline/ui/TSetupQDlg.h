@@ -5,7 +5,7 @@
 // The dialog works on a copy of the ion: OK hands the charge states to the caller's ion, Cancel leaves
 // it as it was; both tell the main window (26277) unless the rate dialog is open. A double click on a row
 // opens the block's own dialog, which changes the block at once; the list is redrawn after it.
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/Dialog.h"
 

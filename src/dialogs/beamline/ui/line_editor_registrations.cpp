@@ -4,7 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
 #include "selection/ui/TCN2Dlg.h"

@@ -1,4 +1,4 @@
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 
 #include "base/number_text.h"
 #include "beamline/BLOCK.h"

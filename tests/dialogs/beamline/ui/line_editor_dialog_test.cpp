@@ -1,7 +1,7 @@
 // The beam-line editor as the user meets it: rows and cells of the line, inserting by the kind buttons,
 // refused places, moves, deletes, names, lengths, the block dialogs and the target's command, what closing
 // tells the main window, and a screenshot on the shipped sample.
-#include "dialogs/beamline/ui/TSpectrometerDlg.h"
+#include "dialogs/beamline/ui/line_editor_dialog.h"
 
 #include "line_editor_fixture.h"
 
