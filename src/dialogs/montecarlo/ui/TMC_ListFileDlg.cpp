@@ -57,28 +57,14 @@ TMC_ListFileDlg::~TMC_ListFileDlg() = default;
 void TMC_ListFileDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* fileRow = new QHBoxLayout;
-    AddIdButton(fileRow, kOpen, "Open file");
-    AddIdButton(fileRow, kView, "View file");
-    AddIdButton(fileRow, kClear, "Clear");
-    layout->addLayout(fileRow);
+    AddFileButtons(layout, kOpen, kView, kClear);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("File")), 0, 0);
-    auto* name = new QLabel;
-    SetControlId(name, kFileName);
-    grid->addWidget(name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Rows =")), 1, 0);
-    auto* rows = new QLabel;
-    SetControlId(rows, kRows);
-    grid->addWidget(rows, 1, 1);
+    AddValueRow(grid, 0, "File", kFileName);
+    AddValueRow(grid, 1, "Rows =", kRows);
     layout->addLayout(grid);
 
-    auto* note = new QGroupBox(QStringLiteral("Note"));
-    auto* noteLayout = new QVBoxLayout(note);
-    for (const char* line : kListNotes)
-        noteLayout->addWidget(new QLabel(QString::fromUtf8(line)));
-    layout->addWidget(note);
+    AddNoteBox(layout, kListNotes);
 
     auto* saveRow = new QHBoxLayout;
     AddIdButton(saveRow, kSave, "Save isotopes calculated by the Distr.Method to file");

@@ -25,15 +25,6 @@ constexpr const char* kNotes[] = {
     "d... is the standard deviation of the value before it; 0 keeps the value.",
 };
 
-QLabel* addValue(QGridLayout* grid, int row, const char* caption, int id)
-{
-    grid->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
-    auto* value = new QLabel;
-    SetControlId(value, id);
-    grid->addWidget(value, row, 1);
-    return value;
-}
-
 } // namespace
 
 TMC_OutsideFileDlg::TMC_OutsideFileDlg(QWidget* parent, std::string& file, int& count,
@@ -48,24 +39,16 @@ TMC_OutsideFileDlg::TMC_OutsideFileDlg(QWidget* parent, std::string& file, int& 
 void TMC_OutsideFileDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* fileRow = new QHBoxLayout;
-    AddIdButton(fileRow, kOpen, "Open file");
-    AddIdButton(fileRow, kView, "View file");
-    AddIdButton(fileRow, kClear, "Clear");
-    layout->addLayout(fileRow);
+    AddFileButtons(layout, kOpen, kView, kClear);
 
     auto* grid = new QGridLayout;
-    addValue(grid, 0, "File", kFileName);
-    addValue(grid, 1, "Number of rows (Data)", kRows);
-    addValue(grid, 2, "Comments", kComments);
-    addValue(grid, 3, "Total", kTotal);
+    AddValueRow(grid, 0, "File", kFileName);
+    AddValueRow(grid, 1, "Number of rows (Data)", kRows);
+    AddValueRow(grid, 2, "Comments", kComments);
+    AddValueRow(grid, 3, "Total", kTotal);
     layout->addLayout(grid);
 
-    auto* note = new QGroupBox(QStringLiteral("Note"));
-    auto* noteLayout = new QVBoxLayout(note);
-    for (const char* line : kNotes)
-        noteLayout->addWidget(new QLabel(QString::fromUtf8(line)));
-    layout->addWidget(note);
+    AddNoteBox(layout, kNotes);
 
     auto* buttons = OkQuitButtons(QStringLiteral("Cancel"));
     AddIdButton(buttons, kHelp, "Help");
