@@ -440,4 +440,47 @@ bool ReplaceHeapText(std::string& old, const char* text)
     return true;
 }
 
+std::string ExactNumberFormat(std::string_view format)
+{
+    std::string out;
+    out.reserve(format.size() + 8);
+    std::size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i++];
+        out += c;
+        if (c != '%' || i >= format.size())
+            continue;
+        if (format[i] == '%') {
+            out += format[i++];
+            continue;
+        }
+        const auto span = [&](std::string_view set) {
+            const std::size_t start = i;
+            while (i < format.size() && set.find(format[i]) != std::string_view::npos)
+                ++i;
+            return format.substr(start, i - start);
+        };
+        out += span("-+ #0");                                  // flags
+        out += span("0123456789*");                            // width
+        const bool hasPrecision = i < format.size() && format[i] == '.';
+        if (hasPrecision)
+            ++i;
+        const std::string_view precision = hasPrecision ? span("0123456789*") : std::string_view();
+        const std::string_view length = span("hlLqjzt");
+        const char conversion = i < format.size() ? format[i++] : '\0';
+        if (conversion && std::string_view("fFeEgGaA").find(conversion) != std::string_view::npos) {
+            out += ".17";
+            out += length;
+            out += 'g';
+        } else {
+            if (hasPrecision)
+                out.append(".").append(precision);
+            out += length;
+            if (conversion)
+                out += conversion;
+        }
+    }
+    return out;
+}
+
 } // namespace zefo

@@ -22,6 +22,11 @@ std::string FormatNumber(const char* format, double value);
 // printf into a std::string.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The printf format with every floating conversion given 17 significant digits ("%.3f" -> "%.17g",
+// "%+-11.4e" -> "%+-11.17g"): a double printed so reads back bit for bit. Flags, widths and the other
+// conversions stay as they are.
+std::string ExactNumberFormat(std::string_view format);
+
 // Separator characters of the token readers: blank, tab, ',', '|', '(', ')', '{', '}', '[', ']'.
 bool IsTokenSeparator(char c);
 // NUL, LF or CR.

@@ -6,6 +6,7 @@
 // progress window and refresh; tests pin the clock.
 #include "base/file_support.h"
 #include "settings/DocumentBindings.h"
+#include "settings/entry_codec.h"
 
 #include <functional>
 #include <memory>
@@ -49,6 +50,8 @@ struct DocumentFileContext {
         makeProgress;
     // The date and time written into [general]; the system's local time unless set.
     std::function<TimeStamp()> clock;
+    // How the writer prints numbers: the file's digits, or whole for a text that must read back exactly.
+    NumberDigits digits = NumberDigits::kFile;
 };
 
 // The context of a session: its contexts and document texts, its gates and beam offset, and the session's

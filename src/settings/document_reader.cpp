@@ -14,6 +14,7 @@
 #include "beamline/CurvedProfile.h"
 #include "beamline/CustomShape.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_sweeps.h"
 #include "montecarlo/o_gate.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Compound.h"
@@ -527,6 +528,9 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     ClearCalculatedFragments(b.calculation);
     if (b.lineSetup.calcBlock)
         b.lineSetup.calcBlock->Recount(line);
+    // The cumulative matrices follow the blocks read (the transport reads them), as the other readers of a
+    // line leave it; until now only a window's refresh made them, so a run without one used unit matrices.
+    RecalculateBeamLine(line);
     if (context.refreshViews)
         context.refreshViews();
     line.Optics().beam.NormalizeCoordinateOptions();

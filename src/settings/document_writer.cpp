@@ -138,7 +138,7 @@ void writeText(DocumentFileContext& context, std::FILE* out, const std::string& 
         texts.BlockStructure += block->GetLetter();
 
     BuildGlobalSchema(schema, globalschema::kAll, b);
-    WriteSections(out, schema, crossSections, fileKind, false);
+    WriteSections(out, schema, crossSections, fileKind, false, context.digits);
     FreeSchema(schema);
     schema.crossSectionsIndex = -1;
 
@@ -146,13 +146,13 @@ void writeText(DocumentFileContext& context, std::FILE* out, const std::string& 
         std::fprintf(out, "\n%sBLOCK %c%d - %s%s\n\n", kSeparatorStart, block->GetLetter(),
                      block->IndexAmongKind(nullptr), block->GetLongTypeName(), kSeparatorEnd);
         BuildBlockSchema(schema, *block, nullptr, true);
-        WriteSections(out, schema, crossSections, fileKind, true);
+        WriteSections(out, schema, crossSections, fileKind, true, context.digits);
         FreeBlockSchema(schema);
     }
 
     if (document && schema.userDiffCount > 0) {
         std::fprintf(out, "\n%s%s%s\n", kSeparatorStart, "Useer Diff CS", kSeparatorEnd);
-        WriteUserDiffCrossSections(out, crossSections);
+        WriteUserDiffCrossSections(out, crossSections, context.digits);
     }
     if (document && store.Top() >= 0 && b.lineSetup.calcBlock) {
         std::fprintf(out, "\n%s%s%s\n\n[%s]\n", kSeparatorStart, "Calculations", kSeparatorEnd, "Calculations");
@@ -162,13 +162,14 @@ void writeText(DocumentFileContext& context, std::FILE* out, const std::string& 
 
 } // namespace
 
-int WriteUserCrossSectionRows(std::FILE* file, const CSfile& crossSections)
+int WriteUserCrossSectionRows(std::FILE* file, const CSfile& crossSections, NumberDigits digits)
 {
     if (!crossSections.AttachedInside)
         return 0;
+    const std::string format = WrittenNumberFormat("%-5d %s  = %g %g %d", digits);
     const int count = crossSections.Count(-1, 0);
     for (int i = 0; i < count; ++i) {
-        const std::string row = StringPrintf("%-5d %s  = %g %g %d", i + 1, crossSections.ItemName(i).c_str(),
+        const std::string row = StringPrintf(format.c_str(), i + 1, crossSections.ItemName(i).c_str(),
                                              crossSections.GetCrossSection(i), crossSections.GetSecondValue(i),
                                              crossSections.GetKind(i));
         if (std::fprintf(file, "%s\n", row.c_str()) < 0)
@@ -177,8 +178,10 @@ int WriteUserCrossSectionRows(std::FILE* file, const CSfile& crossSections)
     return 1;
 }
 
-int WriteUserDiffCrossSections(std::FILE* file, const CSfile& crossSections)
+int WriteUserDiffCrossSections(std::FILE* file, const CSfile& crossSections, NumberDigits digits)
 {
+    const std::string excitations = WrittenNumberFormat("Ex12 = %.3f %.3f\n", digits);
+    const std::string point = WrittenNumberFormat("%-7g %-7g\n", digits);
     int k = 0;
     for (int i = 0; i < crossSections.Count(); ++i) {
         if (crossSections.GetDataKind(i) != 2)
@@ -195,12 +198,12 @@ int WriteUserDiffCrossSections(std::FILE* file, const CSfile& crossSections)
         if (!printed(std::fprintf(file, "Comment=%s\n",
                                   entry->HasDescription() ? entry->GetDescription().c_str() : " ")))
             return -4;
-        if (!printed(std::fprintf(file, "Ex12 = %.3f %.3f\n", entry->GetExcitation1(), entry->GetExcitation2())))
+        if (!printed(std::fprintf(file, excitations.c_str(), entry->GetExcitation1(), entry->GetExcitation2())))
             return -5;
         if (!printed(std::fprintf(file, "NofPoints  = %d\n", bins + 1)))
             return -6;
         for (int p = 0; p <= bins; ++p)
-            std::fprintf(file, "%-7g %-7g\n", table->GetGridX(p), table->GetBin(p));
+            std::fprintf(file, point.c_str(), table->GetGridX(p), table->GetBin(p));
         ++k;
     }
     return 1;
@@ -225,7 +228,7 @@ int WriteCalculationRows(std::FILE* file, const CalculatedFragmentStore& store, 
 }
 
 int WriteSections(std::FILE* file, const DocumentSchema& schema, const CSfile& crossSections, int fileKind,
-                  bool blockPart)
+                  bool blockPart, NumberDigits digits)
 {
     const bool configuration = fileKind == filekind::kConfiguration;
     int result = 1;
@@ -236,13 +239,13 @@ int WriteSections(std::FILE* file, const DocumentSchema& schema, const CSfile& c
         if (std::fprintf(file, "[%s]\n", section.name.c_str()) < 0)
             return -1;
         if (static_cast<int>(i) == schema.crossSectionsIndex) {
-            WriteUserCrossSectionRows(file, crossSections);
+            WriteUserCrossSectionRows(file, crossSections, digits);
         } else {
             for (const SchemaEntry& entry : section.entries) {
                 if (configuration && leftOutOfConfiguration(section, entry, blockPart))
                     continue;
                 std::string line;
-                const int formatted = FormatEntryLine(entry, line);
+                const int formatted = FormatEntryLine(entry, line, digits);
                 if (formatted == entryline::kLine) {
                     if (std::fprintf(file, "%s\n", line.c_str()) < 1)
                         result = -2;

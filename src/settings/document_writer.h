@@ -5,6 +5,7 @@
 // in CR LF, as the files always have. A file is written whole to a temporary file and put in place of the
 // old one only when that succeeded, so a failed save never destroys a document.
 #include "base/result.h"
+#include "settings/entry_codec.h"
 
 #include <cstdio>
 #include <string>
@@ -35,14 +36,17 @@ std::string DocumentFileText(DocumentFileContext& context, const std::string& fi
 
 // The sections of the schema: 1; -1 when a header could not be written; -2 when an entry line could not.
 // blockPart: the schema is a block's (a configuration leaves out its General "B-fitting").
+// digits: the file's, or whole numbers for a text that must read back exactly.
 int WriteSections(std::FILE* file, const DocumentSchema& schema, const CSfile& crossSections, int fileKind,
-                  bool blockPart);
+                  bool blockPart, NumberDigits digits = NumberDigits::kFile);
 // The [cross sections] rows of the items: 1; 0 when the items are kept in their own file; -1 on a failed
 // write.
-int WriteUserCrossSectionRows(std::FILE* file, const CSfile& crossSections);
+int WriteUserCrossSectionRows(std::FILE* file, const CSfile& crossSections,
+                              NumberDigits digits = NumberDigits::kFile);
 // One [DiffCS....] section per item that carries a differential cross section: 1, or the negative number
 // of the line that failed (-1 header, -7 owner, -3 file name, -4 comment, -5 excitations, -6 point count).
-int WriteUserDiffCrossSections(std::FILE* file, const CSfile& crossSections);
+int WriteUserDiffCrossSections(std::FILE* file, const CSfile& crossSections,
+                               NumberDigits digits = NumberDigits::kFile);
 // One row per stored fragment with a value per result column of the line: 1, or -1 on a failed write.
 int WriteCalculationRows(std::FILE* file, const CalculatedFragmentStore& store, const CalcBlock& columns);
 

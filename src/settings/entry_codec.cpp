@@ -52,22 +52,33 @@ char conversionOf(const char* format)
 
 bool isIntegerConversion(char c) { return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'c'; }
 
-// A number printed with the entry's format, whichever of int and double the format converts.
-std::string formatNumber(const char* format, double value)
+// printf of a written value: with the file's digits, or with every floating number whole.
+template <class... Args>
+std::string printValue(NumberDigits digits, const char* format, Args... args)
 {
+    if (digits == NumberDigits::kExact)
+        return StringPrintf(WrittenNumberFormat(format, digits).c_str(), args...);
+    return StringPrintf(format, args...);
+}
+
+// A number printed with the entry's format, whichever of int and double the format converts.
+std::string formatNumber(const char* format, double value, NumberDigits digits = NumberDigits::kFile)
+{
+    if (digits == NumberDigits::kExact)
+        return StringPrintf("%.17g", value);   // a real is written whole whatever its format
     if (!format)
         format = "%g";
     if (isIntegerConversion(conversionOf(format)))
-        return StringPrintf(format, static_cast<int>(value));
-    return StringPrintf(format, value);
+        return printValue(digits, format, static_cast<int>(value));
+    return printValue(digits, format, value);
 }
-std::string formatNumber(const char* format, int value)
+std::string formatNumber(const char* format, int value, NumberDigits digits = NumberDigits::kFile)
 {
     if (!format)
         format = "%d";
     if (isIntegerConversion(conversionOf(format)))
-        return StringPrintf(format, value);
-    return StringPrintf(format, static_cast<double>(value));
+        return printValue(digits, format, value);
+    return printValue(digits, format, static_cast<double>(value));
 }
 
 // "Tidied": trailing zeros of the mantissa and a trailing point become blanks (blank fill, the text keeps
@@ -124,29 +135,29 @@ std::string layOut(std::string_view key, std::string_view value, const char* uni
 
 std::string nameOrNull(const char* name) { return name && *name ? std::string(name) : std::string("NULL"); }
 
-std::string highOrderLine(const HighOrderElement& source)
+std::string highOrderLine(const HighOrderElement& source, NumberDigits digits)
 {
     HighOrderElement e = source;
     e.ConvertUnits(0);
-    std::string text = StringPrintf("%d; %d;  ", e.order, e.row);
+    std::string text = printValue(digits, "%d; %d;  ", e.order, e.row);
     for (int index : e.indices)
-        text += StringPrintf("%d ", index);
-    text += StringPrintf(" %+-11.4e", e.value);
+        text += printValue(digits, "%d ", index);
+    text += printValue(digits, " %+-11.4e", e.value);
     return text;
 }
 
-std::string layerThickness(const Compound& layer)
+std::string layerThickness(const Compound& layer, NumberDigits digits)
 {
-    return tidiedWithoutFill(StringPrintf("%d,%.4f", layer.UnitIndex(), layer.GetThickness())) +
-           tidiedWithoutFill(StringPrintf(",%.4g", layer.GetDensity())) +
-           tidiedWithoutFill(StringPrintf(",%.3f", layer.GetAngle())) +
-           tidied(StringPrintf(",%1d", layer.GasFlag()));
+    return tidiedWithoutFill(printValue(digits, "%d,%.4f", layer.UnitIndex(), layer.GetThickness())) +
+           tidiedWithoutFill(printValue(digits, ",%.4g", layer.GetDensity())) +
+           tidiedWithoutFill(printValue(digits, ",%.3f", layer.GetAngle())) +
+           tidied(printValue(digits, ",%1d", layer.GasFlag()));
 }
 
 // The written value of the entry, or the result that says why there is no line. unit and comment start as
 // the entry's and are changed by the kinds that write their own.
 int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit, const char*& comment,
-                std::string& ownComment)
+                std::string& ownComment, NumberDigits digits)
 {
     const SchemaTarget& target = entry.target;
     if (!TargetFitsKind(entry.kind, target))
@@ -161,7 +172,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         else if (text[0] == '\n')
             value = std::string("n");
         else
-            value = StringPrintf(entry.format ? entry.format : "%s", text);
+            value = printValue(digits, entry.format ? entry.format : "%s", text);
         return entryline::kLine;
     }
     case 23: case 37: case 38: case 46: case 61: case 65: case 71:
@@ -172,7 +183,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         value = tidied(formatNumber(entry.format, std::get<IntTarget>(target).get()));
         return entryline::kLine;
     case vk::kReal:
-        value = tidied(formatNumber(entry.format, std::get<RealTarget>(target).get()));
+        value = tidied(formatNumber(entry.format, std::get<RealTarget>(target).get(), digits));
         return entryline::kLine;
     case vk::kNucleus: {
         const NucleusTarget& n = std::get<NucleusTarget>(target);
@@ -182,7 +193,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
     }
     case vk::kIntensity: {
         const Cproj* beam = std::get<Cproj*>(target);
-        value = tidied(StringPrintf("%g", beam->GetIntensityValue()));
+        value = tidied(printValue(digits, "%g", beam->GetIntensityValue()));
         const int u = beam->GetIntensityUnit();
         unit = u >= 0 && u < 4 ? kIntensityUnits[u] : nullptr;
         return entryline::kLine;
@@ -201,50 +212,50 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
             return entryline::kIngredientIndex;
         if (!c.IngredientUsed(i))
             return entryline::kIngredientUnused;
-        value = tidied(StringPrintf("%d,%d,%d,%.3f", i, c.GetElementZ(i), c.GetElementInt(i),
+        value = tidied(printValue(digits, "%d,%d,%d,%.3f", i, c.GetElementZ(i), c.GetElementInt(i),
                                     c.GetElementValue(i)));
         return entryline::kLine;
     }
     case vk::kLayerThickness:
-        value = layerThickness(*std::get<CompoundTarget>(target));
+        value = layerThickness(*std::get<CompoundTarget>(target), digits);
         return entryline::kLine;
     case vk::kEnergyResolution: {
         const Compound& c = *std::get<CompoundTarget>(target);
-        value = tidied(StringPrintf("%1d,%.4f", c.GetEnergyResolutionUnit(), c.GetEnergyResolutionInUse()));
+        value = tidied(printValue(digits, "%1d,%.4f", c.GetEnergyResolutionUnit(), c.GetEnergyResolutionInUse()));
         return entryline::kLine;
     }
     case vk::kThicknessDefect: {
         const Compound& c = *std::get<CompoundTarget>(target);
-        value = tidied(StringPrintf("%1d,%.3f", c.IsDefectInMicron() ? 1 : 0, c.GetThicknessDefect()));
+        value = tidied(printValue(digits, "%1d,%.3f", c.IsDefectInMicron() ? 1 : 0, c.GetThicknessDefect()));
         return entryline::kLine;
     }
     case vk::kResolutions: {
         const Compound& c = *std::get<CompoundTarget>(target);
-        value = StringPrintf("%.3f,%.3f,%.3f", c.GetTofResolution(), c.GetXResolution(), c.GetYResolution());
+        value = printValue(digits, "%.3f,%.3f,%.3f", c.GetTofResolution(), c.GetXResolution(), c.GetYResolution());
         return entryline::kLine;
     }
     case vk::kMainIngredient:
-        value = tidied(StringPrintf("%1d", std::get<CompoundTarget>(target)->MainIngredientIndex()));
+        value = tidied(printValue(digits, "%1d", std::get<CompoundTarget>(target)->MainIngredientIndex()));
         return entryline::kLine;
     case vk::kCalibration: {
         const Calibration& cal = *std::get<Calibration*>(target);
         const bool channel = cal.GetMode() == 1;
-        value = StringPrintf("%1d,%.4g,%.4g,%s", cal.GetMode(), channel ? cal.GetAch() : cal.GetAv(),
+        value = printValue(digits, "%1d,%.4g,%.4g,%s", cal.GetMode(), channel ? cal.GetAch() : cal.GetAv(),
                              channel ? cal.GetBch() : cal.GetBv(), cal.GetName());
         return entryline::kLine;
     }
     case vk::kRigidity:
-        value = StringPrintf(entry.format ? entry.format : "%.5f", std::get<BLOCK_Optic*>(target)->GetRigidity());
+        value = printValue(digits, entry.format ? entry.format : "%.5f", std::get<BLOCK_Optic*>(target)->GetRigidity());
         return entryline::kLine;
     case vk::kSlitEdges: {
         const s_slit_one& s = *std::get<s_slit_one*>(target);
-        value = StringPrintf("%d,%.2f,%.1f,%.2f,%.1f", s.IsSymmetric() ? 1 : 0, s.GetLeftEdge(), s.GetLimitA(),
+        value = printValue(digits, "%d,%.2f,%.1f,%.2f,%.1f", s.IsSymmetric() ? 1 : 0, s.GetLeftEdge(), s.GetLimitA(),
                              s.GetRightEdge(), s.GetLimitB());
         return entryline::kLine;
     }
     case vk::kSlitSwitches: {
         const s_slit_one& s = *std::get<s_slit_one*>(target);
-        value = StringPrintf("%d,%d,%d", s.IsUsed() ? 1 : 0, s.IsShown() ? 1 : 0, s.IsApertureUsed() ? 1 : 0);
+        value = printValue(digits, "%d,%d,%d", s.IsUsed() ? 1 : 0, s.IsShown() ? 1 : 0, s.IsApertureUsed() ? 1 : 0);
         return entryline::kLine;
     }
     case vk::kMatrixRow: {
@@ -252,21 +263,21 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         for (int j = 0; j < 6 && j < r.matrix->GetCols(); ++j) {
             if (j)
                 value += ',';
-            value += StringPrintf("%+.5e", (*r.matrix)(r.row, j));
+            value += printValue(digits, "%+.5e", (*r.matrix)(r.row, j));
         }
         return entryline::kLine;
     }
     case vk::kBlockName: {
         const BLOCK& block = *std::get<BLOCK*>(target);
-        value = StringPrintf("%s,%d", block.GetName(), block.HasUserName() ? 1 : 0);
+        value = printValue(digits, "%s,%d", block.GetName(), block.HasUserName() ? 1 : 0);
         return entryline::kLine;
     }
     case vk::kBlockLength:
         // The length of a disabled block too, so that it survives the file.
-        value = StringPrintf(entry.format ? entry.format : "%f", std::get<BLOCK*>(target)->GetLength(true));
+        value = printValue(digits, entry.format ? entry.format : "%f", std::get<BLOCK*>(target)->GetLength(true));
         return entryline::kLine;
     case vk::kFlagByte:
-        value = StringPrintf("%1d", std::get<IntTarget>(target).get() != 0 ? 1 : 0);
+        value = printValue(digits, "%1d", std::get<IntTarget>(target).get() != 0 ? 1 : 0);
         return entryline::kLine;
     case vk::kBlockEnabled:
         value = formatNumber(entry.format, std::get<BLOCK*>(target)->IsEnabled() ? 1 : 0);
@@ -276,7 +287,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         value = formatNumber(entry.format, std::get<IntTarget>(target).get());
         return entryline::kLine;
     case 36: case 39: case 40: case 41: case 55: case 56: case 57: case 58: case 59: case 73:
-        value = formatNumber(entry.format, std::get<RealTarget>(target).get());
+        value = formatNumber(entry.format, std::get<RealTarget>(target).get(), digits);
         return entryline::kLine;
     case vk::kSettingNucleus:
         value = std::get<Creglage*>(target)->Name(0, 1, -1);
@@ -288,17 +299,17 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         return entryline::kLine;
     case vk::kExcitationRegion: {
         const ExcitationRegionValues r = std::get<ExcitationRegionTarget>(target).get();
-        value = StringPrintf("%.3e %.2f %.2f", r.crossSection_mb, r.excitation_MeV, r.third);
+        value = printValue(digits, "%.3e %.2f %.2f", r.crossSection_mb, r.excitation_MeV, r.third);
         return entryline::kLine;
     }
     case vk::kCurvedProfileInside: {
         const BLOCK_Wedge& w = *std::get<BLOCK_Wedge*>(target);
-        value = StringPrintf("%d", w.HasCurvedProfile() && w.IsCurvedProfileOn() ? 1 : 0);
+        value = printValue(digits, "%d", w.HasCurvedProfile() && w.IsCurvedProfileOn() ? 1 : 0);
         return entryline::kLine;
     }
     case vk::kCustomShapeInside: {
         const BLOCK_Wedge& w = *std::get<BLOCK_Wedge*>(target);
-        value = StringPrintf("%d", w.HasCustomShape() && w.IsCustomShapeOn() ? 1 : 0);
+        value = printValue(digits, "%d", w.HasCustomShape() && w.IsCustomShapeOn() ? 1 : 0);
         return entryline::kLine;
     }
     case vk::kCurvedProfileText:
@@ -306,24 +317,24 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
     case vk::kCustomShapeText:
         return entryline::kCustomShape;
     case vk::kHighOrderCount:
-        value = StringPrintf("%d", std::get<HighOrderCountTarget>(target).block->HighOrderElements().GetItemsInContainer());
+        value = printValue(digits, "%d", std::get<HighOrderCountTarget>(target).block->HighOrderElements().GetItemsInContainer());
         return entryline::kLine;
     case vk::kHighOrderLine: {
         const HighOrderLineTarget& t = std::get<HighOrderLineTarget>(target);
         const HighOrderElementList& list = t.block->HighOrderElements();
         if (t.index < 0 || t.index >= list.GetItemsInContainer())
             return entryline::kNoWrittenForm;
-        value = highOrderLine(list[t.index]);
+        value = highOrderLine(list[t.index], digits);
         return entryline::kLine;
     }
     case vk::kGate: {
         const o_gate& g = *std::get<o_gate*>(target);
-        value = StringPrintf("%d %d %.4f %.4f", g.IsShown() ? 1 : 0, g.Mode(), g.Lower(), g.Upper());
+        value = printValue(digits, "%d %d %.4f %.4f", g.IsShown() ? 1 : 0, g.Mode(), g.Lower(), g.Upper());
         return entryline::kLine;
     }
     case vk::kGateComponent: {
         const GateComponentValues c = std::get<GateComponentTarget>(target).get();
-        value = StringPrintf("%d %d,%s,%s,%s", c.mode, c.rfTof, c.ids[0].c_str(), c.ids[1].c_str(),
+        value = printValue(digits, "%d %d,%s,%s,%s", c.mode, c.rfTof, c.ids[0].c_str(), c.ids[1].c_str(),
                              c.ids[2].c_str());
         return entryline::kLine;
     }
@@ -331,7 +342,7 @@ int formatValue(const SchemaEntry& entry, std::string& value, const char*& unit,
         const s_fit_variable& f = *std::get<s_fit_variable*>(target);
         if (f.use == 0)
             return entryline::kFittingUnused;
-        value = StringPrintf("%d %d %.3f %.3f", f.use, f.gate, f.lower, f.upper);
+        value = printValue(digits, "%d %d %.3f %.3f", f.use, f.gate, f.lower, f.upper);
         return entryline::kLine;
     }
     default:
@@ -652,13 +663,18 @@ void applyFieldFitting(s_fit_variable& f, const ValueText& v)
 
 } // namespace
 
-int FormatEntryLine(const SchemaEntry& entry, std::string& line)
+std::string WrittenNumberFormat(const char* format, NumberDigits digits)
+{
+    return digits == NumberDigits::kExact ? ExactNumberFormat(format) : std::string(format);
+}
+
+int FormatEntryLine(const SchemaEntry& entry, std::string& line, NumberDigits digits)
 {
     std::string value;
     const char* unit = entry.unit;
     const char* comment = entry.comment;
     std::string ownComment;
-    const int result = formatValue(entry, value, unit, comment, ownComment);
+    const int result = formatValue(entry, value, unit, comment, ownComment, digits);
     if (result == entryline::kLine)
         line = layOut(entry.key, value, unit, comment);
     return result;

@@ -30,9 +30,17 @@ constexpr int kFittingUnused = -7;       // a field-fitting record whose use val
 constexpr int kNotOnBeam = -777;         // the setting fragment is not the beam
 } // namespace entryline
 
+// How written numbers are printed: with the digits of the file format (documents and configurations), or
+// whole, so that a text read back gives the same values bit for bit (a calculation's worker sessions take
+// their set-up so).
+enum class NumberDigits { kFile, kExact };
+
+// The printf format a written number takes: format itself, or with every floating conversion exact.
+std::string WrittenNumberFormat(const char* format, NumberDigits digits);
+
 // The entry's line without its line feed, into line. Returns entryline::kLine when there is one; the
 // other results say why there is none, or that a wedge profile writes itself in its place.
-int FormatEntryLine(const SchemaEntry& entry, std::string& line);
+int FormatEntryLine(const SchemaEntry& entry, std::string& line, NumberDigits digits = NumberDigits::kFile);
 
 // Applies the value of an entry line. afterEquals: the text behind the line's first "=", including its
 // line feed when it has one (a last line of a file may have none). The value begins at the first non-blank

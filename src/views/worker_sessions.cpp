@@ -19,7 +19,8 @@ namespace zefo {
 
 namespace {
 
-// The text of the document of a session without its calculated fragments, leaving the session as it was:
+// The text of the document of a session without its calculated fragments, its numbers written whole so that
+// they read back bit for bit, leaving the session as it was:
 // the writer sorts the store, renews the [general] texts and writes user cross sections kept in a file of
 // their own; here the store is an empty one, the texts come back and the cross sections go into the text.
 std::string setupText(Session& session, std::string& error)
@@ -33,6 +34,7 @@ std::string setupText(Session& session, std::string& error)
         if (CSfile* crossSections = session.nuclear.crossSectionFile.get())
             inside.emplace(crossSections->AttachedInside, 1);
         DocumentFileContext context = DocumentFileContextOf(session);
+        context.digits = NumberDigits::kExact;   // the workers must calculate with main's very numbers
         text = DocumentFileText(context, "worker", filekind::kDocument, &error);
     }
     session.documentTexts = texts;

@@ -588,12 +588,10 @@ TEST(CalculationThreads, TheSettingDecidesTheWorkerSessions)
 }
 
 // The area command from the tool bar, with the program's own transport: every core and one thread store
-// the same entries bit for bit.
-// Disabled: it fails. The worker sessions take the set-up through the document's text, and the started
-// program's line holds values the text rounds (a round trip of the main session through that text alone
-// moves the rate of 39Ar by 0.26 %), so the nuclei calculated on workers differ from the serial ones; the
-// sample document read from its file (test_views) has only rounded values and agrees bit for bit.
-TEST(CalculationThreads, DISABLED_AnAreaOnEveryCoreStoresWhatOneThreadStores)
+// the same entries bit for bit. The started program's line holds values a document file rounds (with the
+// file's digits the rate of 39Ar moved by 0.26 % on the workers) and cumulative matrices its window made
+// (a line read without them transported with unit matrices).
+TEST(CalculationThreads, AnAreaOnEveryCoreStoresWhatOneThreadStores)
 {
     const auto area = [](int threads) {
         StartedProgram p;
@@ -614,4 +612,3 @@ TEST(CalculationThreads, DISABLED_AnAreaOnEveryCoreStoresWhatOneThreadStores)
     ASSERT_GE(serial.size(), 3u);   // most of the six pass the line
     EXPECT_EQ(area(0), serial);
 }
-

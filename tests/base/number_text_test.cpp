@@ -217,3 +217,27 @@ TEST(ParseLeadingDouble, AgreesWithTheCConversionAtItsEdges)
         EXPECT_EQ(end, expectedEnd);
     }
 }
+
+TEST(ExactNumberFormat, GivesFloatingConversionsSeventeenDigitsAndLeavesTheRest)
+{
+    struct Row { const char* format; const char* expected; } rows[] = {
+        {"%.3f", "%.17g"},
+        {"%d,%.4f", "%d,%.17g"},
+        {" %+-11.4e", " %+-11.17g"},
+        {"%-7g %-7g\n", "%-7.17g %-7.17g\n"},
+        {"%5.2Lf", "%5.17Lg"},                   // the length modifier stays with its argument
+        {"100%% of %.1f", "100%% of %.17g"},     // a literal percent is no conversion
+        {"%s,%d,%5.3d,%x", "%s,%d,%5.3d,%x"},   // integers and texts keep their precision
+        {"no conversion", "no conversion"},
+        {"%", "%"},                              // a cut format is copied as it is
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        EXPECT_EQ(ExactNumberFormat(row.format), row.expected);
+    }
+    // What it is for: a double printed so reads back bit for bit.
+    for (const double v : {0.1, 1.0 / 3.0, -2.718281828459045e-300, 6.02214076e23, 4.9406564584124654e-324}) {
+        const std::string text = StringPrintf(ExactNumberFormat("%.3f").c_str(), v);
+        EXPECT_EQ(ParseLeadingDouble(text.c_str()), v) << text;
+    }
+}

@@ -330,3 +330,39 @@ TEST(FormatEntryLine, LeavesUnboundEntriesOut)
     EXPECT_EQ(FormatEntryLine(entry, line), entryline::kNoWrittenForm);
     ApplyEntryValue(entry, " 3\n", 1001071);   // ignored, no crash
 }
+
+// Whole numbers (a worker session's set-up): every kind that carries reals reads back what it wrote, bit
+// for bit, whatever digits the file format gives it.
+TEST(FormatEntryLine, ExactDigitsReadBackBitForBit)
+{
+    ScopedSession state;   // a layer starts from the layer defaults of the options
+    const auto roundTrip = [](const SchemaEntry& written, const SchemaEntry& read) {
+        std::string line;
+        ASSERT_EQ(FormatEntryLine(written, line, NumberDigits::kExact), entryline::kLine) << written.key;
+        ApplyEntryValue(read, line.substr(line.find('=') + 1), 1001071);
+    };
+
+    double real = 1.0 / 3.0, realRead = 0.0;
+    roundTrip(MakeEntry("x", valuekind::kReal, RealTarget::Of(real), "%.3f"),
+              MakeEntry("x", valuekind::kReal, RealTarget::Of(realRead), "%.3f"));
+    EXPECT_EQ(realRead, real);
+    double whole = 2.0 / 3.0, wholeRead = 0.0;   // a real with an integer format is written whole too
+    roundTrip(MakeEntry("La", 36, RealTarget::Of(whole), "%d"), MakeEntry("La", 36, RealTarget::Of(wholeRead), "%d"));
+    EXPECT_EQ(wholeRead, whole);
+
+    Compound layer(4, 1800.0 / 7.0, 1), layerRead(6, 1.0, 0);
+    layer.SetDensity(1.848 + 1e-12);
+    layer.SetTofResolution(0.1 / 3.0);
+    for (int kind : {valuekind::kLayerThickness, valuekind::kResolutions})
+        roundTrip(MakeEntry("t", kind, CompoundTarget(&layer)), MakeEntry("t", kind, CompoundTarget(&layerRead)));
+    EXPECT_EQ(layerRead.GetThickness(), layer.GetThickness());
+    EXPECT_EQ(layerRead.GetDensity(), layer.GetDensity());
+    EXPECT_EQ(layerRead.GetTofResolution(), layer.GetTofResolution());
+
+    Calibration cal("MeV"), calRead("ns");
+    ApplyEntryValue(MakeEntry("dE", valuekind::kCalibration, &cal), " 1,0.123456789012345,-2e-7,keV\n", 1001071);
+    roundTrip(MakeEntry("dE", valuekind::kCalibration, &cal), MakeEntry("dE", valuekind::kCalibration, &calRead));
+    EXPECT_EQ(calRead.GetAch(), cal.GetAch());
+    EXPECT_EQ(calRead.GetBch(), cal.GetBch());
+    EXPECT_STREQ(calRead.GetName(), "keV");
+}

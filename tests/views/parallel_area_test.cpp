@@ -4,9 +4,15 @@
 #include "views/calculation_commands.h"
 #include "views/worker_sessions.h"
 
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BeamLine.h"
+#include "beamline/line_sweeps.h"
+#include "numerics/OPTICAL_MATRIX.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
+#include "settings/document_context.h"
+#include "settings/document_writer.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/sample_document.h"
@@ -170,6 +176,66 @@ TEST(WorkerSessions, TakeTheSetUpAndLeaveTheMainSessionAsItWas)
     // Asked for fewer, the sessions made are kept for later runs.
     ASSERT_TRUE(pool.Prepare(s, 1));
     EXPECT_EQ(pool.Made(), 2);
+}
+
+// A line read from a document is ready to transport: its cumulative matrices follow its blocks (a run
+// without a window, the batch run or a worker session, once transported with unit matrices).
+TEST(ReadSampleDocument, LeavesTheCumulativeMatricesFollowingTheBlocks)
+{
+    ScopedSession installed;
+    DocumentSession read;
+    BeamLine& line = CurrentBeamLine(read.state().lineSetup);
+    std::vector<OPTICAL_MATRIX> afterReading;
+    for (BLOCK* block = line.head(); block; block = block->GetNext())
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block))
+            afterReading.push_back(optic->CumulativeMatrix());
+    ASSERT_GE(afterReading.size(), 2u);
+    EXPECT_FALSE(afterReading.front() == OPTICAL_MATRIX()) << "the first dipole's cumulative matrix is a unit one";
+    RecalculateBeamLine(line);
+    std::size_t i = 0;
+    for (BLOCK* block = line.head(); block; block = block->GetNext())
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block))
+            EXPECT_TRUE(optic->CumulativeMatrix() == afterReading[i++]) << block->GetName();
+}
+
+// The document text of a session with its numbers whole and a fixed date.
+std::string exactText(Session& s)
+{
+    DocumentFileContext context = DocumentFileContextOf(s);
+    context.digits = NumberDigits::kExact;
+    context.clock = [] { return TimeStamp{}; };
+    return DocumentFileText(context, "exact", filekind::kDocument);
+}
+
+// A running program's line holds values no file format keeps (a rigidity the calculation set, an energy
+// typed with many digits): the workers take them bit for bit, else their nuclei come out a little different
+// from those the main session calculates.
+TEST(WorkerSessions, TakeTheLinesNumbersBitForBit)
+{
+    ScopedSession installed;
+    DocumentSession main;
+    Session& s = main.state();
+    s.lineSetup.projectile->SetEnergy(140.0 / 3.0);
+    int changed = 0;
+    BLOCK* stripper = CurrentBeamLine(s.lineSetup).StripperAsBlock();
+    for (BLOCK* block = stripper ? stripper->GetNext() : nullptr; block; block = block->GetNext()) {
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block); optic && optic->GetRigidity() > 0.0) {
+            optic->SetRigidity(optic->GetRigidity() * (1.0 + 1.0 / 7.0e4));   // more digits than "%.5f" keeps
+            ++changed;
+        }
+    }
+    ASSERT_GE(changed, 2);   // the sample's two dipoles at least
+
+    WorkerSessions pool;
+    auto sessions = pool.Prepare(s, 1);
+    ASSERT_TRUE(sessions) << sessions.error.message;
+    Session& worker = *sessions.value->front();
+    EXPECT_EQ(worker.lineSetup.projectile->GetEnergy(), 140.0 / 3.0);
+    EXPECT_EQ(exactText(worker), exactText(s));
+    // The file's digits would have lost them: what a saved document holds is not what the workers need.
+    DocumentFileContext fileDigits = DocumentFileContextOf(s);
+    fileDigits.clock = [] { return TimeStamp{}; };
+    EXPECT_NE(DocumentFileText(fileDigits, "exact", filekind::kDocument), exactText(s));
 }
 
 } // namespace
