@@ -32,6 +32,22 @@ int clampIndex(int value, int count) { return std::clamp(value, 0, count - 1); }
 const std::array<const char*, 5>& McVelocityChoices() { return kVelocityChoices; }
 const std::array<const char*, 9>& McIonParameterChoices() { return kIonParameterChoices; }
 
+const char* McRadioCaption(int radioIndex)
+{
+    switch (radioIndex) {
+    case kEnvelope:
+        return "Envelope";
+    case kDeposition:
+        return "Energy Deposition";
+    case kMcVelocityRadio:
+        return "Velocity";
+    case kMcIonParameterRadio:
+        return "Ion parameters";
+    default:
+        return McQuantityOf(radioIndex).title;
+    }
+}
+
 int McQuantityKind(int radioIndex, int velocityChoice, int ionChoice)
 {
     if (radioIndex == kMcVelocityRadio)

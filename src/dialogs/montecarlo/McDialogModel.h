@@ -29,6 +29,9 @@ inline constexpr const char* kMcCheckSettingsCaption = "Check settings!";
 const std::array<const char*, 5>& McVelocityChoices();
 const std::array<const char*, 9>& McIonParameterChoices();
 
+// The caption of quantity radio index 0..19: "Envelope" and "Energy Deposition" for 14 and 15, "Velocity"
+// and "Ion parameters" for the two box radios, else the quantity's title.
+const char* McRadioCaption(int radioIndex);
 // The kind of a radio index 0..19: the index itself up to 17, 18 + velocity for 18, 23 + ion for 19.
 int McQuantityKind(int radioIndex, int velocityChoice, int ionChoice);
 // The radio of a kind and the choice of its box (the other choice is left at fallback).

@@ -8,6 +8,7 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
+#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -25,23 +26,6 @@ namespace zefo {
 namespace {
 
 constexpr int kFusionFissionMechanism = 2;
-
-// [Mechanism] Reaction for the time of a fill; the previous value comes back on every return.
-class ReactionForScope {
-public:
-    ReactionForScope(Options& options, int mechanism)
-        : m_reaction(options.option.Mechanism_Reaction), m_saved(m_reaction)
-    {
-        m_reaction = mechanism;
-    }
-    ~ReactionForScope() { m_reaction = m_saved; }
-    ReactionForScope(const ReactionForScope&) = delete;
-    ReactionForScope& operator=(const ReactionForScope&) = delete;
-
-private:
-    int& m_reaction;
-    int m_saved;
-};
 
 const FissileNucleus* conjugateFissionCache(const CalculationContext& c, int mechanism, const Ccalc& F)
 {
@@ -61,7 +45,7 @@ double PrepareConjugateKinematics(const CalculationContext& c, MatrixKinem& matr
 {
     if (!IsKinematicsMechanism(mechanism) || !c.setup.projectile)
         return 0.0;
-    ReactionForScope reaction(c.options, mechanism);
+    const ScopedRestore<int> reaction(c.options.option.Mechanism_Reaction, mechanism);
     Ccalc F(c, nucleus.GetZ(), nucleus.GetN());
     double target_mb = 0.0, stripper_mb = 0.0;
     Creglage fragment(c.options.option, nucleus.GetZ(), nucleus.GetN(), nucleus.GetZ());

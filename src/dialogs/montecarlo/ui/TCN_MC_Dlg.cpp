@@ -7,12 +7,16 @@
 #include "beamline/LineSetup.h"
 #include "beamline/line_sweeps.h"
 #include "beamline/selected_fragment.h"
+#include "beamline/MatrixKinem.h"
+#include "dialogs/montecarlo/conjugate_kinematics.h"
 #include "dialogs/montecarlo/ui/McRunHostQt.h"
+#include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TCN_MC_file_Dlg.h"
 #include "dialogs/montecarlo/ui/TGateDlg.h"
 #include "dialogs/montecarlo/ui/TMCoptionDlg.h"
 #include "nucdata/mechanism_mask.h"
 #include "nucdata/reaction_mechanism.h"
+#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/controls.h"
@@ -21,7 +25,9 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
+#include "transport/kinematics_matrix_fill.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -95,6 +101,10 @@ public:
     RunHost(TCN_MC_Dlg& dialog, Session& session) : McRunHostQt(&dialog, session), m_dialog(dialog) {}
     bool CheckSettings() override { return m_dialog.CheckSettings(); }
     void ShowCalculatedCount() override { m_dialog.ShowCalculatedCount(); }
+    int PrepareConjugateKinematics(const Creglage& fragment, int mechanism) override
+    {
+        return m_dialog.PrepareConjugateKinematics(fragment, mechanism) != 0.0 ? 1 : 0;
+    }
 
 private:
     TCN_MC_Dlg& m_dialog;
@@ -189,10 +199,8 @@ void TCN_MC_Dlg::buildControls()
         auto* group = new QGroupBox(QString::fromLatin1(axis == 0 ? "X-axis" : "Y-axis"));
         auto* grid = new QGridLayout(group);
         for (int r = 0; r < kMcRadioCount; ++r) {
-            const char* title = r == kMcVelocityRadio      ? "Velocity"
-                                : r == kMcIonParameterRadio ? "Ion parameters"
-                                                            : McQuantityOf(r).title;
-            grid->addWidget(withId(new QRadioButton(QString::fromLatin1(title)), a.firstQuantity + r), r % 10, r / 10);
+            auto* radio = withId(new QRadioButton(QString::fromLatin1(McRadioCaption(r))), a.firstQuantity + r);
+            grid->addWidget(radio, r % 10, r / 10);
         }
         grid->addWidget(mcCombo(a.velocity), 10, 0);
         grid->addWidget(mcCombo(a.ion), 10, 1);
@@ -308,8 +316,6 @@ void TCN_MC_Dlg::SetupWindow()
 void TCN_MC_Dlg::CheckEntry(int force)
 {
     TCN2reactDlg::CheckEntry(force);
-    if (!control(kListFileButton))
-        return;   // the base's set-up, before the controls of this dialog are filled
     const bool single = m_sourceMode == 0;
     for (const int id : kModeZeroEnabled)
         if (QWidget* w = control(id))
@@ -317,8 +323,9 @@ void TCN_MC_Dlg::CheckEntry(int force)
     for (const int id : kModeZeroShown)
         if (QWidget* w = control(id))
             w->setVisible(single);
-    control(kListFileButton)->setEnabled(m_sourceMode == 2);
-    control(kInputRaysButton)->setEnabled(m_sourceMode == 3);
+    // The file choices open through the program's dialogs: without an opener they stay greyed.
+    control(kListFileButton)->setEnabled(m_openDialog && m_sourceMode == 2);
+    control(kInputRaysButton)->setEnabled(m_openDialog && m_sourceMode == 3);
     ShowCalculatedCount();
 }
 
@@ -474,27 +481,42 @@ void TCN_MC_Dlg::distribution()
     SendToMainWindow(kCmShowChart);
     Options& options = session().options;
     SelectedFragment(session().lineSetup).Assign(Fragment());
-    const int savedReaction = options.option.Mechanism_Reaction;
-    options.option.Mechanism_Reaction = std::max(session().calculation.ReactionChoice, 0);
-    SaveMechanismMask(options);
-    SelectOnlyCurrentMechanism(options);
-    // The windows of this dialog keep their events while the calculation changes the store.
-    for (TGraph* graph : findChildren<TGraph*>(Qt::FindDirectChildrenOnly))
-        graph->CmPauseRun();
-    SendToMainWindow(kCmCalculateOneNucleus);
-    if (m_showCalculation)
-        m_showCalculation();
-    options.option.Mechanism_Reaction = savedReaction;
-    RestoreMechanismMask(options);
+    {
+        const ScopedRestore<int> reaction(options.option.Mechanism_Reaction,
+                                          std::max(session().calculation.ReactionChoice, 0));
+        SaveMechanismMask(options);
+        SelectOnlyCurrentMechanism(options);
+        // The windows of this dialog keep their events while the calculation changes the store.
+        for (TGraph* graph : findChildren<TGraph*>(Qt::FindDirectChildrenOnly))
+            graph->CmPauseRun();
+        SendToMainWindow(kCmCalculateOneNucleus);
+        if (m_showCalculation)
+            m_showCalculation();
+        RestoreMechanismMask(options);
+    }
     show();
     SendToMainWindow(kCmRefreshAfterDistribution);
     ShowCalculatedCount();
 }
 
+double TCN_MC_Dlg::PrepareConjugateKinematics(const Creglage& nucleus, int mechanism)
+{
+    if (!m_kinematics)
+        m_kinematics = std::make_unique<MatrixKinem>();
+    return zefo::PrepareConjugateKinematics(CalculationContextOf(session()), *m_kinematics, nucleus, mechanism);
+}
+
 void TCN_MC_Dlg::showPrefragments()
 {
-    if (m_openDialog)
-        m_openDialog(kFragmentInformation);
+    const Celement* projectile = nullptr;
+    if (PrepareConjugateKinematics(Fragment(), session().calculation.ReactionChoice) != 0.0)
+        projectile = CurrentFragment(session().lineSetup, *m_kinematics);
+    if (!projectile) {
+        MessageBox("Error!", "There is not a conjugate fission fragment for this case!", MB_ICONSTOP);
+        return;
+    }
+    auto* window = new TMCFisInfDlg(this, *m_kinematics, *projectile);
+    window->Create();
 }
 
 void TCN_MC_Dlg::toFile()
@@ -543,8 +565,6 @@ void TCN_MC_Dlg::refreshFileButtons()
     SetCellText(this, kListFileButton,
                 text(paths.mcIsotopeListFile, CalculatedFragments(session().calculation).SecondTop() + 1));
     SetCellText(this, kInputRaysButton, text(paths.mcInputRaysFile, session().monteCarloInputRays));
-    control(kListFileButton)->setEnabled(m_openDialog && m_sourceMode == 2);
-    control(kInputRaysButton)->setEnabled(m_openDialog && m_sourceMode == 3);
 }
 
 void TCN_MC_Dlg::plotWindowClosing()

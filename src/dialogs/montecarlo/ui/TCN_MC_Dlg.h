@@ -19,6 +19,7 @@ class QCloseEvent;
 namespace zefo {
 
 class BLOCK;
+class MatrixKinem;
 class McRunHostQt;
 class TGraph;
 
@@ -63,6 +64,9 @@ public:
     bool CheckSettings();
     void RunMonteCarlo();
     void ShowCalculatedCount();
+    // The dialog's kinematics matrix filled for the nucleus made by the mechanism (2..7), with [Mechanism]
+    // Reaction restored after: 1 when it has a conjugate fragment, else 0.
+    double PrepareConjugateKinematics(const Creglage& nucleus, int mechanism);
 
     const McDialogModel& Model() const { return m_model; }
     const TransPlot_component& Component(int axis) const { return axis == McDialogModel::kX ? m_x : m_y; }
@@ -109,6 +113,7 @@ private:
     McDialogModel m_model;
     TransPlot_component m_x, m_y;
     std::unique_ptr<McRunHostQt> m_host;
+    std::unique_ptr<MatrixKinem> m_kinematics;   // made on first use
     McRunResult m_lastRun;
     QPointer<QWidget> m_previousGraph;   // the last run's window (a TGraph) while it is open
     int m_sourceMode = 0;

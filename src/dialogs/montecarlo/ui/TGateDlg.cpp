@@ -89,10 +89,8 @@ void TGateDlg::buildControls()
     auto* coordinate = withId(new QGroupBox(QStringLiteral("Coordinate")), 8101);
     auto* grid = new QGridLayout(coordinate);
     for (int r = 0; r < kMcRadioCount; ++r) {
-        const char* title = r == kMcVelocityRadio      ? "Velocity"
-                            : r == kMcIonParameterRadio ? "Ion parameter"
-                                                        : McQuantityOf(r).title;
-        grid->addWidget(withId(new QRadioButton(QString::fromLatin1(title)), kFirstQuantity + r), r % 10, r / 10);
+        auto* radio = withId(new QRadioButton(QString::fromLatin1(McRadioCaption(r))), kFirstQuantity + r);
+        grid->addWidget(radio, r % 10, r / 10);
     }
     grid->addWidget(gateCombo(kVelocityBox), 10, 0);
     grid->addWidget(gateCombo(kIonBox), 10, 1);

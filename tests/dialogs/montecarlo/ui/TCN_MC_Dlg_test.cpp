@@ -17,7 +17,10 @@
 #include "platform/user_hooks.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "beamline/selected_fragment.h"
+#include "platform/ui/CommandTarget.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 #include "support/separator_fixture.h"
 
 #include <QAbstractButton>
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -250,5 +254,87 @@ TEST_F(McDialogTest, ScreenshotShowsTheLaidOutGroups)
         places.push_back(place);
         EXPECT_GT(InkIn(shot, place, background), 20);
     }
+    dialog->reject();
+}
+
+TEST_F(McDialogTest, PrefragmentsOfATwoBodyReactionKeepTheMechanism)
+{
+    session.options.option.Mechanism_Reaction = 0;
+    session.calculation.ReactionChoice = 0;
+    auto fragmentation = open();
+    EXPECT_FALSE(shownId(*fragmentation, TCN_MC_Dlg::kPrefragments));
+    fragmentation->reject();
+
+    session.calculation.ReactionChoice = 7;
+    auto dialog = open();
+    if (session.calculation.ReactionChoice != 7)
+        GTEST_SKIP() << "the separator's line lists no two-body reaction";
+    ASSERT_TRUE(shownId(*dialog, TCN_MC_Dlg::kPrefragments));
+    clickId(*dialog, TCN_MC_Dlg::kPrefragments);
+    // Either the information window opens on the dialog's matrix or the box says there is no partner;
+    // the option record's mechanism is the one it was before in both cases.
+    const bool window = dialog->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    const bool refused = hooks.messages.size() == 1 &&
+                         hooks.messages[0].text == "There is not a conjugate fission fragment for this case!";
+    EXPECT_NE(window, refused);
+    EXPECT_EQ(session.options.option.Mechanism_Reaction, 0);
+    dialog->reject();
+}
+
+TEST_F(McDialogTest, DistributionCalculatesTheDialogsNucleusForItsReactionOnly)
+{
+    RecordingTarget main;
+    SetMainCommandWindow(&main);
+    Options& options = session.options;
+    options.option.Mechanism_Reaction = 0;
+    options.MechanismMask = 0x3;
+    auto dialog = open();
+    typeInto(*dialog, 532, "17");   // Z: 42Cl instead of the setting fragment
+    int seenMechanism = -1;
+    std::uint32_t seenMask = 0;
+    bool hiddenMeanwhile = false;
+    dialog->SetCalculationViewer([&] {
+        seenMechanism = options.option.Mechanism_Reaction;
+        seenMask = options.MechanismMask;
+        hiddenMeanwhile = !dialog->isVisible();
+    });
+    clickId(*dialog, TCN_MC_Dlg::kDistribution);
+    SetMainCommandWindow(nullptr);
+    const std::vector<int> sent = {TCN_MC_Dlg::kCmShowChart, TCN_MC_Dlg::kCmCalculateOneNucleus,
+                                   TCN_MC_Dlg::kCmRefreshAfterDistribution};
+    EXPECT_EQ(main.log, sent);
+    EXPECT_EQ(SelectedFragment(session.lineSetup).GetZ(), 17);
+    EXPECT_EQ(seenMechanism, session.calculation.ReactionChoice);
+    EXPECT_EQ(seenMask, 1u << session.calculation.ReactionChoice);
+    EXPECT_TRUE(hiddenMeanwhile);
+    // Afterwards the option record and the dialog are as before.
+    EXPECT_EQ(options.option.Mechanism_Reaction, 0);
+    EXPECT_EQ(options.MechanismMask, 0x3u);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+}
+
+TEST_F(McDialogTest, FileButtonsShowTheChosenFilesAndTheirCounts)
+{
+    auto dialog = open();
+    std::vector<int> opened;
+    dialog->SetDialogOpener([&](int resource) {
+        opened.push_back(resource);
+        if (resource == TCN_MC_Dlg::kInputRaysDialog) {
+            session.options.paths.mcInputRaysFile = "/data/runs/beam_spot.inrays";
+            session.monteCarloInputRays = 12;
+        }
+        return IDOK;
+    });
+    clickId(*dialog, TCN_MC_Dlg::kFirstSource + 3);
+    clickId(*dialog, TCN_MC_Dlg::kInputRaysButton);
+    EXPECT_EQ(CellText(dialog.get(), TCN_MC_Dlg::kInputRaysButton), "beam_spot: 12");
+    // In this mode the isotope-list button is greyed: a click opens nothing. In mode 2 it opens the list.
+    clickId(*dialog, TCN_MC_Dlg::kListFileButton);
+    clickId(*dialog, TCN_MC_Dlg::kFirstSource + 2);
+    session.options.paths.mcIsotopeListFile.clear();
+    clickId(*dialog, TCN_MC_Dlg::kListFileButton);
+    EXPECT_EQ(CellText(dialog.get(), TCN_MC_Dlg::kListFileButton), "-- no file --");
+    EXPECT_EQ(opened, (std::vector<int>{TCN_MC_Dlg::kInputRaysDialog, TCN_MC_Dlg::kListFileDialog}));
     dialog->reject();
 }
