@@ -1,4 +1,6 @@
 #include "app/dialog_registrations.h"
+#include "app/isotope_information_window.h"
+#include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 #include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
 #include "dialogs/montecarlo/ui/TMC_ListFileDlg.h"
@@ -607,6 +609,24 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return dipole ? new TDipoleTransportDlg(r.parent, *dipole, r.session.options.paths.folderFiles) : nullptr;
                       });
 
+    // The Monte Carlo transmission dialog (modeless) on the caller's nucleus from the menu item's block; its
+    // file choices and the fragment information open through the registry, the "Distribution" result in
+    // the information window of the current fragment.
+    registry.Register(TCN_MC_Dlg::kResource, "TCN_MC_Dlg", DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          const ChooseNucleusRequest c = chooseNucleusRequest(r);
+                          const int place = r.choice ? r.choice->blockIndex : 1;
+                          auto* dialog = new TCN_MC_Dlg(r.parent, r.session, *c.nucleus, c.caption, 1, nullptr, place);
+                          dialog->SetChargeStateEditor(chargeStateEditor(registry, r.session));
+                          Session& session = r.session;
+                          dialog->SetDialogOpener([&registry, &session, dialog](int resource) {
+                              return registry.Open(resource, {dialog, session, 0});
+                          });
+                          dialog->SetCalculationViewer([&registry, &session, dialog] {
+                              OpenIsotopeInformation(dialog, session, registry, SelectedFragment(session.lineSetup), 1);
+                          });
+                          return dialog;
+                      });
     // The Monte Carlo's input-rays file: the path record's name and the session's count of its rays.
     registry.Register(TMC_OutsideFileDlg::kResource, "TMC_OutsideFileDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {

@@ -1,0 +1,161 @@
+// The rays generator as the user meets it on the fragment separator: bad counts keep it open with their
+// range box, the unit renames the spatial fields in every box, an input-rays layout greys the layout, Quit
+// leaves the program's settings, and Run stores the copy.
+#include "dialogs/montecarlo/ui/TCN_MC_file_Dlg.h"
+
+#include "mc_dialog_driving.h"
+#include "montecarlo/ray_file_fields.h"
+#include "options/Options.h"
+#include "platform/user_hooks.h"
+#include "session/Session.h"
+#include "support/separator_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+struct RaysGeneratorTest : ::testing::Test {
+    SeparatorFixture separator;
+    ScriptedUserHooks hooks;
+    ScopedUserHooks installed{hooks};
+    Session& session = separator.state();
+    s_RayFileData& settings = session.options.rayFile;
+    int place = 2;
+};
+
+} // namespace
+
+TEST_F(RaysGeneratorTest, RaysOutsideTheRangeAreRefused)
+{
+    for (const char* rays : {"0", "-5", "2000000"}) {
+        SCOPED_TRACE(rays);
+        hooks.messages.clear();
+        const s_RayFileData before = settings;
+        TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+        dialog.show();
+        typeInto(dialog, TCN_MC_file_Dlg::kRays, rays);
+        dialog.accept();
+        ASSERT_EQ(hooks.messages.size(), 1u);
+        EXPECT_EQ(hooks.messages[0].text, "Range is 1 .. 1e6");
+        EXPECT_EQ(hooks.messages[0].caption, "Check \"Number of rays\" cell!");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(settings, before);
+        dialog.reject();
+    }
+}
+
+TEST_F(RaysGeneratorTest, TwelveLocationsAreKeptButRefusedAtRun)
+{
+    settings.Nlocations = 3;
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    dialog.show();
+    typeInto(dialog, TCN_MC_file_Dlg::kLocationCount, "5");
+    EXPECT_TRUE(shownId(dialog, TCN_MC_file_Dlg::kFirstLocation + 4));
+    typeInto(dialog, TCN_MC_file_Dlg::kLocationCount, "12");
+    EXPECT_EQ(dialog.Copy().Nlocations, 12);
+    // The layout of the last valid count stays: "1", typed on the way to "12".
+    EXPECT_TRUE(shownId(dialog, TCN_MC_file_Dlg::kFirstLocation));
+    EXPECT_FALSE(shownId(dialog, TCN_MC_file_Dlg::kFirstLocation + 1));
+    EXPECT_FALSE(shownId(dialog, TCN_MC_file_Dlg::kFirstLocation + 9));
+    dialog.accept();
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].text, "Range is 1 .. 10");
+    EXPECT_EQ(hooks.messages[0].caption, "Check \"Number of locations\" cell!");
+    EXPECT_EQ(settings.Nlocations, 3);
+    dialog.reject();
+}
+
+TEST_F(RaysGeneratorTest, UnitRenamesTheSpatialFieldsInEveryBoxAndKeepsTheChoices)
+{
+    settings.Unit = 0;
+    settings.Nfields = 4;
+    settings.order = {0, 2, 5, 15, 7, 1, 3, 4, 6, 8, 9, 10, 11, 12, 13};
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    dialog.show();
+    choose(dialog, TCN_MC_file_Dlg::kFirstField + 1, 9);   // the user's own choice, not yet stored
+    clickId(dialog, TCN_MC_file_Dlg::kCm);
+    for (int box = 0; box < 15; ++box) {
+        SCOPED_TRACE(box);
+        const auto names = entries(dialog, TCN_MC_file_Dlg::kFirstField + box);
+        ASSERT_EQ(names.size(), 33u);
+        for (const int i : {0, 2, 5, 15})
+            EXPECT_EQ(names[static_cast<std::size_t>(i)], RayFileFieldName(i, 1));
+        EXPECT_NE(names[0], RayFileFieldName(0, 0));
+    }
+    EXPECT_EQ(selected(dialog, TCN_MC_file_Dlg::kFirstField), 0);
+    EXPECT_EQ(selected(dialog, TCN_MC_file_Dlg::kFirstField + 1), 9);
+    EXPECT_EQ(selected(dialog, TCN_MC_file_Dlg::kFirstField + 3), 15);
+    // Quit: the program's settings, and the names every other user reads, stay as they were.
+    const s_RayFileData before = settings;
+    dialog.reject();
+    EXPECT_EQ(settings, before);
+    EXPECT_EQ(settings.Unit, 0);
+    EXPECT_NE(RayFileFieldName(0, settings.Unit).find("mm"), std::string::npos);
+}
+
+TEST_F(RaysGeneratorTest, InputRaysLayoutGreysTheLayout)
+{
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    dialog.show();
+    EXPECT_TRUE(enabledId(dialog, TCN_MC_file_Dlg::kFirstField));
+    clickId(dialog, TCN_MC_file_Dlg::kFirstMode + 2);
+    for (const int id : {TCN_MC_file_Dlg::kFirstField, TCN_MC_file_Dlg::kFirstField + 14,
+                         TCN_MC_file_Dlg::kFieldCount, TCN_MC_file_Dlg::kLocationCount, TCN_MC_file_Dlg::kMm,
+                         TCN_MC_file_Dlg::kCm, TCN_MC_file_Dlg::kEventColumn, TCN_MC_file_Dlg::kPassedOnly,
+                         TCN_MC_file_Dlg::kAllRays})
+        EXPECT_FALSE(enabledId(dialog, id)) << id;
+    EXPECT_EQ(dialog.Copy().order, s_RayFileData::kInputRaysOrder);
+    EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kFieldCount), "15");
+    clickId(dialog, TCN_MC_file_Dlg::kFirstMode);
+    EXPECT_TRUE(enabledId(dialog, TCN_MC_file_Dlg::kFirstField));
+    dialog.reject();
+}
+
+TEST_F(RaysGeneratorTest, RunStoresTheCopyAndMakeDefaultMarksTheGroup)
+{
+    session.options.paths.rayFile = "/somewhere/else/beam_rays.ray";
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 0, session);
+    dialog.show();
+    EXPECT_EQ(selected(dialog, TCN_MC_file_Dlg::kBlockBox), 2);
+    EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kFileButton), "beam_rays.ray");
+    EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kGateLine1), "no gate");
+    EXPECT_FALSE(shownId(dialog, TCN_MC_file_Dlg::kGateLine2));
+    typeInto(dialog, TCN_MC_file_Dlg::kRays, "2500");
+    typeInto(dialog, TCN_MC_file_Dlg::kFieldCount, "2");
+    EXPECT_FALSE(shownId(dialog, TCN_MC_file_Dlg::kFirstField + 2));
+    choose(dialog, TCN_MC_file_Dlg::kFirstField + 1, 7);
+    choose(dialog, TCN_MC_file_Dlg::kSeparator, 2);
+    choose(dialog, TCN_MC_file_Dlg::kBlockBox, 3);
+    choose(dialog, TCN_MC_file_Dlg::kXAxis, 4);
+    clickId(dialog, TCN_MC_file_Dlg::kAllRays);
+    clickId(dialog, TCN_MC_file_Dlg::kMakeDefault);
+    dialog.accept();
+    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_EQ(settings.Nrays, 2500);
+    EXPECT_EQ(settings.Nfields, 2);
+    EXPECT_EQ(settings.order[1], 7);
+    EXPECT_EQ(settings.Separator, 2);
+    EXPECT_EQ(settings.X_axis, 4);
+    EXPECT_EQ(settings.WriteRays, 1);
+    EXPECT_EQ(place, 3);
+    EXPECT_NE(session.options.OptionGroupMask & (1u << 30), 0u);
+}
+
+TEST_F(RaysGeneratorTest, TracedTextAndFirstSetGate)
+{
+    o_gate& gate = session.monteCarloGates[2];
+    gate.SetShown(1);
+    gate.SetMode(o_gate::kAcceptInside);
+    gate.SetBounds(-2.0, 2.0);
+    const BlockRef at(session.lineSetup, session.lineSetup.line->StripperAsBlock());
+    gate.Component() = TransPlot_component(0, at, at, at);
+    TCN_MC_file_Dlg dialog(nullptr, settings, place, 3, session);
+    dialog.show();
+    EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kTraced), "[4] Input ions rays from file emitted from target");
+    EXPECT_EQ(CellText(&dialog, TCN_MC_file_Dlg::kGateLine1), "\"AND\"      [-2, 2]");
+    EXPECT_TRUE(shownId(dialog, TCN_MC_file_Dlg::kGateLine2));
+    dialog.reject();
+}
