@@ -5,6 +5,7 @@
 #include "dialogs/optics/drift_edit_model.h"
 #include "dialogs/optics/quadrupole_calibration.h"
 #include "dialogs/optics/ui/optics_controls.h"
+#include "numerics/scoped_restore.h"
 #include "platform/ui/CommandTable.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -108,7 +109,7 @@ double DriftSettingsDlg::cell(int id) const { return CellValue(this, id); }
 
 void DriftSettingsDlg::writeCell(int id, double value)
 {
-    NotReady fill(*this);
+    const ScopedRestore<bool> fill(m_ready, false);   // our own writes are no edits
     SetCellValue(this, id, value, "%.5f");
 }
 
@@ -122,7 +123,7 @@ int DriftSettingsDlg::checkedAction() const
 
 void DriftSettingsDlg::showFit(int which)
 {
-    NotReady fill(*this);
+    const ScopedRestore<bool> fill(m_ready, false);
     const s_fit_variable& fit = m_block.FitVariable(which);
     const int step = which * kFitStep;
     SetChecked(this, kFitUse + step, fit.use == 1);
@@ -157,7 +158,7 @@ void DriftSettingsDlg::UpdateControls()
     }
     const int action = m.TakeAction(checkedAction());
     {
-        NotReady fill(*this);
+        const ScopedRestore<bool> fill(m_ready, false);
         SetChecked(this, kFirstAction + action, true);
     }
     control(kFirstAction + DriftEditModel::kRecalculateMatrix)->setEnabled(m.OptionsEnabled());

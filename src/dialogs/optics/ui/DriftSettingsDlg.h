@@ -45,19 +45,6 @@ protected:
     DriftSettingsDlg(QWidget* parent, int resourceId, BLOCK_Drift& block, DriftDialogOpener open, int fitRecords,
                      const Texts& texts);
 
-    // Clears the ready flag for a scope and sets back what it was.
-    class NotReady {
-    public:
-        explicit NotReady(DriftSettingsDlg& dialog) : m_dialog(dialog), m_was(dialog.m_ready) { dialog.m_ready = false; }
-        ~NotReady() { m_dialog.m_ready = m_was; }
-        NotReady(const NotReady&) = delete;
-        NotReady& operator=(const NotReady&) = delete;
-
-    private:
-        DriftSettingsDlg& m_dialog;
-        bool m_was;
-    };
-
     virtual DriftEditModel& model() = 0;
     virtual bool magnetic() const = 0;
     virtual void ReadCells() = 0;

@@ -29,7 +29,7 @@ TDriftDlg::TDriftDlg(QWidget* parent, BLOCK_Drift& block, int resourceId, DriftD
     : Dialog(parent, resourceId), m_block(block), m_open(std::move(open))
 {
     setWindowTitle(QString::fromUtf8(block.GetName()));
-    setFixedSize(660, 440);
+    setFixedSize(660, 480);
     OpticLabel(this, 0, "Length, m", {10, 10, 120, 24});
     OpticLabel(this, kPhysicalLength, "", {134, 10, 100, 24});
     OpticLabel(this, 0, "L_eff, m", {10, 36, 120, 24});
@@ -39,41 +39,40 @@ TDriftDlg::TDriftDlg(QWidget* parent, BLOCK_Drift& block, int resourceId, DriftD
 
     auto* kinds = new QGroupBox(QStringLiteral("Drift block mode"), this);
     SetControlId(kinds, kKindGroup);
-    kinds->setGeometry(10, 96, 460, 180);
+    kinds->setGeometry(10, 96, 460, 222);
     for (int kind = 0; kind < kDriftKindCount; ++kind)
-        OpticRadio(kinds, kFirstKind + kind, kDriftKindTexts[kind], {10, 24 + 38 * kind, 300, 30});
+        OpticRadio(kinds, kFirstKind + kind, kDriftKindTexts[kind], {10, 26 + 48 * kind, 300, 30});
     // The settings buttons stand beside the radios of their kinds.
-    OpticButton(this, kCalculate, " Calculate\n Optical\n matrix", {330, 150, 130, 34}, 18615);
-    OpticButton(this, kMultipoleSettings, "Settings", {330, 188, 130, 34}, 18616);
-    OpticButton(this, kEQuadSettings, "Settings", {330, 226, 130, 34}, 18617);
+    OpticButton(this, kCalculate, " Calculate\n Optical\n matrix", {330, 164, 130, 50}, 18615);
+    OpticButton(this, kMultipoleSettings, "Settings", {330, 216, 130, 44}, 18616);
+    OpticButton(this, kEQuadSettings, "Settings", {330, 264, 130, 44}, 18617);
 
     auto* display = new QGroupBox(QStringLiteral("Set-up display"), this);
     SetControlId(display, kDisplayGroup);
-    display->setGeometry(10, 284, 460, 140);
+    display->setGeometry(10, 326, 460, 140);
     for (int value = 0; value < kDriftDisplayCount; ++value)
         OpticRadio(display, kFirstDisplay + value, kDriftDisplayTexts[value], {10, 24 + 28 * value, 430, 26});
 
     OpticButton(this, kAcceptances, "&Cut(Slits) && Acceptances", {484, 10, 166, 44}, 18597);
     OpticButton(this, kBlockOptions, "&General setting of block", {484, 60, 166, 44}, 18598);
     OpticButton(this, kOpticalMatrix, "&Optical matrix", {484, 110, 166, 44}, 18523);
-    OpticButton(this, IDOK, "OK", {484, 300, 166, 36}, 18593);
-    OpticButton(this, IDCANCEL, "Cancel", {484, 342, 166, 36}, 18594);
-    OpticButton(this, 9, "Help", {484, 384, 166, 36}, 18595);
+    OpticButton(this, IDOK, "OK", {484, 340, 166, 36}, 18593);
+    OpticButton(this, IDCANCEL, "Cancel", {484, 382, 166, 36}, 18594);
+    OpticButton(this, 9, "Help", {484, 424, 166, 36}, 18595);
 
     CommandTable& t = addCommandTable();
     t.onRange(kFirstKind, kFirstKind + kDriftKindCount - 1, [this](int) { KindChanged(); })
         .on(kCalculate, this, &TDriftDlg::Calculate)
         .on(kMultipoleSettings, [this] { OpenSettings(kMultipoleDialog); })
         .on(kEQuadSettings, [this] { OpenSettings(kEQuadDialog); })
-        .on(kAcceptances, [this] {
-            if (m_open)
-                m_open(kAcceptanceDialog, m_block, this, nullptr);
-        })
+        .on(kAcceptances, [this] { openOnBlock(kAcceptanceDialog); })
         .on(kBlockOptions, this, &TDriftDlg::OpenBlockOptions)
-        .on(kOpticalMatrix, [this] {
-            if (m_open)
-                m_open(kMatrixDialog, m_block, this, nullptr);
-        });
+        .on(kOpticalMatrix, [this] { openOnBlock(kMatrixDialog); });
+}
+
+int TDriftDlg::openOnBlock(int resource)
+{
+    return m_open ? m_open(resource, m_block, this, nullptr) : IDCANCEL;
 }
 
 void TDriftDlg::ShowLengths()
@@ -121,22 +120,20 @@ void TDriftDlg::KindChanged()
 void TDriftDlg::Calculate()
 {
     m_block.RecalculateMatrix(false);
-    if (m_open)
-        m_open(kMatrixDialog, m_block, this, nullptr);
+    openOnBlock(kMatrixDialog);
     m_kindChanged = false;
 }
 
 void TDriftDlg::OpenSettings(int resource)
 {
-    if (m_open)
-        m_open(resource, m_block, this, nullptr);
+    openOnBlock(resource);
     m_kindChanged = false;
     ShowLengths();
 }
 
 void TDriftDlg::OpenBlockOptions()
 {
-    if (m_open && m_open(kBlockOptionDialog, m_block, this, nullptr) == IDOK) {
+    if (openOnBlock(kBlockOptionDialog) == IDOK) {
         setWindowTitle(QString::fromUtf8(m_block.GetName()));
         ShowLengths();
     }

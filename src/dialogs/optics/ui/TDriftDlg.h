@@ -35,6 +35,8 @@ protected:
     void CmCancel() override;
 
 private:
+    // The dialog of the resource on the block; its answer.
+    int openOnBlock(int resource);
     void ShowLengths();
     void KindChanged();
     void enableSettings();

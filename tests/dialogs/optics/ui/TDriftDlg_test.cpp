@@ -1,6 +1,7 @@
 // The drift dialog on the drift "Q1" behind D2 of the fragment separator, driven offscreen by control ids:
 // the settings button of each kind, the question after a kind change, the settings dialogs clearing it,
-// Cancel putting the old kind back, the set-up display, and the registrations of the drift dialogs.
+// Cancel putting the old kind back, the set-up display, the registrations of the drift dialogs and a
+// screenshot.
 #include "dialogs/optics/ui/TDriftDlg.h"
 
 #include "app/dialog_registrations.h"
@@ -11,6 +12,7 @@
 #include "dialogs/optics/ui/TQuadEffLen.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "platform/ui/DialogRegistry.h"
+#include "support/screenshot.h"
 
 #include "drift_dialog_fixture.h"
 
@@ -166,4 +168,24 @@ TEST_F(DriftDlgTest, RegistryOpensTheDriftDialogsOnlyOnADrift)
         ASSERT_EQ(hooks.messages.size(), 1u);
         EXPECT_EQ(hooks.messages[0].caption, "Error!");
     }
+}
+
+TEST_F(DriftDlgTest, ScreenshotShowsEveryKindAndDisplayChoiceWithTheirTexts)
+{
+    q.SetKind(BLOCK_Drift::kMultipole);
+    auto dialog = open();
+    const QImage shot = Screenshot(*dialog, "drift_dialog_multipole");
+    const QColor background = dialog->palette().color(QPalette::Window);
+    for (int id = TDriftDlg::kFirstKind; id < TDriftDlg::kFirstKind + 4; ++id)
+        for (int choice : {id, id - TDriftDlg::kFirstKind + TDriftDlg::kFirstDisplay}) {
+            SCOPED_TRACE(choice);
+            QWidget* w = FindControl(dialog.get(), choice);
+            EXPECT_GT(InkIn(shot, QRect(w->mapTo(dialog.get(), QPoint(0, 0)), w->size()), background), 40);
+        }
+    // The two lengths and the B-rho are written beside their labels.
+    for (int id : {TDriftDlg::kPhysicalLength, TDriftDlg::kEffectiveLength, TDriftDlg::kBrho}) {
+        QWidget* w = FindControl(dialog.get(), id);
+        EXPECT_GT(InkIn(shot, w->geometry(), background), 10) << id;
+    }
+    dialog->reject();
 }
