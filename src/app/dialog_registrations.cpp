@@ -33,6 +33,7 @@
 #include "dialogs/optics/ui/TD6Dlg.h"
 #include "dialogs/optics/ui/TElecDipoleDlg.h"
 #include "dialogs/optics/ui/TWienDlg.h"
+#include "dialogs/optics/ui/drift_dialog_registrations.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Wien.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -597,6 +598,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TWienDlg(r.parent, *filter, TWienDlg::kResource, session,
                                               blockDialogOpener(registry, session), viewMatrix);
                       });
+    RegisterDriftDialogs(registry);   // the drift block with its multipole and e-quadrupole settings
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
                       [](const DialogRequest& r) -> Dialog* {

@@ -40,7 +40,8 @@ void CalibrationTable::Clear()
     m_values.clear();
 }
 
-int CalibrationTable::Read(const std::string& storedName, const std::filesystem::path& calibrations)
+int CalibrationTable::Read(const std::string& storedName, const std::filesystem::path& calibrations,
+                           bool tellUser)
 {
     Clear();
     const std::string name = storedName.substr(0, storedName.find('\n'));
@@ -49,14 +50,16 @@ int CalibrationTable::Read(const std::string& storedName, const std::filesystem:
     const std::filesystem::path path = PathOf(name, calibrations);
     std::ifstream in(path);
     if (!in) {
-        MessageBox(path.string(), "Calibration file is absent!", MB_ICONSTOP);
+        if (tellUser)
+            MessageBox(path.string(), "Calibration file is absent!", MB_ICONSTOP);
         return kAbsent;
     }
 
     const auto badFormat = [&] {
         Clear();
         m_state = kStateBadFormat;
-        MessageBox(name, "Bad format!", MB_ICONSTOP);
+        if (tellUser)
+            MessageBox(name, "Bad format!", MB_ICONSTOP);
         return kBadFormat;
     };
     std::string line;
@@ -90,7 +93,8 @@ int CalibrationTable::Read(const std::string& storedName, const std::filesystem:
             pos = ReadDoubleToken(v, token);
         }
     }
-    warnIfNotIncreasing(path.string());
+    if (tellUser)
+        warnIfNotIncreasing(path.string());
     return kRead;
 }
 

@@ -31,8 +31,8 @@ public:
     // kRead). The user is told through the message-box hook: "Calibration file is absent!" (caption: the
     // full path) or "Bad format!" (caption: the stored name), both with the stop icon; and once, as a
     // warning, when a column does not increase from row to row, since a look-up in it then picks the wrong
-    // rows.
-    int Read(const std::string& storedName, const std::filesystem::path& calibrations);
+    // rows. With tellUser false nothing is said (a dialog that only shows a converted value reads quietly).
+    int Read(const std::string& storedName, const std::filesystem::path& calibrations, bool tellUser = true);
     void Clear();
 
     // The value of column y where column x has the given value: the straight line through the first two
