@@ -67,7 +67,7 @@ TEST(EfficiencyPlotFrame, RangesWidenByFivePercentAndTitlesFollowTheScales)
     ASSERT_TRUE(EfficiencyPlotFrameOf(lin, frame));
     EXPECT_NEAR(frame.xMin, 1.0 - 0.15, 1e-12);   // x spans 3
     EXPECT_NEAR(frame.xMax, 4.0 + 0.15, 1e-12);
-    EXPECT_NEAR(frame.yMin, 0.5 - 0.015, 1e-12);  // y spans 0.3
+    EXPECT_NEAR(frame.yMin, 0.5 - 0.015, 1e-12);   // y spans 0.3
     EXPECT_NEAR(frame.yMax, 0.8 + 0.015, 1e-12);
     EXPECT_EQ(frame.xTitle, "Yield(pps)");
     EXPECT_EQ(frame.yTitle, "Efficiency");

@@ -29,11 +29,13 @@ TEST(FitConstraintCard, TransportNumbersOfEachKindOfElement)
         {"beam L (index 40)", 0, 40, 111, 0.0, 0.001, "10.0   5.  5.   0   0.001   \"F1\""},
         {"beam R", 0, 42, 111, 0.0, 0.001, "10.0   7.  7.   0   0.001   \"F1\""},
         {"T(2,1,6) of code 216", 0, 43, 216, 0.0, 0.001, "10.0   -2.  16.   0   0.001   \"F1\""},
-        {"an index past 43 is the second-order element", 0, 57, 345, 0.0, 0.001, "10.0   -3.  45.   0   0.001   \"F1\""},
+        {"an index past 43 is the second-order element", 0, 57, 345, 0.0, 0.001,
+         "10.0   -3.  45.   0   0.001   \"F1\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(FitConstraintCard(row.kind, row.element, row.code, row.value, row.accuracy, "F1"), row.card);
+        EXPECT_EQ(FitConstraintCard(row.kind, row.element, row.code, row.value, row.accuracy, "F1"),
+                  row.card);
     }
     EXPECT_EQ(ClampFitElement(-3), 0);
     EXPECT_EQ(ClampFitElement(43), 43);
@@ -48,14 +50,12 @@ TEST(FitConstraintElements, OnlyElementsThatALineWithoutCouplingFixesAreOfferedD
         bool fixed;
     };
     const Row rows[] = {
-        {0, 2, 0.0, true},     // (x|y): zero without coupling
-        {0, 2, 1e-12, false},  // a line with coupling: something to fit
-        {5, 0, 0.0, true},     // (d|x)
-        {4, 4, 1.0, true},     // (l|l)
-        {4, 4, 0.999, false},
-        {0, 0, 0.0, false},    // (x|x) may well be fitted to 0
-        {0, 1, 1.0, false},
-        {5, 5, 1.0, false},    // (d|d) is of kind 1
+        {0, 2, 0.0, true},   // (x|y): zero without coupling
+        {0, 2, 1e-12, false},   // a line with coupling: something to fit
+        {5, 0, 0.0, true},   // (d|x)
+        {4, 4, 1.0, true},   // (l|l)
+        {4, 4, 0.999, false}, {0, 0, 0.0, false},   // (x|x) may well be fitted to 0
+        {0, 1, 1.0, false},   {5, 5, 1.0, false},   // (d|d) is of kind 1
         {4, 5, 0.0, false},
     };
     for (const Row& row : rows) {
@@ -71,9 +71,15 @@ TEST(AberrationStatus, ClassesByTheRatioOfSecondToFirstOrder)
         const char* status;
     };
     const Row rows[] = {
-        {0.2, 0.05, " "},          {0.2, 0.2 / 3.0, "attention"}, {0.2, 0.1, "attention"},
-        {0.2, 0.2, "Critical"},    {0.2, 0.59, "Critical"},       {0.2, 0.6, "VERY Critical"},
-        {0.2, 5.0, "VERY Critical"}, {0.0, 1.0, " "},               {1.0, 0.0, " "},
+        {0.2, 0.05, " "},
+        {0.2, 0.2 / 3.0, "attention"},
+        {0.2, 0.1, "attention"},
+        {0.2, 0.2, "Critical"},
+        {0.2, 0.59, "Critical"},
+        {0.2, 0.6, "VERY Critical"},
+        {0.2, 5.0, "VERY Critical"},
+        {0.0, 1.0, " "},
+        {1.0, 0.0, " "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "h " << row.h << ", g " << row.g);
@@ -117,8 +123,10 @@ TEST_F(ListingFixture, PlainMatricesAreListedUnscaledWithoutAnalysis)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "  Block: \"F1\"    Matrices: \"GLOBAL\"");
     EXPECT_TRUE(has(lines, std::string(59, ' ') + "transport format [cm-mrad]"));
-    EXPECT_TRUE(has(lines, "  1 [X]:    +1.0000e+00  +2.0000e+00   0            0            0            0         "));
-    EXPECT_TRUE(has(lines, "  6 [D]:     0            0            0            0            0            0         "));
+    EXPECT_TRUE(has(
+        lines, "  1 [X]:    +1.0000e+00  +2.0000e+00   0            0            0            0         "));
+    EXPECT_TRUE(has(
+        lines, "  6 [D]:     0            0            0            0            0            0         "));
     EXPECT_TRUE(has(lines, "  1   2:     0           +3.0000e+00"));
     EXPECT_FALSE(has(lines, "        *  Aberration analysis  *    (Absolute largest value)"));
     // Six second-order blocks of six rows, five rules between them and one after the first order.
@@ -132,7 +140,8 @@ TEST_F(ListingFixture, AberrationsAreScaledByTheBeamAndAnalysedPerCoordinate)
     EXPECT_EQ(lines[2], "                    1st order : (a/b)*beam(b); 2nd order: (a/b/c)*beam(b)*beam(c)");
     EXPECT_TRUE(has(lines, std::string(59, ' ') + "transport format [mm-mrad]"));
     // (x|x) x 2 mm, (x|a) x 5 mrad; (x|aa) x 5 x 5.
-    EXPECT_TRUE(has(lines, "  1 [X]:    +2.0000e+00  +1.0000e+01   0            0            0            0         "));
+    EXPECT_TRUE(has(
+        lines, "  1 [X]:    +2.0000e+00  +1.0000e+01   0            0            0            0         "));
     EXPECT_TRUE(has(lines, "  1   2:     0           +7.5000e+01"));
     EXPECT_TRUE(has(lines, "  1 [X]:  12     +1.00e+01    |   122    +7.50e+01  |  VERY Critical"));
     EXPECT_TRUE(has(lines, "  3 [Y]:  33     +1.00e+00    |   000    +0.00e+00  |   "));

@@ -15,6 +15,7 @@
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "views/ui/TListWin.h"
+#include "views/web_addresses.h"
 
 #include "optics_dialog_fixture.h"
 
@@ -56,7 +57,8 @@ struct DelayDialogTest : OpticsDialogTest {
     void giveRateFile(int region, const char* name, const char* text)
     {
         writeCalibration(name, text);
-        ASSERT_EQ(delay.RateStruct().GetRegion(region).File().SetFileName(calibrations().string(), name, true), 1);
+        ASSERT_EQ(
+            delay.RateStruct().GetRegion(region).File().SetFileName(calibrations().string(), name, true), 1);
     }
     static bool visible(QWidget* dialog, int id) { return FindControl(dialog, id)->isVisible(); }
     static bool enabled(QWidget* dialog, int id) { return FindControl(dialog, id)->isEnabled(); }
@@ -76,6 +78,9 @@ TEST_F(DelayDialogTest, UseSwitchHidesValuesAndDisablesLimitsKeepingThem)
     EXPECT_EQ(CellText(dialog.get(), TDelayDlg::kEfficiency + 10), "100");
     EXPECT_FALSE(visible(dialog.get(), TDOB::kOpticalMatrix));
     EXPECT_FALSE(visible(dialog.get(), TDOB::kAcceptances));
+    dialog->EvCommand(9);   // Help: no documentation address is published yet, and it says so
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, kNoWebAddressCaption);
     for (int base : {TDelayDlg::kTime, TDelayDlg::kEfficiency, TDelayDlg::kRate}) {
         SCOPED_TRACE(base);
         const std::string limit = CellText(dialog.get(), base + 1);
@@ -161,7 +166,6 @@ TEST_F(DelayDialogTest, RateButtonsShowTheFileOrDashesAndCancelGivesBackAFileCle
     EXPECT_STREQ(delay.RateStruct().GetRegion(1).File().GetFileName(), "ebis.eff");
     EXPECT_EQ(delay.RateStruct().GetRegion(1).File().GetPointCount(), 3);
 }
-
 
 TEST_F(DelayDialogTest, FileDialogReadsAFileKeepingItsNameRelativeAndOkHandsItOver)
 {
@@ -294,7 +298,8 @@ TEST_F(DelayDialogTest, EfficiencyFromRateWindowDrawsTheTable)
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
         const int x0 = left + (right - left) * k / 10, x1 = left + (right - left) * (k + 1) / 10;
-        EXPECT_GT(PixelsIn(shot, QRect(x0, box.top() + 2, std::max(1, x1 - x0), box.height() - 4), isCurve), 0);
+        EXPECT_GT(PixelsIn(shot, QRect(x0, box.top() + 2, std::max(1, x1 - x0), box.height() - 4), isCurve),
+                  0);
     }
     // The table's first and last points where the mapping puts them.
     for (const QPointF& point : {QPointF(1000.0, 0.9), QPointF(100000.0, 0.2)}) {

@@ -10,7 +10,9 @@
 #include "beamline/block_kinds.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
+#include "views/web_addresses.h"
 
+#include "list_choice.h"
 #include "optics_dialog_fixture.h"
 
 #include <QApplication>
@@ -29,7 +31,8 @@ namespace {
 constexpr int radio(int index) { return TFitDlg::kFirstElementRadio + index; }
 
 struct FitDialogTest : OpticsDialogTest {
-    BLOCK_Fit& fit = static_cast<BLOCK_Fit&>(*CreateBlock(*session().lineSetup.line, blockkind::kFit, "F1", line.D2));
+    BLOCK_Fit& fit =
+        static_cast<BLOCK_Fit&>(*CreateBlock(*session().lineSetup.line, blockkind::kFit, "F1", line.D2));
 
     FitDialogTest()
     {
@@ -50,13 +53,6 @@ struct FitDialogTest : OpticsDialogTest {
         auto dialog = std::make_unique<TFitDlg>(nullptr, fit, TFitDlg::kResource, session(), opener());
         dialog->show();
         return dialog;
-    }
-    static void choose(QWidget* dialog, int id, int index)
-    {
-        auto* box = FindControl<QComboBox>(dialog, id);
-        ASSERT_NE(box, nullptr);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
     }
     template <class W>
     static W* topLevel(const QString& title)
@@ -83,6 +79,9 @@ TEST_F(FitDialogTest, ANewBlockShowsItsConstraintAndCard)
     EXPECT_EQ(CellText(dialog.get(), TFitDlg::kCard), "10.0   -1.  2.   0   0.001   \"F1\"");
     for (int id : {TFitDlg::kSecondOrderI, TFitDlg::kSecondOrderJ, TFitDlg::kSecondOrderK})
         EXPECT_EQ(CellText(dialog.get(), id), "1");
+    dialog->EvCommand(9);   // Help: no documentation address is published yet, and it says so
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, kNoWebAddressCaption);
     dialog->accept();
     EXPECT_EQ(dialog->result(), IDOK);
     EXPECT_TRUE(commands().empty());
@@ -99,18 +98,21 @@ TEST_F(FitDialogTest, EditsReachTheBlockAtOnceAndTheCardFollows)
     const Row rows[] = {
         {"beam L", [](TFitDlg* d) { FindControl<QRadioButton>(d, radio(40))->click(); },
          "10.0   5.  5.   0   0.001   \"F1\""},
-        {"upper limit", [](TFitDlg* d) { choose(d, TFitDlg::kKind, 2); }, "10.2   5.  5.   0   0.001   \"F1\""},
-        {"value", [](TFitDlg* d) { TypeOver(d, TFitDlg::kValue, "-2.5"); }, "10.2   5.  5.   -2.5   0.001   \"F1\""},
+        {"upper limit", [](TFitDlg* d) { ChooseInList(d, TFitDlg::kKind, 2); },
+         "10.2   5.  5.   0   0.001   \"F1\""},
+        {"value", [](TFitDlg* d) { TypeOver(d, TFitDlg::kValue, "-2.5"); },
+         "10.2   5.  5.   -2.5   0.001   \"F1\""},
         {"accuracy", [](TFitDlg* d) { TypeOver(d, TFitDlg::kAccuracy, "0.05"); },
          "10.2   5.  5.   -2.5   0.05   \"F1\""},
-        {"name", [](TFitDlg* d) { TypeOver(d, TFitDlg::kName, "waist"); }, "10.2   5.  5.   -2.5   0.05   \"waist\""},
+        {"name", [](TFitDlg* d) { TypeOver(d, TFitDlg::kName, "waist"); },
+         "10.2   5.  5.   -2.5   0.05   \"waist\""},
         {"second-order element", [](TFitDlg* d) { FindControl<QRadioButton>(d, radio(43))->click(); },
          "10.2   -1.  11.   -2.5   0.05   \"waist\""},
         {"i 2, j 6, k 1",
          [](TFitDlg* d) {
-             choose(d, TFitDlg::kSecondOrderI, 1);
-             choose(d, TFitDlg::kSecondOrderJ, 5);
-             choose(d, TFitDlg::kSecondOrderK, 0);
+             ChooseInList(d, TFitDlg::kSecondOrderI, 1);
+             ChooseInList(d, TFitDlg::kSecondOrderJ, 5);
+             ChooseInList(d, TFitDlg::kSecondOrderK, 0);
          },
          "10.2   -2.  16.   -2.5   0.05   \"waist\""},
     };
@@ -142,11 +144,11 @@ TEST_F(FitDialogTest, CancelGivesBackTheConstraintAndTheName)
     fit.SetName("F1", false);   // a name the program gave
     auto dialog = open();
     FindControl<QRadioButton>(dialog.get(), radio(38))->click();
-    choose(dialog.get(), TFitDlg::kKind, 0);
+    ChooseInList(dialog.get(), TFitDlg::kKind, 0);
     TypeOver(dialog.get(), TFitDlg::kValue, "7");
     TypeOver(dialog.get(), TFitDlg::kAccuracy, "0.5");
     TypeOver(dialog.get(), TFitDlg::kName, "renamed");
-    choose(dialog.get(), TFitDlg::kSecondOrderI, 5);
+    ChooseInList(dialog.get(), TFitDlg::kSecondOrderI, 5);
     FindControl<QAbstractButton>(dialog.get(), TFitDlg::kActive)->click();
     ASSERT_STREQ(fit.GetName(), "renamed");
     ASSERT_TRUE(fit.HasUserName());
@@ -229,7 +231,8 @@ TEST_F(FitDialogTest, ListingsOpenInTextWindowsNamedAfterTheBlock)
     dialog->EvCommand(TFitDlg::kAberrationList);
     dialog->EvCommand(TFitDlg::kSecondOrderMaps);
     QCoreApplication::processEvents();
-    auto* aberrations = topLevel<TListWin>("  Block: \"F1\"    Aberrations (Elements normalized on Phase Space)");
+    auto* aberrations =
+        topLevel<TListWin>("  Block: \"F1\"    Aberrations (Elements normalized on Phase Space)");
     auto* maps = topLevel<TListWin>("  Block: \"F1\"    Matrices: \"GLOBAL\"");
     ASSERT_NE(aberrations, nullptr);
     ASSERT_NE(maps, nullptr);

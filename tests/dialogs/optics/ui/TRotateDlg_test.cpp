@@ -18,7 +18,9 @@
 #include "dialogs/optics/ui/TFitDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
+#include "views/web_addresses.h"
 
+#include "list_choice.h"
 #include "optics_dialog_fixture.h"
 
 #include <QComboBox>
@@ -54,13 +56,6 @@ struct TransformDialogTest : OpticsDialogTest {
         dialog->show();
         return dialog;
     }
-    static void choose(QWidget* dialog, int id, int index)
-    {
-        auto* box = FindControl<QComboBox>(dialog, id);
-        ASSERT_NE(box, nullptr);
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
 };
 
 } // namespace
@@ -72,7 +67,8 @@ TEST_F(TransformDialogTest, RotationOpensOnTheStoredAngleOrOnZero)
         int index;
         const char* shown;
     };
-    for (const Row& row : {Row{90.0, 2, "90"}, Row{-90.0, 1, "-90"}, Row{180.0, 3, "180"}, Row{45.0, 0, "0"}}) {
+    for (const Row& row :
+         {Row{90.0, 2, "90"}, Row{-90.0, 1, "-90"}, Row{180.0, 3, "180"}, Row{45.0, 0, "0"}}) {
         SCOPED_TRACE(row.stored);
         rotation.SetAngle(row.stored);
         auto dialog = openRotation();
@@ -94,10 +90,11 @@ TEST_F(TransformDialogTest, RotationOkStoresTheChoiceAndTellsTheMainWindowBefore
     dialog->accept();
     EXPECT_EQ(dialog->result(), IDOK);
     EXPECT_EQ(rotation.GetAngle(), 0.0);
-    EXPECT_EQ(mainWindow.log, (std::vector<int>{kCmSynchroniseState, kCmRefreshSetupPanel}));   // sent, not posted
+    EXPECT_EQ(mainWindow.log,
+              (std::vector<int>{kCmSynchroniseState, kCmRefreshSetupPanel}));   // sent, not posted
 
     auto again = openRotation();
-    choose(again.get(), TRotateDlg::kAngleList, 1);
+    ChooseInList(again.get(), TRotateDlg::kAngleList, 1);
     again->accept();
     EXPECT_EQ(rotation.GetAngle(), -90.0);
     EXPECT_NEAR(rotation.OwnMatrix()(kCoordX, kCoordY), -1.0, 1e-15);   // the matrix follows the angle
@@ -113,7 +110,7 @@ TEST_F(TransformDialogTest, RotationMatrixDialogSeesTheChoiceAndCancelRestoresTh
         return IDOK;
     };
     auto dialog = openRotation();
-    choose(dialog.get(), TRotateDlg::kAngleList, 2);
+    ChooseInList(dialog.get(), TRotateDlg::kAngleList, 2);
     dialog->EvCommand(TDOB::kOpticalMatrix);
     EXPECT_EQ(seen, 90.0);
     dialog->reject();
@@ -216,6 +213,19 @@ TEST_F(TransformDialogTest, ShiftCancelLeavesTheBlockAsItWasAndOkSendsThenPosts)
     EXPECT_TRUE(shift.Shift() == before);
 }
 
+TEST_F(TransformDialogTest, HelpOfTheRotationSaysThatNoDocumentIsPublishedAndTheShiftHasNone)
+{
+    auto rotationDialog = openRotation();
+    rotationDialog->EvCommand(9);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, kNoWebAddressCaption);
+    rotationDialog->reject();
+    auto shiftDialog = openShift();
+    shiftDialog->EvCommand(9);
+    EXPECT_EQ(hooks.messages.size(), 1u);
+    EXPECT_TRUE(shiftDialog->isVisible());
+}
+
 TEST_F(TransformDialogTest, TheRegistryOpensEachBlockDialogOnItsBlock)
 {
     auto& fit = addBlock<BLOCK_Fit>(blockkind::kFit, "F1");
@@ -228,11 +238,13 @@ TEST_F(TransformDialogTest, TheRegistryOpensEachBlockDialogOnItsBlock)
         std::function<bool(QWidget*)> isIt;
     };
     const Row rows[] = {
-        {TRotateDlg::kResource, &rotation, [](QWidget* w) { return dynamic_cast<TRotateDlg*>(w) != nullptr; }},
+        {TRotateDlg::kResource, &rotation,
+         [](QWidget* w) { return dynamic_cast<TRotateDlg*>(w) != nullptr; }},
         {TShiftDlg::kResource, &shift, [](QWidget* w) { return dynamic_cast<TShiftDlg*>(w) != nullptr; }},
         {TFitDlg::kResource, &fit, [](QWidget* w) { return dynamic_cast<TFitDlg*>(w) != nullptr; }},
         {TDelayDlg::kResource, &delay, [](QWidget* w) { return dynamic_cast<TDelayDlg*>(w) != nullptr; }},
-        {TDelayFileDlg::kResource, &delay, [](QWidget* w) { return dynamic_cast<TDelayFileDlg*>(w) != nullptr; }},
+        {TDelayFileDlg::kResource, &delay,
+         [](QWidget* w) { return dynamic_cast<TDelayFileDlg*>(w) != nullptr; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.resource);
@@ -246,8 +258,10 @@ TEST_F(TransformDialogTest, TheRegistryOpensEachBlockDialogOnItsBlock)
         });
         EXPECT_EQ(registry.Open(row.resource, {nullptr, session(), 0, nullptr, row.block}), IDCANCEL);
         EXPECT_TRUE(right);
-        EXPECT_EQ(caption, row.resource == TDelayFileDlg::kResource ? "Efficiency file" : row.block->GetName());
+        EXPECT_EQ(caption,
+                  row.resource == TDelayFileDlg::kResource ? "Efficiency file" : row.block->GetName());
     }
     // A block of another kind gives no dialog.
-    EXPECT_EQ(registry.Open(TRotateDlg::kResource, {nullptr, session(), 0, nullptr, &shift}, false), IDCANCEL);
+    EXPECT_EQ(registry.Open(TRotateDlg::kResource, {nullptr, session(), 0, nullptr, &shift}, false),
+              IDCANCEL);
 }
