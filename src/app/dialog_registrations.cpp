@@ -34,6 +34,7 @@
 #include "dialogs/optics/ui/TElecDipoleDlg.h"
 #include "dialogs/optics/ui/TWienDlg.h"
 #include "dialogs/optics/ui/drift_dialog_registrations.h"
+#include "dialogs/optics/ui/rotation_fit_delay_registrations.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Wien.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -599,6 +600,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                               blockDialogOpener(registry, session), viewMatrix);
                       });
     RegisterDriftDialogs(registry);   // the drift block with its multipole and e-quadrupole settings
+    // The rotation, axis-shift, fitting-constraint and delay blocks, and the delay block's efficiency file.
+    RegisterRotationFitDelayDialogs(registry);
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
                       [](const DialogRequest& r) -> Dialog* {
