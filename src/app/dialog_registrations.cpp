@@ -31,6 +31,7 @@
 #include "dialogs/optics/ui/TD6Dlg.h"
 #include "dialogs/optics/ui/TElecDipoleDlg.h"
 #include "dialogs/optics/ui/TWienDlg.h"
+#include "app/rf_separator_dialogs.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Wien.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -595,6 +596,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           return new TWienDlg(r.parent, *filter, TWienDlg::kResource, session,
                                               blockDialogOpener(registry, session), viewMatrix);
                       });
+    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return blockDialogOpener(registry, s); });
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
                       [](const DialogRequest& r) -> Dialog* {
