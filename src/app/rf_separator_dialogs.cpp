@@ -85,7 +85,7 @@ void RegisterRfSeparatorDialogs(DialogRegistry& registry, std::function<TDOB::Di
                               FileDialogData data;
                               SplitFileNameAndFolder(folder, name, data);
                               data.filter = "Analysis log-file (*.fit)|*.fit|";
-                              data.defaultExt = "*";
+                              data.defaultExt = std::string(1, '*');
                               const auto chosen = OpenFileDialog(parent, "Analysis log-file", data);
                               return chosen ? chosen->path : std::string();
                           };

@@ -17,6 +17,8 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "transport/CalculationContext.h"
+#include "transport/reference_momenta.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
@@ -367,12 +369,13 @@ void TKickerDlg::Recalculate()
 {
     if (!m_ready)
         return;
-    TDOB::Recalculate();
+    // The tuning sets the phase shift (or the slit): the phase cell shows it before the table reads it back.
+    ReferenceMomentumAtBlock(CalculationContextOf(m_session), m_kicker);
     if (m_kicker.GetTuningMode() == 1) {
         NotReady fill(*this);
         SetCellValue(this, kPhaseShift, m_kicker.Rf().GetPhaseShift(), "%.2f");
     }
-    ShowSectionControls();
+    ShowValues();
 }
 
 void TKickerDlg::OpenAcceptances()
