@@ -195,10 +195,12 @@ TEST(RfSeparatorCommand, FromTheDialogToTheLogTheListAndTheFourMaps)
         const int row = static_cast<int>(py(y));
         return PixelsIn(shot, QRect(box.left, row - 6, box.right - box.left, 13), green);
     };
-    EXPECT_GT(greenColumn(-45.0), 50);
+    // The best cell lies in a corner: its outer band lines run on the frame, the inner ones cross the map.
     EXPECT_GT(greenColumn(45.0), 50);
     EXPECT_GT(greenRow(4.0), 50);
-    EXPECT_GT(greenRow(8.0), 50);
+    // Through the cells away from the best one only the crossing of the other band line.
+    EXPECT_LT(greenColumn(90.0), greenColumn(45.0) / 4);
+    EXPECT_LT(greenRow(2.0), greenRow(4.0) / 4);
     rf.closeWindows();
 }
 
