@@ -3,6 +3,7 @@
 // line (command 19059), the log in the working folder byte for byte, its text window and the four maps;
 // ESC, the rectangle around the fragment, a log that cannot be written, and the separator given back.
 #include "app/app_fixture.h"
+#include "app/chart_map_pixels.h"
 
 #include "beamline/BLOCK_Kicker.h"
 #include "beamline/CreateBlock.h"
@@ -170,9 +171,9 @@ TEST(RfSeparatorCommand, FromTheDialogToTheLogTheListAndTheFourMaps)
     combined->resize(800, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(combined));
     const QImage shot = Screenshot(*combined, "rf_separator_combined");
-    const Rect& box = plot.boxOnDevice;
-    const auto px = [&](double x) { return box.left + (x - plot.xMin) / (plot.xMax - plot.xMin) * (box.right - box.left); };
-    const auto py = [&](double y) { return box.bottom - (y - plot.yMin) / (plot.yMax - plot.yMin) * (box.bottom - box.top); };
+    const ChartMapPixels map{plot, shot};
+    const auto px = [&](double x) { return map.px(x); };
+    const auto py = [&](double y) { return map.py(y); };
     const QColor white(Qt::white);
     // A cell at each point with a rate; none at phase 90 with the 2 mm slit.
     for (double phase : {0.0, 90.0})
@@ -186,15 +187,8 @@ TEST(RfSeparatorCommand, FromTheDialogToTheLogTheListAndTheFourMaps)
                 EXPECT_EQ(ink, 9);
         }
     // The bands half a step each side of the best cell.
-    const auto green = [](const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
-    const auto greenColumn = [&](double x) {
-        const int column = static_cast<int>(px(x));
-        return PixelsIn(shot, QRect(column - 6, box.top, 13, box.bottom - box.top), green);
-    };
-    const auto greenRow = [&](double y) {
-        const int row = static_cast<int>(py(y));
-        return PixelsIn(shot, QRect(box.left, row - 6, box.right - box.left, 13), green);
-    };
+    const auto greenColumn = [&](double x) { return map.greenColumn(x); };
+    const auto greenRow = [&](double y) { return map.greenRow(y); };
     // The best cell lies in a corner: its outer band lines run on the frame, the inner ones cross the map.
     EXPECT_GT(greenColumn(45.0), 50);
     EXPECT_GT(greenRow(4.0), 50);
