@@ -164,9 +164,6 @@ void TKickerDlg::buildControls()
 
 void TKickerDlg::SetupWindow()
 {
-    // A stored tuning mode or option out of range is taken as the nearest one.
-    m_kicker.SetTuningMode(std::clamp(m_kicker.GetTuningMode(), 0, 1));
-    m_kicker.SetTuneOnPosition(std::clamp(m_kicker.GetTuneOnPosition(), 0, 5));
     m_calibrationOption = m_kicker.GetFieldInputMode() == 1 ? kKickerVoltageRow : kKickerFieldRow;
     m_kept = {m_kicker.GetFieldInputMode(),
               m_kicker.GetDeflectionPlane(),
@@ -466,7 +463,8 @@ void TKickerDlg::OpenOptimization()
     const int answer =
         m_optimisation.askParameters ? m_optimisation.askParameters(this, m_kicker, maxDeflection) : IDCANCEL;
     if (answer == IDOK) {
-        hide();
+        // Out of sight during the scan; the base's hide would also end a modal run.
+        QWidget::setVisible(false);
         s_slit_one& slit = separationSlit();
         s_slit_one kept;
         kept.CopyFrom(slit);
@@ -476,7 +474,7 @@ void TKickerDlg::OpenOptimization()
         if (m_optimisation.runScan)
             m_optimisation.runScan(m_kicker);
         slit.CopySettings(kept);
-        show();
+        QWidget::setVisible(true);
     }
     m_kicker.SetTuneOnPosition(option);
     ShowSectionControls();

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -282,4 +283,22 @@ TEST_F(KickerDialogTest, ProfileWindowShowsBothPlotsTheirBandsAndGivesThePhaseBa
     }
     window->close();
     dialog->reject();
+}
+
+TEST_F(KickerDialogTest, ScanLeavesTheModalDialogRunningUntilTheUserAnswers)
+{
+    parametersAnswer = IDOK;
+    auto dialog = open();
+    dialog->hide();
+    bool answered = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        dialog->EvCommand(TKickerDlg::kOptimisation);
+        QTimer::singleShot(20, dialog.get(), [&] {
+            answered = true;
+            dialog->reject();
+        });
+    });
+    dialog->exec();
+    EXPECT_EQ(scans.size(), 1u);
+    EXPECT_TRUE(answered);   // the run ended by the user's Cancel, not by the scan hiding the dialog
 }
