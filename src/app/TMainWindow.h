@@ -60,6 +60,8 @@ class TNavigation;
 class TScheme;
 class TMyRecentFiles;
 class TargetWedgeServices;
+class RfScanServices;
+class BLOCK_Kicker;
 class TShowSetup;
 class TGraph;
 class TSpeedBallWindow;
@@ -402,6 +404,14 @@ public:
     // program's own unless replaced (tests); the clock is scanClock.
     void CmTargetWedgeOptimisation();
     std::function<std::unique_ptr<TargetWedgeServices>()> targetWedgeServices;
+    // Command 19059 (TMainWindow_rf_separator.cpp): the RF separator rfScanBlock scanned over its phase
+    // shift or slit centre against the slit width; the rates of a rectangle of nuclei at every point give
+    // the fragment's intensity and purity (the log in the working folder, its text window and four maps).
+    // Nothing without a block. The separator's phase and slit are given back. What it calculates with: the
+    // program's own unless replaced (tests); the clock is scanClock.
+    void CmRfSeparatorOptimisation();
+    BLOCK_Kicker* rfScanBlock = nullptr;   // set only while the RF separator dialog runs the scan
+    std::function<std::unique_ptr<RfScanServices>(BLOCK_Kicker&)> rfScanServices;
     // Command 29705 (TMainWindow_optimal_target.cpp): the target thickness or tilt of the highest rate of a
     // fragment, with the transmissions and the cross section in two more windows; also the batch command's
     // target optimisation (OptimalTargetStep 1) and the third step of a charge-state optimisation (4).

@@ -219,6 +219,7 @@ void TMainWindow::buildCommandTable()
     buildDocumentCommands(built);
     addReportCommands(built);
     built.on(29706, this, &TMainWindow::CmTargetWedgeOptimisation);   // target and wedge optimisation
+    built.on(19059, this, &TMainWindow::CmRfSeparatorOptimisation);   // RF separator optimisation
     for (const MainWindowCommand& c : MainWindowCommands()) {
         if (isDistributionCommand(c))
             built.on(c.id, [this, id = c.id] { CmDistributionAfterBlock(id); });

@@ -35,6 +35,7 @@
 #include "dialogs/optics/ui/TWienDlg.h"
 #include "dialogs/optics/ui/drift_dialog_registrations.h"
 #include "dialogs/optics/ui/rotation_fit_delay_registrations.h"
+#include "app/rf_separator_dialogs.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Wien.h"
 #include "numerics/OPTICAL_MATRIX.h"
@@ -602,6 +603,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterDriftDialogs(registry);   // the drift block with its multipole and e-quadrupole settings
     // The rotation, axis-shift, fitting-constraint and delay blocks, and the delay block's efficiency file.
     RegisterRotationFitDelayDialogs(registry);
+    RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return blockDialogOpener(registry, s); });
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
                       [](const DialogRequest& r) -> Dialog* {

@@ -93,10 +93,14 @@ public:
     void SetLengths(double before_m, double electrode_m, double after_m);
     int GetAutoSetSlits() const { return m_autoSetSlits; }       // "AutoSetSlits"
     void SetAutoSetSlits(int on) { m_autoSetSlits = on; }
+    // A stored mode or target out of range (a damaged file) is taken as the nearest one.
     int GetTuningMode() const { return m_tuningMode; }           // "TuningMode": 0 position, 1 phase
-    void SetTuningMode(int mode) { m_tuningMode = mode; }
+    void SetTuningMode(int mode) { m_tuningMode = mode <= 0 ? 0 : 1; }
     int GetTuneOnPosition() const { return m_tuneOn; }           // "TuneOnPosition"
-    void SetTuneOnPosition(int target) { m_tuneOn = target; }
+    void SetTuneOnPosition(int target)
+    {
+        m_tuneOn = target < kRisingZero ? kRisingZero : target > kSlitFromValley ? kSlitFromValley : target;
+    }
     double GetSavedPhase() const { return m_savedPhase; }
     KickCoefficients& Kick() { return m_kick; }
     const KickCoefficients& Kick() const { return m_kick; }

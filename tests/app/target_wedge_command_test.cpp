@@ -3,6 +3,7 @@
 // of the line changed at each point as the program's own services do), the statistics file, its text
 // window, the five maps, and everything given back afterwards.
 #include "app/app_fixture.h"
+#include "app/chart_map_pixels.h"
 
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_D.h"
@@ -261,9 +262,9 @@ TEST(TargetWedgeCommand, WritesTheStatisticsShowsTheMapsAndGivesTheLineBack)
     intensity->resize(800, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(intensity));
     const QImage shot = Screenshot(*intensity, "target_wedge_intensity");
-    const Rect& box = plot.boxOnDevice;
-    const auto px = [&](double x) { return box.left + (x - plot.xMin) / (plot.xMax - plot.xMin) * (box.right - box.left); };
-    const auto py = [&](double y) { return box.bottom - (y - plot.yMin) / (plot.yMax - plot.yMin) * (box.bottom - box.top); };
+    const ChartMapPixels map{plot, shot};
+    const auto px = [&](double x) { return map.px(x); };
+    const auto py = [&](double y) { return map.py(y); };
     const QColor white(Qt::white);
     // A cell, sized by its value, at every point with a rate; none at the point without one.
     for (double t = 100.0; t <= 500.0; t += 100.0)
@@ -281,15 +282,9 @@ TEST(TargetWedgeCommand, WritesTheStatisticsShowsTheMapsAndGivesTheLineBack)
     const int stepX = static_cast<int>(px(400.0) - px(300.0)), stepY = static_cast<int>(py(100.0) - py(200.0));
     EXPECT_GT(InkIn(shot, QRect(best.x() - stepX / 2, best.y() - stepY / 2, stepX, stepY), white), stepX * stepY / 2);
     // The band lines half a step each side of the best point, and nowhere else.
-    const auto green = [](const QColor& c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
-    const auto greenColumn = [&](double x) {
-        const int column = static_cast<int>(px(x));
-        return PixelsIn(shot, QRect(column - 6, box.top, 13, box.bottom - box.top), green);
-    };
-    const auto greenRow = [&](double y) {
-        const int row = static_cast<int>(py(y));
-        return PixelsIn(shot, QRect(box.left, row - 6, box.right - box.left, 13), green);
-    };
+    const auto green = ChartMapPixels::green;
+    const auto greenColumn = [&](double x) { return map.greenColumn(x); };
+    const auto greenRow = [&](double y) { return map.greenRow(y); };
     EXPECT_GT(greenColumn(250.0), 50);
     EXPECT_GT(greenColumn(350.0), 50);
     EXPECT_GT(greenRow(150.0), 50);

@@ -299,3 +299,21 @@ TEST_F(KickerTuning, PositionModeKeepsThePhase)
     EXPECT_EQ(m_kicker->Rf().GetPhaseShift(), 123.0);
     EXPECT_NEAR(m_kicker->Plane(1).Slit().Center(), deflectionAt(123.0), 1e-9);
 }
+
+TEST(BLOCK_Kicker, StoredTuningOutOfRangeIsTakenAsTheNearestAndAnyOtherPlaneIsVertical)
+{
+    test::InstalledSession state;
+    BLOCK_Kicker* kicker = appendKicker();
+    struct Row {
+        int stored, mode, target, plane;
+    };
+    for (const Row& row : {Row{-4, 0, 0, 1}, Row{0, 0, 0, 0}, Row{1, 1, 1, 1}, Row{5, 1, 5, 1}, Row{9, 1, 5, 1}}) {
+        SCOPED_TRACE(row.stored);
+        kicker->SetTuningMode(row.stored);
+        kicker->SetTuneOnPosition(row.stored);
+        kicker->SetDeflectionPlane(row.stored);
+        EXPECT_EQ(kicker->GetTuningMode(), row.mode);
+        EXPECT_EQ(kicker->GetTuneOnPosition(), row.target);
+        EXPECT_EQ(kicker->GetDeflectionPlane(), row.plane);
+    }
+}
