@@ -13,9 +13,9 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kCurveNames[AF_FissileRegion::kCalculated] = {"Low AF", "Middle AF", "High AF", "EM Fission"};
-constexpr int kEvaporationSummaryMethod = 7;
-constexpr int kSumOrder = 3;   // parabolic interpolation onto the low grid
+constexpr const char* kAfCurveNames[AF_FissileRegion::kCalculated] = {"Low AF", "Middle AF", "High AF", "EM Fission"};
+constexpr int kAfEvaporationSummaryMethod = 7;
+constexpr int kAfSumOrder = 3;   // parabolic interpolation onto the low grid
 
 } // namespace
 
@@ -59,9 +59,9 @@ CurveWindow BuildFissionExcitationFunctionsPlot(const FissionExcitationFunctions
         const distribution2* d = region.GetDistribution(k);
         if (k > 0 && d) {
             distribution2 added(*d);
-            sum->AddResampled(added, kSumOrder, false, true, false);
+            sum->AddResampled(added, kAfSumOrder, false, true, false);
         }
-        panel.add(copyOf(d), kCurveNames[k]);
+        panel.add(copyOf(d), kAfCurveNames[k]);
     }
     panel.yMin = 0.0;
     panel.yMax = 1.1 * sum->Maximum();
@@ -73,7 +73,7 @@ CurveWindow BuildFissionExcitationFunctionsPlot(const FissionExcitationFunctions
     if (summary) {
         const EvaporationSettingsGuard estimateSettings(values, AbrasionFissionEvaporationSettings());
         window.labels[1] = summary(excitationMethod);
-        window.labels[2] = summary(kEvaporationSummaryMethod);
+        window.labels[2] = summary(kAfEvaporationSummaryMethod);
     }
     return window;
 }

@@ -13,20 +13,20 @@ namespace zefo {
 
 namespace {
 
-constexpr int kRegions = AF_FissileRegion::kRegions;
-constexpr int kHints = AF_FissileRegion::kCalculated;
-constexpr const char* kCheckCaption = "Check cells!";
-constexpr const char* kBlank = " ";
+constexpr int kAfRegions = AF_FissileRegion::kRegions;
+constexpr int kAfHints = AF_FissileRegion::kCalculated;
+constexpr const char* kAfCheckCaption = "Check cells!";
+constexpr const char* kAfBlank = " ";
 // The range of the low-middle boundary and of the Zb coefficient (the bounds pass).
-constexpr double kLowestBoundary1 = 15.0, kHighestBoundary1 = 150.0;
-constexpr double kLowestZb = 0.1, kHighestZb = 0.9;
+constexpr double kAfLowestBoundary1 = 15.0, kAfHighestBoundary1 = 150.0;
+constexpr double kAfLowestZb = 0.1, kAfHighestZb = 0.9;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t afSlot(int i) { return static_cast<std::size_t>(i); }
 
 // The runtime's reading of a cell: the leading number, 0 for a text that is none.
-double cellNumber(const std::string& text) { return std::atof(text.c_str()); }
+double afCellNumber(const std::string& text) { return std::atof(text.c_str()); }
 
-std::string energyText(double E_MeV) { return FormatNumber("%.1f", E_MeV); }
+std::string afEnergyText(double E_MeV) { return FormatNumber("%.1f", E_MeV); }
 
 } // namespace
 
@@ -86,8 +86,8 @@ AbrasionFissionView AbrasionFissionEditor::SetupWindow()
     m_keptReaction = o.Mechanism_Reaction;
     choicesFromOptions(view);
     view[afcell::kReaction].text = m_reaction;
-    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = energyText(o.AbrasionFission_Eboundary1);
-    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = energyText(o.AbrasionFission_Eboundary2);
+    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
+    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = afEnergyText(o.AbrasionFission_Eboundary2);
     view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
     m_keptZb = o.AbrasionFission_Zb_coef;
     m_keptBoundary1 = o.AbrasionFission_Eboundary1;
@@ -106,27 +106,27 @@ AbrasionFissionView AbrasionFissionEditor::SetupWindow()
 void AbrasionFissionEditor::choicesFromOptions(AbrasionFissionView& view)
 {
     const s_option& o = m_options.option;
-    for (int i = 0; i < kRegions; ++i) {
-        m_selected[at(i)] = o.Mechanism_Reaction == i + kFirstMechanism;
-        m_ticked[at(i)] = (o.AbrasionFission_HML >> i & 1) != 0;
-        view[afcell::kPrimaryLow + i].checked = m_selected[at(i)];
-        view[afcell::kTransmissionLow + i].checked = m_ticked[at(i)];
+    for (int i = 0; i < kAfRegions; ++i) {
+        m_selected[afSlot(i)] = o.Mechanism_Reaction == i + kFirstMechanism;
+        m_ticked[afSlot(i)] = (o.AbrasionFission_HML >> i & 1) != 0;
+        view[afcell::kPrimaryLow + i].checked = m_selected[afSlot(i)];
+        view[afcell::kTransmissionLow + i].checked = m_ticked[afSlot(i)];
     }
 }
 
 void AbrasionFissionEditor::regionCells(AbrasionFissionView& view)
 {
-    for (int i = 0; i < kRegions; ++i) {
+    for (int i = 0; i < kAfRegions; ++i) {
         const AF_FissileNucleus& nucleus = *m_region.GetRegion(i);
         view[afcell::kCrossSectionLow + i].text = CrossSectionText(nucleus.GetCrossSection());
-        view[afcell::kExcitationLow + i].text = energyText(nucleus.GetExcitationEnergy());
+        view[afcell::kExcitationLow + i].text = afEnergyText(nucleus.GetExcitationEnergy());
     }
 }
 
 void AbrasionFissionEditor::showFissileNuclei(AbrasionFissionView& view)
 {
     regionCells(view);
-    for (int i = 0; i < kRegions; ++i)
+    for (int i = 0; i < kAfRegions; ++i)
         view[afcell::kNucleusLow + i].text = m_region.GetRegion(i)->Name(0);
     transmissionRegions(view);
 }
@@ -135,8 +135,8 @@ void AbrasionFissionEditor::transmissionRegions(AbrasionFissionView& view)
 {
     int mask = 0;
     double sum_mb = 0.0;
-    for (int i = 0; i < kRegions; ++i) {
-        const bool used = m_ticked[at(i)];
+    for (int i = 0; i < kAfRegions; ++i) {
+        const bool used = m_ticked[afSlot(i)];
         if (used) {
             mask |= 1 << i;
             sum_mb += m_region.GetRegion(i)->GetCrossSection();
@@ -155,9 +155,9 @@ void AbrasionFissionEditor::primaryRegion(AbrasionFissionView& view)
         return;
     const int region = m_selected[1] ? 1 : m_selected[2] ? 2 : 0;
     m_options.option.Mechanism_Reaction = region + kFirstMechanism;
-    m_ticked[at(region)] = true;
-    for (int i = 0; i < kRegions; ++i) {
-        m_selected[at(i)] = i == region;
+    m_ticked[afSlot(region)] = true;
+    for (int i = 0; i < kAfRegions; ++i) {
+        m_selected[afSlot(i)] = i == region;
         view[afcell::kPrimaryLow + i].checked = i == region;
         view[afcell::kTransmissionLow + i].enabled = i != region;
     }
@@ -173,18 +173,18 @@ void AbrasionFissionEditor::calculationState(AbrasionFissionView& view)
     view[afcell::kCalculate].enabled = !m_estimateValid;
     view[afcell::kPlot].enabled = m_estimateValid;
     view[afcell::kUseAllHints].enabled = estimated;
-    for (int i = 0; i < kRegions; ++i)
+    for (int i = 0; i < kAfRegions; ++i)
         view[afcell::kUseHintLow + i].enabled = estimated;
     regionCells(view);
     bool allHints = true;
     double sum_mb = 0.0;
-    for (int k = 0; k < kHints; ++k) {
+    for (int k = 0; k < kAfHints; ++k) {
         const AF_FissileNucleus* hint = m_region.GetCalculated(k);
         allHints = allHints && hint;
-        view[afcell::kHintExcitationLow + k].text = hint ? energyText(hint->GetExcitationEnergy()) : kBlank;
+        view[afcell::kHintExcitationLow + k].text = hint ? afEnergyText(hint->GetExcitationEnergy()) : kAfBlank;
         view[afcell::kHintCrossSectionLow + k].text =
-            hint ? FormatNumber("%.1f", hint->GetCrossSection()) : kBlank;
-        view[afcell::kHintNameLow + k].text = hint ? hint->Name(0) : kBlank;
+            hint ? FormatNumber("%.1f", hint->GetCrossSection()) : kAfBlank;
+        view[afcell::kHintNameLow + k].text = hint ? hint->Name(0) : kAfBlank;
         if (hint && k < AF_FissileRegion::kElectromagneticEntry)
             sum_mb += hint->GetCrossSection();
     }
@@ -193,7 +193,7 @@ void AbrasionFissionEditor::calculationState(AbrasionFissionView& view)
         view[afcell::kHintSum].text = FormatNumber("%.1f", sum_mb);
         view[afcell::kHintSumWithEM].text = FormatNumber("%.1f", sum_mb + em_mb);
     } else {
-        view[afcell::kHintSum].text = view[afcell::kHintSumWithEM].text = kBlank;
+        view[afcell::kHintSum].text = view[afcell::kHintSumWithEM].text = kAfBlank;
     }
     for (const int id : {afcell::kHintSumLabel, afcell::kHintSumWithEMLabel, afcell::kHintSumFrame})
         view[id].shown = allHints;
@@ -209,8 +209,8 @@ void AbrasionFissionEditor::notifySettingsChanged(AbrasionFissionView& view)
 void AbrasionFissionEditor::applyTransmissionRegions(AbrasionFissionView& view, bool makeDefault)
 {
     int mask = 0;
-    for (int i = 0; i < kRegions; ++i)
-        if (m_ticked[at(i)])
+    for (int i = 0; i < kAfRegions; ++i)
+        if (m_ticked[afSlot(i)])
             mask |= 1 << i;
     m_options.option.AbrasionFission_HML = mask;
     if (makeDefault) {
@@ -246,9 +246,9 @@ AbrasionFissionView AbrasionFissionEditor::EvRegionCellChange(const std::array<s
     AbrasionFissionView view;
     if (!m_ready)
         return view;
-    for (int i = 0; i < kRegions; ++i) {
+    for (int i = 0; i < kAfRegions; ++i) {
         AF_FissileNucleus& nucleus = *m_region.Region(i);
-        nucleus.SetValues(cellNumber(crossSection[at(i)]), cellNumber(excitation[at(i)]), nucleus.GetRegionValue());
+        nucleus.SetValues(afCellNumber(crossSection[afSlot(i)]), afCellNumber(excitation[afSlot(i)]), nucleus.GetRegionValue());
     }
     transmissionRegions(view);
     return view;
@@ -261,10 +261,10 @@ AbrasionFissionView AbrasionFissionEditor::EvBoundaryChange(const std::string& b
     if (!m_ready)
         return view;
     s_option& o = m_options.option;
-    o.AbrasionFission_Eboundary1 = cellNumber(boundary1);
-    o.AbrasionFission_Eboundary2 = cellNumber(boundary2);
-    view[afcell::kBoundary1Copy].text = energyText(o.AbrasionFission_Eboundary1);
-    view[afcell::kBoundary2Copy].text = energyText(o.AbrasionFission_Eboundary2);
+    o.AbrasionFission_Eboundary1 = afCellNumber(boundary1);
+    o.AbrasionFission_Eboundary2 = afCellNumber(boundary2);
+    view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
+    view[afcell::kBoundary2Copy].text = afEnergyText(o.AbrasionFission_Eboundary2);
     m_estimateValid = false;
     calculationState(view);
     return view;
@@ -275,7 +275,7 @@ AbrasionFissionView AbrasionFissionEditor::EvZbCoefficientChange(const std::stri
     AbrasionFissionView view;
     if (!m_ready)
         return view;
-    m_options.option.AbrasionFission_Zb_coef = cellNumber(coefficient);
+    m_options.option.AbrasionFission_Zb_coef = afCellNumber(coefficient);
     m_estimateValid = false;
     notifySettingsChanged(view);
     return view;
@@ -285,18 +285,18 @@ std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckBoundaries() c
 {
     const double E1 = m_options.option.AbrasionFission_Eboundary1;
     const double E2 = m_options.option.AbrasionFission_Eboundary2;
-    if (E1 > kHighestBoundary1 || E1 < kLowestBoundary1)
-        return AbrasionFissionMessage{"15 < E_boundary_1 < 150!", kCheckCaption};
+    if (E1 > kAfHighestBoundary1 || E1 < kAfLowestBoundary1)
+        return AbrasionFissionMessage{"15 < E_boundary_1 < 150!", kAfCheckCaption};
     if (E2 < E1)
-        return AbrasionFissionMessage{"E_bound LOW >\nE_bound HIGH !", kCheckCaption};
+        return AbrasionFissionMessage{"E_bound LOW >\nE_bound HIGH !", kAfCheckCaption};
     return std::nullopt;
 }
 
 std::optional<AbrasionFissionMessage> AbrasionFissionEditor::CheckZbCoefficient() const
 {
     const double Zb = m_options.option.AbrasionFission_Zb_coef;
-    if (Zb > kHighestZb || Zb < kLowestZb)
-        return AbrasionFissionMessage{"0.1 < coef for Zb < 0.9!", kCheckCaption};
+    if (Zb > kAfHighestZb || Zb < kAfLowestZb)
+        return AbrasionFissionMessage{"0.1 < coef for Zb < 0.9!", kAfCheckCaption};
     return std::nullopt;
 }
 
@@ -321,7 +321,7 @@ AbrasionFissionView AbrasionFissionEditor::CmOk(bool makeDefault, bool velocity)
     m_open.Lower();
     s_option& o = m_options.option;
     o.AbrasionFission_Velocity = velocity ? 1 : 0;
-    for (int i = 0; i < kRegions; ++i) {
+    for (int i = 0; i < kAfRegions; ++i) {
         if (o.AbrasionFission_HML >> i & 1)
             SetMechanismBit(m_options, i + kFirstMechanism);
         else
@@ -364,10 +364,10 @@ AbrasionFissionView AbrasionFissionEditor::CmCalculate()
 
 AbrasionFissionView AbrasionFissionEditor::UseHints(int region)
 {
-    if (region >= 0 && region < kRegions) {
+    if (region >= 0 && region < kAfRegions) {
         m_region.Accept(region);
     } else {
-        for (int i = 0; i < kRegions; ++i)
+        for (int i = 0; i < kAfRegions; ++i)
             m_region.Accept(i);
     }
     AbrasionFissionView view;
@@ -430,8 +430,8 @@ AbrasionFissionView AbrasionFissionEditor::CmLoadFromFile(const std::optional<Re
     m_ready = false;
     choicesFromOptions(view);
     // The document may carry other boundaries and another coefficient: the cells show what is in force.
-    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = energyText(o.AbrasionFission_Eboundary1);
-    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = energyText(o.AbrasionFission_Eboundary2);
+    view[afcell::kBoundary1].text = view[afcell::kBoundary1Copy].text = afEnergyText(o.AbrasionFission_Eboundary1);
+    view[afcell::kBoundary2].text = view[afcell::kBoundary2Copy].text = afEnergyText(o.AbrasionFission_Eboundary2);
     view[afcell::kZbCoefficient].text = FormatNumber("%.3f", o.AbrasionFission_Zb_coef);
     m_ready = true;
     showFissileNuclei(view);

@@ -27,13 +27,13 @@ namespace zefo {
 
 namespace {
 
-constexpr int kRegionCellLength = 20;
-constexpr int kLauncherWidth = 200;
-constexpr int kWideButtonWidth = 430;
-constexpr const char* kRegionTitles[3] = {"Low excitation", "Middle excitation", "High excitation"};
-constexpr const char* kHintTitles[4] = {"Low", "Middle", "High", "EM fission"};
+constexpr int kAfCellLength = 20;
+constexpr int kAfLauncherWidth = 200;
+constexpr int kAfWideButtonWidth = 430;
+constexpr const char* kAfRegionTitles[3] = {"Low excitation", "Middle excitation", "High excitation"};
+constexpr const char* kAfHintTitles[4] = {"Low", "Middle", "High", "EM fission"};
 
-QLabel* staticText(int id) { return withId(new QLabel(QStringLiteral(" ")), id); }
+QLabel* afStaticText(int id) { return withId(new QLabel(QStringLiteral(" ")), id); }
 
 } // namespace
 
@@ -99,46 +99,46 @@ void TAbrasionFissionDlg::buildControls()
     r->addWidget(fission_ui::Text("Excit.energy (MeV)"), 0, 3);
     r->addWidget(fission_ui::Text("Cross section (mb)"), 0, 4);
     for (int i = 0; i < 3; ++i) {
-        r->addWidget(fission_ui::Radio(afcell::kPrimaryLow + i, kRegionTitles[i]), i + 1, 0);
+        r->addWidget(fission_ui::Radio(afcell::kPrimaryLow + i, kAfRegionTitles[i]), i + 1, 0);
         r->addWidget(fission_ui::Check(afcell::kTransmissionLow + i, "transmission"), i + 1, 1);
         r->addWidget(withId(new QPushButton(QStringLiteral("?")), afcell::kNucleusLow + i), i + 1, 2);
-        r->addWidget(fission_ui::Cell(afcell::kExcitationLow + i, kRegionCellLength, " 0-9.+eE "), i + 1, 3);
-        r->addWidget(fission_ui::Cell(afcell::kCrossSectionLow + i, kRegionCellLength, " 0-9.eE+ -"), i + 1, 4);
+        r->addWidget(fission_ui::Cell(afcell::kExcitationLow + i, kAfCellLength, " 0-9.+eE "), i + 1, 3);
+        r->addWidget(fission_ui::Cell(afcell::kCrossSectionLow + i, kAfCellLength, " 0-9.eE+ -"), i + 1, 4);
     }
     r->addWidget(fission_ui::Text("Cross sections sum (mb)"), 4, 3);
-    r->addWidget(staticText(afcell::kSum), 4, 4);
+    r->addWidget(afStaticText(afcell::kSum), 4, 4);
     layout->addWidget(regions);
 
     auto* estimate = new QGroupBox(QStringLiteral("Abrasion-ablation estimate"));
     auto* e = new QGridLayout(estimate);
     e->addWidget(fission_ui::Text("E_boundary Low-Middle (MeV)"), 0, 0);
-    e->addWidget(fission_ui::Cell(afcell::kBoundary1, kRegionCellLength, "0-9. "), 0, 1);
+    e->addWidget(fission_ui::Cell(afcell::kBoundary1, kAfCellLength, "0-9. "), 0, 1);
     e->addWidget(fission_ui::Text("E_boundary Middle-High (MeV)"), 0, 2);
-    e->addWidget(fission_ui::Cell(afcell::kBoundary2, kRegionCellLength, "0-9. "), 0, 3);
+    e->addWidget(fission_ui::Cell(afcell::kBoundary2, kAfCellLength, "0-9. "), 0, 3);
     e->addWidget(fission_ui::Text("Coefficient for Zb"), 1, 0);
-    e->addWidget(fission_ui::Cell(afcell::kZbCoefficient, kRegionCellLength, "0-9. "), 1, 1);
-    e->addWidget(staticText(afcell::kStatus), 1, 2, 1, 3);
+    e->addWidget(fission_ui::Cell(afcell::kZbCoefficient, kAfCellLength, "0-9. "), 1, 1);
+    e->addWidget(afStaticText(afcell::kStatus), 1, 2, 1, 3);
     e->addWidget(fission_ui::Text("Boundaries (MeV)"), 2, 0);
-    e->addWidget(staticText(afcell::kBoundary1Copy), 2, 1);
-    e->addWidget(staticText(afcell::kBoundary2Copy), 2, 2);
+    e->addWidget(afStaticText(afcell::kBoundary1Copy), 2, 1);
+    e->addWidget(afStaticText(afcell::kBoundary2Copy), 2, 2);
     e->addWidget(fission_ui::Text("Hint"), 3, 0);
     e->addWidget(fission_ui::Text("Nucleus"), 3, 1);
     e->addWidget(fission_ui::Text("Excit.energy (MeV)"), 3, 2);
     e->addWidget(fission_ui::Text("Cross section (mb)"), 3, 3);
     for (int k = 0; k < 4; ++k) {
-        e->addWidget(fission_ui::Text(kHintTitles[k]), k + 4, 0);
-        e->addWidget(staticText(afcell::kHintNameLow + k), k + 4, 1);
-        e->addWidget(staticText(afcell::kHintExcitationLow + k), k + 4, 2);
-        e->addWidget(staticText(afcell::kHintCrossSectionLow + k), k + 4, 3);
+        e->addWidget(fission_ui::Text(kAfHintTitles[k]), k + 4, 0);
+        e->addWidget(afStaticText(afcell::kHintNameLow + k), k + 4, 1);
+        e->addWidget(afStaticText(afcell::kHintExcitationLow + k), k + 4, 2);
+        e->addWidget(afStaticText(afcell::kHintCrossSectionLow + k), k + 4, 3);
         if (k < 3)
             e->addWidget(withId(new QPushButton(QStringLiteral("use in code")), afcell::kUseHintLow + k), k + 4, 4);
     }
     auto* sums = withId(new QGroupBox, afcell::kHintSumFrame);
     auto* s = new QGridLayout(sums);
     s->addWidget(withId(new QLabel(QStringLiteral("L+M+H")), afcell::kHintSumLabel), 0, 0);
-    s->addWidget(staticText(afcell::kHintSum), 0, 1);
+    s->addWidget(afStaticText(afcell::kHintSum), 0, 1);
     s->addWidget(withId(new QLabel(QStringLiteral("L+M+H+EM")), afcell::kHintSumWithEMLabel), 1, 0);
-    s->addWidget(staticText(afcell::kHintSumWithEM), 1, 1);
+    s->addWidget(afStaticText(afcell::kHintSumWithEM), 1, 1);
     e->addWidget(sums, 8, 0, 1, 3);
     e->addWidget(withId(new QPushButton(QStringLiteral("use  \"ALL\" hints  in code")), afcell::kUseAllHints), 8, 3,
                  1, 2);
@@ -149,7 +149,7 @@ void TAbrasionFissionDlg::buildControls()
     e->addLayout(steps, 9, 0, 1, 5);
     e->addWidget(fission_ui::GlyphButton(
                      this, afcell::kCalculateUsePlot,
-                     "   1. Calculate.      2. Use \"All\" hints in code.      3. Plot", kWideButtonWidth),
+                     "   1. Calculate.      2. Use \"All\" hints in code.      3. Plot", kAfWideButtonWidth),
                  10, 0, 1, 5);
     layout->addWidget(estimate);
 
@@ -160,14 +160,14 @@ void TAbrasionFissionDlg::buildControls()
                                afcell::kRestorePrevious), 1, 0);
     settings->addWidget(fission_ui::GlyphButton(
                             this, afcell::kLoadFromFile,
-                            "Load Fission, Evaporation, Excit.Energy Region settings from file", kWideButtonWidth),
+                            "Load Fission, Evaporation, Excit.Energy Region settings from file", kAfWideButtonWidth),
                         1, 1, 1, 2);
-    settings->addWidget(fission_ui::GlyphButton(this, afcell::kFissionProperties, "Fission properties", kLauncherWidth),
+    settings->addWidget(fission_ui::GlyphButton(this, afcell::kFissionProperties, "Fission properties", kAfLauncherWidth),
                         2, 0);
     settings->addWidget(
-        fission_ui::GlyphButton(this, afcell::kEvaporationSettings, "Evaporation settings", kLauncherWidth), 2, 1);
+        fission_ui::GlyphButton(this, afcell::kEvaporationSettings, "Evaporation settings", kAfLauncherWidth), 2, 1);
     settings->addWidget(
-        fission_ui::GlyphButton(this, afcell::kPrefragmentExcitation, "Prefragment excit.energy", kLauncherWidth), 2,
+        fission_ui::GlyphButton(this, afcell::kPrefragmentExcitation, "Prefragment excit.energy", kAfLauncherWidth), 2,
         2);
     layout->addLayout(settings);
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRestoreCellLength = 14;
 constexpr int kRestoreButtonWidth = 110;
-constexpr const char* kRegionNames[3] = {"Low", "Middle", "High"};
+constexpr const char* kRestoreRegionNames[3] = {"Low", "Middle", "High"};
 
 } // namespace
 
@@ -46,7 +46,7 @@ void TAbrasionFissionRestoreDlg::buildControls()
     grid->addWidget(fission_ui::Text("Excit. energy (MeV)"), 0, 3);
     grid->addWidget(fission_ui::Text("Cross section (mb)"), 0, 4);
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(fission_ui::Radio(afcell::kPrimaryLow + i, kRegionNames[i]), i + 1, 0);
+        grid->addWidget(fission_ui::Radio(afcell::kPrimaryLow + i, kRestoreRegionNames[i]), i + 1, 0);
         grid->addWidget(fission_ui::Check(afcell::kTransmissionLow + i, ""), i + 1, 1);
         grid->addWidget(withId(new QPushButton, afcell::kNucleusLow + i), i + 1, 2);
         grid->addWidget(fission_ui::Cell(afcell::kExcitationLow + i, kRestoreCellLength, nullptr), i + 1, 3);
