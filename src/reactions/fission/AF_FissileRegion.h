@@ -54,6 +54,9 @@ public:
     // regions are copied into the saved copies. With an option record, the regions in use become its
     // [AbrasionFission] HML mask and the variant its production mechanism - 4, limited to 0..2.
     void Load(const s_option* options);
+    // The dialog's OK: the current regions and beam state become the previous settings, the regions in use
+    // and the variant taken from the option record (as Load).
+    void KeepAsPrevious(const s_option* options) { Load(options); }
     // Cancel: only when saved copies exist, the calculated entries are dropped, the saved beam state and
     // regions come back (their defaults flags cleared) and, with an option record, its HML mask and
     // production mechanism are put back.
@@ -76,6 +79,8 @@ public:
     // "Abrasion fission".
     void Calculate(const AbrasionFissionRunContext& context);
     void ClearDefaults();
+    // The defaults flags of the three regions cleared: what they hold now is the user's.
+    void ClearNucleusFlags() { ClearDefaults(); }
 
     // The energy per nucleon (MeV/u) of region index's prefragment in a beam of energy_MeVu: the energy at
     // the prefragment's velocity from the Morrissey (DJM) velocity ratio between the projectile of the

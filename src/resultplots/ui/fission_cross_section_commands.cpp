@@ -7,6 +7,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/fission_barriers.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/program_sounds.h"
@@ -15,11 +16,14 @@
 #include "resultplots/curve_window.h"
 #include "resultplots/em_excitation_plot.h"
 #include "resultplots/fission_cross_section_plots.h"
+#include "resultplots/fission_excitation_functions_plot.h"
 #include "resultplots/fission_plot_models.h"
 #include "session/Session.h"
+#include "session/settings_summary.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/evaporation_reaction.h"
+#include "reactions/fission/AF_FissileRegion.h"
 
 #include <functional>
 #include <vector>
@@ -231,6 +235,29 @@ TGraph* PlotFissionBarrierPotential(QWidget* parent, Session& session)
     const std::string title = "Potential energy at fission barrier for " + nucleus.Name(10);
     return runPlotWindow(parent, session, title.c_str(), 1, 0, [&](const CurvePlotControl&) {
         return BuildFissionBarrierPotential(nucleus, session.options);
+    });
+}
+
+TGraph* PlotFissionExcitationFunctions(QWidget* parent, Session& session)
+{
+    const AF_FissileRegion* region = session.calculation.fissileRegion.get();
+    if (!session.lineSetup.projectile || !region)
+        return nullptr;
+    const Cproj& beam = *session.lineSetup.projectile;
+    FissionExcitationFunctionsRequest request;
+    request.projectileName = beam.Name(10);
+    request.energy_MeVu = beam.GetEnergy();
+    if (const Compound* material = targetMaterial(session))
+        request.target = material->MainIngredientName();
+    request.barrier_MeV = FissionBarrier(session.options, session.nuclear, beam.GetA(), beam.GetZ(), 0, -1.0, -1, false);
+    const ReactionSummaryText summary = [](int method) {
+        std::string text;
+        BuildReactionSummary(text, method, nullptr, true);
+        return text;
+    };
+    return runPlotWindow(parent, session, "Fission excitation functions", 1, 0, [&](const CurvePlotControl&) {
+        return BuildFissionExcitationFunctionsPlot(request, *region, session.options.values,
+                                                   session.options.values.Excitation_Method, summary);
     });
 }
 

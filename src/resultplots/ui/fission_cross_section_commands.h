@@ -27,5 +27,8 @@ TGraph* PlotFissionFragmentExcitationFunctions(QWidget* parent, Session& session
                                                FissionPlotModels& models);
 // The fusion compound nucleus for the fusion mechanisms (1, 2), else the projectile.
 TGraph* PlotFissionBarrierPotential(QWidget* parent, Session& session);
+// The excitation functions of the abrasion-fission estimate with the projectile's fission barrier; null
+// without a beam or an estimate.
+TGraph* PlotFissionExcitationFunctions(QWidget* parent, Session& session);
 
 } // namespace zefo

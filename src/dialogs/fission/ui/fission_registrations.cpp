@@ -1,16 +1,95 @@
 #include "dialogs/fission/ui/fission_registrations.h"
 
+#include "beamline/LineSetup.h"
+#include "beamline/selected_fragment.h"
+#include "dialogs/fission/ui/TAbrasionFissionDlg.h"
 #include "dialogs/fission/ui/TFissionCS_SuppressionDlg.h"
 #include "dialogs/fission/ui/TFissionPropertiesDlg.h"
 #include "dialogs/fission/ui/TMechanismCoulombFissionDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resultplots/ui/fission_cross_section_commands.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/ReactionPartners.h"
+#include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
+#include "settings/document_context.h"
+#include "settings/document_reader.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
+#include "transport/abrasion_fission_run_context.h"
+#include "views/nucleus_choice.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace zefo {
 
+namespace {
+
+constexpr int kChooseFissileNucleus = 1020;   // the choose-nucleus dialog
+constexpr int kChooseMode = 10;
+
+TAbrasionFissionDlg::Services abrasionFissionServices(DialogRegistry& registry, Session& session)
+{
+    TAbrasionFissionDlg::Services s;
+    s.estimate = [&session](QWidget*, AF_FissileRegion& region) {
+        region.Calculate(AbrasionFissionRunContextOf(CalculationContextOf(session)));
+    };
+    s.plot = [&session](QWidget* parent) { PlotFissionExcitationFunctions(parent, session); };
+    s.openDialog = [&registry, &session](QWidget* parent, int resource, int argument) {
+        return registry.Open(resource, {parent, session, argument});
+    };
+    // The choose-nucleus dialog edits a copy; its OK also makes the choice the current fragment.
+    s.chooseNucleus = [&registry, &session](QWidget* parent, const Celement& nucleus) -> std::optional<Celement> {
+        Creglage copy(session.options.option, nucleus);
+        NucleusChoice choice;
+        choice.nucleus = &copy;
+        choice.caption = "Choose Fissile nucleus";
+        choice.mode = kChooseMode;
+        if (registry.Open(kChooseFissileNucleus, {parent, session, kChooseMode, &choice}) != IDOK)
+            return std::nullopt;
+        return Celement(copy);
+    };
+    s.prefragmentFragment = [&session] {
+        const Cproj* beam = session.lineSetup.projectile.get();
+        if (beam)
+            SelectedFragment(session.lineSetup)
+                .SetNucleusFullyStripped(beam->GetZ() - 1, beam->GetN() - 1, beam->GetZ() - 1);
+    };
+    s.readSettings = [&session](const std::string& path) {
+        DocumentFileContext context = DocumentFileContextOf(session);
+        return ReadSettingsSubset(context, path);
+    };
+    s.userFolder = session.options.paths.userFolder;
+    return s;
+}
+
+Dialog* openAbrasionFission(DialogRegistry& registry, const DialogRequest& r)
+{
+    Session& session = r.session;
+    const ReactionPartners partners = ReactionPartnersOf(session.nuclear);
+    std::unique_ptr<AF_FissileRegion>& region = session.calculation.fissileRegion;
+    if (!region)
+        region = std::make_unique<AF_FissileRegion>(partners);
+    std::string reaction;
+    if (partners.beam)
+        reaction = AbrasionFissionEditor::ReactionText(partners.beam->Name(0), partners.beam->GetEnergy(),
+                                                       partners.target ? partners.target->MainIngredientName()
+                                                                       : std::string());
+    return new TAbrasionFissionDlg(r.parent, session.options, *region, session.calculation.AbrasionFissionDialogOpen,
+                                   partners, reaction, abrasionFissionServices(registry, session));
+}
+
+} // namespace
+
 void RegisterFissionDialogs(DialogRegistry& registry)
 {
+    // The abrasion-fission regions (the set-up panel and the production-mechanism dialog open it).
+    registry.Register(TAbrasionFissionDlg::kResource, "TAbrasionFissionDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) { return openAbrasionFission(registry, r); });
     registry.Register(TFissionCS_SuppressionDlg::kResource, "TFissionCS_SuppressionDlg",
                       DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
                           return new TFissionCS_SuppressionDlg(r.parent, r.session.options);

@@ -1,7 +1,8 @@
 #pragma once
 // The fission settings dialogs in the program's registry: 6800 the suppression values, 3300 the fission
-// properties and 3301 the Coulomb fission dialog, each on the session's options. The production-mechanism,
-// abrasion-fission and fusion dialogs open them by resource.
+// properties, 3301 the Coulomb fission dialog and 3302 the abrasion-fission dialog, each on the session's
+// options. The production-mechanism, abrasion-fission and fusion dialogs and the set-up panel open them by
+// resource.
 namespace zefo {
 
 class DialogRegistry;
