@@ -7,6 +7,7 @@
 #include "beamline/selected_fragment.h"
 #include "dialogs/montecarlo/McDialogModel.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
+#include "nucdata/Creglage.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 #include "options/option_groups.h"

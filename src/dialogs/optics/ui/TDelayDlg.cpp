@@ -9,6 +9,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "platform/ui/window_commands.h"
+#include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "views/web_addresses.h"
 
