@@ -1,7 +1,7 @@
 #pragma once
 // The fission settings dialogs in the program's registry: 6800 the suppression values, 3300 the fission
-// properties and 3301 the Coulomb fission dialog, each on the session's options. The production-mechanism,
-// abrasion-fission and fusion dialogs open them by resource.
+// properties, 3301 the Coulomb fission dialog and 1744 the fission barrier, each on the session's options.
+// The main window and the production-mechanism, abrasion-fission and fusion dialogs open them by resource.
 namespace zefo {
 
 class DialogRegistry;
