@@ -101,8 +101,8 @@ void TFissionBarrierDlg::buildControls()
     info->addWidget(valueText(kRotatingGroundState), 3, 2);
     info->addWidget(fission_ui::Text("Barrier vanishes at L ="), 4, 0, 1, 2);
     info->addWidget(valueText(kVanishingL), 4, 2);
-    TMyGlyphButton* versusL = fission_ui::GlyphButton(this, kVersusLPlot, "   1.Fission Barrier Plot: f(L)\n   2.Yrast Line",
-                                                      230, fission_ui::kGlyphPlot);
+    TMyGlyphButton* versusL = fission_ui::GlyphButton(
+        this, kVersusLPlot, "   1.Fission Barrier Plot: f(L)\n   2.Yrast Line", 230, fission_ui::kGlyphPlot);
     versusL->setFixedHeight(2 * fission_ui::kGlyphButtonHeight);
     info->addWidget(versusL, 5, 0, 1, 3);
     columns->addWidget(m_infoGroup);
@@ -157,7 +157,9 @@ void TFissionBarrierDlg::SetupWindow()
     SetCellText(this, kDeltaZ, m_panel.DeltaZText());
     const std::vector<std::string>& names = FissionBarrierModelNames();
     for (int m = 0; m < kBarrierModelCount; ++m) {
-        SetCellText(this, kFirstModel + m, names[static_cast<std::size_t>(m)]);
+        // "&" would underline the next letter of a button's caption: doubled, it is shown as itself.
+        QString caption = ToQString(names[static_cast<std::size_t>(m)]);
+        control<QRadioButton>(kFirstModel + m)->setText(caption.replace('&', QStringLiteral("&&")));
         SetChecked(this, kFirstModel + m, m == o.FissionBarrier_Mode);
         control(kFirstModel + m)->setEnabled(true);
     }
