@@ -28,6 +28,10 @@ double FissionBarrierOf(const Celement& nucleus, int L, double factor, int model
 // Sierk's fit: Bf barrier (MeV; -1 outside the fit's range of Z and A, 50 for Z < 19), Egs the rotating
 // ground-state energy (MeV) and Lmax the angular momentum (hbar) at which the barrier vanishes.
 void BarFit(int A, int Z, int L, double& Bf, double& Egs, double& Lmax);
+inline void BarFitBarrier(int A, int Z, int L, double& Bf, double& Egs, double& Lmax)
+{
+    BarFit(A, Z, L, Bf, Egs, Lmax);
+}
 
 // Rotating-liquid-drop barrier (MeV), interpolated in the tables of Cohen, Plasil and Swiatecki; 0 for
 // A < 1.
@@ -37,6 +41,7 @@ double FisRot(double A, double Z, double L);
 // tables on the grid of FisRot's. 0 for A < 1; the rigid sphere alone when the asymmetry leaves no surface
 // energy. Fissilities above 0.95 take the 0.95 column.
 double YrastEnergy(double A, double Z, double L);
+inline double FisRotYrastEnergy(double A, double Z, double L) { return YrastEnergy(A, Z, L); }
 // The first L = 0..300 at which FisRot has no positive barrier; 301 when it keeps one.
 int FisRotVanishingL(double A, double Z);
 // Myers-Swiatecki fissility x; 0.001 when the asymmetry term leaves no surface energy.

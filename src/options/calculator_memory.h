@@ -17,6 +17,8 @@ struct CalculatorMemory {
     // weighted with the fission de-excitation channel of the electromagnetic excitation.
     int FissionPlotNormalization = 1;
     FragmentExcitationChoice FragmentExcitationPlotChoice;
+    // The angular momentum (hbar) at which the fission-barrier dialog shows the barriers beside L = 0.
+    int BarrierAngularMomentum = 10;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

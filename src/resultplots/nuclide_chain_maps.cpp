@@ -118,7 +118,7 @@ ChainMapPlot BuildChainMap(const ChainMapRequest& request, const ChainMapRules& 
     double sumOfSquares = 0.0;
     int compared = 0;
     if (plot.map) {
-        const std::size_t room = static_cast<std::size_t>(kMaxChainMapPoints);
+        const std::size_t room = static_cast<std::size_t>(rules.mapRoom);
         for (auto* v : {&plot.x, &plot.xHalf, &plot.y, &plot.yHalf, &plot.values, &plot.secondary})
             v->reserve(room);
     }
@@ -187,8 +187,10 @@ ChainMapPlot BuildChainMap(const ChainMapRequest& request, const ChainMapRules& 
             if (v.value == kMissingValue)
                 continue;
             if (plot.map) {
-                if (static_cast<int>(plot.values.size()) >= kMaxChainMapPoints)
+                if (static_cast<int>(plot.values.size()) >= rules.mapRoom) {
+                    plot.mapFull = true;
                     continue;
+                }
                 plot.x.push_back(chain.value);
                 plot.xHalf.push_back(0.5);
                 plot.y.push_back(p);

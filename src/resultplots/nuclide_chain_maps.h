@@ -80,6 +80,7 @@ struct ChainMapPlot {
     // Difference mode: the root-mean-square difference and the number of nuclei compared.
     double sigma = 0.0;
     int compared = 0;
+    bool mapFull = false;             // a map point was dropped for want of room
 };
 
 // The graph kind of a chain map: 1 curves, 25 a map with its own colour scale, 35 coloured by the files.
@@ -114,6 +115,7 @@ struct ChainMapRules {
     double minimumFloor = 0.0;
     bool largestBelowStable = true;
     std::string curveDimension = "MeV";
+    int mapRoom = kMaxChainMapPoints;     // the most points a map takes
 };
 
 // Progress 0..100 %; false asks to stop.

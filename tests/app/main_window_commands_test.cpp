@@ -196,6 +196,30 @@ TEST(MainWindowCommands, TheFissionBarrierDialogGetsTheFissioningNucleus)
     p.window()->dialogRegistry().Close(1744);
 }
 
+// The menu item reaches the real dialog: on the compound nucleus under fusion, else on the projectile.
+TEST(MainWindowCommands, FissionBarrierMenuItemOpensTheDialogOnTheFissioningNucleus)
+{
+    StartedProgram p;
+    LineSetup& setup = p.session().lineSetup;
+    ASSERT_TRUE(setup.fusion && setup.projectile);
+    ASSERT_NE(setup.fusion->GetA(), setup.projectile->GetA());
+    struct Row { int mechanism; const Celement* nucleus; };
+    const Row rows[] = {{1, setup.fusion.get()}, {0, setup.projectile.get()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mechanism);
+        p.session().options.option.Mechanism_Reaction = row.mechanism;
+        std::string dialog, shown;
+        WhenModalShows([&](QWidget* modal) {
+            dialog = modal->objectName().toStdString();
+            shown = CellText(modal, 530) + " " + CellText(modal, 532);
+            static_cast<Dialog*>(modal)->reject();
+        });
+        p.menu().action(18022)->trigger();
+        EXPECT_EQ(dialog, "TFissionBarrierDlg");
+        EXPECT_EQ(shown, std::to_string(row.nucleus->GetA()) + " " + std::to_string(row.nucleus->GetZ()));
+    }
+}
+
 TEST(MainWindowCommands, TheRegistryOpensDialogsModalModelessOrOnce)
 {
     StartedProgram p;

@@ -3,10 +3,12 @@
 #include "beamline/LineSetup.h"
 #include "beamline/selected_fragment.h"
 #include "dialogs/fission/ui/TAbrasionFissionDlg.h"
+#include "dialogs/fission/ui/TFissionBarrierDlg.h"
 #include "dialogs/fission/ui/TFissionCS_SuppressionDlg.h"
 #include "dialogs/fission/ui/TFissionPropertiesDlg.h"
 #include "dialogs/fission/ui/TMechanismCoulombFissionDlg.h"
 #include "platform/ui/DialogRegistry.h"
+#include "resultplots/ui/fission_barrier_plot_commands.h"
 #include "resultplots/ui/fission_cross_section_commands.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -127,6 +129,25 @@ void RegisterFissionDialogs(DialogRegistry& registry)
                               return registry.Open(resource, {parent, session, argument});
                           };
                           return new TMechanismCoulombFissionDlg(r.parent, session.options, std::move(s));
+                      });
+    // The barrier dialog on the current fragment (its openers make that the fissioning nucleus); the chain
+    // plot's question through the registry.
+    registry.Register(TFissionBarrierDlg::kResource, "TFissionBarrierDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Session& session = r.session;
+                          TFissionBarrierDlg::Services s;
+                          s.chainPlot = [&registry, &session](QWidget* parent) {
+                              PlotBarrierChains(parent, session, [&](int kind) {
+                                  return registry.Open(kBarrierPlotTypeDialog, {parent, session, kind});
+                              });
+                          };
+                          s.versusLPlot = [&session](QWidget* parent, const Celement& nucleus, double zivevL,
+                                                     double rotatingL) {
+                              PlotBarrierVersusL(parent, session, nucleus, zivevL, rotatingL);
+                          };
+                          return new TFissionBarrierDlg(r.parent, session,
+                                                        BarrierModelsOf(session.options, session.nuclear),
+                                                        std::move(s));
                       });
 }
 
