@@ -469,8 +469,10 @@ void TBuncherDlg::OptimisePhaseAndVoltage()
     plot.SetAxisTitles("Phase (deg)", "Voltage (kV)");
     plot.SetUnits("");
     if (r.minimum) {
+        // The bands frame the minimum's cell; the map draws them over its cells.
         plot.SetXBand(r.halfPhaseStep_deg, r.minimum->phase_deg);
         plot.SetYBand(r.halfVoltageStep_kV, r.minimum->voltage_kV);
+        plot.identOptions.Slits = 2;
     }
     graph->SetLabel(BuildSettingsSummary(0, true).c_str(), 0);
     graph->SetLabel(BuncherMapModeLabel(m_buncher.GetTuningMode(), r.minimum).c_str(), 1);

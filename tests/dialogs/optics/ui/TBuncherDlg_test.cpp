@@ -409,6 +409,14 @@ TEST_F(BuncherDialogTest, MapWindowFillsTheFrameAndMarksTheMinimum)
     ASSERT_TRUE(expected.minimum.has_value());
     EXPECT_DOUBLE_EQ(plot.xBandCentre, expected.minimum->phase_deg);
     EXPECT_DOUBLE_EQ(plot.yBandCentre, expected.minimum->voltage_kV);
+    // The two lines of the phase band stand on either side of the minimum's column of cells.
+    const auto isBand = [](const QColor& c) { return c == QColor(0, 255, 0); };
+    for (const double x : {expected.minimum->phase_deg - 2.0, expected.minimum->phase_deg + 2.0}) {
+        const int column = devicePoint(plot, x, 0.0).x();
+        EXPECT_GT(PixelsIn(shot, QRect(column - 1, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 8) << x;
+    }
+    const int between = devicePoint(plot, expected.minimum->phase_deg - 7.0, 0.0).x();
+    EXPECT_LT(PixelsIn(shot, QRect(between - 1, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 20);
     EXPECT_EQ(*graph->GetLabel(1), BuncherMapModeLabel(2, expected.minimum));
     graph->close();
     dialog->reject();
