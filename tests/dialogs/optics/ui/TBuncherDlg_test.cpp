@@ -14,11 +14,11 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
 #include "support/screenshot.h"
-#include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 #include "transport/CalculationContext.h"
 
 #include "dialogs/optics/buncher_solenoid_blocks.h"
+#include "optics_dialog_actions.h"
 #include "optics_dialog_fixture.h"
 
 #include <QComboBox>
@@ -54,24 +54,8 @@ struct BuncherDialogTest : OpticsDialogTest {
         dialog->show();
         return dialog;
     }
-    // A click on a button: radios and check boxes toggle, the picture buttons send their command.
-    static void click(TBuncherDlg& dialog, int id)
-    {
-        auto* button = FindControl<QAbstractButton>(&dialog, id);
-        ASSERT_NE(button, nullptr) << id;
-        if (qobject_cast<TMyGlyphButton*>(button))
-            dialog.EvCommand(id);
-        else
-            button->click();
-    }
-    // A choice in a combo box as the user makes it.
-    static void choose(TBuncherDlg& dialog, int id, int index)
-    {
-        auto* combo = FindControl<QComboBox>(&dialog, id);
-        ASSERT_NE(combo, nullptr) << id;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    static void click(TBuncherDlg& dialog, int id) { ClickControl(dialog, id); }
+    static void choose(TBuncherDlg& dialog, int id, int index) { ChooseInCombo(dialog, id, index); }
     Creglage& fragment() { return *line.state().lineSetup.line->SettingFragment(); }
 
     // Everything the dialog edits, for comparisons before and after.
@@ -95,12 +79,6 @@ struct BuncherDialogTest : OpticsDialogTest {
     }
 };
 
-// The device point of plot coordinates (x, y) as the last paint mapped them.
-QPoint devicePoint(TMyPlot& plot, double x, double y)
-{
-    const Point p = plot.plotMapping().toDevice({plot.XToLogical(x), plot.YToLogical(y)});
-    return {p.x, p.y};
-}
 
 } // namespace
 
@@ -363,7 +341,7 @@ TEST_F(BuncherDialogTest, PhaseScanWindowDrawsFourPlotsAndThePhaseBand)
     for (int q = 0; q < 4; ++q) {
         SCOPED_TRACE(q);
         TMyPlot& plot = *graph->Plot(q);
-        const QRect box = QRect(devicePoint(plot, plot.xMin, plot.yMin), devicePoint(plot, plot.xMax, plot.yMax)).normalized();
+        const QRect box = PlotBoxOnScreen(plot);
         ASSERT_GT(box.width(), 100);
         // Plots 0 and 2 on the left, 1 and 3 on the right; 0 and 1 on top.
         EXPECT_EQ(box.center().x() > shot.width() / 2, q == 1 || q == 3);
@@ -375,8 +353,8 @@ TEST_F(BuncherDialogTest, PhaseScanWindowDrawsFourPlotsAndThePhaseBand)
     for (int q : {0, 2}) {
         SCOPED_TRACE(q);
         TMyPlot& plot = *graph->Plot(q);
-        const QRect box = QRect(devicePoint(plot, plot.xMin, plot.yMin), devicePoint(plot, plot.xMax, plot.yMax)).normalized();
-        const int column = devicePoint(plot, 300.0, 0.0).x();
+        const QRect box = PlotBoxOnScreen(plot);
+        const int column = PlotPointOnScreen(plot, 300.0, 0.0).x();
         EXPECT_GT(PixelsIn(shot, QRect(column - 1, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 6);
         EXPECT_LT(PixelsIn(shot, QRect(column + 8, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 12);
     }
@@ -395,7 +373,7 @@ TEST_F(BuncherDialogTest, MapWindowFillsTheFrameAndMarksTheMinimum)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage shot = Screenshot(*graph, "rf-buncher-phase-voltage-map");
     TMyPlot& plot = *graph->Plot(0);
-    const QRect box = QRect(devicePoint(plot, plot.xMin, plot.yMin), devicePoint(plot, plot.xMax, plot.yMax)).normalized();
+    const QRect box = PlotBoxOnScreen(plot);
     ASSERT_GT(box.width(), 200);
     // Cells across the frame: each quarter of the box is coloured.
     const QColor white(Qt::white);
@@ -412,10 +390,10 @@ TEST_F(BuncherDialogTest, MapWindowFillsTheFrameAndMarksTheMinimum)
     // The two lines of the phase band stand on either side of the minimum's column of cells.
     const auto isBand = [](const QColor& c) { return c == QColor(0, 255, 0); };
     for (const double x : {expected.minimum->phase_deg - 2.0, expected.minimum->phase_deg + 2.0}) {
-        const int column = devicePoint(plot, x, 0.0).x();
+        const int column = PlotPointOnScreen(plot, x, 0.0).x();
         EXPECT_GT(PixelsIn(shot, QRect(column - 1, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 8) << x;
     }
-    const int between = devicePoint(plot, expected.minimum->phase_deg - 7.0, 0.0).x();
+    const int between = PlotPointOnScreen(plot, expected.minimum->phase_deg - 7.0, 0.0).x();
     EXPECT_LT(PixelsIn(shot, QRect(between - 1, box.top() + 4, 3, box.height() - 8), isBand), box.height() / 20);
     EXPECT_EQ(*graph->GetLabel(1), BuncherMapModeLabel(2, expected.minimum));
     graph->close();

@@ -12,10 +12,10 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/window_commands.h"
 #include "support/screenshot.h"
-#include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
 #include "dialogs/optics/buncher_solenoid_blocks.h"
+#include "optics_dialog_actions.h"
 #include "optics_dialog_fixture.h"
 
 #include <QCheckBox>
@@ -53,24 +53,8 @@ struct SolenoidDialogTest : OpticsDialogTest {
         dialog->show();
         return dialog;
     }
-    // A click on a button: radios and check boxes toggle, the picture buttons send their command.
-    static void click(TSolDlg& dialog, int id)
-    {
-        auto* button = FindControl<QAbstractButton>(&dialog, id);
-        ASSERT_NE(button, nullptr) << id;
-        if (qobject_cast<TMyGlyphButton*>(button))
-            dialog.EvCommand(id);
-        else
-            button->click();
-    }
-    // A choice in a combo box as the user makes it.
-    static void choose(TSolDlg& dialog, int id, int index)
-    {
-        auto* combo = FindControl<QComboBox>(&dialog, id);
-        ASSERT_NE(combo, nullptr) << id;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
+    static void click(TSolDlg& dialog, int id) { ClickControl(dialog, id); }
+    static void choose(TSolDlg& dialog, int id, int index) { ChooseInCombo(dialog, id, index); }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
@@ -274,11 +258,7 @@ TEST_F(SolenoidDialogTest, TuningPlotDrawsThreePlotsAndLeavesTheField)
     for (int q = 0; q < 3; ++q) {
         SCOPED_TRACE(q);
         TMyPlot& plot = *graph->Plot(q);
-        const auto device = [&](double x, double y) {
-            const Point p = plot.plotMapping().toDevice({plot.XToLogical(x), plot.YToLogical(y)});
-            return QPoint(p.x, p.y);
-        };
-        const QRect box = QRect(device(plot.xMin, plot.yMin), device(plot.xMax, plot.yMax)).normalized();
+        const QRect box = PlotBoxOnScreen(plot);
         ASSERT_GT(box.width(), 100);
         const QColor paper = shot.pixelColor(box.left() + 2, box.top() + 2);
         EXPECT_GT(InkIn(shot, box.adjusted(4, 4, -4, -4), paper), 150);
