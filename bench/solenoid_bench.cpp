@@ -1,8 +1,13 @@
 // The solenoid's hot paths: the ray trace through the two-solenoid system (three field evaluations per
 // step, 20 steps per output point) and the matrix that every line recalculation and every point of the
 // field tuning builds.
+#include "beamline/BLOCK_Sol.h"
+#include "beamline/CreateBlock.h"
 #include "beamline/G_twinsol.h"
+#include "beamline/block_kinds.h"
 #include "beamline/solenoid_matrix.h"
+#include "dialogs/optics/solenoid_tuning_scan.h"
+#include "nucdata/Creglage.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
 #include "bench_session.h"
@@ -41,3 +46,19 @@ static void BM_SolenoidTransferMatrix(benchmark::State& state)
         benchmark::DoNotOptimize(zefo::SolenoidTransferMatrix(solenoid, ion, 1, true, nullptr, -1.0, true));
 }
 BENCHMARK(BM_SolenoidTransferMatrix);
+
+// The tuning plot's scan: 257 fields, each a transport of the beam to the reference block (the matrix
+// group, sixteen curves); it should take well under two seconds.
+static void BM_SolenoidTuningScan(benchmark::State& state)
+{
+    zefo::bench::InstalledSession global;
+    auto& solenoid =
+        *static_cast<zefo::BLOCK_Sol*>(zefo::CreateBlock(zefo::blockkind::kSolenoid, nullptr, nullptr));
+    zefo::BLOCK* drift = zefo::CreateBlock(zefo::blockkind::kDrift, nullptr, &solenoid);
+    solenoid.SetTuningOption(27);
+    const zefo::Creglage ion(20, 28, 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::SolenoidTuningScan(solenoid, ion, 10.0, drift, {}));
+    state.SetItemsProcessed(state.iterations() * 257);
+}
+BENCHMARK(BM_SolenoidTuningScan)->Unit(benchmark::kMillisecond);

@@ -36,8 +36,12 @@
 #include "dialogs/optics/ui/drift_dialog_registrations.h"
 #include "dialogs/optics/ui/rotation_fit_delay_registrations.h"
 #include "app/rf_separator_dialogs.h"
+#include "dialogs/optics/ui/TBuncherDlg.h"
+#include "dialogs/optics/ui/TSolDlg.h"
 #include "beamline/BLOCK_ED.h"
 #include "beamline/BLOCK_Wien.h"
+#include "beamline/BLOCK_Buncher.h"
+#include "beamline/BLOCK_Sol.h"
 #include "numerics/OPTICAL_MATRIX.h"
 #include "dialogs/optics/ui/TIdealMagnetDlg.h"
 #include "beamline/BLOCK_D6.h"
@@ -604,6 +608,21 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The rotation, axis-shift, fitting-constraint and delay blocks, and the delay block's efficiency file.
     RegisterRotationFitDelayDialogs(registry);
     RegisterRfSeparatorDialogs(registry, [&registry](Session& s) { return blockDialogOpener(registry, s); });
+    // The RF buncher and the solenoid on their blocks.
+    registry.Register(TBuncherDlg::kResource, "TBuncherDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* buncher = dynamic_cast<BLOCK_Buncher*>(r.block);
+                          return buncher ? new TBuncherDlg(r.parent, *buncher, TBuncherDlg::kResource, r.session,
+                                                           blockDialogOpener(registry, r.session))
+                                         : nullptr;
+                      });
+    registry.Register(TSolDlg::kResource, "TSolDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          auto* solenoid = dynamic_cast<BLOCK_Sol*>(r.block);
+                          return solenoid ? new TSolDlg(r.parent, *solenoid, TSolDlg::kResource, r.session,
+                                                        blockDialogOpener(registry, r.session))
+                                          : nullptr;
+                      });
     // The ideal-magnet matrices (Optics menu), one window at a time.
     registry.Register(TIdealMagnetDlg::kResource, "TIdealMagnetDlg", DialogRegistry::Mode::Single,
                       [](const DialogRequest& r) -> Dialog* {

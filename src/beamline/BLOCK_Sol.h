@@ -13,6 +13,8 @@
 #include "numerics/BEAM.h"
 #include "numerics/OPTICAL_MATRIX.h"
 
+#include <algorithm>
+
 namespace zefo {
 
 class Cproj;
@@ -65,7 +67,8 @@ public:
     bool GetStartFromLine() const { return m_startFromLine != 0; }
     void SetStartFromLine(bool on) { m_startFromLine = on ? 1 : 0; }
     int GetTuningOption() const { return m_tuningOption; }
-    void SetTuningOption(int option) { m_tuningOption = option; }
+    // A parameter outside 0..27 (a damaged document) is taken as the nearest one.
+    void SetTuningOption(int option) { m_tuningOption = std::clamp(option, 0, kTuningOptions - 1); }
     int GetDisplaySwitch() const { return m_displaySwitch; }
     void SetDisplaySwitch(int value) { m_displaySwitch = value; }
 

@@ -623,3 +623,19 @@ TEST(BuildBlockSchema, IgnoresABlockNameWithoutComma)
     EXPECT_STREQ(block->GetName(), "Slits, final");
     EXPECT_TRUE(block->HasUserName());
 }
+
+TEST(BuildBlockSchema, RepairsASolenoidTuningParameterOutsideItsList)
+{
+    test::InstalledSession installed;
+    auto* block = static_cast<BLOCK_Sol*>(CreateBlock(bk::kSolenoid, nullptr, nullptr));
+    DocumentSchema schema;
+    BuildBlockSchema(schema, *block, block, false);
+    SchemaSection* settings = schema.Find(BlockSectionPrefix(*block, block) + "SolenoidSettings");
+    ASSERT_NE(settings, nullptr);
+    // The list holds parameters 0..27: a damaged document's value is taken as the nearest one.
+    for (const auto& [line, expected] : {std::pair{"TuningParameter = 31\n", 27}, std::pair{"TuningParameter = -4\n", 0},
+                                         std::pair{"TuningParameter = 9\n", 9}}) {
+        ReadEntryLine(*settings, line, 1);
+        EXPECT_EQ(block->GetTuningOption(), expected) << line;
+    }
+}

@@ -1,5 +1,6 @@
 #include "dialogs/optics/ui/optics_controls.h"
 
+#include "base/number_text.h"
 #include "platform/ui/Artwork.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <string>
 
 namespace zefo {
@@ -66,6 +68,14 @@ void OpenBandBelow(QWidget* dialog, int top, int height)
         if (child->y() >= top)
             child->move(child->x(), child->y() + height);
     dialog->setFixedSize(dialog->width(), dialog->height() + height);
+}
+
+double CellValueOrShown(const QWidget* dialog, int id, double value, const char* format)
+{
+    const std::string text = CellText(dialog, id);
+    if (text == FormatNumber(format, value))
+        return value;
+    return std::atof(text.c_str());
 }
 
 } // namespace zefo

@@ -24,5 +24,8 @@ QRadioButton* OpticRadio(QGroupBox* group, int id, const char* text, QRect place
 // Makes a band of height pixels at top free for a derived dialog's controls: the dialog's own controls at or
 // below top move down by height and the dialog grows by it.
 void OpenBandBelow(QWidget* dialog, int top, int height);
+// The number of a cell that shows value printed with format: value itself while the cell still shows it
+// (the block keeps its exact setting when a change elsewhere reads the cell back), else what is typed.
+double CellValueOrShown(const QWidget* dialog, int id, double value, const char* format);
 
 } // namespace zefo
