@@ -5,6 +5,7 @@
 #include "options/option_groups.h"
 #include "platform/ui/controls.h"
 #include "views/web_addresses.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -8,6 +8,7 @@
 #include "views/ui/TListWin.h"
 #include "views/ui/TShowBitWin.h"
 #include "views/web_addresses.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>

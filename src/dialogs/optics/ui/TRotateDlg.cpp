@@ -6,6 +6,7 @@
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/window_commands.h"
 #include "views/web_addresses.h"
+#include "platform/user_hooks.h"
 
 #include <QComboBox>
 

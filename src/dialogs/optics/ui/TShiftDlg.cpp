@@ -6,6 +6,7 @@
 #include "dialogs/optics/ui/optics_controls.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/window_commands.h"
+#include "platform/user_hooks.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
