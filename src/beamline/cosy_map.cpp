@@ -49,14 +49,20 @@ void takeLine(std::string_view line, int k, const std::array<int, kCosyMaxOrder>
     ++counters.lines;
     // Only what stands in front of the exponent field counts as values: five are needed.
     const std::string values(line.substr(0, fieldStart(line)));
+    // The numbers are printed in fixed-width fields, so a negative one may follow the previous without a
+    // blank ("0.15E+00-0.25E+00"): each number is read where the last one ended.
     double v[kCoefficients] = {};
     int count = 0;
     const char* pos = values.c_str();
-    while (count < kCoefficients && pos) {
-        double value = 0.0;
-        pos = ReadDoubleToken(value, pos);
-        if (pos)
-            v[count++] = value;
+    while (count < kCoefficients) {
+        while (isFieldBlank(*pos))
+            ++pos;
+        const char* end = pos;
+        const double value = ParseLeadingDouble(pos, &end);
+        if (end == pos)
+            break;
+        v[count++] = value;
+        pos = end;
     }
     if (count < kCoefficients) {
         // Which values a short line would give is not known: none of it is used.

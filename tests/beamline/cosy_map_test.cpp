@@ -7,6 +7,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "numerics/HighOrderElement.h"
+#include "session/Session.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ constexpr const char* kFixtureMap =
     " ------------------------------------------------------------------------\n";
 
 struct Drift {
+    ScopedSession state;   // the options a block reads through its line
     BeamLine line;
     BLOCK_Optic* block = static_cast<BLOCK_Optic*>(CreateBlock(line, blockkind::kDrift, "D1", nullptr));
 };

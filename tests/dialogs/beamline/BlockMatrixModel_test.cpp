@@ -106,7 +106,8 @@ TEST_F(MatrixLine, GlobalIsLocalTimesThePreviousAndBackInEitherUnit)
     MATRIX::ConvertUnits(Gcm, kUnitsMillimetre, kFirstOrderKind);
     expectNear(Gcm, Gmm, 1e-12);
 
-    for (const OPTICAL_MATRIX* L : {&Lmm, &Lcm}) {
+    const OPTICAL_MATRIX* both[] = {&Lmm, &Lcm};
+    for (const OPTICAL_MATRIX* L : both) {
         SCOPED_TRACE(L->GetUnits());
         const OPTICAL_MATRIX back = model.LocalFromGlobal(model.GlobalFromLocal(*L));
         EXPECT_EQ(back.GetUnits(), L->GetUnits());

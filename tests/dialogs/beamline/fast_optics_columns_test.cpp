@@ -85,7 +85,7 @@ TEST_F(FastOpticsLine, ColumnsFollowTheGroupOfTheBlock)
         {"dipole bending negative: 1.5 Tm / 2 m = 7.5 kG",
          [&]() -> BLOCK_Optic& {
              auto& d = append<BLOCK_D>(blockkind::kDipole);
-             d.SetBrho(1.5);
+             d.SetRigidity(1.5);
              d.SetRadius(2.0);
              d.SetAngle(-30.0);
              return d;
@@ -101,7 +101,7 @@ TEST_F(FastOpticsLine, ColumnsFollowTheGroupOfTheBlock)
         {"dipole bending positive",
          [&]() -> BLOCK_Optic& {
              auto& d = append<BLOCK_D>(blockkind::kDipole);
-             d.SetBrho(1.5);
+             d.SetRigidity(1.5);
              d.SetRadius(2.0);
              d.SetAngle(30.0);
              return d;
@@ -109,7 +109,7 @@ TEST_F(FastOpticsLine, ColumnsFollowTheGroupOfTheBlock)
          4, "  +7.5000"},
         {"dipole rigidity", [&]() -> BLOCK_Optic& {
              auto& d = append<BLOCK_D>(blockkind::kDipole);
-             d.SetBrho(1.5);
+             d.SetRigidity(1.5);
              return d;
          },
          5, "* 1.5000"},

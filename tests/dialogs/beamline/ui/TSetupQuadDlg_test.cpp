@@ -58,7 +58,7 @@ struct FastEditingTest : LineEditorTest {
     BLOCK_D& dipole(const char* name, double angle_deg)
     {
         auto& d = *static_cast<BLOCK_D*>(append(blockkind::kDipole, name));
-        d.SetBrho(2.0);
+        d.SetRigidity(2.0);
         d.SetRadius(4.0);
         d.SetAngle(angle_deg);
         d.Plane(0).Slit().SetSymmetric(0, 1);
