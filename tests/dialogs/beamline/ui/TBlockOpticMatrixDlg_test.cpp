@@ -11,6 +11,7 @@
 #include "beamline/line_sweeps.h"
 #include "dialogs/beamline/matrix_file.h"
 #include "platform/ui/window_commands.h"
+#include "support/screenshot.h"
 #include "support/test_support.h"
 #include "views/ui/TListWin.h"
 
@@ -254,7 +255,10 @@ TEST_F(BlockMatrixTest, AMapIsImportedInCentimetresAndMayStayLinked)
     const double x[5] = {0.9, 0.1, 0.2, 0.3, 0.4};
     for (int r = 0; r < 5; ++r)
         EXPECT_DOUBLE_EQ(dlg->Matrix(0)(r, kCoordX), x[r]) << r;
-    EXPECT_DOUBLE_EQ(d.OwnSecondOrder()[0](0, 0), 0.15);
+    // (x|xx) 0.15 per cm, whichever unit the block keeps it in.
+    OPTICAL_MATRIX xx = d.OwnSecondOrder()[0];
+    MATRIX::ConvertUnits(xx, kUnitsCentimetre, kSecondOrderKind, 0);
+    EXPECT_NEAR(xx(0, 0), 0.15, 1e-12);
     EXPECT_TRUE(d.HasHighOrderElements());
     ASSERT_TRUE(d.HasLinkedMap());
     EXPECT_STREQ(d.GetLinkedMapName(), "maps/line.map");
@@ -301,5 +305,27 @@ TEST_F(BlockMatrixTest, ABrokenMapSaysWhyAndLeavesTheBlockAsItWas)
         EXPECT_FALSE(d.HasLinkedMap());
         EXPECT_NEAR(dlg->Matrix(0)(kCoordX, kCoordA), 0.2, 1e-12) << "the grid keeps the block's matrix, in cm";
     }
+    dlg->reject();
+}
+
+TEST_F(BlockMatrixTest, ScreenshotShowsBothGridsWithTheirNumbers)
+{
+    section("D1", 2.0);
+    BLOCK_Optic& d2 = section("D2", 3.5, 0.5);
+    auto dlg = open(d2);
+    const QImage shot = Screenshot(*dlg, "block_optical_matrix");
+    ASSERT_FALSE(shot.isNull());
+    // Every cell of both grids holds a number drawn on the cell's own ground, and the two grids sit side by
+    // side, the global one to the right.
+    for (int grid = 0; grid < 2; ++grid)
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                QLineEdit* c = cell(*dlg, grid, i, j);
+                const QRect area(c->mapTo(dlg.get(), QPoint(2, 2)), c->size() - QSize(4, 4));
+                SCOPED_TRACE(std::to_string(grid) + std::to_string(i) + std::to_string(j));
+                EXPECT_GT(InkIn(shot, area, shot.pixelColor(area.topLeft() + QPoint(1, 1))), 3);
+            }
+    EXPECT_GT(cell(*dlg, 1, 0, 0)->mapTo(dlg.get(), QPoint()).x(),
+              cell(*dlg, 0, 0, 5)->mapTo(dlg.get(), QPoint()).x() + cell(*dlg, 0, 0, 5)->width());
     dlg->reject();
 }

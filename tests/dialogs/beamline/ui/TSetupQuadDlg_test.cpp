@@ -155,7 +155,7 @@ TEST_F(FastEditingTest, QuitRightAfterOpeningTellsTheMainWindow)
     dipole("D2", 10.0);
     auto again = open();
     main.log.clear();
-    ClickButtonBox(FindControl<QAbstractButton>(again.get(), TSetupQuadDlg::kAutoName));
+    EXPECT_FALSE(IsChecked(again.get(), TSetupQuadDlg::kAutoName)) << "a name given by the user";
     editorType(*again, TSetupQuadDlg::kName, "Renamed");
     EXPECT_EQ(sent(kCmRefreshViews), 0);
     clickRow(*again->List(), 1);
