@@ -4,7 +4,6 @@
 // - one read of a fifth-order map of 500 coefficient lines into a block.
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
-#include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
@@ -12,14 +11,11 @@
 #include "bench_session.h"
 #include "dialogs/beamline/ui/TBlockOpticMatrixDlg.h"
 #include "qt_bench_main.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "sample_document.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -27,24 +23,11 @@ using namespace zefo;
 
 namespace {
 
-bool readSample(benchmark::State& state, Session& s)
-{
-    const auto path = std::filesystem::path(ZEFO_SOURCE_DIR) / "examples" / "48Ca_Be_two_dipoles.zpp";
-    Result<DocumentText> file = DocumentText::Load(path);
-    DocumentFileContext context = DocumentFileContextOf(s);
-    if (!file || !ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false)) {
-        state.SkipWithError("the sample document could not be read");
-        return false;
-    }
-    s.lineSetup.calcBlock->LineChanged(*s.lineSetup.line);
-    return true;
-}
-
 void BM_BlockMatrix_RecalculateOnSample(benchmark::State& state)
 {
     bench::InstalledSession session;
     Session& s = session.state();
-    if (!readSample(state, s))
+    if (!bench::ReadSampleDocument(state, s))
         return;
     BLOCK_Optic* last = nullptr;
     for (BLOCK* b = s.lineSetup.line->head(); b; b = b->GetNext())

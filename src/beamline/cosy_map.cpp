@@ -15,27 +15,27 @@ namespace zefo {
 
 namespace {
 
-constexpr int kFieldWalk = 10;      // characters examined back from the line end, the blank included
-constexpr int kMinFieldDigits = 6;
-constexpr int kCoefficients = 5;    // x, a, y, b, l of the result; d is never written
+constexpr int kCosyFieldWalk = 10;      // characters examined back from the line end, the blank included
+constexpr int kCosyMinFieldDigits = 6;
+constexpr int kCosyCoefficients = 5;    // x, a, y, b, l of the result; d is never written
 
-bool isFieldBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineTail(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isCosyBlank(char c) { return c == ' ' || c == '\t'; }
+bool isCosyLineTail(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Where the exponent field starts (just after its blank); the line has been checked by ParseCosyExponents.
-std::size_t fieldStart(std::string_view line)
+std::size_t cosyFieldStart(std::string_view line)
 {
     std::size_t end = line.size();
-    while (end > 0 && isLineTail(line[end - 1]))
+    while (end > 0 && isCosyLineTail(line[end - 1]))
         --end;
     std::size_t i = end;
-    while (i > 0 && !isFieldBlank(line[i - 1]))
+    while (i > 0 && !isCosyBlank(line[i - 1]))
         --i;
     return i;
 }
 
 // What one read has gathered, taken into the block only when the whole file was usable.
-struct MapRead {
+struct CosyMapRead {
     OPTICAL_MATRIX first;
     SecondOrderSet second;
     std::vector<HighOrderElement> higher;
@@ -43,19 +43,19 @@ struct MapRead {
 };
 
 // One coefficient line of order k with the coordinate indices of its term.
-void takeLine(std::string_view line, int k, const std::array<int, kCosyMaxOrder>& indices, MapRead& read,
+void takeCosyLine(std::string_view line, int k, const std::array<int, kCosyMaxOrder>& indices, CosyMapRead& read,
               CosyMapCounters& counters)
 {
     ++counters.lines;
     // Only what stands in front of the exponent field counts as values: five are needed.
-    const std::string values(line.substr(0, fieldStart(line)));
+    const std::string values(line.substr(0, cosyFieldStart(line)));
     // The numbers are printed in fixed-width fields, so a negative one may follow the previous without a
     // blank ("0.15E+00-0.25E+00"): each number is read where the last one ended.
-    double v[kCoefficients] = {};
+    double v[kCosyCoefficients] = {};
     int count = 0;
     const char* pos = values.c_str();
-    while (count < kCoefficients) {
-        while (isFieldBlank(*pos))
+    while (count < kCosyCoefficients) {
+        while (isCosyBlank(*pos))
             ++pos;
         const char* end = pos;
         const double value = ParseLeadingDouble(pos, &end);
@@ -64,23 +64,23 @@ void takeLine(std::string_view line, int k, const std::array<int, kCosyMaxOrder>
         v[count++] = value;
         pos = end;
     }
-    if (count < kCoefficients) {
+    if (count < kCosyCoefficients) {
         // Which values a short line would give is not known: none of it is used.
         read.status = kCosyMapShortLine;
         return;
     }
     if (k == 1) {
-        for (int r = 0; r < kCoefficients; ++r)
+        for (int r = 0; r < kCosyCoefficients; ++r)
             read.first(r, indices[0]) = v[r];
     } else if (k == 2) {
         // Coefficient (r | j k) with j >= k sits at row j, column k of matrix r.
-        for (int r = 0; r < kCoefficients; ++r) {
+        for (int r = 0; r < kCosyCoefficients; ++r) {
             read.second[r](indices[1], indices[0]) = v[r];
             if (v[r] != 0.0)
                 ++counters.secondOrder;
         }
     } else {
-        for (int r = 0; r < kCoefficients; ++r) {
+        for (int r = 0; r < kCosyCoefficients; ++r) {
             if (v[r] == 0.0)
                 continue;
             ++counters.higherOrder;
@@ -93,12 +93,12 @@ void takeLine(std::string_view line, int k, const std::array<int, kCosyMaxOrder>
     }
 }
 
-void readLine(std::string_view line, MapRead& read, CosyMapCounters& counters)
+void readCosyLine(std::string_view line, CosyMapRead& read, CosyMapCounters& counters)
 {
     std::array<int, kCosyMaxOrder> indices{};
     const int k = ParseCosyExponents(line, indices);
     if (k >= 1 && k <= kCosyMaxOrder)
-        takeLine(line, k, indices, read, counters);
+        takeCosyLine(line, k, indices, read, counters);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void readLine(std::string_view line, MapRead& read, CosyMapCounters& counters)
 int ParseCosyExponents(std::string_view line, std::array<int, kCosyMaxOrder>& indices)
 {
     std::size_t end = line.size();
-    while (end > 0 && isLineTail(line[end - 1]))
+    while (end > 0 && isCosyLineTail(line[end - 1]))
         --end;
     if (end == 0)
         return kCosyFieldAtLineStart;
@@ -114,9 +114,9 @@ int ParseCosyExponents(std::string_view line, std::array<int, kCosyMaxOrder>& in
     std::size_t start = 0;
     bool found = false;
     std::size_t i = end;
-    for (int walked = 0; walked < kFieldWalk; ++walked) {
+    for (int walked = 0; walked < kCosyFieldWalk; ++walked) {
         const char c = line[i - 1];
-        if (isFieldBlank(c)) {
+        if (isCosyBlank(c)) {
             start = i;
             found = true;
             break;
@@ -129,7 +129,7 @@ int ParseCosyExponents(std::string_view line, std::array<int, kCosyMaxOrder>& in
     if (!found)
         return kCosyFieldTooLong;
     const std::string_view field = line.substr(start, end - start);
-    if (field.size() < static_cast<std::size_t>(kMinFieldDigits))
+    if (field.size() < static_cast<std::size_t>(kCosyMinFieldDigits))
         return kCosyFieldTooShort;
     int order = 0;
     for (std::size_t p = 0; p < field.size(); ++p) {
@@ -147,7 +147,7 @@ int ParseCosyExponents(std::string_view line, std::array<int, kCosyMaxOrder>& in
 
 int ReadCosyMap(std::istream& stream, BLOCK_Optic& block, MATRIX& M, int set, CosyMapCounters& counters)
 {
-    MapRead read;
+    CosyMapRead read;
     read.first.SetUnits(kUnitsCentimetre);
     for (int i = 0; i < kOpticCoordinates; ++i)
         read.second[i].SetUnits(kUnitsCentimetre);
@@ -156,7 +156,7 @@ int ReadCosyMap(std::istream& stream, BLOCK_Optic& block, MATRIX& M, int set, Co
     while (std::getline(stream, line)) {
         // A line longer than the reader takes at once is read on as the following lines.
         for (std::size_t at = 0;; at += kCosyMaxLineLength) {
-            readLine(std::string_view(line).substr(at, kCosyMaxLineLength), read, counters);
+            readCosyLine(std::string_view(line).substr(at, kCosyMaxLineLength), read, counters);
             if (at + kCosyMaxLineLength >= line.size())
                 break;
         }

@@ -12,7 +12,7 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kCoordinateLetters = "XTYFLD";   // x, a (theta), y, b (phi), l, d
+constexpr const char* kListingCoordinateLetters = "XTYFLD";   // x, a (theta), y, b (phi), l, d
 
 OPTICAL_MATRIX matrixInUnits(const MATRIX& M, int units)
 {
@@ -133,7 +133,7 @@ std::vector<std::string> SecondOrderListing(const BLOCK_Optic& block, bool globa
     lines.push_back("                        * TRANSFORM 1 *");
     lines.push_back(" ");
     for (int r = 0; r < kOpticCoordinates; ++r) {
-        std::string line = StringPrintf("  %d [%c]:  ", r + 1, kCoordinateLetters[r]);
+        std::string line = StringPrintf("  %d [%c]:  ", r + 1, kListingCoordinateLetters[r]);
         for (int c = 0; c < kOpticCoordinates; ++c)
             line += secondOrderListingValue(firstOrder(r, c));
         lines.push_back(line);
@@ -167,10 +167,10 @@ std::vector<std::string> SecondOrderListing(const BLOCK_Optic& block, bool globa
             element.ConvertUnits(units);
             const int row = element.row >= 0 && element.row < kOpticCoordinates ? element.row : 0;
             std::string line =
-                StringPrintf("          %-3d  %d     %c / ", ++number, element.order, kCoordinateLetters[row]);
+                StringPrintf("          %-3d  %d     %c / ", ++number, element.order, kListingCoordinateLetters[row]);
             for (int p = 0; p < kOpticCoordinates; ++p) {
                 const int index = element.indices[static_cast<std::size_t>(p)];
-                line += p < element.order && index >= 0 && index < kOpticCoordinates ? kCoordinateLetters[index]
+                line += p < element.order && index >= 0 && index < kOpticCoordinates ? kListingCoordinateLetters[index]
                                                                                       : ' ';
             }
             line += StringPrintf("  %s   %+-11.4e", CosyExponentCode(element).c_str(), element.value);

@@ -18,17 +18,17 @@ namespace {
 
 constexpr const char* kListMiddleDot = "\u00B7";
 
-bool hasPositiveStoredLength(const BLOCK& block) { return block.GetLength(false) > 0.0; }
+bool fastHasPositiveLength(const BLOCK& block) { return block.GetLength(false) > 0.0; }
 
-const BLOCK_Drift* asDrift(const BLOCK_Optic& block)
+const BLOCK_Drift* fastAsDrift(const BLOCK_Optic& block)
 {
     return block.GetKind() == blockkind::kDrift ? static_cast<const BLOCK_Drift*>(&block) : nullptr;
 }
 
-bool isQuadrupoleLike(BlockGroup g) { return g == BlockGroup::kQ || g == BlockGroup::kS || g == BlockGroup::kEQ; }
+bool fastIsQuadrupoleLike(BlockGroup g) { return g == BlockGroup::kQ || g == BlockGroup::kS || g == BlockGroup::kEQ; }
 
 // Columns 4 to 10 by group; the other columns hold for every group.
-std::string fieldText(BLOCK_Optic& block, BlockGroup g)
+std::string fastFieldText(BLOCK_Optic& block, BlockGroup g)
 {
     switch (g) {
     case BlockGroup::kS:
@@ -52,7 +52,7 @@ std::string fieldText(BLOCK_Optic& block, BlockGroup g)
     return MiddleDots(9);
 }
 
-std::string rigidityText(BLOCK_Optic& block, BlockGroup g)
+std::string fastRigidityText(BLOCK_Optic& block, BlockGroup g)
 {
     switch (g) {
     case BlockGroup::kQ:
@@ -71,10 +71,10 @@ std::string rigidityText(BLOCK_Optic& block, BlockGroup g)
     return MiddleDots(9);
 }
 
-std::string kindText(BLOCK_Optic& block, BlockGroup g)
+std::string fastKindText(BLOCK_Optic& block, BlockGroup g)
 {
     static const char* const kContent[] = {"m-dr", "QUAD", "SEXT", "MULT"};
-    if (const BLOCK_Drift* drift = asDrift(block)) {
+    if (const BLOCK_Drift* drift = fastAsDrift(block)) {
         if (block.GetLength(false) == 0.0)
             return "SLITS";
         const int mode = drift->GetDriftMode();
@@ -94,7 +94,7 @@ std::string kindText(BLOCK_Optic& block, BlockGroup g)
     return MiddleDots(9);
 }
 
-std::string radiusText(BLOCK_Optic& block, BlockGroup g)
+std::string fastRadiusText(BLOCK_Optic& block, BlockGroup g)
 {
     switch (g) {
     case BlockGroup::kS:
@@ -113,13 +113,13 @@ std::string radiusText(BLOCK_Optic& block, BlockGroup g)
     return MiddleDots(8);
 }
 
-std::string lengthText(BLOCK_Optic& block, BlockGroup g)
+std::string fastLengthText(BLOCK_Optic& block, BlockGroup g)
 {
-    if (const BLOCK_Drift* drift = asDrift(block); drift && drift->GetLengthStatus() > 0) {
+    if (const BLOCK_Drift* drift = fastAsDrift(block); drift && drift->GetLengthStatus() > 0) {
         const double leff = drift->GetEffectiveLength();
         return leff >= 0.0 ? StringPrintf("c_%.4f", leff) : StringPrintf("N  %.4f !!!!", leff);
     }
-    if (isQuadrupoleLike(g))
+    if (fastIsQuadrupoleLike(g))
         return StringPrintf("  %.4f", static_cast<BLOCK_Drift&>(block).GetEffectiveLength());
     if (g == BlockGroup::kD || g == BlockGroup::kED)
         return StringPrintf("* %.4f", static_cast<BLOCK_D&>(block).ArcLength());
@@ -128,7 +128,7 @@ std::string lengthText(BLOCK_Optic& block, BlockGroup g)
     return MiddleDots(9);
 }
 
-std::string secondOrderText(const BLOCK_Optic& block, BlockGroup g)
+std::string fastSecondOrderText(const BLOCK_Optic& block, BlockGroup g)
 {
     std::string text;
     if (g == BlockGroup::kQ || g == BlockGroup::kEQ || g == BlockGroup::kS)
@@ -144,7 +144,7 @@ std::string secondOrderText(const BLOCK_Optic& block, BlockGroup g)
     return text;
 }
 
-std::string recalculationText(const BLOCK_Optic& block, BlockGroup g)
+std::string fastRecalculationText(const BLOCK_Optic& block, BlockGroup g)
 {
     std::string text;
     if (block.IsOpticalElement())
@@ -161,7 +161,7 @@ std::string recalculationText(const BLOCK_Optic& block, BlockGroup g)
 
 char cutLetter(bool on, char letter) { return on ? letter : '-'; }
 
-std::string cutsText(const BLOCK& block)
+std::string fastCutsText(const BLOCK& block)
 {
     const BLOCK_Component& x = block.Plane(0);
     const BLOCK_Component& y = block.Plane(1);
@@ -171,7 +171,7 @@ std::string cutsText(const BLOCK& block)
                         cutLetter(y.Slit().IsUsed(), 'V'));
 }
 
-std::string linkText(const BLOCK_Optic& block)
+std::string fastLinkText(const BLOCK_Optic& block)
 {
     if (block.HasLinkedMap())
         return "cosy";
@@ -188,7 +188,7 @@ std::string linkText(const BLOCK_Optic& block)
     return "-";
 }
 
-std::string modeText(const BLOCK_Optic& block)
+std::string fastModeText(const BLOCK_Optic& block)
 {
     if (block.GetKind() == blockkind::kFit)
         return static_cast<const BLOCK_Fit&>(block).IsActive() ? "e" : "no";
@@ -202,7 +202,7 @@ BlockGroup GroupOfBlock(const BLOCK_Optic& block)
     switch (block.GetKind()) {
     case blockkind::kDrift: {
         const auto& drift = static_cast<const BLOCK_Drift&>(block);
-        if (!hasPositiveStoredLength(block))
+        if (!fastHasPositiveLength(block))
             return BlockGroup::kOther;
         if (drift.GetDriftMode() == BLOCK_Drift::kMultipole)
             return drift.MultipoleContent() == BLOCK_Drift::kSextupole ? BlockGroup::kS : BlockGroup::kQ;
@@ -240,16 +240,16 @@ std::string ColumnText(BLOCK_Optic& block, int column)
     case 1: return block.GetName();
     case 2: return StringPrintf("%.3f", LengthBeforeBlock(&block));
     case 3: return StringPrintf("%.4f", block.GetLength(false));
-    case 4: return fieldText(block, g);
-    case 5: return rigidityText(block, g);
-    case 6: return kindText(block, g);
-    case 7: return radiusText(block, g);
-    case 8: return lengthText(block, g);
-    case 9: return secondOrderText(block, g);
-    case 10: return recalculationText(block, g);
-    case 11: return cutsText(block);
-    case 12: return linkText(block);
-    case 13: return modeText(block);
+    case 4: return fastFieldText(block, g);
+    case 5: return fastRigidityText(block, g);
+    case 6: return fastKindText(block, g);
+    case 7: return fastRadiusText(block, g);
+    case 8: return fastLengthText(block, g);
+    case 9: return fastSecondOrderText(block, g);
+    case 10: return fastRecalculationText(block, g);
+    case 11: return fastCutsText(block);
+    case 12: return fastLinkText(block);
+    case 13: return fastModeText(block);
     default: return {};
     }
 }

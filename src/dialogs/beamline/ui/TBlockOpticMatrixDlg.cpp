@@ -34,7 +34,7 @@ namespace {
 // Shared by every open matrix dialog, as the one indicator the user watches: 1 shows it.
 bool s_blockMatrixBlink = true;
 
-constexpr const char* kSecondOrderLetters = "XTYFLD";
+constexpr const char* kSecondOrderViewLetters = "XTYFLD";
 
 } // namespace
 
@@ -325,7 +325,7 @@ void TBlockOpticMatrixDlg::CmViewSecondOrder(int id)
         MATRIX::ConvertUnits(set[index], static_cast<int>(m_units), kSecondOrderKind, index);
         MATRIX copy = set[index];
         const std::string caption = StringPrintf("Second order matrix: %s  %d (d[%c]/dd)", global ? "global" : "local",
-                                                 index + 1, kSecondOrderLetters[index]);
+                                                 index + 1, kSecondOrderViewLetters[index]);
         TOpticMatrixSimpleCancelDlg view(this, copy, caption.c_str(), global ? 1 : 2, 0, kSecondOrderResource,
                                          m_mapFolder);
         if (view.Execute() == IDOK)

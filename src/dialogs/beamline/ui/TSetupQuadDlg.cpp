@@ -32,7 +32,7 @@ namespace zefo {
 
 namespace {
 
-QLabel* fastOpticsStatic(int id)
+QLabel* fastOpticsStaticCell(int id)
 {
     auto* label = withId(new QLabel, id);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -41,7 +41,7 @@ QLabel* fastOpticsStatic(int id)
 }
 
 // A "Shape" group of two exclusive radio buttons.
-QGroupBox* shapeGroup(int groupId, int rectangle, int ellipse)
+QGroupBox* fastOpticsShapeGroup(int groupId, int rectangle, int ellipse)
 {
     auto* group = withId(new QGroupBox(QStringLiteral("Shape")), groupId);
     auto* layout = new QVBoxLayout(group);
@@ -50,7 +50,7 @@ QGroupBox* shapeGroup(int groupId, int rectangle, int ellipse)
     return group;
 }
 
-QLineEdit* cutCell(int id)
+QLineEdit* fastOpticsCutCell(int id)
 {
     auto* cell = withId(new QLineEdit, id);
     cell->setMaxLength(30);
@@ -58,10 +58,10 @@ QLineEdit* cutCell(int id)
     return cell;
 }
 
-bool isQBlock(BlockGroup g) { return g == BlockGroup::kQ || g == BlockGroup::kS; }
+bool fastOpticsQBlock(BlockGroup g) { return g == BlockGroup::kQ || g == BlockGroup::kS; }
 
 // Rotations, shifts, delays and fitting blocks cut nothing.
-bool cutsNothing(int kind)
+bool fastOpticsCutsNothing(int kind)
 {
     return kind == blockkind::kRotate || kind == blockkind::kShift || kind == blockkind::kDelay ||
            kind == blockkind::kFit;
@@ -86,7 +86,7 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
     // The selected block: kind, name, length, charge state and fit flags.
     auto* blockGroup = new QGroupBox(QStringLiteral("Block type"));
     auto* blockLayout = new QGridLayout(blockGroup);
-    blockLayout->addWidget(fastOpticsStatic(kBlockType), 0, 0, 1, 4);
+    blockLayout->addWidget(fastOpticsStaticCell(kBlockType), 0, 0, 1, 4);
     auto* nameGroup = new QGroupBox(QStringLiteral("Block name"));
     auto* nameLayout = new QHBoxLayout(nameGroup);
     m_name = withId(new QLineEdit, kName);
@@ -113,7 +113,7 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
     m_length->setMaxLength(15);
     blockLayout->addWidget(m_length, 5, 1);
     blockLayout->addWidget(new QLabel(QStringLiteral("Length after\nthis block [m]")), 5, 2);
-    blockLayout->addWidget(fastOpticsStatic(kLengthAfter), 5, 3);
+    blockLayout->addWidget(fastOpticsStaticCell(kLengthAfter), 5, 3);
 
     auto* blockButtons = new QHBoxLayout;
     blockButtons->addWidget(EditorGlyphButton("Selected Block Edit", 18592, kEdit));
@@ -131,12 +131,12 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
     auto* slits = new QGroupBox(QStringLiteral("Slits (mm) after this BLOCK"));
     auto* slitLayout = new QGridLayout(slits);
     for (int i = 0; i < kCutCells; ++i)
-        m_cutCells[static_cast<std::size_t>(i)] = cutCell(kFirstCutCell + i);
+        m_cutCells[static_cast<std::size_t>(i)] = fastOpticsCutCell(kFirstCutCell + i);
     angularLayout->addWidget(m_cutCells[8], 0, 1);
     angularLayout->addWidget(m_cutCells[9], 1, 1);
     angularLayout->addWidget(withId(new QCheckBox(QStringLiteral("Use")), kAcceptanceUseX), 0, 2);
     angularLayout->addWidget(withId(new QCheckBox(QStringLiteral("Use")), kAcceptanceUseY), 1, 2);
-    angularLayout->addWidget(shapeGroup(340, kAcceptanceRectangle, kAcceptanceEllipse), 0, 3, 2, 1);
+    angularLayout->addWidget(fastOpticsShapeGroup(340, kAcceptanceRectangle, kAcceptanceEllipse), 0, 3, 2, 1);
     const auto planeRows = [](QGridLayout* layout, QLineEdit* xMin, QLineEdit* xMax, QLineEdit* yMin,
                               QLineEdit* yMax, int useX, int useY) {
         layout->addWidget(new QLabel(QStringLiteral("X =")), 0, 0);
@@ -150,9 +150,9 @@ TSetupQuadDlg::TSetupQuadDlg(QWidget* parent, LineSetup& setup, const Options& o
     };
     planeRows(apertureLayout, m_cutCells[4], m_cutCells[5], m_cutCells[6], m_cutCells[7], kApertureUseX,
               kApertureUseY);
-    apertureLayout->addWidget(shapeGroup(350, kApertureRectangle, kApertureEllipse), 0, 4, 2, 1);
+    apertureLayout->addWidget(fastOpticsShapeGroup(350, kApertureRectangle, kApertureEllipse), 0, 4, 2, 1);
     planeRows(slitLayout, m_cutCells[0], m_cutCells[1], m_cutCells[2], m_cutCells[3], kSlitUseX, kSlitUseY);
-    slitLayout->addWidget(shapeGroup(365, kSlitRectangle, kSlitEllipse), 0, 4, 2, 1);
+    slitLayout->addWidget(fastOpticsShapeGroup(365, kSlitRectangle, kSlitEllipse), 0, 4, 2, 1);
 
     auto* views = new QGroupBox(QStringLiteral("1-st order Matrix Elements"));
     auto* viewsLayout = new QHBoxLayout(views);
@@ -312,12 +312,12 @@ void TSetupQuadDlg::ShowSelectedBlock(int skip)
         m_chargeState->setReadOnly(m_options.option.Display_ChargeState != 1);
     }
 
-    control(kMultipoleEdit)->setEnabled(isQBlock(group));
+    control(kMultipoleEdit)->setEnabled(fastOpticsQBlock(group));
     const bool fitting = kind == blockkind::kFit;
-    m_fitFirst->setVisible(fitting || isQBlock(group) || group == BlockGroup::kEQ);
-    m_fitSecond->setVisible(isQBlock(group));
-    m_fitQ->setVisible(isQBlock(group));
-    m_fitS->setVisible(isQBlock(group));
+    m_fitFirst->setVisible(fitting || fastOpticsQBlock(group) || group == BlockGroup::kEQ);
+    m_fitSecond->setVisible(fastOpticsQBlock(group));
+    m_fitQ->setVisible(fastOpticsQBlock(group));
+    m_fitS->setVisible(fastOpticsQBlock(group));
     if (fitting)
         m_fitFirst->setChecked(static_cast<const BLOCK_Fit*>(static_cast<BLOCK*>(block))->IsActive());
     else
@@ -340,7 +340,7 @@ void TSetupQuadDlg::ShowSelectedBlock(int skip)
     SetChecked(this, kApertureUseY, y.Slit().IsApertureUsed());
     SetChecked(this, kSlitUseX, x.Slit().IsUsed());
     SetChecked(this, kSlitUseY, y.Slit().IsUsed());
-    const bool cuts = !cutsNothing(kind);
+    const bool cuts = !fastOpticsCutsNothing(kind);
     for (int id : {kAcceptanceUseX, kAcceptanceUseY, kApertureUseX, kApertureUseY, kSlitUseX, kSlitUseY, kCuts,
                    kOpticalMatrix})
         control(id)->setEnabled(cuts);
@@ -537,7 +537,7 @@ void TSetupQuadDlg::CmMultipoleEdit()
     if (!m_ready || !block)
         return;
     const BlockGroup group = GroupOfBlock(*block);
-    if (!isQBlock(group) && group != BlockGroup::kEQ)
+    if (!fastOpticsQBlock(group) && group != BlockGroup::kEQ)
         return;
     if (m_openBlockDialog && m_openBlockDialog(this, *block, kMultipoleDialog, 0) == IDOK)
         m_pendingChange = true;

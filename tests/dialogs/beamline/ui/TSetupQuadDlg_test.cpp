@@ -222,3 +222,17 @@ TEST_F(FastEditingTest, ScreenshotOfTheSampleLine)
     EXPECT_TRUE(dotsSeen) << "the sample has cells without a value";
     dlg->reject();
 }
+
+TEST_F(FastEditingTest, ALineWithoutOpticalBlocksBeforeItsCupListsNothing)
+{
+    append(blockkind::kFaradayCup, "cup");
+    dipole("behind", 10.0);
+    auto dlg = open();
+    EXPECT_EQ(dlg->List()->GetItemCount(), 0);
+    EXPECT_EQ(dlg->SelectedBlock(), nullptr);
+    editorPress(*dlg, TSetupQuadDlg::kEdit);
+    editorPaste(*dlg, 300, "12");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_Optic*>(line().tail())->Plane(0).Slit().GetLeftEdge(), -20.0);
+    dlg->reject();
+}
