@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Require(indices[n - 1] <= indices[n] && indices[n] < 6, "map: indices not ascending");
     }
 
+    const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.map", data, size);   // installs the session too
     BeamLine line;
     auto* block = static_cast<BLOCK_Optic*>(CreateBlock(line, blockkind::kDipole, "D", nullptr));
     block->OwnMatrix()(0, 1) = 3.0;
@@ -35,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const OPTICAL_MATRIX own = block->OwnMatrix();
     const SecondOrderSet second = block->OwnSecondOrder();
 
-    const auto& in = fuzz::WriteInput(fuzz::Scratch() / "in.map", data, size);
     block->SetLinkedMapName(in.c_str());
     const int result = ReadLinkedCosyMap(*block, fuzz::Scratch().string());
     if (result <= 0) {
