@@ -219,12 +219,12 @@ TEST(CosyMap, TheRelinkOfAGoodFileGivesItsLineCountAndSwitchesTheOrdersOn)
     EXPECT_EQ(d.block->HighOrderElements().GetItemsInContainer(), 0);
 }
 
-TEST(CosyMap, ALineLongerThanTheReaderTakesIsReadOnInPieces)
+TEST(CosyMap, ALineLongerThanTheReaderTakesIsReadOnAsFurtherLines)
 {
     Drift d;
     OPTICAL_MATRIX M;
     CosyMapCounters counters;
-    // 199 characters of padding and a first-order line behind them: the second piece is a line of its own.
+    // 199 characters of padding and a first-order line behind them: the rest is a line of its own.
     std::istringstream in(std::string(199, ' ') + " 7 0 0 0 0 100000\n");
     EXPECT_EQ(ReadCosyMap(in, *d.block, M, 0, counters), 1);
     EXPECT_EQ(counters.lines, 1);
