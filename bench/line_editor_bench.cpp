@@ -17,9 +17,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "qt_bench_main.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "sample_document.h"
 #include "views/ProgramFonts.h"
 #include "views/ui/TShowSetup.h"
 
@@ -34,19 +32,6 @@ using namespace zefo;
 
 namespace {
 
-bool readSample(benchmark::State& state, Session& s)
-{
-    const auto path = std::filesystem::path(ZEFO_SOURCE_DIR) / "examples" / "48Ca_Be_two_dipoles.zpp";
-    Result<DocumentText> file = DocumentText::Load(path);
-    DocumentFileContext context = DocumentFileContextOf(s);
-    if (!file || !ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false)) {
-        state.SkipWithError("the sample document could not be read");
-        return false;
-    }
-    s.lineSetup.calcBlock->LineChanged(*s.lineSetup.line);
-    return true;
-}
-
 std::unique_ptr<TSpectrometerDlg> openEditor(Session& s)
 {
     auto dlg = std::make_unique<TSpectrometerDlg>(nullptr, s.lineSetup, s.options, BlockDialogOpener{});
@@ -60,7 +45,7 @@ void BM_LineEditor_InsertOnSample(benchmark::State& state)
 {
     bench::InstalledSession session;
     Session& s = session.state();
-    if (!readSample(state, s))
+    if (!bench::ReadSampleDocument(state, s))
         return;
     ProgramFonts fonts = MakeProgramFonts(96);
     DialogRegistry dialogs;

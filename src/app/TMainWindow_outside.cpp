@@ -3,10 +3,10 @@
 #include "app/TMainWindow.h"
 
 #include "beamline/BLOCK_Optic.h"
+#include "beamline/cosy_map.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
-#include "platform/stored_path.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 namespace zefo {
 
@@ -76,11 +75,10 @@ void showReport(QWidget* parent, const std::string& saveFolder, const char* capt
 
 void TMainWindow::CmUpdateLinkedMatrices()
 {
-    const std::string userFolder = m_session.options.paths.userFolder;
-    // The outside code's map files cannot be read by this build yet: a missing file is still told apart.
-    const LinkedMapReader reader = [&userFolder](BLOCK_Optic& block) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(ResolveStoredPath(block.GetLinkedMapName(), userFolder), ec) ? 0 : -1;
+    const std::string filesFolder = m_session.options.paths.folderFiles;
+    // Names are stored relative to the user's "files" folder, where the matrix dialog keeps its links.
+    const LinkedMapReader reader = [&filesFolder](BLOCK_Optic& block) {
+        return ReadLinkedCosyMap(block, filesFolder);
     };
     const LinkedMatrixReport report =
         MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);

@@ -85,6 +85,8 @@ namespace {
 
 constexpr int kCmFirstOrderMatrices = 18881;
 constexpr int kCmOpticsSettingsTable = 28880;
+constexpr int kCmOpticsFastEditing = 28881;
+constexpr int kFastEditingDialog = 29550;
 constexpr int kCmDebugInformation = 11853;
 constexpr int kCmReverseTurnAround = 30482;
 constexpr int kCmReverseGoBackwards = 30483;
@@ -109,6 +111,8 @@ void TMainWindow::addReportCommands(CommandTable& table)
 {
     table.on(kCmFirstOrderMatrices, this, &TMainWindow::CmFirstOrderMatrices)
         .on(kCmOpticsSettingsTable, this, &TMainWindow::CmOpticsSettingsTable)
+        // Every optical block in one list; the dialog tells the main window (26277) when it closes.
+        .on(kCmOpticsFastEditing, [this] { OpenRegisteredDialog(kFastEditingDialog, 0, true); })
         .on(kCmDebugInformation, this, &TMainWindow::CmDebugInformation)
         .on(kCmReverseTurnAround, this, &TMainWindow::CmReverseTurnAround)
         .on(kCmReverseGoBackwards, this, &TMainWindow::CmReverseGoBackwards);

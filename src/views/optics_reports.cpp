@@ -74,6 +74,9 @@ LinkedMatrixReport MakeLinkedMatrixReport(BeamLine& line, const std::string& cap
         }
         put(text, 59, file);
         report.lines.push_back(text);
+        // A file that was found but not usable leaves the block's matrices as they were: say so.
+        if (result == -2 || result == -3)
+            report.lines.push_back("Map not read: " + file + " (code " + std::to_string(result) + ")");
     });
     if (report.links > 0)
         report.lines.push_back(rule);

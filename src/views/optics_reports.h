@@ -16,7 +16,8 @@ class BLOCK_Optic;
 class BeamLine;
 
 // Reads the block's linked map file again into its matrices: the number of lines read (> 0), or -1 no
-// file, -2 no map lines in it, -3 a line that cannot be read; 0 when this build cannot read map files.
+// file, -2 no map lines in it, -3 a line that cannot be read (the block then keeps its matrices, and the
+// report adds a line "Map not read: <file> (code <n>)"); 0 when no reader is given.
 using LinkedMapReader = std::function<int(BLOCK_Optic& block)>;
 
 struct LinkedMatrixReport {

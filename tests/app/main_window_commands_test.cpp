@@ -97,7 +97,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     const Row rows[] = {
         {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
         {19905, "Experiment Settings > Optics > OPTIMIZATION (optical element parameters fitting)", {Send, Menu}},
-        {28881, "Experiment Settings > Optics > Optics settings : FAST EDITING", {Send, Menu, Button}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},

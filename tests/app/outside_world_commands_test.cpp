@@ -5,6 +5,9 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/BeamLine.h"
+#include "support/sample_document.h"
 #include "options/s_paths.h"
 #include "platform/ui/window_commands.h"
 #include "plot/TMyPlot.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace zefo;
@@ -274,6 +278,50 @@ TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
     EXPECT_EQ(report.back().rfind("Number of modified blocks: ", 0), 0u);
     lists[0]->close();
     EXPECT_TRUE(p.messages().empty());
+}
+
+TEST(OutsideWorldCommands, TheRelinkReadsLinkedMapsAndKeepsTheMatricesOfABrokenOne)
+{
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    std::vector<BLOCK_Optic*> optics;
+    for (BLOCK* b = p.line().head(); b; b = b->GetNext())
+        if (BLOCK_Optic* optic = AsOptic(b); optic && optic->IsEnabled())
+            optics.push_back(optic);
+    ASSERT_GE(optics.size(), 2u);
+    const std::filesystem::path files = p.session().options.paths.folderFiles;
+    std::filesystem::create_directories(files / "maps");
+    std::ofstream(files / "maps" / "good.map") << "  I  COEFFICIENT   ORDER EXPONENTS\n"
+                                               << " 0.5 0.1 0 0 0 100000\n 2.0 1.5 0 0 0 010000\n"
+                                               << " 0 0 1 0.2 0 001000\n";
+    std::ofstream(files / "maps" / "broken.map") << " 0.5 0.1 0 0 0 100000\n 2.0 1.5 010000\n";
+    optics[0]->SetLinkedMapName("maps/good.map");
+    optics[1]->SetLinkedMapName("maps/broken.map");
+    const OPTICAL_MATRIX kept = optics[1]->OwnMatrix();
+
+    p.menu().action(19903)->trigger();
+    const auto lists = openWindows<TListWin>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& lines = lists[0]->lines().lines();
+    const auto lineOf = [&lines](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const auto good = lineOf("maps/good.map");
+    ASSERT_NE(good, lines.end());
+    EXPECT_EQ(good->substr(31, 1), "3");
+    EXPECT_NE(lineOf("Map not read: maps/broken.map (code -3)"), lines.end());
+    EXPECT_EQ(lines.back(), "Number of links: 2      Number of good links: 1");
+    // The good map is in the block (read in cm); the broken one left its block's matrix alone.
+    OPTICAL_MATRIX read = optics[0]->OwnMatrix();
+    MATRIX::ConvertUnits(read, kUnitsCentimetre, kFirstOrderKind);
+    EXPECT_NEAR(read(kCoordX, kCoordA), 2.0, 1e-12);
+    OPTICAL_MATRIX now = optics[1]->OwnMatrix();
+    MATRIX::ConvertUnits(now, kept.GetUnits(), kFirstOrderKind);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(now(i, j), kept(i, j), 1e-12) << i << j;
+    lists[0]->close();
 }
 
 namespace {

@@ -1,14 +1,31 @@
 // The listings of the line's optics and the debug table as the user meets them in the started program:
-// the menu command opens a text window holding the listing's lines, drawn on screen.
+// the menu command opens a text window holding the listing's lines, drawn on screen; fast optics editing
+// opens on the line from its menu item.
+#include "app/TFrame.h"
 #include "app/app_fixture.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "dialogs/beamline/fast_optics_columns.h"
+#include "dialogs/beamline/ui/TMListWindow.h"
+#include "dialogs/beamline/ui/TSetupQuadDlg.h"
+#include "platform/ui/CommandTarget.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MainMenu.h"
+#include "support/sample_document.h"
 #include "support/screenshot.h"
+#include "support/ui_test_support.h"
 #include "views/optics_listings.h"
 #include "views/ui/TListWin.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -78,4 +95,52 @@ TEST(ReportCommands, TheMatrixListingIsDrawn)
     EXPECT_GT(InkIn(shot, band(1), background), 100);
     EXPECT_EQ(shot.copy(band(1)), shot.copy(band(3)));
     EXPECT_NE(shot.copy(band(0)), shot.copy(band(1)));
+}
+
+TEST(ReportCommands, FastEditingOpensOnTheLineAndTellsTheMainWindowWhenItCloses)
+{
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    p.frame()->UpdateToolBar();
+    // By its menu item and by the optics tool button.
+    const std::function<void()> routes[] = {
+        [&p] {
+            QAction* item = p.menu().action(28881);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+        },
+        [&p] {
+            QToolButton* button = nullptr;
+            for (QAction* action : p.frame()->toolBar()->actions())
+                if (CommandIdOf(action) == 28881)
+                    button = qobject_cast<QToolButton*>(p.frame()->toolBar()->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        },
+    };
+    for (const auto& route : routes) {
+        p.window()->dialogs.clear();
+        route();
+        ASSERT_EQ(p.window()->dialogs.size(), 1u);
+        EXPECT_EQ(p.window()->dialogs[0], std::make_pair(29550, 0));
+        EXPECT_TRUE(p.messages().empty()) << "no \"not built yet\" box";
+    }
+
+    // The program's registry makes the dialog on the session's line.
+    int rows = -1;
+    bool editorFlag = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TSetupQuadDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        rows = dialog->List()->GetItemCount();
+        editorFlag = p.session().lineSetup.LineEditorOpen;
+        dialog->accept();
+    });
+    p.window()->dialogRegistry().Open(29550, {p.window(), p.session(), 0});
+    EXPECT_EQ(rows, static_cast<int>(FastOpticsRows(p.line()).size()));
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(editorFlag);
+    EXPECT_FALSE(p.session().lineSetup.LineEditorOpen);
 }

@@ -69,15 +69,17 @@ TEST(OpticsReports, LinkedBlocksAreReadAgainAndBrokenLinksSayWhy)
     });
     EXPECT_EQ(report.links, 3);
     EXPECT_EQ(report.goodLinks, 1);
-    ASSERT_EQ(report.lines.size(), 13u);
+    ASSERT_EQ(report.lines.size(), 14u);
     // Kind at column 0, quoted name at 12, the line count at 31, the file at 59.
     EXPECT_EQ(report.lines[7], "Drift       \"D1\"" + std::string(15, ' ') + "412" + std::string(25, ' ') + "maps/good.map");
     EXPECT_EQ(report.lines[8].substr(25, 24), "Link is broken! No file!");
     EXPECT_EQ(report.lines[9].substr(0, 16), "Drift       \"D4\"");
     EXPECT_EQ(report.lines[9].substr(25, 31), "COSY line iterparetation error!");
     EXPECT_EQ(report.lines[9].substr(59), "maps/bad.map");
-    EXPECT_EQ(report.lines[10], std::string(87, '-'));
-    EXPECT_EQ(report.lines[12], "Number of links: 3      Number of good links: 1");
+    // A broken file keeps the block's matrices, and the report says so under its line.
+    EXPECT_EQ(report.lines[10], "Map not read: maps/bad.map (code -3)");
+    EXPECT_EQ(report.lines[11], std::string(87, '-'));
+    EXPECT_EQ(report.lines[13], "Number of links: 3      Number of good links: 1");
 }
 
 TEST(OpticsReports, RecalculationMeasuresTheChangeOfTheMatrixSum)

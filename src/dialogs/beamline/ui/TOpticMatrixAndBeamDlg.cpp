@@ -60,6 +60,16 @@ void TOpticMatrixAndBeamDlg::CmUnits()
     ShowBeam();
 }
 
+void TOpticMatrixAndBeamDlg::TransportBeam(const MATRIX& R)
+{
+    BEAM input;
+    if (m_input)
+        input.Assign(*m_input);
+    MATRIX::ConvertUnits(input, R.GetUnits(), kFirstOrderKind);
+    MATRIX::MultiplyBeam(m_transported, R, input);
+    m_transported.SetUnits(R.GetUnits());
+}
+
 void TOpticMatrixAndBeamDlg::ShowBeam()
 {
     for (int k = 0; k < 6; ++k) {

@@ -25,6 +25,9 @@ protected:
     // The units switch, followed by the transported beam in the new unit.
     void CmUnits() override;
     void ShowBeam();
+    // The transported beam through R, in R's length unit (the input beam taken to that unit).
+    void TransportBeam(const MATRIX& R);
+    BEAM* InputBeam() const { return m_input; }
 
 private:
     BEAM m_transported;

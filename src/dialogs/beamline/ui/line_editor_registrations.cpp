@@ -4,6 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
+#include "dialogs/beamline/ui/TSetupQuadDlg.h"
 #include "dialogs/beamline/ui/line_editor_dialog.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
@@ -36,6 +37,11 @@ void RegisterLineEditorDialogs(DialogRegistry& registry)
     registry.Register(TSetupArrayDlg::kResource, "TSetupArrayDlg", Mode::Modal, [](const DialogRequest& r) -> Dialog* {
         return new TSetupArrayDlg(r.parent, CurrentBeamLine(r.session.lineSetup));
     });
+    registry.Register(TSetupQuadDlg::kResource, "TSetupQuadDlg", Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          return new TSetupQuadDlg(r.parent, r.session.lineSetup, r.session.options,
+                                                   blockDialogsThrough(registry, r.session));
+                      });
     // The parent is the choose-nucleus dialog whose working fragment is edited.
     registry.Register(TSetupQDlg::kResource, "TSetupQDlg", Mode::Modal,
                       [&registry](const DialogRequest& r) -> Dialog* {

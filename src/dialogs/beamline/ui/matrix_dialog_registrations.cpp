@@ -1,7 +1,9 @@
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
 
 #include "beamline/BLOCK_Optic.h"
+#include "beamline/BeamLine.h"
 #include "dialogs/beamline/ui/TBlockCalibrationDlg.h"
+#include "dialogs/beamline/ui/TBlockOpticMatrixDlg.h"
 #include "dialogs/beamline/ui/TCalculatorMatrixDlg.h"
 #include "dialogs/beamline/ui/TOpticMatrixAndBeamDlg.h"
 #include "dialogs/beamline/ui/TOpticMatrixSimpleCancelDlg.h"
@@ -61,6 +63,20 @@ void RegisterMatrixDialogs(DialogRegistry& registry)
                           const auto& paths = r.session.options.paths;
                           return new TBlockCalibrationDlg(r.parent, *block, paths.folderCalibrations,
                                                           paths.folderFiles);
+                      });
+    // An optical block's own and global matrices with the line's emittance beam.
+    registry.Register(TBlockOpticMatrixDlg::kResource, "TBlockOpticMatrixDlg", Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          BLOCK_Optic* block = AsOptic(r.block);
+                          if (!block) {
+                              MessageBox("Error!", "TBlockOpticMatrixDlg was opened without its block.",
+                                         MB_ICONSTOP);
+                              return nullptr;
+                          }
+                          BeamLine* line = r.session.lineSetup.line.get();
+                          return new TBlockOpticMatrixDlg(r.parent, *block, line ? &line->Optics().beam : nullptr,
+                                                          TBlockOpticMatrixDlg::kResource,
+                                                          r.session.options.paths.folderFiles);
                       });
     registry.Register(TOpticMatrixSimpleDlg::kViewResource, "TOpticMatrixSimpleDlg", Mode::Modeless,
                       [](const DialogRequest& r) -> Dialog* {

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the matrix dialogs: the matrix calculator (the main window's command 21480, one window at a
-// time), the calibration file of a magnetic block (17480), and the optical matrix views and editors (1499
+// time), the calibration file of a magnetic block (17480), an optical block's own and global matrices
+// (1028), and the optical matrix views and editors (1499
 // read-only view, 14952 editor, 14951 Wien filter, 1498 matrix with its transported beam).
 #include <string>
 

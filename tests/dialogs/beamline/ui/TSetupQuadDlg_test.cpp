@@ -1,0 +1,238 @@
+// Fast optics editing as the user meets it: the optical blocks in one list, the column texts of a few
+// kinds, the cut cells and their corrections, the shape rule, the block dialogs it opens, what closing
+// tells the main window, and a screenshot on the shipped sample.
+#include "dialogs/beamline/ui/TSetupQuadDlg.h"
+
+#include "line_editor_fixture.h"
+
+#include "beamline/BLOCK_D.h"
+#include "beamline/BLOCK_Drift.h"
+#include "beamline/BLOCK_Optic.h"
+#include "beamline/LineSetup.h"
+#include "beamline/block_kinds.h"
+#include "dialogs/beamline/fast_optics_columns.h"
+#include "platform/ui/window_commands.h"
+#include "support/sample_document.h"
+#include "support/screenshot.h"
+
+#include <QRadioButton>
+
+#include <cmath>
+#include <memory>
+
+using namespace zefo;
+using namespace zefo::test;
+
+namespace {
+
+struct FastEditingTest : LineEditorTest {
+    struct Opened {
+        int resource;
+        BLOCK* block;
+    };
+    std::vector<Opened> opened;
+
+    std::unique_ptr<TSetupQuadDlg> open()
+    {
+        auto dlg = std::make_unique<TSetupQuadDlg>(nullptr, s().lineSetup, s().options,
+                                                   [this](QWidget*, BLOCK& block, int resource, int) {
+                                                       opened.push_back({resource, &block});
+                                                       return IDOK;
+                                                   });
+        dlg->resize(1180, 700);
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        return dlg;
+    }
+    BLOCK_Drift& sextupole()
+    {
+        auto& d = *static_cast<BLOCK_Drift*>(append(blockkind::kDrift, "S1"));
+        d.SetKind(BLOCK_Drift::kMultipole);
+        d.SetLength(0.5, false);
+        d.SetEffectiveLength(0.4);
+        d.SetMagneticField(0.0);
+        d.SetSextupoleField(1.75);
+        d.SetSextupoleRadius(6.5);
+        return d;
+    }
+    BLOCK_D& dipole(const char* name, double angle_deg)
+    {
+        auto& d = *static_cast<BLOCK_D*>(append(blockkind::kDipole, name));
+        d.SetRigidity(2.0);
+        d.SetRadius(4.0);
+        d.SetAngle(angle_deg);
+        d.Plane(0).Slit().SetSymmetric(0, 1);
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(FastEditingTest, TheListShowsTheOpticalBlocksWithTheirKindsValues)
+{
+    sextupole();
+    auto* slits = append(blockkind::kDrift, "slits");
+    slits->SetLength(0.0, false);
+    dipole("Dneg", -22.5);
+    append(blockkind::kMaterial, "M");
+    auto dlg = open();
+    TMListWindow& list = *dlg->List();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    struct Row {
+        int row, column;
+        std::string text;
+    };
+    const Row rows[] = {
+        {0, 1, "S1"},          {0, 4, "  +1.7500"},  {0, 6, "SEXT"}, {0, 7, "  6.5000"},
+        {1, 6, "SLITS"},       {1, 4, MiddleDots(9)},
+        {2, 4, "  -5.0000"},   // 2 Tm / 4 m = 0.5 T = 5 kG, bending to the negative side
+        {2, 6, "*  -22.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.row) + "/" + std::to_string(row.column));
+        EXPECT_EQ(rowCell(list, row.row, row.column), row.text);
+    }
+    EXPECT_EQ(rowCell(list, 2, 0), "= Dipole");
+    EXPECT_TRUE(s().lineSetup.LineEditorOpen);
+    dlg->reject();
+    EXPECT_FALSE(s().lineSetup.LineEditorOpen);
+}
+
+TEST_F(FastEditingTest, ALowerEdgeTypedAboveTheUpperMovesTheUpperEdge)
+{
+    BLOCK_D& d = dipole("D1", 30.0);
+    auto dlg = open();
+    ASSERT_EQ(dlg->SelectedBlock(), &d);
+    EXPECT_EQ(CellText(dlg.get(), 300), "-20");
+    EXPECT_EQ(CellText(dlg.get(), 301), "20");
+    editorType(*dlg, 300, "30");
+    EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), 30.0);
+    EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetRightEdge(), 31.0);
+    EXPECT_EQ(CellText(dlg.get(), 301), "31");
+    EXPECT_EQ(CellText(dlg.get(), 300), "30") << "the typed cell keeps its text";
+
+    // A lower edge the aperture clamps: the cell shows what was stored.
+    editorType(*dlg, 300, "-70");
+    EXPECT_DOUBLE_EQ(d.Plane(0).Slit().GetLeftEdge(), -50.0);
+    EXPECT_EQ(CellText(dlg.get(), 300), "-50");
+
+    // Text that is not a number reads as 0; an angular acceptance is taken as typed.
+    EXPECT_FALSE(FindControl<QWidget>(dlg.get(), 308)->isEnabled());
+    ClickButtonBox(FindControl<QAbstractButton>(dlg.get(), TSetupQuadDlg::kAcceptanceUseX));
+    EXPECT_TRUE(FindControl<QWidget>(dlg.get(), 308)->isEnabled());
+    editorPaste(*dlg, 308, "abc");
+    EXPECT_DOUBLE_EQ(d.Plane(0).GetAngularAcceptance(), 0.0);
+    dlg->reject();
+}
+
+TEST_F(FastEditingTest, OnePlanesSlitsOffTurnAnEllipseIntoARectangle)
+{
+    BLOCK_D& d = dipole("D1", 30.0);
+    d.SlitPair().slitShape = s_slit_pair::kEllipse;
+    auto dlg = open();
+    EXPECT_TRUE(IsChecked(dlg.get(), TSetupQuadDlg::kSlitEllipse));
+    ClickButtonBox(FindControl<QAbstractButton>(dlg.get(), TSetupQuadDlg::kSlitUseY));
+    EXPECT_FALSE(d.Plane(1).Slit().IsUsed());
+    EXPECT_FALSE(d.Plane(1).Slit().IsShown());
+    EXPECT_EQ(d.SlitPair().slitShape, s_slit_pair::kRectangle);
+    EXPECT_TRUE(IsChecked(dlg.get(), TSetupQuadDlg::kSlitRectangle));
+    EXPECT_EQ(CellText(dlg.get(), 302), " ");
+    EXPECT_FALSE(FindControl<QWidget>(dlg.get(), 302)->isEnabled());
+    EXPECT_EQ(rowCell(*dlg->List(), 0, 11), "--   HV   H-");
+    dlg->reject();
+}
+
+TEST_F(FastEditingTest, QuitRightAfterOpeningTellsTheMainWindow)
+{
+    dipole("D1", 30.0);
+    auto dlg = open();
+    main.log.clear();
+    dlg->accept();
+    EXPECT_EQ(sent(kCmRefreshViews), 1);
+    EXPECT_FALSE(s().lineSetup.LineEditorOpen);
+
+    // A name typed is reported at the next display of a block.
+    dipole("D2", 10.0);
+    auto again = open();
+    main.log.clear();
+    EXPECT_FALSE(IsChecked(again.get(), TSetupQuadDlg::kAutoName)) << "a name given by the user";
+    editorType(*again, TSetupQuadDlg::kName, "Renamed");
+    EXPECT_EQ(sent(kCmRefreshViews), 0);
+    clickRow(*again->List(), 1);
+    EXPECT_EQ(sent(kCmRefreshViews), 1);
+    EXPECT_EQ(rowCell(*again->List(), 0, 1), "Renamed");
+    again->reject();
+}
+
+TEST_F(FastEditingTest, ButtonsOpenTheDialogsOfTheSelectedBlock)
+{
+    BLOCK_D& d = dipole("D1", 30.0);
+    BLOCK* shift = append(blockkind::kShift, "shift");
+    auto dlg = open();
+    editorPress(*dlg, TSetupQuadDlg::kEdit);
+    editorPress(*dlg, TSetupQuadDlg::kCuts);
+    editorPress(*dlg, TSetupQuadDlg::kOpticalMatrix);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].block, &d);
+    EXPECT_EQ(opened[1].resource, TSetupQuadDlg::kAcceptanceDialog);
+    EXPECT_EQ(opened[2].resource, TSetupQuadDlg::kMatrixDialog);
+    EXPECT_FALSE(FindControl<QWidget>(dlg.get(), TSetupQuadDlg::kMultipoleEdit)->isEnabled());
+
+    clickRow(*dlg->List(), 1);
+    ASSERT_EQ(dlg->SelectedBlock(), shift);
+    opened.clear();
+    editorPress(*dlg, TSetupQuadDlg::kEdit);
+    EXPECT_TRUE(opened.empty()) << "a shift has no dialog here";
+    EXPECT_FALSE(FindControl<QWidget>(dlg.get(), TSetupQuadDlg::kCuts)->isEnabled());
+    dlg->reject();
+}
+
+TEST_F(FastEditingTest, ScreenshotOfTheSampleLine)
+{
+    ASSERT_TRUE(ReadSampleDocument(s()));
+    auto dlg = open();
+    TMListWindow& rows = *dlg->List();
+    const int count = rows.GetItemCount();
+    ASSERT_EQ(count, static_cast<int>(FastOpticsRows(line()).size()));
+    ASSERT_GT(count, 1);
+    const QImage shot = Screenshot(*dlg, "fast_optics_editing_sample");
+    ASSERT_FALSE(shot.isNull());
+    const QColor ground(220, 230, 249), ink(50, 0, 100);
+    const QPoint origin = rows.viewport()->mapTo(dlg.get(), QPoint(0, 0));
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    bool dotsSeen = false;
+    for (int row = 0; row < count; ++row) {
+        for (int column = 0; column < kFastOpticsColumns; ++column) {
+            SCOPED_TRACE(std::to_string(row) + "/" + std::to_string(column));
+            QRect area = rows.visualRect(rows.model()->index(row, column)).translated(origin);
+            if (column == 0)
+                area.setLeft(area.left() + TMListWindow::kIconWidth + 4);   // the label, not the picture
+            ASSERT_TRUE(area.isValid());
+            if (row == dlg->SelectedRow()) {
+                EXPECT_GT(InkIn(shot, area, shot.pixelColor(area.right() - 1, area.top() + 1)), 0);
+                continue;
+            }
+            EXPECT_GT(PixelsIn(shot, area, [&](const QColor& c) { return near(c, ink); }), 0);
+            dotsSeen = dotsSeen || rowCell(rows, row, column).rfind("\u00B7", 0) == 0;
+        }
+    }
+    EXPECT_TRUE(dotsSeen) << "the sample has cells without a value";
+    dlg->reject();
+}
+
+TEST_F(FastEditingTest, ALineWithoutOpticalBlocksBeforeItsCupListsNothing)
+{
+    append(blockkind::kFaradayCup, "cup");
+    dipole("behind", 10.0);
+    auto dlg = open();
+    EXPECT_EQ(dlg->List()->GetItemCount(), 0);
+    EXPECT_EQ(dlg->SelectedBlock(), nullptr);
+    editorPress(*dlg, TSetupQuadDlg::kEdit);
+    editorPaste(*dlg, 300, "12");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_Optic*>(line().tail())->Plane(0).Slit().GetLeftEdge(), -20.0);
+    dlg->reject();
+}
