@@ -7,6 +7,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_positions.h"
+#include "dialogs/beamline/ui/block_name_cell.h"
 #include "dialogs/beamline/line_edit_rules.h"
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
@@ -300,16 +301,7 @@ void TSpectrometerDlg::ApplyAutoName()
         return;
     const bool wasReady = m_ready;
     m_ready = false;
-    if (m_autoName->isChecked()) {
-        m_name->setReadOnly(true);
-        block->SetName(nullptr, false);   // renumbers the kind: the third drift is Drift 3
-        SetCellText(this, kName, block->GetName());
-    } else {
-        m_name->setReadOnly(false);
-        const std::string name = CutBlockName(CellText(this, kName));
-        block->SetName(name.c_str(), true);
-        SetCellText(this, kName, name);
-    }
+    ApplyAutoBlockName(this, *block, m_autoName->isChecked(), *m_name, kName);
     m_ready = wasReady;
 }
 

@@ -10,6 +10,7 @@
 #include "views/documentation_page.h"
 #include "views/ui/TMyButton.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

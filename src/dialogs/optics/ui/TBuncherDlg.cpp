@@ -89,19 +89,9 @@ TBuncherDlg::TBuncherDlg(QWidget* parent, BLOCK_Buncher& block, int resourceId, 
 
 void TBuncherDlg::buildControls()
 {
-    auto* method = new QGroupBox(QStringLiteral("Select method"), this);
-    SetControlId(method, kMethodGroup);
-    method->setGeometry(6, kRowTop - 22, 370, 2 * kRowPitch + 28);
-    method->lower();
-    const char* captions[] = {"Electric field", "Voltage"};
-    const char* units[] = {"kV/m", "kV"};
-    for (int row = 0; row < 2; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[row]), this);
-        SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
-        r.unit->setText(QString::fromUtf8(units[row]));
-    }
+    const char* const captions[] = {"Electric field", "Voltage"};
+    const char* const units[] = {"kV/m", "kV"};
+    CreateRowRadios(kMethodGroup, "Select method", captions, units);
     OpticLabel(this, kFieldLabel, "E = U / Gap", {380, RowTop(0), 90, kRowHeight});
     OpticLabel(this, kVoltageLabel, "U = E * Gap", {380, RowTop(1), 90, kRowHeight});
 

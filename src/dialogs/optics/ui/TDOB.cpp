@@ -23,6 +23,7 @@
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -180,19 +181,21 @@ void TDOB::buildControls()
     OpticButton(this, 9, "Help", {236, bottom + 50, 100, kButtonHeight}, 18595);
 }
 
-void TDOB::CreateRowRadios(int groupId, const char* title, const std::array<const char*, 4>& captions,
-                           const std::array<const char*, 4>& units)
+void TDOB::CreateRowRadios(int groupId, const char* title, std::span<const char* const> captions,
+                           std::span<const char* const> units, int radioWidth)
 {
+    const int rows = static_cast<int>(std::min({captions.size(), units.size(), m_rows.size()}));
     auto* group = new QGroupBox(QString::fromUtf8(title), this);
     SetControlId(group, groupId);
-    group->setGeometry(6, kRowTop - 22, 370, 4 * kRowPitch + 28);
+    group->setGeometry(6, kRowTop - 22, 370, rows * kRowPitch + 28);
     group->lower();
-    for (int row = 0; row < 4; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[static_cast<std::size_t>(row)]), this);
+    for (int row = 0; row < rows; ++row) {
+        const auto i = static_cast<std::size_t>(row);
+        Row& r = m_rows[i];
+        r.radio = new QRadioButton(QString::fromUtf8(captions[i]), this);
         SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
-        r.unit->setText(QString::fromUtf8(units[static_cast<std::size_t>(row)]));
+        r.radio->setGeometry(kRowLeft, RowTop(row), radioWidth, kRowHeight);
+        r.unit->setText(QString::fromUtf8(units[i]));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <span>
 #include <functional>
 
 class QLabel;
@@ -116,9 +117,15 @@ protected:
     void OpenBlockOptions();
     void StepValue(int id);
     void ShowSectionHelp();
-    // The four rows' radio buttons with their captions and the rows' units, in a group box of their own.
+    // The first rows' radio buttons (one per caption) with their captions and the rows' units, in a group
+    // box of their own; radioWidth: the buttons' width in pixels.
+    void CreateRowRadios(int groupId, const char* title, std::span<const char* const> captions,
+                         std::span<const char* const> units, int radioWidth = 118);
     void CreateRowRadios(int groupId, const char* title, const std::array<const char*, 4>& captions,
-                         const std::array<const char*, 4>& units);
+                         const std::array<const char*, 4>& units)
+    {
+        CreateRowRadios(groupId, title, std::span<const char* const>(captions), std::span<const char* const>(units));
+    }
     // The warning picture while a cell or the Tweak is bad or the derived dialog warns.
     void ShowWarning();
     // Row visibility and row 3's place after the table was read.

@@ -80,21 +80,13 @@ TKickerDlg::~TKickerDlg() = default;
 void TKickerDlg::buildControls()
 {
     // The two rows: the field and the voltage, one of them the input.
-    auto* method = new QGroupBox(QStringLiteral("Select method"), this);
-    SetControlId(method, kMethodGroup);
-    method->setGeometry(6, kRowTop - 22, 370, 2 * kRowPitch + 28);
-    method->lower();
-    const char* captions[2] = {"Electric field", "Voltage"};
+    const char* const captions[] = {"Electric field", "Voltage"};
+    const char* const units[] = {"kV/m", "kV"};
+    CreateRowRadios(kMethodGroup, "Select method", captions, units, 92);
     const char* labels[2] = {"E =", "U ="};
-    const char* units[2] = {"kV/m", "kV"};
-    for (int row = 0; row < 2; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[row]), this);
-        SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 92, kRowHeight);
-        r.extra = OpticLabel(this, kFieldLabel + row, labels[row], {kRowLeft + 96, RowTop(row), 28, kRowHeight});
-        r.unit->setText(QString::fromUtf8(units[row]));
-    }
+    for (int row = 0; row < 2; ++row)
+        m_rows[static_cast<std::size_t>(row)].extra =
+            OpticLabel(this, kFieldLabel + row, labels[row], {kRowLeft + 96, RowTop(row), 28, kRowHeight});
 
     int y = 132;
     OpticLabel(this, 0, "Gap, mm", {16, y + 2, 60, 22});

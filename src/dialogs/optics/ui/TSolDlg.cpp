@@ -80,19 +80,9 @@ TSolDlg::TSolDlg(QWidget* parent, BLOCK_Sol& block, int resourceId, Session& ses
 
 void TSolDlg::buildControls()
 {
-    auto* rows = new QGroupBox(this);
-    SetControlId(rows, kRowGroup);
-    rows->setGeometry(6, kRowTop - 22, 370, 2 * kRowPitch + 28);
-    rows->lower();
-    const char* captions[] = {"B, max field", "I, current"};
-    const char* units[] = {"T", "A"};
-    for (int row = 0; row < 2; ++row) {
-        Row& r = m_rows[static_cast<std::size_t>(row)];
-        r.radio = new QRadioButton(QString::fromUtf8(captions[row]), this);
-        SetControlId(r.radio, kFirstRadio + row);
-        r.radio->setGeometry(kRowLeft, RowTop(row), 118, kRowHeight);
-        r.unit->setText(QString::fromUtf8(units[row]));
-    }
+    const char* const captions[] = {"B, max field", "I, current"};
+    const char* const units[] = {"T", "A"};
+    CreateRowRadios(kRowGroup, "", captions, units);
 
     solCheck(this, kSoftEdge, "Use the \"soft-edge\" corrections for solenoid matrix calculations", {16, 128, 456, 22});
     solCheck(this, kGlobalMatrix, "Take into account the GLOBAL matrix of the previous block", {16, 152, 456, 22});
