@@ -65,8 +65,10 @@ double tableRange(const IonTable& t, double E)
     return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
 }
 
-// Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it.
-double tableEnergy(const IonTable& t, double Rn, int& row)
+// Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it. hint: a row at or
+// above the answer (the row of a longer range in the same table), from which the search walks down instead
+// of bisecting the whole column; 0 for none.
+double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
 {
     const auto& grid = EnergyGrid();
     row = 0;
@@ -79,7 +81,9 @@ double tableEnergy(const IonTable& t, double Rn, int& row)
     // Smallest j >= 1 with column(j) >= Rn: the mass slope moves it by a row at most, so the search runs on the
     // range column alone and the combined column settles the last step.
     const auto& R = t.table.range;
-    int j = std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
+    int j = hint >= 1 && hint <= kLast
+                ? hint
+                : std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
     while (j > 1 && t.column(j - 1) >= Rn)
         --j;
     while (j < kLast && t.column(j) < Rn)
@@ -117,7 +121,8 @@ double energyAfterInTable(const IonTable& scaled, double E, double t)
         return 0.0;   // the ion stops in the layer
     int row = 0;
     const double tableE = tableEnergy(scaled, R / m, row);
-    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row) : 0.0;
+    // The remaining range is the shorter: its row is at or below the one just found.
+    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row, row) : 0.0;
     // E - tableE removes the interpolation's own round-trip error from the energy loss.
     const double result = after + (E - tableE);
     return result < 0.0 ? 0.0 : result;
