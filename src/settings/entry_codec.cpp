@@ -57,7 +57,7 @@ template <class... Args>
 std::string printValue(NumberDigits digits, const char* format, Args... args)
 {
     if (digits == NumberDigits::kExact)
-        return StringPrintf(WrittenNumberFormat(format, digits).c_str(), args...);
+        return StringPrintf(ExactNumberFormat(format).c_str(), args...);
     return StringPrintf(format, args...);
 }
 
@@ -69,16 +69,16 @@ std::string formatNumber(const char* format, double value, NumberDigits digits =
     if (!format)
         format = "%g";
     if (isIntegerConversion(conversionOf(format)))
-        return printValue(digits, format, static_cast<int>(value));
-    return printValue(digits, format, value);
+        return StringPrintf(format, static_cast<int>(value));
+    return StringPrintf(format, value);
 }
-std::string formatNumber(const char* format, int value, NumberDigits digits = NumberDigits::kFile)
+std::string formatNumber(const char* format, int value)
 {
     if (!format)
         format = "%d";
     if (isIntegerConversion(conversionOf(format)))
-        return printValue(digits, format, value);
-    return printValue(digits, format, static_cast<double>(value));
+        return StringPrintf(format, value);
+    return StringPrintf(format, static_cast<double>(value));
 }
 
 // "Tidied": trailing zeros of the mantissa and a trailing point become blanks (blank fill, the text keeps
