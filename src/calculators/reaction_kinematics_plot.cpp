@@ -23,7 +23,8 @@ namespace {
 // Options::CurrentDistributionPoints set for the kinematics tables and put back on every way out.
 class KinematicsBinCountGuard {
 public:
-    KinematicsBinCountGuard(Options& options, int points) : m_options(options), m_kept(options.CurrentDistributionPoints)
+    KinematicsBinCountGuard(Options& options, int points)
+        : m_options(options), m_kept(options.CurrentDistributionPoints)
     {
         m_options.CurrentDistributionPoints = points;
     }
@@ -60,7 +61,7 @@ const char* reactionPlaceWord(int place)
     }
 }
 
-} // namespace
+}   // namespace
 
 std::string TitleWithName(const char* title, const std::string& name)
 {
@@ -72,30 +73,30 @@ std::string TitleWithName(const char* title, const std::string& name)
     return text;
 }
 
-ReactionKinematicsPlot BuildReactionKinematicsPlot(const ReactionKinematicsArgs& args, Options& options,
-                                                   NuclearData& data)
+ReactionKinematicsPlot BuildReactionKinematicsPlot(
+    const ReactionKinematicsArgs& args, Options& options, NuclearData& data)
 {
     ReactionKinematicsPlot result;
     double Q = args.Q, exA = args.exA, exB = args.exB, exC = args.exC, exD = args.exD;
     if (Q == kQMissing) {
         result.massExcessMissing = true;
         PlaySoundFile(options.option.Display_sound != 0, options.paths.programFolder, "laughter.wav", 1);
-        MessageBox("Attention!", "Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!",
-                   MB_OK | MB_ICONINFORMATION);
+        MessageBox("Attention!",
+            "Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!",
+            MB_OK | MB_ICONINFORMATION);
         Q = exA = exB = exC = exD = 0.0;
     }
 
     std::unique_ptr<ReactionCinematiqueDistribution> kinematics;
     {
         KinematicsBinCountGuard points(options, kReactionKinematicsBins);
-        kinematics = std::make_unique<ReactionCinematiqueDistribution>(args.E, args.A, args.B, args.C, args.D, exA,
-                                                                       exB, exC, exD, args.breakUp,
-                                                                       kReactionKinematicsBins);
+        kinematics = std::make_unique<ReactionCinematiqueDistribution>(args.E, args.A, args.B, args.C, args.D,
+            exA, exB, exC, exD, args.breakUp, kReactionKinematicsBins);
     }
     ReactionCinematiqueDistribution& k = *kinematics;
-    result.projectile = args.A.IsEmpty()     ? KinematicsProjectile::kGamma
-                        : args.A.GetZ() < 1 ? KinematicsProjectile::kNeutron
-                                            : KinematicsProjectile::kHeavyIon;
+    result.projectile = args.A.IsEmpty() ? KinematicsProjectile::kGamma
+        : args.A.GetZ() < 1              ? KinematicsProjectile::kNeutron
+                                         : KinematicsProjectile::kHeavyIon;
     const bool heavyIon = result.projectile == KinematicsProjectile::kHeavyIon;
 
     const std::string nameA = args.A.Name(10), nameB = args.B.Name(10);
@@ -129,7 +130,7 @@ ReactionKinematicsPlot BuildReactionKinematicsPlot(const ReactionKinematicsArgs&
                 const double lab = angles.GetBin(i);
                 const double c = std::fabs(std::cos(lab * units::kDegToRad));
                 const double e = c > 1e-20 ? EnergyAfterMaterial(options, data, product, energies.GetBin(i),
-                                                                 *args.target, (lab > 90.0 ? backward : forward) / c)
+                                     *args.target, (lab > 90.0 ? backward : forward) / c)
                                            : 0.0;
                 energies.SetBin(i, e);
             }
@@ -221,20 +222,20 @@ ReactionKinematicsPlot BuildReactionKinematicsPlot(const ReactionKinematicsArgs&
     std::string label0;
     if (args.breakUp)
         label0 = StringPrintf("%s => %s + %s       x(%s,%s+%s)x", nameA.c_str(), nameC.c_str(), nameD.c_str(),
-                              nameA.c_str(), nameC.c_str(), nameD.c_str());
+            nameA.c_str(), nameC.c_str(), nameD.c_str());
     else
-        label0 = StringPrintf("%s + %s => %s + %s      %s(%s,%s)%s", nameA.c_str(), nameB.c_str(), nameC.c_str(),
-                              nameD.c_str(), nameB.c_str(), nameA.c_str(), nameC.c_str(), nameD.c_str());
+        label0 = StringPrintf("%s + %s => %s + %s      %s(%s,%s)%s", nameA.c_str(), nameB.c_str(),
+            nameC.c_str(), nameD.c_str(), nameB.c_str(), nameA.c_str(), nameC.c_str(), nameD.c_str());
     if (heavyIon)
         label0 += StringPrintf(";  Reaction at the %s of the target", reactionPlaceWord(args.place));
     w.labels[0] = label0;
 
     static constexpr const char* kProjectileWords[] = {"Projectile", "Neutron", "Gamma"};
     std::string label1 = StringPrintf("%s Energy at the reaction place:  %.2f MeV%s",
-                                      kProjectileWords[static_cast<int>(result.projectile)], args.E,
-                                      heavyIon ? "/u" : " ");
+        kProjectileWords[static_cast<int>(result.projectile)], args.E, heavyIon ? "/u" : " ");
     if (heavyIon && !args.breakUp) {
-        const ReactionNew reaction(FusionSettings{}, args.A, args.B, args.E, true);   // quick: reads no settings
+        const ReactionNew reaction(FusionSettings{}, args.A, args.B, args.E,
+            true);   // quick: reads no settings
         const double grazing = reaction.thetaGrazing;
         label1 += StringPrintf("         Grazing angle:  CMS = %.2f deg", grazing);
         const double lab = k.Value(grazing, 0);
@@ -252,4 +253,4 @@ ReactionKinematicsPlot BuildReactionKinematicsPlot(const ReactionKinematicsArgs&
     return result;
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -46,7 +46,7 @@ distribution& curve(ReactionKinematicsPlot& plot, int panel, int index)
     return *plot.window.panels[static_cast<std::size_t>(panel)].curves[static_cast<std::size_t>(index)];
 }
 
-} // namespace
+}   // namespace
 
 // 12C on 12C elastic at 100 MeV/u: the laboratory angles against an independent four-vector evaluation,
 // and the relativistic opening rule of equal masses tan(theta_C) tan(theta_D) = 2 / (gamma + 1).
@@ -109,8 +109,9 @@ TEST(ReactionKinematicsPlot, LabelsOfAHeavyIonReaction)
     EXPECT_EQ(labels[1]->rfind("Projectile Energy at the reaction place:  50.00 MeV/u", 0), 0u) << *labels[1];
     EXPECT_NE(labels[1]->find("Grazing angle:  CMS = "), std::string::npos);
     EXPECT_NE(labels[1]->find(";  Lab = "), std::string::npos);
-    EXPECT_EQ(*labels[2], "Q reaction : -4.40 MeV  (Excitations 0.0+0.0=>4.4+0.0);   Plotted Energy option is "
-                          "\"after reaction\"");
+    EXPECT_EQ(*labels[2],
+        "Q reaction : -4.40 MeV  (Excitations 0.0+0.0=>4.4+0.0);   Plotted Energy option is "
+        "\"after reaction\"");
     EXPECT_EQ(plot.window.title, "Reaction's Kinematics");
     EXPECT_EQ(plot.window.panels.size(), 4u);
     EXPECT_EQ(plot.window.panels[0].title, "A_CM  &  A_lab");
@@ -129,7 +130,8 @@ TEST(ReactionKinematicsPlot, NeutronAndGammaBeamsHaveNoGrazingAngle)
         const char* start;
         KinematicsProjectile kind;
     } cases[] = {
-        {Celement(0, 1, 0, 0), "Neutron Energy at the reaction place:  14.00 MeV ", KinematicsProjectile::kNeutron},
+        {Celement(0, 1, 0, 0), "Neutron Energy at the reaction place:  14.00 MeV ",
+            KinematicsProjectile::kNeutron},
         {Celement(), "Gamma Energy at the reaction place:  14.00 MeV ", KinematicsProjectile::kGamma},
     };
     for (const auto& c : cases) {
@@ -169,7 +171,8 @@ TEST(ReactionKinematicsPlot, MissingMassExcessIsReportedOnceAndTakenAsZero)
     EXPECT_NE(hooks.sounds[0].path.find("laughter.wav"), std::string::npos);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_EQ(hooks.messages[0].caption, "Attention!");
-    EXPECT_EQ(hooks.messages[0].text, "Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!");
+    EXPECT_EQ(hooks.messages[0].text,
+        "Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!");
     EXPECT_EQ(plot.window.labels[2]->rfind("Q reaction : 0.00 MeV  (Excitations 0.0+0.0=>0.0+0.0)", 0), 0u);
     // Elastic without excitation: the ejectile of 12C on gold keeps its energy at 0 degrees.
     EXPECT_NEAR(curve(plot, 2, 0).GetBin(0), 50.0, 0.01);
@@ -245,8 +248,8 @@ TEST(ReactionKinematicsPlot, EnergiesAtTheDetectorsFromTheExitOfTheTarget)
             continue;
         }
         const double c = std::fabs(std::cos(lab * kDeg));
-        const double expected = EnergyAfterMaterial(s.options, s.nuclear, args.C, plain.GetBin(i), gold,
-                                                    gold.GetThicknessUnit3() / c);
+        const double expected = EnergyAfterMaterial(
+            s.options, s.nuclear, args.C, plain.GetBin(i), gold, gold.GetThicknessUnit3() / c);
         EXPECT_NEAR(crossed.GetBin(i), expected, expected * 1e-12);
         EXPECT_LT(crossed.GetBin(i), plain.GetBin(i));
         ++backward;

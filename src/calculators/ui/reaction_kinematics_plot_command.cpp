@@ -25,11 +25,10 @@ TGraph* PlotReactionKinematics(QWidget* parent, Session& session, const Reaction
 }
 
 void PlotReactionKinematics(QWidget* parent, Session& session, double E, const Celement& A, double exA,
-                            const Celement& B, double exB, const Celement& C, double exC, const Celement& D,
-                            double exD, const Compound* target, int place, int energyOption, bool breakUp, double Q,
-                            double cmHalfWidth, double cmCentre, double labHalfWidth, double labAngle,
-                            double labHalfWidthC, double labAngleC, double labHalfWidthD, double labAngleD,
-                            double energyHalfWidth, double energy)
+    const Celement& B, double exB, const Celement& C, double exC, const Celement& D, double exD,
+    const Compound* target, int place, int energyOption, bool breakUp, double Q, double cmHalfWidth,
+    double cmCentre, double labHalfWidth, double labAngle, double labHalfWidthC, double labAngleC,
+    double labHalfWidthD, double labAngleD, double energyHalfWidth, double energy)
 {
     ReactionKinematicsArgs args;
     args.E = E;
@@ -48,4 +47,4 @@ void PlotReactionKinematics(QWidget* parent, Session& session, double E, const C
     PlotReactionKinematics(parent, session, args);
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -18,10 +18,9 @@ TGraph* PlotReactionKinematics(QWidget* parent, Session& session, const Reaction
 // excitation energy, the target (for option 1), reaction place, energy option, break-up flag, Q, then the
 // detectors' half widths and centres (CM, lab, lab of C, lab of D, energy).
 void PlotReactionKinematics(QWidget* parent, Session& session, double E, const Celement& A, double exA,
-                            const Celement& B, double exB, const Celement& C, double exC, const Celement& D,
-                            double exD, const Compound* target, int place, int energyOption, bool breakUp, double Q,
-                            double cmHalfWidth, double cmCentre, double labHalfWidth, double labAngle,
-                            double labHalfWidthC, double labAngleC, double labHalfWidthD, double labAngleD,
-                            double energyHalfWidth, double energy);
+    const Celement& B, double exB, const Celement& C, double exC, const Celement& D, double exD,
+    const Compound* target, int place, int energyOption, bool breakUp, double Q, double cmHalfWidth,
+    double cmCentre, double labHalfWidth, double labAngle, double labHalfWidthC, double labAngleC,
+    double labHalfWidthD, double labAngleD, double energyHalfWidth, double energy);
 
-} // namespace zefo
+}   // namespace zefo

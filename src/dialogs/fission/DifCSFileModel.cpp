@@ -26,11 +26,10 @@ double difCSCellNumber(const std::string& text)
 
 std::string difCSExcitationText(double value) { return FormatNumber("%.4f", value); }
 
-} // namespace
+}   // namespace
 
-DifCSFileModel::DifCSFileModel(DifCcross* callerEntry, const ReactionCinematiqueDistribution& kinematics, int mode,
-                               DifCSLineCounts& counts, std::string crossSectionsFolder,
-                               const Compound* targetMaterial)
+DifCSFileModel::DifCSFileModel(DifCcross* callerEntry, const ReactionCinematiqueDistribution& kinematics,
+    int mode, DifCSLineCounts& counts, std::string crossSectionsFolder, const Compound* targetMaterial)
     : m_callerEntry(callerEntry), m_kinematics(kinematics), m_mode(mode), m_counts(counts),
       m_folder(std::move(crossSectionsFolder)), m_targetMaterial(targetMaterial)
 {
@@ -59,7 +58,10 @@ std::string DifCSFileModel::fullPath(bool full) const
     return path;
 }
 
-double DifCSFileModel::ProjectileEnergy() const { return static_cast<double>(m_kinematics.Projectile().TperA); }
+double DifCSFileModel::ProjectileEnergy() const
+{
+    return static_cast<double>(m_kinematics.Projectile().TperA);
+}
 
 void DifCSFileModel::Setup()
 {
@@ -70,8 +72,8 @@ void DifCSFileModel::Setup()
     m_counts = {-1, -1, -1};
     const RelativElement& c = m_kinematics.Ejectile();
     const RelativElement& d = m_kinematics.Residue();
-    std::string reaction = StringPrintf("%s (%.1f MeV/u) + ", m_kinematics.Projectile().Name(0).c_str(),
-                                        ProjectileEnergy());
+    std::string reaction
+        = StringPrintf("%s (%.1f MeV/u) + ", m_kinematics.Projectile().Name(0).c_str(), ProjectileEnergy());
     reaction += StringPrintf("%s --> ", m_kinematics.Target().Name(0).c_str());
     reaction += c.Name(0);
     reaction += StringPrintf("  ( +%s)", d.Name(0).c_str());
@@ -176,7 +178,8 @@ std::vector<std::string> DifCSFileModel::ViewDataLines() const
     }
     if (const distribution2* curve = m_entry.GetOmegaDistribution())
         for (int i = 0; i <= curve->GetNumberOfBins(); ++i)
-            lines.push_back(StringPrintf("#%02d\t %6.2f \t %.3g", i + 1, curve->GetGridX(i), curve->GetBin(i)));
+            lines.push_back(
+                StringPrintf("#%02d\t %6.2f \t %.3g", i + 1, curve->GetGridX(i), curve->GetBin(i)));
     lines.emplace_back();
     lines.emplace_back();
     lines.push_back(StringPrintf("Integrated Cross Section: %.4g mb", m_entry.GetTotal()));
@@ -234,4 +237,4 @@ ReactionKinematicsArgs DifCSFileModel::KinematicsPlotArgs() const
     return args;
 }
 
-} // namespace zefo
+}   // namespace zefo

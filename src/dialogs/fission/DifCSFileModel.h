@@ -28,11 +28,11 @@ constexpr int kEjectileLabel = 17308, kResidueLabel = 17309, kEjectileExcitation
               kResidueExcitation = 17311;
 constexpr int kLoad = 17481, kView = 17482, kClear = 17495, kCrossSectionPlots = 17302,
               kKinematicsPlots = 17307, kTwoDimensional = 17312;
-} // namespace difcell
+}   // namespace difcell
 
 inline constexpr const char* kDifCSAbsent = "--- absent ---";
-inline constexpr const char* kDifCSFilter =
-    "Text files (*.txt)|*.txt|Cross section files (*.cs)|*.cs|All files (*.*)|*.*";
+inline constexpr const char* kDifCSFilter
+    = "Text files (*.txt)|*.txt|Cross section files (*.cs)|*.cs|All files (*.*)|*.*";
 inline constexpr const char* kDifCSHelpDocument = "9_6/DifCS/9_6_44_DifCS.pdf";
 
 class DifCSFileModel {
@@ -43,8 +43,7 @@ public:
     // program's counters of the last file read; not owned. crossSectionsFolder: the user's
     // "<user folder>CrossSections". targetMaterial: the target block's material or null; not owned.
     DifCSFileModel(DifCcross* callerEntry, const ReactionCinematiqueDistribution& kinematics, int mode,
-                   DifCSLineCounts& counts, std::string crossSectionsFolder,
-                   const Compound* targetMaterial = nullptr);
+        DifCSLineCounts& counts, std::string crossSectionsFolder, const Compound* targetMaterial = nullptr);
 
     // The dialog's set-up: counters -1, the reaction text, the product rows and their excitation cells, the
     // data cells.
@@ -109,4 +108,4 @@ private:
     std::map<int, bool> m_enabled;
 };
 
-} // namespace zefo
+}   // namespace zefo

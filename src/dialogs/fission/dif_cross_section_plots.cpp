@@ -18,8 +18,8 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kDifCSCurveNames[4] = {"User data from file  ", "Isotropic  ", "User data from file BACKWARD  ",
-                                        "Isotropic BACKWARD  "};
+constexpr const char* kDifCSCurveNames[4]
+    = {"User data from file  ", "Isotropic  ", "User data from file BACKWARD  ", "Isotropic BACKWARD  "};
 
 // The centre-of-mass angle of a laboratory angle on a branch, kept off the ends of the range by a quarter
 // of a laboratory bin so that the frame factor stays finite.
@@ -29,10 +29,10 @@ double branchAngle(ReactionCinematiqueDistribution& k, double thetaLab, int bran
     return std::clamp(theta, width / 4.0, 180.0 - width / 4.0);
 }
 
-} // namespace
+}   // namespace
 
-DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinematiqueDistribution& k,
-                                               const std::string& fileName)
+DifCrossSectionPlots BuildDifCrossSectionPlots(
+    DifCcross& entry, ReactionCinematiqueDistribution& k, const std::string& fileName)
 {
     DifCrossSectionPlots result;
     const double sigma = entry.GetTotal();
@@ -115,19 +115,20 @@ DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinemat
     label1 += StringPrintf("        Integrated Cross Section: %.4g mb;", sigma);
     double grazingLab = 0.0;
     if (result.grazing) {
-        const ReactionNew reaction(FusionSettings{}, projectile, k.Target(), energy, true);   // quick: no settings
+        const ReactionNew reaction(FusionSettings{}, projectile, k.Target(), energy,
+            true);   // quick: no settings
         result.grazingAngle = reaction.thetaGrazing;
         grazingLab = k.Value(result.grazingAngle, 0);
         label1 += StringPrintf("        Grazing angle in CMS [%s+", nameA.c_str());
         label1 += StringPrintf("%s]: %.2f deg", nameB.c_str(), result.grazingAngle);
     }
     w.labels[1] = label1;
-    std::string label2 = StringPrintf("Max.Angle in Lab: %.2f deg corresponds to CM Angle %.1f deg;      ", thetaMax,
-                                      thetaMaxCm);
+    std::string label2 = StringPrintf(
+        "Max.Angle in Lab: %.2f deg corresponds to CM Angle %.1f deg;      ", thetaMax, thetaMaxCm);
     label2 += StringPrintf("Q reaction : %.2f MeV  (Excitations ", k.GetQReaction());
-    label2 += StringPrintf("%.1f+%.1f=>%.1f+%.1f)", projectile.IsPhoton() ? 0.0 : projectile.GetKineticEnergy(),
-                           k.Target().GetKineticEnergy(), k.Ejectile().GetKineticEnergy(),
-                           k.Residue().GetKineticEnergy());
+    label2
+        += StringPrintf("%.1f+%.1f=>%.1f+%.1f)", projectile.IsPhoton() ? 0.0 : projectile.GetKineticEnergy(),
+            k.Target().GetKineticEnergy(), k.Ejectile().GetKineticEnergy(), k.Residue().GetKineticEnergy());
     w.labels[2] = label2;
 
     distribution* theta = entry.GetThetaDistribution();
@@ -143,7 +144,7 @@ DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinemat
     };
     CurvePanel& p0 = w.panels[0];
     place(p0, {0, 1000, 500, 500}, 0, 180.0, 0.0, dMax, "Angle [CMS-deg]", "dSigma / dOmega - CM [mb/sr]",
-          "dSigma/dOmega  <CM>");
+        "dSigma/dOmega  <CM>");
     p0.tabulated = true;
     p0.add(std::make_unique<distribution2>(D), kDifCSCurveNames[0]);
     p0.add(std::move(I), kDifCSCurveNames[1]);
@@ -152,17 +153,18 @@ DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinemat
     const double jMax = J->MaxValue();
     const double thetaMaxValue = theta ? theta->MaxValue() : 0.0;
     place(p1, {0, 500, 500, 0}, 0, 180.0, 0.0, std::max(thetaMaxValue, jMax), "Angle [CMS-deg]",
-          "dSigma / dTheta - CM [mb/rad]", "dSigma/dTheta  <CM>");
-    p1.add(theta ? std::make_unique<distribution>(*theta) : std::make_unique<distribution>(0.0, 180.0, kDifCSPlotBins),
-           kDifCSCurveNames[0]);
+        "dSigma / dTheta - CM [mb/rad]", "dSigma/dTheta  <CM>");
+    p1.add(theta ? std::make_unique<distribution>(*theta)
+                 : std::make_unique<distribution>(0.0, 180.0, kDifCSPlotBins),
+        kDifCSCurveNames[0]);
     p1.add(std::move(J), kDifCSCurveNames[1]);
 
     CurvePanel& p2 = w.panels[2];
     place(p2, {500, 1000, 1000, 500}, 1, 1.02 * thetaMax, 0.0001 * yL, yL, "Angle [LAB-deg]",
-          "dSigma / dOmega - LAB [mb/sr]", "dSigma/dOmega  <LAB>");
+        "dSigma / dOmega - LAB [mb/sr]", "dSigma/dOmega  <LAB>");
     CurvePanel& p3 = w.panels[3];
     place(p3, {500, 500, 1000, 0}, 1, 1.02 * thetaMax, 0.0001 * yT, yT, "Angle [LAB-deg]",
-          "dSigma / dTheta - LAB [mb/rad]", "dSigma/dTheta  <LAB>");
+        "dSigma / dTheta - LAB [mb/rad]", "dSigma/dTheta  <LAB>");
     p2.tabulated = p3.tabulated = true;
     for (int j = 0; j < curves; ++j) {
         p2.add(std::move(L[j]), kDifCSCurveNames[j]);
@@ -183,15 +185,14 @@ DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinemat
 }
 
 FragmentPlotWindowTexts DifCSTwoDimensionalTexts(const ReactionCinematiqueDistribution& k,
-                                                 const s_kinematics_plot_settings& settings,
-                                                 const std::string& fileName)
+    const s_kinematics_plot_settings& settings, const std::string& fileName)
 {
     FragmentCalculatorData reaction;
     reaction.reactionReady = reaction.productsReady = true;
     reaction.kinematics = &k;
     reaction.beamKind = k.Projectile().GetZ() >= 1 ? FragmentCalculatorData::kHeavyIon
-                        : k.Projectile().IsPhoton() ? FragmentCalculatorData::kGamma
-                                                    : FragmentCalculatorData::kNeutron;
+        : k.Projectile().IsPhoton()                ? FragmentCalculatorData::kGamma
+                                                   : FragmentCalculatorData::kNeutron;
     reaction.projectileEnergy_MeVu = reaction.beamEnergy = static_cast<double>(k.Projectile().TperA);
     FragmentPlotWindowTexts texts = FragmentPlotTexts(reaction, k, settings);
 
@@ -204,10 +205,10 @@ FragmentPlotWindowTexts DifCSTwoDimensionalTexts(const ReactionCinematiqueDistri
     std::string l2 = "User Ang.Distrib.(CM): \"" + fileName + "\"";
     if (settings.detectorMode != 0)
         l2 += StringPrintf(";    %s Ang.Acceptance (mrad): H = %.1f(%.1f); V = %.1f(%.1f)",
-                           settings.gateShape == 0 ? "Ellipse" : "Rectangle", settings.acceptanceX,
-                           settings.acceptanceXSpread, settings.acceptanceY, settings.acceptanceYSpread);
+            settings.gateShape == 0 ? "Ellipse" : "Rectangle", settings.acceptanceX,
+            settings.acceptanceXSpread, settings.acceptanceY, settings.acceptanceYSpread);
     texts.labels[2] = l2;
     return texts;
 }
 
-} // namespace zefo
+}   // namespace zefo

@@ -25,7 +25,7 @@ inline constexpr int kDifCSPlotBins = 900;
 inline constexpr double kDifCSTwoBranchLimit = 179.8;
 
 struct DifCrossSectionPlots {
-    CurveWindow window;     // no panels when the entry has no integrated cross section
+    CurveWindow window;   // no panels when the entry has no integrated cross section
     bool twoBranches = false;
     bool grazing = false;   // a charged projectile: the grazing angle is marked
     double grazingAngle = 0.0;   // centre of mass, degrees
@@ -33,13 +33,12 @@ struct DifCrossSectionPlots {
 
 // entry: its dSigma/dOmega and integrated cross section (dSigma/dTheta is made on demand); kinematics:
 // the reaction with the excitations in force; fileName: shown in the labels.
-DifCrossSectionPlots BuildDifCrossSectionPlots(DifCcross& entry, ReactionCinematiqueDistribution& kinematics,
-                                               const std::string& fileName);
+DifCrossSectionPlots BuildDifCrossSectionPlots(
+    DifCcross& entry, ReactionCinematiqueDistribution& kinematics, const std::string& fileName);
 
 // The texts of the two-dimensional kinematics window: title, labels with the user's file, axis titles and
 // bands of the plane chosen in the settings.
 FragmentPlotWindowTexts DifCSTwoDimensionalTexts(const ReactionCinematiqueDistribution& kinematics,
-                                                 const s_kinematics_plot_settings& settings,
-                                                 const std::string& fileName);
+    const s_kinematics_plot_settings& settings, const std::string& fileName);
 
-} // namespace zefo
+}   // namespace zefo

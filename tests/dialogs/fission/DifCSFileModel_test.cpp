@@ -22,8 +22,8 @@ Celement Nucleus(int Z, int N) { return Celement(Z, N, Z, 1); }
 // 12C on 197Au at 50 MeV/u into 12C* + 197Au*, tables of 180 bins.
 ReactionCinematiqueDistribution CarbonOnGold(double ejectileExcitation = 0.0, double residueExcitation = 0.0)
 {
-    ReactionCinematiqueDistribution k(50.0, Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6), Nucleus(79, 118), 0.0,
-                                      0.0, ejectileExcitation, residueExcitation, false, 180);
+    ReactionCinematiqueDistribution k(50.0, Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6), Nucleus(79, 118),
+        0.0, 0.0, ejectileExcitation, residueExcitation, false, 180);
     k.QValue();
     return k;
 }
@@ -57,7 +57,7 @@ std::string rows(double from, double to, double step, double value)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 // Set-up: the reaction text, the product rows, blank counters and the buttons of a dialog without data.
 TEST(DifCSFileModel, SetupShowsTheReactionAndNoData)
@@ -89,14 +89,14 @@ TEST(DifCSFileModel, SetupShowsTheReactionAndNoData)
 TEST(DifCSFileModel, ConstructionClearsEntranceExcitationsButNotAPhotonsEnergy)
 {
     DifCSState s;
-    ReactionCinematiqueDistribution ions(50.0, Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6), Nucleus(79, 118), 2.0,
-                                         3.0, 0.0, 0.0, false, 180);
+    ReactionCinematiqueDistribution ions(50.0, Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6),
+        Nucleus(79, 118), 2.0, 3.0, 0.0, 0.0, false, 180);
     DifCSFileModel model(nullptr, ions, 1, s.counts, s.folder);
     EXPECT_EQ(model.Kinematics().Projectile().GetKineticEnergy(), 0.0);
     EXPECT_EQ(model.Kinematics().Target().GetKineticEnergy(), 0.0);
 
-    ReactionCinematiqueDistribution gamma(20.0, Celement(), Nucleus(6, 6), Nucleus(0, 1), Nucleus(6, 5), 20.0, 0.0,
-                                          0.0, 0.0, false, 180);
+    ReactionCinematiqueDistribution gamma(
+        20.0, Celement(), Nucleus(6, 6), Nucleus(0, 1), Nucleus(6, 5), 20.0, 0.0, 0.0, 0.0, false, 180);
     const double photon = gamma.Projectile().GetKineticEnergy();
     DifCSFileModel photonModel(nullptr, gamma, 1, s.counts, s.folder);
     EXPECT_EQ(photonModel.Kinematics().Projectile().GetKineticEnergy(), photon);
@@ -131,7 +131,8 @@ TEST(DifCSFileModel, LoadReadsTheFileIntoTheEntryAndCells)
         EXPECT_EQ(model.Text(difcell::kRows), std::to_string(c.result));
         if (c.total)
             EXPECT_EQ(model.Text(difcell::kTotal), c.total);
-        for (int id : {difcell::kView, difcell::kClear, difcell::kCrossSectionPlots, difcell::kTwoDimensional})
+        for (int id :
+            {difcell::kView, difcell::kClear, difcell::kCrossSectionPlots, difcell::kTwoDimensional})
             EXPECT_TRUE(model.Enabled(id)) << id;
         const distribution2* curve = model.Entry().GetOmegaDistribution();
         ASSERT_NE(curve, nullptr);

@@ -41,14 +41,14 @@ DifCcross Isotropic(double sigma)
 
 distribution2& labCurve(DifCrossSectionPlots& plots, int panel, int index)
 {
-    return static_cast<distribution2&>(*plots.window.panels[static_cast<std::size_t>(panel)]
-                                            .curves[static_cast<std::size_t>(index)]);
+    return static_cast<distribution2&>(
+        *plots.window.panels[static_cast<std::size_t>(panel)].curves[static_cast<std::size_t>(index)]);
 }
 
 // The integral of a laboratory dSigma/dTheta curve over the laboratory angle in radians (mb).
 double labIntegral(distribution2& curve) { return curve.Integral() * kPi / 180.0; }
 
-} // namespace
+}   // namespace
 
 // 4He on 197Au at 1 MeV/u, isotropic 100 mb: the laboratory dSigma/dOmega at 90 degrees is the centre-of-mass
 // value times dOmega_cm/dOmega_lab = (1 + x^2 + 2x cos)^(3/2) / |1 + x cos| = sqrt(1 - x^2), x = m_He / m_Au

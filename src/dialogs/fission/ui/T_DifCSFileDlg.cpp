@@ -52,14 +52,14 @@ QLabel* difCSCell(int id, int length)
     return label;
 }
 
-} // namespace
+}   // namespace
 
 T_DifCSFileDlg::T_DifCSFileDlg(QWidget* parent, Session& session, DifCcross* entry,
-                               const ReactionCinematiqueDistribution& kinematics, int mode,
-                               FragmentPlotDialog fragmentPlotDialog, int resourceId)
+    const ReactionCinematiqueDistribution& kinematics, int mode, FragmentPlotDialog fragmentPlotDialog,
+    int resourceId)
     : Dialog(parent, resourceId), m_session(session),
       m_model(entry, kinematics, mode, session.options.calculators.DifCSFileLineCounts,
-              session.options.paths.folderCrossSections, targetMaterialOf(session)),
+          session.options.paths.folderCrossSections, targetMaterialOf(session)),
       m_fragmentPlotDialog(std::move(fragmentPlotDialog))
 {
     setWindowTitle(QStringLiteral("Differential cross section file"));
@@ -85,8 +85,10 @@ void T_DifCSFileDlg::buildControls()
         int id;
         int length;
     } rows[] = {
-        {"File name", difcell::kFileName, 200},       {"Number of data rows", difcell::kRows, 70},
-        {"Comment lines", difcell::kComments, 70},    {"Lines", difcell::kLines, 70},
+        {"File name", difcell::kFileName, 200},
+        {"Number of data rows", difcell::kRows, 70},
+        {"Comment lines", difcell::kComments, 70},
+        {"Lines", difcell::kLines, 70},
         {"Integrated cross section (mb)", difcell::kTotal, 70},
     };
     int row = 0;
@@ -112,19 +114,23 @@ void T_DifCSFileDlg::buildControls()
     layout->addLayout(excitations);
 
     auto* plots = new QHBoxLayout;
-    plots->addWidget(GlyphButton(this, difcell::kCrossSectionPlots, "Dif.Cross Section Plots", 190, kGlyphPlot));
+    plots->addWidget(
+        GlyphButton(this, difcell::kCrossSectionPlots, "Dif.Cross Section Plots", 190, kGlyphPlot));
     plots->addWidget(GlyphButton(this, difcell::kKinematicsPlots, "Kinematics Plots", 150, kGlyphPlot));
     plots->addWidget(GlyphButton(this, difcell::kTwoDimensional, "2D Kinematics (MC)", 170, kGlyphPlot));
     layout->addLayout(plots);
 
     auto* note = new QGroupBox(QStringLiteral("Note"));
     auto* noteLayout = new QVBoxLayout(note);
-    noteLayout->addWidget(Text("The Differential Cross Section file (dSigma/dOmega in CMS) is in ASCII format.\n"
-                               "Comment string begin with \"!\"  or \";\""));
-    noteLayout->addWidget(Text("Two columms, where the 1st is Angle in [degrees], the 2nd is Diff.CS in System "
-                               "of Center mass [mb/sr]"));
-    noteLayout->addWidget(Text("The columns can be separated by a Space, a Comma or a Tabulation. User can put "
-                               "comments also at the end of data line"));
+    noteLayout->addWidget(
+        Text("The Differential Cross Section file (dSigma/dOmega in CMS) is in ASCII format.\n"
+             "Comment string begin with \"!\"  or \";\""));
+    noteLayout->addWidget(
+        Text("Two columms, where the 1st is Angle in [degrees], the 2nd is Diff.CS in System "
+             "of Center mass [mb/sr]"));
+    noteLayout->addWidget(
+        Text("The columns can be separated by a Space, a Comma or a Tabulation. User can put "
+             "comments also at the end of data line"));
     layout->addWidget(note);
     layout->addLayout(OkCancelHelpRow(this, true));
 
@@ -155,8 +161,8 @@ void T_DifCSFileDlg::SetupWindow()
 // The texts and button states of the model (the excitation cells are the user's).
 void T_DifCSFileDlg::showModel()
 {
-    for (int id : {difcell::kReaction, difcell::kFileName, difcell::kRows, difcell::kComments, difcell::kLines,
-                   difcell::kTotal, difcell::kEjectileLabel, difcell::kResidueLabel})
+    for (int id : {difcell::kReaction, difcell::kFileName, difcell::kRows, difcell::kComments,
+             difcell::kLines, difcell::kTotal, difcell::kEjectileLabel, difcell::kResidueLabel})
         SetCellText(this, id, m_model.Text(id));
     for (int id : {difcell::kView, difcell::kClear, difcell::kCrossSectionPlots, difcell::kTwoDimensional})
         control(id)->setEnabled(m_model.Enabled(id));
@@ -164,8 +170,8 @@ void T_DifCSFileDlg::showModel()
 
 void T_DifCSFileDlg::ApplyExcitationEnergies()
 {
-    m_model.ApplyExcitationEnergies(CellText(this, difcell::kEjectileExcitation),
-                                    CellText(this, difcell::kResidueExcitation));
+    m_model.ApplyExcitationEnergies(
+        CellText(this, difcell::kEjectileExcitation), CellText(this, difcell::kResidueExcitation));
 }
 
 void T_DifCSFileDlg::CmLoadFromFile()
@@ -196,7 +202,8 @@ void T_DifCSFileDlg::CmClearData()
 void T_DifCSFileDlg::CmDifCrossSectionPlots()
 {
     ApplyExcitationEnergies();
-    DifCrossSectionPlots plots = BuildDifCrossSectionPlots(m_model.Entry(), m_model.Kinematics(), m_model.DisplayName());
+    DifCrossSectionPlots plots
+        = BuildDifCrossSectionPlots(m_model.Entry(), m_model.Kinematics(), m_model.DisplayName());
     if (plots.window.panels.empty())
         return;
     auto* graph = new TGraph(this, kGraphCurves, 1, 0, m_session.options, m_session.calculation);
@@ -221,10 +228,10 @@ void T_DifCSFileDlg::Cm2DKinematics()
     ReactionCinematiqueDistribution& reaction = m_model.Kinematics();
     if (!m_fragmentPlotDialog || m_fragmentPlotDialog(this, reaction) == IDCANCEL)
         return;
-    const FragmentPlotWindowTexts texts =
-        DifCSTwoDimensionalTexts(reaction, m_session.options.fragmentPlot, m_model.DisplayName());
-    ShowFragmentSimulation(this, m_session, reaction, m_model.ProjectileEnergy(), m_model.Entry().GetThetaDistribution(),
-                           texts);
+    const FragmentPlotWindowTexts texts
+        = DifCSTwoDimensionalTexts(reaction, m_session.options.fragmentPlot, m_model.DisplayName());
+    ShowFragmentSimulation(
+        this, m_session, reaction, m_model.ProjectileEnergy(), m_model.Entry().GetThetaDistribution(), texts);
 }
 
 void T_DifCSFileDlg::CmHelp() { OpenDocumentationPage(kDifCSHelpDocument); }
@@ -241,4 +248,4 @@ void T_DifCSFileDlg::CmCancel()
     Dialog::CmCancel();
 }
 
-} // namespace zefo
+}   // namespace zefo

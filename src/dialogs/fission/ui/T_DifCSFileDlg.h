@@ -25,8 +25,9 @@ public:
 
     // entry: the caller's entry (mode 0) or null; kinematics: copied. counts and the folders come from the
     // session.
-    T_DifCSFileDlg(QWidget* parent, Session& session, DifCcross* entry, const ReactionCinematiqueDistribution& kinematics,
-                   int mode, FragmentPlotDialog fragmentPlotDialog, int resourceId = kResource);
+    T_DifCSFileDlg(QWidget* parent, Session& session, DifCcross* entry,
+        const ReactionCinematiqueDistribution& kinematics, int mode, FragmentPlotDialog fragmentPlotDialog,
+        int resourceId = kResource);
 
     const DifCSFileModel& model() const { return m_model; }
 
@@ -53,4 +54,4 @@ private:
     FragmentPlotDialog m_fragmentPlotDialog;
 };
 
-} // namespace zefo
+}   // namespace zefo

@@ -53,17 +53,15 @@ struct DifCSFileDlgTest : NucleusDialogTest {
         test::WhenFileDialogChooses(path);
         test::click(dlg, difcell::kLoad);
     }
-    template <class W>
-    std::vector<W*> windowsOf(Dlg& dlg)
+    template <class W> std::vector<W*> windowsOf(Dlg& dlg)
     {
         return dlg.findChildren<W*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     test::TempDir user;
     std::string folder;
-    ReactionCinematiqueDistribution kinematics{50.0,  Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6), Nucleus(79, 118),
-                                               0.0,   0.0,           0.0,              0.0,           false,
-                                               180};
+    ReactionCinematiqueDistribution kinematics{50.0, Nucleus(6, 6), Nucleus(79, 118), Nucleus(6, 6),
+        Nucleus(79, 118), 0.0, 0.0, 0.0, 0.0, false, 180};
 };
 
 std::string constantRows(double value)
@@ -74,7 +72,7 @@ std::string constantRows(double value)
     return rows;
 }
 
-} // namespace
+}   // namespace
 
 // Load, View data and Clear through the dialog's buttons; a refused file keeps the loaded one.
 TEST_F(DifCSFileDlgTest, LoadViewAndClearThroughTheButtons)
@@ -100,7 +98,8 @@ TEST_F(DifCSFileDlgTest, LoadViewAndClearThroughTheButtons)
         tooMany += "90 1\n";
     load(dlg, write("many.txt", tooMany));
     ASSERT_EQ(hooks.messages.size(), 1u);
-    EXPECT_NE(hooks.messages[0].text.find("more than 2000 data points"), std::string::npos) << hooks.messages[0].text;
+    EXPECT_NE(hooks.messages[0].text.find("more than 2000 data points"), std::string::npos)
+        << hooks.messages[0].text;
     EXPECT_EQ(text(dlg, difcell::kFileName), "constant.txt");
     EXPECT_EQ(text(dlg, difcell::kRows), "19");
     EXPECT_EQ(text(dlg, difcell::kTotal), "125.7");
