@@ -12,6 +12,7 @@
 #include "support/test_support.h"
 #include "support/ui_test_support.h"
 #include "views/ui/TListWin.h"
+#include "views/web_addresses.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -53,7 +54,7 @@ struct DifCSFileDlgTest : NucleusDialogTest {
         test::WhenFileDialogChooses(path);
         test::click(dlg, difcell::kLoad);
     }
-    template <class W> std::vector<W*> windowsOf(Dlg& dlg)
+    template <class W> QList<W*> windowsOf(Dlg& dlg)
     {
         return dlg.findChildren<W*>(QString(), Qt::FindDirectChildrenOnly);
     }
@@ -110,8 +111,8 @@ TEST_F(DifCSFileDlgTest, LoadViewAndClearThroughTheButtons)
     EXPECT_EQ(text(dlg, difcell::kFileName), "constant.txt");
 
     test::click(dlg, difcell::kView);
-    const std::vector<TListWin*> lists = windowsOf<TListWin>(dlg);
-    ASSERT_EQ(lists.size(), 1u);
+    const QList<TListWin*> lists = windowsOf<TListWin>(dlg);
+    ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0]->windowTitle().toStdString(), DifCSFileModel::kViewCaption);
 
     test::click(dlg, difcell::kClear);
@@ -176,8 +177,8 @@ TEST_F(DifCSFileDlgTest, ViewerOpensThePlots)
 
     // Kinematics works without data.
     test::click(*dlg, difcell::kKinematicsPlots);
-    std::vector<TGraph*> graphs = dlg->findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(graphs.size(), 1u);
+    QList<TGraph*> graphs = dlg->findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(graphs.size(), 1);
     EXPECT_EQ(graphs[0]->plotCount(), 4);
     ASSERT_NE(graphs[0]->GetLabel(2), nullptr);
     EXPECT_NE(graphs[0]->GetLabel(2)->find("\"after reaction\""), std::string::npos);
@@ -186,7 +187,7 @@ TEST_F(DifCSFileDlgTest, ViewerOpensThePlots)
     test::click(*dlg, difcell::kLoad);
     test::click(*dlg, difcell::kCrossSectionPlots);
     graphs = dlg->findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(graphs.size(), 2u);
+    ASSERT_EQ(graphs.size(), 2);
     EXPECT_EQ(graphs[1]->plotCount(), 4);
     ASSERT_NE(graphs[1]->GetLabel(1), nullptr);
     EXPECT_EQ(graphs[1]->GetLabel(1)->rfind("User file: \"iso.txt\";", 0), 0u);
@@ -213,8 +214,8 @@ TEST_F(DifCSFileDlgTest, TwoDimensionalKinematicsAfterTheFragmentPlotDialog)
     EXPECT_TRUE(dlg.findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly).empty());
     answer = IDOK;
     test::click(dlg, difcell::kTwoDimensional);
-    const std::vector<TGraph*> graphs = dlg.findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(graphs.size(), 1u);
+    const QList<TGraph*> graphs = dlg.findChildren<TGraph*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(graphs.size(), 1);
     EXPECT_EQ(graphs[0]->kind, 26);
     ASSERT_NE(graphs[0]->GetLabel(2), nullptr);
     EXPECT_EQ(*graphs[0]->GetLabel(2), "User Ang.Distrib.(CM): \"mc.txt\"");
@@ -228,8 +229,14 @@ TEST_F(DifCSFileDlgTest, HelpOpensItsDocument)
     Dlg dlg(nullptr, state(), nullptr, kinematics, 1, {});
     dlg.show();
     test::click(dlg, Dlg::kHelp);
-    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    EXPECT_NE(hooks.openedDocuments[0].find("9_6/DifCS/9_6_44_DifCS.pdf"), std::string::npos);
+    if (ProgramWebAddresses().documentationBase.empty()) {
+        // Without a documentation base the user is told so, once.
+        EXPECT_TRUE(hooks.openedDocuments.empty());
+        EXPECT_EQ(hooks.messages.size(), 1u);
+    } else {
+        ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+        EXPECT_EQ(hooks.openedDocuments[0], ProgramWebAddresses().documentationBase + "9_6/DifCS/9_6_44_DifCS.pdf");
+    }
     dlg.reject();
 }
 
