@@ -151,7 +151,8 @@ void TIonisationCalculDlg::buildControls()
     notes->addWidget(designations, 4);
     auto* link = new TMyGlyphButton(this, kLink, "Link", 0, 0, 80, 30, false);
     link->setFixedSize(80, 30);
-    link->LoadGlyphBitmap(kIonMassLinkPicture, TMyGlyphButton::kGlyphUp);
+    if (Artwork::hasBitmap(kIonMassLinkPicture))   // else the text alone
+        link->LoadGlyphBitmap(kIonMassLinkPicture, TMyGlyphButton::kGlyphUp);
     notes->addWidget(link, 0, Qt::AlignBottom);
     extensionLayout()->addLayout(notes);
 }
