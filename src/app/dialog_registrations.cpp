@@ -53,6 +53,8 @@
 #include "dialogs/secondary/ui/TSecondaryTargetDlg.h"
 #include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "calculators/ui/ionmass_fusion_registrations.h"
+#include "calculators/ui/ionmass_fusion_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
@@ -510,6 +512,9 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
+
+    // The ion-mass, reaction-characteristics and fusion calculators (calculators/ui).
+    RegisterIonMassAndFusionDialogs(registry);
 
     // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
     // the thickness dialog's mode.
