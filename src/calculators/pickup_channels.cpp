@@ -130,8 +130,12 @@ int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* tabl
     const int At = Zt + Nt;
     const double mu = PickupMeanNumber(Ap, At, reaction.projectile->GetEnergy(), s.Lambda);
     const bool geometric = s.CS == 0;
-    if (geometric && reaction.projectileFireball && reaction.partners)
-        reaction.projectileFireball->ensureCurrent(*reaction.partners);
+    if (geometric && reaction.projectileFireball) {
+        ReactionPartners partners;
+        partners.beam = reaction.projectile;
+        partners.target = const_cast<Compound*>(reaction.target);   // read only: compared and copied
+        reaction.projectileFireball->ensureCurrent(partners);
+    }
 
     double weights = 0.0;
     for (int i = 0; i < count; ++i) {

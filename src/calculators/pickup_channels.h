@@ -14,7 +14,6 @@ namespace zefo {
 class Compound;
 class Cproj;
 class Fireball;
-struct ReactionPartners;
 struct s_option;
 
 struct s_pickup_channel {
@@ -82,9 +81,9 @@ struct PickupReaction {
     const Cproj* projectile = nullptr;      // not owned
     const Compound* target = nullptr;       // the target material; its first ingredient is the nucleus
     PickupSettings settings;
-    // Cross-section mode 0 only: the projectile-side abrasion model, made current with partners first.
+    // Cross-section mode 0 only: the projectile-side abrasion model, made current for this projectile and
+    // target first.
     Fireball* projectileFireball = nullptr;        // not owned
-    const ReactionPartners* partners = nullptr;    // not owned
 };
 
 // Nuclear radius (fm) of the pick-up contact: 1.28 A^(1/3) - 0.76 + 0.8 A^(-1/3).
