@@ -20,7 +20,7 @@ namespace zefo {
 
 namespace {
 
-constexpr double kSpeedOfLight_ms = 299792458.0;
+constexpr double kPickupLightSpeed_ms = 299792458.0;
 // The contact length enters in units of 10^-13 m (fm x 10^-2), which sets the scale of Lambda.
 constexpr double kPickupLengthScale = 1e13;
 // Half width at half maximum of a Gaussian in units of its sigma, rounded as the list files carry it.
@@ -29,7 +29,7 @@ constexpr double kPickupHalfWidthPerSigma = 1.178;
 constexpr double kNoAbrasionLimit_mb = 1e6;
 
 // C(n1, k1) C(n2, k2) / C(n1 + n2, k1 + k2): k1 of n1 and k2 of n2 drawn at random among all n1 + n2.
-double drawProbability(int k1, int n1, int k2, int n2)
+double pickupDrawProbability(int k1, int n1, int k2, int n2)
 {
     return static_cast<double>(InverseBinomial(k1 + k2, n1 + n2) /
                                (InverseBinomial(k1, n1) * InverseBinomial(k2, n2)));
@@ -115,7 +115,7 @@ double PickupMeanNumber(int Ap, int At, double energy_MeVu, double Lambda_per_s)
     if (!(beta > 0.0))
         return 0.0;
     const double contact_fm = PickupRadius_fm(Ap) + PickupRadius_fm(At);
-    return Lambda_per_s * contact_fm / (beta * kSpeedOfLight_ms * kPickupLengthScale);
+    return Lambda_per_s * contact_fm / (beta * kPickupLightSpeed_ms * kPickupLengthScale);
 }
 
 int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* table, int count,
@@ -153,7 +153,7 @@ int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* tabl
             u = 0.0;
         } else if (nRem > 0) {
             // More nucleons of a kind than the projectile has cannot be removed.
-            c.AbrasionProbability = nRemN > Np || nRemZ > Zp ? 0.0 : drawProbability(nRemN, Np, nRemZ, Zp);
+            c.AbrasionProbability = nRemN > Np || nRemZ > Zp ? 0.0 : pickupDrawProbability(nRemN, Np, nRemZ, Zp);
             Ea = nRem * s.Eabrasion;
             sa = std::sqrt(static_cast<double>(nRem)) * s.Eabrasion * s.Width;
             if (geometric && reaction.projectileFireball)
@@ -166,7 +166,7 @@ int ComputePickupChannels(const PickupReaction& reaction, s_pickup_channel* tabl
         if (placeholder || nPickN > Nt || nPickZ > Zt || nPick > At) {
             c.PickupProbability = 0.0;
         } else {
-            c.PickupProbability = drawProbability(nPickN, Nt, nPickZ, Zt);
+            c.PickupProbability = pickupDrawProbability(nPickN, Nt, nPickZ, Zt);
             if (geometric && targetFireball)
                 v = targetFireball->AbrasionCrossSection(At - nPick, above, mean, false);
         }

@@ -2,12 +2,12 @@
 
 #include "base/number_text.h"
 #include "calculators/csev_statistics.h"
+#include "calculators/ui/csev_dialog_parts.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,14 +21,6 @@ constexpr const char* kCsevFormatText =
     "Lines starting with \"!\" are comments. Seven columns:\n"
     "Z, N, CS value, CS error (not used), excitation-energy shape 0-3, Lower, Upper";
 
-QPushButton* listFileButton(QBoxLayout* row, int id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    row->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 TEvapCalcFileDlg::TEvapCalcFileDlg(QWidget* parent, Options& options, Services services)
@@ -41,11 +33,7 @@ TEvapCalcFileDlg::TEvapCalcFileDlg(QWidget* parent, s_pickup_statistics& statist
     : Dialog(parent, resource), m_statistics(statistics), m_options(options), m_services(std::move(services))
 {
     setWindowTitle(QStringLiteral("File with initial settings for the Evaporation calculator  (CSEV)"));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(195, 195, 200));
-    colours.setColor(QPalette::WindowText, QColor(40, 0, 0));
-    setPalette(colours);
-    setAutoFillBackground(true);
+    PaintCsevDialog(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromUtf8(kCsevFormatText)));
@@ -54,46 +42,31 @@ TEvapCalcFileDlg::TEvapCalcFileDlg(QWidget* parent, s_pickup_statistics& statist
     SetControlId(fileLine, kFileLine);
     fileLine->setMinimumWidth(300);
     fileRow->addWidget(fileLine, 1);
-    listFileButton(fileRow, kBrowse, "Browse");
-    listFileButton(fileRow, kView, "View");
+    AddCsevButton(fileRow, kBrowse, "Browse");
+    AddCsevButton(fileRow, kView, "View");
     layout->addLayout(fileRow);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Number of initial excited nuclei =")), 0, 0);
-    auto* count = new QLabel(QStringLiteral("0"));
-    SetControlId(count, kCount);
-    grid->addWidget(count, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Sum of CS =")), 1, 0);
-    auto* sum = new QLabel(QStringLiteral("0"));
-    SetControlId(sum, kSum);
-    grid->addWidget(sum, 1, 1);
-    layout->addLayout(grid);
+    layout->addLayout(CsevStatisticsGrid(kCount, kSum, "Number of initial excited nuclei ="));
     auto* reason = new QLabel;
     reason->setObjectName(QString::fromUtf8(kReasonLine));
     reason->setWordWrap(true);
     layout->addWidget(reason);
 
     auto* plotRow = new QHBoxLayout;
-    listFileButton(plotRow, kPlot, "2D-Plot of initial CS of excited nuclei");
+    AddCsevButton(plotRow, kPlot, "2D-Plot of initial CS of excited nuclei");
     plotRow->addStretch();
     layout->addLayout(plotRow);
     auto* rename = new QCheckBox(QStringLiteral("Automatically rename output files"));
     SetControlId(rename, kAutoRename);
     layout->addWidget(rename);
-    auto* buttons = new QHBoxLayout;
-    listFileButton(buttons, IDOK, "Calculate");
-    buttons->addStretch();
-    listFileButton(buttons, IDCANCEL, "Quit");
-    layout->addLayout(buttons);
+    AddCalculateQuitRow(layout, IDOK, "Calculate", IDCANCEL);
 
     CommandTable& table = addCommandTable();
     table.on(kBrowse, this, &TEvapCalcFileDlg::CmBrowse);
     table.on(kView, this, &TEvapCalcFileDlg::CmView);
     table.on(kPlot, this, &TEvapCalcFileDlg::CmPlot);
 
-    m_files.filter = "EvapCS files (*.csev)|*.csev|";
-    m_files.defaultExt = "csev";
-    m_files.initialDir = m_services.crossSectionsFolder;
+    m_files = CsevFileDialogData(m_services.crossSectionsFolder);
 }
 
 void TEvapCalcFileDlg::SetupWindow()

@@ -1,6 +1,7 @@
 #include "calculators/ui/TPickupDlg.h"
 
 #include "base/number_text.h"
+#include "calculators/ui/csev_dialog_parts.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
@@ -35,14 +36,6 @@ constexpr PickupCell kPickupCells[PickupModel::kCells] = {
     {"Sigma / Mean =", ""},       {"Lambda =", "1/s"},         {"Total pick-up cross section (mb) =", ""},
 };
 
-QPushButton* pickupButton(QBoxLayout* row, int id, const char* text)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text));
-    SetControlId(button, id);
-    row->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 TPickupDlg::TPickupDlg(QWidget* parent, Options& options, Services services)
@@ -52,11 +45,7 @@ TPickupDlg::TPickupDlg(QWidget* parent, Options& options, Services services)
       m_model(options.option, options.paths.evaporationInputFile, m_services.crossSectionsFolder)
 {
     setWindowTitle(QStringLiteral("File with initial settings for the Evaporation calculator  (CSEV)"));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(195, 195, 200));
-    colours.setColor(QPalette::WindowText, QColor(40, 0, 0));
-    setPalette(colours);
-    setAutoFillBackground(true);
+    PaintCsevDialog(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* energies = new QGroupBox(QStringLiteral("Excitation Energy"));
@@ -105,34 +94,23 @@ TPickupDlg::TPickupDlg(QWidget* parent, Options& options, Services services)
     SetControlId(fileLine, kFileLine);
     fileLine->setMinimumWidth(300);
     fileRow->addWidget(fileLine, 1);
-    pickupButton(fileRow, kSave, "Save");
-    pickupButton(fileRow, kView, "View");
+    AddCsevButton(fileRow, kSave, "Save");
+    AddCsevButton(fileRow, kView, "View");
     layout->addWidget(file);
 
     auto* statistics = new QGroupBox(QStringLiteral("Statistics of the initial set"));
-    auto* statGrid = new QGridLayout(statistics);
-    statGrid->addWidget(new QLabel(QStringLiteral("Number of initial excitied nuclei =")), 0, 0);
-    auto* count = new QLabel(QStringLiteral("0"));
-    SetControlId(count, kCount);
-    statGrid->addWidget(count, 0, 1);
-    statGrid->addWidget(new QLabel(QStringLiteral("Sum of CS =")), 1, 0);
-    auto* sum = new QLabel(QStringLiteral("0"));
-    SetControlId(sum, kSum);
-    statGrid->addWidget(sum, 1, 1);
+    QGridLayout* statGrid = CsevStatisticsGrid(kCount, kSum, "Number of initial excitied nuclei =");
+    statistics->setLayout(statGrid);
     auto* plots = new QHBoxLayout;
-    pickupButton(plots, kPlotCrossSections, "2D-Plot of initial CS of excited nuclei");
-    pickupButton(plots, kPlotExcitation, "2D-Plot of excitation energiy");
+    AddCsevButton(plots, kPlotCrossSections, "2D-Plot of initial CS of excited nuclei");
+    AddCsevButton(plots, kPlotExcitation, "2D-Plot of excitation energiy");
     statGrid->addLayout(plots, 2, 0, 1, 2);
     layout->addWidget(statistics);
 
     auto* makeDefault = new QCheckBox(QStringLiteral("Make default"));
     SetControlId(makeDefault, kMakeDefault);
     layout->addWidget(makeDefault);
-    auto* buttons = new QHBoxLayout;
-    pickupButton(buttons, kCalculate, "Calculate ");
-    buttons->addStretch();
-    pickupButton(buttons, kQuit, "Quit");
-    layout->addLayout(buttons);
+    AddCalculateQuitRow(layout, kCalculate, "Calculate ", kQuit);
 
     CommandTable& table = addCommandTable();
     table.on(kSave, this, &TPickupDlg::CmSaveFile);
@@ -152,9 +130,7 @@ TPickupDlg::TPickupDlg(QWidget* parent, Options& options, Services services)
         if (reaction.projectile && reaction.target)
             m_model.PrepareTargetSide(m_services.fireballParameters, *reaction.projectile, *reaction.target);
     }
-    m_files.filter = "EvapCS files (*.csev)|*.csev|";
-    m_files.defaultExt = "csev";
-    m_files.initialDir = m_services.crossSectionsFolder;
+    m_files = CsevFileDialogData(m_services.crossSectionsFolder);
 }
 
 void TPickupDlg::SetupWindow()

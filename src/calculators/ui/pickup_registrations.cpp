@@ -15,13 +15,13 @@ namespace zefo {
 
 namespace {
 
-std::string crossSectionsFolderOf(const Session& session)
+std::string csevCrossSectionsFolder(const Session& session)
 {
     return ResolveStoredPath(session.options.paths.folderCrossSections).string();
 }
 
 // A text window on the file, modeless.
-std::function<void(const std::string&)> listViewer(QWidget* parent, Session& session)
+std::function<void(const std::string&)> csevListViewer(QWidget* parent, Session& session)
 {
     return [parent, &session](const std::string& path) {
         (new TListWin(parent, path.c_str(), 1, session.options.paths.folderFiles))->Create();
@@ -29,7 +29,7 @@ std::function<void(const std::string&)> listViewer(QWidget* parent, Session& ses
 }
 
 // The chart plot of the file with the projectile's lines.
-std::function<void(const std::string&, int)> listPlotter(QWidget* parent, Session& session)
+std::function<void(const std::string&, int)> csevListPlotter(QWidget* parent, Session& session)
 {
     return [parent, &session](const std::string& path, int mode) {
         PlotCrossSectionFile(parent, session, path, mode, true);
@@ -54,18 +54,18 @@ void RegisterPickupDialogs(DialogRegistry& registry)
                           };
                           if (const Fireball* projectileSide = session.calculation.fireballs[0].get())
                               services.fireballParameters = projectileSide->Parameters();
-                          services.view = listViewer(r.parent, session);
-                          services.plot = listPlotter(r.parent, session);
-                          services.crossSectionsFolder = crossSectionsFolderOf(session);
+                          services.view = csevListViewer(r.parent, session);
+                          services.plot = csevListPlotter(r.parent, session);
+                          services.crossSectionsFolder = csevCrossSectionsFolder(session);
                           return new TPickupDlg(r.parent, session.options, std::move(services));
                       });
     registry.Register(TEvapCalcFileDlg::kResource, "TEvapCalcFileDlg", DialogRegistry::Mode::Modal,
                       [](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           TEvapCalcFileDlg::Services services;
-                          services.view = listViewer(r.parent, session);
-                          services.plot = listPlotter(r.parent, session);
-                          services.crossSectionsFolder = crossSectionsFolderOf(session);
+                          services.view = csevListViewer(r.parent, session);
+                          services.plot = csevListPlotter(r.parent, session);
+                          services.crossSectionsFolder = csevCrossSectionsFolder(session);
                           return new TEvapCalcFileDlg(r.parent, session.options, std::move(services));
                       });
 }

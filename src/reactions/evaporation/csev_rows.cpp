@@ -9,7 +9,7 @@ namespace zefo {
 
 namespace {
 
-constexpr const char* kCsevColumnNames[7] = {"Z", "N", "CS", "dCS", "shape", "Lower", "Upper"};
+constexpr const char* kCsevColumnTitles[7] = {"Z", "N", "CS", "dCS", "shape", "Lower", "Upper"};
 
 } // namespace
 
@@ -26,7 +26,7 @@ CsevLine ParseCsevLine(std::string_view line, CsevShapeRule rule)
     // Each of the first six readers must leave more text on the line behind its column.
     const auto endsAfter = [&](int column) {
         out.kind = CsevLine::kSkipped;
-        out.problem = std::string("it ends before its ") + kCsevColumnNames[column + 1] + " column";
+        out.problem = std::string("it ends before its ") + kCsevColumnTitles[column + 1] + " column";
         return out;
     };
     if (!(pos = ReadIntToken(row.Z, pos)))
