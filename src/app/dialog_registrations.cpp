@@ -56,6 +56,7 @@
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
+#include "calculators/ui/pickup_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
@@ -571,6 +572,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterBeamAndTargetDialogs(registry);
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
+    RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

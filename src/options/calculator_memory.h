@@ -29,6 +29,9 @@ struct CalculatorMemory {
     // The angular momentum (hbar) at which the fission-barrier dialog shows the barriers beside L = 0.
     int BarrierAngularMomentum = 10;
     DifCSLineCounts DifCSFileLineCounts;
+    // 1: the evaporation calculator names its output files after its input list (set by the list-file
+    // dialog's OK).
+    int EvaporationAutoRename = 0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 
