@@ -19,6 +19,8 @@ struct CalculatorMemory {
     FragmentExcitationChoice FragmentExcitationPlotChoice;
     // The angular momentum (hbar) at which the fission-barrier dialog shows the barriers beside L = 0.
     int BarrierAngularMomentum = 10;
+    // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
+    int ErrorOfMeanFormat = 0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 
