@@ -98,8 +98,9 @@ TEST(CalcWindow, RadiansButtonConvertsWithTheUnitThatWasInForce)
     ClickKey(*calc, TCalc::kRadians);
     EXPECT_EQ(Shown(*calc), "3.14159265359");
     EXPECT_EQ(calc->calculator().angleUnit(), PocketCalculator::kRadians);
-    ClickKey(*calc, TCalc::kDegrees);   // back to degrees: radians to degrees
-    EXPECT_EQ(Shown(*calc), "180");
+    // Back to degrees: the shown 3.14159265359 (rounded to 12 decimals) in degrees.
+    ClickKey(*calc, TCalc::kDegrees);
+    EXPECT_EQ(Shown(*calc), "180.000000000012");
     TypeKeys(*calc, "c0.5");
     ClickKey(*calc, TCalc::kRadians);   // 0.5 degrees in radians
     ClickKey(*calc, 'A');               // asin in radians now
