@@ -1,5 +1,6 @@
 #include "app/dialog_registrations.h"
 #include "app/isotope_information_window.h"
+#include "calculators/ui/gamma_pocket_mean_registrations.h"
 #include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 #include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
@@ -573,6 +574,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
+    RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

@@ -32,6 +32,8 @@ struct CalculatorMemory {
     // 1: the evaporation calculator names its output files after its input list (set by the list-file
     // dialog's OK).
     int EvaporationAutoRename = 0;
+    // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
+    int ErrorOfMeanFormat = 0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 
