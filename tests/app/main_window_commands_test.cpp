@@ -333,7 +333,7 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
     EXPECT_TRUE(SendCommand(child, 19905));
-    EXPECT_TRUE(SendCommand(dialog, 10703));
+    EXPECT_TRUE(SendCommand(dialog, 14759));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     EXPECT_EQ(p.messages()[1].caption, kNotBuiltCaption);
