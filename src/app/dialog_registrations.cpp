@@ -50,6 +50,7 @@
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
@@ -539,6 +540,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
+    RegisterIsotopeStatusDialogs(registry);   // 1016 isotope status, 1064 decay analysis, 1065 branching ratios
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
