@@ -38,23 +38,14 @@ std::string_view modeTableField(std::string_view& rest)
     return field;
 }
 
-// The integer a field starts with, as a C reader takes it ("12x" is 12); none when it starts otherwise.
-std::optional<long> modeTableInteger(std::string_view field)
+// The number a field starts with, as a C reader takes it ("12x" is 12 for an integer); none when it
+// starts otherwise (a letter: the field counts as missing).
+template <class T>
+std::optional<T> modeTableValue(std::string_view field)
 {
     if (!field.empty() && field.front() == '+')
         field.remove_prefix(1);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc{} || end == field.data())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> modeTableNumber(std::string_view field)
-{
-    if (!field.empty() && field.front() == '+')
-        field.remove_prefix(1);
-    double value = 0.0;
+    T value{};
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (ec != std::errc{} || end == field.data())
         return std::nullopt;
@@ -145,10 +136,10 @@ DecayModeTableRead ReadDecayModeTable(NuclideStatusGrids& grids, const std::file
             text.remove_suffix(1);
         if (!text.empty() && text.front() == '!')
             continue;
-        const std::optional<long> code = modeTableInteger(modeTableField(text));
+        const std::optional<long> code = modeTableValue<long>(modeTableField(text));
         if (!code || *code <= 0)
             break;
-        const std::optional<double> status = modeTableNumber(modeTableField(text));
+        const std::optional<double> status = modeTableValue<double>(modeTableField(text));
         const long Z = *code / 1000;
         const long N = *code % 1000;
         if (Z < 1 || Z > NuclideStatusGrids::kMaxZ || N > NuclideStatusGrids::kMaxN || !status)

@@ -106,24 +106,21 @@ void TIsotopBranchDlg::showCells()
     control(kSave)->setEnabled(m_cells.saveEnabled());
 }
 
-void TIsotopBranchDlg::FirstChanged()
-{
-    if (!m_ready)
-        return;
-    m_cells.TypeFirst(CellText(this, kFirstCell));
-    m_ready = false;
-    SetCellText(this, kSecondCell, m_cells.secondText());
-    m_ready = true;
-    control(kSave)->setEnabled(m_cells.saveEnabled());
-}
+void TIsotopBranchDlg::FirstChanged() { cellTyped(kFirstCell); }
 
-void TIsotopBranchDlg::SecondChanged()
+void TIsotopBranchDlg::SecondChanged() { cellTyped(kSecondCell); }
+
+void TIsotopBranchDlg::cellTyped(int id)
 {
     if (!m_ready)
         return;
-    m_cells.TypeSecond(CellText(this, kSecondCell));
-    m_ready = false;
-    SetCellText(this, kFirstCell, m_cells.firstText());
+    const bool first = id == kFirstCell;
+    if (first)
+        m_cells.TypeFirst(CellText(this, id));
+    else
+        m_cells.TypeSecond(CellText(this, id));
+    m_ready = false;   // the other cell follows without reacting
+    SetCellText(this, first ? kSecondCell : kFirstCell, first ? m_cells.secondText() : m_cells.firstText());
     m_ready = true;
     control(kSave)->setEnabled(m_cells.saveEnabled());
 }

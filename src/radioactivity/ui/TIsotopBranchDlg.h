@@ -33,6 +33,7 @@ private:
     void buildControls();
     void FirstChanged();
     void SecondChanged();
+    void cellTyped(int id);   // the typed cell's number into the cells, the other cell follows
     void showCells();
 
     BranchingCells m_cells;
