@@ -70,6 +70,14 @@ protected:
     NuclearData& data() { return state().nuclear; }
     std::filesystem::path gridFile() { return IsotopeTableFilePath(options().paths); }
     void setStatus(int Z, int N, int status) { SetIsotopeStatus(data(), Celement(Z, N, Z, 0), status); }
+    // Clicks a check box on its box (a box stretched over a wide row takes no click past its text).
+    static void clickBox(QWidget& dlg, int id)
+    {
+        auto* box = FindControl<QAbstractButton>(&dlg, id);
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_TRUE(box->isVisible()) << id;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
     static bool visible(QWidget& dlg, int id)
     {
         QWidget* w = FindControl(&dlg, id);
@@ -175,7 +183,7 @@ TEST_F(IsotopeStatusDialogTest, QuitRestoresTheSwitchesAndRedrawsTheChart)
     Celement lead("208Pb");
     TIsotopDlg dlg(nullptr, state(), lead);
     dlg.show();
-    click(dlg, TIsotopDlg::kShowUnbound);
+    clickBox(dlg, TIsotopDlg::kShowUnbound);
     EXPECT_EQ(option().Display_ShowUnbound, 1);
     EXPECT_TRUE(main.got(kCmChartAtCurrentFragment));
     type(dlg, TIsotopDlg::kThresholdUnbound, "0");
@@ -198,7 +206,7 @@ TEST_F(IsotopeStatusDialogTest, IncludeUnboundEnablesTheThreshold)
     TIsotopDlg dlg(nullptr, state(), lead);
     dlg.show();
     EXPECT_FALSE(FindControl(&dlg, TIsotopDlg::kThresholdUnbound)->isEnabled());
-    click(dlg, TIsotopDlg::kIncludeUnbound);
+    clickBox(dlg, TIsotopDlg::kIncludeUnbound);
     EXPECT_EQ(option().Display_IncludeUnbound, 1);
     EXPECT_TRUE(FindControl(&dlg, TIsotopDlg::kThresholdUnbound)->isEnabled());
 }
