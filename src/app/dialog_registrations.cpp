@@ -56,6 +56,7 @@
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
+#include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "calculators/ui/pickup_registrations.h"
 #include "utilities/ui/utility_registrations.h"
@@ -572,6 +573,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
+    RegisterIsotopeStatusDialogs(registry);   // 1016 isotope status, 1064 decay analysis, 1065 branching ratios
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
