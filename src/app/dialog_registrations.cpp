@@ -55,7 +55,6 @@
 #include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
-#include "calculators/ui/ionmass_fusion_registrations.h"
 #include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "calculators/ui/pickup_registrations.h"
