@@ -332,7 +332,7 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 19905));
+    EXPECT_TRUE(SendCommand(child, 14759));
     EXPECT_TRUE(SendCommand(dialog, 10703));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
@@ -390,12 +390,12 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
     auto* child = new Window(w);
-    PostCommand(child, 19905);
+    PostCommand(child, 14759);
     delete child;
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.messages().empty());
     auto* kept = new Window(w);
-    PostCommand(kept, 19905);
+    PostCommand(kept, 14759);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
