@@ -125,6 +125,8 @@ void writeOrReport(OpticsFitOutcome& outcome, const std::filesystem::path& path)
     std::string error;
     outcome.written = WriteFileAtomically(path, outcome.text, &error);
     outcome.error = error;
+    if (!outcome.written)   // the folder took the probe but not the text (a full disk): say so
+        MessageBox("Error!", error, MB_ICONERROR);
 }
 
 // True when a file can be made at path (the folder exists and is writable); says why not otherwise.

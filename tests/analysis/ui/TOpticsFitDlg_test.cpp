@@ -256,3 +256,21 @@ TEST(TOpticsFitDlg, RegisteredWithItsSettingsAndNamedAfterTheDocument)
     EXPECT_EQ(logName, "run7.fit");
     EXPECT_EQ(settingsTitle, "Levmar minimization settings");
 }
+
+TEST(TOpticsFitDlg, BrowseChoosesAnotherLog)
+{
+    FitDialogFixture fx;
+    auto dlg = fx.dialog();
+    test::WhenFileDialogChooses({});   // cancelled: the log stays
+    clickFitControl(*dlg, TOpticsFitDlg::kBrowse);
+    EXPECT_EQ(dlg->LogPath(), fx.results / "doc.fit");
+
+    test::WhenFileDialogChooses(fx.results / "second.fit");
+    clickFitControl(*dlg, TOpticsFitDlg::kBrowse);
+    EXPECT_EQ(CellText(dlg.get(), TOpticsFitDlg::kLogName), "second.fit");
+    clickFitControl(*dlg, TOpticsFitDlg::kFit);
+    EXPECT_FALSE(test::ReadFile(fx.results / "second.fit").empty());
+    EXPECT_TRUE(test::ReadFile(fx.results / "doc.fit").empty());
+    closeTextWindows();
+    dlg->reject();
+}
