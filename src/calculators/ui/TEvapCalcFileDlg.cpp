@@ -6,6 +6,7 @@
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/user_hooks.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

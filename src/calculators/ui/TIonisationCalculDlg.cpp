@@ -8,6 +8,7 @@
 #include "session/Session.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
+#include "platform/user_hooks.h"
 
 #include <QColor>
 #include <QFont>

@@ -13,6 +13,7 @@
 #include "radioactivity/ui/isotope_dialog_parts.h"
 #include "session/Session.h"
 #include "views/ui/TListWin.h"
+#include "platform/user_hooks.h"
 
 #include <QComboBox>
 #include <QGridLayout>
