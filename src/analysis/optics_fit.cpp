@@ -37,33 +37,6 @@ constexpr char kRelationCharacters[] = "=><";
 const char* const kSeparator =
     "\n-----------------------------------------------------------------------------------\n\n";
 
-const char* const kReasons[] = {
-    "1 - stopped by small gradient J^T e",
-    "2 - stopped by small Dp",
-    "3 - stopped by itmax",
-    "4 - singular matrix. Restart from current p with increased mu",
-    "5 - no further error reduction is possible. Restart with increased mu",
-    "6 - stopped by small ||e||_2",
-    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error",
-};
-
-const char* const kInfoNames[LM_INFO_SZ] = {
-    "||e||_2 at initial p",
-    "||e||_2",
-    "||J^T e||_inf",
-    "||Dp||_2",
-    "mu/max[J^T J]_ii",
-    "# iterations",
-    "reason for terminating",
-    "# function evaluations",
-    "# Jacobian evaluations",
-    "# linear systems solved, i.e. # attempts for reducing error",
-};
-
-const char* const kOptionNames[LM_OPTS_SZ] = {
-    "mu", "epsilon1  ||J^T e||_inf", "epsilon2  ||Dp||_2", "epsilon3  ||e||_2", "delta      aprrox.step",
-};
-
 // A line of the log's tables: a 100-character blank buffer, a label from offset 0 and fields printed from
 // fixed offsets over it, so that a long label is cut by the first field. The line ends after the last field.
 class ColumnLine {
@@ -455,13 +428,13 @@ OpticsFitOutcome OpticsFitProblem::Run(const LevmarSettings& settings, const std
         } else {
             log += StringPrintf("Levenberg-Marquardt returned %d in %g iter, reason %g\n", m_lastResult, m_info[5],
                                 m_info[6]);
-            if (m_info[6] > 0.0 && m_info[6] <= 7.0)
-                log += StringPrintf("Termination reason: %s\n", kReasons[static_cast<int>(m_info[6]) - 1]);
+            if (const char* reason = LevmarTerminationReason(m_info[6]))
+                log += StringPrintf("Termination reason: %s\n", reason);
         }
         log += "\n\nMinimization info:\n";
         for (int i = 0; i < LM_INFO_SZ; ++i)
-            log += i < 5 ? StringPrintf("%d: %.3e \t%s\n", i, m_info[static_cast<std::size_t>(i)], kInfoNames[i])
-                         : StringPrintf("%d: %g \t\t%s\n", i, m_info[static_cast<std::size_t>(i)], kInfoNames[i]);
+            log += i < 5 ? StringPrintf("%d: %.3e \t%s\n", i, m_info[static_cast<std::size_t>(i)], kLevmarInfoNames[i])
+                         : StringPrintf("%d: %g \t\t%s\n", i, m_info[static_cast<std::size_t>(i)], kLevmarInfoNames[i]);
         log += kSeparator;
         log += matrixSection();
         log += kSeparator;
@@ -474,7 +447,7 @@ OpticsFitOutcome OpticsFitProblem::Run(const LevmarSettings& settings, const std
         log += kSeparator;
         log += "Options info:\n";
         for (int i = 0; i < LM_OPTS_SZ; ++i)
-            log += StringPrintf("%d: %.3e\t%s\n", i, settings.opts[static_cast<std::size_t>(i)], kOptionNames[i]);
+            log += StringPrintf("%d: %.3e\t%s\n", i, settings.opts[static_cast<std::size_t>(i)], kLevmarOptionNames[i]);
     }
     hooks.progressStop();
     writeOrReport(outcome, logPath);

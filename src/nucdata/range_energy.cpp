@@ -121,21 +121,32 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     return (e >= x1 && e <= x2) ? e : estimate;
 }
 
+// The energy behind a layer that leaves remaining of the ion's entrance range (negative: the ion stops in
+// it, 0), with correction = E - E(R) of the entrance, which removes the interpolation's own round-trip error
+// from the energy loss. row: a row at or above the answer, then the row found (kept below the table).
+double energyAtRemainingRange(const IonTable& scaled, double remaining, double correction, int& row)
+{
+    if (remaining < 0.0)
+        return 0.0;
+    int found = 0;
+    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / scaled.m, found, row) : 0.0;
+    if (found > 0)
+        row = found;
+    const double result = after + correction;
+    return result < 0.0 ? 0.0 : result;
+}
+
 // EnergyAfterMaterial on the ion's table, for E > 0 and a finite t != 0.
 double energyAfterInTable(const IonTable& scaled, double E, double t)
 {
     const double m = scaled.m;
     int row = 0;
     const double R = tableRange(scaled, E, row) * m;
-    const double remaining = R - t;
-    if (remaining < 0.0)
+    if (R - t < 0.0)
         return 0.0;   // the ion stops in the layer
     const double tableE = tableEnergy(scaled, R / m, row, row);
     // The remaining range is the shorter: its row is at or below the one just found.
-    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row, row) : 0.0;
-    // E - tableE removes the interpolation's own round-trip error from the energy loss.
-    const double result = after + (E - tableE);
-    return result < 0.0 ? 0.0 : result;
+    return energyAtRemainingRange(scaled, R - t, E - tableE, row);
 }
 } // namespace
 
@@ -286,16 +297,8 @@ double LayerEnergyLoss::NextInWalk()
     }
     ++m_walkCount;
     // As energyAfterInTable, with the entrance range and its correction kept.
-    const double remaining = m_walkRange - m_walkCount * m_walkStep;
-    if (remaining < 0.0)
-        return 0.0;
-    const IonTable scaled{*m_table, m_m, m_lambda};
-    int row = 0;
-    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m_m, row, m_walkRow) : 0.0;
-    if (row > 0)
-        m_walkRow = row;
-    const double result = after + m_walkCorrection;
-    return result < 0.0 ? 0.0 : result;
+    return energyAtRemainingRange(IonTable{*m_table, m_m, m_lambda}, m_walkRange - m_walkCount * m_walkStep,
+                                  m_walkCorrection, m_walkRow);
 }
 
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

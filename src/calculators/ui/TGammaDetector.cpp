@@ -1,9 +1,9 @@
 #include "calculators/ui/TGammaDetector.h"
 
 #include "base/number_text.h"
-#include "plot/TMyPlot.h"
 #include "platform/user_hooks.h"
 #include "plot/ui/TGraph.h"
+#include "resultplots/ui/curve_window_view.h"
 #include "views/web_addresses.h"
 
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
-#include <vector>
 
 namespace zefo {
 
@@ -37,32 +36,6 @@ QLineEdit* gammaCell(int id)
 
 // The cell read as the old dialogs did: its leading number, 0 for none.
 double readCell(const QWidget* dialog, int id) { return std::atof(CellText(dialog, id).c_str()); }
-
-// The window's one plot drawn from its description.
-void drawCurveWindow(TGraph& graph, const CurveWindow& window)
-{
-    graph.CreatePlots(static_cast<int>(window.panels.size()), false);
-    for (std::size_t i = 0; i < window.panels.size(); ++i) {
-        const CurvePanel& panel = window.panels[i];
-        TMyPlot& plot = *graph.Plot(static_cast<int>(i));
-        const auto& f = panel.frame;
-        plot.SetFrame(f[0], f[1], f[2], f[3], panel.yRangeMode, panel.xMin, panel.xMax, panel.yMin, panel.yMax,
-                      panel.yLog, panel.autoRange, panel.xLog);
-        std::vector<const distribution*> sets;
-        std::vector<const char*> names;
-        for (std::size_t k = 0; k < panel.curves.size(); ++k) {
-            sets.push_back(panel.curves[k].get());
-            names.push_back(panel.names[k].c_str());
-        }
-        const CurveDisplay& d = panel.display;
-        plot.AttachDistributions(static_cast<int>(sets.size()), sets.data(), names.data(), panel.weights.data(),
-                                 d.legendMode, d.colored, d.curveMode, d.markers);
-        plot.SetAxisTitles(panel.xTitle.c_str(), panel.yTitle.c_str());
-    }
-    for (int i = 0; i < 3; ++i)
-        if (window.labels[i])
-            graph.SetLabel(window.labels[i]->c_str(), i);
-}
 
 } // namespace
 
@@ -277,7 +250,7 @@ void TGammaDetector::CmPlot()
     graph->StartProgress();
     const CurveWindow window = BuildGammaEfficiencyPlot(m_editor.record());
     graph->StopProgress();
-    drawCurveWindow(*graph, window);
+    ShowCurveWindow(*graph, window);
     graph->show();
     graph->Invalidate();
 }
