@@ -22,16 +22,7 @@ std::tm SampleClock()
     return t;
 }
 
-namespace {
-
-void Check(bool ok, const std::string& what)
-{
-    if (!ok)
-        throw std::runtime_error("spectrum sample not written: " + what);
-}
-
-// A run header for spectrum with the given geometry.
-RunHeader HeaderFor(const G_spectre& spectrum, const SpectrumGeometry& g)
+RunHeader SampleRunHeader(const G_spectre& spectrum, const SpectrumGeometry& g)
 {
     RunHeader h;
     int counter = 12;
@@ -40,10 +31,18 @@ RunHeader HeaderFor(const G_spectre& spectrum, const SpectrumGeometry& g)
     return h;
 }
 
+namespace {
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw std::runtime_error("spectrum sample not written: " + what);
+}
+
 void WriteBinary(G_spectre& spectrum, const SpectrumGeometry& g, const std::vector<float>& cells)
 {
     std::string error;
-    Check(spectrum.CreateCells(HeaderFor(spectrum, g), g, &error) == 0, error);
+    Check(spectrum.CreateCells(SampleRunHeader(spectrum, g), g, &error) == 0, error);
     int offset = 0;
     Check(spectrum.WriteCells(cells.data(), static_cast<long>(cells.size()), offset, &error) > 0, error);
     Check(spectrum.CommitCells(&error) == 0, error);
@@ -67,14 +66,14 @@ std::vector<SpectrumSample> WriteSpectrumSamples(const std::filesystem::path& fo
         const auto path = folder / names2D[kind];
         s.SetName(path.string());
         if (kind == 0 || kind == 4 || kind == 5) {
-            Check(s.WriteAsciiInt(words, HeaderFor(s, grid), &grid, &error) == G_spectre::kTextScanned, error);
+            Check(s.WriteAsciiInt(words, SampleRunHeader(s, grid), &grid, &error) == G_spectre::kTextScanned, error);
         } else if (kind == 1) {
             WriteFile(path, std::string(354, '\x01') + std::string(12, '\0'));
         } else if (kind == 6) {
             s.HistName = "h2";
             s.XTitle = "x";
             s.YTitle = "y";
-            Check(s.WriteRootMacro2D(floats, HeaderFor(s, grid), &error) == G_spectre::kTextScanned, error);
+            Check(s.WriteRootMacro2D(floats, SampleRunHeader(s, grid), &error) == G_spectre::kTextScanned, error);
         } else {
             WriteBinary(s, grid, floats);
         }
@@ -90,13 +89,13 @@ std::vector<SpectrumSample> WriteSpectrumSamples(const std::filesystem::path& fo
         if (kind == 0 || kind == 1) {
             WriteFile(path, "position content\n0 3\n1 0\n2 70000\n3 2\n");
         } else if (kind == 2) {
-            WriteFile(path, SpaHeaderText(s, HeaderFor(s, line), 4, 1) + "(0) 3\n(2) 70000\n(3) 2\n(-1) -1\n");
+            WriteFile(path, SpaHeaderText(s, SampleRunHeader(s, line), 4, 1) + "(0) 3\n(2) 70000\n(3) 2\n(-1) -1\n");
         } else if (kind == 3) {
             WriteFile(path, std::string(354, '\x02'));
         } else if (kind == 5) {
             s.HistName = "h1";
             s.XTitle = "channel";
-            Check(s.WriteRootMacro1D(counts, HeaderFor(s, line), &error) == G_spectre::kTextScanned, error);
+            Check(s.WriteRootMacro1D(counts, SampleRunHeader(s, line), &error) == G_spectre::kTextScanned, error);
         } else {
             WriteBinary(s, line, counts);
         }
