@@ -1,5 +1,6 @@
 #include "analysis/histogram_record.h"
 
+#include "base/number_text.h"
 #include "base/text_lines.h"
 #include "numerics/histogram_text.h"
 #include "platform/AtomicFile.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -156,6 +158,15 @@ std::string CellCountText(long long nx, long long ny)
            std::to_string(kMaxSpectrumCells) + " cells)";
 }
 
+// The int32 stored at at of the run header.
+std::int32_t HeaderInt(const RunHeader& h, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(h[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(v);
+}
+
 } // namespace
 
 G_spectre::G_spectre(int dimension, int kind, int cellType) { Init(dimension, kind, cellType); }
@@ -227,9 +238,28 @@ std::string SpaHeaderText(const G_spectre& spectrum, const RunHeader& h, int nx,
                           kCellWords[spectrum.CellType()], HeaderWord(h, 210, 16), HeaderWord(h, 226, 32));
 }
 
+void G_spectre::CopyFrom(const G_spectre& other)
+{
+    Init(other.m_dimension, other.m_kind, other.m_cellType);
+    m_fileName = other.m_fileName;
+    HistName = other.HistName;
+    XTitle = other.XTitle;
+    YTitle = other.YTitle;
+    m_headed = other.m_headed;
+    m_surpherHeader = other.m_surpherHeader;
+}
+
+int G_spectre::SetHandle(int value)
+{
+    if (m_handle < 0)
+        m_handle = value;
+    return m_handle;
+}
+
 void G_spectre::Close()
 {
     m_file.reset();
+    m_output.reset();   // an uncommitted temporary file is discarded
     m_handle = -3;
 }
 
@@ -281,6 +311,7 @@ int G_spectre::Open(SpectrumGeometry& geometry, RunHeader& header, const std::tm
         }
         SpectrumGeometry g;
         if (surpher) {
+            std::memcpy(m_surpherHeader.data(), head, m_surpherHeader.size());
             g.nx = LittleEndian<std::uint16_t>(head + 4);
             g.ny = LittleEndian<std::uint16_t>(head + 6);
             g.xmin = LittleEndianDouble(head + 8);
@@ -318,16 +349,16 @@ int G_spectre::Open(SpectrumGeometry& geometry, RunHeader& header, const std::tm
         return 0;
     }
     if (LaboratoryText())
-        result = readSpaHeader(geometry, header, now, runCounter, error);
+        result = ReadSpaHeader(geometry, header, now, runCounter, error);
     else
-        result = scanText(geometry, header, now, runCounter, error);
+        result = ScanText(geometry, header, now, runCounter, error);
     if (result == kTextScanned)
         SetRunHeaderGeometry(header, geometry, m_dimension);
     m_handle = result;
     return result;
 }
 
-int G_spectre::readSpaHeader(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
+int G_spectre::ReadSpaHeader(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
                              std::string* error)
 {
     TextSource in;
@@ -426,7 +457,7 @@ int G_spectre::readSpaHeader(SpectrumGeometry& geometry, RunHeader& header, cons
     return kTextScanned;
 }
 
-int G_spectre::scanText(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
+int G_spectre::ScanText(SpectrumGeometry& geometry, RunHeader& header, const std::tm& now, int& runCounter,
                         std::string* error)
 {
     TextSource in;
@@ -568,17 +599,34 @@ int G_spectre::scanText(SpectrumGeometry& geometry, RunHeader& header, const std
     return kTextScanned;
 }
 
-int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& g, std::string* error,
-                         const std::function<bool(int)>& progress) const
+namespace {
+
+// Sizes and ranges a two-dimensional text read may trust: within the caps, and ranges that are numbers
+// of a real axis (positions beyond 1e9 come only from damaged files).
+bool UsableGeometry(const SpectrumGeometry& g, const std::string& file, std::string* error)
 {
-    if (m_dimension != 2 || !(m_kind == 0 || m_kind == 4 || m_kind == 5 || m_kind == 6))
-        return Fail(error, "Error spectr format for ASCII-reading!", -4);
-    if (TooManyCells(g.nx, g.ny))
-        return Fail(error, m_fileName + ": " + CellCountText(g.nx, g.ny) + ".", -4);
+    if (g.nx > 65535 || g.ny > 65535 || TooManyCells(g.nx, g.ny)) {
+        Fail(error, file + ": " + CellCountText(g.nx, g.ny) + ".", -4);
+        return false;
+    }
+    for (const double v : {g.xmin, g.xmax, g.ymin, g.ymax, g.dx, g.dy})
+        if (!std::isfinite(v) || std::abs(v) > 1e9) {
+            Fail(error, file + ": the ranges " + std::to_string(g.xmin) + " .. " + std::to_string(g.xmax) + " x " +
+                            std::to_string(g.ymin) + " .. " + std::to_string(g.ymax) + " are no spectrum's axes.",
+                 -4);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+int G_spectre::readTextCells(const SpectrumGeometry& g, std::string* error, const std::function<bool(int)>& progress,
+                             const std::function<void(long, long, std::int16_t)>& store) const
+{
     TextSource in;
     if (!in.open(m_fileName, error))
-        return -2;
-    std::vector<std::int16_t> read(static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny), 0);
+        return Fail(error, "Reading error!  " + (error ? *error : std::string()), -2);
     std::string line;
     bool damaged = false;
     std::vector<double> numbers;
@@ -591,13 +639,6 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
         return progress(in.percentRead());
     };
     const auto stopped = [&] { return Fail(error, "The reading of " + m_fileName + " was stopped.", -8); };
-    const auto content = [&](double v, std::int16_t& cell) {
-        // A count of 0..65535 in the 16-bit cell; a negative content counts nothing.
-        if (v > 65535.0)
-            return false;
-        cell = static_cast<std::int16_t>(static_cast<std::uint16_t>(std::max(0L, static_cast<long>(v))));
-        return true;
-    };
     if (m_kind == 6) {
         while (in.next(line, error, damaged)) {
             if (!goOn())
@@ -607,17 +648,17 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
                 continue;
             if (!Tokens(BinArguments(line, at), numbers) || numbers.size() < 2)
                 return Fail(error, in.where() + "\"" + line + "\" is not a bin number and a content.", -4);
+            if (!(numbers[0] >= 0 && numbers[0] < 9e18))
+                continue;   // no bin of any histogram
             const long long bin = static_cast<long long>(numbers[0]);
             const long long x = bin % (g.nx + 2) - 1, y = (bin / (g.nx + 2)) % (g.ny + 2) - 1;
-            if (bin < 0 || x < 0 || x >= g.nx || y < 0 || y >= g.ny)
+            if (x < 0 || x >= g.nx || y < 0 || y >= g.ny)
                 continue;   // underflow and overflow bins
-            const double v = std::clamp(numbers[1], 0.0, 32000.0);
-            read[static_cast<std::size_t>(y * g.nx + x)] = static_cast<std::int16_t>(v);
+            // ROOT contents are reals; the 16-bit cell holds at most 32000 of them.
+            store(static_cast<long>(x), static_cast<long>(y),
+                  static_cast<std::int16_t>(std::clamp(numbers[1], 0.0, 32000.0)));
         }
-        if (damaged)
-            return -4;
-        cells = std::move(read);
-        return kTextScanned;
+        return damaged ? -4 : kTextScanned;
     }
     bool ended = false;
     if (m_kind == 0) {
@@ -650,19 +691,58 @@ int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometr
                 return Fail(error, in.where() + "(" + std::to_string(numbers[0]) + ", " + std::to_string(numbers[1]) +
                                        ") is not a point of the header's grid.", -4);
         }
-        if (x < 0 || x >= g.nx || y < 0 || y >= g.ny)
-            return Fail(error, in.where() + "the cell (" + std::to_string(long(numbers[0])) + ", " +
-                                   std::to_string(long(numbers[1])) + ") lies outside the spectrum.", -4);
-        if (!content(numbers[2], read[static_cast<std::size_t>(y) * g.nx + static_cast<std::size_t>(x)]))
+        if (!(x >= 0 && x < g.nx && y >= 0 && y < g.ny))
+            return Fail(error, in.where() + "the cell (" + std::to_string(numbers[0]) + ", " +
+                                   std::to_string(numbers[1]) + ") lies outside the spectrum.", -4);
+        // A count of 0..65535 in the 16-bit cell; a negative content counts nothing.
+        if (numbers[2] > 65535.0)
             return Fail(error, in.where() + "the content " + std::to_string(numbers[2]) +
                                    " does not fit a 16-bit cell.", -4);
+        store(static_cast<long>(x), static_cast<long>(y),
+              static_cast<std::int16_t>(static_cast<std::uint16_t>(std::max(0.0, std::trunc(numbers[2])))));
     }
     if (damaged)
         return -4;
     if (m_kind == 0 && !ended)
         return Fail(error, m_fileName + ": the spectrum is cut short; its end line \"(-1 -1) -1\" is missing.", -4);
-    cells = std::move(read);
     return kTextScanned;
+}
+
+int G_spectre::ReadAscii(std::vector<std::int16_t>& cells, const SpectrumGeometry& g, std::string* error,
+                         const std::function<bool(int)>& progress) const
+{
+    if (m_dimension != 2 || !(m_kind == 0 || m_kind == 4 || m_kind == 5 || m_kind == 6))
+        return Fail(error, "Error spectr format for ASCII-reading!", -4);
+    if (!UsableGeometry(g, m_fileName, error))
+        return -4;
+    std::vector<std::int16_t> read(static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny), 0);
+    const std::size_t nx = static_cast<std::size_t>(g.nx);
+    const int result = readTextCells(g, error, progress, [&](long x, long y, std::int16_t content) {
+        read[static_cast<std::size_t>(y) * nx + static_cast<std::size_t>(x)] = content;
+    });
+    if (result == kTextScanned)
+        cells = std::move(read);
+    return result;
+}
+
+int G_spectre::ReadAscii2D(std::vector<std::int16_t>& cells, int row, const SpectrumGeometry& g,
+                           std::string* error) const
+{
+    if (m_dimension != 2 || !(m_kind == 0 || m_kind == 4 || m_kind == 5))
+        return Fail(error, "Error spectr format for ASCII-reading!", -4);
+    if (!UsableGeometry(g, m_fileName, error))
+        return -4;
+    if (row < 0 || row >= g.ny)
+        return Fail(error, m_fileName + ": row " + std::to_string(row) + " lies outside the spectrum's " +
+                               std::to_string(g.ny) + " rows.", -4);
+    std::vector<std::int16_t> read(static_cast<std::size_t>(g.nx), 0);
+    const int result = readTextCells(g, error, {}, [&](long x, long y, std::int16_t content) {
+        if (y == row)
+            read[static_cast<std::size_t>(x)] = content;
+    });
+    if (result == kTextScanned)
+        cells = std::move(read);
+    return result;
 }
 
 int G_spectre::ReadRootMacro(std::vector<float>& positions, std::vector<float>& contents, const SpectrumGeometry& g,
@@ -742,7 +822,7 @@ int G_spectre::ReadRootMacro(std::vector<float>& positions, std::vector<float>& 
 
 long G_spectre::readRaw(unsigned char* bytes, long count, int& recordOffset, std::string* error)
 {
-    const bool tevan = (m_dimension == 2 && m_kind == 3) || (m_dimension == 1 && m_kind == 4);
+    const bool tevan = this->tevan();
     const auto shortRead = [&] {
         return Fail(error, "Reading error!  " + m_fileName + ": the file ends after " + std::to_string(m_cellsRead) +
                                " cells; the spectrum is cut short.", -1);
@@ -775,41 +855,63 @@ long G_spectre::readRaw(unsigned char* bytes, long count, int& recordOffset, std
 template <class Out>
 long G_spectre::readCells(Out* cells, long count, int& recordOffset, std::string* error)
 {
+    if (count < 0 || count > kMaxSpectrumCells)
+        return Fail(error, "Reading error!  " + m_fileName + ": " + std::to_string(count) +
+                               " cells asked, more than any spectrum holds.", -1);
+    if (recordOffset < 0 || recordOffset >= 2048 || recordOffset % 2 != 0)
+        return Fail(error, "Reading error!  " + m_fileName + ": record offset " + std::to_string(recordOffset) +
+                               " lies outside a 2048-byte record.", -1);
     const unsigned size = CellSize();
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * size);
-    const long read = readRaw(bytes.data(), static_cast<long>(bytes.size()), recordOffset, error);
-    if (read < 0)
-        return read;
-    for (long i = 0; i < count; ++i) {
-        const unsigned char* b = bytes.data() + static_cast<std::size_t>(i) * size;
-        double v = 0.0;
-        switch (m_cellType) {
-        case kWord: v = LittleEndian<std::int16_t>(b); break;
-        case kLong: v = LittleEndian<std::int32_t>(b); break;
-        case kFloat: {
-            const std::uint32_t bits = LittleEndian<std::uint32_t>(b);
-            float f = 0.0f;
-            std::memcpy(&f, &bits, sizeof f);
-            v = f;
-            break;
+    // Read through a fixed block: no allocation per row, and no allocation a count could inflate.
+    // 2048 is a multiple of every cell size, so no cell straddles a TEVAN separator.
+    unsigned char bytes[4096];
+    const long perBlock = static_cast<long>(sizeof bytes / size);
+    long total = 0;
+    for (long first = 0; first < count; first += perBlock) {
+        const long n = std::min(perBlock, count - first);
+        const long read = readRaw(bytes, n * static_cast<long>(size), recordOffset, error);
+        if (read < 0)
+            return read;
+        total += read;
+        for (long i = 0; i < n; ++i) {
+            const unsigned char* b = bytes + static_cast<std::size_t>(i) * size;
+            double v = 0.0;
+            switch (m_cellType) {
+            case kWord: v = LittleEndian<std::int16_t>(b); break;
+            case kLong: v = LittleEndian<std::int32_t>(b); break;
+            case kFloat: {
+                const std::uint32_t bits = LittleEndian<std::uint32_t>(b);
+                float f = 0.0f;
+                std::memcpy(&f, &bits, sizeof f);
+                v = f;
+                break;
+            }
+            default: v = LittleEndianDouble(b); break;
+            }
+            Out& cell = cells[first + i];
+            if constexpr (std::is_same_v<Out, std::int16_t>) {
+                if (m_cellType == kWord)
+                    cell = LittleEndian<std::int16_t>(b);
+                else if (m_cellType == kLong)
+                    cell = static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian<std::uint32_t>(b) & 0xFFFF));
+                else
+                    // Counts of 0..65535 in the 16-bit cell; a value outside (or not a number) is clamped.
+                    cell = static_cast<std::int16_t>(
+                        static_cast<std::uint16_t>(std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, 65535.0) : 0.0));
+            } else if constexpr (std::is_same_v<Out, std::int32_t>) {
+                // Words widened, longs as they are, reals truncated into the 32-bit range (not a number: 0).
+                cell = m_cellType == kLong ? LittleEndian<std::int32_t>(b)
+                                           : static_cast<std::int32_t>(std::isfinite(v)
+                                                                           ? std::clamp(std::trunc(v), -2147483648.0,
+                                                                                        2147483647.0)
+                                                                           : 0.0);
+            } else {
+                cell = static_cast<float>(v);
+            }
         }
-        default: v = LittleEndianDouble(b); break;
-        }
-        if constexpr (std::is_same_v<Out, std::int16_t>) {
-            if (m_cellType == kWord)
-                cells[i] = LittleEndian<std::int16_t>(b);
-            else if (m_cellType == kLong)
-                cells[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(LittleEndian<std::uint32_t>(b) & 0xFFFF));
-            else
-                // Counts of 0..65535 in the 16-bit cell; a value outside (or not a number) is clamped.
-                cells[i] = static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, 65535.0) : 0.0));
-        } else {
-            cells[i] = static_cast<float>(v);
-        }
+        m_cellsRead += n;
     }
-    m_cellsRead += count;
-    return read;
+    return total;
 }
 
 long G_spectre::ReadCells2D(std::int16_t* cells, long count, int& recordOffset, std::string* error)
@@ -822,18 +924,126 @@ long G_spectre::ReadCells(float* cells, long count, int& recordOffset, std::stri
     return readCells(cells, count, recordOffset, error);
 }
 
+long G_spectre::ReadCellsInt(std::int32_t* cells, long count, int& recordOffset, std::string* error)
+{
+    return readCells(cells, count, recordOffset, error);
+}
+
+int G_spectre::CreateCells(const RunHeader& header, const SpectrumGeometry& g, std::string* error)
+{
+    const bool surpher = m_dimension == 2 && m_kind == 2;
+    if (!surpher && !tevan())
+        return Fail(error, "Error spectr format for binary writing!  " + m_fileName +
+                               ": only SURPHER grids and TEVAN run files are written cell by cell.", -4);
+    auto out = std::make_shared<AtomicFile>(std::filesystem::path(m_fileName));
+    if (!out->open())
+        return Fail(error, "Opening error!  " + out->error(), -2);
+    bool written = false;
+    if (surpher) {
+        // The kept header with this spectrum's sizes and ranges; its other bytes go back as they came.
+        std::array<unsigned char, 200> head = m_surpherHeader;
+        const auto put = [&head](std::size_t at, std::uint64_t bits, std::size_t width) {
+            for (std::size_t i = 0; i < width; ++i)
+                head[at + i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFF);
+        };
+        const auto putDouble = [&put](std::size_t at, double v) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof v);
+            put(at, bits, 8);
+        };
+        put(4, static_cast<std::uint16_t>(g.nx), 2);
+        put(6, static_cast<std::uint16_t>(g.ny), 2);
+        putDouble(8, g.xmin);
+        putDouble(16, g.xmax);
+        putDouble(24, g.ymin);
+        putDouble(32, g.ymax);
+        written = out->write(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+    } else {
+        written = out->write(std::string_view(header.data(), header.size()));
+    }
+    if (!written || std::fflush(out->handle()) != 0)
+        return Fail(error, "Reading error!  " + m_fileName + ": the header could not be written; the old file stays.",
+                    -2);
+    m_output = std::move(out);
+    m_cellsRead = 0;
+    return 0;
+}
+
+long G_spectre::WriteCells(const float* cells, long count, int& recordOffset, std::string* error)
+{
+    if (!m_output || !m_output->handle())
+        return Fail(error, "Reading error!  " + m_fileName + " is not open for writing.", -2);
+    if (count < 0 || recordOffset < 0 || recordOffset >= 2048)
+        return Fail(error, "Reading error!  " + m_fileName + ": nothing to write at that place.", -2);
+    const unsigned size = CellSize();
+    const auto failed = [&] {
+        m_output.reset();   // the temporary file goes, the old file stays
+        return Fail(error, "Reading error!  " + m_fileName + ": the disk refused the cells; the old file stays.", -2);
+    };
+    long total = 0;
+    unsigned char cell[8];
+    static constexpr unsigned char kSeparator[2] = {0, 0};
+    for (long i = 0; i < count; ++i) {
+        const double v = std::isfinite(cells[i]) ? std::trunc(double(cells[i])) : 0.0;
+        std::uint64_t bits = 0;
+        switch (m_cellType) {
+        case kWord: bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0))); break;
+        case kLong:
+            bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)));
+            break;
+        case kFloat: {
+            std::uint32_t b = 0;
+            std::memcpy(&b, &cells[i], sizeof b);
+            bits = b;
+            break;
+        }
+        default: {
+            const double d = cells[i];
+            std::memcpy(&bits, &d, sizeof d);
+            break;
+        }
+        }
+        for (unsigned k = 0; k < size; ++k)
+            cell[k] = static_cast<unsigned char>((bits >> (8 * k)) & 0xFF);
+        if (std::fwrite(cell, 1, size, m_output->handle()) != size)
+            return failed();
+        total += size;
+        if (tevan()) {
+            recordOffset += static_cast<int>(size);
+            if (recordOffset >= 2048) {
+                if (std::fwrite(kSeparator, 1, 2, m_output->handle()) != 2)
+                    return failed();
+                total += 2;
+                recordOffset = 0;
+            }
+        }
+    }
+    // A full disk shows here, not only at the rename.
+    if (std::fflush(m_output->handle()) != 0 || std::ferror(m_output->handle()))
+        return failed();
+    m_cellsRead += count;
+    return total;
+}
+
+int G_spectre::CommitCells(std::string* error)
+{
+    if (!m_output)
+        return Fail(error, "Reading error!  " + m_fileName + " is not open for writing.", -2);
+    const bool committed = m_output->commit();
+    const std::string why = m_output->error();
+    m_output.reset();
+    if (!committed)
+        return Fail(error, "Reading error!  " + why, -2);
+    return 0;
+}
+
 template <class Cell>
 int G_spectre::writeAscii(const std::vector<Cell>& cells, const RunHeader& h, const SpectrumGeometry* g,
                           std::string* error) const
 {
     if (m_dimension != 2 || !(m_kind == 0 || m_kind == 4 || m_kind == 5))
         return Fail(error, "Error spectr format for ASCII-writing!", -4);
-    const auto int32At = [&h](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(h[at + i])) << (8 * i);
-        return static_cast<std::int32_t>(v);
-    };
+    const auto int32At = [&h](std::size_t at) { return HeaderInt(h, at); };
     const int nx = g ? g->nx : int32At(106), ny = g ? g->ny : int32At(110);
     const double xmin = g ? g->xmin : int32At(114), xmax = g ? g->xmax : int32At(122);
     const double ymin = g ? g->ymin : int32At(118), ymax = g ? g->ymax : int32At(126);
@@ -844,12 +1054,7 @@ int G_spectre::writeAscii(const std::vector<Cell>& cells, const RunHeader& h, co
     if (m_kind == 0) {
         text = SpaHeaderText(*this, h, nx, ny);
     } else {
-        std::snprintf(line, sizeof line, "%d %d 0 - header: dimension x,y \n", nx, ny);
-        text += line;
-        std::snprintf(line, sizeof line, "%f %f 0 - header: x-axis (min,max)\n", xmin, xmax);
-        text += line;
-        std::snprintf(line, sizeof line, "%f %f 0 - header: y-axis (min,max)\n", ymin, ymax);
-        text += line;
+        text = AsciiSpectrumHeaderText(h, g);
     }
     const double stepX = nx > 1 ? (xmax - xmin) / (nx - 1) : 0.0, stepY = ny > 1 ? (ymax - ymin) / (ny - 1) : 0.0;
     for (int j = 0; j < ny; ++j) {
@@ -892,6 +1097,80 @@ int G_spectre::WriteAsciiFloat(const std::vector<float>& cells, const RunHeader&
                                const SpectrumGeometry* geometry, std::string* error) const
 {
     return writeAscii(cells, header, geometry, error);
+}
+
+bool WriteSpaHeader(std::FILE* file, const G_spectre& spectrum, const RunHeader& header)
+{
+    const std::string text = SpaHeaderText(spectrum, header, HeaderInt(header, 106), HeaderInt(header, 110));
+    return file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+std::string AsciiSpectrumHeaderText(const RunHeader& h, const SpectrumGeometry* g)
+{
+    const int nx = g ? g->nx : HeaderInt(h, 106), ny = g ? g->ny : HeaderInt(h, 110);
+    const double xmin = g ? g->xmin : HeaderInt(h, 114), xmax = g ? g->xmax : HeaderInt(h, 122);
+    const double ymin = g ? g->ymin : HeaderInt(h, 118), ymax = g ? g->ymax : HeaderInt(h, 126);
+    return StringPrintf("%d %d 0 - header: dimension x,y \n", nx, ny) +
+           StringPrintf("%f %f 0 - header: x-axis (min,max)\n", xmin, xmax) +
+           StringPrintf("%f %f 0 - header: y-axis (min,max)\n", ymin, ymax);
+}
+
+bool WriteAsciiSpectrumHeader(std::FILE* file, const RunHeader& header, const SpectrumGeometry* geometry)
+{
+    const std::string text = AsciiSpectrumHeaderText(header, geometry);
+    return file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+namespace {
+
+// The head of a macro: the block, the generator line and the run header's date (12) and time (8) fields.
+std::string RootMacroHead(const RunHeader& h)
+{
+    return "{\n//========= Macro generated by ZEFO++\n //========= " + std::string(h.data() + 66, 12) + " " +
+           std::string(h.data() + 78, 8) + "\n";
+}
+
+} // namespace
+
+int G_spectre::WriteRootMacro2D(const std::vector<float>& cells, const RunHeader& h, std::string* error) const
+{
+    const int nx = HeaderInt(h, 106), ny = HeaderInt(h, 110);
+    if (nx < 1 || ny < 1 || TooManyCells(nx, ny) || cells.size() < static_cast<std::size_t>(nx) * ny)
+        return Fail(error, m_fileName + ": the spectrum has no cells to write.", -4);
+    std::string text = RootMacroHead(h);
+    text += StringPrintf("TH2F *hZEFO2 = new TH2F(\"%s\",\"%s:%s\",%d,%d,%d,%d,%d,%d);\n", HistName.c_str(),
+                         YTitle.c_str(), XTitle.c_str(), nx, HeaderInt(h, 114), HeaderInt(h, 122), ny,
+                         HeaderInt(h, 118), HeaderInt(h, 126));
+    for (int y = 0; y < ny; ++y)
+        for (int x = 0; x < nx; ++x) {
+            const float c = cells[static_cast<std::size_t>(y) * nx + x];
+            if (c != 0.0f)
+                text += StringPrintf("     hZEFO2->SetBinContent(%d,%g);\n", (x + 1) + (nx + 2) * (y + 1), double(c));
+        }
+    text += "   hZEFO2->Draw(\"\"); }";
+    std::string why;
+    if (!WriteFileAtomically(m_fileName, text, &why))
+        return Fail(error, "Opening error!  " + m_fileName + ": " + why, -2);
+    return kTextScanned;
+}
+
+int G_spectre::WriteRootMacro1D(const std::vector<float>& cells, const RunHeader& h, std::string* error) const
+{
+    const int nx = HeaderInt(h, 106);
+    if (nx < 1 || nx > kMaxSpectrumCells || cells.size() < static_cast<std::size_t>(nx))
+        return Fail(error, m_fileName + ": the spectrum has no cells to write.", -4);
+    std::string text = RootMacroHead(h);
+    // The histogram line has no line end: the first bin follows on it, as the readers expect.
+    text += StringPrintf("TH1F *hZEFO = new TH1F(\"%s\",\"%s\",%d,%d,%d);", HistName.c_str(), XTitle.c_str(), nx,
+                         HeaderInt(h, 114), HeaderInt(h, 122));
+    for (int i = 0; i < nx; ++i)
+        if (cells[static_cast<std::size_t>(i)] != 0.0f)
+            text += StringPrintf("     hZEFO->SetBinContent(%d,%g);\n", i + 1, double(cells[static_cast<std::size_t>(i)]));
+    text += "   hZEFO->Draw(\"\"); }";
+    std::string why;
+    if (!WriteFileAtomically(m_fileName, text, &why))
+        return Fail(error, "Opening error!  " + m_fileName + ": " + why, -2);
+    return kTextScanned;
 }
 
 } // namespace zefo

@@ -7,10 +7,13 @@
 namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_live{0};
+std::atomic<std::size_t> g_largest{0};
 
 void* allocate(std::size_t size) noexcept
 {
     ++g_allocations;
+    for (std::size_t seen = g_largest.load(); size > seen && !g_largest.compare_exchange_weak(seen, size);) {
+    }
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p)
         ++g_live;
@@ -28,6 +31,8 @@ void release(void* p) noexcept
 namespace zefo::test {
 long AllocationCount() { return g_allocations.load(); }
 long LiveAllocations() { return g_live.load(); }
+std::size_t LargestAllocation() { return g_largest.load(); }
+void ResetLargestAllocation() { g_largest = 0; }
 } // namespace zefo::test
 
 void* operator new(std::size_t size)

@@ -41,7 +41,7 @@ void TGraph::CmExport()
     saveFileName = chosen->first;
     std::string error;
     if (!plots.front()->SaveSpectrum2D(chosen->first, chosen->second != 1, &error))
-        MessageBox(chosen->first, error, MB_ICONSTOP);
+        MessageBox(kAttentionCaption, error, MB_ICONSTOP);
 }
 
 TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& options,
@@ -69,7 +69,7 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& 
         loaded = plot.LoadSpectrum1D(spectrum, &error);
     }
     if (!loaded) {
-        MessageBox(spectrum.FileName(), error, MB_ICONSTOP);
+        MessageBox(kAttentionCaption, error, MB_ICONSTOP);
         graph->close();
         return nullptr;
     }

@@ -92,7 +92,9 @@ TEST(TGraphSpectra, ASpectrumWithoutChannelsClosesItsWindowAndSaysWhy)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Graphs(), before);
     ASSERT_EQ(s.hooks.messages.size(), 1u);
-    EXPECT_EQ(s.hooks.messages[0].caption, (dir / "empty.spa").string());
+    EXPECT_STREQ(s.hooks.messages[0].caption.c_str(), kAttentionCaption);
+    EXPECT_NE(s.hooks.messages[0].text.find((dir / "empty.spa").string()), std::string::npos);
+    EXPECT_EQ(s.hooks.messages[0].style & 0xF0u, unsigned(MB_ICONSTOP));
     EXPECT_NE(s.hooks.messages[0].text.find("no channels"), std::string::npos);
 }
 
@@ -122,7 +124,8 @@ TEST(TGraphSpectra, ExportWritesTheGridByTheChosenFilter)
     graph.chosen = std::make_pair((dir / "folder.spa").string(), 1);
     graph.EvCommand(12071);
     ASSERT_FALSE(s.hooks.messages.empty());
-    EXPECT_EQ(s.hooks.messages.back().caption, (dir / "folder.spa").string());
+    EXPECT_STREQ(s.hooks.messages.back().caption.c_str(), kAttentionCaption);
+    EXPECT_NE(s.hooks.messages.back().text.find("folder.spa"), std::string::npos) << s.hooks.messages.back().text;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.spa"));
 }
 
