@@ -7,6 +7,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "utilities/ui/TRadLengthDlg.h"
+#include "utilities/ui/T_AOZ_DLG.h"
 
 namespace zefo {
 
@@ -36,6 +37,12 @@ void RegisterUtilityDialogs(DialogRegistry& registry)
                               registry.Open(kMaterialLayerDialog, request);
                           };
                           return new TRadLengthDlg(r.parent, *material, edit);
+                      });
+    // The target-angle calculator starts from the first rigidity block's setting (0 without one).
+    registry.Register(T_AOZ_DLG::kResource, "T_AOZ_DLG", DialogRegistry::Mode::Modal,
+                      [](const DialogRequest& r) -> Dialog* {
+                          const BeamLine* line = r.session.lineSetup.line.get();
+                          return new T_AOZ_DLG(r.parent, line ? line->FirstBlockRigidity() : 0.0);
                       });
 }
 
