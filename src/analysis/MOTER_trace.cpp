@@ -4,9 +4,11 @@
 #include "base/text_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace zefo {
 
@@ -31,6 +33,15 @@ bool nextDouble(double& out, const char*& pos)
         return false;
     pos = ReadDoubleToken(out, pos);
     return true;
+}
+
+// Cell of a value along one axis, within 0 .. n-1 (also for values that overflow the arithmetic).
+int cellOf(double value, double low, double step, int n)
+{
+    const double cell = (value - low + step / 2) / step;
+    if (!(cell >= 0))
+        return 0;
+    return cell >= n - 1 ? n - 1 : static_cast<int>(cell);
 }
 
 void flipSign(distribution2* d, int i)
@@ -173,9 +184,8 @@ int MOTER_struct_plot::Fill()
     for (auto a = first.begin(), b = second.begin(); a != first.end() && b != second.end(); ++a, ++b) {
         const double x = a->value[coordinate1];
         const double y = b->value[coordinate2];
-        // Every value lies within its range, so the cells stay within 0 .. n-1.
-        const int i = std::clamp(static_cast<int>((x - xmin + hx / 2) / hx), 0, n - 1);
-        const int j = std::clamp(static_cast<int>((y - ymin + hy / 2) / hy), 0, n - 1);
+        const int i = cellOf(x, xmin, hx, n);
+        const int j = cellOf(y, ymin, hy, n);
         counts[static_cast<std::size_t>(CellIndex(i, j))] += 1.0;
     }
     return 1;
@@ -475,6 +485,45 @@ int ReadTraceFile(const std::filesystem::path& path, MOTER_trace& data)
     fresh.derivedStale = true;
     std::swap(data, fresh);
     return MOTER_trace::kRead;
+}
+
+void ComputeRayDistributions(MOTER_trace& data, const s_moter_plot_options& options,
+                             const std::function<bool(int)>& progress)
+{
+    if (!data.derivedStale)
+        return;
+    const bool smoothing = options.smoothing;
+    const double coefficient = s_moter_plot_options::LimitCoefficient(options.smoothingCoefficient);
+    const int count = static_cast<int>(data.rays.size());
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&] {
+        for (int i = next++; i < count && !stop; i = next++) {
+            data.rays[static_cast<std::size_t>(i)]->BuildDerived(smoothing, coefficient);
+            ++done;
+        }
+    };
+    const int helpers =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, std::max(count - 1, 0));
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(helpers));
+        for (int k = 0; k < helpers; ++k)
+            threads.emplace_back(work);
+        // The calling thread works too and reports after each of its rays.
+        for (int i = next++; i < count && !stop; i = next++) {
+            data.rays[static_cast<std::size_t>(i)]->BuildDerived(smoothing, coefficient);
+            ++done;
+            if (progress && !progress(done * 100 / count))
+                stop = true;
+        }
+    }
+    // The last report also comes when the helpers finished every ray; stopping there still counts.
+    if (!stop && progress && !progress(100))
+        stop = true;
+    if (!stop)
+        data.derivedStale = false;
 }
 
 } // namespace zefo

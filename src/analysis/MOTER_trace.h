@@ -17,6 +17,7 @@
 #include <array>
 #include <filesystem>
 #include <forward_list>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,26 +176,10 @@ struct MOTER_trace {
 // The result goes into data only on success; after a failure data stays as it was.
 int ReadTraceFile(const std::filesystem::path& path, MOTER_trace& data);
 
-// Builds the derived distributions of every ray when they are stale. progress (may be empty) receives the
-// percentage done after each ray and returns false to stop (the distributions then stay stale).
-template <class Progress>
-void ComputeRayDistributions(MOTER_trace& data, const s_moter_plot_options& options, Progress&& progress)
-{
-    if (!data.derivedStale)
-        return;
-    const double coefficient = s_moter_plot_options::LimitCoefficient(options.smoothingCoefficient);
-    const int count = static_cast<int>(data.rays.size());
-    for (int i = 0; i < count; ++i) {
-        data.rays[static_cast<std::size_t>(i)]->BuildDerived(options.smoothing, coefficient);
-        if (!progress((i + 1) * 100 / count))
-            return;
-    }
-    data.derivedStale = false;
-}
-
-inline void ComputeRayDistributions(MOTER_trace& data, const s_moter_plot_options& options)
-{
-    ComputeRayDistributions(data, options, [](int) { return true; });
-}
+// Builds the derived distributions of every ray when they are stale. The rays are shared out over the
+// processor's cores (they are independent); progress (may be empty) runs on the calling thread with the
+// percentage of rays done and returns false to stop, which leaves the distributions stale.
+void ComputeRayDistributions(MOTER_trace& data, const s_moter_plot_options& options,
+                             const std::function<bool(int)>& progress = {});
 
 } // namespace zefo

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -397,4 +398,36 @@ TEST(MoterPlotOptions, CoefficientIsLimitedToZeroToTen)
     } cases[] = {{25, 10}, {-1, 0}, {0, 0}, {3.5, 3.5}, {10, 10}, {std::nan(""), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(s_moter_plot_options::LimitCoefficient(c.typed), c.used) << c.typed;
+}
+
+TEST(MoterTraceRay, BuildingAllRaysReportsProgressAndCanBeStopped)
+{
+    TempDir dir;
+    std::string text;
+    for (int ray = 1; ray <= 40; ++ray)
+        for (int i = 0; i < 30; ++i)
+            text += FullPoint(ray, i, 0.1 * ray, 1, 2, 0.5 * i);
+    WriteFile(dir / "t.motrace", text);
+    MOTER_trace trace;
+    ASSERT_EQ(ReadTraceFile(dir / "t.motrace", trace), MOTER_trace::kRead);
+    s_moter_plot_options options;
+
+    ComputeRayDistributions(trace, options, [](int) { return false; });
+    EXPECT_TRUE(trace.derivedStale);
+
+    std::vector<int> reported;
+    ComputeRayDistributions(trace, options, [&](int percent) {
+        reported.push_back(percent);
+        return true;
+    });
+    EXPECT_FALSE(trace.derivedStale);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 100);
+    // Every ray got its own distributions, the same as built alone.
+    for (const auto& ray : trace.rays) {
+        ASSERT_NE(ray->field[MOTER_TraceRay::FdBZ], nullptr);
+        EXPECT_NEAR(ray->field[MOTER_TraceRay::FdBZ]->GetBin(15), 0.5, 1e-6);
+        EXPECT_DOUBLE_EQ(ray->trajectory[MOTER_TraceRay::TrX]->GetBin(3), 0.1 * ray->number);
+    }
 }
