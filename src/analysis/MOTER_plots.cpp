@@ -109,7 +109,7 @@ void addMarkers(MoterCurvePlot& plot, const MOTER_trace& trace, int apertureMode
 {
     plot.markers.reserve(trace.blocks.size());
     for (const MOTER_block& block : trace.blocks)
-        plot.markers.push_back(BlockPlotPosition::FromTraceElement(block, apertureMode));
+        plot.markers.push_back({&block, apertureMode});
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // an intersection file, and the raw, field and trajectory curves of a trace file's rays with the line's
 // elements as markers. The results window turns these into plot windows.
 #include "analysis/MOTER_trace.h"
-#include "plot/BlockPlotPosition.h"
 
 #include <array>
 #include <string>
@@ -39,13 +38,20 @@ extern const std::array<MoterCoordinatePair, 6> kMoterSixPlotPairs;
 // An axis title of a phase-space plot: the coordinate's title followed by the location's text.
 std::string PhaseSpaceAxisTitle(int coordinate, const std::string& locationText);
 
+// One element of the line drawn on a curve plot: apertureMode 0 over the whole height, 1 and 2 limited to
+// the element's horizontal and vertical half aperture (the window makes the marker from it).
+struct MoterElementMarker {
+    const MOTER_block* block;   // owned by the trace
+    int apertureMode;
+};
+
 // One curve plot of the trace windows: the selected rays' curves of one quantity.
 struct MoterCurvePlot {
     std::string title;
     double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;   // already widened
     std::vector<const distribution*> curves;           // one per selected ray, owned by the trace
     std::vector<std::string> curveNames;               // the ray numbers
-    std::vector<BlockPlotPosition> markers;
+    std::vector<MoterElementMarker> markers;
 };
 
 // The rays shown: every ray for choice 0, else only the choice-th ray (counting from 1).

@@ -99,16 +99,15 @@ TEST(MoterPlots, RayChoiceAndCurveRanges)
     EXPECT_DOUBLE_EQ(trajectories[0].xHigh, 4.04);
     ASSERT_EQ(trajectories[0].markers.size(), 1u);
     // The element's horizontal aperture on "X", its vertical one on "Y", the full height elsewhere.
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].yHigh, 3.0);
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrY].markers[0].yHigh, 4.0);
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrZ].markers[0].yHigh, 10000.0);
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].xLow, 1.0);
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].xHigh, 2.0);
-    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].label, "Q");
+    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].apertureMode, 1);
+    EXPECT_EQ(trajectories[MOTER_TraceRay::TrY].markers[0].apertureMode, 2);
+    EXPECT_EQ(trajectories[MOTER_TraceRay::TrZ].markers[0].apertureMode, 0);
+    EXPECT_EQ(trajectories[MOTER_TraceRay::TrX].markers[0].block, &trace.blocks[0]);
 
     const auto fields = FieldCurvePlots(trace, 0);
     ASSERT_EQ(fields.size(), 9u);
     EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].title, "dBZ/dZ");
+    EXPECT_EQ(fields[MOTER_TraceRay::FBZ].markers[0].apertureMode, 0);
     // Without smoothing the derivative curves are flat zero.
     EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].yLow, 0.0);
     EXPECT_EQ(fields[MOTER_TraceRay::FdBZ].yHigh, 0.0);
