@@ -178,6 +178,8 @@ TEST_F(CatcherMonteCarlo, AFlatExcitationFunctionSpreadsReactionsEvenlyThroughTh
 TEST_F(CatcherMonteCarlo, StoppingDepthsSpreadAsTheRangeStraggling)
 {
     options().option.MC_options_strag_ene = 1;
+    // The Gaussian shape: its width is the straggling itself (the Moyal shape's long tail widens the spread).
+    options().option.Mechanism_EnerStrag_shape = 0;
     model.target.SetThickness(0.0, 3);   // the beam enters the catcher at its own energy
     auto& data = session.state().nuclear;
     const double E = model.projectile.GetEnergy();
