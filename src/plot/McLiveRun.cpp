@@ -9,6 +9,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/RaysFileWriter.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
+#include "utilities/MonteCarloIsolPlot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -263,8 +264,10 @@ McLiveRun::Status McLiveRun::RunBatch()
         return Status::Running;
     }
     const bool twoBody = plot.kind == 26;
+    const bool catcher = plot.kind == 27;
     if ((transmission && isotopes < 1) || (plot.kind == kPlotIdentification && !plot.mcPlotSource) ||
-        (twoBody && (!plot.mcFissionPlot || !twoBodyOption)) || (!transmission && !twoBody && plot.kind != kPlotIdentification))
+        (twoBody && (!plot.mcFissionPlot || !twoBodyOption)) || (catcher && !plot.mcIsolPlot) ||
+        (!transmission && !twoBody && !catcher && plot.kind != kPlotIdentification))
         return Status::NotEventKind;
 
     for (int k = 0; k < m_batch; ++k) {
@@ -294,6 +297,9 @@ McLiveRun::Status McLiveRun::RunBatch()
         } else if (twoBody) {
             // Accepted events answer 1, rejections a negative code.
             code = plot.mcFissionPlot->NextEvent(GlobalRandom(), *twoBodyOption, &x, &y);
+        } else if (catcher) {
+            // Events that end without a point answer a negative code.
+            code = plot.mcIsolPlot->Draw(GlobalRandom(), &x, &y);
         } else {
             code = plot.mcPlotSource->Sample(x, y);
         }

@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "transport/Ccalc.h"
+#include "utilities/MonteCarloIsolPlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,9 +307,13 @@ void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
 
     const bool transmission = kind >= 28 && kind <= 30;
     const bool rateLines = transmission && mcTotalWeight > 0.0 && mcState.tries > 0 && mcSampleByCrossSection == 1;
+    // The catcher run adds its fragment rate and survival below the efficiency.
+    const bool catcher = kind == 27 && mcIsolPlot != nullptr;
     int lines = 5;
     if (rateLines)
         lines = showBeamLine ? 8 : 7;
+    else if (catcher)
+        lines = 9;
     dc.setPen({kBlack, 1, PenStyle::Solid});
     dc.setBrush({{192, 192, 192}, BrushStyle::Solid});
     dc.drawRectangle({10000, u, 11060, u - lines * (h + g)});
@@ -328,6 +333,14 @@ void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
     const Color white{255, 255, 255};
     if (kind == kPlotIdentification)
         line(white, StringPrintf("Beam: %5.1e", C * mcEventNormalisation));
+    else if (catcher) {
+        mcIsolPlot->Run();
+        line(white, StringPrintf("Eff:%8.3g%%", mcIsolPlot->efficiency));
+        line({48, 101, 48}, "Fragment  rate");
+        line(kBlack, StringPrintf("%8.3g pps", mcIsolPlot->fragmentRate));
+        line({48, 101, 48}, "Survived");
+        line(kBlack, StringPrintf("%8.3g %%", mcIsolPlot->survival));
+    }
     else if (kind == 26 || kind == 28 || kind == 29 || kind == 30)
         line(white, StringPrintf("Eff:%8.3g%%", 100.0 * C / std::max(N, 1.0)));
     if (rateLines) {

@@ -4,6 +4,7 @@
 #include "nucdata/Compound.h"
 #include "numerics/MonteCarloPlot.h"
 #include "reactions/fission/MonteCarloFissionPlot.h"
+#include "utilities/MonteCarloIsolPlot.h"
 #include "options/Options.h"
 #include "options/current_option_calls.h"
 #include "platform/drawing.h"

@@ -41,6 +41,7 @@ class BeamLine;
 class Compound;
 class G_spectre;
 class MonteCarloFissionPlot;
+class MonteCarloIsolPlot;
 class MonteCarloPlot;
 class distribution2;
 struct CalculationState;
@@ -158,6 +159,7 @@ public:
     int xQuantity = 0, yQuantity = 0;
     std::unique_ptr<MonteCarloPlot> mcPlot;   // the event source of a started kind-20 window
     std::unique_ptr<MonteCarloFissionPlot> mcFissionPlot;   // the event source of a kind-26 window
+    std::unique_ptr<MonteCarloIsolPlot> mcIsolPlot;         // the event source of a kind-27 (catcher) window
 
     // The tool box (none while suppressed) and the window's commands (TGraph_commands.cpp): display
     // switches of every plot, text sizes, statistics, text export, projections, one plot in a window of

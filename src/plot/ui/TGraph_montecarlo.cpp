@@ -31,7 +31,7 @@ bool makesEvents(const TMyPlot& plot)
 {
     return ((plot.kind >= 28 && plot.kind <= 30) && plot.GetTransPlotCount() > 0) ||
            (plot.kind == kPlotIdentification && plot.mcPlotSource != nullptr) ||
-           (plot.kind == 26 && plot.mcFissionPlot != nullptr);
+           (plot.kind == 26 && plot.mcFissionPlot != nullptr) || (plot.kind == 27 && plot.mcIsolPlot != nullptr);
 }
 
 } // namespace
