@@ -207,11 +207,15 @@ public:
     {
         if (m_workers == 0)
             return {};
+        const auto start = std::chrono::steady_clock::now();
         auto sessions = m_pool.Prepare(m_session, m_workers);
+        prepare_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!sessions)
             fail(sessions.error.message);
         return *sessions.value;
     }
+
+    double prepare_s = 0.0;   // the workers' taking over of the set-up, every run
 
 private:
     zefo::WorkerSessions& m_pool;
@@ -260,6 +264,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["threads"] = threads;
     state.counters["nuclei"] = nuclei;
     state.counters["stored"] = stored;
+    state.counters["prepare_ms"] = 1e3 * steps.prepare_s / static_cast<double>(state.iterations());
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;

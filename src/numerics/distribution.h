@@ -210,7 +210,6 @@ public:
                                 double& peakX);
     // Half-maximum points around the peak and the mean; mean -+ sigma for statistics methods 3..6.
     void HalfMaxBounds(double& left, double& centre, double& right, int methods);
-    void HalfMaxBounds(double& left, double& centre, double& right);   // with the methods option in force
     // Mean after cutting the background below the main peak (changes the distribution).
     double MeanOfMainPeak();
     void MeansOfHalves(double& left, double& right);
@@ -267,16 +266,12 @@ public:
     void SetEllipseProfile(double a, double b);
     // A beam coordinate's shape: kind 0 Gaussian over -+3 width, 1 Gaussian cut at one sigma, 2 uniform
     // rectangle of half width width, 3 projected uniform ellipse of half width width.
-    // softEdges: the rectangles get soft edges (the "Edge" preference); the forms without it take the
-    // preference in force.
+    // softEdges: the rectangles get soft edges (the caller passes the "Edge" preference).
     void SetShape(int kind, double centre, double width, bool softEdges);
-    void SetShape(int kind, double centre, double width);
     // Smooth rectangle folded with a Gaussian of sigma (w / n / 4 when not positive).
     void SetSmearedRectangle(double width, double centre, double sigma, bool softEdges);
-    void SetSmearedRectangle(double width, double centre, double sigma);
     // Distribution of b - a for a uniform in [a1, a2] and b uniform in [b1, b2], peak 1.
     void SetDifferenceOfIntervals(double a1, double a2, double b1, double b2, bool softEdges);
-    void SetDifferenceOfIntervals(double a1, double a2, double b1, double b2);
 
     // Convolution. Entries of the lists may be null; order and logFlag re-bin them. mode 2 gives every
     // re-binned input geometric tails (FillEmptyTails); mode 0 drops results below 1e-12 of the peak. The

@@ -884,10 +884,14 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
     const double* xs = gridSource.m_grid.data();
     std::vector<int>& intervals = shared.intervals;
     shared.grid.clear();   // the intervals of an earlier call belong to other points
+    GridShape sharedShape;   // the shape of shared.grid: the same grid has the same shape
     for (int k = 0; k < count; ++k) {
         distribution2& d = *list[k];
         const int n = d.m_n;
-        if (d.m_grid != shared.grid) {
+        if (d.m_grid == shared.grid) {
+            d.m_shape = sharedShape;
+            d.m_shapeValid = true;
+        } else {
             // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2
             // above (or not a number). Other grids, or a point count that changes, take the single call.
             if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
@@ -896,6 +900,7 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
                 continue;
             }
             shared.grid = d.m_grid;
+            sharedShape = d.shape();
             intervals.resize(static_cast<std::size_t>(points));
             const double low = d.Low(), high = d.High();
             int below = 0;

@@ -2,7 +2,6 @@
 #include "numerics/distribution.h"
 
 #include "numerics/linear_algebra.h"
-#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +22,6 @@ double ellipseProfile(double u)
 }
 
 double gaussianPeak(double d, double sigma) { return std::exp(-d * d / (2.0 * sigma * sigma)); }
-
-bool softEdges() { return CurrentOptions().option.edgeEffect != 0; }
 
 } // namespace
 
@@ -196,11 +193,6 @@ void distribution::SetShape(int kind, double centre, double width, bool soft)
     }
 }
 
-void distribution::SetShape(int kind, double centre, double width)
-{
-    SetShape(kind, centre, width, softEdges());
-}
-
 void distribution::SetSmearedRectangle(double width, double centre, double sigma, bool soft)
 {
     if (width <= 0.0)
@@ -212,11 +204,6 @@ void distribution::SetSmearedRectangle(double width, double centre, double sigma
     gauss.SetGauss(-5.0 * sigma, 5.0 * sigma, 0.0, sigma);
     distribution* list[] = {&rectangle, &gauss};
     FoldMany(2, list, 4, false, 0);
-}
-
-void distribution::SetSmearedRectangle(double width, double centre, double sigma)
-{
-    SetSmearedRectangle(width, centre, sigma, softEdges());
 }
 
 void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, double b2, bool soft)
@@ -231,11 +218,6 @@ void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, dou
     distribution* list[] = {&first, &second};
     FoldMany(2, list, 4, false, 0);
     NormalizeToMax(false);
-}
-
-void distribution::SetDifferenceOfIntervals(double a1, double a2, double b1, double b2)
-{
-    SetDifferenceOfIntervals(a1, a2, b1, b2, softEdges());
 }
 
 void distribution::GaussSmooth(int first, int last, double factor)

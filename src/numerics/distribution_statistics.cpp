@@ -5,7 +5,6 @@
 #include "base/missing_value.h"
 
 #include "numerics/interpolation.h"
-#include "options/Options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,11 +252,6 @@ void distribution::halfMaxCrossings(int peak, double half, double& left, double&
             right = LinearInterpolate2(GetBin(r), r, GetBin(r - 1), r - 1, half);
             break;
         }
-}
-
-void distribution::HalfMaxBounds(double& left, double& centre, double& right)
-{
-    HalfMaxBounds(left, centre, right, CurrentOptions().option.methods);
 }
 
 void distribution::HalfMaxBounds(double& left, double& centre, double& right, int methods)

@@ -13,6 +13,8 @@
 #include "settings/document_writer.h"
 #include "transport/CalculatedFragmentStore.h"
 
+#include <exception>
+#include <thread>
 #include <utility>
 
 namespace zefo {
@@ -102,12 +104,28 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     const std::string text = count > 0 ? setupText(main, error) : std::string();
     if (count > 0 && text.empty())
         return Sessions::failure(-1, error);
+    // Every run starts here, so the reading is shared out: each worker's set-up is read on a thread of its
+    // own (the session in force is per thread), the first on the calling thread. main is only read.
+    std::vector<Result<int>> copied(static_cast<std::size_t>(count), Result<int>::success(0));
+    {
+        std::vector<std::jthread> readers;
+        for (int i = 1; i < count; ++i)
+            readers.emplace_back([&, i] {
+                const auto k = static_cast<std::size_t>(i);
+                try {
+                    copied[k] = readSetup(text, main, *m_sessions[k]);
+                } catch (const std::exception& e) {   // told as the calling thread's failure would be
+                    copied[k] = Result<int>::failure(-1, e.what());
+                }
+            });
+        if (count > 0)
+            copied[0] = readSetup(text, main, *m_sessions[0]);
+    }   // the readers are joined here
     for (int i = 0; i < count; ++i) {
-        Session& worker = *m_sessions[static_cast<std::size_t>(i)];
-        const Result<int> copied = readSetup(text, main, worker);
-        if (!copied)
-            return Sessions::failure(copied.error.code, copied.error.message);
-        sessions.push_back(&worker);
+        const Result<int>& read = copied[static_cast<std::size_t>(i)];
+        if (!read)
+            return Sessions::failure(read.error.code, read.error.message);
+        sessions.push_back(m_sessions[static_cast<std::size_t>(i)].get());
     }
     return Sessions::success(std::move(sessions));
 }

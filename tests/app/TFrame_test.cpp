@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "platform/ui/CommandTarget.h"
 #include "session/Session.h"
+#include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "views/ui/TIsoTable.h"
@@ -268,9 +269,7 @@ TEST(TFrame, TheStartedMainWindowShowsItsBarsAndViews)
     EXPECT_FALSE(frame->statusCheckBox()->isChecked());
 
     // The image the user sees, kept beside the test.
-    const QImage grabbed = frame->grab().toImage();
-    ASSERT_TRUE(grabbed.save(QStringLiteral("main-window.png"), "PNG"));
-    const QImage image(QStringLiteral("main-window.png"));
+    const QImage image = test::SaveScreenshot(frame->grab().toImage(), "main-window");
     ASSERT_FALSE(image.isNull());
     const auto inFrame = [frame](const QWidget* w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
     const ScriptedMainWindow* w = app.window();

@@ -20,6 +20,7 @@
 #include "platform/ui/MainMenu.h"
 #include "platform/ui/window_commands.h"
 #include "session/Session.h"
+#include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "views/main_menu_resource.h"
@@ -392,13 +393,11 @@ TEST(MainWindowMenus, PictureOfTheMenuBarAndTheOpenFileMenu)
                                                      "&View", "&Comments", "-", "Co&nfiguration", "O&ptions",
                                                      "&Results", "-", "E&xit\tAlt+F4"}));
 
-    const QImage window = frame->grab().toImage();
-    ASSERT_TRUE(window.save(QStringLiteral("main-window-menus.png"), "PNG"));
+    const QImage window = test::SaveScreenshot(frame->grab().toImage(), "main-window-menus");
+    ASSERT_FALSE(window.isNull());
     file->popup(frame->mapToGlobal(frame->menuBar()->actionGeometry(frame->menuBar()->actions()[0]).bottomLeft()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-    const QImage menu = file->grab().toImage();
-    ASSERT_TRUE(menu.save(QStringLiteral("file-menu.png"), "PNG"));
-    const QImage saved(QStringLiteral("file-menu.png"));
+    const QImage saved = test::SaveScreenshot(file->grab().toImage(), "file-menu");
     ASSERT_FALSE(saved.isNull());
 
     // Greyed items are drawn lighter than the others; the shortcut of Exit is drawn beside its text.

@@ -1,7 +1,6 @@
 #include "numerics/distribution.h"
 
 #include "distribution_test_support.h"
-#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -158,14 +157,12 @@ TEST(DistributionShapes, RectanglesRampsAndEllipse)
 
 TEST(DistributionShapes, RectangleShapeFollowsTheEdgeOption)
 {
-    ScopedSession state;
     distribution soft(0, 1, 64);
-    soft.SetShape(2, 1, 3);   // half width 3
+    soft.SetShape(2, 1, 3, true);   // half width 3
     EXPECT_NEAR(soft.GetBin(2), 0.5, 1e-15);
     EXPECT_NEAR(soft.GetX(2), -2.0, 1e-12);
-    state.state().options.option.edgeEffect = 0;
     distribution hard(0, 1, 64);
-    hard.SetShape(2, 1, 3);
+    hard.SetShape(2, 1, 3, false);
     EXPECT_EQ(hard.GetBin(0), 1e-4);
     EXPECT_EQ(hard.GetBin(1), 1.0);
 }

@@ -1,7 +1,6 @@
 #include "numerics/distribution.h"
 
 #include "distribution_test_support.h"
-#include "session/Session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,25 +169,23 @@ TEST(DistributionStatistics, WidthsFromTheHalfMaximum)
     EXPECT_NEAR(valley.ValleyCentroid(2), 4.0, 1e-9);
 }
 
-TEST(DistributionStatistics, HalfMaxBoundsFollowTheMethodsOption)
+TEST(DistributionStatistics, HalfMaxBoundsFollowTheMethods)
 {
-    ScopedSession state;
     distribution g = SampleDistribution(0, 100, 200, [](double x) { return Gaussian(x, 40.0, 5.0); });
     double left = 0, centre = 0, right = 0;
-    g.HalfMaxBounds(left, centre, right);
+    g.HalfMaxBounds(left, centre, right, 0);
     EXPECT_NEAR(centre, 40.0, 1e-9);
     EXPECT_NEAR(left, 40 - 5 * 1.17741, 0.01);
     EXPECT_NEAR(right, 40 + 5 * 1.17741, 0.01);
 
     distribution falling = SampleDistribution(100, 0, 200, [](double x) { return Gaussian(x, 40.0, 5.0); });
-    falling.HalfMaxBounds(left, centre, right);
+    falling.HalfMaxBounds(left, centre, right, 0);
     EXPECT_LT(left, right);   // swapped back for a falling range
     EXPECT_NEAR(left, 40 - 5 * 1.17741, 0.01);
 
     for (int methods : {3, 6}) {
         SCOPED_TRACE(methods);
-        state.state().options.option.methods = methods;
-        g.HalfMaxBounds(left, centre, right);
+        g.HalfMaxBounds(left, centre, right, methods);
         EXPECT_NEAR(left, 35.0, 1e-6);
         EXPECT_NEAR(right, 45.0, 1e-6);
     }
