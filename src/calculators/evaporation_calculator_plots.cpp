@@ -56,16 +56,20 @@ void addCurve(ExcitationPanel& panel, const distribution2* d, std::string legend
 
 void rangeOf(ExcitationPanel& panel)
 {
-    if (panel.curves.empty())
-        return;   // keeps x 0..1, y 1e-3..1: the panel has nothing to scale by
-    double top = -1e45, bottom = 1e45, end = 0.1;
+    // A panel without a curve above 0 keeps x 0..1, y 1e-3..1: it has nothing to scale by. Curves that are
+    // 0 everywhere do not pull the logarithmic y axis down to 0.
+    double top = 0.0, bottom = 1e45, end = 0.1;
     for (const distribution2* d : panel.curves) {
-        auto& curve = const_cast<distribution2&>(*d);
+        auto& curve = const_cast<distribution2&>(*d);   // the maximum is cached on first use
         const double peak = curve.MaxValue();
+        end = std::max(end, curve.MaxX());
+        if (!(peak > 0.0))
+            continue;
         top = std::max(top, peak);
         bottom = std::min(bottom, peak * 0.001);
-        end = std::max(end, curve.MaxX());
     }
+    if (!(top > 0.0))
+        return;
     panel.yMax = top;
     panel.yMin = bottom / 2.0;
     panel.xMin = -0.1;
