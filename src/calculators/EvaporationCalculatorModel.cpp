@@ -106,6 +106,14 @@ std::array<std::string, 3> EvaporationListNames(const std::string& folder, const
     return namesIn(folder, StripPathAndExtension(listName, 0), kExtensions);
 }
 
+const char* EvaporationOutputFilter(int table)
+{
+    static const char* const kFilters[3] = {"Evaporation cross-sections    (*.zcs)|*.zcs|",
+                                            "Parent-Daughter CS-references (*.zpd)|*.zpd|",
+                                            "Fission cross-sections (*.zfcs)|*.zfcs|"};
+    return kFilters[std::clamp(table, 0, 2)];
+}
+
 EvaporationCalculatorModel::EvaporationCalculatorModel(const CalculationContext& calc, Services services)
     : m_calc(calc), m_services(std::move(services))
 {

@@ -84,6 +84,10 @@ std::array<std::string, 3> EvaporationDefaultNames(int mode, const Celement& ini
 // The names made from an input list's name: its name without folder and extension, with .cs, .pd, .fcs.
 std::array<std::string, 3> EvaporationListNames(const std::string& folder, const std::string& listName);
 
+// The save dialog's filter of an output table. The references table lists its own pattern (*.zpd) in
+// its label, since the dialog takes the label's pattern.
+const char* EvaporationOutputFilter(int table);
+
 // What the controls show after a step: texts, enabling, visibility, read-only cells and check boxes. Only
 // the controls a step concerns are listed.
 struct EvaporationControls {
@@ -154,6 +158,7 @@ public:
     const Celement& initial() const { return m_initial; }
     const Celement& finalNucleus() const { return m_final; }
     const ManagementAbrationAblation* engine() const { return m_engine.get(); }
+    ManagementAbrationAblation* engine() { return m_engine.get(); }
     const s_pickup_statistics& listStatistics() const { return m_statistics; }
     const CalculationContext& calculation() const { return m_calc; }
     // The input list's file name without its folder.
