@@ -13,6 +13,7 @@
 #include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
+#include "evaporation_calculator_line.h"
 #include "support/installed_session.h"
 #include "support/test_support.h"
 
@@ -26,8 +27,6 @@ using namespace zefo;
 namespace cell = evapcell;
 
 namespace {
-
-constexpr int kMgCm2 = 1;
 
 // Message boxes are recorded and answered OK.
 struct RecordingHooks : UserHooks {
@@ -45,21 +44,9 @@ class EvaporationModelTest : public ::testing::Test {
 protected:
     EvaporationModelTest() : hooks_in_force(hooks)
     {
-        Session& s = state();
-        s.options.paths.folderCrossSections = folder.path().string();
-        setReaction(20, 28, 140.0, "9Be", 100.0);
-        s.lineSetup.settingFragment->SetNucleusFullyStripped(20, 26, 20);
+        test::SetEvaporationLine(state(), folder.path(), 20, 28, 140.0, "9Be", 100.0, 20, 26);
     }
     Session& state() { return session.state(); }
-    void setReaction(int Z, int N, double energy_MeVu, const char* target, double thickness_mgcm2)
-    {
-        Session& s = state();
-        s.lineSetup.projectile->SetZNQ(Z, N, Z);
-        s.lineSetup.projectile->SetEnergy(energy_MeVu);
-        BLOCK_Cible& block = *CurrentBeamLine(s.lineSetup).TargetBlock();
-        block.Material().SetIngredientName(0, target, true);
-        block.SetThickness(thickness_mgcm2, kMgCm2);
-    }
     void onlyChannels(std::initializer_list<int> channels)
     {
         for (short& sw : state().options.values.EvaporationChannelSwitches)

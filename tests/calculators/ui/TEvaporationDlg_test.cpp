@@ -18,6 +18,7 @@
 #include "reactions/evaporation/decay_widths.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
+#include "evaporation_calculator_line.h"
 #include "support/installed_session.h"
 #include "views/web_addresses.h"
 #include "support/screenshot.h"
@@ -43,30 +44,14 @@ constexpr int kACell = 530, kZCell = 532;   // the final nucleus's cells
 
 class EvaporationDialogTest : public ::testing::Test {
 protected:
-    EvaporationDialogTest()
-    {
-        Session& s = state();
-        s.options.paths.folderCrossSections = folder.path().string();
-        setBeam(20, 28, 140.0, "9Be", 100.0);
-        s.lineSetup.settingFragment->SetNucleusFullyStripped(19, 28, 19);
-    }
+    EvaporationDialogTest() { test::SetEvaporationLine(state(), folder.path(), 20, 28, 140.0, "9Be", 100.0, 19, 28); }
     Session& state() { return session.state(); }
-    void setBeam(int Z, int N, double energy_MeVu, const char* target, double thickness_mgcm2)
-    {
-        Session& s = state();
-        s.lineSetup.projectile->SetZNQ(Z, N, Z);
-        s.lineSetup.projectile->SetEnergy(energy_MeVu);
-        BLOCK_Cible& block = *CurrentBeamLine(s.lineSetup).TargetBlock();
-        block.Material().SetIngredientName(0, target, true);
-        block.SetThickness(thickness_mgcm2, kMgCm2);
-    }
     // 48Ca on a thin 208Pb target at 5 MeV/u, the fusion-residue mechanism: the compound is 256No.
     void setFusion(double thickness_mgcm2)
     {
         Session& s = state();
-        setBeam(20, 28, 5.0, "208Pb", thickness_mgcm2);
+        test::SetEvaporationLine(s, folder.path(), 20, 28, 5.0, "208Pb", thickness_mgcm2, 102, 152);
         CurrentBeamLine(s.lineSetup).StripperBlock()->SetThickness(0.0, kMgCm2);
-        s.lineSetup.settingFragment->SetNucleusFullyStripped(102, 152, 102);
         s.options.option.Mechanism_Reaction = 1;
         BLOCK_Cible& block = *CurrentBeamLine(s.lineSetup).TargetBlock();
         s.lineSetup.fusion =
