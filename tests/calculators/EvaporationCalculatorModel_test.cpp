@@ -299,3 +299,26 @@ TEST_F(EvaporationModelTest, ListRunTakesTheListsNameAndKeepsCalculateEnabled)
     EXPECT_TRUE(c.enabled.at(cell::kCalculate));
     EXPECT_EQ(text(c, cell::kInitialTotal), "3e+1");
 }
+
+// A table that cannot be written says so with its path; the calculation keeps its results and what stood
+// at the table's place is left as it was.
+TEST_F(EvaporationModelTest, UnwritableTablesAreReportedAndLeaveTheOldOnes)
+{
+    auto m = model();
+    m->SetOutputOn(kOutputCrossSections, true);
+    m->SetOutputOn(kOutputReferences, true);
+    const std::filesystem::path missing = folder / "no such folder" / "t.zcs";
+    const std::filesystem::path occupied = folder / "old.zpd";
+    std::filesystem::create_directory(occupied);
+    test::WriteFile(occupied / "kept.txt", "old");
+    m->SetOutputName(kOutputCrossSections, missing.string());
+    m->SetOutputName(kOutputReferences, occupied.string());
+    m->SetLastZ(19);
+    ASSERT_EQ(m->CmCalculate(nullptr), EvaporationCalculatorModel::Outcome::kCalculated);
+    ASSERT_EQ(hooks.boxes.size(), 2u);
+    EXPECT_NE(hooks.boxes[0].find(missing.string()), std::string::npos) << hooks.boxes[0];
+    EXPECT_NE(hooks.boxes[1].find(occupied.string()), std::string::npos) << hooks.boxes[1];
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(test::ReadFile(occupied / "kept.txt"), "old");
+    EXPECT_NE(text(m->RefreshResults(), cell::kResidueTotal), " ");
+}

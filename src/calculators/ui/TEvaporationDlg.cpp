@@ -283,12 +283,9 @@ void TEvaporationDlg::SetupWindow()
         quit->setText(QStringLiteral("Quit"));
     m_model.Setup();
     m_model.SetFinalNucleus(nucleus());
-    {
-        const QSignalBlocker guard(this);
-        m_filling = true;
-        SetCellText(this, cell::kLastZ, StringPrintf("%.0f", m_model.lastZ()));
-        m_filling = false;
-    }
+    m_filling = true;
+    SetCellText(this, cell::kLastZ, StringPrintf("%.0f", m_model.lastZ()));
+    m_filling = false;
     ShowModeControls();
     RefreshResults();
 }
@@ -453,10 +450,11 @@ void TEvaporationDlg::chartPlot(EvaporationChartQuantity quantity)
     Session& s = session();
     auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
     graph->Create();
-    const EvaporationChart chart = EvaporationChartOf(*run, quantity, m_model.initial(), {});
-    graph->SetTitle(chart.title.c_str());
     graph->StartProgress();
+    const EvaporationChart chart =
+        EvaporationChartOf(*run, quantity, m_model.initial(), [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
+    graph->SetTitle(chart.title.c_str());
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);
     ApplyEvaporationChart(plot, chart);

@@ -68,6 +68,16 @@ protected:
         s.browse = [this](QWidget*, const FileDialogData&) { return browseAnswer; };
         s.epaxCrossSection = [](const Celement&) { return 3.0; };
         s.clock = [] { return std::tm{}; };
+        s.settings = [this](QWidget*, const Celement& nucleus) {
+            settingsFor.push_back(nucleus);
+            return settingsAnswer;
+        };
+        s.chooseInitialNucleus = [this](QWidget*, Celement& nucleus) {
+            if (!chosenInitial)
+                return IDCANCEL;
+            nucleus = *chosenInitial;
+            return IDOK;
+        };
         dialog = std::make_unique<TEvaporationDlg>(nullptr, state(), std::move(s));
         dialog->show();
         return *dialog;
@@ -91,6 +101,9 @@ protected:
     bool listAnswer = false;
     std::optional<std::string> browseAnswer;
     std::vector<std::string> shown;
+    std::vector<Celement> settingsFor;
+    int settingsAnswer = IDCANCEL;
+    std::optional<Celement> chosenInitial;
 };
 
 } // namespace
@@ -250,6 +263,36 @@ TEST_F(EvaporationDialogTest, PlotsOfTheResults)
     ASSERT_FALSE(hooks.messages.empty());
     EXPECT_EQ(hooks.messages.back().text, kExcitationNotCalculated);
     EXPECT_EQ(d.lastPlot(), excitation);
+}
+
+// The evaporation settings open for the final nucleus and, accepted, drop the results; the initial nucleus
+// chosen in mode 0 becomes the start and names the tables.
+TEST_F(EvaporationDialogTest, SettingsAndInitialNucleusAreInputs)
+{
+    TEvaporationDlg& d = open();
+    SetCellText(&d, cell::kLastZ, "19");
+    click(cell::kCalculate);
+    ASSERT_TRUE(d.model().computed());
+    click(cell::kSettings);
+    ASSERT_EQ(settingsFor.size(), 1u);
+    EXPECT_EQ(settingsFor[0].GetZ(), 19);
+    EXPECT_EQ(settingsFor[0].GetN(), 28);
+    EXPECT_TRUE(d.model().computed());   // cancelled: nothing changed
+    settingsAnswer = IDOK;
+    click(cell::kSettings);
+    EXPECT_FALSE(d.model().computed());
+    EXPECT_TRUE(enabled(cell::kCalculate));
+
+    click(cell::kModeExcited);
+    ASSERT_EQ(d.model().mode(), 0);
+    click(cell::kInitialNucleus);   // cancelled: the projectile stays
+    EXPECT_EQ(d.model().initial().GetZ(), 20);
+    chosenInitial = Celement(20, 20, 20, 0);
+    click(cell::kInitialNucleus);
+    EXPECT_EQ(d.model().initial().GetA(), 40);
+    EXPECT_EQ(text(cell::kInitialName), "40Ca");
+    EXPECT_EQ(d.model().outputName(0), (folder / "f40Ca.zcs").string());
+    EXPECT_FALSE(d.isHidden());
 }
 
 // Help opens the calculator's document and the abrasion-ablation notes under the documentation base.
