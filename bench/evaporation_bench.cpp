@@ -2,6 +2,12 @@
 // every nucleus of an evaporation cascade; the decay step once or twice per excitation bin of every nucleus;
 // the cascade of a whole abrasion-ablation run.
 #include "bench_session.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "calculators/EvaporationCalculatorModel.h"
+#include "nucdata/Creglage.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "../tests/reactions/prefragment/evaporation_run_double.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -153,3 +159,31 @@ static void BM_AbrasionAblationSeed(benchmark::State& state)
         benchmark::DoNotOptimize(uranium.seededRun()->nuclei().size());
 }
 BENCHMARK(BM_AbrasionAblationSeed)->Arg(32)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The evaporation calculator's fragmentation mode as the user runs it: 238U at 1 GeV/u on 1 g/cm2 of 9Be,
+// every prefragment and its cascade down to Z = 80, through the calculator's model (the engine with its
+// set-up and the default 32 excitation points). Counter: the nuclei the run calculated.
+static void BM_EvaporationCalculatorFragmentation(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    s.lineSetup.projectile->SetZNQ(92, 146, 92);
+    s.lineSetup.projectile->SetEnergy(1000.0);
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine(s.lineSetup).TargetBlock();
+    target.Material().SetIngredientName(0, "9Be", true);
+    target.SetThickness(1000.0, 1);
+    s.lineSetup.settingFragment->SetNucleusFullyStripped(80, 120, 80);
+    s.options.option.Mechanism_Reaction = 0;
+    zefo::EvaporationCalculatorModel model(zefo::CalculationContextOf(s), {});
+    model.Setup();
+    model.SetLastZ(80);
+    int calculated = 0;
+    for (auto _ : state) {
+        model.InputChanged();
+        if (model.CmCalculate(nullptr) != zefo::EvaporationCalculatorModel::Outcome::kCalculated)
+            state.SkipWithError("the run was refused");
+        calculated = model.engine()->GetCount();
+    }
+    state.counters["nuclei"] = calculated;
+}
+BENCHMARK(BM_EvaporationCalculatorFragmentation)->Unit(benchmark::kSecond)->Iterations(1);

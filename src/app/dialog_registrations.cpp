@@ -57,6 +57,7 @@
 #include "calculators/ui/ionmass_fusion_registrations.h"
 #include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
+#include "calculators/ui/evaporation_registration.h"
 #include "calculators/ui/pickup_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
@@ -575,6 +576,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterIsotopeStatusDialogs(registry);   // 1016 isotope status, 1064 decay analysis, 1065 branching ratios
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
+    RegisterEvaporationCalculatorDialog(registry);   // 22000 the evaporation calculator (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter

@@ -65,6 +65,12 @@ public:
     double lowestThreshold() const { return m_lowestThreshold; }
     double lowestSeparation() const { return m_lowestSeparation; }                 // open particle channels
     double lowestParticleThreshold() const { return m_lowestParticleThreshold; }   // open particle channels
+    // The lowest decay threshold of the nucleus: over the particle channels only, or with includeFission
+    // over those and the fission channel. kNoThreshold when no such channel is open.
+    static double LowestThreshold(const SCelement& nucleus, bool includeFission)
+    {
+        return includeFission ? nucleus.lowestThreshold() : nucleus.lowestParticleThreshold();
+    }
 
     // Results of the last decay step.
     long double width(int k) const { return m_widths[k]; }             // Gamma_k

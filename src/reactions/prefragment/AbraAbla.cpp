@@ -218,7 +218,7 @@ double AbraAbla::residueThreshold() const
         if (halfLife_s < kUnboundLifetime_s)
             return -1.0;
     }
-    return manager->settings.decay.switchOn(kChannelFission) ? lowestThreshold() : lowestParticleThreshold();
+    return LowestThreshold(*this, manager->settings.decay.switchOn(kChannelFission));
 }
 
 } // namespace zefo

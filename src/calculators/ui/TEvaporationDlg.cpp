@@ -1,0 +1,505 @@
+#include "calculators/ui/TEvaporationDlg.h"
+
+#include "base/file_support.h"
+#include "base/number_text.h"
+#include "beamline/LineSetup.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Creglage.h"
+#include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclide_chains.h"
+#include "options/Options.h"
+#include "platform/ui/Artwork.h"
+#include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
+#include "reactions/evaporation/decay_widths.h"
+#include "reactions/prefragment/AbraAbla.h"
+#include "reactions/prefragment/ManagementAbrationAblation.h"
+#include "session/Session.h"
+#include "session/settings_summary.h"
+#include "transport/evaporation_reaction.h"
+#include "views/documentation_page.h"
+#include "views/ui/TMyButton.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zefo {
+
+namespace {
+
+namespace cell = evapcell;
+
+constexpr int kCellLength = 20;
+constexpr int kButtonHeight = 28;
+constexpr int kGlyphBrowse = 24333, kGlyphShow = 24340, kGlyphCalculate = 18868, kGlyphPlot = 18591,
+              kGlyphSettings = 18592, kGlyphHelp = 18595;
+constexpr const char* kChannelHeads[kEvaporationShownChannels] = {"1n", "2n", "1p", "2p", "alpha",
+                                                                   "d",  "t",  "3He", "Fission", "Break-up"};
+
+TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width, int glyph)
+{
+    auto* button = new TMyGlyphButton(parent, id, text, 0, 0, width, kButtonHeight, false);
+    button->setFixedSize(width, kButtonHeight);
+    if (glyph && Artwork::hasBitmap(glyph))
+        button->LoadGlyphBitmap(glyph, TMyGlyphButton::kGlyphUp);
+    return button;
+}
+
+QLineEdit* editCell(int id, const char* filter)
+{
+    auto* edit = withId(new QLineEdit, id);
+    edit->setMaxLength(kCellLength);
+    edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * 10 + 12);
+    if (filter)
+        SetCellFilter(edit, filter);
+    return edit;
+}
+
+QLabel* valueCell(int id, int minimumChars = 8)
+{
+    auto* label = withId(new QLabel(QStringLiteral(" ")), id);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* text(const char* t, int id = -1)
+{
+    auto* label = new QLabel(QString::fromUtf8(t));
+    if (id >= 0)
+        SetControlId(label, id);
+    return label;
+}
+
+} // namespace
+
+TEvaporationDlg::TEvaporationDlg(QWidget* parent, Session& session, Services services)
+    : TCNSDlg(parent, session, *session.lineSetup.settingFragment, "Evaporation calculator", kMode, nullptr, false,
+              kResource),
+      m_services(std::move(services)),
+      m_model(CalculationContextOf(session),
+              {[this](s_pickup_statistics& s) {
+                   return m_services.chooseInputList && m_services.chooseInputList(this, s);
+               },
+               m_services.epaxCrossSection, m_services.clock})
+{
+    setObjectName(QStringLiteral("TEvaporationDlg"));
+    buildControls();
+    CommandTable& table = addCommandTable();
+    for (int id : {cell::kModeExcited, cell::kModeFragmentation, cell::kModeFile})
+        table.on(id, this, &TEvaporationDlg::EvModeChanged);
+    for (int id : {cell::kShapeGaussian, cell::kShapeRectangle})
+        table.on(id, this, &TEvaporationDlg::EvShapeChanged);
+    for (int id : cell::kOutputBox)
+        table.on(id, this, &TEvaporationDlg::EvInputChanged);
+    for (int id : {cell::kInitialCS, cell::kLower, cell::kUpper, cell::kLastZ})
+        table.onNotify(id, EN_CHANGE, this, &TEvaporationDlg::EvInputChanged);
+    for (int t = 0; t < 3; ++t) {
+        table.on(cell::kOutputBrowse[static_cast<std::size_t>(t)], [this, t] { CmBrowseOutput(t); });
+        table.on(cell::kOutputShow[static_cast<std::size_t>(t)], [this, t] { CmShowOutput(t); });
+    }
+    table.on(cell::kCalculate, this, &TEvaporationDlg::CmCalculate)
+        .on(cell::kInitialNucleus, this, &TEvaporationDlg::CmChooseInitialNucleus)
+        .on(cell::kSettings, this, &TEvaporationDlg::CmSettings)
+        .on(cell::kPlotResidues, this, &TEvaporationDlg::CmPlotResidues)
+        .on(cell::kPlotTemperature, this, &TEvaporationDlg::CmPlotTemperature)
+        .on(cell::kPlotExcitation, this, &TEvaporationDlg::CmPlotExcitation)
+        .on(cell::kPlotFissionExcitation, this, &TEvaporationDlg::CmPlotFissionExcitation)
+        .on(cell::kPlotFissionCS, this, &TEvaporationDlg::CmPlotFissionCS)
+        .on(cell::kPlotBreakupCS, this, &TEvaporationDlg::CmPlotBreakupCS)
+        .on(cell::kDecayChannelAnalysis, [this] {
+            if (m_services.decayChannelAnalysis)
+                m_services.decayChannelAnalysis(this);
+        })
+        .on(cell::kInitialPrefragments, [this] {
+            if (m_services.initialPrefragments)
+                m_services.initialPrefragments(this);
+        })
+        .on(cell::kHelp, this, &TEvaporationDlg::CmHelp)
+        .on(cell::kHelpAbrasion, this, &TEvaporationDlg::CmHelpAbrasion);
+}
+
+TEvaporationDlg::~TEvaporationDlg() = default;
+
+void TEvaporationDlg::buildControls()
+{
+    auto* top = new QHBoxLayout;
+
+    auto* modes = new QGroupBox(QStringLiteral("Modes"));
+    SetControlId(modes, 22196);
+    auto* m = new QVBoxLayout(modes);
+    m->addWidget(withId(new QRadioButton(QStringLiteral("Excited nucleus evaporation ")), cell::kModeExcited));
+    m->addWidget(withId(new QRadioButton(QStringLiteral("Fragmentation of beam (Abrasion-Ablation)")),
+                        cell::kModeFragmentation));
+    m->addWidget(withId(new QRadioButton(QStringLiteral("Load initial conditions from file")), cell::kModeFile));
+    auto* initialRow = new QHBoxLayout;
+    initialRow->addWidget(glyphButton(this, cell::kInitialNucleus, "Initial nucleus", 120, 0));
+    initialRow->addWidget(text("40Ar", cell::kInitialName));
+    initialRow->addStretch();
+    m->addLayout(initialRow);
+    top->addWidget(modes);
+
+    auto* window = new QGroupBox(QStringLiteral("Excitation energy window"));
+    SetControlId(window, 22195);
+    auto* w = new QGridLayout(window);
+    w->addWidget(withId(new QRadioButton(QStringLiteral("gaussian")), cell::kShapeGaussian), 0, 0);
+    w->addWidget(withId(new QRadioButton(QStringLiteral("rectangle")), cell::kShapeRectangle), 0, 1);
+    w->addWidget(text("Lower ="), 1, 0);
+    w->addWidget(editCell(cell::kLower, "0-9. "), 1, 1);
+    w->addWidget(text("MeV"), 1, 2);
+    w->addWidget(text("Upper ="), 2, 0);
+    w->addWidget(editCell(cell::kUpper, "0-9. "), 2, 1);
+    w->addWidget(text("MeV"), 2, 2);
+    w->addWidget(text("Initial  nucleus production cross-section ="), 3, 0, 1, 2);
+    w->addWidget(editCell(cell::kInitialCS, "0-9.eE+ -"), 3, 2);
+    w->addWidget(text("mb"), 3, 3);
+    top->addWidget(window);
+    extensionLayout()->addLayout(top);
+
+    auto* lastZ = new QHBoxLayout;
+    lastZ->addWidget(text("make calculations down to Z ="));
+    lastZ->addWidget(editCell(cell::kLastZ, nullptr));
+    lastZ->addStretch();
+    lastZ->addWidget(glyphButton(this, cell::kSettings, "Evaporation settings", 170, kGlyphSettings));
+    extensionLayout()->addLayout(lastZ);
+
+    auto* outputs = new QGridLayout;
+    static const char* const kBoxes[3] = {"Output cross-section file", "Ouput file of parent - daughter references",
+                                          "Fission CS ouput file"};
+    for (std::size_t t = 0; t < 3; ++t) {
+        const int row = static_cast<int>(t);
+        outputs->addWidget(withId(new QCheckBox(QString::fromLatin1(kBoxes[t])), cell::kOutputBox[t]), row, 0);
+        auto* name = text(" ", cell::kOutputName[t]);
+        name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 26);
+        outputs->addWidget(name, row, 1);
+        outputs->addWidget(glyphButton(this, cell::kOutputBrowse[t], "Browse", 80, kGlyphBrowse), row, 2);
+        outputs->addWidget(glyphButton(this, cell::kOutputShow[t], "Show", 70, kGlyphShow), row, 3);
+    }
+    outputs->setColumnStretch(1, 1);
+    extensionLayout()->addLayout(outputs);
+
+    // The decay-mode balance of the final nucleus.
+    auto* results = new QGroupBox(QStringLiteral("Decay modes of the final nucleus"));
+    auto* g = new QGridLayout(results);
+    for (int k = 0; k < kEvaporationShownChannels; ++k) {
+        auto* head = text(kChannelHeads[k], cell::kChannelHeadFirst + k);
+        head->setAlignment(Qt::AlignCenter);
+        g->addWidget(head, 0, k + 1);
+    }
+    g->addWidget(text("sum"), 0, kEvaporationShownChannels + 1, Qt::AlignCenter);
+    g->addWidget(text("max"), 0, kEvaporationShownChannels + 2, Qt::AlignCenter);
+    struct Row { const char* name; int first; int sum; int last; } rows[] = {
+        {"PARENT", cell::kParentFirst, cell::kParentSum, cell::kParentMax},
+        {"DAUGHTER", cell::kDaughterFirst, cell::kDaughterSum, cell::kDaughterMax},
+        {"Sum", cell::kChannelSumFirst, cell::kInitialTotal, cell::kResidueTotal},
+    };
+    for (int r = 0; r < 3; ++r) {
+        g->addWidget(text(rows[r].name), r + 1, 0);
+        for (int k = 0; k < kEvaporationShownChannels; ++k)
+            g->addWidget(valueCell(rows[r].first + k), r + 1, k + 1);
+        g->addWidget(valueCell(rows[r].sum), r + 1, kEvaporationShownChannels + 1);
+        g->addWidget(valueCell(rows[r].last), r + 1, kEvaporationShownChannels + 2);
+    }
+    g->addWidget(text("Initial / Residues"), 4, kEvaporationShownChannels + 1, 1, 2, Qt::AlignCenter);
+    extensionLayout()->addWidget(results);
+
+    auto* values = new QGridLayout;
+    int row = 0;
+    const auto addValue = [&](const char* label, int id, const char* unit, int column) {
+        values->addWidget(text(label), row, column);
+        values->addWidget(valueCell(id), row, column + 1);
+        values->addWidget(text(unit), row, column + 2);
+    };
+    addValue("Final fragment production cross-section =", cell::kFinalCS, "mb", 0);
+    values->addWidget(text("Initial production CS of Final fragment\n(for fragmentation or file options)",
+                           cell::kFinalInitialRow[2]), row, 3);
+    values->addWidget(valueCell(cell::kFinalInitialRow[0]), row, 4);
+    values->addWidget(text("mb", cell::kFinalInitialRow[1]), row, 5);
+    ++row;
+    addValue("N` of  all calculated nuclei", cell::kNucleusCount, "", 0);
+    values->addWidget(text("Cross section from EPAX 2.15", cell::kEpaxRow[2]), row, 3);
+    values->addWidget(valueCell(cell::kEpaxRow[0]), row, 4);
+    values->addWidget(text("mb", cell::kEpaxRow[1]), row, 5);
+    ++row;
+    addValue("< Ex > =", cell::kMeanExcitation, "MeV", 0);
+    addValue("< T > =", cell::kMeanTemperature, "MeV", 3);
+    ++row;
+    values->addWidget(text("<Ex_fis> =", cell::kFissionExcitationLabel), row, 0);
+    values->addWidget(valueCell(cell::kFissionExcitation), row, 1);
+    values->addWidget(text("MeV"), row, 2);
+    addValue("Fission barrier at L=0", cell::kFissionBarrier, "MeV", 3);
+    ++row;
+    addValue("Minimum separation energy (SE)", cell::kMinimumSeparation, "MeV", 0);
+    addValue("Minimum sum of ( SE + deduced effective Coulomb barrier)", cell::kMinimumThreshold, "MeV", 3);
+    ++row;
+    auto* warning = text("!!!!!   Minimum sum of separation energy and CB is less than 0   !!!!!!!",
+                         cell::kNegativeWarning);
+    warning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0)"));
+    values->addWidget(warning, row, 0, 1, 6);
+    extensionLayout()->addLayout(values);
+
+    auto* plots = new QHBoxLayout;
+    plots->addWidget(glyphButton(this, cell::kPlotResidues, "Final Evap.Residue CS", 170, kGlyphPlot));
+    plots->addWidget(glyphButton(this, cell::kPlotTemperature, "Temperature ", 120, kGlyphPlot));
+    auto* excitation = glyphButton(this, cell::kPlotExcitation, "Excitation\nenergy plot", 120, kGlyphPlot);
+    excitation->setFixedHeight(2 * kButtonHeight);
+    plots->addWidget(excitation);
+    plots->addWidget(glyphButton(this, cell::kPlotFissionCS, "Fission channel CS", 150, kGlyphPlot));
+    plots->addWidget(glyphButton(this, cell::kPlotFissionExcitation, "Fission Excitation Energy", 180, kGlyphPlot));
+    plots->addWidget(glyphButton(this, cell::kPlotBreakupCS, "Break-up channel CS", 150, kGlyphPlot));
+    extensionLayout()->addLayout(plots);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(glyphButton(this, cell::kCalculate, "CALCULATE", 130, kGlyphCalculate));
+    bottom->addWidget(glyphButton(this, cell::kDecayChannelAnalysis, "Decay channel analysis", 170, kGlyphPlot));
+    auto* prefragments =
+        glyphButton(this, cell::kInitialPrefragments, "Initial Prefragments Plot\nfor final nucleus", 190, kGlyphCalculate);
+    prefragments->setFixedHeight(2 * kButtonHeight);
+    bottom->addWidget(prefragments);
+    bottom->addStretch();
+    bottom->addWidget(glyphButton(this, cell::kHelp, "Help", 80, kGlyphHelp));
+    auto* abrasionHelp = glyphButton(this, cell::kHelpAbrasion, "", 40, kGlyphHelp);
+    abrasionHelp->setToolTip(QStringLiteral("Abrasion-ablation model"));
+    bottom->addWidget(abrasionHelp);
+    extensionLayout()->addLayout(bottom);
+}
+
+void TEvaporationDlg::SetupWindow()
+{
+    TCNSDlg::SetupWindow();
+    if (QWidget* ok = control(IDOK))
+        ok->hide();
+    if (auto* quit = control<QAbstractButton>(IDCANCEL))
+        quit->setText(QStringLiteral("Quit"));
+    m_model.Setup();
+    m_model.SetFinalNucleus(nucleus());
+    m_filling = true;
+    SetCellText(this, cell::kLastZ, StringPrintf("%.0f", m_model.lastZ()));
+    m_filling = false;
+    ShowModeControls();
+    RefreshResults();
+}
+
+void TEvaporationDlg::apply(const EvaporationControls& c)
+{
+    m_filling = true;
+    for (const auto& [id, t] : c.texts)
+        SetCellText(this, id, t);
+    for (const auto& [id, on] : c.checked)
+        SetChecked(this, id, on);
+    for (const auto& [id, on] : c.readOnly)
+        if (auto* edit = control<QLineEdit>(id))
+            edit->setReadOnly(on);
+    for (const auto& [id, on] : c.enabled)
+        if (QWidget* w = control(id))
+            w->setEnabled(on);
+    for (const auto& [id, on] : c.visible)
+        if (QWidget* w = control(id))
+            w->setVisible(on);
+    m_filling = false;
+}
+
+void TEvaporationDlg::ShowModeControls() { apply(m_model.ShowModeControls()); }
+
+void TEvaporationDlg::RefreshResults() { apply(m_model.RefreshResults()); }
+
+void TEvaporationDlg::BeforeReadCells()
+{
+    if (!isSetUp())
+        return;
+    m_model.SetFinalNucleus(nucleus());
+    RefreshResults();
+}
+
+void TEvaporationDlg::EvModeChanged()
+{
+    if (m_filling || !isSetUp())
+        return;
+    m_model.SetMode(IsChecked(this, cell::kModeExcited) ? 0 : IsChecked(this, cell::kModeFragmentation) ? 1 : 2);
+    ShowModeControls();
+    RefreshResults();
+}
+
+void TEvaporationDlg::EvShapeChanged()
+{
+    if (m_filling || !isSetUp())
+        return;
+    m_model.SetShape(IsChecked(this, cell::kShapeGaussian) ? 0 : 1);
+    ShowModeControls();
+    RefreshResults();
+}
+
+void TEvaporationDlg::EvInputChanged()
+{
+    if (m_filling || !isSetUp())
+        return;
+    for (int t = 0; t < 3; ++t)
+        m_model.SetOutputOn(t, IsChecked(this, cell::kOutputBox[static_cast<std::size_t>(t)]));
+    if (m_model.mode() == 0)
+        m_model.SetWindow(CellValue(this, cell::kLower), CellValue(this, cell::kUpper),
+                          CellValue(this, cell::kInitialCS));
+    m_model.InputChanged();
+    RefreshResults();
+}
+
+bool TEvaporationDlg::calculate()
+{
+    m_model.SetLastZ(CellValue(this, cell::kLastZ));
+    const EvaporationRunControl control = RunControlOf(session().calculation);
+    const auto outcome = m_model.CmCalculate(&control);
+    if (outcome == EvaporationCalculatorModel::Outcome::kListCancelled)
+        ShowModeControls();
+    RefreshResults();
+    return outcome == EvaporationCalculatorModel::Outcome::kCalculated;
+}
+
+void TEvaporationDlg::CmCalculate() { calculate(); }
+
+void TEvaporationDlg::CmOk() { calculate(); }
+
+void TEvaporationDlg::CmBrowseOutput(int table)
+{
+    FileDialogData data;
+    data.initialDir = m_model.CrossSectionsFolder();
+    data.fileName = StripPathAndExtension(m_model.outputName(table), 1);
+    data.filter = EvaporationOutputFilter(table);
+    data.defaultExt = "*";
+    if (!m_services.browse)
+        return;
+    const std::optional<std::string> chosen = m_services.browse(this, data);
+    if (!chosen)
+        return;   // the old name stays
+    m_model.SetOutputName(table, *chosen);
+    RefreshResults();
+}
+
+void TEvaporationDlg::CmShowOutput(int table)
+{
+    if (m_services.showTable)
+        m_services.showTable(this, m_model.outputName(table));
+}
+
+void TEvaporationDlg::CmChooseInitialNucleus()
+{
+    if (!m_services.chooseInitialNucleus)
+        return;
+    hide();
+    Celement chosen(m_model.initial().GetZ(), m_model.initial().GetN(), m_model.initial().GetZ(), 0);
+    if (m_services.chooseInitialNucleus(this, chosen) == IDOK) {
+        m_model.SetInitialNucleus(chosen);
+        RefreshResults();
+        ShowModeControls();
+    }
+    show();
+    activateWindow();
+}
+
+void TEvaporationDlg::CmSettings()
+{
+    if (!m_services.settings)
+        return;
+    hide();
+    if (m_services.settings(this, m_model.finalNucleus()) == IDOK) {
+        m_model.InputChanged();
+        ShowModeControls();
+        RefreshResults();
+    }
+    show();
+    activateWindow();
+}
+
+void TEvaporationDlg::CmHelp() { OpenDocumentationPage(kHelpPage); }
+
+void TEvaporationDlg::CmHelpAbrasion() { OpenDocumentationPage(kHelpAbrasionPage); }
+
+void TEvaporationDlg::SetPlotLabels(TGraph& graph)
+{
+    Session& s = session();
+    EvaporationLabelInputs in;
+    in.mode = m_model.mode();
+    in.initialName = m_model.initial().Name(10);
+    if (const ReactionPartners partners = ReactionPartnersOf(s.nuclear); partners.target)
+        in.targetName = partners.target->MainIngredientName();
+    in.listName = m_model.ListFileName();
+    in.statistics = m_model.listStatistics();
+    if (in.mode == 0)
+        BuildFusionSummary(in.fusionSummary, m_model.lower(), m_model.upper(), m_model.initialCS());
+    else if (in.mode == 1)
+        BuildReactionSummary(in.reactionSummary, s.options.values.Excitation_Method, nullptr, true);
+    BuildReactionSummary(in.evaporationSummary, 7, nullptr, true);
+    const auto labels = EvaporationPlotLabels(in);
+    for (int i = 0; i < 3; ++i)
+        graph.SetLabel(labels[static_cast<std::size_t>(i)].c_str(), i);
+}
+
+void TEvaporationDlg::chartPlot(EvaporationChartQuantity quantity)
+{
+    const ManagementAbrationAblation* run = m_model.engine();
+    if (!run || !m_model.computed())
+        return;
+    Session& s = session();
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    graph->Create();
+    graph->StartProgress();
+    const EvaporationChart chart =
+        EvaporationChartOf(*run, quantity, m_model.initial(), [graph](int percent) { graph->SetProgress(percent); });
+    graph->StopProgress();
+    graph->SetTitle(chart.title.c_str());
+    graph->CreatePlots(1, false);
+    TMyPlot& plot = *graph->Plot(0);
+    ApplyEvaporationChart(plot, chart);
+    plot.BuildChartCells(kChainN, kChainZ);
+    graph->EnableChartTool();
+    SetPlotLabels(*graph);
+    graph->showMaximized();
+    graph->ToggleSizedCells();
+    graph->Invalidate();
+    m_lastPlot = graph;
+}
+
+void TEvaporationDlg::CmPlotExcitation()
+{
+    if (!m_model.engine() || !m_model.engine()->isWatched(m_model.finalNucleus())) {
+        if (!calculate())
+            return;
+    }
+    ManagementAbrationAblation* run = m_model.engine();
+    AbraAbla* const keep = run->cursor;
+    const bool found = run->FindOrAdd(m_model.finalNucleus().GetZ(), m_model.finalNucleus().GetN(), false) != nullptr;
+    run->cursor = keep;
+    if (!found) {
+        MessageBox(kAttentionCaption, kExcitationNotCalculated, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const std::array<ExcitationPanel, 4> panels = EvaporationExcitationPanels(*run);
+    Session& s = session();
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, s.options, s.calculation);
+    graph->Create();
+    graph->SetTitle(StringPrintf(kExcitationTitle, m_model.finalNucleus().Name(10).c_str()).c_str());
+    graph->CreatePlots(4, false);
+    static constexpr double kFrames[4][4] = {
+        {0, 1000, 500, 500}, {0, 500, 500, 0}, {500, 1000, 1000, 500}, {500, 500, 1000, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const ExcitationPanel& p = panels[static_cast<std::size_t>(i)];
+        TMyPlot& plot = *graph->Plot(i);
+        const double* f = kFrames[i];
+        plot.SetFrame(f[0], f[1], f[2], f[3], 0, p.xMin, p.xMax, p.yMin, p.yMax, true, true, false);
+        ApplyExcitationPanel(plot, p);
+    }
+    SetPlotLabels(*graph);
+    graph->showMaximized();
+    graph->Invalidate();
+    m_lastPlot = graph;
+}
+
+} // namespace zefo

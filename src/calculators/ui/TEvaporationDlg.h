@@ -1,0 +1,95 @@
+#pragma once
+// "Evaporation calculator": runs the evaporation engine for one excited nucleus, a fragmentation of the
+// beam or an evaporation input list (calculators/EvaporationCalculatorModel.h decides what is shown), and
+// shows for the final nucleus in the cells its production cross section and the decay-mode balance that led
+// to it. From it the user opens the result charts, the excitation-energy plot, the evaporation settings and
+// the three result tables. Modeless; command 1 calculates, Quit closes.
+#include "calculators/EvaporationCalculatorModel.h"
+#include "calculators/evaporation_calculator_plots.h"
+#include "selection/ui/TCNSDlg.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zefo {
+
+class TGraph;
+struct FileDialogData;
+
+class TEvaporationDlg : public TCNSDlg {
+    Q_OBJECT
+public:
+    static constexpr int kResource = 22000;
+    static constexpr int kMode = 10;   // the nucleus cells without the chart button
+    static constexpr const char* kHelpPage = "6_4/zefo++_6_4.pdf#page=7";
+    static constexpr const char* kHelpAbrasionPage = "9_4/94_AA.pdf#page=10";
+    static constexpr const char* kExcitationTitle = "%s excitation distributions";
+
+    // What the dialog asks of the program besides the session.
+    struct Services {
+        // The evaporation settings (22001) for the nucleus; IDOK when accepted.
+        std::function<int(QWidget* parent, const Celement& nucleus)> settings;
+        // The choose-nucleus dialog for the initial nucleus, edited in place; IDOK when accepted.
+        std::function<int(QWidget* parent, Celement& nucleus)> chooseInitialNucleus;
+        // The input-list dialog (1087) filling the statistics; true after OK.
+        std::function<bool(QWidget* parent, s_pickup_statistics& statistics)> chooseInputList;
+        // A save dialog for an output table; nothing when cancelled.
+        std::function<std::optional<std::string>(QWidget* parent, const FileDialogData& data)> browse;
+        // A text window on a table.
+        std::function<void(QWidget* parent, const std::string& path)> showTable;
+        // The decay-channel analysis (22411) and the initial prefragments plot (23118).
+        std::function<void(QWidget* parent)> decayChannelAnalysis;
+        std::function<void(QWidget* parent)> initialPrefragments;
+        std::function<double(const Celement&)> epaxCrossSection;
+        std::function<std::tm()> clock;
+    };
+
+    TEvaporationDlg(QWidget* parent, Session& session, Services services);
+    ~TEvaporationDlg() override;
+
+    const EvaporationCalculatorModel& model() const { return m_model; }
+    // The plot windows made last (children of the dialog), for their callers and tests.
+    TGraph* lastPlot() const { return m_lastPlot; }
+
+    // The plots of the results.
+    void CmPlotResidues() { chartPlot(EvaporationChartQuantity::kResidues); }
+    void CmPlotTemperature() { chartPlot(EvaporationChartQuantity::kTemperature); }
+    void CmPlotFissionExcitation() { chartPlot(EvaporationChartQuantity::kFissionExcitation); }
+    void CmPlotFissionCS() { chartPlot(EvaporationChartQuantity::kFissionCS); }
+    void CmPlotBreakupCS() { chartPlot(EvaporationChartQuantity::kBreakupCS); }
+    void CmPlotExcitation();
+
+protected:
+    void SetupWindow() override;
+    void CmOk() override;   // command 1 calculates; the dialog stays open
+    // A valid final nucleus in the cells: its results are shown.
+    void BeforeReadCells() override;
+
+private:
+    void buildControls();
+    void apply(const EvaporationControls& controls);
+    void ShowModeControls();
+    void RefreshResults();
+    void EvModeChanged();
+    void EvShapeChanged();
+    void EvInputChanged();
+    void CmCalculate();
+    // True when a calculation completed.
+    bool calculate();
+    void CmBrowseOutput(int table);
+    void CmShowOutput(int table);
+    void CmChooseInitialNucleus();
+    void CmSettings();
+    void CmHelp();
+    void CmHelpAbrasion();
+    void chartPlot(EvaporationChartQuantity quantity);
+    void SetPlotLabels(TGraph& graph);
+
+    Services m_services;
+    EvaporationCalculatorModel m_model;
+    bool m_filling = false;   // the controls are being filled: their notifications are not the user's
+    TGraph* m_lastPlot = nullptr;
+};
+
+} // namespace zefo
