@@ -64,7 +64,7 @@ QLineEdit* editCell(int id, const char* filter)
     return edit;
 }
 
-QLabel* valueCell(int id, int minimumChars = 8)
+QLabel* resultCell(int id, int minimumChars = 8)
 {
     auto* label = withId(new QLabel(QStringLiteral(" ")), id);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -206,9 +206,9 @@ void TEvaporationDlg::buildControls()
     for (int r = 0; r < 3; ++r) {
         g->addWidget(text(rows[r].name), r + 1, 0);
         for (int k = 0; k < kEvaporationShownChannels; ++k)
-            g->addWidget(valueCell(rows[r].first + k), r + 1, k + 1);
-        g->addWidget(valueCell(rows[r].sum), r + 1, kEvaporationShownChannels + 1);
-        g->addWidget(valueCell(rows[r].last), r + 1, kEvaporationShownChannels + 2);
+            g->addWidget(resultCell(rows[r].first + k), r + 1, k + 1);
+        g->addWidget(resultCell(rows[r].sum), r + 1, kEvaporationShownChannels + 1);
+        g->addWidget(resultCell(rows[r].last), r + 1, kEvaporationShownChannels + 2);
     }
     g->addWidget(text("Initial / Residues"), 4, kEvaporationShownChannels + 1, 1, 2, Qt::AlignCenter);
     extensionLayout()->addWidget(results);
@@ -217,25 +217,25 @@ void TEvaporationDlg::buildControls()
     int row = 0;
     const auto addValue = [&](const char* label, int id, const char* unit, int column) {
         values->addWidget(text(label), row, column);
-        values->addWidget(valueCell(id), row, column + 1);
+        values->addWidget(resultCell(id), row, column + 1);
         values->addWidget(text(unit), row, column + 2);
     };
     addValue("Final fragment production cross-section =", cell::kFinalCS, "mb", 0);
     values->addWidget(text("Initial production CS of Final fragment\n(for fragmentation or file options)",
                            cell::kFinalInitialRow[2]), row, 3);
-    values->addWidget(valueCell(cell::kFinalInitialRow[0]), row, 4);
+    values->addWidget(resultCell(cell::kFinalInitialRow[0]), row, 4);
     values->addWidget(text("mb", cell::kFinalInitialRow[1]), row, 5);
     ++row;
     addValue("N` of  all calculated nuclei", cell::kNucleusCount, "", 0);
     values->addWidget(text("Cross section from EPAX 2.15", cell::kEpaxRow[2]), row, 3);
-    values->addWidget(valueCell(cell::kEpaxRow[0]), row, 4);
+    values->addWidget(resultCell(cell::kEpaxRow[0]), row, 4);
     values->addWidget(text("mb", cell::kEpaxRow[1]), row, 5);
     ++row;
     addValue("< Ex > =", cell::kMeanExcitation, "MeV", 0);
     addValue("< T > =", cell::kMeanTemperature, "MeV", 3);
     ++row;
     values->addWidget(text("<Ex_fis> =", cell::kFissionExcitationLabel), row, 0);
-    values->addWidget(valueCell(cell::kFissionExcitation), row, 1);
+    values->addWidget(resultCell(cell::kFissionExcitation), row, 1);
     values->addWidget(text("MeV"), row, 2);
     addValue("Fission barrier at L=0", cell::kFissionBarrier, "MeV", 3);
     ++row;
