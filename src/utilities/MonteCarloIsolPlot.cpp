@@ -13,6 +13,7 @@
 #include "numerics/random_numbers.h"
 #include "reactions/fusion/reaction_cross_sections.h"
 #include "reactions/kinematics/fragment_velocity.h"
+#include "utilities/catcher_step_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,21 @@ constexpr int kSampleBins = 64;
 
 double speedOf(double E) { return BetaFromEnergyPerNucleon(E) * kLightSpeed; }
 double transverse(const Vector3& v) { return std::hypot(v.GetX(), v.GetY()); }
+
+// The step count of CrossLayer for a path of L mm.
+int stepsForPath(double L) { return L > 100.0 ? 500 : L > 10.0 ? 150 : L > 1.0 ? 15 : 5; }
+
+// The thickest step (mg/cm2) CrossLayer takes across a layer of areal thickness T and L mm along the beam
+// at normal incidence; variable: any part of the layer may be crossed (the target up to a reaction point).
+double thickestStep(double T, double L, bool variable)
+{
+    double step = T / stepsForPath(L);
+    if (variable)
+        for (double path : {1.0, 10.0, 100.0})
+            if (path < L)
+                step = std::max(step, T * (path / L) / stepsForPath(path));
+    return step;
+}
 } // namespace
 
 MonteCarloIsolPlot::MonteCarloIsolPlot(const o_isol_catcher& model, const Options& options, NuclearData& data,
@@ -41,6 +57,7 @@ MonteCarloIsolPlot::MonteCarloIsolPlot(const o_isol_catcher& model, const Option
     m_work[kCatcher] = std::make_unique<Compound>(M.catcher);
     m_projectileMass = M.projectile.GetBareIonMass(m_data, m_options.option);
     m_fragmentMass = M.fragment.GetBareIonMass(m_data, m_options.option);
+    m_beamMomentum = MomentumFromEnergyPerNucleon(m_options, m_data, M.projectile, M.projectile.GetEnergy(), 0.0);
 
     // Entrance energy: the mean loss in the used layers in front of the target.
     entranceEnergy = M.projectile.GetEnergy();
@@ -112,7 +129,50 @@ MonteCarloIsolPlot::MonteCarloIsolPlot(const o_isol_catcher& model, const Option
     xMax = ranges[kAxes[pair][0]].high;
     yMin = ranges[kAxes[pair][1]].low;
     yMax = ranges[kAxes[pair][1]].high;
+    makeTables();
     ready = true;
+}
+
+void MonteCarloIsolPlot::makeTables()
+{
+    const o_isol_catcher& M = m_model;
+    const double E0 = M.projectile.GetEnergy();
+    // The highest energies the tables cover: the beam's six standard deviations of momentum spread (twice
+    // that in energy) with room to spare; a fragment may leave faster than its projectile. Energies above
+    // are rare and go to the functions themselves.
+    const double spread = 0.01 * std::fabs(M.emittance(5, 0));
+    const double top[2] = {E0 * (1.2 + 12.0 * spread), E0 * (2.0 + 12.0 * spread)};
+    CatcherStepTables::Widths widths;
+    widths.energy = straggleEnergy();
+    widths.lateral = straggleLateral();
+    widths.angular = straggleAngle();
+    const auto make = [&](Particle particle, int layer, bool variable) {
+        const Compound& material = layer == kTarget    ? M.target
+                                   : layer == kCatcher ? M.catcher
+                                                       : M.layers[static_cast<std::size_t>(layer)];
+        if (!(material.GetThicknessUnit3() > 0.0))
+            return;
+        const Celement& which = ion(particle);
+        // Up to twice the thickest step at normal incidence: paths tilted by up to 60 degrees.
+        const double tMax = 2.0 * thickestStep(material.GetThicknessUnit3(), material.ThicknessInUnit(6), variable);
+        const auto sigma = [&](double E) { return fusion(which, material, E); };
+        m_tables[static_cast<std::size_t>((particle == Particle::Fragment ? 8 : 0) + layer)] =
+            std::make_unique<CatcherStepTables>(m_options, m_data, which, material,
+                                                top[particle == Particle::Fragment ? 1 : 0], sigma, widths, tMax);
+    };
+    for (int i = 0; i < 3; ++i)
+        if (M.layerUsed[static_cast<std::size_t>(i)])
+            make(Particle::Projectile, i, false);
+    make(Particle::Projectile, kTarget, M.place != 2);
+    const Particle behind = M.place == 2 ? Particle::Projectile : Particle::Fragment;
+    if (M.place == 1)
+        make(Particle::Fragment, kTarget, true);
+    if (M.place != 0) {
+        for (int i = 3; i < o_isol_catcher::kLayers; ++i)
+            if (M.layerUsed[static_cast<std::size_t>(i)])
+                make(behind, i, false);
+        make(behind, kCatcher, false);
+    }
 }
 
 MonteCarloIsolPlot::~MonteCarloIsolPlot() = default;
@@ -170,13 +230,15 @@ double MonteCarloIsolPlot::CrossLayer(RandomGenerator& gen, Particle particle, i
     const int steps = path > 100.0 ? 500 : path > 10.0 ? 150 : path > 1.0 ? 15 : 5;
     const double step = thickness / steps;
     const Celement& which = ion(particle);
+    const CatcherStepTables* table = tables(particle, layer);
+    LayerEnergyLoss loss(m_options, m_data, which, work);
     const double entrance = energy;
     int completed = 0;
     for (; completed < steps; ++completed) {
         const double before = energy;
-        if (CrossStep(gen, particle, work, step) < 0)
+        if (crossStep(gen, particle, work, step, loss, table) < 0)
             break;
-        if (!SurvivesReactions(gen, which, work, before)) {
+        if (!survives(gen, which, work, before, table)) {
             ++nuclearLosses;
             return kRemovedByReaction;
         }
@@ -190,15 +252,40 @@ double MonteCarloIsolPlot::CrossLayer(RandomGenerator& gen, Particle particle, i
 
 int MonteCarloIsolPlot::CrossStep(RandomGenerator& gen, Particle particle, Compound& work, double step)
 {
+    LayerEnergyLoss loss(m_options, m_data, ion(particle), work);
+    return crossStep(gen, particle, work, step, loss, nullptr);
+}
+
+double MonteCarloIsolPlot::stepWidth(const double* tabulated, int kind, const Celement& which, double E,
+                                     const Compound& work, double t) const
+{
+    const auto k = static_cast<CatcherStepTables::Width>(kind);
+    if (tabulated[k] >= 0.0)
+        return tabulated[k];
+    switch (k) {
+    case CatcherStepTables::kEnergy:
+        return EnergyStragglingInMaterial(m_options, m_data, which, E, work, t, -1, -1);
+    case CatcherStepTables::kLateral:
+        return LateralStragglingInMaterial(m_options, m_data, which, E, work, t, -1);
+    case CatcherStepTables::kAngular:
+        return AngularStragglingInMaterial(m_options, m_data, which, E, work, t, -1);
+    }
+    return 0.0;
+}
+
+int MonteCarloIsolPlot::crossStep(RandomGenerator& gen, Particle particle, Compound& work, double step,
+                                  LayerEnergyLoss& loss, const CatcherStepTables* table)
+{
     const Celement& which = ion(particle);
-    work.SetThickness(step, 3);
+    if (work.GetThicknessUnit3() != step)   // the steps of a layer share one thickness
+        work.SetThickness(step, 3);
     const double L = work.ThicknessInUnit(6);
     const double v = velocity.Length();
     const double c = velocity.GetZ() / v;
     const double path = L / c;
     const double areal = step / c;
     const double E = energy;
-    const double after = EnergyAfterMaterial(m_options, m_data, which, E, work, areal);
+    const double after = loss.After(E, areal);
     if (after <= 0.0) {
         // Stops in this step: the rest of its range, outwards from the source.
         const double r = SignedRangeInMaterial(m_options, m_data, which, E, work);
@@ -213,8 +300,11 @@ int MonteCarloIsolPlot::CrossStep(RandomGenerator& gen, Particle particle, Compo
         return kStoppedInStep;
     }
     double next = after;
+    double widths[3] = {-1.0, -1.0, -1.0};
+    if (table)
+        table->StepWidths(E, areal, widths);
     if (straggleEnergy()) {
-        const double sigma = EnergyStragglingInMaterial(m_options, m_data, which, E, work, areal, -1, -1);
+        const double sigma = stepWidth(widths, CatcherStepTables::kEnergy, which, E, work, areal);
         next = m_options.option.Mechanism_EnerStrag_shape == 1 ? EnergyWithLossCorrection(m_data, gen, after, sigma)
                                                               : GaussRandom(gen, after, sigma);
         if (next <= 0.0) {
@@ -229,12 +319,12 @@ int MonteCarloIsolPlot::CrossStep(RandomGenerator& gen, Particle particle, Compo
     position.Set(position.GetX() + velocity.GetX() * t, position.GetY() + velocity.GetY() * t,
                  position.GetZ() + velocity.GetZ() * t);
     if (straggleLateral()) {
-        const double sigma = LateralStragglingInMaterial(m_options, m_data, which, E, work, areal, -1);
+        const double sigma = stepWidth(widths, CatcherStepTables::kLateral, which, E, work, areal);
         position.Set(position.GetX() + GaussRandom(gen, 0.0, sigma), position.GetY() + GaussRandom(gen, 0.0, sigma),
                      position.GetZ());
     }
     if (straggleAngle()) {
-        const double sigma = AngularStragglingInMaterial(m_options, m_data, which, E, work, areal, -1) * 0.001;
+        const double sigma = stepWidth(widths, CatcherStepTables::kAngular, which, E, work, areal) * 0.001;
         const double a = GaussRandom(gen, 0.0, sigma), b = GaussRandom(gen, 0.0, sigma);
         Deflect(gen, std::sqrt(a * a + b * b));
     }
@@ -254,24 +344,43 @@ bool MonteCarloIsolPlot::SurvivesReactions(RandomGenerator& gen, const Celement&
     return UniformRandom(gen) < P;
 }
 
+bool MonteCarloIsolPlot::survives(RandomGenerator& gen, const Celement& which, const Compound& work, double E,
+                                   const CatcherStepTables* table)
+{
+    const double sum = table ? table->FusionOverTenths(E, 0.1 * work.GetThicknessUnit3()) : -1.0;
+    if (sum < 0.0)
+        return SurvivesReactions(gen, which, work, E);
+    // The ten tenths' survival factors multiplied: one exponential of their sum.
+    return UniformRandom(gen) < std::exp(-0.1 * work.AtomsPerMillibarn() * sum);
+}
+
 void MonteCarloIsolPlot::Deflect(RandomGenerator& gen, double theta) { TurnVelocity(theta, RandomAngle(gen)); }
 
 void MonteCarloIsolPlot::TurnVelocity(double theta, double phi)
 {
-    Vector3 u;
-    u.SetFromAngles(theta, phi);
+    // The turned direction (sin theta cos phi, sin theta sin phi, cos theta) in the frame of the velocity:
+    // e3 along it, e1 = y x e3 (x when the velocity lies along y), e2 = e3 x e1.
     const double speed = velocity.Length();
-    Vector3 e1 = Vector3::Cross(Vector3(0.0, 1.0, 0.0), velocity);
-    if (e1.Length() < 1e-10)
-        e1.Set(1.0, 0.0, 0.0);
-    Vector3 e2 = Vector3::Cross(velocity, e1);
-    Vector3 e3 = velocity;
-    e1.Normalize(1.0);
-    e2.Normalize(1.0);
-    e3.Normalize(1.0);
-    velocity.Set(u.GetX() * e1.GetX() + u.GetY() * e2.GetX() + u.GetZ() * e3.GetX(),
-                 u.GetX() * e1.GetY() + u.GetY() * e2.GetY() + u.GetZ() * e3.GetY(),
-                 u.GetX() * e1.GetZ() + u.GetY() * e2.GetZ() + u.GetZ() * e3.GetZ());
+    if (!(speed > 0.0))
+        return;
+    const double s = std::sin(theta);
+    const double ux = std::cos(phi) * s, uy = std::sin(phi) * s, uz = std::cos(theta);
+    const double e3x = velocity.GetX() / speed, e3y = velocity.GetY() / speed, e3z = velocity.GetZ() / speed;
+    double e1x = velocity.GetZ(), e1z = -velocity.GetX();
+    const double n1 = std::hypot(e1x, e1z);
+    if (n1 < 1e-10) {
+        e1x = 1.0;
+        e1z = 0.0;
+    } else {
+        e1x /= n1;
+        e1z /= n1;
+    }
+    double e2x = e3y * e1z, e2y = e3z * e1x - e3x * e1z, e2z = -e3y * e1x;
+    const double n2 = std::sqrt(e2x * e2x + e2y * e2y + e2z * e2z);
+    e2x /= n2;
+    e2y /= n2;
+    e2z /= n2;
+    velocity.Set(ux * e1x + uy * e2x + uz * e3x, uy * e2y + uz * e3y, ux * e1z + uy * e2z + uz * e3z);
     velocity.Normalize(speed);
 }
 
@@ -388,7 +497,7 @@ int MonteCarloIsolPlot::Draw(RandomGenerator& gen, double* x, double* y)
     const double ty = std::tan(GaussRandom(gen, 0.0, beam(3, 0)) * 0.001);
     const double x0 = GaussRandom(gen, 0.0, beam(0, 0));
     const double y0 = GaussRandom(gen, 0.0, beam(2, 0));
-    const double p0 = MomentumFromEnergyPerNucleon(m_options, m_data, M.projectile, M.projectile.GetEnergy(), 0.0);
+    const double p0 = m_beamMomentum;
     const double p = GaussRandom(gen, p0, 0.01 * beam(5, 0) * p0);
     energy = EnergyPerNucleonFromMomentum(m_options, m_data, M.projectile, p, 0.0);
     const double vz = speedOf(energy) / std::sqrt(tx * tx + ty * ty + 1.0);

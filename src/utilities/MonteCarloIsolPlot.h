@@ -21,6 +21,8 @@
 
 namespace zefo {
 
+class CatcherStepTables;
+class LayerEnergyLoss;
 class RandomGenerator;
 class distribution;
 class distribution2;
@@ -125,6 +127,21 @@ private:
     bool straggleLateral() const { return m_options.option.MC_options_strag_lat != 0; }
     void plotPoint(double* x, double* y);
     double mass(const Celement& ion) const;
+    // The tables of the particle in the layer; null where none were made.
+    const CatcherStepTables* tables(Particle particle, int layer) const
+    {
+        return m_tables[static_cast<std::size_t>((particle == Particle::Fragment ? 8 : 0) + layer)].get();
+    }
+    void makeTables();
+    // CrossStep and SurvivesReactions with the layer's energy loss and tables (null: the functions).
+    int crossStep(RandomGenerator& gen, Particle particle, Compound& work, double step, LayerEnergyLoss& loss,
+                  const CatcherStepTables* tables);
+    bool survives(RandomGenerator& gen, const Celement& ion, const Compound& work, double E,
+                  const CatcherStepTables* tables);
+    // A straggling width of a step from the tables, or from the function when they do not cover it.
+    // tabulated: the tables' widths (negative where they gave none).
+    double stepWidth(const double* tabulated, int kind, const Celement& ion, double E, const Compound& work,
+                     double t) const;
 
     o_isol_catcher m_model;
     Options m_options;
@@ -140,6 +157,9 @@ private:
     std::unique_ptr<distribution2> m_zMap;
     double m_projectileMass = 0.0, m_fragmentMass = 0.0;   // bare-ion masses, u
     double m_catcherDepth = 0.0;                        // mm
+    double m_beamMomentum = 0.0;                        // MeV/c of the projectile at the source
+    // Per particle (projectile 0..7, fragment 8..15) and layer: what its steps look up.
+    std::array<std::unique_ptr<CatcherStepTables>, 16> m_tables;
 };
 
 } // namespace zefo

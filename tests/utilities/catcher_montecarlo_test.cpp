@@ -202,6 +202,96 @@ TEST_F(CatcherMonteCarlo, StoppingDepthsSpreadAsTheRangeStraggling)
     EXPECT_NEAR(sum / n, mc.catcherFront + rangeDepth(model.catcher, E), 3.0 * expected);
 }
 
+// Absorption: a cross section the same at every energy and in every material removes the beam as
+// exp(-n sigma t) over the matter it crosses before it stops (the step in which it stops counts no
+// absorption).
+TEST_F(CatcherMonteCarlo, AConstantFusionCrossSectionAbsorbsExponentiallyAlongThePath)
+{
+    auto& data = session.state().nuclear;
+    const auto atomsPerMgCm2 = [](const Compound& material) {
+        Compound one(material);
+        one.SetThickness(1.0, 3);
+        return one.AtomsPerMillibarn();
+    };
+    const double behindTarget = EnergyAfterMaterial(options(), data, model.projectile, model.projectile.GetEnergy(),
+                                                    model.target, model.target.GetThicknessUnit3());
+    const double range = RangeInMaterial(options(), data, model.projectile, behindTarget, model.catcher);
+    ASSERT_LT(model.catcher.ThicknessInUnit(6), 100.0);
+    const double step = model.catcher.GetThicknessUnit3() / 150.0;   // the catcher is crossed in 150 steps
+    const double matter = atomsPerMgCm2(model.target) * model.target.GetThicknessUnit3() +
+                          atomsPerMgCm2(model.catcher) * step * std::floor(range / step);
+    const double sigma = std::log(2.0) / matter;   // half the beam survives
+    CatcherPhysics physics;
+    physics.fusionCrossSection = [sigma](const Celement&, const Compound&, double) { return sigma; };
+
+    MonteCarloIsolPlot mc(model, options(), data, physics);
+    const int n = 4000;
+    run(mc, n, 99);
+    EXPECT_NEAR(mc.survival, 50.0, 100.0 * 3.0 * std::sqrt(0.25 / n));
+    EXPECT_DOUBLE_EQ(mc.efficiency, mc.survival);
+    EXPECT_EQ(mc.geometricLosses, 0);
+}
+
+// The production cross section: the built-in one at the target's entrance energy (source 0, or source 1
+// without a loaded function), else the excitation function; the rate of fragments made in the target is
+// then intensity x atoms per area x cross section.
+TEST_F(CatcherMonteCarlo, TheFragmentRateFollowsTheCrossSectionSource)
+{
+    auto& data = session.state().nuclear;
+    test::TempDir dir;
+    test::WriteFile(dir / "flat.exfunc", "0.1 25\n1000 25\n");
+    const double sigma = 25.0;   // mb
+    Compound one(model.target);
+    one.SetThickness(1.0, 3);
+    const double expected = model.projectile.GetIntensity(Cproj::kPps) * one.AtomsPerMillibarn() * sigma *
+                            model.target.GetThicknessUnit3();
+    model.place = 0;
+    model.layerUsed[0] = 1;   // a carbon layer in front of the target lowers the entrance energy
+    model.layers[0].SetThickness(100.0, 3);
+    const double entrance = EnergyAfterMaterial(options(), data, model.projectile, model.projectile.GetEnergy(),
+                                                model.layers[0], 100.0);
+    struct Case {
+        const char* what;
+        int source;
+        bool load;
+        bool builtIn;   // the built-in cross section is asked for
+    };
+    const Case cases[] = {{"built-in", 0, false, true},
+                          {"excitation function chosen but none loaded", 1, false, true},
+                          {"excitation function", 1, true, false},
+                          {"built-in chosen while a function is loaded", 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o_isol_catcher m(model);
+        m.crossSectionSource = c.source;
+        if (c.load) {
+            m.SetExcitationFileName("flat.exfunc");
+            ASSERT_EQ(m.LoadExcitationFunction(dir.path().string()), 1);
+        }
+        int asked = 0;
+        double askedAt = 0.0;
+        CatcherPhysics physics = noFusion;
+        physics.productionCrossSection = [&](const Cproj& beam, const Compound& target, const Celement& fragment,
+                                             int reaction) {
+            ++asked;
+            askedAt = beam.GetEnergy();
+            EXPECT_EQ(target.GetElementZ(0), 4);
+            EXPECT_EQ(fragment.GetA(), 6);
+            EXPECT_EQ(reaction, 0);
+            return c.builtIn ? sigma : 1e6;
+        };
+        MonteCarloIsolPlot mc(m, options(), data, physics);
+        EXPECT_EQ(asked, c.builtIn ? 1 : 0);
+        if (c.builtIn) {
+            EXPECT_NEAR(askedAt, entrance, 1e-9);
+            EXPECT_DOUBLE_EQ(mc.crossSection, sigma);
+        }
+        run(mc, 200, 5);
+        EXPECT_DOUBLE_EQ(mc.efficiency, 100.0);
+        EXPECT_NEAR(mc.fragmentRate, expected, 0.01 * expected);
+    }
+}
+
 TEST_F(CatcherMonteCarlo, TurningKeepsTheSpeedAndTurnsByTheAngle)
 {
     MonteCarloIsolPlot mc(model, options(), session.state().nuclear, noFusion);

@@ -2,6 +2,8 @@
 // the legend's numbers are those of the run, and a narrow beam's stopping points colour one column of cells.
 #include "plot/ui/TGraph.h"
 
+#include "base/number_text.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/ui/QtUserHooks.h"
 #include "platform/user_hooks.h"
 #include "plot/McLiveRun.h"
@@ -15,6 +17,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QtTest/QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,23 @@ TEST(CatcherWindow, RunsTheCatcherEventsAndShowsItsNumbers)
     EXPECT_DOUBLE_EQ(mc.survival, 100.0);
     EXPECT_NEAR(mc.fragmentRate, model.projectile.GetIntensity(Cproj::kPps),
                 1e-9 * model.projectile.GetIntensity(Cproj::kPps));
+
+    // The legend's lines are Run's numbers as they stand after these events.
+    RecordingCanvas legend;
+    plot.PaintRates(legend, false);
+    std::vector<std::string> texts;
+    for (const auto& item : legend.items())
+        if (item.op == RecordingCanvas::Op::Text)
+            texts.push_back(item.text);
+    const auto follows = [&](const std::string& caption, const std::string& value) {
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+            if (texts[i] == caption)
+                return texts[i + 1] == value;
+        return false;
+    };
+    EXPECT_NE(std::find(texts.begin(), texts.end(), StringPrintf("Eff:%8.3g%%", mc.efficiency)), texts.end());
+    EXPECT_TRUE(follows("Fragment  rate", StringPrintf("%8.3g pps", mc.fragmentRate)));
+    EXPECT_TRUE(follows("Survived", StringPrintf("%8.3g %%", mc.survival)));
 
     // Every stopping point lies at one depth: the coloured cells stand in the pixel column of that depth.
     double x = 0, y = 0;
