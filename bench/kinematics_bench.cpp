@@ -2,7 +2,9 @@
 // at every production depth, and the convolution model refills its distribution for each. The explicit
 // forms take one FragmentModels built per calculation; the named forms build it per call.
 #include "bench_session.h"
+#include "calculators/KinematicsCalculatorModel.h"
 #include "calculators/reaction_kinematics_plot.h"
+#include "options/Options.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
@@ -115,3 +117,27 @@ static void BM_ReactionKinematicsPlot(benchmark::State& state)
         benchmark::DoNotOptimize(zefo::BuildReactionKinematicsPlot(args, s.options, s.nuclear));
 }
 BENCHMARK(BM_ReactionKinematicsPlot)->Unit(benchmark::kMillisecond);
+
+// The kinematics calculator after a keystroke in a detector cell: every cell recalculated (angle
+// conversions, both detectors' edges, two energy losses through the rest of the target, the rates). 40Ar
+// at 10 MeV/u on 2 mg/cm2 of 181Ta giving 38Cl, the reaction in the middle of the target.
+static void BM_KinematicsCalculatorKeystroke(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    zefo::s_monitor_settings settings;
+    zefo::KinematicsCalculatorModel model({s.options, s.nuclear, settings, &s.options.CurrentDistributionPoints});
+    zefo::Compound tantalum(73, 2.0, 1);
+    tantalum.SetIngredientName(0, "181Ta", true);
+    tantalum.SetThickness(2.0, 1);
+    model.Start(zefo::Cproj(18, 22, 18, 10.0, 1e10, zefo::Cproj::kPps), tantalum, zefo::Celement(17, 21, 17, 0), 7);
+    model.SetTargetMaterial(tantalum);
+    model.SetReactionPlace(1);
+    const char* widths[] = {"1", "1.5"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        model.EditChanged(zefo::monitorcell::kWidthC, widths[i++ % 2]);
+        benchmark::DoNotOptimize(model.Detector(0).rate);
+    }
+}
+BENCHMARK(BM_KinematicsCalculatorKeystroke)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,30 @@ struct DifCSLineCounts {
     bool operator==(const DifCSLineCounts&) const = default;
 };
 
+// The kinematics calculator's set-up: the angles that place both detectors, their sizes and distances, and
+// the choices of its radio buttons. All calculator windows share it; angles in degrees, lengths in cm.
+struct s_monitor_settings {
+    double fragmentCmAngle = 50.0;
+    double residueCmAngle = 130.0;
+    double fragmentHeight = 2.0;
+    double fragmentWidth = 1.0;
+    double fragmentDistance = 100.0;
+    double fragmentLabAngle = 5.0;
+    double residueHeight = 2.0;
+    double residueWidth = 1.0;
+    double residueDistance = 100.0;
+    double residueLabAngle = 5.0;
+    int searchDirection = 0;   // 0 from 0 degrees up, 1 from 180 degrees down
+    int setupMode = 0;         // the input angle: 0 CM of C, 1 CM of D, 2 lab of C, 3 lab of D
+    int reactionType = 1;      // 0 two-body, 1 scattering, 2 break-up
+    int particle = 0;          // 0 heavy ion, 1 neutron, 2 gamma
+    int plotEnergy = 1;        // 0 after the reaction, 1 at the entrance of the detectors
+    int reactionPlace = 0;     // 0 entrance, 1 middle, 2 exit of the target
+    double sourceEnergy = 10.0;      // MeV, neutron or gamma source
+    double sourceIntensity = 1e10;   // counts per second
+    bool operator==(const s_monitor_settings&) const = default;
+};
+
 struct CalculatorMemory {
     // The fission-fragment plots' normalisation: 0 yields of a total fission cross section of 1 mb, 1 yields
     // weighted with the fission de-excitation channel of the electromagnetic excitation.
@@ -34,6 +58,7 @@ struct CalculatorMemory {
     int EvaporationAutoRename = 0;
     // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
     int ErrorOfMeanFormat = 0;
+    s_monitor_settings MonitorSettings;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

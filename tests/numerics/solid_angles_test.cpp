@@ -49,6 +49,18 @@ TEST(SolidAngles, EllipticalConeAndBand)
     EXPECT_NEAR(SolidAngleBand(std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi / 2),
                 2000.0 * std::numbers::pi, 1e-6);
     EXPECT_DOUBLE_EQ(SolidAngleBand(1.0, 0.0, 1.0), 0.0);   // no polar width
+    // A detector of 1 cm x 2 cm at 100 cm and 5 degrees: polar half width atan(0.5/100), azimuthal half
+    // width atan((1/100) / sin 5deg). The band against the integral of sin(theta) dtheta dphi (midpoints).
+    const double theta = 5.0 * std::numbers::pi / 180.0;
+    const double b = std::atan(0.005), c = std::atan(0.01 / std::sin(theta));
+    const double band = SolidAngleBand(theta, b, c);
+    double integral = 0.0;
+    constexpr int kSteps = 2000;
+    for (int i = 0; i < kSteps; ++i)
+        integral += std::sin(theta - b + (i + 0.5) * 2.0 * b / kSteps) * (2.0 * b / kSteps) * 2.0 * c;
+    EXPECT_NEAR(band / (integral * 1000.0), 1.0, 1e-7);
+    // Mirrored backwards it is the same band.
+    EXPECT_NEAR(SolidAngleBand(std::numbers::pi - theta, b, c), band, 1e-12);
 }
 
 TEST(SolidAngles, SlitSliderStepAtItsThresholds)
