@@ -34,6 +34,9 @@ struct CalculatorMemory {
     int EvaporationAutoRename = 0;
     // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
     int ErrorOfMeanFormat = 0;
+    // 1 while the user cross-section values dialog is open: the range question of an evaporation run then
+    // offers no typed cross section of its own.
+    int CrossSectionValuesOpen = 0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 
