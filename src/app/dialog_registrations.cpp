@@ -58,6 +58,7 @@
 #include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "calculators/ui/pickup_registrations.h"
+#include "calculators/ui/range_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
@@ -576,6 +577,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
+    RegisterRangeDialogs(registry);   // 11460 and 21460, the range questions of runs over many nuclei
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).
