@@ -1,11 +1,14 @@
 #include "calculators/ui/RangeDialog.h"
 
+#include "beamline/LineSetup.h"
+#include "nucdata/Cproj.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,9 @@ RangeRunValues runValuesOf(Session& session)
                           options.calculators.CrossSectionValuesOpen != 0};
 }
 
+int beamZ(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetZ() : 0; }
+int beamN(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetN() : 0; }
+
 constexpr int kRangeModeIds[] = {RangeDialog::kAllNuclei, RangeDialog::kDownToZ, RangeDialog::kLeftMostIsotope};
 
 } // namespace
@@ -36,8 +42,8 @@ void RangeDialog::SetAttendedPeriodForTests(int ms) { g_attendedPeriod_ms = ms >
 
 int RangeDialog::AttendedPeriod_ms() { return g_attendedPeriod_ms > 0 ? g_attendedPeriod_ms : RangeChoice::kPeriod_ms; }
 
-RangeDialog::RangeDialog(QWidget* parent, int resourceId, Session& session, int projectileZ, int projectileN)
-    : Dialog(parent, resourceId), m_choice(runValuesOf(session), projectileZ, projectileN), m_session(session)
+RangeDialog::RangeDialog(QWidget* parent, int resourceId, Session& session)
+    : Dialog(parent, resourceId), m_choice(runValuesOf(session), beamZ(session), beamN(session)), m_session(session)
 {
     setWindowTitle(QStringLiteral("Choose a range to calculate"));
     addCommandTable()
@@ -149,6 +155,17 @@ void RangeDialog::buildRangeGroup(QVBoxLayout* layout, const char* name, std::in
     calculate->setAutoDefault(false);
     grid->addWidget(calculate, 0, 2, row, 1, Qt::AlignVCenter);
     layout->addWidget(group);
+}
+
+void RangeDialog::addClosingRow(QVBoxLayout* layout, const char* note)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QString::fromLatin1(note)));
+    row->addStretch(1);
+    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel")), IDCANCEL);
+    cancel->setAutoDefault(false);
+    row->addWidget(cancel);
+    layout->addLayout(row);
 }
 
 } // namespace zefo

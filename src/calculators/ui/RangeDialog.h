@@ -43,7 +43,8 @@ public:
     int TimerPeriod_ms() const;
 
 protected:
-    RangeDialog(QWidget* parent, int resourceId, Session& session, int projectileZ, int projectileN);
+    // The projectile of the session's line bounds the lowest Z (none: every Z is refused).
+    RangeDialog(QWidget* parent, int resourceId, Session& session);
 
     // "Calculate": the derived dialog's answer for the mode and the Z cell.
     virtual void Calculate() = 0;
@@ -63,6 +64,8 @@ protected:
     // the Z cell, and the "Calculate" button.
     void buildRangeGroup(QVBoxLayout* layout, const char* name, std::initializer_list<const char*> modes,
                          QLayout* besideZ);
+    // The closing row: the note on the timer and "Cancel".
+    void addClosingRow(QVBoxLayout* layout, const char* note);
     QLineEdit* zCell() const { return m_z; }
 
     Session& session() const { return m_session; }

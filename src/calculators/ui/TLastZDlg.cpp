@@ -24,16 +24,8 @@
 
 namespace zefo {
 
-namespace {
-
-int beamZOf(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetZ() : 0; }
-int beamNOf(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetN() : 0; }
-
-} // namespace
-
 TLastZDlg::TLastZDlg(QWidget* parent, Session& session, const Celement& nucleus, int& kind, int& lastZ)
-    : RangeDialog(parent, kResource, session, beamZOf(session), beamNOf(session)), m_nucleus(nucleus),
-      m_kind(kind), m_lastZ(lastZ)
+    : RangeDialog(parent, kResource, session), m_nucleus(nucleus), m_kind(kind), m_lastZ(lastZ)
 {
     auto* layout = new QVBoxLayout(this);
     buildRangeGroup(layout, "Abrasion-Ablation", {"All nuclei", "down to Z="}, nullptr);
@@ -52,13 +44,7 @@ TLastZDlg::TLastZDlg(QWidget* parent, Session& session, const Celement& nucleus,
     row->addWidget(input);
     layout->addWidget(manual);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("after 5 seconds the dialog\nautomatically will be closed")));
-    bottom->addStretch(1);
-    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel")), IDCANCEL);
-    cancel->setAutoDefault(false);
-    bottom->addWidget(cancel);
-    layout->addLayout(bottom);
+    addClosingRow(layout, "after 5 seconds the dialog\nautomatically will be closed");
 
     addCommandTable().on(kInputValue, this, &TLastZDlg::InputValue);
 }

@@ -15,15 +15,8 @@
 
 namespace zefo {
 
-namespace {
-
-int projectileZOf(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetZ() : 0; }
-int projectileNOf(const Session& s) { return s.lineSetup.projectile ? s.lineSetup.projectile->GetN() : 0; }
-
-} // namespace
-
 TLastZ_SR_Dlg::TLastZ_SR_Dlg(QWidget* parent, Session& session, Celement& limit)
-    : RangeDialog(parent, kResource, session, projectileZOf(session), projectileNOf(session)), m_limit(limit)
+    : RangeDialog(parent, kResource, session), m_limit(limit)
 {
     auto* layout = new QVBoxLayout(this);
     auto* n = new QHBoxLayout;
@@ -33,13 +26,7 @@ TLastZ_SR_Dlg::TLastZ_SR_Dlg(QWidget* parent, Session& session, Celement& limit)
     buildRangeGroup(layout, "Secondary reactions",
                     {"All nuclei", "down to Z=", "Z as previous, but N corresponds to\nthe left most isotope"}, n);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("after 5 seconds this dialog\nwill be closed automatically")));
-    bottom->addStretch(1);
-    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel")), IDCANCEL);
-    cancel->setAutoDefault(false);
-    bottom->addWidget(cancel);
-    layout->addLayout(bottom);
+    addClosingRow(layout, "after 5 seconds this dialog\nwill be closed automatically");
 }
 
 void TLastZ_SR_Dlg::SetupWindow()
