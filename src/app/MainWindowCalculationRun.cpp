@@ -84,17 +84,13 @@ void MainWindowCalculationRun::EndCalculation()
 
 bool MainWindowCalculationRun::ComputeSecondaryReactions(const Celement& upper, Celement& lower)
 {
-    (void)upper;
     Creglage limit(lower);
     NucleusChoice choice;
     choice.nucleus = &limit;
     if (m_window.RunChooseDialog(kSecondaryReactionRangeDialog, choice) != IDOK)
         return false;
     lower = limit;
-    // The computation of the curves comes with the secondary-reaction model; without it the range cannot
-    // be calculated, which ends the command as a refusal does.
-    ShowNotAvailable(kSecondaryReactionRangeDialog);
-    return false;
+    return ProduceSecondaryReactions(upper, lower);
 }
 
 void MainWindowCalculationRun::SetStatusText(const std::string& text)

@@ -8,6 +8,7 @@
 #include "app/MainWindowCalculationRun.h"
 #include "app/dialog_registrations.h"
 #include "app/TFrame.h"
+#include "calculators/ui/range_registrations.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
 #include "nucdata/mechanism_mask.h"
@@ -20,6 +21,7 @@
 #include "platform/DBF.h"
 #include "selection/isomer_database.h"
 #include "platform/stored_path.h"
+#include "platform/ui/QtUserHooks.h"
 #include "platform/ui/printing.h"
 #include "platform/ui/waits.h"
 #include "platform/user_hooks.h"
@@ -39,6 +41,7 @@
 #include "views/ui/TShowSetup.h"
 #include "views/ui/TSpeedBallWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -93,10 +96,18 @@ TMainWindow::TMainWindow(Session& session, SettingsFileAccess files, QWidget* pa
     buildCommandTable();
     RegisterProgramDialogs(m_dialogs);
     RegisterOpticsFitDialogs(m_dialogs, [this] { return GetDocumentName(); });   // 11055, 11056 (analysis/ui)
+    // The running program's evaporation range question is answered by its range dialog (11460).
+    if (auto* hooks = dynamic_cast<QtUserHooks*>(&Hooks()))
+        hooks->evaporationRange = [this](const EvaporationRangeFragment& fragment, int& kind, int& lastZ) {
+            QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+            return AskEvaporationRangeByDialog(m_dialogs, m_session, parent, fragment, kind, lastZ);
+        };
 }
 
 TMainWindow::~TMainWindow()
 {
+    if (auto* hooks = dynamic_cast<QtUserHooks*>(&Hooks()))
+        hooks->evaporationRange = nullptr;
     // The settings file first, while everything it reads is still there; only when the start read it, so
     // that a start that ended early never replaces the user's settings with the defaults.
     if (m_files.writeSettingsFile && m_session.nuclear.SetupStage >= 5) {

@@ -59,6 +59,7 @@
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "calculators/ui/evaporation_registration.h"
 #include "calculators/ui/pickup_registrations.h"
+#include "calculators/ui/range_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
@@ -578,6 +579,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
     RegisterEvaporationCalculatorDialog(registry);   // 22000 the evaporation calculator (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
+    RegisterRangeDialogs(registry);   // 11460 and 21460, the range questions of runs over many nuclei
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

@@ -59,6 +59,9 @@ struct CalculatorMemory {
     // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
     int ErrorOfMeanFormat = 0;
     s_monitor_settings MonitorSettings;
+    // 1 while the user cross-section values dialog is open: the range question of an evaporation run then
+    // offers no typed cross section of its own.
+    int CrossSectionValuesOpen = 0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

@@ -21,6 +21,12 @@
 #include "transport/Ccalc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/secondary_reaction_run_context.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/LineSetup.h"
+#include "transport/CalculationContext.h"
+#include "transport/CalculationState.h"
+#include "reactions/secondary/Base_SR.h"
 #include "views/main_window_rules.h"
 #include "views/ordered_parallel_run.h"
 
@@ -173,11 +179,13 @@ void ProgramCalculationSteps::CalculateChargeStatesTransmission(int mode, int fl
                                             SelectedFragment(m_session.lineSetup), mode, flag);
 }
 
-// The secondary-reaction curve store keeps no list of nuclei yet: the list is empty.
+// The nucleus in the curve store the transport reads, checked against the present settings first (a store
+// made for other settings is emptied).
 int ProgramCalculationSteps::FindSecondaryReactionNucleus(const Celement& nucleus)
 {
-    (void)nucleus;
-    return -1;
+    CalculationState& calculation = m_session.calculation;
+    return SecondaryReactionCurvesInUse(calculation)
+        .FindNucleus(nucleus, true, SecondaryReactionInputsOf(m_session.options, m_session.nuclear));
 }
 
 // Without windows nobody can accept a range, so no curves are computed.
@@ -186,6 +194,19 @@ bool ProgramCalculationSteps::ComputeSecondaryReactions(const Celement& upper, C
     (void)upper;
     (void)lower;
     return false;
+}
+
+bool ProgramCalculationSteps::ProduceSecondaryReactions(const Celement& upper, const Celement& lower)
+{
+    LineSetup& setup = m_session.lineSetup;
+    if (!setup.projectile || !setup.line || !setup.line->TargetBlock())
+        return false;
+    Base_SR* store = &SecondaryReactionCurves(m_session.calculation);
+    const SecondaryReactionRunContext context =
+        SecondaryReactionRunContextOf(CalculationContextOf(m_session), store, true);
+    int listSize = 0;
+    return SecondaryReactionProduction(context, setup.line->TargetBlock()->Material(), kSecondaryArea, &listSize,
+                                       &upper, &lower) >= 0;
 }
 
 // The nucleus's entries in the target's list summed afresh (the production matrix is kept): fragments

@@ -108,6 +108,11 @@ public:
     double ClockSeconds() override;
 
 protected:
+    // The secondary-reaction curves of every known nucleus from upper down to lower, computed into the
+    // store of the one-nucleus command with the progress window; false without a beam or target, or when
+    // the user stopped the computation.
+    bool ProduceSecondaryReactions(const Celement& upper, const Celement& lower);
+
     Session& m_session;
 };
 

@@ -264,6 +264,13 @@ int QtUserHooks::messageBox(const std::string& caption, const std::string& text,
     return ShowMessageBox(QApplication::activeWindow(), caption, text, style);
 }
 
+int QtUserHooks::askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ)
+{
+    if (evaporationRange)
+        return evaporationRange(fragment, kind, lastZ);
+    return UserHooks::askEvaporationRange(fragment, kind, lastZ);
+}
+
 std::optional<std::uint32_t> QtUserHooks::chooseColor(std::uint32_t initial)
 {
     // A fresh dialog each time: the custom colours of an earlier opening are cleared, not offered again.

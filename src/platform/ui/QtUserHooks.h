@@ -58,6 +58,8 @@ public:
     void statusText(const std::string& text) override;
     void notifyMainWindow(int command) override;   // through the main window's command table, synchronously
     int messageBox(const std::string& caption, const std::string& text, unsigned style) override;
+    // The evaporation range question through evaporationRange; without it the silent answer (OK, lastZ kept).
+    int askEvaporationRange(const EvaporationRangeFragment& fragment, int& kind, int& lastZ) override;
     // QColorDialog (not the platform's own), parented to the active window.
     std::optional<std::uint32_t> chooseColor(std::uint32_t initial) override;
     bool playSound(const std::string& path, bool wait) override;
@@ -71,6 +73,8 @@ public:
     // Starts a program detached in a working folder: QProcess::startDetached unless replaced (tests).
     std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
         processStarter;
+    // Answers the evaporation range question (the main window opens its range dialog); empty: silent.
+    std::function<int(const EvaporationRangeFragment& fragment, int& kind, int& lastZ)> evaporationRange;
     // Makes the progress window of a calculation, shown at 0 % with the caption.
     std::function<std::unique_ptr<ProgressWindow>(const std::string& caption)> progressWindow;
     // Shows a text in the main window's status bar (empty: the bar's default text), repainted at once.

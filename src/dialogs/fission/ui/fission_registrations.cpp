@@ -3,6 +3,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/selected_fragment.h"
 #include "dialogs/fission/ui/TAbrasionFissionDlg.h"
+#include "dialogs/fission/ui/TCSDlg.h"
 #include "dialogs/fission/ui/TFissionBarrierDlg.h"
 #include "dialogs/fission/ui/TFissionCS_SuppressionDlg.h"
 #include "dialogs/fission/ui/TFissionPropertiesDlg.h"
@@ -110,10 +111,27 @@ Dialog* openDifCSFileViewer(DialogRegistry& registry, const DialogRequest& r)
                               fragmentPlotDialog(registry, r.session));
 }
 
+// The user cross-section values on the current fragment; the differential cross section of the two-body
+// reaction in the differential file dialog with its fragment plot.
+Dialog* openCrossSectionValues(DialogRegistry& registry, const DialogRequest& r)
+{
+    Session& session = r.session;
+    TCSDlg::Services services;
+    services.differentialDialog = [&registry, &session](QWidget* parent, DifCcross& copy,
+                                                        const ReactionCinematiqueDistribution& reaction) {
+        T_DifCSFileDlg dialog(parent, session, &copy, reaction, 0, fragmentPlotDialog(registry, session));
+        return dialog.Execute();
+    };
+    return new TCSDlg(r.parent, session, SelectedFragment(session.lineSetup), std::move(services));
+}
+
 } // namespace
 
 void RegisterFissionDialogs(DialogRegistry& registry)
 {
+    // The user cross-section values (command 18854), one at a time.
+    registry.Register(TCSDlg::kResource, "TCSDlg", DialogRegistry::Mode::Single,
+                      [&registry](const DialogRequest& r) { return openCrossSectionValues(registry, r); });
     // The abrasion-fission regions (the set-up panel and the production-mechanism dialog open it).
     registry.Register(TAbrasionFissionDlg::kResource, "TAbrasionFissionDlg", DialogRegistry::Mode::Modal,
                       [&registry](const DialogRequest& r) { return openAbrasionFission(registry, r); });
