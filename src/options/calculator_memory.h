@@ -34,6 +34,8 @@ struct CalculatorMemory {
     int EvaporationAutoRename = 0;
     // The column layout of the error-of-mean calculator's data files: 0 X, Y, dY; 1 X, dX, Y, dY.
     int ErrorOfMeanFormat = 0;
+    // The physical calculator's Brho (T m): shown when it opens, stored when it closes.
+    double PhysicalCalculatorBrho = 1.0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 
