@@ -8,6 +8,7 @@
 #include "bench_session.h"
 #include "calculators/PhysCalcModel.h"
 #include "calculators/ui/TPhysCalculDlg.h"
+#include "nucdata/Creglage.h"
 #include "platform/ui/controls.h"
 #include "qt_bench_main.h"
 #include "settings/DocumentText.h"
@@ -46,7 +47,7 @@ void BM_PhysicalCalculator_Keystroke(benchmark::State& state)
     Session& s = session.state();
     if (!loadSample(state, s))
         return;
-    TPhysCalculDlg dlg(nullptr, s, *s.lineSetup.settingFragment, s.workingCompounds.front(), {});
+    TPhysCalculDlg dlg(nullptr, s, *s.lineSetup.settingFragment, s.workingCompounds.front(), PhysCalcDialogs{});
     dlg.show();
     dlg.EvCommand(physcell::kFirstRadio + PhysCalcModel::kInEnergy);
     auto* cell = FindControl<QLineEdit>(&dlg, physcell::kEnergy);
