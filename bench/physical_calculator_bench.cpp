@@ -2,22 +2,16 @@
 // energy into the active cell, with the range tables of the ion already built (the first keystroke builds
 // them). The dialog variant includes writing every cell and rebuilding the final-stack list; the model
 // variant is the computation alone. Both run per keystroke.
-#include "beamline/BeamLine.h"
-#include "beamline/CalcBlock.h"
-#include "beamline/LineSetup.h"
 #include "bench_session.h"
 #include "calculators/PhysCalcModel.h"
 #include "calculators/ui/TPhysCalculDlg.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/controls.h"
 #include "qt_bench_main.h"
-#include "settings/DocumentText.h"
-#include "settings/document_context.h"
-#include "settings/document_reader.h"
+#include "sample_document.h"
+#include "session/Session.h"
 
 #include <QLineEdit>
-
-#include <filesystem>
 
 using namespace zefo;
 
@@ -25,14 +19,8 @@ namespace {
 
 bool loadSample(benchmark::State& state, Session& s)
 {
-    const auto path = std::filesystem::path(ZEFO_SOURCE_DIR) / "examples" / "48Ca_Be_two_dipoles.zpp";
-    Result<DocumentText> file = DocumentText::Load(path);
-    DocumentFileContext context = DocumentFileContextOf(s);
-    if (!file || !ReadDocumentFile(context, *file.value, filekind::kDocument, *file.value->VersionNumber(), false)) {
-        state.SkipWithError("the sample document could not be read");
+    if (!bench::ReadSampleDocument(state, s))
         return false;
-    }
-    s.lineSetup.calcBlock->LineChanged(*s.lineSetup.line);
     if (s.workingCompounds.empty())
         s.workingCompounds.emplace_back(s.options.layerDefaults, 14, 100.0, 0);
     return true;

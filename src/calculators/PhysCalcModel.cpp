@@ -26,23 +26,23 @@ namespace zefo {
 
 namespace {
 
-constexpr double kSpeedOfLight_cmns = 29.9792458;
-constexpr double kInverseSpeedOfLight_nscm = 0.0333564095198152;   // 1 / 29.9792458
-constexpr double kMegaPerUnit = 1e6;                                // V in MJ/C
-constexpr double kMicronPerMm = 1000.0;                             // lateral spread: mm -> micron
-constexpr int kTiltedAreal = 3;                                     // mg/cm2 along the beam
-constexpr int kThousandFamilyFlag = 4;                              // unit indexes 4..7: mm, g/cm2
-constexpr int kSilicon = 14;
-constexpr double kDefaultLayer_um = 100.0;
-constexpr int kMicron = 0;
+constexpr double kPhysSpeedOfLight_cmns = 29.9792458;
+constexpr double kPhysInverseSpeedOfLight_nscm = 0.0333564095198152;   // 1 / 29.9792458
+constexpr double kPhysMegaPerUnit = 1e6;                                // V in MJ/C
+constexpr double kPhysMicronPerMm = 1000.0;                             // lateral spread: mm -> micron
+constexpr int kPhysTiltedAreal = 3;                                     // mg/cm2 along the beam
+constexpr int kPhysThousandFamilyFlag = 4;                              // unit indexes 4..7: mm, g/cm2
+constexpr int kPhysSilicon = 14;
+constexpr double kPhysDefaultLayer_um = 100.0;
+constexpr int kPhysMicron = 0;
 
-struct InputRow {
+struct PhysInputRow {
     const char* radio;
     int cell;
     const char* unit;
     const char* format;
 };
-constexpr std::array<InputRow, PhysCalcModel::kInputCount> kInputs{{
+constexpr std::array<PhysInputRow, PhysCalcModel::kInputCount> kPhysInputs{{
     {"Energy", physcell::kEnergy, "MeV/u", "%.6g"},
     {"Brho", physcell::kBrho, "Tm", "%.5f"},
     {"Erho", physcell::kErho, "MJ/C", "%.6g"},
@@ -60,9 +60,9 @@ constexpr std::array<InputRow, PhysCalcModel::kInputCount> kInputs{{
 }};
 
 // The unit names of the range displays: length and areal, plain and x1000.
-constexpr std::array<const char*, 4> kUnitNames = {"micron", "mg/cm2", "mm", "g/cm2"};
+constexpr std::array<const char*, 4> kPhysUnitNames = {"micron", "mg/cm2", "mm", "g/cm2"};
 
-std::vector<int> makeResultIds()
+std::vector<int> physMakeResultIds()
 {
     using namespace physcell;
     std::vector<int> ids = {kRangeMaterialFormula, kLayerFormula, kEnergyLoss, kEnergyStraggling,
@@ -77,7 +77,7 @@ std::vector<int> makeResultIds()
 
 // The leading number of a cell's text, as the runtime's atof reads it (blanks first, then as much of a
 // number as there is); nothing when the text does not start with a number.
-std::optional<double> leadingNumber(std::string_view text)
+std::optional<double> physLeadingNumber(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -93,13 +93,13 @@ std::optional<double> leadingNumber(std::string_view text)
 // Electric rigidity E rho = p v / (Q e) of an ion of mass m (u) and charge Q at T MeV/u, in V, with the same
 // atomic mass unit as every other quantity of the calculator (so that E rho, p and beta agree):
 // E rho = m u c^2 beta^2 gamma / Q (J. D. Jackson, Classical Electrodynamics, 3rd ed. (1999), eq. 12.40).
-double electricRigidity_V(double T, double m, double Q)
+double physElectricRigidity_V(double T, double m, double Q)
 {
     const double gamma = 1.0 + T / units::kAmu_MeV;
     return m * units::kAmu_MeV * 1e6 * (gamma - 1.0 / gamma) / std::max(Q, 1.0);
 }
 // Its inverse: with k = E rho Q / (m u c^2) = gamma - 1 / gamma, gamma = (k + sqrt(k^2 + 4)) / 2.
-double energyFromElectricRigidity(double erho_V, double m, double Q)
+double physEnergyFromElectricRigidity(double erho_V, double m, double Q)
 {
     const double k = erho_V * std::max(Q, 1.0) / (m * units::kAmu_MeV * 1e6);
     if (!(k > 0.0))
@@ -108,30 +108,30 @@ double energyFromElectricRigidity(double erho_V, double m, double Q)
     return (gamma - 1.0) * units::kAmu_MeV;
 }
 
-int arealIndex(bool thousand) { return thousand ? 7 : 3; }
-int lengthIndex(bool thousand) { return thousand ? 6 : 2; }
+int physArealIndex(bool thousand) { return thousand ? 7 : 3; }
+int physLengthIndex(bool thousand) { return thousand ? 6 : 2; }
 
 } // namespace
 
 const char* PhysCalcModel::RadioText(int input)
 {
-    return input >= 0 && input < kInputCount ? kInputs[static_cast<std::size_t>(input)].radio : "";
+    return input >= 0 && input < kInputCount ? kPhysInputs[static_cast<std::size_t>(input)].radio : "";
 }
 
 int PhysCalcModel::CellOfInput(int input)
 {
-    return input >= 0 && input < kInputCount ? kInputs[static_cast<std::size_t>(input)].cell : 0;
+    return input >= 0 && input < kInputCount ? kPhysInputs[static_cast<std::size_t>(input)].cell : 0;
 }
 
 const char* PhysCalcModel::UnitOfInput(int input)
 {
-    return input >= 0 && input < kInputCount ? kInputs[static_cast<std::size_t>(input)].unit : "";
+    return input >= 0 && input < kInputCount ? kPhysInputs[static_cast<std::size_t>(input)].unit : "";
 }
 
 int PhysCalcModel::InputOfCell(int id)
 {
     for (int i = 0; i < kInputCount; ++i)
-        if (kInputs[static_cast<std::size_t>(i)].cell == id)
+        if (kPhysInputs[static_cast<std::size_t>(i)].cell == id)
             return i;
     return -1;
 }
@@ -150,14 +150,14 @@ const std::vector<int>& PhysCalcModel::InputCells()
 
 const std::vector<int>& PhysCalcModel::ResultIds()
 {
-    static const std::vector<int> ids = makeResultIds();
+    static const std::vector<int> ids = physMakeResultIds();
     return ids;
 }
 
 PhysCalcModel::PhysCalcModel(const Options& options, NuclearData& data, const Compound& calculatorMaterial)
     : m_options(options),
       m_data(data),
-      m_layer(options.layerDefaults, kSilicon, 0.0, kMicron),
+      m_layer(options.layerDefaults, kPhysSilicon, 0.0, kPhysMicron),
       m_range(calculatorMaterial),
       m_rest(calculatorMaterial),
       m_straggling(calculatorMaterial)
@@ -199,15 +199,15 @@ void PhysCalcModel::SetActiveInput(int input)
         m_active = input;
 }
 
-bool PhysCalcModel::ThousandFamily() const { return m_range.HasFlag(kThousandFamilyFlag); }
-const char* PhysCalcModel::ArealUnitLabel() const { return kUnitNames[ThousandFamily() ? 3 : 1]; }
-const char* PhysCalcModel::LengthUnitLabel() const { return kUnitNames[ThousandFamily() ? 2 : 0]; }
-double PhysCalcModel::RangeInArealUnit() const { return m_range.ThicknessInUnit(arealIndex(ThousandFamily())); }
-double PhysCalcModel::RangeInLengthUnit() const { return m_range.ThicknessInUnit(lengthIndex(ThousandFamily())); }
+bool PhysCalcModel::ThousandFamily() const { return m_range.HasFlag(kPhysThousandFamilyFlag); }
+const char* PhysCalcModel::ArealUnitLabel() const { return kPhysUnitNames[ThousandFamily() ? 3 : 1]; }
+const char* PhysCalcModel::LengthUnitLabel() const { return kPhysUnitNames[ThousandFamily() ? 2 : 0]; }
+double PhysCalcModel::RangeInArealUnit() const { return m_range.ThicknessInUnit(physArealIndex(ThousandFamily())); }
+double PhysCalcModel::RangeInLengthUnit() const { return m_range.ThicknessInUnit(physLengthIndex(ThousandFamily())); }
 
 PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
 {
-    const std::optional<double> number = leadingNumber(text);
+    const std::optional<double> number = physLeadingNumber(text);
     if (!number)
         return Reading::NotANumber;
     const double x = *number;
@@ -216,14 +216,14 @@ PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
     switch (m_active) {
     case kInEnergy: m_E = x; break;
     case kInBrho: m_E = EnergyFromBrho(x, m_mass_u, Q); break;
-    case kInErho: m_E = energyFromElectricRigidity(x * kMegaPerUnit, m_mass_u, Q); break;
+    case kInErho: m_E = physEnergyFromElectricRigidity(x * kPhysMegaPerUnit, m_mass_u, Q); break;
     case kInMomentum: m_E = EnergyPerNucleonFromMomentum(m_options, m_data, m_ion, x, 0.0); break;
     case kInMomentumPerCharge: m_E = EnergyFromMomentumPerCharge(m_options, m_data, m_ion, x, 0.0); break;
     case kInAMeV: m_E = x * m_ion.GetA() / m_mass_u; break;
     case kInTke: m_E = x / m_mass_u; break;
     case kInVelocity:
     case kInBeta: {
-        const double beta = m_active == kInVelocity ? x * kInverseSpeedOfLight_nscm : x;
+        const double beta = m_active == kInVelocity ? x * kPhysInverseSpeedOfLight_nscm : x;
         if (beta >= 1.0) {   // at or above the speed of light: the cell becomes 0.1 and is read again
             m_replacement = StringPrintf("%.2f", 0.1);
             return Reading::Replaced;
@@ -241,7 +241,7 @@ PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
     case kInRangeAreal:
     case kInRangeLength: {
         const bool thousand = ThousandFamily();
-        m_range.SetThickness(x, m_active == kInRangeAreal ? arealIndex(thousand) : lengthIndex(thousand));
+        m_range.SetThickness(x, m_active == kInRangeAreal ? physArealIndex(thousand) : physLengthIndex(thousand));
         m_E = EnergyFromRange(m_options, m_data, m_ion, m_range.GetThicknessUnit3(), m_range);
         break;
     }
@@ -279,7 +279,7 @@ void PhysCalcModel::RangeMaterialChosen()
     set(physcell::kRangeMaterialFormula, m_range.FormulaText(-1));
     m_rest.Assign(m_range);
     const int unit = m_range.UnitIndex();
-    m_range.SetThickness(RangeInMaterial(m_options, m_data, m_ion, m_E, m_range), kTiltedAreal);
+    m_range.SetThickness(RangeInMaterial(m_options, m_data, m_ion, m_E, m_range), kPhysTiltedAreal);
     m_range.SetUnitIndex(unit);
     set(physcell::kRangeAreal, FormatNumber("%.4g", RangeInArealUnit()));
     set(physcell::kRangeLength, FormatNumber("%.4g", RangeInLengthUnit()));
@@ -287,7 +287,7 @@ void PhysCalcModel::RangeMaterialChosen()
 
 void PhysCalcModel::setInput(int input, double value)
 {
-    set(CellOfInput(input), FormatNumber(kInputs[static_cast<std::size_t>(input)].format, value));
+    set(CellOfInput(input), FormatNumber(kPhysInputs[static_cast<std::size_t>(input)].format, value));
 }
 
 bool PhysCalcModel::Recalculate()
@@ -308,16 +308,16 @@ bool PhysCalcModel::Recalculate()
     const double Q = m_ion.GetQ();
     const double E = m_E;
     m_brho = BrhoFromEnergy(E, m, Q);
-    const double erho = electricRigidity_V(E, m, Q);
+    const double erho = physElectricRigidity_V(E, m, Q);
     const double tke = m * E;
     const double beta = BetaFromEnergyPerNucleon(E);
     const double gamma = GammaFromEnergyPerNucleon(E);
-    const double v = beta * kSpeedOfLight_cmns;
+    const double v = beta * kPhysSpeedOfLight_cmns;
 
     // The range material's thickness becomes the range; it keeps its display unit.
     const double R = RangeInMaterial(m_options, m_data, m_ion, E, m_range);
     const int unit = m_range.UnitIndex();
-    m_range.SetThickness(R, kTiltedAreal);
+    m_range.SetThickness(R, kPhysTiltedAreal);
     m_range.SetUnitIndex(unit);
 
     const double t = m_layer.GetThicknessUnit3();
@@ -332,18 +332,18 @@ bool PhysCalcModel::Recalculate()
     // The thickness of range material after which the ion keeps the energy rest (negative for a rest above
     // the energy).
     const double rRest = RangeInMaterial(m_options, m_data, m_ion, m_energyRest, m_range);
-    m_rest.SetThickness(m_range.GetThicknessUnit3() - rRest, kTiltedAreal);
+    m_rest.SetThickness(m_range.GetThicknessUnit3() - rRest, kPhysTiltedAreal);
 
     const double eMid = (E + eAfter) * 0.5;
     const double sigmaE = EnergyStragglingInMaterial(m_options, m_data, m_ion, E, m_layer, t, -1, -1);
     const double sigmaTheta = AngularStragglingInMaterial(m_options, m_data, m_ion, eMid, m_layer, t, -1);
-    const double lateral = LateralStragglingInMaterial(m_options, m_data, m_ion, eMid, m_layer, t, -1) * kMicronPerMm;
+    const double lateral = LateralStragglingInMaterial(m_options, m_data, m_ion, eMid, m_layer, t, -1) * kPhysMicronPerMm;
     const double sigmaR = RangeStragglingInMaterial(m_options, m_data, m_ion, E, m_range);
     m_straggling.Assign(m_range);
-    m_straggling.SetThickness(sigmaR, kTiltedAreal);
+    m_straggling.SetThickness(sigmaR, kPhysTiltedAreal);
 
     const bool thousand = ThousandFamily();
-    const int areal = arealIndex(thousand), length = lengthIndex(thousand);
+    const int areal = physArealIndex(thousand), length = physLengthIndex(thousand);
     set(kRangeStragglingAreal, FormatNumber("%.5g", m_straggling.ThicknessInUnit(areal)));
     set(kRangeStragglingLength, FormatNumber("%.5g", m_straggling.ThicknessInUnit(length)));
     set(kRestAreal, FormatNumber("%.5g", m_rest.ThicknessInUnit(areal)));
@@ -361,7 +361,7 @@ bool PhysCalcModel::Recalculate()
 
     setInput(kInEnergy, E);
     setInput(kInBrho, m_brho);
-    setInput(kInErho, erho / kMegaPerUnit);
+    setInput(kInErho, erho / kPhysMegaPerUnit);
     setInput(kInMomentum, p);
     setInput(kInMomentumPerCharge, pPerQ);
     setInput(kInAMeV, perMassNumber);
@@ -434,7 +434,7 @@ void PhysCalcModel::SetLine(LineSetup& setup)
         if (const auto* matter = dynamic_cast<const BLOCK_Compound*>(start)) {
             m_layer.Assign(matter->Material());
             if (!(m_layer.GetThicknessUnit3() > 0.0))
-                m_layer.SetThickness(kDefaultLayer_um, kMicron);
+                m_layer.SetThickness(kPhysDefaultLayer_um, kPhysMicron);
         }
     }
     LayerChanged();

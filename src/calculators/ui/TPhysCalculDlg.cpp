@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -39,25 +40,25 @@ namespace {
 
 constexpr const char* kPhysCalcCaption = "Physical calculator";
 constexpr int kPhysCalcTextLimit = 20;
-constexpr int kComboTextLimit = 50;
-constexpr int kBlockIconBase = 13280;   // + the block's kind
-constexpr int kMaterialEditMode = 0;    // the thickness dialog in full, for the layer
-constexpr int kRangeMaterialMode = 1;   // material only, for the range material
-constexpr int kPortrait = 1;
-constexpr int kUpperLeftQuarter = 5;
+constexpr int kPhysComboTextLimit = 50;
+constexpr int kPhysBlockIconBase = 13280;   // + the block's kind
+constexpr int kPhysMaterialEditMode = 0;    // the thickness dialog in full, for the layer
+constexpr int kPhysRangeMaterialMode = 1;   // material only, for the range material
+constexpr int kPhysPortrait = 1;
+constexpr int kPhysUpperLeftQuarter = 5;
 const QColor kPhysCalcBackground(213, 213, 255);
 const QColor kPhysCalcInk(85, 0, 0);
-const QColor kListInk(50, 0, 100);
-const QColor kListGround(220, 230, 249);
+const QColor kPhysListInk(50, 0, 100);
+const QColor kPhysListGround(220, 230, 249);
 
 // The label ids the template gives its static texts, handed out in order to the labels built here.
-constexpr std::array<int, 51> kLabelPool = {
+constexpr std::array<int, 51> kPhysLabelPool = {
     4801, 4802, 4803, 4804, 4805, 4806, 4807, 4808, 4809, 4810, 4814, 4815, 4816, 4817, 4826, 4827, 4828,
     4829, 4830, 4831, 4832, 4833, 4834, 4835, 4836, 4837, 4841, 4842, 4843, 4844, 4845, 4846, 4847, 4848,
     4849, 4850, 4851, 4852, 4853, 4854, 4855, 4867, 4868, 9730, 9731, 9733, 9972, 9973, 4856, 4857, 4858};
 
 // What the cells accept: digits, point and blank; the momentum and the range cells also exponents.
-const char* filterOf(int cell)
+const char* physFilterOf(int cell)
 {
     using namespace physcell;
     switch (cell) {
@@ -75,7 +76,7 @@ public:
     {
         if (page != 1)
             return;
-        const Rect rect = PrintRect({0, 0, info.width_px, info.height_px}, kUpperLeftQuarter);
+        const Rect rect = PrintRect({0, 0, info.width_px, info.height_px}, kPhysUpperLeftQuarter);
         const int w = std::max(1, m_dialog.width()), h = std::max(1, m_dialog.height());
         const double scale = std::min(double(rect.right - rect.left) / w, double(rect.bottom - rect.top) / h);
         const CanvasState saved = dc.state();
@@ -144,9 +145,9 @@ void TPhysCalculDlg::buildControls()
     std::size_t nextLabel = 0;
     const auto label = [this, &nextLabel](QWidget* parent, const QString& text) {
         auto* l = new QLabel(text, parent);
-        if (nextLabel < kLabelPool.size()) {
-            SetControlId(l, kLabelPool[nextLabel]);
-            m_labelIds.push_back(kLabelPool[nextLabel++]);
+        if (nextLabel < kPhysLabelPool.size()) {
+            SetControlId(l, kPhysLabelPool[nextLabel]);
+            m_labelIds.push_back(kPhysLabelPool[nextLabel++]);
         }
         return l;
     };
@@ -168,7 +169,7 @@ void TPhysCalculDlg::buildControls()
         SetControlId(e, id);
         e->setMaxLength(kPhysCalcTextLimit);
         e->setMinimumWidth(90);
-        SetCellFilter(e, filterOf(id));
+        SetCellFilter(e, physFilterOf(id));
         return e;
     };
     const auto radio = [](QWidget* parent, int input, const QString& text) {
@@ -176,6 +177,13 @@ void TPhysCalculDlg::buildControls()
         SetControlId(r, kFirstRadio + input);
         r->setAutoExclusive(false);   // the handler checks exactly one
         return r;
+    };
+    // The two material buttons: their texts are printed with the labels.
+    const auto materialButton = [this](QWidget* parent, int id, const QString& text) {
+        auto* b = new QPushButton(text, parent);
+        SetControlId(b, id);
+        m_labelIds.push_back(id);
+        return b;
     };
     const auto frame = [](int id, const QString& title) {
         auto* g = new QGroupBox(title);
@@ -210,10 +218,7 @@ void TPhysCalculDlg::buildControls()
     // The layer the ion crosses: loss, straggling and the equilibrium charge states behind it.
     QGroupBox* layer = frame(kFrames[2], QStringLiteral("Layer"));
     auto* l = new QGridLayout(layer);
-    auto* layerButton = new QPushButton(QStringLiteral("after/into"), layer);
-    SetControlId(layerButton, kLayerButton);
-    m_labelIds.push_back(kLayerButton);
-    l->addWidget(layerButton, 0, 0);
+    l->addWidget(materialButton(layer, kLayerButton, QStringLiteral("after/into")), 0, 0);
     l->addWidget(value(layer, kLayerFormula, 150), 0, 1, 1, 2);
     l->addWidget(radio(layer, PhysCalcModel::kInEnergyBehind, QStringLiteral("Energy behind")), 1, 0);
     l->addWidget(cell(layer, kEnergyBehind), 1, 1);
@@ -248,10 +253,7 @@ void TPhysCalculDlg::buildControls()
     // The range material: range, range straggling and the thickness for an energy rest.
     QGroupBox* range = frame(kFrames[1], QStringLiteral("Range"));
     auto* r = new QGridLayout(range);
-    auto* rangeButton = new QPushButton(QStringLiteral("Range and Energy Loss to"), range);
-    SetControlId(rangeButton, kRangeButton);
-    m_labelIds.push_back(kRangeButton);
-    r->addWidget(rangeButton, 0, 0, 1, 2);
+    r->addWidget(materialButton(range, kRangeButton, QStringLiteral("Range and Energy Loss to")), 0, 0, 1, 2);
     r->addWidget(value(range, kRangeMaterialFormula, 100), 0, 2);
     r->addWidget(radio(range, PhysCalcModel::kInRangeAreal, QStringLiteral("Range")), 1, 0);
     r->addWidget(cell(range, kRangeAreal), 1, 1);
@@ -279,8 +281,8 @@ void TPhysCalculDlg::buildControls()
     m_list = new TMListWindow(stack, kList);
     m_list->setMinimumSize(520, 150);
     QPalette listColours = m_list->palette();
-    listColours.setColor(QPalette::Base, kListGround);
-    listColours.setColor(QPalette::Text, kListInk);
+    listColours.setColor(QPalette::Base, kPhysListGround);
+    listColours.setColor(QPalette::Text, kPhysListInk);
     m_list->setPalette(listColours);
     m_list->SetCellText([this](int row, int column) -> std::string {
         const auto& rows = m_model.StackRows();
@@ -322,7 +324,7 @@ void TPhysCalculDlg::SetupWindow()
     m_model.SetLine(s.lineSetup);
     m_blocks->clear();
     for (const std::string& name : m_model.BlockNames())
-        m_blocks->addItem(QString::fromStdString(name.substr(0, kComboTextLimit)));
+        m_blocks->addItem(QString::fromStdString(name.substr(0, kPhysComboTextLimit)));
     m_blocks->setCurrentIndex(0);
     SetCellText(this, kLayerFormula, m_model.Text(kLayerFormula));
     SetCellText(this, kRangeMaterialFormula, m_model.Text(kRangeMaterialFormula));
@@ -446,7 +448,7 @@ void TPhysCalculDlg::rebuildList()
     const auto& rows = m_model.StackRows();
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const PhysCalcStackRow& row = rows[static_cast<std::size_t>(i)];
-        m_list->InsertItem(i, row.name, BlockIcon(kBlockIconBase + std::max(row.kind, 0)));
+        m_list->InsertItem(i, row.name, BlockIcon(kPhysBlockIconBase + std::max(row.kind, 0)));
     }
     if (rows.empty())
         return;
@@ -480,7 +482,7 @@ void TPhysCalculDlg::EditListBlock()
 void TPhysCalculDlg::CmLayer()
 {
     if (m_dialogs.editMaterial)
-        m_dialogs.editMaterial(this, m_model.Layer(), "Choose material", kMaterialEditMode);
+        m_dialogs.editMaterial(this, m_model.Layer(), "Choose material", kPhysMaterialEditMode);
     m_model.LayerChanged();
     SetCellText(this, physcell::kLayerFormula, m_model.Text(physcell::kLayerFormula));
     // With the energy behind the layer as input, the energy in front follows the new layer.
@@ -492,7 +494,7 @@ void TPhysCalculDlg::CmLayer()
 void TPhysCalculDlg::CmRangeMaterial()
 {
     if (!m_dialogs.editMaterial
-        || m_dialogs.editMaterial(this, m_model.RangeMaterial(), "Range to", kRangeMaterialMode) != IDOK)
+        || m_dialogs.editMaterial(this, m_model.RangeMaterial(), "Range to", kPhysRangeMaterialMode) != IDOK)
         return;
     m_model.RangeMaterialChosen();
     for (const int id : {physcell::kRangeMaterialFormula, physcell::kRangeAreal, physcell::kRangeLength})
@@ -508,7 +510,7 @@ std::unique_ptr<Printout> TPhysCalculDlg::MakePrintout() { return std::make_uniq
 
 void TPhysCalculDlg::CmPrint()
 {
-    SetApplicationPrinterOrientation(kPortrait);
+    SetApplicationPrinterOrientation(kPhysPortrait);
     const std::unique_ptr<Printout> printout = MakePrintout();
     Print(this, *printout);
 }

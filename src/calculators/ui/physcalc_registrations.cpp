@@ -11,11 +11,11 @@
 namespace zefo {
 
 namespace {
-constexpr int kThicknessDialog = 11030;
-constexpr int kMatterBlockDialog = 11034;
-constexpr int kSilicon = 14;
-constexpr double kCalculatorMaterial_um = 100.0;
-constexpr int kMicron = 0;
+constexpr int kPhysThicknessDialog = 11030;
+constexpr int kPhysMatterBlockDialog = 11034;
+constexpr int kPhysSilicon = 14;
+constexpr double kPhysCalculatorMaterial_um = 100.0;
+constexpr int kPhysMicron = 0;
 } // namespace
 
 void RegisterPhysicalCalculator(DialogRegistry& registry)
@@ -30,18 +30,18 @@ void RegisterPhysicalCalculator(DialogRegistry& registry)
                           }
                           // The first working compound of the start-up is the calculator's material.
                           if (session.workingCompounds.empty())
-                              session.workingCompounds.emplace_back(session.options.layerDefaults, kSilicon,
-                                                                    kCalculatorMaterial_um, kMicron);
+                              session.workingCompounds.emplace_back(session.options.layerDefaults, kPhysSilicon,
+                                                                    kPhysCalculatorMaterial_um, kPhysMicron);
                           PhysCalcDialogs dialogs;
                           dialogs.editMaterial = [&registry, &session](QWidget* parent, Compound& material,
                                                                        const char* caption, int mode) {
                               DialogRequest request{parent, session, mode};
                               request.material = &material;
                               request.caption = caption;
-                              return registry.Open(kThicknessDialog, request);
+                              return registry.Open(kPhysThicknessDialog, request);
                           };
                           dialogs.editMatterBlock = [&registry, &session](QWidget* parent, BLOCK& block) {
-                              return registry.Open(kMatterBlockDialog, {parent, session, 0, nullptr, &block});
+                              return registry.Open(kPhysMatterBlockDialog, {parent, session, 0, nullptr, &block});
                           };
                           return new TPhysCalculDlg(r.parent, session, *setting, session.workingCompounds.front(),
                                                     std::move(dialogs));
