@@ -55,6 +55,7 @@
 #include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
 #include "calculators/ui/ionmass_fusion_registrations.h"
+#include "calculators/ui/physcalc_registrations.h"
 #include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
 #include "calculators/ui/evaporation_registration.h"
@@ -519,6 +520,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The ion-mass, reaction-characteristics and fusion calculators (calculators/ui).
     RegisterIonMassAndFusionDialogs(registry);
+    RegisterPhysicalCalculator(registry);   // 1031 the physical calculator (calculators/ui)
 
     // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
     // the thickness dialog's mode.
@@ -527,7 +529,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                           if (!requestedMaterial(r, "TThicknessDlg"))
                               return nullptr;
                           // Mode 2 edits the gas of a gas-filled separator.
-                          return new TThicknessDlg(r.parent, *r.material, r.argument == 2 ? "Gas to fill" : "Thickness",
+                          const char* caption = r.caption ? r.caption : r.argument == 2 ? "Gas to fill" : "Thickness";
+                          return new TThicknessDlg(r.parent, *r.material, caption,
                                                    static_cast<unsigned>(r.argument), MaterialDialogLinksOf(r.session));
                       });
     // The element chooser: the element chosen (0: none) also goes to the question's answer when one is given.

@@ -62,6 +62,8 @@ struct CalculatorMemory {
     // 1 while the user cross-section values dialog is open: the range question of an evaporation run then
     // offers no typed cross section of its own.
     int CrossSectionValuesOpen = 0;
+    // The physical calculator's Brho (T m): shown when it opens, stored when it closes.
+    double PhysicalCalculatorBrho = 1.0;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

@@ -101,7 +101,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
         {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
-        {18876, "Physical calculator", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {

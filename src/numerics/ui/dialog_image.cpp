@@ -35,4 +35,11 @@ void DrawDialogImage(const QWidget& dialog, Canvas& dc, std::span<const int> lab
     DrawDialogImage(CollectDialogImage(dialog, labelIds, moreLabelIds, frameIds, moreFrameIds), dc);
 }
 
+void PaintControlsForPrint(const QWidget& dialog, Canvas& dc, std::span<const int> valueIds,
+                           std::span<const int> labelIds, std::span<const int> frameIds,
+                           std::span<const int> moreFrameIds)
+{
+    DrawDialogImage(dialog, dc, valueIds, labelIds, frameIds, moreFrameIds);
+}
+
 } // namespace zefo

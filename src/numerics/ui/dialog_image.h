@@ -23,4 +23,10 @@ void DrawDialogImage(const QWidget& dialog, Canvas& dc, std::span<const int> lab
                      std::span<const int> moreLabelIds, std::span<const int> frameIds,
                      std::span<const int> moreFrameIds);
 
+// The dialog as a printout draws it: the current texts of the value cells and the labels at their places,
+// the outlines of the frames and of the further frames, and a rectangle around them all (DrawDialogImage).
+void PaintControlsForPrint(const QWidget& dialog, Canvas& dc, std::span<const int> valueIds,
+                           std::span<const int> labelIds, std::span<const int> frameIds,
+                           std::span<const int> moreFrameIds = {});
+
 } // namespace zefo

@@ -45,6 +45,7 @@ struct DialogRequest {
                                                              // sets up or reads (not owned)
     MATRIX* matrix = nullptr;         // the matrix a matrix dialog shows (not owned)
     double* coefficient = nullptr;    // a coefficient shown with it, which the dialog may change
+    const char* caption = nullptr;    // a caption of the caller's for the dialog; null: its own
 };
 
 class DialogRegistry {
