@@ -4,9 +4,10 @@
 // rigidity blocks, the charge-state transmission into the store and the figures of the result line. One
 // iteration is one whole run written to a temporary file.
 //
-// Argument: the threads of the run (1: the serial path; 0: every core): the calling thread and threads - 1
-// workers, each calculating on a session of its own read from the same document. The worker sessions are
-// made before the timed loop (the set-up time per worker is the counter setup_s).
+// Argument: the threads of the run (1: the serial path; 0: every core): threads - 1 worker threads and the
+// calling thread, each calculating on a session of its own read from the same document (the last nucleus on
+// the main session). The worker sessions are made before the timed loop (the set-up time per worker is the
+// counter setup_s).
 //
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
@@ -147,7 +148,8 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
 
     // The worker sessions are made once; each run hands them out again.
     const auto setupStart = std::chrono::steady_clock::now();
-    std::vector<RunState> workers(static_cast<std::size_t>(threads - 1));
+    // One per calculating thread, the calling thread's included; none for one thread (the serial path).
+    std::vector<RunState> workers(static_cast<std::size_t>(threads > 1 ? threads : 0));
     const double setup_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
     std::vector<BatchRateSteps*> workerSteps;
@@ -181,7 +183,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["nuclei"] = result.nuclei;
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(result.nuclei), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, result.nuclei);
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
@@ -235,11 +237,12 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
 
     WorkerSessions pool;
     const auto setupStart = std::chrono::steady_clock::now();
-    if (threads > 1 && !pool.Prepare(s, threads - 1))
+    const int workers = threads > 1 ? threads : 0;   // one per calculating thread, the caller's included
+    if (workers > 0 && !pool.Prepare(s, workers))
         fail("the worker sessions were not made");
     const double setup_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
-    AreaSteps steps(s, pool, threads - 1, box);
+    AreaSteps steps(s, pool, workers, box);
     int stored = 0;
     const double userStart_s = processUserSeconds();
     for (auto _ : state) {
@@ -259,7 +262,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["stored"] = stored;
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["setup_s"] = threads > 1 ? setup_s / (threads - 1) : 0.0;
+    state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, nuclei);
     state.SetItemsProcessed(state.iterations() * nuclei);
 }

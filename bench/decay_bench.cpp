@@ -4,6 +4,7 @@
 #include "nucdata/Radiation.h"
 #include "nucdata/decay_modes.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_mass.h"
 #include "nucdata/s_me_table.h"
 #include "numerics/NumericServices.h"
@@ -11,6 +12,8 @@
 #include "numerics/scoped_restore.h"
 #include "platform/DBF.h"
 #include "platform/user_hooks.h"
+#include "radioactivity/decay_analysis.h"
+#include "radioactivity/isotope_status.h"
 #include "radioactivity/radiation_run.h"
 #include "session/Session.h"
 #include "bench_session.h"
@@ -162,3 +165,44 @@ static void BM_DecayChainDerivative(benchmark::State& state)
     state.counters["nuclides"] = chart.count;
 }
 BENCHMARK(BM_DecayChainDerivative)->Unit(benchmark::kMicrosecond);
+
+// The isotope status editor's grid-wide search for particle-bound nuclei over the whole chart (Z 0..200,
+// N 0..500) of a grid that calls every nucleus non-existent, on the installed masses.
+static void BM_SearchParticleBound(benchmark::State& state)
+{
+    zefo::bench::InstalledSession installed;
+    zefo::Session& g = installed.state();
+    zefo::NuclideStatusGrids& grids = zefo::IsotopeGrids(g.nuclear);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grids.status.fill('0');
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(zefo::SearchParticleBound(g.options, g.nuclear).marked);
+    }
+}
+BENCHMARK(BM_SearchParticleBound)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "next" of the decay analysis from the chart's first nucleus over a chart without conflicts: every cell
+// holds the status the analysis predicts (or "Unknown" where that still conflicts), so the search runs to
+// the last cell.
+static void BM_NextConflictOverCleanChart(benchmark::State& state)
+{
+    zefo::bench::InstalledSession installed;
+    zefo::Session& g = installed.state();
+    const zefo::DecayAnalysis analysis(g.options, g.nuclear);
+    for (int Z = 1; Z <= zefo::NuclideStatusGrids::kMaxZ; ++Z) {
+        for (int N = 0; N <= zefo::NuclideStatusGrids::kMaxN; ++N) {
+            const zefo::Celement nucleus(Z, N, Z, 0);
+            zefo::SetIsotopeStatus(g.nuclear, nucleus, analysis.Analyse(Z, N).predictedStatus);
+            if (analysis.HasConflict(Z, N))
+                zefo::SetIsotopeStatus(g.nuclear, nucleus, zefo::kStatusUnknown);
+        }
+    }
+    for (auto _ : state) {
+        const zefo::ConflictStep step = analysis.NextConflict(1, 0);
+        if (step.found)
+            state.SkipWithError("the clean chart has a conflict");
+        benchmark::DoNotOptimize(step);
+    }
+}
+BENCHMARK(BM_NextConflictOverCleanChart)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,6 +2,8 @@
 // at every production depth, and the convolution model refills its distribution for each. The explicit
 // forms take one FragmentModels built per calculation; the named forms build it per call.
 #include "bench_session.h"
+#include "calculators/reaction_kinematics_plot.h"
+#include "nucdata/Compound.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
 #include "session/Session.h"
@@ -93,3 +95,23 @@ static void BM_NamedForms(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NamedForms)->Unit(benchmark::kMicrosecond);
+
+// The reaction kinematics plot with energies at the detectors: 1001 kinematics evaluations and 2002
+// energy losses through the rest of the target (12C on 197Au at 50 MeV/u, reaction in the middle of 20
+// mg/cm2 of gold).
+static void BM_ReactionKinematicsPlot(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    const zefo::Compound gold(79, 20.0, 1);
+    zefo::ReactionKinematicsArgs args;
+    args.E = 50.0;
+    args.A = args.C = zefo::Celement(6, 6, 6, 1);
+    args.B = args.D = zefo::Celement(79, 118, 79, 1);
+    args.target = &gold;
+    args.place = 1;
+    args.energyOption = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::BuildReactionKinematicsPlot(args, s.options, s.nuclear));
+}
+BENCHMARK(BM_ReactionKinematicsPlot)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Number parsing: every line of every data file goes through the token readers.
 #include "base/number_text.h"
+#include "calculators/error_of_mean.h"
 #include "numerics/random_numbers.h"
 #include "session/Session.h"
 #include "bench_session.h"
@@ -68,3 +69,21 @@ static void BM_UniformRandom(benchmark::State& state)
         benchmark::DoNotOptimize(zefo::UniformRandom());
 }
 BENCHMARK(BM_UniformRandom);
+
+// The error-of-mean calculator's "Monte Carlo refresh" on a full file: 499 rows, 3000 trials each drawing
+// every value and weight anew.
+static void BM_ErrorOfMeanMonteCarlo_499Rows(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < zefo::kErrorOfMeanRows; ++i)
+        text += zefo::StringPrintf("%d 0.05 %g 0.3\n", i, 10.0 + (i % 17));
+    zefo::RandomGenerator gen(99);
+    zefo::ErrorOfMeanFile file;
+    file.ReadText(text, zefo::kFormatXdXYdY, gen);
+    for (auto _ : state) {
+        file.RefreshMonteCarlo(gen);
+        benchmark::DoNotOptimize(file.results()[zefo::kMeanInstrumentalMC]);
+    }
+    state.SetItemsProcessed(state.iterations() * zefo::kWeightedMeanTrials);
+}
+BENCHMARK(BM_ErrorOfMeanMonteCarlo_499Rows)->Unit(benchmark::kMillisecond);

@@ -137,8 +137,9 @@ void MainWindowCalculationRun::updateToolBar()
 std::vector<Session*> MainWindowCalculationRun::WorkerSessions(int nuclei)
 {
     const int threads = CalculationThreadCount(m_session.options.values.Calculation_Threads);
-    const int count = std::min(threads - 1, nuclei - 1);
-    if (count < 1)
+    // One session per calculating thread, this one's included; the last nucleus is this session's own.
+    const int count = std::min(threads, nuclei - 1);
+    if (count < 2)
         return {};
     if (!m_workers)
         m_workers = std::make_unique<zefo::WorkerSessions>();

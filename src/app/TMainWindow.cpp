@@ -1,5 +1,7 @@
 #include "app/TMainWindow.h"
 
+#include "analysis/ui/optics_fit_registrations.h"
+
 #include "settings/option_file.h"
 #include "settings/settings_file.h"
 
@@ -90,6 +92,7 @@ TMainWindow::TMainWindow(Session& session, SettingsFileAccess files, QWidget* pa
 
     buildCommandTable();
     RegisterProgramDialogs(m_dialogs);
+    RegisterOpticsFitDialogs(m_dialogs, [this] { return GetDocumentName(); });   // 11055, 11056 (analysis/ui)
 }
 
 TMainWindow::~TMainWindow()

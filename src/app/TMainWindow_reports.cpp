@@ -87,6 +87,8 @@ constexpr int kCmFirstOrderMatrices = 18881;
 constexpr int kCmOpticsSettingsTable = 28880;
 constexpr int kCmOpticsFastEditing = 28881;
 constexpr int kFastEditingDialog = 29550;
+constexpr int kCmOpticsFit = 19905;
+constexpr int kOpticsFitDialog = 11055;
 constexpr int kCmDebugInformation = 11853;
 constexpr int kCmReverseTurnAround = 30482;
 constexpr int kCmReverseGoBackwards = 30483;
@@ -113,6 +115,8 @@ void TMainWindow::addReportCommands(CommandTable& table)
         .on(kCmOpticsSettingsTable, this, &TMainWindow::CmOpticsSettingsTable)
         // Every optical block in one list; the dialog tells the main window (26277) when it closes.
         .on(kCmOpticsFastEditing, [this] { OpenRegisteredDialog(kFastEditingDialog, 0, true); })
+        // The optics fit runs modally; it refreshes the set-up panel itself after a fit or a restore.
+        .on(kCmOpticsFit, [this] { OpenRegisteredDialog(kOpticsFitDialog, 0, true); })
         .on(kCmDebugInformation, this, &TMainWindow::CmDebugInformation)
         .on(kCmReverseTurnAround, this, &TMainWindow::CmReverseTurnAround)
         .on(kCmReverseGoBackwards, this, &TMainWindow::CmReverseGoBackwards);

@@ -1,5 +1,6 @@
 #include "app/dialog_registrations.h"
 #include "app/isotope_information_window.h"
+#include "calculators/ui/gamma_pocket_mean_registrations.h"
 #include "dialogs/montecarlo/ui/TCN_MC_Dlg.h"
 #include "dialogs/montecarlo/ui/TFisDlgPlotDlg.h"
 #include "dialogs/montecarlo/ui/TMCFisInfDlg.h"
@@ -10,6 +11,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/reaction_blocks.h"
 #include "dialogs/beamline/ui/beam_target_registrations.h"
 #include "dialogs/beamline/ui/block_dialog_registrations.h"
 #include "dialogs/beamline/ui/line_editor_registrations.h"
@@ -49,8 +51,13 @@
 #include "beamline/BLOCK_D.h"
 #include "dialogs/secondary/reduced_cross_sections.h"
 #include "dialogs/secondary/ui/TSecReactDlg.h"
+#include "dialogs/secondary/ui/TSecondaryTargetDlg.h"
+#include "dialogs/secondary/ui/secondary_reaction_plot_commands.h"
 #include "dialogs/plotoptions/ui/plot_type_registrations.h"
+#include "calculators/ui/ionmass_fusion_registrations.h"
+#include "radioactivity/ui/isotope_status_registrations.h"
 #include "radioactivity/ui/radioactivity_registrations.h"
+#include "calculators/ui/pickup_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
@@ -110,6 +117,12 @@ namespace zefo {
 
 namespace {
 
+// The plot-type dialog of the reduced cross sections, opened without a method choice.
+constexpr int kReducedCSPlotTypeDialog = 18823;
+constexpr int kReducedCSNoMethodChoice = -777;
+// The statistics of fragment production in materials.
+constexpr int kSecondaryTargetStatisticsDialog = 8752;
+
 // The per-block charge-state editor of the nucleus-with-charge-states dialogs, opened through the registry
 // with the dialog as parent: its factory edits the parent's Fragment().
 TCN2Dlg::ChargeStateEditor chargeStateEditor(DialogRegistry& registry, Session& session)
@@ -156,29 +169,10 @@ std::string ReducedCrossSectionText(Session& session)
     const Base_SR* list = session.calculation.secondaryReactions.curves.get();
     if (!list)
         return {};
-    Options& options = session.options;
-    const int mechanism = options.option.Mechanism_Reaction;
-    ReducedCrossSectionSources sources;
-    const CalculationContext context = CalculationContextOf(session);
-    EPAX& model = CrossSectionModelOf(context);
-    sources.crossSection = [&model](const Celement& n) { return model.CrossSection(n.GetZ(), n.GetA(), -1, true); };
-    if (mechanism >= 4 && mechanism <= 6)
-        sources.abrasionFissionSum = [context](const Celement& n) {
-            return AbrasionFissionCrossSection(context, n);
-        };
-    Base_SR& store = *session.calculation.secondaryReactions.curves;
-    sources.factor = [&store](int index) { return store.FactorAt(index); };
-    const int fitFile = std::exchange(options.option.Display_CrossSection_FitFile, 0);
-    const std::vector<double> values = ReducedCrossSections(kReducedCrossSection, *list, sources);
-    options.option.Display_CrossSection_FitFile = fitFile;
-
-    const LineSetup& setup = session.lineSetup;
-    const BLOCK_Cible* target = setup.line ? setup.line->TargetBlock() : nullptr;
-    const std::string reaction = (setup.projectile ? setup.projectile->LabelWithEnergy(1) : std::string()) + " + " +
-                                 (target ? target->Material().FormulaText(2) : std::string()) + " -> " +
-                                 SelectedFragment(session.lineSetup).Name(0);
-    return ReducedCrossSectionFileText(reaction, options.values.SecReactions_NPsecondary_reactions, mechanism, *list,
-                                       values);
+    const std::vector<double> values = ReducedCrossSectionsInForce(session, kReducedCrossSection);
+    return ReducedCrossSectionFileText(SecondaryReactionFileText(session),
+                                       session.options.values.SecReactions_NPsecondary_reactions,
+                                       session.options.option.Mechanism_Reaction, *list, values);
 }
 
 // Whether a material dialog's request names the material; says so when it does not.
@@ -447,7 +441,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
 
     // The secondary reactions in thick targets, on the list of the one-nucleus command (shrink check on).
     registry.Register(TSecReactDlg::kResource, "TSecReactDlg", DialogRegistry::Mode::Modeless,
-                      [](const DialogRequest& r) -> Dialog* {
+                      [&registry](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           TSecReactDlg::Services services;
                           services.listCount = [&session] {
@@ -478,12 +472,51 @@ void RegisterProgramDialogs(DialogRegistry& registry)
                                                           &listSize, &upper, &lower);
                           };
                           services.reducedCrossSectionText = [&session] { return ReducedCrossSectionText(session); };
+                          // The plots of the list; the chains of the reduced cross sections are chosen in the
+                          // plot-type dialog, without a method choice.
+                          services.reducedCrossSectionPlots = [&registry, &session](QWidget* parent) {
+                              PlotReducedCrossSections(parent, session, [&registry, &session, parent] {
+                                  return registry.Open(kReducedCSPlotTypeDialog, {parent, session, kReducedCSNoMethodChoice});
+                              });
+                          };
+                          services.coefficientPlots = [&session](QWidget* parent) {
+                              PlotSecondaryCoefficients(parent, session);
+                          };
                           services.crossSectionFolder = session.options.paths.folderCrossSections;
                           return new TSecReactDlg(r.parent, session.options, std::move(services));
                       });
 
+    // The options of fragment production in materials and wedges, modal (command 22904, and the Monte Carlo
+    // run when it switches to the dispersion method). The corners are chosen in the choose-nucleus dialog on
+    // the current fragment; the statistics window opens through the registry.
+    registry.Register(TSecondaryTargetDlg::kResource, "TSecondaryTargetDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Session& session = r.session;
+                          const LineSetup& setup = session.lineSetup;
+                          TSecondaryTargetDlg::Services services;
+                          if (setup.projectile)
+                              services.projectile = Celement(setup.projectile->GetZ(), setup.projectile->GetN(),
+                                                             setup.projectile->GetZ(), 0);
+                          services.countedMatterBlocks = setup.line ? CountedBlockOrdinal(*setup.line, nullptr) : 1;
+                          services.chooseCorner = [&registry, &session](QWidget* parent, Celement& corner) {
+                              Creglage& fragment = SelectedFragment(session.lineSetup);
+                              fragment.AssignFullyStripped(corner);
+                              if (registry.Open(TCNSDlg::kResource, {parent, session, 0}) != IDOK)
+                                  return false;
+                              corner.Assign(fragment);
+                              return true;
+                          };
+                          services.openStatistics = [&registry, &session](QWidget* parent) {
+                              registry.Open(kSecondaryTargetStatisticsDialog, {parent, session, 0});
+                          };
+                          return new TSecondaryTargetDlg(r.parent, session.options, std::move(services));
+                      });
+
     // The plot-type dialogs of the plots over many nuclei (dialogs/plotoptions/ui).
     RegisterPlotTypeDialogs(registry);
+
+    // The ion-mass, reaction-characteristics and fusion calculators (calculators/ui).
+    RegisterIonMassAndFusionDialogs(registry);
 
     // The material-layer dialogs (dialogs/materials/ui), each on the request's material; the argument is
     // the thickness dialog's mode.
@@ -539,7 +572,10 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     // The beam, target, stripper and absorbed-dose dialogs (dialogs/beamline/ui, dialogs/materials/ui).
     RegisterBeamAndTargetDialogs(registry);
     RegisterRadioactivityDialogs(registry);   // the decay calculators (radioactivity/ui)
+    RegisterIsotopeStatusDialogs(registry);   // 1016 isotope status, 1064 decay analysis, 1065 branching ratios
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
+    RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
+    RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

@@ -46,6 +46,12 @@ constexpr double LM_INIT_MU = 1e-3;
 constexpr double LM_STOP_THRESH = 1e-17;
 constexpr double LM_DIFF_DELTA = 1e-6;
 
+// The texts of a minimisation's log: the names of the entries of info and opts, and the termination reason
+// that info[6] gives (1 .. 7; null for another value).
+extern const char* const kLevmarInfoNames[LM_INFO_SZ];
+extern const char* const kLevmarOptionNames[LM_OPTS_SZ];
+const char* LevmarTerminationReason(double reason);
+
 // Sizes (in doubles) of the work buffers; npar = m parameters, nmeas = n measurements.
 constexpr std::size_t LM_DER_WORKSZ(int npar, int nmeas)
 {

@@ -137,8 +137,10 @@ int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& l
         }
         double angle = kMissingValue;
         const char* p = ReadDoubleToken(angle, line.c_str());
-        double value = 0.0;   // a missing value reads as 0, a word as -777
-        if (p && SkipSeparators(p))
+        // The angle directly followed by the line end has the value 0. After a separator the value is read
+        // as a token: a word, or nothing up to the line end ("45 "), reads -777 and the line is skipped.
+        double value = 0.0;
+        if (p)
             ReadDoubleToken(value, p);
         if (!(angle >= 0.0 && angle <= 180.0 && value >= 0.0 && std::isfinite(value)))
             continue;

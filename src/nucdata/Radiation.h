@@ -91,6 +91,10 @@ struct RadiationChains {
     std::unique_ptr<Radiation> chart;     // the whole chart, built on first use and kept
     std::unique_ptr<Radiation> residue;   // rebuilt by every calculation
     ImplantedListState list;
+    // The calculator window's choices, kept between its openings: the implantation mode (0 one nucleus,
+    // 1 the list file, 2 a detector block) and the position of the detector block among the listed ones.
+    int implantMode = 0;
+    int detectorIndex = 1;
 };
 
 } // namespace zefo

@@ -111,11 +111,12 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
     // Ref: C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
+    layer.StartWalk(E, dt);
     double sum = 0.0;
     double current = E;
     double next = E;
     for (int k = 0; k < steps; ++k) {
-        next = layer.After(current, dt);
+        next = layer.NextInWalk();
         if (next <= 0.0)
             break;
         const double middle = 0.5 * (current + next);

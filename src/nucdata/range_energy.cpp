@@ -49,9 +49,12 @@ PowerLaw tailOf(const IonTable& t)
 
 // Range per m (R + lambda G) at E > 0: on the grid the interpolation of InterpolateEnergyGridColumn, applied
 // to the combined column (it is linear in the column's values).
-double tableRange(const IonTable& t, double E)
+// row: the grid row j bounding E from above (E(j) < E <= E(j+1) in the table's 1-based rows), 0 outside the
+// grid; the range's row for tableEnergy is the same or a neighbour.
+double tableRange(const IonTable& t, double E, int& row)
 {
     const auto& grid = EnergyGrid();
+    row = 0;
     if (E < grid[0])
         return t.column(0) / grid[0] * E;
     if (E > grid[kLast]) {
@@ -60,14 +63,21 @@ double tableRange(const IonTable& t, double E)
     }
     // Smallest j >= 1 with E(j+1) >= E.
     const int j = static_cast<int>(std::lower_bound(grid.begin() + 1, grid.end(), E) - grid.begin());
+    row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
     return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
 }
 
-// Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it. hint: a row at or
-// above the answer (the row of a longer range in the same table), from which the search walks down instead
-// of bisecting the whole column; 0 for none.
+double tableRange(const IonTable& t, double E)
+{
+    int row = 0;
+    return tableRange(t, E, row);
+}
+
+// Energy whose range per m is Rn > 0; row as EnergyFromRangeInCurrentTable gives it. hint: a row near
+// the answer (the row of a longer range in the same table, or of the energy the range was read at), from
+// which the search walks instead of bisecting the whole column; 0 for none. The answer is the same either way.
 double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
 {
     const auto& grid = EnergyGrid();
@@ -111,21 +121,32 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     return (e >= x1 && e <= x2) ? e : estimate;
 }
 
+// The energy behind a layer that leaves remaining of the ion's entrance range (negative: the ion stops in
+// it, 0), with correction = E - E(R) of the entrance, which removes the interpolation's own round-trip error
+// from the energy loss. row: a row at or above the answer, then the row found (kept below the table).
+double energyAtRemainingRange(const IonTable& scaled, double remaining, double correction, int& row)
+{
+    if (remaining < 0.0)
+        return 0.0;
+    int found = 0;
+    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / scaled.m, found, row) : 0.0;
+    if (found > 0)
+        row = found;
+    const double result = after + correction;
+    return result < 0.0 ? 0.0 : result;
+}
+
 // EnergyAfterMaterial on the ion's table, for E > 0 and a finite t != 0.
 double energyAfterInTable(const IonTable& scaled, double E, double t)
 {
     const double m = scaled.m;
-    const double R = tableRange(scaled, E) * m;
-    const double remaining = R - t;
-    if (remaining < 0.0)
-        return 0.0;   // the ion stops in the layer
     int row = 0;
-    const double tableE = tableEnergy(scaled, R / m, row);
+    const double R = tableRange(scaled, E, row) * m;
+    if (R - t < 0.0)
+        return 0.0;   // the ion stops in the layer
+    const double tableE = tableEnergy(scaled, R / m, row, row);
     // The remaining range is the shorter: its row is at or below the one just found.
-    const double after = remaining > 0.0 ? tableEnergy(scaled, remaining / m, row, row) : 0.0;
-    // E - tableE removes the interpolation's own round-trip error from the energy loss.
-    const double result = after + (E - tableE);
-    return result < 0.0 ? 0.0 : result;
+    return energyAtRemainingRange(scaled, R - t, E - tableE, row);
 }
 } // namespace
 
@@ -232,6 +253,13 @@ double LayerEnergyLoss::After(double E, double t)
         return E;
     if (!std::isfinite(t))
         return 0.0;
+    if (!findTable())
+        return E;
+    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
+}
+
+bool LayerEnergyLoss::findTable()
+{
     if (!m_table) {
         RangeTableCache& tables = RangeTables(m_data);
         m_table = &tables.Slot(tables.FindOrBuild(m_options, m_ion, m_material));
@@ -239,9 +267,38 @@ double LayerEnergyLoss::After(double E, double t)
         m_m = scaled.m;
         m_lambda = scaled.lambda;
     }
-    if (m_table->massNumber == 0)
-        return E;
-    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
+    return m_table->massNumber != 0;
+}
+
+void LayerEnergyLoss::StartWalk(double E, double dt)
+{
+    m_walkEnergy = E;
+    m_walkStep = dt;
+    m_walkCount = 0;
+    // The cases After answers without the table, and a walk that could not start in it, go through After.
+    m_walkPlain = true;
+    if (!(E > 0.0) || !std::isfinite(E) || !(dt > 0.0) || !std::isfinite(dt) || m_ion.GetZ() < 1)
+        return;
+    if (!findTable())
+        return;
+    const IonTable scaled{*m_table, m_m, m_lambda};
+    int row = 0;
+    m_walkRange = tableRange(scaled, E, row) * m_m;
+    m_walkCorrection = E - tableEnergy(scaled, m_walkRange / m_m, row, row);
+    m_walkRow = row;
+    m_walkPlain = false;
+}
+
+double LayerEnergyLoss::NextInWalk()
+{
+    if (m_walkPlain) {
+        m_walkEnergy = After(m_walkEnergy, m_walkStep);
+        return m_walkEnergy;
+    }
+    ++m_walkCount;
+    // As energyAfterInTable, with the entrance range and its correction kept.
+    return energyAtRemainingRange(IonTable{*m_table, m_m, m_lambda}, m_walkRange - m_walkCount * m_walkStep,
+                                  m_walkCorrection, m_walkRow);
 }
 
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -48,8 +48,16 @@ class LayerEnergyLoss {
 public:
     LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion, const Compound& material);
     double After(double E, double t);
+    // The energies behind 1, 2, 3 ... sublayers of thickness dt > 0 entered with E: StartWalk, then each
+    // NextInWalk gives the energy behind one more sublayer (0 once the ion has stopped): the k-th is
+    // After(E, k dt) bit for bit, one table lookup instead of the three of After. (A chain of After calls
+    // from sublayer to sublayer adds every sublayer's interpolation round trip, about 1e-12 relative each.)
+    void StartWalk(double E, double dt);
+    double NextInWalk();
 
 private:
+    bool findTable();   // false for a table without mass (energies unchanged)
+
     const Options& m_options;
     NuclearData& m_data;
     const Celement& m_ion;
@@ -57,6 +65,11 @@ private:
     const RangeTable* m_table = nullptr;   // found at the first call that needs it
     double m_m = 1.0;                      // Mp / A_tab
     double m_lambda = 0.0;                 // ln m
+    // The walk: entrance range, sublayer thickness, sublayers taken, the correction and the row reached;
+    // m_walkPlain when the walk goes through After (no table, t = 0, an ion Z < 1).
+    double m_walkRange = 0.0, m_walkStep = 0.0, m_walkEnergy = 0.0, m_walkCorrection = 0.0;
+    int m_walkCount = 0, m_walkRow = 0;
+    bool m_walkPlain = true;
 };
 // EnergyAfterMaterial with the material's own thickness.
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

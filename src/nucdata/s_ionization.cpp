@@ -139,4 +139,22 @@ double s_ionization::GetEnergy(int Z, int q) const
     return entry ? entry->boundTotal : 0.0;
 }
 
+std::string s_ionization::GetShellText(int Z, int q) const
+{
+    const s_ion_local* entry = q < Z ? GetEntry(Z, q) : nullptr;
+    return entry && entry->Note() ? std::string(entry->Note()) : std::string(" ");
+}
+
+double s_ionization::GetIonisationEnergy(int Z, int q) const
+{
+    const s_ion_local* entry = q < Z ? GetEntry(Z, q) : nullptr;
+    return entry ? entry->energy : 0.0;
+}
+
+int s_ionization::GetOuterShell(int Z, int q) const
+{
+    const s_ion_local* entry = q < Z ? GetEntry(Z, q) : nullptr;
+    return entry ? entry->noteClass : 0;
+}
+
 } // namespace zefo

@@ -54,6 +54,14 @@ public:
     // Total binding (eV) of the electrons left on the ion of charge q; 0 when q is not below the element's
     // number of charge states.
     double GetEnergy(int Z, int q) const;
+    // The ground-state configuration of the ion of charge q (the entry's note); a single blank when q is
+    // not below Z or the entry has no note.
+    std::string GetShellText(int Z, int q) const;
+    // Energy (eV) to remove one more electron from the ion of charge q; 0 when q is not below Z.
+    double GetIonisationEnergy(int Z, int q) const;
+    // The principal quantum number 0..7 of the ion's outer shell (the entry's noteClass); 0 when q is not
+    // below Z.
+    int GetOuterShell(int Z, int q) const;
 
     int status() const { return m_status; }                // 0 read, -1 the file could not be opened
     int rejectedLines() const { return m_rejected; }       // lines of the last read that were skipped

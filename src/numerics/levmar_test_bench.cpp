@@ -341,33 +341,6 @@ const char* const kProblemNames[kLevmarBenchProblemCount] = {
     "equilibrium combustion problem",
 };
 
-const char* const kOptionNames[LM_OPTS_SZ] = {
-    "mu", "epsilon1  ||J^T e||_inf", "epsilon2  ||Dp||_2", "epsilon3  ||e||_2", "delta      aprrox.step",
-};
-
-const char* const kInfoNames[LM_INFO_SZ] = {
-    "||e||_2 at initial p",
-    "||e||_2",
-    "||J^T e||_inf",
-    "||Dp||_2",
-    "mu/max[J^T J]_ii",
-    "# iterations",
-    "reason for terminating",
-    "# function evaluations",
-    "# Jacobian evaluations",
-    "# linear systems solved, i.e. # attempts for reducing error",
-};
-
-const char* const kReasonTexts[7] = {
-    "1 - stopped by small gradient J^T e",
-    "2 - stopped by small Dp",
-    "3 - stopped by itmax",
-    "4 - singular matrix. Restart from current p with increased mu",
-    "5 - no further error reduction is possible. Restart with increased mu",
-    "6 - stopped by small ||e||_2",
-    "7 - stopped by invalid (i.e. NaN or Inf) \"func\" values. This is a user error",
-};
-
 // Meyer's measurements (divided by 1000 for the rescaled model).
 const double kMeyerData[16] = {34.78, 28.61, 23.65, 19.63, 16.37, 13.72, 11.54, 9.744,
                                8.261, 7.03,  6.005, 5.147, 4.427, 3.82,  3.307, 2.872};
@@ -510,16 +483,16 @@ int LevmarTestBench(std::FILE* file, int problem, int jacobian, int box, int itm
     const double defaults[LM_OPTS_SZ] = {LM_INIT_MU, LM_STOP_THRESH, LM_STOP_THRESH, LM_STOP_THRESH,
                                          LM_DIFF_DELTA};
     for (int i = 0; i < LM_OPTS_SZ; ++i)
-        std::fprintf(file, "%d: %.3e\t%s\n", i, opts ? opts[i] : defaults[i], kOptionNames[i]);
+        std::fprintf(file, "%d: %.3e\t%s\n", i, opts ? opts[i] : defaults[i], kLevmarOptionNames[i]);
     std::fputs("\nMinimization info:\n", file);
     for (int i = 0; i < LM_INFO_SZ; ++i) {
         if (i < 5)
-            std::fprintf(file, "%d: %.3e \t%s\n", i, info[i], kInfoNames[i]);
+            std::fprintf(file, "%d: %.3e \t%s\n", i, info[i], kLevmarInfoNames[i]);
         else
-            std::fprintf(file, "%d: %g \t\t%s\n", i, info[i], kInfoNames[i]);
+            std::fprintf(file, "%d: %g \t\t%s\n", i, info[i], kLevmarInfoNames[i]);
     }
-    if (info[6] > 0.0 && info[6] <= 7.0)
-        std::fprintf(file, "\nTermination reason: %s\n", kReasonTexts[static_cast<int>(info[6]) - 1]);
+    if (const char* reason = LevmarTerminationReason(info[6]))
+        std::fprintf(file, "\nTermination reason: %s\n", reason);
     std::fputs("\n", file);
     std::fputs("Covariance of the fit :\n", file);
     for (int a = 0; a < m; ++a) {

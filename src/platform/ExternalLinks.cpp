@@ -31,6 +31,12 @@ std::string ExternalLinks::NndcElement(int z) const
     return nndcElement + "?z=" + std::to_string(z);
 }
 
+std::string ExternalLinks::NndcChain(int z) const
+{
+    if (!ValidZ(z)) return {};
+    return nndcChain + "?z=" + std::to_string(z);
+}
+
 std::string ExternalLinks::JaeaNucleus(int z, int a) const
 {
     if (!ValidNucleus(z, a)) return {};

@@ -9,6 +9,7 @@ namespace zefo {
 struct ExternalLinks {
     std::string nndcNucleus = "https://www.nndc.bnl.gov/nudat3/reCenter.jsp";        // ?z=&n=
     std::string nndcElement = "https://www.nndc.bnl.gov/nudat3/reCenter.jsp";        // ?z=
+    std::string nndcChain = "https://www.nndc.bnl.gov/nudat3/wcbyz.jsp";             // ?z=, the isotope chain
     std::string jaeaNucleus = "https://wwwndc.jaea.go.jp/cgi-bin/nuclinfo2010";     // ?Z,A
     std::string tableOfIsotopes = "https://ie.lbl.gov/toi/nuclide.asp";              // ?iZA=ZAAAA
     std::string chemistry = "https://www.webelements.com/";                          // <symbol>.html
@@ -18,6 +19,7 @@ struct ExternalLinks {
     // not one or two letters.
     std::string NndcNucleus(int z, int n) const;
     std::string NndcElement(int z) const;
+    std::string NndcChain(int z) const;
     std::string JaeaNucleus(int z, int a) const;
     std::string TableOfIsotopes(int z, int a) const;
     std::string Chemistry(std::string_view symbol) const;

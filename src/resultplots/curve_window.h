@@ -36,9 +36,12 @@ struct CurvePanel {
     std::vector<double> weights;   // a curve of weight <= 0 is not drawn
     CurveDisplay display;
     std::string xTitle, yTitle, title;
-    // Vertical and horizontal marker lines, drawn as the pair centre -/+ kMarkerHalfWidth.
+    // Vertical and horizontal marker lines, drawn as the pair centre -/+ their half width.
     std::optional<double> xMarker, yMarker;
     static constexpr double kMarkerHalfWidth = 0.0001;
+    double xMarkerHalfWidth = kMarkerHalfWidth, yMarkerHalfWidth = kMarkerHalfWidth;
+    // The window's change of the drawing method leaves this plot's curves as they are drawn.
+    bool curveModeLocked = false;
 
     // Appends a curve with its name and weight; returns it.
     distribution& add(std::unique_ptr<distribution> curve, std::string name, double weight = 1.0);

@@ -95,11 +95,7 @@ void bindSettings(SchemaSection* section, DocumentBindings& b)
         // The second range of the secondary-target options follows the new beam; a document's own
         // [sec_target], read later, overrides it.
         auto secondRangeFollowsBeam = [beam, &options] {
-            s_int_range& range = options.secondaryTarget.ranges[1];
-            range.count = 1;
-            range.first = beam->GetZ();
-            range.points = 0;
-            range.upper = beam->GetN();
+            options.secondaryTarget.regions[s_ST_option::kDaughterRegion] = {1, beam->GetZ(), 0, beam->GetN()};
         };
         binder.bind("A,Z,Q", NucleusTarget{beam, beam, &options.option.Display_ChargeState}, secondRangeFollowsBeam)
             .bind("Energy", RealOf(beam, &Cproj::GetEnergy, &Cproj::SetEnergy))
@@ -494,11 +490,11 @@ void bindSecondaryTarget(SchemaSection* section, DocumentBindings& b)
     binder.integer("NP2", st.NPforST).integer("tertiary", st.tertiary).integer("method", st.method).real("threshold", st.threshold);
     const char* const keys[2][4] = {{"Pr_z0", "Pr_z1", "Pr_n0", "Pr_n1"}, {"Dr_z0", "Dr_z1", "Dr_n0", "Dr_n1"}};
     for (int r = 0; r < 2; ++r) {
-        s_int_range& range = st.ranges[r];
-        binder.integer(keys[r][0], range.count)
-            .integer(keys[r][1], range.first)
-            .integer(keys[r][2], range.points)
-            .integer(keys[r][3], range.upper);
+        s_nuclide_region& region = st.regions[r];
+        binder.integer(keys[r][0], region.Z0)
+            .integer(keys[r][1], region.Z1)
+            .integer(keys[r][2], region.N0)
+            .integer(keys[r][3], region.N1);
     }
 }
 

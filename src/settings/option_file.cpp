@@ -135,6 +135,10 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
                     ReadOptionKey(file, visit.section, key, targets, next);
         } else if (isSection(visit, "Fusion")) {
             ApplyFusionFloors(options.option);
+        } else if (isSection(visit, "GammaDetector")) {
+            // Only three quantities can be the computed one; another stored mode computes the efficiency.
+            if (context.gammaDetector.mode < 0 || context.gammaDetector.mode > 2)
+                context.gammaDetector.mode = 2;
         } else if (isSection(visit, "Scheme") && isGroup(visit, GroupMask::Option, 12)) {
             options.scheme.Width = std::max(options.scheme.Width, 1);
             options.scheme.Height = std::max(options.scheme.Height, 1);

@@ -50,17 +50,6 @@ constexpr double kRectangleSigmaPerWidth = 0.425531914893617;
 constexpr double kLowestProducedEnergy_MeVu = 0.001;
 constexpr double kNarrowestRectangle_MeVu = 1e-6;
 
-// The Z pair and the N pair of the production filter, as the settings file binds the daughter region's
-// "Dr_z0", "Dr_z1", "Dr_n0", "Dr_n1" to the fields of the range record.
-struct FilterBox {
-    int Zlo, Zhi, Nlo, Nhi;
-};
-FilterBox boxOf(const s_int_range& filter)
-{
-    return {std::min(filter.count, filter.first), std::max(filter.count, filter.first),
-            std::min(filter.points, filter.upper), std::max(filter.points, filter.upper)};
-}
-
 double hypot3(double a, double b, double c) { return std::sqrt(a * a + b * b + c * c); }
 
 // What stays the same for every nucleus made from one arriving fragment.
@@ -189,20 +178,11 @@ int SecondaryProductionWidthModel(int model)
 
 int SecondaryProductionMechanism(int mechanism) { return mechanism >= 1 && mechanism <= 8 ? 0 : mechanism; }
 
-bool SecondaryTargetFilterAccepts(const s_int_range& filter, int Z, int N)
-{
-    const FilterBox box = boxOf(filter);
-    return box.Zlo <= Z && Z <= box.Zhi && box.Nlo <= N && N <= box.Nhi;
-}
+bool SecondaryTargetFilterAccepts(const s_nuclide_region& filter, int Z, int N) { return filter.Contains(Z, N); }
 
 void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile)
 {
-    // Set field by field: the record's constructor would raise the lower N to 1.
-    s_int_range& filter = options.ranges[1];
-    filter.count = 1;
-    filter.first = projectile.GetZ();
-    filter.points = 0;
-    filter.upper = projectile.GetN();
+    options.regions[s_ST_option::kDaughterRegion] = {1, projectile.GetZ(), 0, projectile.GetN()};
 }
 
 int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2calcArray& list, P2calc& q,
@@ -240,15 +220,15 @@ int ProduceFragmentsInBlock(const Options& settings, NuclearData& nuclear, D2cal
     // q's part of the spreads, the same for every nucleus it makes.
     const double sq = in.Eqm > 0.0 ? energyStraggling(q, in.Eq, half) : 0.0;
     const double aq = angularStraggling(q, in.Eq);
-    const FilterBox box = boxOf(options.ranges[1]);
+    const s_nuclide_region& region = options.regions[s_ST_option::kDaughterRegion];
 
     EPAX epax;
     WorkDistributions work(options.NPforST, method == Trans2block::kFullSetMethod);
     Trans2block& qt = q.transfer;
     Celement c(q);
     int count = 0;
-    for (int Z = std::min(q.GetZ(), box.Zhi); Z >= std::max(1, box.Zlo); --Z) {
-        for (int N = std::min(q.GetN(), box.Nhi); N >= std::max(0, box.Nlo); --N) {
+    for (int Z = std::min(q.GetZ(), region.MaxZ()); Z >= std::max(1, region.MinZ()); --Z) {
+        for (int N = std::min(q.GetN(), region.MaxN()); N >= std::max(0, region.MinN()); --N) {
             if ((Z == q.GetZ() && N == q.GetN()) || IsotopeStatusIn(grids, Z, N) <= 0)
                 continue;
             c.SetZNQ(Z, N, Z);

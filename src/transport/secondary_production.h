@@ -22,7 +22,7 @@ struct NuclearData;
 struct Options;
 struct NuclideStatusGrids;
 struct s_ST_option;
-struct s_int_range;
+struct s_nuclide_region;
 
 // The velocity model (3 convolution and 4 two-body reaction become 1, Borrel: they need the primary
 // reaction), the width model (3 convolution becomes 0, Goldhaber) and the production mechanism (1 to 8
@@ -50,7 +50,7 @@ int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M);
 
 // The production filter: Z from 1 to the projectile's Z, N from 0 to its N.
 void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile);
-// min(Z pair) <= Z <= max(Z pair) and min(N pair) <= N <= max(N pair).
-bool SecondaryTargetFilterAccepts(const s_int_range& filter, int Z, int N);
+// The daughter region holds (Z, N): its Contains.
+bool SecondaryTargetFilterAccepts(const s_nuclide_region& filter, int Z, int N);
 
 } // namespace zefo

@@ -182,9 +182,9 @@ void reportProgress(BatchRateSteps& steps, int counted, int total, double start)
                        RemainingTimeText(total, counted, std::fabs(steps.ClockSeconds() - start)));
 }
 
-// The nuclei before the last one of a parallel run: each worker calculates with steps of its own and keeps
-// the line in the slot of its nucleus; the calling thread writes the lines in order and polls ESC through
-// the run's steps.
+// The nuclei before the last one of a parallel run: each worker (the calling thread the last of them)
+// calculates with steps of its own and keeps the line in the slot of its nucleus; the calling thread writes
+// the lines in order and polls ESC through the run's steps.
 class BatchWork : public OrderedWork {
 public:
     BatchWork(const BatchRunSettings& settings, BatchRateSteps& steps, std::span<BatchRateSteps* const> workers,
@@ -194,6 +194,7 @@ public:
     {
     }
     void BeginWorker(int worker) override { m_workers[static_cast<std::size_t>(worker)]->BeginWorkerThread(); }
+    void EndWorker(int worker) override { m_workers[static_cast<std::size_t>(worker)]->EndWorkerThread(); }
     bool Calculate(int worker, std::size_t i) override
     {
         m_lines[i] = calculateNucleus(m_settings, *m_workers[static_cast<std::size_t>(worker)], m_nuclei[i]);

@@ -604,8 +604,8 @@ void CalculationCommands::ClearNucleusRates()
 
 namespace {
 
-// The nuclei of an area's loop on worker sessions: each worker calculates a nucleus into its emptied store
-// and keeps the entries it gave in the slot of the nucleus; the calling thread takes them into the
+// The nuclei of an area's loop on worker sessions: each worker (the calling thread the last of them)
+// calculates a nucleus into its emptied store and keeps the entries it gave in the slot of the nucleus; the calling thread takes them into the
 // session's store in the loop's order, as the serial loop would have stored them.
 class AreaWork : public OrderedWork {
 public:
@@ -616,11 +616,16 @@ public:
 
     AreaWork(std::vector<Session*> workers, const std::vector<Nucleus>& nuclei, std::function<bool()> stop,
              std::function<void(int)> progress, TakeOver commit)
-        : m_workers(std::move(workers)), m_nuclei(nuclei), m_entries(nuclei.size()), m_stop(std::move(stop)),
+        : m_workers(std::move(workers)), m_before(m_workers.size()), m_nuclei(nuclei), m_entries(nuclei.size()),
+          m_stop(std::move(stop)),
           m_progress(std::move(progress)), m_commit(std::move(commit))
     {
     }
-    void BeginWorker(int worker) override { InstallSession(m_workers[static_cast<std::size_t>(worker)]); }
+    void BeginWorker(int worker) override
+    {
+        m_before[static_cast<std::size_t>(worker)] = InstallSession(m_workers[static_cast<std::size_t>(worker)]);
+    }
+    void EndWorker(int worker) override { InstallSession(m_before[static_cast<std::size_t>(worker)]); }
     bool Calculate(int worker, std::size_t i) override
     {
         Session& session = *m_workers[static_cast<std::size_t>(worker)];
@@ -650,6 +655,7 @@ public:
 
 private:
     std::vector<Session*> m_workers;
+    std::vector<Session*> m_before;   // the session each worker's thread had
     const std::vector<Nucleus>& m_nuclei;
     std::vector<std::vector<Ccalc>> m_entries;
     std::function<bool()> m_stop;

@@ -74,8 +74,9 @@ public:
     virtual void ForgetPendingChartClick() = 0;
     // A clock in seconds, for the elapsed time.
     virtual double ClockSeconds() = 0;
-    // Sessions for the worker threads of a loop over this many nuclei (views/worker_sessions.h), each set
-    // up as the session is now. None (the default, or one thread asked for): the loop runs on this thread.
+    // Sessions for the workers of a loop over this many nuclei (views/worker_sessions.h), each set up as the
+    // session is now: one per calculating thread, the calling thread's included (it calculates as the last
+    // worker). None (the default, or one thread asked for): the loop runs on this thread with this session.
     virtual std::vector<Session*> WorkerSessions(int nuclei)
     {
         (void)nuclei;

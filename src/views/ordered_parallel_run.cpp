@@ -40,34 +40,57 @@ struct SharedRun {
     std::exception_ptr failure;                      // what it threw
 };
 
-// A worker takes the next item until none is left, ESC stopped the run or an earlier item failed. A
-// failure stops the taking of later items only: the items before it complete, as the serial run would
-// have calculated them before it met the failure.
-void runWorker(OrderedWork& work, int worker, std::size_t count, SharedRun& run)
+// Takes the next item for a worker: kNoItem when none is left, ESC stopped the run or an earlier item failed.
+// A failure stops the taking of later items only: the items before it complete, as the serial run would have
+// calculated them before it met the failure.
+std::size_t takeItem(std::size_t count, SharedRun& run)
 {
-    OrderedWorkerHooks hooks(run.stop);
-    ScopedUserHooks scopedHooks(hooks);
-    std::size_t i = count;
+    const std::size_t i = run.next++;
+    if (i >= count || run.stop.load() || i > run.failedIndex.load())
+        return kNoItem;
+    return i;
+}
+
+// Calculates item i on a worker (the hooks of its thread answer ESC from the stop flag) and records it: done,
+// stopped (ESC) or failed. False when the worker is to take no more items.
+bool calculateItem(OrderedWork& work, int worker, std::size_t i, SharedRun& run)
+{
     try {
-        work.BeginWorker(worker);
-        for (;;) {
-            i = run.next++;
-            if (i >= count || run.stop.load() || i > run.failedIndex.load())
-                break;
-            const bool calculated = work.Calculate(worker, i);
-            std::lock_guard lock(run.mutex);
-            if (!calculated) {   // ESC
-                run.stop = true;
-                break;
-            }
-            run.done[i] = 1;
-            ++run.completed;
-            run.changed.notify_one();
+        const bool calculated = work.Calculate(worker, i);
+        std::lock_guard lock(run.mutex);
+        if (!calculated) {   // ESC
+            run.stop = true;
+            return false;
         }
+        run.done[i] = 1;
+        ++run.completed;
+        run.changed.notify_one();
+        return true;
     } catch (...) {
         std::lock_guard lock(run.mutex);
         if (i < run.failedIndex.load()) {   // the failure the serial run would meet first
             run.failedIndex = i;
+            run.failure = std::current_exception();
+        }
+        return false;
+    }
+}
+
+// A worker thread takes the next item until none is left.
+void runWorker(OrderedWork& work, int worker, std::size_t count, SharedRun& run)
+{
+    OrderedWorkerHooks hooks(run.stop);
+    ScopedUserHooks scopedHooks(hooks);
+    try {
+        work.BeginWorker(worker);
+        for (std::size_t i = takeItem(count, run); i != kNoItem; i = takeItem(count, run))
+            if (!calculateItem(work, worker, i, run))
+                break;
+        work.EndWorker(worker);
+    } catch (...) {   // the worker could not begin or end: a failure before any item it would take
+        std::lock_guard lock(run.mutex);
+        if (!run.failure) {
+            run.failedIndex = 0;
             run.failure = std::current_exception();
         }
     }
@@ -91,30 +114,10 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
     if (count == 0 || workerCount <= 0)
         return result;
     SharedRun run(count);
-    run.running = workerCount;
+    const int threadCount = workerCount - 1;
+    const int callerWorker = workerCount - 1;
+    run.running = threadCount;
     std::vector<std::thread> workers;
-    try {
-        for (int w = 0; w < workerCount; ++w)
-            workers.emplace_back(runWorker, std::ref(work), w, count, std::ref(run));
-    } catch (...) {   // no thread to be had: the started ones stop, nothing is committed
-        {
-            std::lock_guard lock(run.mutex);
-            run.stop = true;
-        }
-        for (auto& worker : workers)
-            worker.join();
-        throw;
-    }
-
-    // Results are committed as they complete (under the lock, so that a slot is read after its worker
-    // wrote it); ESC and the progress every poll period.
-    const auto commitCompleted = [&] {
-        for (; result.committed < count && run.done[result.committed]; ++result.committed)
-            work.Commit(result.committed);
-    };
-    constexpr auto kPollPeriod = std::chrono::milliseconds(kOrderedRunPoll_ms);
-    auto lastPoll = std::chrono::steady_clock::now();
-    int reported = 0;
     const auto stopAndJoin = [&] {
         {
             std::lock_guard lock(run.mutex);
@@ -124,29 +127,75 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
             worker.join();
     };
     try {
+        for (int w = 0; w < threadCount; ++w)
+            workers.emplace_back(runWorker, std::ref(work), w, count, std::ref(run));
+    } catch (...) {   // no thread to be had: the started ones stop, nothing is committed
+        stopAndJoin();
+        throw;
+    }
+
+    // Results are committed as they complete (under the lock, so that a slot is read after its worker
+    // wrote it); ESC and the progress every poll period; between them the caller's own items.
+    const auto commitCompleted = [&] {
+        for (; result.committed < count && run.done[result.committed]; ++result.committed)
+            work.Commit(result.committed);
+    };
+    constexpr auto kPollPeriod = std::chrono::milliseconds(kOrderedRunPoll_ms);
+    auto lastPoll = std::chrono::steady_clock::now();
+    int reported = 0;
+    bool calling = true;   // the caller still takes items
+    bool callerBegun = false;
+    OrderedWorkerHooks callerHooks(run.stop);
+    try {
         std::unique_lock lock(run.mutex);
-        while (run.running > 0) {
-            run.changed.wait_for(lock, kPollPeriod);
+        for (;;) {
             commitCompleted();
             const auto now = std::chrono::steady_clock::now();
-            if (now - lastPoll < kPollPeriod || run.running == 0)
-                continue;
-            lastPoll = now;
-            const int completed = run.completed;
-            const bool polling = !run.stop && !run.failure;
-            lock.unlock();
-            if (completed != reported) {
-                reported = completed;
-                work.Progress(reported);
+            if (now - lastPoll >= kPollPeriod) {
+                lastPoll = now;
+                const int completed = run.completed;
+                const bool polling = !run.stop && !run.failure;
+                lock.unlock();
+                if (completed != reported) {
+                    reported = completed;
+                    work.Progress(reported);
+                }
+                const bool stop = polling && work.StopRequested();
+                lock.lock();
+                if (stop) {
+                    run.stop = true;
+                    result.stopped = true;
+                }
             }
-            const bool stop = polling && work.StopRequested();
-            lock.lock();
-            if (stop) {
-                run.stop = true;
-                result.stopped = true;
+            if (calling) {
+                lock.unlock();
+                const std::size_t i = takeItem(count, run);
+                if (i == kNoItem) {
+                    calling = false;
+                } else {
+                    ScopedUserHooks scopedHooks(callerHooks);
+                    if (!callerBegun) {
+                        callerBegun = true;
+                        work.BeginWorker(callerWorker);
+                    }
+                    calling = calculateItem(work, callerWorker, i, run);
+                }
+                if (!calling && callerBegun)
+                    work.EndWorker(callerWorker);
+                lock.lock();
+                continue;
+            }
+            if (run.running == 0)
+                break;
+            run.changed.wait_for(lock, kPollPeriod);
+        }
+    } catch (...) {   // a commit, the stop question or the caller's set-up failed: the workers stop first
+        if (callerBegun && calling) {
+            try {
+                work.EndWorker(callerWorker);
+            } catch (...) {
             }
         }
-    } catch (...) {   // a commit or the stop question failed: the workers stop before the exception leaves
         stopAndJoin();
         throw;
     }

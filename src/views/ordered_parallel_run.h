@@ -2,7 +2,8 @@
 // A run over many items (the nuclei of a chart rectangle) on worker threads that gives the serial run's
 // results: the workers take the items in the run's order and keep each result in the slot of its item;
 // the calling thread takes the results over in the run's order as they complete, polls ESC and reports
-// progress. The batch rate run and the area calculation hand their nuclei to it.
+// progress, and between these calculates items itself as the last worker. The batch rate run and the area
+// calculation hand their nuclei to it.
 #include <cstddef>
 
 namespace zefo {
@@ -13,6 +14,9 @@ public:
 
     // On worker w's thread, before its first item: the worker installs its own contexts for the thread.
     virtual void BeginWorker(int worker) { (void)worker; }
+    // On worker w's thread after its last item: the contexts the thread had before BeginWorker come back
+    // (the calling thread, the last worker, goes on after the run).
+    virtual void EndWorker(int worker) { (void)worker; }
     // On worker w's thread: calculates item i into the slot of i. False when ESC stopped it on the way
     // (nothing of it is taken over). An exception stops the run.
     virtual bool Calculate(int worker, std::size_t i) = 0;
@@ -32,11 +36,14 @@ struct OrderedRunResult {
 // How often the calling thread polls ESC and reports progress.
 inline constexpr int kOrderedRunPoll_ms = 20;
 
-// Runs items 0 .. count - 1 on workers threads. ESC (StopRequested, or a worker's own ESC, which answers
-// from the run's stop flag through the user hooks of the worker's thread) stops the workers: the items
-// completed in an unbroken run from the first are committed, nothing of the others. An exception in a
-// worker stops the taking of later items; the items before its item complete and are committed, then
-// the exception is thrown again here. No thread to be had: the exception, nothing committed.
+// Runs items 0 .. count - 1 on workers workers: workers - 1 threads of their own and the calling thread as
+// the last worker, which calculates items between its commits and polls (an item at a time, so that ESC and
+// the progress wait for one item at most). ESC (StopRequested, or a worker's own ESC, which answers from the
+// run's stop flag through the user hooks of the worker's thread, the calling thread's too while it
+// calculates) stops the workers: the items completed in an unbroken run from the first are committed,
+// nothing of the others. An exception in a worker stops the taking of later items; the items before its
+// item complete and are committed, then the exception is thrown again here. No thread to be had: the
+// exception, nothing committed.
 OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workers, OrderedWork& work);
 
 // The number of threads a setting asks for: 0 (or less) every core of the machine, else the setting.

@@ -19,6 +19,11 @@ struct WebAddresses {
     std::string knowledgeBase;       // an outside low-energy nuclear knowledge base
     std::string discoveryBase;       // the isotope discovery abstracts ("%02d-%s/%d-%s-%d.pdf")
     std::string mailAddress;         // the makers' mail address
+    // The public NIST Atomic Spectra Database form of ionisation energies, which the ion-mass calculator's
+    // table comes from.
+    std::string ionisationEnergies = "https://physics.nist.gov/PhysRefData/ASD/ionEnergy.html";
+    // The project page of the Levenberg-Marquardt library whose API the optics fit's minimiser follows.
+    std::string levmarPage = "https://users.ics.forth.gr/~lourakis/levmar/";
 
     // The download page: "download/" under the documentation base (empty without one).
     std::string downloadPage() const { return documentationBase.empty() ? std::string() : documentationBase + "download/"; }

@@ -550,8 +550,9 @@ TEST(CalculationCommands, TheClearCommands)
 
 // The threads setting ([Calculation] Threads) as the main window's calculation steps read it when a loop
 // asks for worker sessions: 1 keeps the loop on this thread, 0 (or less) takes every core of the machine,
-// another number at most that many threads; never more workers than the nuclei after the first, which this
-// thread calculates itself. The sessions given are set up as the program's own.
+// another number at most that many threads: a session for each, the calling thread's included (it
+// calculates too); never more than the nuclei before the last, which the program's own session calculates,
+// and none for a single worker. The sessions given are set up as the program's own.
 TEST(CalculationThreads, TheSettingDecidesTheWorkerSessions)
 {
     StartedProgram p;
@@ -564,10 +565,11 @@ TEST(CalculationThreads, TheSettingDecidesTheWorkerSessions)
     };
     const Row rows[] = {
         {"one thread: the serial path", 1, 50, 0},
-        {"every core", 0, 50, std::min(cores - 1, 49)},
-        {"a negative setting: every core", -3, 50, std::min(cores - 1, 49)},
-        {"three threads on any machine", 3, 50, 2},
+        {"every core", 0, 50, cores > 1 ? std::min(cores, 49) : 0},
+        {"a negative setting: every core", -3, 50, cores > 1 ? std::min(cores, 49) : 0},
+        {"three threads on any machine", 3, 50, 3},
         {"more threads than nuclei", 6, 3, 2},
+        {"two nuclei: one worker, the serial path", 6, 2, 0},
         {"one nucleus", 0, 1, 0},
     };
     for (const Row& row : rows) {

@@ -96,12 +96,12 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     };
     const Row rows[] = {
         {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
-        {19905, "Experiment Settings > Optics > OPTIMIZATION (optical element parameters fitting)", {Send, Menu}},
+        {14759, "MOTER's calculations plot", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
         {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
-        {93, "Mathematical calculator", {Send, Menu}},
+        {18876, "Physical calculator", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {
@@ -129,9 +129,19 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         }
     }
 
+    // The optics fit opens its dialog (11055) by menu and by send.
+    ScriptedMainWindow* w = p.window();
+    w->dialogs.clear();
+    p.messages().clear();
+    p.menu().action(19905)->trigger();
+    EXPECT_TRUE(SendCommand(p.frame(), 19905));
+    EXPECT_TRUE(p.messages().empty());
+    ASSERT_EQ(w->dialogs.size(), 2u);
+    EXPECT_EQ(w->dialogs[0].first, 11055);
+    EXPECT_EQ(w->dialogs[1].first, 11055);
+
     // The distribution and Monte Carlo commands get their ids: the fixed items from the table, the
     // dynamic ones through the frame.
-    ScriptedMainWindow* w = p.window();
     p.menu().action(36801)->trigger();
     p.menu().action(40802)->trigger();
     EXPECT_TRUE(SendCommand(p.frame(), 36303));
@@ -332,8 +342,8 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 19905));
-    EXPECT_TRUE(SendCommand(dialog, 10703));
+    EXPECT_TRUE(SendCommand(child, 14751));
+    EXPECT_TRUE(SendCommand(dialog, 24342));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     EXPECT_EQ(p.messages()[1].caption, kNotBuiltCaption);
@@ -390,12 +400,12 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
     auto* child = new Window(w);
-    PostCommand(child, 19905);
+    PostCommand(child, 14759);
     delete child;
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.messages().empty());
     auto* kept = new Window(w);
-    PostCommand(kept, 19905);
+    PostCommand(kept, 14759);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);

@@ -11,6 +11,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_test_support.h"
+#include "plot/TMyPlot.h"
+#include "plot/plot_records.h"
+#include "plot/ui/TGraph.h"
 #include "nucdata/Creglage.h"
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/secondary/SecondaryReactionStores.h"
@@ -36,6 +39,7 @@ using namespace zefo::test;
 namespace {
 
 constexpr int kMenuSecondaryReactions = 22903;
+constexpr int kMenuFragmentProductionInMaterial = 22904;
 constexpr int kChooseNucleusDialog = 1020;
 
 } // namespace
@@ -114,6 +118,50 @@ TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsThe
     EXPECT_GT(mb, 0.0);
     EXPECT_LE(lines.size(), 5u + count);
 
+    // The two plot buttons open plot windows over the dialog. The coefficient chart: a cell per nucleus with
+    // a primary cross section, the projectile (48Ca) marked.
+    QTest::mouseClick(dialog->control(TSecReactDlg::kCoefficientPlots), Qt::LeftButton);
+    EXPECT_TRUE(p.messages().empty());   // no "not available" box
+    QList<TGraph*> graphs = dialog->findChildren<TGraph*>();
+    ASSERT_EQ(graphs.size(), 1);
+    TGraph* chart = graphs.front();
+    EXPECT_EQ(chart->plotTitle, "Secondary reactions coefficients for transmission calculations");
+    ASSERT_EQ(chart->plotCount(), 1);
+    const TMyPlot& cells = *chart->Plot(0);
+    EXPECT_EQ(cells.kind, kPlotChart);
+    EXPECT_GT(cells.count(), 10);
+    EXPECT_LE(cells.count(), count);
+    EXPECT_EQ(cells.marks[0], (ChartMark{28.0, 20.0, 0.25}));
+    EXPECT_EQ(*chart->GetLabel(0), "Coefficients for fragments with NONZERO primary production cross section");
+    EXPECT_TRUE(chart->GetLabel(2)->starts_with("Total number of SR coefficients = " + std::to_string(count)));
+    delete chart;
+
+    // The reduced cross sections along the chains chosen in the plot-type dialog.
+    options.plotChain.plotType = 0;
+    options.plotChain.functionOf = 2;
+    options.plotRange[s_plot_range::kLower] = 18;
+    options.plotRange[s_plot_range::kUpper] = 20;
+    options.plotRange[s_plot_range::kSelection] = 0;
+    options.plotDimension = 0;
+    std::string typeDialog;
+    WhenModalShows([&typeDialog](QWidget* modal) {
+        typeDialog = modal->metaObject()->className();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    QTest::mouseClick(dialog->control(TSecReactDlg::kReducedCSPlots), Qt::LeftButton);
+    EXPECT_EQ(typeDialog, "zefo::TPlotCSnewDlg");
+    EXPECT_TRUE(p.messages().empty());
+    graphs = dialog->findChildren<TGraph*>();
+    ASSERT_EQ(graphs.size(), 1);
+    TGraph* curves = graphs.front();
+    EXPECT_EQ(curves->plotTitle, "Reduced cross sections");
+    ASSERT_EQ(curves->plotCount(), 1);
+    EXPECT_GE(curves->Plot(0)->count(), 1);   // the chains the plot-type dialog left
+    EXPECT_TRUE(curves->GetLabel(1)->ends_with("   (NPsec=16)")) << *curves->GetLabel(1);
+    EXPECT_TRUE(curves->GetLabel(2)->starts_with("Total number of SR coefficients = ")) << *curves->GetLabel(2);
+    EXPECT_EQ(curves->GetLabel(2)->find("Number of reduced CS = 0 "), std::string::npos) << *curves->GetLabel(2);
+    delete curves;
+
     // "Clear SR memory" empties the session's list.
     QTest::mouseClick(dialog->control(TSecReactDlg::kClearMemory), Qt::LeftButton);
     EXPECT_EQ(p.session().calculation.secondaryReactions.curves->GetCount(), 0);
@@ -129,4 +177,29 @@ TEST(SecondaryReactionsDialogCommand, MenuOpensItOnTheOptionsAndItsButtonRunsThe
     EXPECT_EQ(profiles[0][0].GetNumberOfBins(), 32);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dialogs.IsOpen(TSecReactDlg::kResource));
+}
+
+// "Fragment Production in Material (wedge)" opens the options modally on the session's record: "Set all to
+// Accurate" and OK make the daughter region 1H .. the beam (48Ca).
+TEST(SecondaryReactionsDialogCommand, FragmentProductionInMaterialOpensItsOptions)
+{
+    StartedProgram p;
+    s_ST_option& st = p.session().options.secondaryTarget;
+    st.regions[s_ST_option::kDaughterRegion] = {10, 12, 10, 12};
+    st.method = 1;
+    std::string shown;
+    WhenModalShows([&shown](QWidget* modal) {
+        shown = modal->metaObject()->className();
+        auto* dialog = dynamic_cast<Dialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->control(12540), Qt::LeftButton);   // "Set all to Accurate"
+        QTest::mouseClick(dialog->control(IDOK), Qt::LeftButton);
+    });
+    ASSERT_NE(p.menu().action(kMenuFragmentProductionInMaterial), nullptr);
+    p.menu().action(kMenuFragmentProductionInMaterial)->trigger();
+    EXPECT_EQ(shown, "zefo::TSecondaryTargetDlg");
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(st.regions[s_ST_option::kDaughterRegion], (s_nuclide_region{1, 20, 0, 28}));
+    EXPECT_EQ(st.method, 0);
+    EXPECT_EQ(st.NPforST, 16);
 }

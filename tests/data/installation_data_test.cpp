@@ -272,8 +272,45 @@ TEST(IonisationTable, ReadsEveryLineOfTheShippedFile)
     EXPECT_EQ(table.status(), 0);
     EXPECT_EQ(table.rejectedLines(), 0);
     EXPECT_EQ(table.storedEntries(), static_cast<int>(dataLines("ionization.csv").size()));
+    // Every line carries its own ion's shells: the last one read is the one electron of Ds, an estimate.
     ASSERT_NE(table.LastNote(), nullptr);
-    EXPECT_NE(std::string(table.LastNote()).find("NIST"), std::string::npos);
+    EXPECT_STREQ(table.LastNote(), "1s?");
+}
+
+TEST(IonisationTable, EveryIonHasItsGroundShells)
+{
+    const s_ionization table((test::SourceDataDir() / "ionization.csv").string());
+    // Ground configurations of the NIST ASD tables in the program's notation, and the outer shell (the
+    // digit after the last ".") that the ion-mass calculator draws.
+    struct Row { const char* what; int Z, q; const char* shells; int outer; } rows[] = {
+        {"Ar atom: the [Ar] core itself", 18, 0, "[Ne].3s2.3p6", 3},
+        {"Ar8+, neon-like", 18, 8, "1s2.2s2.2p6", 2},
+        {"Ar17+, hydrogen-like", 18, 17, "1s", 1},
+        {"Cu atom", 29, 0, "[Ar].3d10.4s", 4},
+        {"Au atom", 79, 0, "[Xe].4f14.5d10.6s", 6},
+        {"Hg atom: the [Hg] core itself", 80, 0, "[Xe].4f14.5d10.6s2", 6},
+        {"Pb atom", 82, 0, "[Hg].6p2", 6},
+        {"U atom", 92, 0, "[Rn].5f3.6d.7s2", 7},
+        {"Se5+, copper-like, from its sequence", 34, 5, "[Ar].3d10.4s?", 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(table.GetShellText(row.Z, row.q), row.shells);
+        EXPECT_EQ(table.GetOuterShell(row.Z, row.q), row.outer);
+    }
+    // Every ion of Z = 1..110 has an energy and shells; those of Z = 104..110 are estimates ("?").
+    for (int Z = 1; Z <= 110; ++Z) {
+        SCOPED_TRACE("Z = " + std::to_string(Z));
+        for (int q = 0; q < Z; ++q) {
+            const std::string shells = table.GetShellText(Z, q);
+            ASSERT_GT(table.GetIonisationEnergy(Z, q), 0.0) << "q = " << q;
+            ASSERT_NE(shells, " ") << "q = " << q;
+            if (Z >= 104)
+                ASSERT_EQ(shells.back(), '?') << "q = " << q;
+        }
+    }
+    // The bound total of argon's neon-like ion: its ten electrons, 13.823 keV (NIST ASD sums).
+    EXPECT_NEAR(table.GetEnergy(18, 8), 13823.15, 0.01);
 }
 
 TEST(IonisationTable, HoldsNistValues)

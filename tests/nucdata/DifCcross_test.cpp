@@ -127,10 +127,11 @@ TEST(DifCcross, PointRules)
                        "181 3\n"     // beyond 180 degrees
                        "30 -2\n"     // negative value
                        "40 word\n"   // a word reads -777
+                       "45 \n"       // a blank, then nothing: -777
                        "50 1e999\n"  // not finite
                        "180 6\n";
     ASSERT_EQ(readInto(entry, s.write("rules.dcs", text), c), 3);
-    EXPECT_EQ(c.lines, 8);
+    EXPECT_EQ(c.lines, 9);
     EXPECT_EQ(c.comments, 0);
     EXPECT_FALSE(entry.HasDescription());
     const distribution2& omega = *entry.GetOmegaDistribution();

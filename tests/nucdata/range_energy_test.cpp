@@ -544,3 +544,54 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
         }
     }
 }
+
+// A walk through sublayers gives, behind k of them, the energy behind one layer of k sublayers, bit for bit:
+// no error builds up from sublayer to sublayer. It ends at 0 once the ion has stopped, and the cases without
+// a table (no ion, no energy, no or a bad thickness) walk as a chain of After calls.
+TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Celement uranium(92, 146, 92, 0);
+    const Celement lightArgon(18, 14, 18, 0);
+    const Celement nothing(0, 0, 0, 0);
+    struct Row {
+        const char* what;
+        double E, rangeShare;   // the sublayer as a share of the range at E
+        int steps;
+    };
+    const Row rows[] = {
+        {"thin sublayers", 150.0, 0.001, 64},
+        {"the ion stops on the way", 150.0, 0.03, 64},
+        {"low energy, near the table's start", 0.01, 0.01, 64},
+        {"above the table", 60000.0, 0.001, 16},
+        {"no energy", 0.0, 0.01, 4},
+        {"no thickness", 150.0, 0.0, 4},
+    };
+    for (const Celement* ion : {&uranium, &lightArgon, &nothing}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + ", Z " + std::to_string(ion->GetZ()));
+            const double dt = row.rangeShare * RangeInMaterial(*ion, std::max(row.E, 0.001), silicon);
+            LayerEnergyLoss walk(Global().options, Global().nuclear, *ion, silicon);
+            LayerEnergyLoss chain(Global().options, Global().nuclear, *ion, silicon);
+            walk.StartWalk(row.E, dt);
+            double chained = row.E;
+            bool stopped = false;
+            for (int k = 1; k <= row.steps; ++k) {
+                const double next = walk.NextInWalk();
+                chained = chain.After(chained, dt);
+                if (ion->GetZ() < 1 || !(row.E > 0.0) || !(dt > 0.0)) {
+                    EXPECT_EQ(next, chained) << k;
+                    continue;
+                }
+                EXPECT_EQ(next, EnergyAfterMaterial(*ion, row.E, silicon, k * dt)) << k;
+                EXPECT_NEAR(next, chained, 1e-10 * row.E) << k;
+                if (stopped)
+                    EXPECT_EQ(next, 0.0) << k;
+                stopped = stopped || next == 0.0;
+            }
+            if (std::string(row.what) == "the ion stops on the way" && ion->GetZ() > 0)
+                EXPECT_TRUE(stopped);
+        }
+    }
+}

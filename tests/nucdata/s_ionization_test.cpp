@@ -77,6 +77,32 @@ TEST(s_ionization, NotesAreOwnedOrSharedWithTheLastOne)
     EXPECT_STREQ(table->LastNote(), " theory");
 }
 
+TEST(s_ionization, AccessorsOfOneChargeStateAndBeyondTheElement)
+{
+    test::TempDir dir;
+    const auto table = loadFixture(dir);
+    // Rows of the fixture, then charge states that the element has no electron for (q >= Z), which give a
+    // blank shell and zeros whatever the table holds for the element's index.
+    struct Row { const char* what; int Z, q; const char* shell; double energy_eV; int outer; } rows[] = {
+        {"He atom, own note", 2, 0, " ASD.3", 24.587, 3},
+        {"He+, shares the note", 2, 1, " ASD.3", 54.418, 3},
+        {"H atom, no note read yet", 1, 0, " ", 13.598, 0},
+        {"bare He", 2, 2, " ", 0.0, 0},
+        {"beyond the bare He", 2, 7, " ", 0.0, 0},
+        {"Li atom: its line was refused", 3, 1, " ", 0.0, 0},
+        {"one-electron Ds", 110, 109, " theory", 1000.0, 0},
+        {"bare Ds", 110, 110, " ", 0.0, 0},
+        {"element 118 reads 110, but 118 is its bare charge", 118, 118, " ", 0.0, 0},
+        {"negative charge", 2, -1, " ", 0.0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(table->GetShellText(row.Z, row.q), row.shell);
+        EXPECT_DOUBLE_EQ(table->GetIonisationEnergy(row.Z, row.q), row.energy_eV);
+        EXPECT_EQ(table->GetOuterShell(row.Z, row.q), row.outer);
+    }
+}
+
 TEST(s_ionization, MissingFileLeavesEverythingZero)
 {
     test::TempDir dir;

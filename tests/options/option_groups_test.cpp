@@ -65,8 +65,7 @@ TEST(OptionRecords, StartValuesAndFileDefaults)
     EXPECT_EQ(options.scheme.decayBackground[1], 12632256u);               // "Stable"
     EXPECT_EQ(options.dataTW.Tmin, -777.0);
     EXPECT_EQ(options.plotDetectors.conditionBlock, "A10");
-    EXPECT_EQ(options.secondaryTarget.ranges[1], s_int_range(1, 0, 100, 200));
-    EXPECT_EQ(s_int_range(0, -3, 1, -1), s_int_range(1, 0, 1, 0));          // clamped on construction
+    EXPECT_EQ(options.secondaryTarget.regions[s_ST_option::kDaughterRegion], (s_nuclide_region{1, 0, 100, 200}));
     EXPECT_EQ(options.rayFile.order[14], 14);
     EXPECT_EQ(options.currentConfigurationName, "*");
 }

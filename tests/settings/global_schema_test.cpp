@@ -296,11 +296,43 @@ TEST(BuildGlobalSchema, BeamNucleusSetsTheSecondSecondaryTargetRange)
     const Cproj& beam = *bound.state().lineSetup.projectile;
     EXPECT_EQ(beam.GetZ(), 92);
     EXPECT_EQ(beam.GetA(), 238);
-    const s_int_range& range = bound.state().options.secondaryTarget.ranges[1];
-    EXPECT_EQ(range.count, 1);
-    EXPECT_EQ(range.first, 92);
-    EXPECT_EQ(range.points, 0);
-    EXPECT_EQ(range.upper, 146);
+    // The daughter region becomes 1H .. the beam, corners as written.
+    const s_nuclide_region& region = bound.state().options.secondaryTarget.regions[s_ST_option::kDaughterRegion];
+    EXPECT_EQ(region, (s_nuclide_region{1, 92, 0, 146}));
+    EXPECT_TRUE(region.Contains(1, 0));
+    EXPECT_TRUE(region.Contains(92, 146));
+}
+
+// A region is kept as its four corner values: a daughter region 1H .. 1H (1, 0, 0, 0) and a parent region
+// with its corners the wrong way round read back as written, in the key order of the section.
+TEST(BuildGlobalSchema, SecondaryTargetRegionsReadBackAsWritten)
+{
+    BoundSession bound;
+    DocumentSchema schema;
+    BuildGlobalSchema(schema, globalschema::kAll, bound.bindings());
+    SchemaSection& section = *schema.Find("sec_target");
+    const std::pair<const char*, const char*> written[] = {{"Pr_z0", "50"}, {"Pr_z1", "20"}, {"Pr_n0", "70"},
+                                                           {"Pr_n1", "30"}, {"Dr_z0", "1"},  {"Dr_z1", "0"},
+                                                           {"Dr_n0", "0"},  {"Dr_n1", "0"}};
+    for (const auto& [key, value] : written)
+        ReadEntryLine(section, std::string(key) + " = " + value + "\n", 1001071);
+    const s_ST_option& st = bound.state().options.secondaryTarget;
+    EXPECT_EQ(st.regions[s_ST_option::kParentRegion], (s_nuclide_region{50, 20, 70, 30}));
+    EXPECT_EQ(st.regions[s_ST_option::kDaughterRegion], (s_nuclide_region{1, 0, 0, 0}));
+    EXPECT_TRUE(st.regions[s_ST_option::kDaughterRegion].Contains(1, 0));   // 1H is not clamped away
+
+    std::vector<std::string> keys;
+    for (const auto& entry : section.entries)
+        if (entry.key.rfind("Pr_", 0) == 0 || entry.key.rfind("Dr_", 0) == 0)
+            keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Pr_z0", "Pr_z1", "Pr_n0", "Pr_n1", "Dr_z0", "Dr_z1", "Dr_n0", "Dr_n1"}));
+    for (const auto& [key, value] : written) {
+        SCOPED_TRACE(key);
+        std::string line;
+        ASSERT_EQ(FormatEntryLine(*section.Find(key), line), entryline::kLine);
+        const std::size_t end = line.find_first_of(" ;\r\n", kValueColumn);
+        EXPECT_EQ(line.substr(kValueColumn, end - kValueColumn), value);
+    }
 }
 
 TEST(BuildGlobalSchema, ReadsTheMassTableChoiceAsPending)

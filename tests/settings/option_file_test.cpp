@@ -151,6 +151,9 @@ TEST(OptionFile, ReadingHoldsValuesInTheirRange)
         {"keys after a bad index still read", "[RayFile]\r\norder03=40\r\nNrays=250\r\n",
          [](OptionFiles& f) { return f.options.rayFile.Nrays; }, 250},
         {"ray mode 2 kept", "[RayFile]\r\nMode=2\r\n", [](OptionFiles& f) { return f.options.rayFile.Mode; }, 2},
+        {"gamma mode 7", "[GammaDetector]\r\nmode=7\r\n", [](OptionFiles& f) { return f.gamma.mode; }, 2},
+        {"gamma mode -1", "[GammaDetector]\r\nmode=-1\r\n", [](OptionFiles& f) { return f.gamma.mode; }, 2},
+        {"gamma mode 0 kept", "[GammaDetector]\r\nmode=0\r\n", [](OptionFiles& f) { return f.gamma.mode; }, 0},
         {"period 9", "[Internet]\r\nperiodicity=9\r\n",
          [](OptionFiles& f) { return f.options.values.Internet_periodicity; }, 7},
         // The charge-state model takes a Leon power out of (0, 10] as 0.477: the options say so too.

@@ -169,8 +169,8 @@ TEST_F(SecondaryProduction, FullSetEntriesCarryTheNucleusSet)
 // lighter than the projectile through.
 TEST_F(SecondaryProduction, FilterLimitsTheProducedElements)
 {
-    st().ranges[1].count = 20;   // Z pair 20..10, given the wrong way round
-    st().ranges[1].first = 10;
+    st().regions[s_ST_option::kDaughterRegion].Z0 = 20;   // Z corners 20..10, given the wrong way round
+    st().regions[s_ST_option::kDaughterRegion].Z1 = 10;
     P2calc& q = arrive(18, 22);
     ASSERT_GT(produce(q), 0);
     std::set<int> elements;
@@ -180,11 +180,8 @@ TEST_F(SecondaryProduction, FilterLimitsTheProducedElements)
     EXPECT_EQ(*elements.rbegin(), 18);
 
     ResetSecondaryTargetFilter(st(), *session.state().lineSetup.projectile);
-    const s_int_range& filter = st().ranges[1];
-    EXPECT_EQ(filter.count, 1);
-    EXPECT_EQ(filter.first, 20);    // 48Ca
-    EXPECT_EQ(filter.points, 0);
-    EXPECT_EQ(filter.upper, 28);
+    const s_nuclide_region& filter = st().regions[s_ST_option::kDaughterRegion];
+    EXPECT_EQ(filter, (s_nuclide_region{1, 20, 0, 28}));   // 1H .. 48Ca
     EXPECT_TRUE(SecondaryTargetFilterAccepts(filter, 1, 0));
     EXPECT_FALSE(SecondaryTargetFilterAccepts(filter, 21, 0));
     EXPECT_FALSE(SecondaryTargetFilterAccepts(filter, 5, 29));

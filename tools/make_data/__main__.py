@@ -98,7 +98,8 @@ def build(source, out):
 
     atomic_numbers = {m.symbol: m.Z for m in masses.values() if m.Z >= 1}
     energies = ionization.read_energies(source / 'ionization-energies' / 'ionization_energy.json', atomic_numbers)
-    write_text(out / IONIZATION, '\n'.join(ionization.ionization_lines(energies)) + '\n')
+    shells = ionization.read_shells(source / 'ionization-energies' / 'nist.json')
+    write_text(out / IONIZATION, '\n'.join(ionization.ionization_lines(energies, shells)) + '\n')
     write_text(out / COMPOUNDS, materials.compound_text())
     barriers = fission_barrier_files.read_empirical_barriers(
         source / 'fission-barriers' / 'empirical-barriers-ripl4.dat')

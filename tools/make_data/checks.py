@@ -202,7 +202,11 @@ def check_ionization(folder, problems):
             problems.append('ionization.csv line %d: %r' % (number, line))
             continue
         seen[(int(parts[0]), int(parts[1]))] = float(parts[2])
-    incomplete = [Z for Z in range(1, 104) if any((Z, k) not in seen for k in range(1, Z + 1))]
+        unsure = line.endswith('?')
+        if len(parts) < 5 or (int(parts[0]) >= 104 and not unsure):
+            problems.append('ionization.csv line %d: no ground shells, or no "?" beyond Z = 103: %r'
+                            % (number, line))
+    incomplete = [Z for Z in range(1, 111) if any((Z, k) not in seen for k in range(1, Z + 1))]
     if incomplete:
         problems.append('ionization.csv: charge states missing for Z = %s' % incomplete)
     if abs(seen.get((1, 1), 0) - 13.598434599702) > 1e-9:

@@ -9,6 +9,7 @@
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TProtonRadAboutDlg.h"
 #include "radioactivity/ui/TRadCalcFileDlg.h"
+#include "radioactivity/ui/TRadiationCalculatorDlg.h"
 #include "radioactivity/ui/TRadiationSettingsDlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
 #include "session/Session.h"
@@ -55,6 +56,10 @@ void RegisterRadioactivityDialogs(DialogRegistry& registry)
                           RadiationChains& chains = RadiationChainsOf(r.session.calculation);
                           return new TRadCalcFileDlg(r.parent, chains.chart.get(), nullptr, chains.list,
                                                      r.session.options.paths.userFolder + "files");
+                      });
+    registry.Register(TRadiationCalculatorDlg::kResource, "TRadiationCalculatorDlg", DialogRegistry::Mode::Single,
+                      [](const DialogRequest& r) -> Dialog* {
+                          return new TRadiationCalculatorDlg(r.parent, r.session, nucleusOf(r));
                       });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
 #include "platform/user_hooks.h"
+#include "reactions/evaporation/csev_rows.h"
 #include "reactions/prefragment/AbraAbla.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr const char* kCaptions[4] = {"Abrasion-Ablation", "Fusion->Residual", "
                                       "File with initial settings"};
 constexpr const char* kAttentionText =
     "Initial Fusion CS is equal to 0.\nThe code is using CS = 1 mb.\nCheck the primary beam energy!";
-constexpr std::size_t kInputLineLength = 1000;
 constexpr const char* kDashes = "---------";
 constexpr const char* kBlankCell = "|        ";
 
@@ -288,43 +288,24 @@ void ManagementAbrationAblation::readInputList(Celement& nucleus)
         inputListProblems.push_back(path.string() + ": " + error);
         return;
     }
-    TextLineReader lines(in.get(), kInputLineLength);
+    TextLineReader lines(in.get(), kCsevLineLength);
     for (std::string line; lines.next(line);) {
-        if (line.empty() || line[0] == '!')
-            continue;
         const auto problem = [&](const std::string& why) {
             inputListProblems.push_back("line " + std::to_string(lines.lineNumber()) + ": " + why);
         };
+        const CsevLine parsed = ParseCsevLine(line, CsevShapeRule::kAfterLetterR);
+        if (parsed.kind == CsevLine::kComment)
+            continue;
         if (lines.cut())
-            problem("longer than 1000 characters, read in part");
-        int Z = 0, N = 0, shape = 0;
-        double cs = 0.0, dcs = 0.0, low = 0.0, high = kMissingValue;
-        const char* pos = ReadIntToken(Z, line.c_str());
-        pos = ReadIntToken(N, pos);
-        pos = ReadDoubleToken(cs, pos);
-        pos = ReadDoubleToken(dcs, pos);
-        if (pos) {
-            // The shape follows the letter R (or r).
-            const char* letter = std::strchr(pos, 'R');
-            if (!letter)
-                letter = std::strchr(pos, 'r');
-            if (letter)
-                pos = letter + 1;
-        }
-        pos = ReadIntToken(shape, pos);
-        pos = ReadDoubleToken(low, pos);
-        ReadDoubleToken(high, pos);
-        if (IsMissing(high)) {
-            problem("it ends before the high edge of the excitation window");
+            problem("longer than 999 characters, read in part");
+        if (parsed.kind == CsevLine::kSkipped) {
+            problem(parsed.problem);
             continue;
         }
-        if (Z < 1 || N < 0 || cs < 0.0) {
-            problem(format("Z = %d, N = %d, CS = %g: Z must be at least 1, N and CS at least 0", Z, N, cs));
-            continue;
-        }
-        highestZ = std::max(highestZ, Z);
-        highestN = std::max(highestN, N);
-        Add(Z, N, low, high, cs, shape);
+        const CsevRow& row = parsed.row;
+        highestZ = std::max(highestZ, row.Z);
+        highestN = std::max(highestN, row.N);
+        Add(row.Z, row.N, row.Lower, row.Upper, row.CS, row.shape);
     }
     if (lines.failed())
         inputListProblems.push_back(path.string() + ": could not be read to its end");

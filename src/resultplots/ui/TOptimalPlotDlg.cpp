@@ -21,7 +21,7 @@ namespace {
 
 // The enabled blocks with a rigidity of their own behind the stripper, in line order.
 template <class Visit>
-void forEachListedBlock(const BeamLine& line, Visit visit)
+void forEachRigidityBlock(const BeamLine& line, Visit visit)
 {
     for (BLOCK* b = NextEnabledBlock(line.StripperAsBlock()); b; b = NextEnabledBlock(b))
         if (b->IsOpticalElement())
@@ -59,7 +59,7 @@ void TOptimalPlotDlg::SetupWindow()
     list->clear();
     list->addItem(QStringLiteral("no keep value"));
     int added = 0;
-    forEachListedBlock(m_line, [list, &added](BLOCK* b) {
+    forEachRigidityBlock(m_line, [list, &added](BLOCK* b) {
         list->addItem(QString::fromUtf8(b->GetName()));
         ++added;
     });
@@ -75,7 +75,7 @@ void TOptimalPlotDlg::CmOk()
         *m_mode = IsChecked(this, kThicknessVaries) ? 0 : 1;
     BLOCK* chosen = nullptr;
     int i = 1;
-    forEachListedBlock(m_line, [&](BLOCK* b) {
+    forEachRigidityBlock(m_line, [&](BLOCK* b) {
         if (i++ == position)
             chosen = b;
     });

@@ -18,6 +18,7 @@
 #include "resultplots/fission_cross_section_plots.h"
 #include "resultplots/fission_excitation_functions_plot.h"
 #include "resultplots/fission_plot_models.h"
+#include "resultplots/ui/curve_window_view.h"
 #include "session/Session.h"
 #include "session/settings_summary.h"
 #include "transport/CalculationContext.h"
@@ -71,46 +72,6 @@ FissionPlotRequest fissionRequestOf(Session& session)
     return request;
 }
 
-// Draws the window's plots: frames, curves, titles and marker lines, then its labels.
-void showPlots(TGraph& graph, const CurveWindow& window)
-{
-    graph.CreatePlots(static_cast<int>(window.panels.size()), false);
-    for (std::size_t i = 0; i < window.panels.size(); ++i) {
-        const CurvePanel& panel = window.panels[i];
-        TMyPlot& plot = *graph.Plot(static_cast<int>(i));
-        const auto& f = panel.frame;
-        plot.SetFrame(f[0], f[1], f[2], f[3], panel.yRangeMode, panel.xMin, panel.xMax, panel.yMin, panel.yMax,
-                      panel.yLog, panel.autoRange, panel.xLog);
-        std::vector<const char*> names;
-        for (const std::string& name : panel.names)
-            names.push_back(name.c_str());
-        const int n = static_cast<int>(panel.curves.size());
-        const CurveDisplay& d = panel.display;
-        if (panel.tabulated) {
-            std::vector<const distribution2*> sets;
-            for (const auto& c : panel.curves)
-                sets.push_back(static_cast<const distribution2*>(c.get()));
-            plot.AttachDistributions2(n, sets.data(), names.data(), panel.weights.data(), d.legendMode, d.colored,
-                                      d.curveMode, d.markers);
-        } else {
-            std::vector<const distribution*> sets;
-            for (const auto& c : panel.curves)
-                sets.push_back(c.get());
-            plot.AttachDistributions(n, sets.data(), names.data(), panel.weights.data(), d.legendMode, d.colored,
-                                     d.curveMode, d.markers);
-        }
-        plot.SetAxisTitles(panel.xTitle.c_str(), panel.yTitle.c_str());
-        plot.SetTitle(panel.title);
-        if (panel.xMarker)
-            plot.SetXBand(CurvePanel::kMarkerHalfWidth, *panel.xMarker);
-        if (panel.yMarker)
-            plot.SetYBand(CurvePanel::kMarkerHalfWidth, *panel.yMarker);
-    }
-    for (int i = 0; i < 3; ++i)
-        if (window.labels[i])
-            graph.SetLabel(window.labels[i]->c_str(), i);
-}
-
 // Makes the window with its progress bar, computes its plots (progress and ESC between points) and shows
 // them; a stopped computation closes the window.
 TGraph* runPlotWindow(QWidget* parent, Session& session, const char* title, int displayMode, int sizeFlag,
@@ -132,7 +93,7 @@ TGraph* runPlotWindow(QWidget* parent, Session& session, const char* title, int 
     }
     graph->StopProgress();
     graph->SetTitle(window.title.c_str());
-    showPlots(*graph, window);
+    ShowCurveWindow(*graph, window);
     if (window.maximised)
         graph->showMaximized();
     else

@@ -14,6 +14,7 @@
 #include "dialogs/beamline/ui/TMListWindow.h"
 #include "options/Options.h"
 #include "platform/ui/window_commands.h"
+#include "platform/user_hooks.h"
 #include "views/documentation_page.h"
 #include "views/scheme_hit_test.h"
 

@@ -7,6 +7,7 @@
 #include "reactions/fission/AF_FissileRegion.h"
 #include "views/ui/TMyButton.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,10 @@
 #include "dialogs/fission/ui/TFissionCS_SuppressionDlg.h"
 #include "dialogs/fission/ui/TFissionPropertiesDlg.h"
 #include "dialogs/fission/ui/TMechanismCoulombFissionDlg.h"
+#include "dialogs/fission/ui/T_DifCSFileDlg.h"
+#include "dialogs/montecarlo/fragment_plot_model.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/user_hooks.h"
 #include "resultplots/ui/fission_barrier_plot_commands.h"
 #include "resultplots/ui/fission_cross_section_commands.h"
 #include "nucdata/Compound.h"
@@ -85,6 +88,28 @@ Dialog* openAbrasionFission(DialogRegistry& registry, const DialogRequest& r)
                                    partners, reaction, abrasionFissionServices(registry, session));
 }
 
+// The 2D fragment plot dialog on a two-body reaction, through the registry (two-body mode).
+T_DifCSFileDlg::FragmentPlotDialog fragmentPlotDialog(DialogRegistry& registry, Session& session)
+{
+    return [&registry, &session](QWidget* parent, ReactionCinematiqueDistribution& reaction) {
+        DialogRequest request{parent, session, 0};
+        request.kinematics = &reaction;
+        return registry.Open(FragmentPlotModel::kResource, request);
+    };
+}
+
+// The viewer of a differential cross section on the request's two-body reaction (mode 1, no entry).
+Dialog* openDifCSFileViewer(DialogRegistry& registry, const DialogRequest& r)
+{
+    if (!r.kinematics) {
+        MessageBox(kAttentionCaption, "No two-body reaction is set up for the differential cross section.",
+                   MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return new T_DifCSFileDlg(r.parent, r.session, nullptr, *r.kinematics, 1,
+                              fragmentPlotDialog(registry, r.session));
+}
+
 } // namespace
 
 void RegisterFissionDialogs(DialogRegistry& registry)
@@ -149,6 +174,8 @@ void RegisterFissionDialogs(DialogRegistry& registry)
                                                         BarrierModelsOf(session.options, session.nuclear),
                                                         std::move(s));
                       });
+    registry.Register(T_DifCSFileDlg::kResource, "T_DifCSFileDlg", DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) { return openDifCSFileViewer(registry, r); });
 }
 
 } // namespace zefo

@@ -113,14 +113,22 @@ TGraph* FragmentPlotMonteCarlo(const FragmentCalculatorData& calculator, QWidget
             return nullptr;
     }
 
+    const FragmentPlotWindowTexts texts = FragmentPlotTexts(calculator, copy, options);
+    return ShowFragmentSimulation(parent, session, copy, calculator.PlotEnergy(), nullptr, texts);
+}
+
+TGraph* ShowFragmentSimulation(QWidget* parent, Session& session, const ReactionCinematiqueDistribution& reaction,
+                               double beamEnergy, const distribution* angleDistribution,
+                               const FragmentPlotWindowTexts& texts)
+{
+    s_kinematics_plot_settings& options = session.options.fragmentPlot;
     auto* graph = new TGraph(parent, 26, kSimulationDisplayMode, 0, session.options, session.calculation);
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);
     plot.SetKind(26, session.options.plotDetectors.threshold);
-    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(copy, options, calculator.PlotEnergy(), nullptr);
+    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(reaction, options, beamEnergy, angleDistribution);
     plot.mcFissionPlot = graph->mcFissionPlot.get();
 
-    const FragmentPlotWindowTexts texts = FragmentPlotTexts(calculator, copy, options);
     graph->SetTitle(texts.title.c_str());
     for (int i = 0; i < 3; ++i)
         graph->SetLabel(texts.labels[i].c_str(), i);

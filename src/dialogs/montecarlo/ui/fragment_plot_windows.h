@@ -6,8 +6,11 @@ class QWidget;
 namespace zefo {
 
 class ReactionCinematique;
+class ReactionCinematiqueDistribution;
 class TGraph;
+class distribution;
 struct FragmentCalculatorData;
+struct FragmentPlotWindowTexts;
 struct FissionTkeScanResult;
 class Session;
 
@@ -22,5 +25,12 @@ void ShowFissionTkeCurves(TGraph& graph, const FissionTkeScanResult& result);
 // copy of the reaction and, after OK, the simulation window (kind 26), started at once. Returns the
 // window, or null.
 TGraph* FragmentPlotMonteCarlo(const FragmentCalculatorData& calculator, QWidget* parent, Session& session);
+
+// The simulation window (kind 26) of the scatter plot on reaction (copied) at beamEnergy (MeV/u) with the
+// session's fragment-plot settings, the ejectile's centre-of-mass angle distribution (null: isotropic; not
+// kept) and the texts; shown maximised and started at once, as the user's first click would start it.
+TGraph* ShowFragmentSimulation(QWidget* parent, Session& session, const ReactionCinematiqueDistribution& reaction,
+                               double beamEnergy, const distribution* angleDistribution,
+                               const FragmentPlotWindowTexts& texts);
 
 } // namespace zefo

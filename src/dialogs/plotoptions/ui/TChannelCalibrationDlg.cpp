@@ -3,6 +3,7 @@
 #include "dialogs/plotoptions/channel_calibration.h"
 #include "dialogs/plotoptions/ui/TInputDataDlg.h"
 #include "platform/ui/CommandTable.h"
+#include "platform/user_hooks.h"
 
 #include <QGridLayout>
 #include <QLabel>

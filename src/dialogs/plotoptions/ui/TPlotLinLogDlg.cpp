@@ -1,5 +1,6 @@
 #include "dialogs/plotoptions/ui/TPlotLinLogDlg.h"
 
+#include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 
 #include <QGridLayout>

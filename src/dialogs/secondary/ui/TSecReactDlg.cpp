@@ -164,8 +164,8 @@ TSecReactDlg::TSecReactDlg(QWidget* parent, Options& options, Services services)
     table.on(kClearMemory, this, &TSecReactDlg::CmClearMemory);
     table.on(kCalculateDownToZ1, this, &TSecReactDlg::CmCalculateDownToZ1);
     table.on(kSaveReducedCS, this, &TSecReactDlg::CmSaveReducedCS);
-    for (const int id : {kReducedCSPlots, kCoefficientPlots})
-        table.on(id, [id] { ShowNotAvailable(id); });
+    table.on(kReducedCSPlots, this, &TSecReactDlg::CmReducedCSPlots);
+    table.on(kCoefficientPlots, this, &TSecReactDlg::CmCoefficientPlots);
     for (const FilterCell& cell : kFilterCells)
         table.onNotify(cell.id, EN_CHANGE, this, &TSecReactDlg::CellChanged);
     for (const int id : {kPoints, kFilterUse0, kFilterUse0 + 1, kFilterUse0 + 2})
@@ -331,6 +331,24 @@ void TSecReactDlg::CmCalculateDownToZ1()
     }
     m_services.calculateDownToZ1();
     EnableControls();
+}
+
+void TSecReactDlg::CmReducedCSPlots()
+{
+    if (!m_services.reducedCrossSectionPlots) {
+        ShowNotAvailable(kReducedCSPlots);
+        return;
+    }
+    m_services.reducedCrossSectionPlots(this);
+}
+
+void TSecReactDlg::CmCoefficientPlots()
+{
+    if (!m_services.coefficientPlots) {
+        ShowNotAvailable(kCoefficientPlots);
+        return;
+    }
+    m_services.coefficientPlots(this);
 }
 
 void TSecReactDlg::CmSaveReducedCS()

@@ -8,7 +8,7 @@
 // Apply (10520) and OK store the rest; Cancel keeps what an earlier Apply stored. A negative filter size is
 // not stored and is reported after the others are. 7857 runs the main window's fragments-out-of-a-target
 // plot with the dialog hidden; 10522 fills the secondary-reaction list down to Z = 1, 10521 empties it,
-// 7882 saves the list's reduced cross sections as a ".cs2" cross-section file.
+// 7882 saves the list's reduced cross sections as a ".cs2" cross-section file, 7884 and 7885 plot the list.
 #include "base/file_support.h"
 #include "platform/ui/Dialog.h"
 #include "reactions/secondary/SR_filter.h"
@@ -57,6 +57,10 @@ public:
         std::function<void()> calculateDownToZ1;
         // The ".cs2" text of the list's reduced cross sections (none: not in this build).
         std::function<std::string()> reducedCrossSectionText;
+        // The reduced cross sections along chains (7884) and the coefficient chart (7885) of the list, in
+        // plot windows whose parent is the dialog (none: not in this build).
+        std::function<void(QWidget* parent)> reducedCrossSectionPlots;
+        std::function<void(QWidget* parent)> coefficientPlots;
         // Where the save dialog opens: the user's cross-section folder.
         std::string crossSectionFolder;
     };
@@ -79,6 +83,8 @@ private:
     void CmClearMemory();
     void CmCalculateDownToZ1();
     void CmSaveReducedCS();
+    void CmReducedCSPlots();
+    void CmCoefficientPlots();
     SR_filter editedFilter() const;
 
     Options& m_options;

@@ -285,3 +285,23 @@ TEST_F(SecReactDialogTest, WindowIsLaidOutAndDrawnInItsColours)
     EXPECT_LE(ok->x() + ok->width(), dialog.width());
     dialog.reject();
 }
+
+TEST_F(SecReactDialogTest, PlotButtonsOpenThePlotsWithTheDialogAsParent)
+{
+    listCount = 3;
+    std::vector<std::pair<const char*, QWidget*>> opened;
+    TSecReactDlg::Services s = services();
+    s.reducedCrossSectionPlots = [&opened](QWidget* parent) { opened.emplace_back("reduced", parent); };
+    s.coefficientPlots = [&opened](QWidget* parent) { opened.emplace_back("coefficients", parent); };
+    TSecReactDlg dialog(nullptr, options, s);
+    dialog.show();
+    click(dialog, TSecReactDlg::kReducedCSPlots);
+    click(dialog, TSecReactDlg::kCoefficientPlots);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_STREQ(opened[0].first, "reduced");
+    EXPECT_STREQ(opened[1].first, "coefficients");
+    EXPECT_EQ(opened[0].second, &dialog);
+    EXPECT_EQ(opened[1].second, &dialog);
+    EXPECT_TRUE(hooks.messages.empty());   // no "not available" box
+    dialog.reject();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The fusion-residue calculator: the projectile fuses with the target's main element into the compound
+// nucleus whose residue is the setting fragment. The user gives one of six energies (beam energy per
+// nucleon or in total, centre-of-mass, excitation or compound recoil energy, residue energy per nucleon);
+// all of them convert to the beam energy E (MeV/u), for which the fusion is computed at the entrance of a
+// thin target (0.01 mg/cm2, not tilted). The computation changes the beam energy, the target layer and the
+// fusion record only for its own duration: a guard puts them back exactly as they were.
+//
+// Also the texts of the fusion information window, from the three depth records of a fill.
+#include "calculators/reaction_characteristics.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace zefo {
+
+class C_fusion_compound;
+struct FusionDepthTable;
+struct LineSetup;
+struct NuclearData;
+struct Options;
+
+namespace fusioncell {
+constexpr int kReaction = 9450, kQ = 9451, kBarrier = 9454, kRadius = 9455;
+constexpr std::array<int, 6> kModeRadios = {18210, 18211, 18212, 18213, 18214, 18215};
+constexpr std::array<int, 6> kEdits = {18220, 18221, 18222, 18223, 18224, 18225};
+constexpr int kCrossSection = 18226, kCharge = 9496;
+} // namespace fusioncell
+
+// What the calculator reads and changes for one computation (not owned).
+struct FusionCalculatorContext {
+    Options& options;
+    NuclearData& nuclear;
+    LineSetup& setup;   // the beam, the line's target block and stripper, the setting fragment, the fusion record
+};
+
+struct FusionCalculatorResult {
+    std::vector<ValueCell> cells;   // the reaction statics, the six edits and the two results
+};
+
+class FusionCalculator {
+public:
+    enum Mode { kBeamPerNucleon, kBeamTotal, kCentreOfMass, kExcitation, kCompoundRecoil, kResiduePerNucleon };
+    static constexpr double kThinTarget_mgcm2 = 0.01;
+    static constexpr int kAreaUnit = 1;   // mg/cm2
+
+    explicit FusionCalculator(FusionCalculatorContext context);
+
+    // The beam energy (MeV/u) of value v typed in mode's edit, with the fully stripped masses (u) of the
+    // projectile, target and compound and the fusion Q value of the record as it stands:
+    // E, Tlab / Mp, Mc Ecm / (Mt Mp), Mc (E* - Q) / (Mt Mp), (Trecoil / Mp) / (1 - Mt / Mc),
+    // e / (Mp / Mc)^2.
+    double BeamEnergy(int mode, double v) const;
+
+    // The cells for beam energy E: every edit but mode's, the statics and results; for E <= 0 the
+    // reaction text with "0 MeV/u" and blanks. The line and the fusion record are as before afterwards.
+    FusionCalculatorResult Compute(int mode, double energy_MeVu);
+
+private:
+    FusionCalculatorContext m_context;
+};
+
+// "48Ca(4.6 MeV/u) + 208Pb -> 256No *  -> 254No": the projectile at E ("%.1f"; "0" when E is none), the
+// target text, the compound and the residue.
+std::string FusionReactionText(const std::string& projectile, double energy_MeVu, bool noEnergy,
+                               const std::string& target, const std::string& compound,
+                               const std::string& residue);
+
+// The fusion information window (11579): the three depth records, the projectile's fully stripped mass
+// (u) and the [Fusion] P_CN switch.
+namespace fusioninfocell {
+constexpr int kBeamPerNucleon = 9460, kBeamTotal = 9475, kEcm = 9470, kEstar = 9480, kRecoil = 9485;
+constexpr int kCapture = 9321, kSurvival = 9326, kFusion = 9490, kFission = 18230, kBreakup = 18235;
+constexpr int kCaptureLabel = 9320, kSurvivalLabel = 9325;
+constexpr int kFusionLabel = 9332, kFissionLabel = 9331, kBreakupLabel = 9330;
+constexpr int kResidueEnergyFirst = 9494, kResidueEnergyLast = 9495;
+constexpr int kResidueChargeFirst = 9496, kResidueChargeLast = 9497;
+constexpr int kOpenCalculator = 9478, kPlotExcitation = 9489;
+constexpr int kCmPlotExcitationFunction = 9488;
+} // namespace fusioninfocell
+
+struct FusionInformation {
+    std::vector<ValueCell> cells;        // the values by control id
+    std::vector<ValueCell> labels;       // the row labels that depend on P_CN
+    std::vector<int> hidden;             // controls hidden (the capture and survival rows without P_CN)
+};
+FusionInformation FusionInformationCells(const FusionDepthTable& depths, double projectileMass_u, bool compoundFormation);
+
+} // namespace zefo
