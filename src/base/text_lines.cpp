@@ -37,15 +37,18 @@ bool TextLineReader::next(std::string& line)
     m_lineEnd = false;
     if (!m_in || m_failed)
         return false;
+    // The stream is locked once per line and its characters taken from its buffer without a lock each:
+    // a lock per character made long files slow to read.
+    flockfile(m_in);
     int c = 0;
-    while ((c = std::getc(m_in)) != EOF) {
+    while ((c = getc_unlocked(m_in)) != EOF) {
         if (c == '\n') {
             m_lineEnd = true;
             break;
         }
         if (c == '\r') {
             m_lineEnd = true;
-            const int after = std::getc(m_in);
+            const int after = getc_unlocked(m_in);
             if (after != '\n' && after != EOF)
                 std::ungetc(after, m_in);
             break;
@@ -56,6 +59,7 @@ bool TextLineReader::next(std::string& line)
             line.push_back(static_cast<char>(c));
         ++m_length;
     }
+    funlockfile(m_in);
     if (c == EOF && std::ferror(m_in)) {
         m_failed = true;
         return false;
