@@ -97,7 +97,7 @@ QPixmap buttonPicture(int kind)
 
 TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int picture)
 {
-    const int width = std::strlen(text) > 0 ? 150 : 28;
+    const int width = std::strlen(text) > 0 ? 180 : 28;
     auto* button = new TMyGlyphButton(parent, id, text, 0, 0, width, 26, false);
     button->setFixedSize(width, 26);
     button->SetGlyph(buttonPicture(picture), TMyGlyphButton::kGlyphUp);
@@ -198,7 +198,7 @@ void TMoterPlotDlg::buildControls()
             auto* radio = new QRadioButton(QString::fromLatin1(kCoordinateTexts[k]), box);
             SetControlId(radio, groups[g].firstRadio + k);
             m_radios[g * 6 + k] = radio;
-            grid->addWidget(radio, k % 3, k / 3);
+            grid->addWidget(radio, k / 2, k % 2);
         }
         m_locationCombos[g] = comboBox(box, groups[g].combo);
         grid->addWidget(m_locationCombos[g], 3, 0, 1, 2);
