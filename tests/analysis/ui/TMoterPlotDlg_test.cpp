@@ -98,7 +98,12 @@ struct ResultsWindow {
         dialog->show();
         return *dialog;
     }
-    void click(int id) { QTest::mouseClick(dialog->control(id), Qt::LeftButton); }
+    // A click near the left edge: on a radio's or check box's own mark, inside every button.
+    void click(int id)
+    {
+        QWidget* c = dialog->control(id);
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+    }
     std::string text(int id) const { return CellText(dialog.get(), id); }
     QComboBox* combo(int id) const { return dialog->control<QComboBox>(id); }
     // A choice as the user makes it (the window hears the combo's activation).
