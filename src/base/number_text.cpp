@@ -209,8 +209,11 @@ double ParseLeadingDouble(const char* text, const char** end)
             *end = text;
         return 0.0;
     }
+    // The number ends at the first blank or separator at the latest (none can be part of one): looking no
+    // farther keeps a line of many numbers from being scanned to its end once per number.
     const char* limit = p;
-    while (*limit && *limit != '\n')
+    while (*limit && *limit != '\n' && *limit != ' ' && *limit != '\t' && *limit != '\r' && *limit != ',' &&
+           *limit != ';')
         ++limit;
     const auto [stop, ec] = std::from_chars(p, limit, value);
     if (ec == std::errc::invalid_argument) {

@@ -37,25 +37,38 @@ bool TextLineReader::next(std::string& line)
     m_lineEnd = false;
     if (!m_in || m_failed)
         return false;
+    // The stream is locked once per line and its characters taken from its buffer without a lock each,
+    // and they go into the line a block at a time: a lock and a string append per character made long
+    // files slow to read.
+    char block[512];
+    std::size_t held = 0;
+    flockfile(m_in);
     int c = 0;
-    while ((c = std::getc(m_in)) != EOF) {
+    while ((c = getc_unlocked(m_in)) != EOF) {
         if (c == '\n') {
             m_lineEnd = true;
             break;
         }
         if (c == '\r') {
             m_lineEnd = true;
-            const int after = std::getc(m_in);
+            const int after = getc_unlocked(m_in);
             if (after != '\n' && after != EOF)
                 std::ungetc(after, m_in);
             break;
         }
         if (c == '\0')
             m_hasNul = true;
-        if (m_length < m_maxLength)
-            line.push_back(static_cast<char>(c));
+        if (m_length < m_maxLength) {
+            block[held++] = static_cast<char>(c);
+            if (held == sizeof block) {
+                line.append(block, held);
+                held = 0;
+            }
+        }
         ++m_length;
     }
+    funlockfile(m_in);
+    line.append(block, held);
     if (c == EOF && std::ferror(m_in)) {
         m_failed = true;
         return false;

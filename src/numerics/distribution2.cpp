@@ -452,7 +452,36 @@ void distribution2::GaussSmooth(int first, int last, double factor)
         first = 0;
         last = m_n;
     }
-    const double reach = 3.0 * sigma;
+    // Neighbours up to 3 sigma away count. The bound carries a little room, so that a neighbour lying
+    // exactly 3 sigma away counts on both sides also where the grid values are rounded (0.1 * i).
+    const double reach = 3.0 * sigma * (1.0 + 1e-9);
+    const auto size = static_cast<std::size_t>(m_n) + 1;
+    bool uniform = m_n > 0;
+    for (std::size_t u = 1; uniform && u < size; ++u)
+        uniform = std::fabs(m_grid[u] - m_grid[u - 1] - m_step) <= 1e-9 * std::fabs(m_step);
+    if (uniform) {
+        // On an even grid the weights depend on the distance in steps only: computed once.
+        std::vector<double> kernel;
+        for (int k = 1; k <= m_n && k * std::fabs(m_step) <= reach; ++k) {
+            const double d = k * m_step;
+            kernel.push_back(std::exp(-d * d / (2.0 * sigma * sigma)));
+        }
+        const int width = static_cast<int>(kernel.size());
+        for (int i = first; i <= last; ++i) {
+            double sum = original[static_cast<std::size_t>(i)], weight = 1.0;
+            for (int k = 1; k <= width && i + k <= last; ++k) {
+                sum += original[static_cast<std::size_t>(i + k)] * kernel[static_cast<std::size_t>(k - 1)];
+                weight += kernel[static_cast<std::size_t>(k - 1)];
+            }
+            for (int k = 1; k <= width && i - k >= 0; ++k) {
+                sum += original[static_cast<std::size_t>(i - k)] * kernel[static_cast<std::size_t>(k - 1)];
+                weight += kernel[static_cast<std::size_t>(k - 1)];
+            }
+            m_values[static_cast<std::size_t>(i)] = sum / weight;
+        }
+        ResetStatistics();
+        return;
+    }
     for (int i = first; i <= last; ++i) {
         const double xi = GetGridX(i);
         double sum = original[static_cast<std::size_t>(i)], weight = 1.0;

@@ -96,7 +96,7 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     };
     const Row rows[] = {
         {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
-        {14759, "MOTER's calculations plot", {Send, Menu}},
+        {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
@@ -399,12 +399,12 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
     auto* child = new Window(w);
-    PostCommand(child, 14759);
+    PostCommand(child, 19977);
     delete child;
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.messages().empty());
     auto* kept = new Window(w);
-    PostCommand(kept, 14759);
+    PostCommand(kept, 19977);
     QCoreApplication::processEvents();
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);

@@ -334,6 +334,34 @@ TEST(Distribution2, ScaleXAndSmoothing)
     EXPECT_NEAR(peak.GetBin(0), 6 * g3 / (1 + g1 + g2 + g3), 1e-12);
 }
 
+TEST(Distribution2, GaussSmoothReachesEquallyFarOnBothSidesOfARoundedGrid)
+{
+    // Grid 0, 0.1, ..., 2: the distances of neighbours three steps away round to just above or below
+    // 3 sigma depending on where the peak lies. Each neighbour 3 steps away counts on both sides, the 4th
+    // on neither, wherever the peak is.
+    std::vector<double> grid;
+    for (int i = 0; i <= 20; ++i)
+        grid.push_back(0.1 * i);
+    for (int p = 6; p <= 14; ++p) {
+        SCOPED_TRACE(p);
+        std::vector<double> values(grid.size(), 0.0);
+        values[static_cast<std::size_t>(p)] = 1.0;
+        distribution2 d = Tabulated(grid, values);
+        d.GaussSmooth(0, 20, 1.0);
+        EXPECT_GT(d.GetBin(p - 3), 0.0);
+        EXPECT_NEAR(d.GetBin(p - 3), d.GetBin(p + 3), 1e-15);
+        EXPECT_NEAR(d.GetBin(p - 1), d.GetBin(p + 1), 1e-15);
+        EXPECT_EQ(d.GetBin(p - 4), 0.0);
+        EXPECT_EQ(d.GetBin(p + 4), 0.0);
+    }
+    // An uneven grid is smoothed by the distances themselves (sigma = one mean step, 1.5; reach 4.5).
+    distribution2 uneven = Tabulated({0, 1, 2, 2.5, 6}, {0, 0, 6, 0, 0});
+    uneven.GaussSmooth(0, 4, 1.0);
+    const auto g = [](double d) { return std::exp(-d * d / (2 * 1.5 * 1.5)); };
+    EXPECT_NEAR(uneven.GetBin(1), 6 * g(1) / (1 + 2 * g(1) + g(1.5)), 1e-12);
+    EXPECT_NEAR(uneven.GetBin(4), 6 * g(4) / (1 + g(3.5) + g(4)), 1e-12);   // 2.5 and 2 in reach, 1 not
+}
+
 TEST(Distribution2, RegularizeMergesAndFillsGaps)
 {
     // Step 5/3, so gaps wider than 10/3 get points: 1 and 1 merge (mean value), 13/3 is inserted.

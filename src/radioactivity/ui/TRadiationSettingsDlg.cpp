@@ -4,6 +4,7 @@
 #include "options/Options.h"
 #include "options/option_groups.h"
 #include "platform/ui/controls.h"
+#include "platform/user_hooks.h"
 #include "radioactivity/radiation_settings.h"
 
 #include <QButtonGroup>
