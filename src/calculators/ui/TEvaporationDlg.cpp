@@ -38,7 +38,7 @@ namespace {
 
 namespace cell = evapcell;
 
-constexpr int kCellLength = 20;
+constexpr int kTypedCellLength = 20;
 constexpr int kButtonHeight = 28;
 constexpr int kGlyphBrowse = 24333, kGlyphShow = 24340, kGlyphCalculate = 18868, kGlyphPlot = 18591,
               kGlyphSettings = 18592, kGlyphHelp = 18595;
@@ -57,7 +57,7 @@ TMyGlyphButton* glyphButton(QWidget* parent, int id, const char* text, int width
 QLineEdit* editCell(int id, const char* filter)
 {
     auto* edit = withId(new QLineEdit, id);
-    edit->setMaxLength(kCellLength);
+    edit->setMaxLength(kTypedCellLength);
     edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * 10 + 12);
     if (filter)
         SetCellFilter(edit, filter);
