@@ -152,9 +152,15 @@ std::string_view BinArguments(std::string_view line, std::size_t at)
 
 bool TooManyCells(long long nx, long long ny) { return nx < 1 || ny < 1 || nx * ny > kMaxSpectrumCells; }
 
-std::string CellCountText(long long nx, long long ny)
+// The counts as the file gives them: whole numbers as such, any other (huge, fractional) as read.
+std::string CellCountText(double nx, double ny)
 {
-    return std::to_string(nx) + " x " + std::to_string(ny) + " channels, which no spectrum holds (at most " +
+    const auto count = [](double n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", n);
+        return std::string(text);
+    };
+    return count(nx) + " x " + count(ny) + " channels, which no spectrum holds (at most " +
            std::to_string(kMaxSpectrumCells) + " cells)";
 }
 
@@ -219,15 +225,30 @@ void MakeRunHeader(RunHeader& h, const G_spectre& spectrum, const std::tm& now, 
     runCounter = runCounter + 1 > 9999 ? 1 : runCounter + 1;
 }
 
+namespace {
+
+// A range bound as the header's 32-bit field holds it: truncated, and bounds beyond the field (from a
+// damaged file) held at its ends rather than converted out of range.
+std::int32_t headerBound(double value)
+{
+    if (!(value == value))
+        return 0;
+    const double low = std::numeric_limits<std::int32_t>::min();
+    const double high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, low, high));
+}
+
+} // namespace
+
 void SetRunHeaderGeometry(RunHeader& h, const SpectrumGeometry& g, int dimension)
 {
     const bool twoD = dimension == 2;
     PutBinary<std::int32_t>(h, 106, g.nx);
     PutBinary<std::int32_t>(h, 110, twoD ? g.ny : 0);
-    PutBinary<std::int32_t>(h, 114, static_cast<std::int32_t>(g.xmin));
-    PutBinary<std::int32_t>(h, 118, twoD ? static_cast<std::int32_t>(g.ymin) : 0);
-    PutBinary<std::int32_t>(h, 122, static_cast<std::int32_t>(g.xmax));
-    PutBinary<std::int32_t>(h, 126, twoD ? static_cast<std::int32_t>(g.ymax) : 0);
+    PutBinary<std::int32_t>(h, 114, headerBound(g.xmin));
+    PutBinary<std::int32_t>(h, 118, twoD ? headerBound(g.ymin) : 0);
+    PutBinary<std::int32_t>(h, 122, headerBound(g.xmax));
+    PutBinary<std::int32_t>(h, 126, twoD ? headerBound(g.ymax) : 0);
 }
 
 std::string SpaHeaderText(const G_spectre& spectrum, const RunHeader& h, int nx, int ny)
@@ -391,7 +412,7 @@ int G_spectre::ReadSpaHeader(SpectrumGeometry& geometry, RunHeader& header, cons
     if (nx != std::floor(nx) || ny != std::floor(ny) || nx < 0 || ny < 0 || nx > 65535 || ny > 65535 ||
         TooManyCells(static_cast<long long>(nx), static_cast<long long>(ny)))
         return Fail(error, m_fileName + ", line 1: " +
-                               CellCountText(static_cast<long long>(nx), static_cast<long long>(ny)) + ".", -1);
+                               CellCountText(nx, ny) + ".", -1);
     std::vector<double> typeLine;
     Tokens(lines[3], typeLine);
     if (typeLine.empty() || typeLine[0] != dimension)
@@ -522,10 +543,10 @@ int G_spectre::ScanText(SpectrumGeometry& geometry, RunHeader& header, const std
                 return Fail(error, m_fileName + ": " + std::to_string(headers.size()) +
                                        " of the three header lines (sizes, x range, y range).", -4);
             const double nx = headers[0][0], ny = headers[0][1];
-            if (nx != std::floor(nx) || ny != std::floor(ny) || nx > 65535 || ny > 65535 ||
+            if (nx != std::floor(nx) || ny != std::floor(ny) || nx < 0 || ny < 0 || nx > 65535 || ny > 65535 ||
                 TooManyCells(static_cast<long long>(nx), static_cast<long long>(ny)))
                 return Fail(error, m_fileName + ", line 1: " +
-                                       CellCountText(static_cast<long long>(nx), static_cast<long long>(ny)) + ".", -1);
+                                       CellCountText(nx, ny) + ".", -1);
             SpectrumGeometry g{static_cast<int>(nx), static_cast<int>(ny), headers[1][0], headers[1][1],
                                headers[2][0], headers[2][1], 1.0, 1.0};
             g.dx = g.nx > 1 ? (g.xmax - g.xmin) / (g.nx - 1) : 1.0;
@@ -593,7 +614,7 @@ int G_spectre::ScanText(SpectrumGeometry& geometry, RunHeader& header, const std
     if (m_dimension == 2 && ny < 2)
         return Fail(error, where + "fewer than 2 y channels.", -22);
     if (nx > 65535 || ny > 65535 || TooManyCells(static_cast<long long>(nx), static_cast<long long>(ny)))
-        return Fail(error, where + CellCountText(static_cast<long long>(nx), static_cast<long long>(ny)) + ".", -1);
+        return Fail(error, where + CellCountText(nx, ny) + ".", -1);
     geometry = {static_cast<int>(nx), static_cast<int>(ny), xmin, xmax, ymin, ymax, (xmax - xmin) / nx,
                 m_dimension == 2 ? (ymax - ymin) / ny : 0.0};
     return kTextScanned;
