@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 #include "calculators/csev_statistics.h"
-#include "calculators/ui/csev_dialog_parts.h"
+#include "calculators/ui/csev_dialog_controls.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"

@@ -1,7 +1,7 @@
 #include "calculators/ui/TPickupDlg.h"
 
 #include "base/number_text.h"
-#include "calculators/ui/csev_dialog_parts.h"
+#include "calculators/ui/csev_dialog_controls.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"

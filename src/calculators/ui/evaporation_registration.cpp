@@ -4,7 +4,7 @@
 #include "beamline/selected_fragment.h"
 #include "calculators/ui/TEvapCalcFileDlg.h"
 #include "calculators/ui/TEvaporationDlg.h"
-#include "calculators/ui/csev_dialog_parts.h"
+#include "calculators/ui/csev_dialog_controls.h"
 #include "nucdata/Creglage.h"
 #include "platform/stored_path.h"
 #include "platform/ui/DialogRegistry.h"

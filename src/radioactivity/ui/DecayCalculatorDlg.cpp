@@ -5,7 +5,7 @@
 #include "platform/user_hooks.h"
 #include "radioactivity/DecayCells.h"
 #include "radioactivity/ui/TProtonRadAboutDlg.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 #include "session/Session.h"
 #include "views/documentation_page.h"
 

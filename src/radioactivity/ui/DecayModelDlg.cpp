@@ -1,7 +1,7 @@
 #include "radioactivity/ui/DecayModelDlg.h"
 
 #include "platform/ui/controls.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 
 #include <QGridLayout>
 #include <QLabel>

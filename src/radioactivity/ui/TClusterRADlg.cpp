@@ -4,7 +4,7 @@
 #include "nucdata/Creglage.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 #include "session/Session.h"
 
 #include <QGridLayout>

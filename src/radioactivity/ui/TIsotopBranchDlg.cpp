@@ -10,7 +10,7 @@
 #include "options/Options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
-#include "radioactivity/ui/isotope_dialog_parts.h"
+#include "radioactivity/ui/isotope_dialog_controls.h"
 #include "session/Session.h"
 #include "views/ui/TListWin.h"
 #include "platform/user_hooks.h"

@@ -15,8 +15,8 @@
 #include "radioactivity/isotope_status.h"
 #include "radioactivity/ui/TIsotopBranchDlg.h"
 #include "radioactivity/ui/TIsotopExDlg.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
-#include "radioactivity/ui/isotope_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
+#include "radioactivity/ui/isotope_dialog_controls.h"
 #include "session/Session.h"
 #include "settings/ui/TColorControl.h"
 

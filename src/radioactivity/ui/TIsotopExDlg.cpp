@@ -12,7 +12,7 @@
 #include "radioactivity/ui/TAlphaDecayDlg.h"
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
-#include "radioactivity/ui/isotope_dialog_parts.h"
+#include "radioactivity/ui/isotope_dialog_controls.h"
 #include "selection/status_names.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
 #include "session/Session.h"

@@ -3,7 +3,7 @@
 #include "base/number_text.h"
 #include "options/Options.h"
 #include "platform/ui/controls.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 #include "session/Session.h"
 #include "views/ui/TShowBitWin.h"
 

@@ -17,7 +17,7 @@
 #include "plot/ui/TGraph.h"
 #include "radioactivity/ui/TRadCalcFileDlg.h"
 #include "radioactivity/ui/TRadiationSettingsDlg.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/block_rates.h"

@@ -1,6 +1,6 @@
 #include "radioactivity/ui/TSpontaneousDlg.h"
 
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 #include "session/Session.h"
 
 #include <QGridLayout>

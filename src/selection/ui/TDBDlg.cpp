@@ -11,7 +11,7 @@
 #include "selection/IsotopeTableRecord.h"
 #include "selection/ui/TDBcalculDlg.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
-#include "selection/ui/database_dialog_parts.h"
+#include "selection/ui/database_dialog_controls.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 

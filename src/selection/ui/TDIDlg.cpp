@@ -10,7 +10,7 @@
 #include "selection/IsotopeTableRecord.h"
 #include "selection/help_page.h"
 #include "selection/isomer_database.h"
-#include "selection/ui/database_dialog_parts.h"
+#include "selection/ui/database_dialog_controls.h"
 #include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 

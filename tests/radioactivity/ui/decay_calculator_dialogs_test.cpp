@@ -11,7 +11,7 @@
 #include "radioactivity/ui/TClusterRADlg.h"
 #include "radioactivity/ui/TProtonRADlg.h"
 #include "radioactivity/ui/TSpontaneousDlg.h"
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "selection/ui/database_dialog_parts.h"
+#include "selection/ui/database_dialog_controls.h"
 
 #include "platform/ui/controls.h"
 #include "selection/IsotopeDatabaseModel.h"

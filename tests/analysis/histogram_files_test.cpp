@@ -3,7 +3,7 @@
 // allocation.
 #include "analysis/histogram_record.h"
 
-#include "spectrum_samples.h"
+#include "histogram_samples.h"
 #include "support/counting_allocator.h"
 #include "support/test_support.h"
 

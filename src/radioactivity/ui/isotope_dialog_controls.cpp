@@ -1,4 +1,4 @@
-#include "radioactivity/ui/isotope_dialog_parts.h"
+#include "radioactivity/ui/isotope_dialog_controls.h"
 
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/ui/controls.h"

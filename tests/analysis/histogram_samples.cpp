@@ -1,4 +1,4 @@
-#include "spectrum_samples.h"
+#include "histogram_samples.h"
 
 #include "analysis/histogram_record.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "radioactivity/ui/decay_dialog_parts.h"
+#include "radioactivity/ui/decay_dialog_controls.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/controls.h"

@@ -1,4 +1,4 @@
-#include "calculators/ui/csev_dialog_parts.h"
+#include "calculators/ui/csev_dialog_controls.h"
 
 #include "platform/ui/controls.h"
 
