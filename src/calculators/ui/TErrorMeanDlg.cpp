@@ -3,6 +3,7 @@
 #include "base/file_support.h"
 #include "options/Options.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -27,11 +28,7 @@ constexpr const char* kResultFilter = "Text files (*.*)|*.*";
 
 QLabel* valueCell(int id)
 {
-    auto* cell = withId(new QLabel, id);
-    cell->setFrameShape(QFrame::Panel);
-    cell->setFrameShadow(QFrame::Sunken);
-    cell->setMinimumWidth(90);
-    return cell;
+    return FramedValueCell(nullptr, id, 90, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace

@@ -66,10 +66,9 @@ QLineEdit* editCell(int id, const char* filter)
 
 QLabel* resultCell(int id, int minimumChars = 8)
 {
-    auto* label = withId(new QLabel(QStringLiteral(" ")), id);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QLabel* label = FramedValueCell(nullptr, id);
+    label->setText(QStringLiteral(" "));
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 

@@ -157,10 +157,7 @@ void TPhysCalculDlg::buildControls()
         return l;
     };
     const auto value = [](QWidget* parent, int id, int width = 80) {
-        auto* l = new QLabel(parent);
-        SetControlId(l, id);
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(width);
+        QLabel* l = FramedValueCell(parent, id, width, Qt::AlignLeft | Qt::AlignVCenter);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };

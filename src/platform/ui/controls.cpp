@@ -120,4 +120,14 @@ QHBoxLayout* OkQuitButtons(const QString& quitText)
     return buttons;
 }
 
+QLabel* FramedValueCell(QWidget* parent, int id, int minimumWidth, Qt::Alignment alignment)
+{
+    auto* cell = withId(new QLabel(parent), id);
+    cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    cell->setAlignment(alignment);
+    if (minimumWidth > 0)
+        cell->setMinimumWidth(minimumWidth);
+    return cell;
+}
+
 } // namespace zefo

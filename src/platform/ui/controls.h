@@ -14,6 +14,7 @@
 #include <string_view>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 
 namespace zefo {
@@ -29,6 +30,10 @@ W* withId(W* widget, int id)
     SetControlId(widget, id);
     return widget;
 }
+// A static cell that shows a computed value: a sunken panel with the control id, at least minimumWidth
+// pixels wide (0: as wide as its text), its text aligned as given (default right, as numbers are).
+QLabel* FramedValueCell(QWidget* parent, int id, int minimumWidth = 0,
+                        Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
 // A button that sends its clicks to its window as commands itself (the program's own buttons): a dialog
 // does not deliver its clicked signal a second time.
 void SetSendsOwnCommands(QWidget* control);

@@ -16,14 +16,12 @@ namespace {
 
 QLabel* statsText(QWidget* parent, const char* caption, int id = 0)
 {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
     if (id > 0) {
-        SetControlId(label, id);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(70);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* cell = FramedValueCell(parent, id, 70);
+        cell->setText(QString::fromLatin1(caption));
+        return cell;
     }
-    return label;
+    return new QLabel(QString::fromLatin1(caption), parent);
 }
 
 } // namespace

@@ -19,14 +19,12 @@ namespace {
 
 QLabel* aozText(QWidget* parent, const char* caption, int id = 0)
 {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
     if (id > 0) {
-        SetControlId(label, id);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(90);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* cell = FramedValueCell(parent, id, 90);
+        cell->setText(QString::fromLatin1(caption));
+        return cell;
     }
-    return label;
+    return new QLabel(QString::fromLatin1(caption), parent);
 }
 
 } // namespace

@@ -55,15 +55,7 @@ CsValuesModel::ModelCrossSection programCrossSection(Session& session, CsValuesM
     };
 }
 
-QLabel* valueCell(int id, int minimumWidth = 0)
-{
-    auto* l = withId(new QLabel, id);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (minimumWidth > 0)
-        l->setMinimumWidth(minimumWidth);
-    return l;
-}
+QLabel* valueCell(int id, int minimumWidth = 0) { return FramedValueCell(nullptr, id, minimumWidth); }
 
 QPushButton* valuesButton(int id, const char* text)
 {
