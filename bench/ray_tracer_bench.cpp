@@ -58,4 +58,20 @@ void BM_ReadTraceFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTraceFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The distributions alone, on a file read once: the smoothing and derivative share.
+void BM_BuildDistributions(benchmark::State& state)
+{
+    const auto path = WriteTraceFile(1000, 2000);
+    MOTER_trace trace;
+    ReadTraceFile(path, trace);
+    std::filesystem::remove(path);
+    s_moter_plot_options options;
+    for (auto _ : state) {
+        trace.derivedStale = true;
+        ComputeRayDistributions(trace, options);
+        benchmark::DoNotOptimize(trace.rays.back()->field[MOTER_TraceRay::FdBZ]->GetBin(1000));
+    }
+}
+BENCHMARK(BM_BuildDistributions)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace

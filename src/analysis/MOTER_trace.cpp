@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace zefo {
 
@@ -345,11 +347,6 @@ double s_moter_plot_options::LimitCoefficient(double value)
 
 namespace {
 
-bool startsWith(const std::string& line, const char* marker)
-{
-    return line.compare(0, std::strlen(marker), marker) == 0;
-}
-
 constexpr const char* kBlockMarker = "!BLOCK ";
 constexpr const char* kRotationMarker = "!RotateZ180";
 
@@ -384,104 +381,149 @@ void readBlock(const std::string& line, MOTER_block& block)
 
 } // namespace
 
+namespace {
+
+// A line copied out of the file text with its terminating NUL, for the C-string token readers; lines are
+// at most kMoterLineLength long.
+class TraceLine {
+public:
+    explicit TraceLine(std::string_view line)
+    {
+        std::memcpy(m_text, line.data(), line.size());
+        m_text[line.size()] = '\0';
+    }
+    const char* c_str() const { return m_text; }
+
+private:
+    char m_text[kMoterLineLength + 1];
+};
+
+// Runs work(i) for i in 0 .. count-1 on the calling thread and the machine's other cores.
+template <class Work>
+void forEachInParallel(int count, const Work& work)
+{
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int helpers =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, std::max(count - 1, 0));
+    std::vector<std::jthread> threads;
+    threads.reserve(static_cast<std::size_t>(helpers));
+    for (int k = 0; k < helpers; ++k)
+        threads.emplace_back(run);
+    run();
+}
+
+} // namespace
+
 int ReadTraceFile(const std::filesystem::path& path, MOTER_trace& data)
 {
     FileHandle in = OpenTextFile(path);
     if (!in)
         return MOTER_trace::kCannotOpen;
+    // The file is read once: both passes see the same bytes, so nothing can change between them. A read
+    // error ends the text where it happened, as the end of the file would.
+    std::string text;
+    ReadWholeFile(in.get(), text);
+    in.reset();
 
-    // Pass 1: counts.
-    int rays = 0, blocks = 0, maxPoints = 0, maxRotations = 0;
+    // Pass 1: counts, and where each ray's lines and each block line start. Reading stops at the first
+    // line that is neither a marker nor begins with a ray number.
+    int maxPoints = 0, maxRotations = 0;
+    std::vector<std::size_t> rayStart, blockLine;
+    std::size_t stop = text.size();
     {
         int current = -777;
         int pointsOfRay = 0, rotationsOfRay = 0;
-        TextLineReader reader(in.get(), kMoterLineLength);
-        for (std::string line; reader.next(line);) {
+        TextViewLines lines(text, kMoterLineLength);
+        for (std::string_view line; true;) {
+            const std::size_t at = lines.offset();
+            if (!lines.next(line))
+                break;
             if (line.starts_with('!')) {
-                if (startsWith(line, kBlockMarker))
-                    ++blocks;
-                else if (startsWith(line, kRotationMarker))
+                if (line.starts_with(kBlockMarker))
+                    blockLine.push_back(at);
+                else if (line.starts_with(kRotationMarker))
                     maxRotations = std::max(maxRotations, ++rotationsOfRay);
                 continue;
             }
-            const char* pos = line.c_str();
+            const TraceLine copy(line);
+            const char* pos = copy.c_str();
             int number = 0;
-            if (!nextInt(number, pos))
+            if (!nextInt(number, pos)) {
+                stop = at;
                 break;
-            if (rays == 0 || number != current) {
+            }
+            if (rayStart.empty() || number != current) {
                 current = number;
-                ++rays;
+                rayStart.push_back(at);
                 pointsOfRay = 0;
                 rotationsOfRay = 0;
             }
             maxPoints = std::max(maxPoints, ++pointsOfRay);
         }
     }
+    const int rays = static_cast<int>(rayStart.size());
+    const int blocks = static_cast<int>(blockLine.size());
     if (rays == 0)
         return MOTER_trace::kNoRays;
-    if (std::fseek(in.get(), 0, SEEK_SET) != 0)
-        return MOTER_trace::kCannotReread;
 
     MOTER_trace fresh;
     fresh.rayCount = rays;
     fresh.pointsPerRay = maxPoints;
     fresh.blockCount = blocks;
     fresh.maxRotations = maxRotations;
-    fresh.rays.reserve(static_cast<std::size_t>(rays));
-    for (int k = 0; k < rays; ++k)
-        fresh.rays.push_back(std::make_unique<MOTER_TraceRay>(maxPoints, maxRotations));
+    fresh.rays.resize(static_cast<std::size_t>(rays));
     fresh.blocks.resize(static_cast<std::size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+        TextViewLines lines(text, kMoterLineLength);
+        lines.seek(blockLine[static_cast<std::size_t>(b)]);
+        std::string_view line;
+        lines.next(line);
+        readBlock(std::string(line), fresh.blocks[static_cast<std::size_t>(b)]);
+    }
 
-    // Pass 2: values. The counts of pass 1 bound every index: a file that changed in between is refused.
-    {
-        int rayIndex = -1, blockIndex = 0;
-        int current = -777;
+    // Pass 2: the values, each ray from its own lines (up to the next ray's first line, a rotation marker
+    // after a ray's last point belonging to it), rays on several threads. Pass 1 bounds every index.
+    forEachInParallel(rays, [&](int r) {
+        const auto index = static_cast<std::size_t>(r);
+        auto ray = std::make_unique<MOTER_TraceRay>(maxPoints, maxRotations);
+        const std::size_t end = r + 1 < rays ? rayStart[index + 1] : stop;
+        TextViewLines lines(std::string_view(text).substr(0, end), kMoterLineLength);
+        lines.seek(rayStart[index]);
         int pointIndex = 0;
         std::size_t nextMark = 0;
         double columns[13];
-        TextLineReader reader(in.get(), kMoterLineLength);
-        for (std::string line; reader.next(line);) {
+        double* raw[MOTER_TraceRay::kRaw];
+        for (int k = 0; k < MOTER_TraceRay::kRaw; ++k)
+            raw[k] = ray->raw[k]->GetValues();
+        for (std::string_view line; lines.next(line);) {
             if (line.starts_with('!')) {
-                if (startsWith(line, kBlockMarker)) {
-                    if (blockIndex >= blocks)
-                        return MOTER_trace::kCannotReread;
-                    readBlock(line, fresh.blocks[static_cast<std::size_t>(blockIndex++)]);
-                } else if (startsWith(line, kRotationMarker) && rayIndex >= 0) {
-                    MOTER_TraceRay& ray = *fresh.rays[static_cast<std::size_t>(rayIndex)];
-                    if (nextMark >= static_cast<std::size_t>(ray.rotations))
-                        return MOTER_trace::kCannotReread;
-                    ray.rotationMarks[nextMark++] = pointIndex;
-                }
+                if (line.starts_with(kRotationMarker) && nextMark < ray->rotationMarks.size() - 1)
+                    ray->rotationMarks[nextMark++] = pointIndex;
                 continue;
             }
-            const char* pos = line.c_str();
+            const TraceLine copy(line);
+            const char* pos = copy.c_str();
             int number = 0;
-            if (!nextInt(number, pos))
-                break;
-            if (rayIndex < 0 || number != current) {
-                if (++rayIndex >= rays)
-                    return MOTER_trace::kCannotReread;
-                current = number;
-                fresh.rays[static_cast<std::size_t>(rayIndex)]->number = number;
-                pointIndex = 0;
-                nextMark = 0;
-            }
+            nextInt(number, pos);
+            if (pointIndex == 0)
+                ray->number = number;
             for (double& v : columns)
                 if (!nextDouble(v, pos))
                     v = kMissing;
-            if (pointIndex >= maxPoints)
-                return MOTER_trace::kCannotReread;
-            MOTER_TraceRay& ray = *fresh.rays[static_cast<std::size_t>(rayIndex)];
-            for (int k = 0; k < MOTER_TraceRay::kRaw; ++k)
-                ray.raw[k]->GetValues()[pointIndex] = columns[MOTER_TraceRay::kRawColumn[k] - 1];
-            ++pointIndex;
+            if (pointIndex < maxPoints) {
+                for (int k = 0; k < MOTER_TraceRay::kRaw; ++k)
+                    raw[k][pointIndex] = columns[MOTER_TraceRay::kRawColumn[k] - 1];
+                ++pointIndex;
+            }
         }
-        if (rayIndex + 1 != rays || blockIndex != blocks)
-            return MOTER_trace::kCannotReread;
-    }
-    for (auto& ray : fresh.rays)
         for (auto* d : ray->raw)
             d->ResetStatistics();
+        fresh.rays[index] = std::move(ray);
+    });
     fresh.derivedStale = true;
     std::swap(data, fresh);
     return MOTER_trace::kRead;

@@ -161,7 +161,7 @@ struct MOTER_trace {
     static constexpr int kRead = 1;
     static constexpr int kCannotOpen = -1;
     static constexpr int kNoRays = -2;
-    static constexpr int kCannotReread = -3;   // rewind failed, or the file changed between the passes
+    static constexpr int kCannotReread = -3;   // kept for callers; the file is read once, so it cannot change between passes
 
     std::vector<std::unique_ptr<MOTER_TraceRay>> rays;
     std::vector<MOTER_block> blocks;

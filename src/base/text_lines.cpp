@@ -1,5 +1,6 @@
 #include "base/text_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -77,6 +78,45 @@ bool TextLineReader::next(std::string& line)
         return false;
     ++m_lineNumber;
     return true;
+}
+
+bool TextViewLines::next(std::string_view& line)
+{
+    const std::size_t size = m_text.size();
+    if (m_offset >= size)
+        return false;
+    const char* start = m_text.data() + m_offset;
+    const std::size_t rest = size - m_offset;
+    // The first LF, then a CR before it: memchr keeps the scan of long files at memory speed.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+    const std::size_t upToLf = lf ? static_cast<std::size_t>(lf - start) : rest;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', upToLf));
+    const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : upToLf;
+    line = std::string_view(start, std::min(length, m_maxLength));
+    m_offset += length;
+    if (m_offset < size) {
+        const bool crlf = m_text[m_offset] == '\r' && m_offset + 1 < size && m_text[m_offset + 1] == '\n';
+        m_offset += crlf ? 2 : 1;
+    }
+    return true;
+}
+
+bool ReadWholeFile(std::FILE* in, std::string& text)
+{
+    text.clear();
+    if (!in)
+        return false;
+    const long start = std::ftell(in);
+    if (start >= 0 && std::fseek(in, 0, SEEK_END) == 0) {
+        const long end = std::ftell(in);
+        if (end > start)
+            text.reserve(static_cast<std::size_t>(end - start));
+        std::fseek(in, start, SEEK_SET);
+    }
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;)
+        text.append(block, got);
+    return !std::ferror(in);
 }
 
 } // namespace zefo

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zefo {
 
@@ -56,5 +57,29 @@ private:
     bool m_lineEnd = false;
     bool m_failed = false;
 };
+
+// The same lines over text already in memory, as views into it: a file read whole (ReadWholeFile) can be
+// walked once to find where its records start and then parsed from those places by several threads.
+class TextViewLines {
+public:
+    explicit TextViewLines(std::string_view text, std::size_t maxLength = TextLineReader::kNoLimit)
+        : m_text(text), m_maxLength(maxLength)
+    {
+    }
+
+    // The next line without its line end, cut to maxLength; false at the end of the text.
+    bool next(std::string_view& line);
+
+    std::size_t offset() const { return m_offset; }   // where the next line starts
+    void seek(std::size_t offset) { m_offset = offset; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_maxLength;
+    std::size_t m_offset = 0;
+};
+
+// Reads an open file from its current position to its end; false (with what was read kept) on a read error.
+bool ReadWholeFile(std::FILE* in, std::string& text);
 
 } // namespace zefo

@@ -282,10 +282,29 @@ void distribution2::EnsureAscending()
 void distribution2::Regularize()
 {
     MakeIncreasing();
+    // Every point defined, the grid strictly rising and no gap as wide as two mean steps: the walk below
+    // would give back the same points, so it is skipped (a long ray trace is regular from end to end).
+    if (m_n > 0) {
+        const double width = 2.0 * (GetGridX(m_n) - GetGridX(0)) / m_n;
+        bool regular = width > 0.0 && GetGridX(0) != -777.0 && GetBin(0) != -777.0;
+        for (int i = 1; regular && i <= m_n; ++i) {
+            const double x = GetGridX(i), previous = GetGridX(i - 1);
+            regular = x > previous && x != -777.0 && GetBin(i) != -777.0 &&
+                      static_cast<int>(std::fabs(x - previous) / width) == 0;
+        }
+        if (regular) {
+            SyncRange();
+            ResetStatistics();
+            gridChanged();
+            return;
+        }
+    }
     // The defined points (neither x nor value -777), in rising order with repeated x kept: the old points
     // that the inserted ones are interpolated on.
     distribution2 old(0.0, 1.0, 0, nullptr, nullptr);
     std::vector<double> oldX, oldY;
+    oldX.reserve(static_cast<std::size_t>(m_n) + 1);
+    oldY.reserve(static_cast<std::size_t>(m_n) + 1);
     for (int i = 0; i <= m_n; ++i) {
         const double x = GetGridX(i), y = GetBin(i);
         if (x != -777.0 && y != -777.0) {
@@ -305,6 +324,8 @@ void distribution2::Regularize()
     old.gridChanged();
 
     std::vector<double> newX, newY;
+    newX.reserve(oldX.size());
+    newY.reserve(oldY.size());
     std::size_t k = 0;
     while (k < oldX.size()) {
         const double x = oldX[k];

@@ -32,6 +32,16 @@ ReadLines readAll(const std::filesystem::path& file, std::size_t maxLength = Tex
     return out;
 }
 
+// The lines of text held in memory, as the in-memory splitter gives them.
+std::vector<std::string> viewLines(std::string_view text, std::size_t maxLength = TextLineReader::kNoLimit)
+{
+    std::vector<std::string> out;
+    TextViewLines lines(text, maxLength);
+    for (std::string_view line; lines.next(line);)
+        out.emplace_back(line);
+    return out;
+}
+
 } // namespace
 
 TEST(TextLineReader, EveryLineEndEndsALine)
@@ -54,7 +64,30 @@ TEST(TextLineReader, EveryLineEndEndsALine)
         SCOPED_TRACE(row.what);
         test::WriteFile(dir / "lines.txt", row.bytes);
         EXPECT_EQ(readAll(dir / "lines.txt").lines, row.lines);
+        // The file read whole and split in memory gives the same lines.
+        FileHandle in = OpenTextFile(dir / "lines.txt");
+        std::string whole;
+        ASSERT_TRUE(ReadWholeFile(in.get(), whole));
+        EXPECT_EQ(whole, row.bytes);
+        EXPECT_EQ(viewLines(whole), row.lines);
     }
+}
+
+TEST(TextViewLines, CutsLongLinesResumesWhereToldAndKeepsNulBytes)
+{
+    const std::string text = std::string("abcdef\r\nxy\0z\nlast", 18);
+    EXPECT_EQ(viewLines(text, 3), (std::vector<std::string>{"abc", std::string("xy\0", 3), "las"}));
+    EXPECT_EQ(viewLines(text).at(1), std::string("xy\0z", 4));
+    // An offset taken before a line brings the walk back to it: records found once, parsed later.
+    TextViewLines lines(text);
+    std::string_view line;
+    lines.next(line);
+    const std::size_t second = lines.offset();
+    lines.next(line);
+    lines.next(line);
+    lines.seek(second);
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line, std::string_view("xy\0z", 4));
 }
 
 TEST(TextLineReader, TellsTheLastLineWithoutALineEnd)

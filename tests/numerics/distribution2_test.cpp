@@ -374,12 +374,25 @@ TEST(Distribution2, RegularizeMergesAndFillsGaps)
     EXPECT_NEAR(d.GetBin(2), 4 + 6 * (10.0 / 3) / 4, 1e-12);   // on the line from (1, 4) to (5, 10)
     EXPECT_EQ(d.GetXMax(), 5.0);
 
-    // Undefined points (x or value -777) are dropped.
     // Undefined points (x or value -777) are dropped; the gap they leave (2 > two steps of 0.75) is filled.
     distribution2 holes = Tabulated({0, 1, -777, 2, 3}, {1, 2, 7, -777, 4});
     holes.Regularize();
     EXPECT_THAT(GridOf(holes), ElementsAre(0, 1, 2.5, 3));
     EXPECT_THAT(ValuesOf(holes), ElementsAre(1, 2, 3.5, 4));
+
+    // Already regular (rising, defined, no wide gap) or falling: the same points come back, in rising order.
+    distribution2 regular = Tabulated({0, 1, 2.5, 3}, {4, 3, 2, 1});
+    regular.Regularize();
+    EXPECT_THAT(GridOf(regular), ElementsAre(0, 1, 2.5, 3));
+    EXPECT_THAT(ValuesOf(regular), ElementsAre(4, 3, 2, 1));
+    distribution2 falling = Tabulated({3, 2.5, 1, 0}, {1, 2, 3, 4});
+    falling.Regularize();
+    EXPECT_THAT(GridOf(falling), ElementsAre(0, 1, 2.5, 3));
+    EXPECT_THAT(ValuesOf(falling), ElementsAre(4, 3, 2, 1));
+    // A gap of exactly two mean steps is the edge: it is checked by the full walk, not skipped.
+    distribution2 edge = Tabulated({0, 0.5, 1, 3}, {0, 0, 0, 6});
+    edge.Regularize();
+    EXPECT_THAT(GridOf(edge), ElementsAre(0, 0.5, 1, 3));
 }
 
 TEST(Distribution2, IntegralsAndMoments)
