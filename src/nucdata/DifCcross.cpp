@@ -39,10 +39,14 @@ std::string PathUnderCrossSections(const std::string& name, bool full)
 
 std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full)
 {
+    return PathUnderCrossSectionsFolder(paths.folderCrossSections, name, full);
+}
+
+std::string PathUnderCrossSectionsFolder(const std::string& folder, const std::string& name, bool full)
+{
     if (name.empty())
         return {};
     std::string path = name;
-    const std::string& folder = paths.folderCrossSections;
     if (full)
         MakeFullPath(path, folder);
     else
@@ -99,9 +103,16 @@ void DifCcross::SetOmegaDistribution(const distribution2& table)
 
 int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& lines, std::string* error)
 {
+    return ReadFile(CurrentOptions().paths.folderCrossSections, path, commentLines, points, lines, error);
+}
+
+int DifCcross::ReadFile(const std::string& crossSectionsFolder, const char* path, int& commentLines, int& points,
+                        int& lines, std::string* error)
+{
     if (!path || !*path)
         return -1;
-    const std::filesystem::path file = ResolveStoredPath(PathUnderCrossSections(path, true));
+    const std::filesystem::path file =
+        ResolveStoredPath(PathUnderCrossSectionsFolder(crossSectionsFolder, path, true));
     std::string reason;
     FileHandle in = OpenTextFile(file, &reason);
     if (!in) {

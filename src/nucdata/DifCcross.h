@@ -17,6 +17,7 @@ struct s_paths;
 
 // name made full under <user folder>CrossSections (full set), or with that folder removed from its front.
 std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full);
+std::string PathUnderCrossSectionsFolder(const std::string& folder, const std::string& name, bool full);
 std::string PathUnderCrossSections(const std::string& name, bool full);   // the paths of the options in force
 
 class DifCcross {
@@ -59,6 +60,10 @@ public:
     // in error). Negative results leave the entry as it was. The table is put in increasing angle order and
     // completed with points at 0 and 180 degrees that take the values of the nearest data point; then it is
     // integrated.
+    // A relative path is taken under crossSectionsFolder (the user's "CrossSections").
+    int ReadFile(const std::string& crossSectionsFolder, const char* path, int& commentLines, int& points,
+                 int& lines, std::string* error = nullptr);
+    // The same under the folder of the options in force.
     int ReadFile(const char* path, int& commentLines, int& points, int& lines, std::string* error = nullptr);
 
     // dCS/dOmega (mb/sr against degrees); null when none. Setting it (a copy) drops dCS/dTheta and the total.

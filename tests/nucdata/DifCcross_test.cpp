@@ -142,6 +142,20 @@ TEST(DifCcross, PointRules)
     EXPECT_EQ(omega.GetGridX(3), 180.0);
 }
 
+TEST(DifCcross, AFolderGivenTakesRelativeNamesWithoutTheOptionsInForce)
+{
+    // No session installed: a dialog passes its own cross-section folder.
+    test::TempDir folder;
+    test::WriteFile(folder / "rel.dcs", "0 2\n180 2\n");
+    DifCcross entry;
+    Counters c;
+    EXPECT_EQ(entry.ReadFile(folder.path().string(), "rel.dcs", c.comments, c.points, c.lines), 2);
+    EXPECT_EQ(c.points, 2);
+    std::string error;
+    EXPECT_EQ(entry.ReadFile(folder.path().string(), "absent.dcs", c.comments, c.points, c.lines, &error), -2);
+    EXPECT_NE(error.find((folder / "absent.dcs").string()), std::string::npos) << error;
+}
+
 TEST(DifCcross, FilesWithoutPointsOrThatCannotBeReadLeaveNoOrTheOldTable)
 {
     DifferentialState s;

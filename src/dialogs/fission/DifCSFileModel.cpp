@@ -143,7 +143,7 @@ int DifCSFileModel::Load(const std::string& path)
     // The counters change only with a file that was read: a refused one keeps the last file's.
     DifCSLineCounts read = m_counts;
     std::string reason;
-    const int result = m_entry.ReadFile(path.c_str(), read.comments, read.rows, read.lines, &reason);
+    const int result = m_entry.ReadFile(m_folder, path.c_str(), read.comments, read.rows, read.lines, &reason);
     if (result < 0) {
         if (reason.empty())
             reason = "The differential cross-section file \"" + path + "\" could not be read.";
