@@ -53,14 +53,15 @@ CatcherPhysics CatcherPhysicsOf(const CalculationContext& context, const o_isol_
         ReactionPartners partners = reaction->partners;
         partners.beam = &projectile;
         partners.target = &material;
-        EPAX local;
-        EPAX& crossSections = state.crossSectionModel ? *state.crossSectionModel : local;
-        const CrossSectionInputs owner = crossSections.inputsInForce();
         CrossSectionInputs inputs = CrossSectionInputsOf(reaction->options, partners);
+        if (!state.crossSectionModel)   // no owner: nothing suppressed, no busy count, no branches
+            return EPAX().crossSectionWith(inputs, fragment.GetZ(), fragment.GetA(), -1, true);
+        // The owner's model keeps its suppression, busy count and branches; the reaction is the catcher's.
+        const CrossSectionInputs owner = state.crossSectionModel->inputsInForce();
         inputs.suppressed = owner.suppressed;
         inputs.busyCount = owner.busyCount;
         inputs.branches = owner.branches;
-        return crossSections.crossSectionWith(inputs, fragment.GetZ(), fragment.GetA(), -1, true);
+        return state.crossSectionModel->crossSectionWith(inputs, fragment.GetZ(), fragment.GetA(), -1, true);
     };
     physics.fusionCrossSection = [](const Celement& ion, const Compound& material, double E) {
         return FusionCrossSectionOnCompound(ion, material, E);

@@ -99,6 +99,15 @@ TEST_F(CatcherPhysicsTest, TheCrossSectionIsTheModelsForTheCatchersBeamAndTarget
     // The session's beam and reaction play no part.
     s().options.option.Mechanism_Reaction = 3;
     EXPECT_DOUBLE_EQ(physics.productionCrossSection(beam, model.target, model.fragment, 0), explicitForm);
+
+    // Without the program's model in the state, and with no session in force (a thread of its own), the
+    // same value: nothing is read from the session in force.
+    std::unique_ptr<EPAX> kept = std::move(s().calculation.crossSectionModel);
+    Session* previous = InstallSession(nullptr);
+    const double withoutOwner = physics.productionCrossSection(beam, model.target, model.fragment, 0);
+    InstallSession(previous);
+    s().calculation.crossSectionModel = std::move(kept);
+    EXPECT_DOUBLE_EQ(withoutOwner, explicitForm);
 }
 
 } // namespace
