@@ -68,9 +68,7 @@ CrossSectionBranchContext CurrentCrossSectionBranchContext()
 CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc)
 {
     CrossSectionFlags flags = CrossSectionFlagsOf(calc.state);
-    flags.inputs = [&options = calc.options, &nuclear = calc.nuclear] {
-        return CrossSectionInputsOf(options, ReactionPartnersOf(nuclear));
-    };
+    flags.inputs = CrossSectionFlagsReading(calc.options, calc.nuclear).inputs;
     flags.branches = [calc](EPAX& model, int branchModel, int mechanism, int Z, int A) {
         return CrossSectionOfBranch(CrossSectionBranchContextOf(calc), model, branchModel, mechanism, Z, A);
     };

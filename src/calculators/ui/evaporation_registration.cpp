@@ -81,7 +81,10 @@ TEvaporationDlg::Services evaporationServices(DialogRegistry& registry, Session&
     s.initialPrefragments = [](QWidget*) {
         MessageBox(kAttentionCaption, "The initial prefragments plot is not built yet.", MB_OK | MB_ICONINFORMATION);
     };
-    s.epaxCrossSection = [](const Celement& nucleus) { return EPAX().CrossSectionOf(nucleus, EPAX::kEpax215, false); };
+    s.epaxCrossSection = [&session](const Celement& nucleus) {
+        return EPAX(CrossSectionFlagsReading(session.options, session.nuclear))
+            .CrossSectionOf(nucleus, EPAX::kEpax215, false);
+    };
     s.clock = localNow;
     return s;
 }

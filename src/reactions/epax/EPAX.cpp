@@ -74,6 +74,13 @@ CrossSectionInputs CrossSectionInputsOf(const Options& options, const ReactionPa
     return in;
 }
 
+CrossSectionFlags CrossSectionFlagsReading(const Options& options, const NuclearData& nuclear)
+{
+    CrossSectionFlags flags;
+    flags.inputs = [&options, &nuclear] { return CrossSectionInputsOf(options, ReactionPartnersOf(nuclear)); };
+    return flags;
+}
+
 CrossSectionInputs EPAX::inputsInForce() const
 {
     CrossSectionInputs in = m_flags.inputs ? m_flags.inputs()

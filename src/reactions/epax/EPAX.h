@@ -18,6 +18,7 @@ namespace zefo {
 class Celement;
 class Compound;
 class EPAX;
+struct NuclearData;
 struct Options;
 struct ReactionPartners;
 
@@ -60,6 +61,10 @@ struct CrossSectionFlags {
     std::function<CrossSectionInputs()> inputs;   // the options and partners of a call; flags not set
     CrossSectionBranches branches;
 };
+
+// Flags whose inputs are, at each call, those of these options and the partners of this nuclear data (both
+// must outlive the model): a model for a window that has its session, instead of the session in force.
+CrossSectionFlags CrossSectionFlagsReading(const Options& options, const NuclearData& nuclear);
 
 class EPAX {
 public:

@@ -6,6 +6,7 @@
 
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
 #include "reactions/epax/fragmentation_parametrisations.h"
 #include "session/Session.h"
 
@@ -368,6 +369,34 @@ TEST(EPAX, BusyCountCoversTheComponentLoopAndNestedCalls)
     EXPECT_EQ(model.crossSectionWith(in, 26, 50, 2, true), EPAX::kBeyondProjectile);
     EXPECT_GT(model.crossSectionWith(in, 18, 40, 4, true), 0.0);
     EXPECT_EQ(busy, 0);
+}
+
+TEST(EPAX, FlagsReadingAContextAnswerForItWithoutASessionInForce)
+{
+    // A window's model reads the options and partners it was given, also where no session is in force.
+    std::vector<System> all;
+    {
+        ScopedSession state;   // the materials are made with the layer defaults of a session
+        all = systems();
+    }
+    System& s = all[0];
+    Options options;
+    options.option.Mechanism_Reaction = 0;
+    options.option.Mechanism_CrossSection = 2;
+    NuclearData nuclear;
+    nuclear.reactionPartners = [&s] {
+        ReactionPartners partners;
+        partners.beam = &s.beam;
+        partners.target = &s.target;
+        return partners;
+    };
+    EPAX model(CrossSectionFlagsReading(options, nuclear));
+    const double sigma = model.CrossSection(16, 44, 2, false);
+    EXPECT_GT(sigma, 0.0);
+    EXPECT_EQ(sigma, EPAX().crossSectionWith(s.inputs(), 16, 44, 2, false));
+    // Another target in the context is taken at the next call.
+    s.target = all[1].target;
+    EXPECT_EQ(model.CrossSection(16, 44, 2, false), EPAX().crossSectionWith(s.inputs(), 16, 44, 2, false));
 }
 
 TEST(EPAX, MissingPartnersGiveZero)

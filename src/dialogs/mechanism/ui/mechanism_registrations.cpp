@@ -96,7 +96,10 @@ TApfDlg::Services evaporationServices(DialogRegistry& registry, Session& session
     TApfDlg::Services s;
     s.fixedFireball = fireball(session, 1);
     s.partners = [&session] { return ReactionPartnersOf(session.nuclear); };
-    s.crossSection = [](int Z, int A) { return EPAX().CrossSection(Z, A, EPAX::kEpax215, false); };
+    s.crossSection = [&session](int Z, int A) {
+        return EPAX(CrossSectionFlagsReading(session.options, session.nuclear))
+            .CrossSection(Z, A, EPAX::kEpax215, false);
+    };
     s.reactionText = reactionText(session.lineSetup);
     s.excitation = [&session](QWidget* parent, Celement& nucleus) {
         TApfExDlg dialog(parent, session, nucleus, 10, nullptr, excitationServices(session));
