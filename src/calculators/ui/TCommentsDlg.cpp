@@ -1,4 +1,4 @@
-#include "dialogs/plotoptions/ui/TCommentsDlg.h"
+#include "calculators/ui/TCommentsDlg.h"
 
 #include "platform/user_hooks.h"
 
@@ -57,14 +57,13 @@ bool TCommentsDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TCommentsDlg::CmOk()
 {
-    std::string text;
+    QString text;
     if (auto* line = control<QLineEdit>(kText))
-        text = line->text().toStdString();
+        text = line->text();
     else if (auto* lines = control<QPlainTextEdit>(kText))
-        text = lines->toPlainText().toStdString();
-    if (text.size() > kMaxLength)
-        text.resize(kMaxLength);
-    m_text = text;
+        text = lines->toPlainText();
+    // Cut in characters, not bytes, so that a long text never ends in half a character.
+    m_text = text.left(kMaxLength).toStdString();
     CloseWindow(IDOK);
 }
 
