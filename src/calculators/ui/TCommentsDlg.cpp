@@ -33,7 +33,10 @@ TCommentsDlg::~TCommentsDlg() = default;
 
 void TCommentsDlg::SetupWindow()
 {
-    const QString text = QString::fromStdString(m_text);
+    // Comments read from files end their lines in CR LF; the edit shows one line per line either way.
+    QString text = QString::fromStdString(m_text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (auto* line = control<QLineEdit>(kText))
         line->setText(text);
     else if (auto* lines = control<QPlainTextEdit>(kText))

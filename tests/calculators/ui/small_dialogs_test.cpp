@@ -99,6 +99,17 @@ TEST(SmallDialogs, CommentsComeBackClearedKeptOrCutAt999Characters)
     }
 }
 
+// A file's comment comes with CR LF line ends: shown and given back one line per line, none added.
+TEST(SmallDialogs, ACommentWithCarriageReturnsComesBackLineByLine)
+{
+    std::string text = "!first\r\n!second\r\n";
+    TCommentsDlg dialog(nullptr, text, TCommentsDlg::kMultiLine);
+    dialog.show();
+    EXPECT_EQ(dialog.control<QPlainTextEdit>(TCommentsDlg::kText)->blockCount(), 3);
+    QTest::mouseClick(dialog.control(IDOK), Qt::LeftButton);
+    EXPECT_EQ(text, "!first\n!second\n");
+}
+
 TEST(SmallDialogs, TheAccessWordIsLowerCasedAndThenComparedExactly)
 {
     struct Row { const char* typed; const char* expected; bool opens; };

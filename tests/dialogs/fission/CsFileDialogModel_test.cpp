@@ -10,6 +10,7 @@
 #include "platform/user_hooks.h"
 #include "reactions/ReactionCaches.h"
 #include "reactions/evaporation/AAcompare.h"
+#include "reactions/fission/FissionCS.h"
 #include "reactions/fission/FissionCompare.h"
 #include "support/installed_session.h"
 #include "support/test_support.h"
@@ -18,7 +19,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,4 +311,51 @@ TEST(CalculatedCrossSections, EmptyCachesOfferNothing)
         SCOPED_TRACE(mechanism);
         EXPECT_FALSE(CalculatedCrossSectionsOf(caches, now, inputs, mechanism).available());
     }
+}
+
+// A filled fusion-fission calculation of the compound nucleus 254No (Z 102, as from a 48Ca beam, Z 20) is
+// offered while its key matches; the copy then holds fragments far above the beam's Z, of the compound's
+// mechanism, and the key going stale withdraws the offer.
+TEST(CalculatedCrossSections, AFilledFissionCacheIsCopiedUpToItsFissioningNucleus)
+{
+    test::InstalledSession session;
+    Options& options = session.state().options;
+    options.option.Mechanism_Reaction = 2;
+    ReactionCaches caches;
+    const FissionKeyInputs inputs{options};
+    auto fission = std::make_unique<FissionCS>(options, CsNucleus(102, 152), 2);
+    fission->SetPostScissionEvaporation(false);
+    fission->SetCrossSection(100.0, true);
+    fission->SetExcitationEnergy(fission->fissionBarrier + 20.0, true);
+    ASSERT_GT(fission->FragmentCS(51, 76, false), 0.0);   // fills the tables
+    FissionCS& cs = *fission;
+    caches.fissionCaches[kFusionFissionCache] = std::move(fission);
+    caches.fissionKeys[kFusionFissionCache] = std::make_unique<FissionCompare>(inputs);
+    caches.fissionKeys[kFusionFissionCache]->Take(&cs, true, inputs);
+
+    const CalculatedCrossSections offered = CalculatedCrossSectionsOf(caches, AAcompare{}, inputs, 2);
+    ASSERT_TRUE(offered.available());
+    EXPECT_EQ(offered.fissioningZ, 102);
+    EXPECT_EQ(offered.fissioningN, 152);
+    EXPECT_FALSE(CalculatedCrossSectionsOf(caches, AAcompare{}, inputs, 3).available());   // another cache
+
+    CSfile file;
+    CsFileDialogModel model(options, file, [&](int mechanism) {
+        return CalculatedCrossSectionsOf(caches, AAcompare{}, inputs, mechanism);
+    });
+    model.Setup();
+    EXPECT_TRUE(model.State().copyEnabled);
+    ASSERT_TRUE(model.CopyCalculated());
+    ASSERT_GT(file.Count(), 50);
+    int heaviestZ = 0;
+    for (int i = 0; i < file.Count(); ++i) {
+        heaviestZ = std::max(heaviestZ, file.GetItemZ(i));
+        EXPECT_EQ(file.GetKind(i), 2);
+        EXPECT_LE(file.GetItemZ(i), 100);
+    }
+    EXPECT_GT(heaviestZ, 50);   // the heavy fragments, above the beam's Z 20
+    EXPECT_NEAR(file.CrossSectionOf(CsNucleus(51, 76), 2), cs.FragmentCS(51, 76, false), 1e-12);
+
+    caches.fissionKeys[kFusionFissionCache]->MarkStale();
+    EXPECT_FALSE(CalculatedCrossSectionsOf(caches, AAcompare{}, inputs, 2).available());
 }
