@@ -4,7 +4,11 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
+#include "calculators/ui/TCommentsDlg.h"
+#include "dialogs/fission/CsFileDialogModel.h"
+#include "dialogs/fission/ui/TCSfileDlg.h"
 #include "dialogs/beamline/ui/TCalculatorMatrixDlg.h"
+#include "nucdata/CSfile.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -17,6 +21,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_commands.h"
+#include "plot/TMyPlot.h"
+#include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
@@ -26,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -98,7 +105,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
-        {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
         {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
     };
@@ -342,7 +348,7 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
     EXPECT_TRUE(SendCommand(child, 14751));
-    EXPECT_TRUE(SendCommand(dialog, 24342));
+    EXPECT_TRUE(SendCommand(dialog, 19977));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     EXPECT_EQ(p.messages()[1].caption, kNotBuiltCaption);
@@ -449,4 +455,55 @@ TEST(MainWindowCommands, RefreshCommandsReachTheViews)
         EXPECT_EQ(scheme, row.scheme);
     }
     EXPECT_TRUE(p.messages().empty());
+}
+
+// "Comments" edits the configuration's comment; "User Cross Sections from File" opens the file dialog on
+// the list in memory, whose plot button draws that list on the chart of nuclides.
+TEST(MainWindowCommands, CommentsAndTheUserCrossSectionFileOpenTheirDialogs)
+{
+    StartedProgram p;
+    Session& s = p.session();
+    s.options.paths.commentText = "48Ca on Be";
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = qobject_cast<TCommentsDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->resourceId(), TCommentsDlg::kSingleLine);
+        EXPECT_EQ(CellText(dialog, TCommentsDlg::kText), "48Ca on Be");
+        FindControl<QLineEdit>(dialog, TCommentsDlg::kText)->setText(QStringLiteral("48Ca on Be, run 2"));
+        dialog->accept();
+    });
+    p.menu().action(24342)->trigger();
+    EXPECT_EQ(s.options.paths.commentText, "48Ca on Be, run 2");
+
+    s.options.option.Display_CrossSection_FitFile = 1;
+    s.options.option.Mechanism_Reaction = 0;
+    if (!s.nuclear.crossSectionFile)
+        s.nuclear.crossSectionFile = std::make_unique<CSfile>();
+    CSfile& file = *s.nuclear.crossSectionFile;
+    file.Clear();
+    file.AddOrUpdate(Celement(6, 6, 6, 0), 12.5, 0.0, 0);
+    file.AddOrUpdate(Celement(7, 7, 7, 0), 3.0, 0.0, 0);
+    file.AddOrUpdate(Celement(8, 8, 8, 0), 1.0, 0.0, 3);
+    p.menu().updateAll();
+    QAction* action = p.menu().action(18858);
+    ASSERT_TRUE(action->isEnabled());
+    QPointer<TGraph> chart;
+    WhenModalShows([&chart](QWidget* modal) {
+        auto* dialog = qobject_cast<TCSfileDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Cross section file");
+        EXPECT_EQ(CellText(dialog, csfilecell::kMechanismCount), "2");
+        EXPECT_EQ(CellText(dialog, csfilecell::kTotalCount), "3");
+        QTest::mouseClick(dialog->control(csfilecell::kPlot), Qt::LeftButton);
+        const QList<TGraph*> charts = dialog->findChildren<TGraph*>();
+        if (!charts.isEmpty())
+            chart = charts.front();
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->plotTitle, "Cross-sections");
+        EXPECT_EQ(chart->Plot(0)->count(), 2);   // the two items of the current mechanism
+        dialog->reject();
+    });
+    action->trigger();
+    EXPECT_TRUE(p.messages().empty());
+    EXPECT_EQ(file.Count(), 3);
 }

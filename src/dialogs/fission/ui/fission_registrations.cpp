@@ -2,8 +2,12 @@
 
 #include "beamline/LineSetup.h"
 #include "beamline/selected_fragment.h"
+#include "calculators/ui/TCommentsDlg.h"
+#include "calculators/ui/comments_registration.h"
+#include "dialogs/fission/calculated_cross_sections.h"
 #include "dialogs/fission/ui/TAbrasionFissionDlg.h"
 #include "dialogs/fission/ui/TCSDlg.h"
+#include "dialogs/fission/ui/TCSfileDlg.h"
 #include "dialogs/fission/ui/TFissionBarrierDlg.h"
 #include "dialogs/fission/ui/TFissionCS_SuppressionDlg.h"
 #include "dialogs/fission/ui/TFissionPropertiesDlg.h"
@@ -12,19 +16,26 @@
 #include "dialogs/montecarlo/fragment_plot_model.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/user_hooks.h"
+#include "resultplots/cross_section_file_plot.h"
+#include "resultplots/ui/cross_section_file_plot_command.h"
 #include "resultplots/ui/fission_barrier_plot_commands.h"
 #include "resultplots/ui/fission_cross_section_commands.h"
+#include "nucdata/CSfile.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/ReactionPartners.h"
+#include "reactions/evaporation/AAcompare.h"
 #include "reactions/fission/AF_FissileRegion.h"
+#include "reactions/fission/FissionCompare.h"
+#include "selection/help_page.h"
 #include "session/Session.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/abrasion_fission_run_context.h"
+#include "transport/cross_section_branch_context.h"
 #include "views/nucleus_choice.h"
 
 #include <memory>
@@ -111,18 +122,70 @@ Dialog* openDifCSFileViewer(DialogRegistry& registry, const DialogRequest& r)
                               fragmentPlotDialog(registry, r.session));
 }
 
-// The user cross-section values on the current fragment; the differential cross section of the two-body
-// reaction in the differential file dialog with its fragment plot.
-Dialog* openCrossSectionValues(DialogRegistry& registry, const DialogRequest& r)
+// The differential cross section of the two-body reaction in the differential file dialog with its
+// fragment plot.
+TCSDlg::Services crossSectionValuesServices(DialogRegistry& registry, Session& session)
 {
-    Session& session = r.session;
     TCSDlg::Services services;
     services.differentialDialog = [&registry, &session](QWidget* parent, DifCcross& copy,
                                                         const ReactionCinematiqueDistribution& reaction) {
         T_DifCSFileDlg dialog(parent, session, &copy, reaction, 0, fragmentPlotDialog(registry, session));
         return dialog.Execute();
     };
-    return new TCSDlg(r.parent, session, SelectedFragment(session.lineSetup), std::move(services));
+    return services;
+}
+
+// The user cross-section values on the current fragment.
+Dialog* openCrossSectionValues(DialogRegistry& registry, const DialogRequest& r)
+{
+    Session& session = r.session;
+    return new TCSDlg(r.parent, session, SelectedFragment(session.lineSetup),
+                      crossSectionValuesServices(registry, session));
+}
+
+// The user cross sections of the session; made empty when there are none yet.
+CSfile& userCrossSectionFile(Session& session)
+{
+    std::unique_ptr<CSfile>& file = session.nuclear.crossSectionFile;
+    if (!file)
+        file = std::make_unique<CSfile>();
+    return *file;
+}
+
+// What the calculation keeps for a mechanism, compared with the state in force as the cross-section
+// branches compare it.
+CalculatedCrossSections calculatedCrossSections(Session& session, int mechanism)
+{
+    const CrossSectionBranchContext c = CrossSectionBranchContextOf(CalculationContextOf(session));
+    if (!c.caches || !c.options)
+        return {};
+    const AAcompare now = AAcompare::Of(
+        *c.options, SnapshotReactionOf(c.partners.beam, c.partners.target, c.targetThickness_mgcm2),
+        c.massTableCode < 0 ? 0 : c.massTableCode);
+    const FissionKeyInputs inputs{*c.options, c.partners.beam, c.partners.target, c.massTableCode};
+    return CalculatedCrossSectionsOf(*c.caches, now, inputs, mechanism);
+}
+
+// The user cross-section file dialog on the session's list; its values dialog runs modally on the current
+// fragment, its comments through the registry's multi-line comments dialog.
+Dialog* openCrossSectionFile(DialogRegistry& registry, const DialogRequest& r)
+{
+    Session& session = r.session;
+    TCSfileDlg::Services s;
+    s.calculated = [&session](int mechanism) { return calculatedCrossSections(session, mechanism); };
+    s.plot = [&session](QWidget* parent) {
+        (void)PlotCrossSectionFile(parent, session, std::string(), kCrossSectionFileValues, false);
+    };
+    s.valuesDialog = [&registry, &session](QWidget* parent) {
+        TCSDlg dialog(parent, session, SelectedFragment(session.lineSetup),
+                      crossSectionValuesServices(registry, session));
+        return dialog.Execute();
+    };
+    s.editComment = [&registry, &session](QWidget* parent, std::string& text) {
+        return EditCommentByDialog(registry, session, parent, text, TCommentsDlg::kMultiLine);
+    };
+    s.help = [&session] { (void)OpenHelpTopic(session.options.paths.programFolder, TCSfileDlg::kHelpTopic); };
+    return new TCSfileDlg(r.parent, session.options, userCrossSectionFile(session), std::move(s));
 }
 
 } // namespace
@@ -194,6 +257,9 @@ void RegisterFissionDialogs(DialogRegistry& registry)
                       });
     registry.Register(T_DifCSFileDlg::kResource, "T_DifCSFileDlg", DialogRegistry::Mode::Modeless,
                       [&registry](const DialogRequest& r) { return openDifCSFileViewer(registry, r); });
+    // The user cross-section file (command 18858 and the preferences dialog).
+    registry.Register(TCSfileDlg::kResource, "TCSfileDlg", DialogRegistry::Mode::Modal,
+                      [&registry](const DialogRequest& r) { return openCrossSectionFile(registry, r); });
 }
 
 } // namespace zefo

@@ -2,6 +2,7 @@
 
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
+#include "calculators/ui/comments_registration.h"
 #include "dialogs/materials/ui/TCurvedDlg.h"
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
 #include "dialogs/materials/ui/TCustomShapeDlg.h"
@@ -34,10 +35,8 @@ ProfileDegraderLinks profileLinksOf(DialogRegistry& registry, const DialogReques
     ProfileDegraderLinks links;
     Session& session = r.session;
     QWidget* parent = r.parent;
-    links.editComment = [&registry, &session, parent](std::string&) {
-        // The comments dialog does not hand its text back yet: the comment stays as it is.
-        (void)registry.Open(kProfileCommentsDialog, DialogRequest{parent, session});
-        return false;
+    links.editComment = [&registry, &session, parent](std::string& comment) {
+        return EditCommentByDialog(registry, session, parent, comment, kProfileCommentsDialog) == IDOK;
     };
     links.shapeTransport = [&session] { return ProgramCustomShapeTransport(CalculationContextOf(session)); };
     return links;

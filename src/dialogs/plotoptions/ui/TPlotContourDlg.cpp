@@ -1,7 +1,7 @@
 #include "dialogs/plotoptions/ui/TPlotContourDlg.h"
 
+#include "calculators/ui/TCommentsDlg.h"
 #include "dialogs/plotoptions/contour_dialog_model.h"
-#include "dialogs/plotoptions/ui/TCommentsDlg.h"
 #include "numerics/Contour.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"

@@ -1,4 +1,4 @@
-#include "dialogs/plotoptions/ui/TCommentsDlg.h"
+#include "calculators/ui/TCommentsDlg.h"
 
 #include "platform/user_hooks.h"
 
@@ -33,7 +33,10 @@ TCommentsDlg::~TCommentsDlg() = default;
 
 void TCommentsDlg::SetupWindow()
 {
-    const QString text = QString::fromStdString(m_text);
+    // Comments read from files end their lines in CR LF; the edit shows one line per line either way.
+    QString text = QString::fromStdString(m_text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (auto* line = control<QLineEdit>(kText))
         line->setText(text);
     else if (auto* lines = control<QPlainTextEdit>(kText))
@@ -57,14 +60,13 @@ bool TCommentsDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TCommentsDlg::CmOk()
 {
-    std::string text;
+    QString text;
     if (auto* line = control<QLineEdit>(kText))
-        text = line->text().toStdString();
+        text = line->text();
     else if (auto* lines = control<QPlainTextEdit>(kText))
-        text = lines->toPlainText().toStdString();
-    if (text.size() > kMaxLength)
-        text.resize(kMaxLength);
-    m_text = text;
+        text = lines->toPlainText();
+    // Cut in characters, not bytes, so that a long text never ends in half a character.
+    m_text = text.left(kMaxLength).toStdString();
     CloseWindow(IDOK);
 }
 
