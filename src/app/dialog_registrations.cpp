@@ -61,7 +61,7 @@
 #include "calculators/ui/evaporation_registration.h"
 #include "calculators/ui/pickup_registrations.h"
 #include "calculators/ui/range_registrations.h"
-#include "calculators/ui/comments_registration.h"
+#include "views/ui/comments_registration.h"
 #include "utilities/ui/utility_registrations.h"
 #include "analysis/ui/moter_registrations.h"
 #include "nucdata/Cproj.h"

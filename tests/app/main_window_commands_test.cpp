@@ -4,7 +4,7 @@
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "dialogs/fission/CsFileDialogModel.h"
 #include "dialogs/fission/ui/TCSfileDlg.h"
 #include "dialogs/beamline/ui/TCalculatorMatrixDlg.h"

@@ -2,9 +2,9 @@
 // control ids, with scripted boxes; the comments dialog also through the registry, on the caller's text or
 // on the configuration's comment.
 #include "calculators/access_word.h"
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "calculators/ui/TPasswordDlg.h"
-#include "calculators/ui/comments_registration.h"
+#include "views/ui/comments_registration.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"

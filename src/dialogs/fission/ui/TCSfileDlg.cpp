@@ -1,6 +1,6 @@
 #include "dialogs/fission/ui/TCSfileDlg.h"
 
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "dialogs/fission/ui/fission_controls.h"
 #include "nucdata/CSfile.h"
 #include "options/Options.h"

@@ -2,8 +2,8 @@
 
 #include "beamline/LineSetup.h"
 #include "beamline/selected_fragment.h"
-#include "calculators/ui/TCommentsDlg.h"
-#include "calculators/ui/comments_registration.h"
+#include "views/ui/TCommentsDlg.h"
+#include "views/ui/comments_registration.h"
 #include "dialogs/fission/calculated_cross_sections.h"
 #include "dialogs/fission/ui/TAbrasionFissionDlg.h"
 #include "dialogs/fission/ui/TCSDlg.h"

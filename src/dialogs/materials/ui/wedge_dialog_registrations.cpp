@@ -2,7 +2,7 @@
 
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BLOCK_Wedge_Dlg.h"
-#include "calculators/ui/comments_registration.h"
+#include "views/ui/comments_registration.h"
 #include "dialogs/materials/ui/TCurvedDlg.h"
 #include "dialogs/materials/ui/TCurvedWedgeDlg.h"
 #include "dialogs/materials/ui/TCustomShapeDlg.h"

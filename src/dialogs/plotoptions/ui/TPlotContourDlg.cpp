@@ -1,6 +1,6 @@
 #include "dialogs/plotoptions/ui/TPlotContourDlg.h"
 
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "dialogs/plotoptions/contour_dialog_model.h"
 #include "numerics/Contour.h"
 #include "platform/ui/file_dialogs.h"

@@ -4,7 +4,7 @@
 #include "dialogs/fission/ui/TCSfileDlg.h"
 
 #include "nucleus_dialog_fixture.h"
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "nucdata/CSfile.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"

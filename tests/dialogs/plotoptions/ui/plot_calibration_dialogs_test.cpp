@@ -1,7 +1,7 @@
 // The calibration dialogs, the calibration choice and lin/log switch of a plot, and the contour dialog, as
 // the user meets them: controls driven by their ids, scripted message boxes and file dialogs.
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "dialogs/plotoptions/ui/TInputDataDlg.h"
 #include "dialogs/plotoptions/ui/TPlotCalibrationChoiceDlg.h"
 #include "dialogs/plotoptions/ui/TPlotContourDlg.h"

@@ -1,4 +1,4 @@
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 
 #include "platform/user_hooks.h"
 

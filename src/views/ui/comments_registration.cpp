@@ -1,6 +1,6 @@
-#include "calculators/ui/comments_registration.h"
+#include "views/ui/comments_registration.h"
 
-#include "calculators/ui/TCommentsDlg.h"
+#include "views/ui/TCommentsDlg.h"
 #include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"
 #include "views/nucleus_choice.h"
