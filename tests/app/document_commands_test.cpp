@@ -2,6 +2,7 @@
 // started in a fresh installation (the shipped data, the sample configuration in "config", the samples
 // in "files/examples"), menus triggered through their actions, the real file dialogs answered as they
 // show, message boxes answered by script.
+#include "views/ui/TCommentsDlg.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/app_fixture.h"
 #include "app/document_names.h"
@@ -97,6 +98,12 @@ void AnswerFileDialogs(std::shared_ptr<std::deque<std::string>> answers, std::sh
         return;
     }
     WhenModalShows([answers, seen, then](QWidget* modal) {
+        // A configuration's save asks for its comment first: taken as it stands.
+        if (auto* comments = qobject_cast<TCommentsDlg*>(modal)) {
+            AnswerFileDialogs(answers, seen, then);
+            comments->accept();
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) {
             ADD_FAILURE() << "a " << modal->metaObject()->className() << " instead of a file dialog";
