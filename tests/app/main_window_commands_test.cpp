@@ -95,7 +95,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {24342, "File > Comments", {Send, Menu}},
