@@ -291,6 +291,7 @@ void TMonitorDlg::buildControls()
     p->addWidget(monitorText(parts, QString(), mc::kNegativeQ), 7, 0, 1, 6);
     p->addWidget(monitorText(parts, QString(), mc::kGammaZero), 8, 0, 1, 6);
     p->addWidget(monitorText(parts, QString(), mc::kBelowThreshold), 9, 0, 1, 6);
+    p->setRowStretch(10, 1);   // the rows stay together at the top when warnings are hidden
     top->addWidget(parts);
 
     auto* right = new QVBoxLayout;
@@ -315,28 +316,30 @@ void TMonitorDlg::buildControls()
     // The set-up: input angle, angles, detectors; then the calculations in columns lab C, lab D, CM C, CM D.
     auto* setup = new QGroupBox(QStringLiteral("Set-up"), this);
     auto* s = new QGridLayout(setup);
-    const char* columns[4] = {"LAB  fragment (C)", "LAB  residual (D)", "CM  fragment (C)", "CM  residual (D)"};
-    for (int c = 0; c < 4; ++c)
-        s->addWidget(monitorText(setup, QString::fromLatin1(columns[c])), 0, c + 1);
-    s->addWidget(monitorText(setup, QStringLiteral("residual (D)"), mc::kResidueHead), 0, 5);
-    s->addWidget(monitorText(setup, QStringLiteral("residual (D)"), mc::kResidueHead2), 0, 6);
+    // Column heads: the frame, then the product (D's head says "gamma (D)" for a photon).
+    s->addWidget(monitorText(setup, QStringLiteral("LAB")), 0, 1, 1, 2, Qt::AlignHCenter);
+    s->addWidget(monitorText(setup, QStringLiteral("CM")), 0, 3, 1, 2, Qt::AlignHCenter);
+    s->addWidget(monitorText(setup, QStringLiteral("fragment (C)")), 1, 1);
+    s->addWidget(monitorText(setup, QStringLiteral("residual (D)"), mc::kResidueHead), 1, 2);
+    s->addWidget(monitorText(setup, QStringLiteral("fragment (C)")), 1, 3);
+    s->addWidget(monitorText(setup, QStringLiteral("residual (D)"), mc::kResidueHead2), 1, 4);
     auto* modes = new QButtonGroup(setup);
     const int angleCells[4] = {mc::kLabAngleC, mc::kLabAngleD, mc::kCmAngleC, mc::kCmAngleD};
     const int modeByColumn[4] = {mc::kModeLabC, mc::kModeLabD, mc::kModeCmC, mc::kModeCmD};
     for (int c = 0; c < 4; ++c) {
         auto* radio = withId(new QRadioButton(setup), modeByColumn[c]);
         modes->addButton(radio);
-        s->addWidget(radio, 1, c + 1);
-        s->addWidget(monitorEdit(setup, angleCells[c], " 0-9."), 2, c + 1);
+        s->addWidget(radio, 2, c + 1);
+        s->addWidget(monitorEdit(setup, angleCells[c], " 0-9."), 3, c + 1);
     }
-    s->addWidget(monitorText(setup, QStringLiteral("Angle (deg) =")), 2, 0);
+    s->addWidget(monitorText(setup, QStringLiteral("Angle (deg) =")), 3, 0);
     const char* detectorRows[3] = {"R (cm) =", "w (cm) =", "h (cm) ="};
     const int detectorC[3] = {mc::kDistanceC, mc::kWidthC, mc::kHeightC};
     const int detectorD[3] = {mc::kDistanceD, mc::kWidthD, mc::kHeightD};
     for (int i = 0; i < 3; ++i) {
-        s->addWidget(monitorText(setup, QString::fromLatin1(detectorRows[i])), 3 + i, 0);
-        s->addWidget(monitorEdit(setup, detectorC[i], " 0-9."), 3 + i, 1);
-        s->addWidget(monitorEdit(setup, detectorD[i], " 0-9."), 3 + i, 2);
+        s->addWidget(monitorText(setup, QString::fromLatin1(detectorRows[i])), 4 + i, 0);
+        s->addWidget(monitorEdit(setup, detectorC[i], " 0-9."), 4 + i, 1);
+        s->addWidget(monitorEdit(setup, detectorD[i], " 0-9."), 4 + i, 2);
     }
     struct ResultRow {
         const char* label;
@@ -352,7 +355,8 @@ void TMonitorDlg::buildControls()
         {"Solid Angle =", {mc::kLabSolidAngleC, mc::kLabSolidAngleD, mc::kCmSolidAngleC, mc::kCmSolidAngleD}},
         {"delta Theta =", {mc::kLabWidthC, mc::kLabWidthD, mc::kCmWidthC, mc::kCmWidthD}},
     };
-    int line = 6;
+    constexpr int kFirstResultRow = 7;
+    int line = kFirstResultRow;
     for (const ResultRow& row : rows) {
         s->addWidget(monitorText(setup, QString::fromLatin1(row.label)), line, 0);
         for (int c = 0; c < 4; ++c)
@@ -361,14 +365,16 @@ void TMonitorDlg::buildControls()
         ++line;
     }
     // The user's cross section sits where the CM cross section of C is shown for a Rutherford scattering.
-    s->addWidget(monitorEdit(setup, mc::kUserCrossSection, " 0-9.+-eE"), 7, 3);
-    s->addWidget(monitorText(setup, QStringLiteral("pps")), 6, 3);
-    s->addWidget(monitorText(setup, QStringLiteral("mb/sr")), 7, 5);
-    s->addWidget(monitorText(setup, QStringLiteral("MeV/u**")), 8, 5);
-    s->addWidget(monitorText(setup, QStringLiteral("MeV/u ( ** for gamma [MeV] )")), 9, 3, 1, 3);
-    s->addWidget(monitorText(setup, QStringLiteral("deg")), 10, 3);
-    s->addWidget(monitorText(setup, QStringLiteral("msr")), 11, 5);
-    s->addWidget(monitorText(setup, QStringLiteral("deg")), 12, 5);
+    const int r0 = kFirstResultRow;
+    s->addWidget(monitorEdit(setup, mc::kUserCrossSection, " 0-9.+-eE"), r0 + 1, 3);
+    s->addWidget(monitorText(setup, QStringLiteral("pps")), r0, 3);
+    s->addWidget(monitorText(setup, QStringLiteral("mb/sr")), r0 + 1, 5);
+    s->addWidget(monitorText(setup, QStringLiteral("MeV/u**")), r0 + 2, 5);
+    s->addWidget(monitorText(setup, QStringLiteral("MeV/u ( ** for gamma [MeV] )")), r0 + 3, 3, 1, 3);
+    s->addWidget(monitorText(setup, QStringLiteral("deg")), r0 + 4, 3);
+    s->addWidget(monitorText(setup, QStringLiteral("msr")), r0 + 5, 5);
+    s->addWidget(monitorText(setup, QStringLiteral("deg")), r0 + 6, 5);
+    s->setColumnStretch(6, 1);
     outer->addWidget(setup);
 
     for (int id : {mc::kStopped, mc::kBeyondMaximum, mc::kInBeam}) {

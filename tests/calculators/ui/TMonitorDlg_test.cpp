@@ -23,6 +23,7 @@
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "session/Session.h"
+#include "support/screenshot.h"
 #include "support/separator_fixture.h"
 #include "transport/CalculationContext.h"
 #include "transport/fusion_over_target.h"
@@ -492,4 +493,32 @@ TEST_F(MonitorDialogTest, EmptyOrBadCellsReadZero)
     EXPECT_NE(CellText(dialog, mc::kLabWidthC), "Error!");
     dialog->control<QLineEdit>(mc::kExcitationA)->setText(" ");
     EXPECT_DOUBLE_EQ(dialog->model().Excitation(0), 0.0);
+}
+
+// The window as drawn: its own grey, and no two shown cells on top of each other (the user's cross section
+// and the Rutherford one share a place and never show together).
+TEST_F(MonitorDialogTest, ShownCellsDoNotOverlap)
+{
+    TMonitorDlg* dialog = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    for (const int type : {mc::kScattering, mc::kTwoBody}) {
+        SCOPED_TRACE(type);
+        click(*dialog, type);
+        const QImage shot = test::Screenshot(*dialog, type == mc::kTwoBody ? "kinematics-calculator-two-body"
+                                                                            : "kinematics-calculator");
+        EXPECT_EQ(shot.pixelColor(3, 3), QColor(195, 198, 198));
+        EXPECT_NE(dialog->control(mc::kUserCrossSection)->isVisible(),
+                  dialog->control(mc::kCmCrossSectionC)->isVisible());
+        std::vector<std::pair<int, QRect>> shown;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            const int id = ControlIdOf(w);
+            if (id > 0 && w->isVisible())
+                shown.emplace_back(id, QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()));
+        }
+        EXPECT_GT(shown.size(), 80u);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << shown[i].first << " and " << shown[j].first;
+    }
 }
