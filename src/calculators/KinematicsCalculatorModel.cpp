@@ -103,14 +103,30 @@ double KinematicsCalculatorModel::massExcess(const Celement& n) const
     return n.MassExcess(m_context.nuclear);
 }
 
+MonitorCompoundBeam CompoundNucleusBeam(const Options& options, const NuclearData& data, const Celement& projectile,
+                                        double projectileEnergy, const Celement& targetNucleus, double Ecm,
+                                        double Estar)
+{
+    constexpr double kCompoundBeamIntensity = 100000.0;   // pps
+    const int Z = projectile.GetZ() + targetNucleus.GetZ();
+    const int N = projectile.GetN() + targetNucleus.GetN();
+    const double mCN = nucleus(Z, N).GetBareIonMass(data, options.option);   // u
+    const double mP = nucleus(projectile.GetZ(), projectile.GetN()).GetBareIonMass(data, options.option);
+    const double energy = mCN > 0.0 ? (mP * projectileEnergy - Ecm) / mCN : 0.0;
+    return {Cproj(Z, N, Z, std::isfinite(energy) ? std::max(energy, 0.0) : 0.0, kCompoundBeamIntensity,
+                  Cproj::kPps),
+            Estar};
+}
+
 void KinematicsCalculatorModel::Start(const Cproj& beam, const Compound& targetMaterial,
-                                      const Celement& settingFragment, int mechanism)
+                                      const Celement& settingFragment, int mechanism, double beamExcitation)
 {
     m_ready = false;
     m_fissionMechanism = mechanism >= 2 && mechanism <= 6;
     m_twoBodyMechanism = mechanism == 7;
     m_kinematics.reset();
     std::fill(std::begin(m_excitation), std::end(m_excitation), 0.0);
+    m_excitation[0] = std::isfinite(beamExcitation) ? std::max(beamExcitation, 0.0) : 0.0;
 
     m_beam = beam;
     m_A = withoutFlag(beam);

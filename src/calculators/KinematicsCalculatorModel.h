@@ -94,6 +94,19 @@ struct MonitorDetector {
     bool inBeam = false;
 };
 
+// The beam the calculator starts with under the fusion-fission mechanism: the compound nucleus of the
+// projectile and the target nucleus, fully stripped, at 100000 pps, moving with the centre of mass.
+struct MonitorCompoundBeam {
+    Cproj beam;
+    double excitation = 0.0;   // E* of the compound nucleus, MeV
+};
+// projectileEnergy: MeV/u; Ecm, Estar: the centre-of-mass and excitation energies (MeV) of the fusion at the
+// target's entrance. The compound's kinetic energy is the projectile's less Ecm, shared over its mass:
+// (m_p E_p - Ecm) / m_CN, masses of the fully stripped ions in u (from the options' mass choice and data).
+MonitorCompoundBeam CompoundNucleusBeam(const Options& options, const NuclearData& data, const Celement& projectile,
+                                        double projectileEnergy, const Celement& targetNucleus, double Ecm,
+                                        double Estar);
+
 class KinematicsCalculatorModel {
 public:
     KinematicsCalculatorModel(KinematicsCalculatorContext context);
@@ -103,9 +116,10 @@ public:
 
     // The window's set-up: the beam (a copy of the current projectile), the target block's material (its
     // thickness becomes 0.1 micron), the setting fragment and the current production mechanism (2..6
-    // fission, 7 two-body: C starts as the setting fragment and the reaction type follows).
+    // fission, 7 two-body: C starts as the setting fragment and the reaction type follows). beamExcitation:
+    // E*(A), MeV (the compound nucleus of a fusion-fission beam has one; 0 otherwise).
     void Start(const Cproj& beam, const Compound& targetMaterial, const Celement& settingFragment,
-               int mechanism);
+               int mechanism, double beamExcitation = 0.0);
 
     // The buttons.
     void SetReactionType(int type);

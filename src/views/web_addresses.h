@@ -19,6 +19,8 @@ struct WebAddresses {
     std::string knowledgeBase;       // an outside low-energy nuclear knowledge base
     std::string discoveryBase;       // the isotope discovery abstracts ("%02d-%s/%d-%s-%d.pdf")
     std::string mailAddress;         // the makers' mail address
+    std::string threeBodyKinematics; // an outside three-body kinematics calculator (the kinematics calculator's
+                                     // button); none is configured
     // The public NIST Atomic Spectra Database form of ionisation energies, which the ion-mass calculator's
     // table comes from.
     std::string ionisationEnergies = "https://physics.nist.gov/PhysRefData/ASD/ionEnergy.html";

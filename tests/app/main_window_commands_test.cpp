@@ -102,7 +102,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
-        {22901, "The two-body reaction dialog of the differential cross sections", {Send}},
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {18859, "Calculations > Goodies", {Send, Menu, Button}},

@@ -406,3 +406,44 @@ TEST(KinematicsCalculatorModel, NeutronSourceTakesTypedEnergy)
     EXPECT_TRUE(c.model.IsEnabled(mc::kBreakUp));
     EXPECT_EQ(c.model.A().GetZ(), 18);
 }
+
+// The fusion-fission beam: the compound nucleus moves with the centre of mass, so its energy per nucleon is
+// the projectile's less E(CM) over the compound's mass; for a light target that is close to the
+// non-relativistic E_p (m_p / m_CN)^2. It starts the calculator with its excitation energy in cell 8920.
+TEST(KinematicsCalculatorModel, CompoundNucleusBeamOfAFusion)
+{
+    struct Case {
+        const char* what;
+        int Zp, Np, Zt, Nt;
+        double energy;   // MeV/u
+    };
+    const Case cases[] = {{"48Ca + 9Be at 140 MeV/u", 20, 28, 4, 5, 140.0},
+                          {"16O + 12C at 10 MeV/u", 8, 8, 6, 6, 10.0},
+                          {"238U + 1H at 5 MeV/u", 92, 146, 1, 0, 5.0}};
+    Calculator calc;
+    const Options& options = calc.session.state().options;
+    const NuclearData& data = calc.session.state().nuclear;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Celement projectile(c.Zp, c.Np, c.Zp, 0), target(c.Zt, c.Nt, c.Zt, 0);
+        const double Ap = c.Zp + c.Np, At = c.Zt + c.Nt;
+        // Non-relativistic E(CM) = E_lab At / (Ap + At).
+        const double Ecm = c.energy * Ap * At / (Ap + At);
+        const MonitorCompoundBeam compound =
+            CompoundNucleusBeam(options, data, projectile, c.energy, target, Ecm, 12.5);
+        EXPECT_EQ(compound.beam.GetZ(), c.Zp + c.Zt);
+        EXPECT_EQ(compound.beam.GetN(), c.Np + c.Nt);
+        EXPECT_DOUBLE_EQ(compound.beam.GetPps(), 100000.0);
+        EXPECT_DOUBLE_EQ(compound.excitation, 12.5);
+        const double expected = c.energy * (Ap / (Ap + At)) * (Ap / (Ap + At));
+        EXPECT_NEAR(compound.beam.GetEnergy(), expected, 2e-3 * expected);
+    }
+
+    const MonitorCompoundBeam compound =
+        CompoundNucleusBeam(options, data, Celement(20, 28, 20, 0), 140.0, Celement(4, 5, 4, 0), 1061.0, 33.3);
+    calc.model.Start(compound.beam, calc.material("9Be", 1.0, kMgCm2), Celement(14, 28, 14, 0), 2,
+                     compound.excitation);
+    EXPECT_EQ(calc.text(mc::kExcitationA), "33.3");
+    EXPECT_DOUBLE_EQ(calc.model.Excitation(0), 33.3);
+    EXPECT_EQ(calc.model.ReactionType(), kMonitorBreakUp);
+}
