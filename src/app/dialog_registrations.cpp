@@ -61,6 +61,7 @@
 #include "calculators/ui/evaporation_registration.h"
 #include "calculators/ui/pickup_registrations.h"
 #include "calculators/ui/range_registrations.h"
+#include "calculators/ui/range_goodies_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "analysis/ui/moter_registrations.h"
 #include "nucdata/Cproj.h"
@@ -585,6 +586,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterEvaporationCalculatorDialog(registry);   // 22000 the evaporation calculator (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators
     RegisterRangeDialogs(registry);   // 11460 and 21460, the range questions of runs over many nuclei
+    RegisterRangeOptimizerAndGoodies(registry);   // 11420 range optimiser, 1018 energy-loss and range utilities
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

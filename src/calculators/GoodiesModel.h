@@ -71,6 +71,8 @@ public:
 
     Compound& EnergyLossMaterial() { return m_energyLoss; }
     Compound& RangeMaterial() { return m_range; }
+    const Compound& EnergyLossMaterial() const { return m_energyLoss; }
+    const Compound& RangeMaterial() const { return m_range; }
 
     // The block the after index names, or null; the time-of-flight blocks of the two choices (the earlier
     // list entry is the start).

@@ -328,7 +328,8 @@ void RangeOptimizer::retune(const std::vector<BLOCK_Optic*>& optics) const
         m_physics.Retune(*block);
 }
 
-RangeOptimRun RangeOptimizer::Calculate(const RangeOptimCells& cells, const ScanHooks& hooks)
+RangeOptimRun RangeOptimizer::Calculate(const RangeOptimCells& cells, const ScanHooks& hooks,
+                                        const std::function<void(const RangeOptimRun&)>& started)
 {
     RangeOptimRun run;
     ReadCells(cells);
@@ -363,16 +364,17 @@ RangeOptimRun RangeOptimizer::Calculate(const RangeOptimCells& cells, const Scan
         return run;
     }
 
+    run.outcome = twoD ? RangeOptimRun::Outcome::Scanned2D : RangeOptimRun::Outcome::Scanned1D;
+    if (started)
+        started(run);
     m_physics.BeginScan();
     const std::vector<BLOCK_Optic*> optics = m_autoTuneNow ? opticsBetween(degrader, stopper)
                                                            : std::vector<BLOCK_Optic*>{};
     const int scanUnit = scanUnitOf(degrader->Material());
     RangeOptimizerLineGuard guard(*degrader, optics, twoD ? wedge : nullptr);
     if (twoD) {
-        run.outcome = RangeOptimRun::Outcome::Scanned2D;
         scan2D(*degrader, *stopper, *wedge, optics, scanUnit, low, high, wLow, wHigh, hooks, run.scan2D);
     } else {
-        run.outcome = RangeOptimRun::Outcome::Scanned1D;
         scan1D(*degrader, *stopper, optics, scanUnit, low, high, hooks, run.scan1D);
     }
     return run;

@@ -15,6 +15,7 @@
 #include "numerics/distribution.h"
 #include "resultplots/brho_scan.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -184,9 +185,11 @@ public:
 
     // Stores the cells into the settings (steps and wedge steps below 2 become 2).
     void ReadCells(const RangeOptimCells& cells);
-    // Reads the cells, checks the input and runs the scan. escapePressed is polled before every degrader
-    // point; the progress gets i x 100 / steps.
-    RangeOptimRun Calculate(const RangeOptimCells& cells, const ScanHooks& hooks);
+    // Reads the cells, checks the input and runs the scan. started is called once the input is accepted,
+    // right before the first point (the caller opens its window there); escapePressed is polled before
+    // every degrader point; the progress gets i x 100 / steps.
+    RangeOptimRun Calculate(const RangeOptimCells& cells, const ScanHooks& hooks,
+                            const std::function<void(const RangeOptimRun&)>& started = {});
 
     BLOCK* Degrader() const;
     BLOCK* Stopper() const;

@@ -4,6 +4,8 @@
 // stopper when the degrader (along the beam) takes 350 to 400 mg/cm2 of it.
 #include "calculators/RangeOptimizer.h"
 
+#include "fake_range_physics.h"
+
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_D.h"
@@ -28,52 +30,13 @@ using namespace zefo;
 
 namespace {
 
-constexpr double kRangeA = 0.9;            // mg/cm2 per (MeV/u)^1.75
-constexpr double kEntryRange = 500.0;      // mg/cm2
-constexpr double kRateA = 1000.0;          // pps at the degrader
-constexpr double kMgPerCm2 = 1;            // thickness unit 1: mg/cm2 normal to the layer
-
-double fakeRange(double E) { return E > 0.0 ? kRangeA * std::pow(E, 1.75) : 0.0; }
-double fakeEnergy(double R) { return R > 0.0 ? std::pow(R / kRangeA, 1.0 / 1.75) : 0.0; }
-
-// The power-law physics on the real blocks: what is left of the range after the material blocks from the
-// degrader up to the stopper decides whether the fragment stops there.
-class FakeRangePhysics : public RangeOptimizerPhysics {
-public:
-    DegraderEntry EnterDegrader(BLOCK&) override
-    {
-        ++entries;
-        return {rate, fakeEnergy(kEntryRange)};
-    }
-    double RangeIn(double E, const Compound&) override { return fakeRange(E); }
-    double EnergyAfter(double E, const Compound&, double t) override { return fakeEnergy(fakeRange(E) - t); }
-    void Retune(BLOCK_Optic& block) override
-    {
-        ++retunes;
-        block.SetRigidity(block.GetRigidity() + 0.25);
-    }
-    StopperPoint AtStopper(BLOCK_Compound& stopper, int) override
-    {
-        double left = kEntryRange;
-        for (BLOCK* b = degrader; b && b != &stopper; b = NextEnabledBlock(b))
-            if (b->GetKind() == blockkind::kMaterial)
-                left -= static_cast<BLOCK_Compound*>(b)->Material().GetThicknessUnit3();
-        if (!(left > 0.0))
-            return {0.0, 0.0};   // stopped before: nothing arrives
-        return {left <= stopper.Material().GetThicknessUnit3() ? 1.0 : 0.0, rate};
-    }
-    double RateAtDegrader(BLOCK&) override { return rate; }
-
-    BLOCK* degrader = nullptr;
-    double rate = kRateA;
-    int entries = 0;
-    int retunes = 0;
-};
+using test::FakeRangePhysics;
+using test::kRateA;
 
 BLOCK_Compound* material(const char* name, double t_mgcm2)
 {
     auto* block = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, name, nullptr));
-    block->Material().SetThickness(t_mgcm2, kMgPerCm2);
+    block->Material().SetThickness(t_mgcm2, test::kMgPerCm2);
     return block;
 }
 
@@ -92,7 +55,6 @@ struct OptimizerLine {
 
     OptimizerLine()
     {
-        physics.degrader = degrader;
         dipole->SetRigidity(2.0);
         wedge->SetWedgeAngle(1.5);
         wedge->SetShapeKind(BLOCK_Wedge::kHomogeneous);
