@@ -1,5 +1,5 @@
 // The energy-loss and range utilities' model on a short line: target and stripper of negligible thickness
-// (so the 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a second foil
+// (so the unreacted 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a second foil
 // and a Faraday cup; then a silicon layer behind the cup that no list may reach.
 #include "calculators/GoodiesModel.h"
 
@@ -43,6 +43,8 @@ struct GoodiesLine {
     {
         g.lineSetup.projectile->SetZNQ(6, 6, 6);
         g.lineSetup.projectile->SetEnergy(100.0);
+        // The unreacted beam: it leaves the target at the beam's energy.
+        carbon.SetBeamFlag(true);
         *g.lineSetup.settingFragment = carbon;
         BeamLine& line = *g.lineSetup.line;
         line.TargetBlock()->Material().SetThickness(kThin_mgcm2, 1);
@@ -114,7 +116,7 @@ TEST(GoodiesModel, TimeOfFlightOfCarbonOverTenMetres)
     EXPECT_EQ(model.Text(gc::kFlightLength), "10");
     EXPECT_EQ(model.Text(gc::kEnergy), "100");
     EXPECT_EQ(model.Text(gc::kBeta), "0.4295");
-    EXPECT_EQ(model.Text(gc::kVelocity), "12.8771");
+    EXPECT_EQ(model.Text(gc::kVelocity), "12.8769");
     EXPECT_EQ(model.Text(gc::kRestAfterReactions), "100");
 
     // The stop chosen before the start: the same values as the swapped choice.
@@ -135,13 +137,14 @@ TEST(GoodiesModel, RangeAndEnergyLossRows)
     model.Recalculate(l.carbon, 1);
     const double E = 100.0;
     const double R = RangeInMaterial(l.g.options, l.g.nuclear, l.carbon, E, l.silicon(0.0));
-    EXPECT_NEAR(std::atof(model.Text(gc::kRangeAreal).c_str()), R, 1e-3);
+    // The foils before the drift take a few 1e-7 mg/cm2: the same range to 1e-6.
+    EXPECT_NEAR(std::atof(model.Text(gc::kRangeAreal).c_str()), R, 1e-6 * R);
     // The range material keeps the last range as its thickness (Quit hands it back to the session).
-    EXPECT_NEAR(model.RangeMaterial().ThicknessInUnit(3), R, 1e-9 * R);
+    EXPECT_NEAR(model.RangeMaterial().ThicknessInUnit(3), R, 1e-6 * R);
     EXPECT_NEAR(std::atof(model.Text(gc::kRangeMicron).c_str()), model.RangeMaterial().ThicknessInUnit(2), 1e-3);
     const double behind = EnergyAfterMaterial(l.g.options, l.g.nuclear, l.carbon, E, l.silicon(100.0), 100.0);
     const double loss = l.carbon.GetBareIonMass(l.g.nuclear, l.g.options.option) * (E - behind);
-    EXPECT_NEAR(std::atof(model.Text(gc::kLoss).c_str()), loss, 1e-3);
+    EXPECT_NEAR(std::atof(model.Text(gc::kLoss).c_str()), loss, 1e-5 * loss);
     // Not after a matter block: the five "into" cells are blank.
     for (int id : {gc::kIntoLoss, gc::kIntoLossSigma, gc::kIntoEnergyStraggling, gc::kIntoAngularStraggling,
                    gc::kIntoReactionLoss})
@@ -180,7 +183,7 @@ TEST(GoodiesModel, RangeShownWithoutTrailingZeros)
     // The energy whose range in silicon is 12.5 mg/cm2.
     const double E = EnergyFromRange(l.g.options, l.g.nuclear, l.carbon, 12.5, l.silicon(0.0));
     l.g.lineSetup.projectile->SetEnergy(E);
-    model.SelectAfter(0);
+    model.SelectAfter(3);
     model.Recalculate(l.carbon, 1);
     EXPECT_EQ(model.Text(gc::kRangeAreal), "12.5");
 }

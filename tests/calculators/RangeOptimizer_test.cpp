@@ -147,7 +147,7 @@ TEST(RangeOptimizer, ALineWithoutMaterialBlocksOffersNothing)
 TEST(RangeOptimizer, RateBackwardEstimateAndTunableCount)
 {
     OptimizerLine l;
-    EXPECT_EQ(l.model.RateText(), "1000");
+    EXPECT_EQ(l.model.RateText(), "850");
     // Half the stopper (25) and the window (100) undone: 500 - 125.
     EXPECT_EQ(l.model.BackwardText(), "375");
     EXPECT_EQ(l.model.BackwardUnit(), "mg/cm2");
@@ -241,8 +241,9 @@ TEST(RangeOptimizer, TiltScanFollowsTheInverseCosine)
         }
     ASSERT_GE(first, 0);
     const double step = stopped.GetStep();
-    EXPECT_NEAR(stopped.GetX(first), 31.00, step);
-    EXPECT_NEAR(stopped.GetX(last), 41.41, step);
+    const double degree = 180.0 / std::acos(-1.0);
+    EXPECT_NEAR(stopped.GetX(first), std::acos(300.0 / 350.0) * degree, step);   // 31.00
+    EXPECT_NEAR(stopped.GetX(last), std::acos(300.0 / 400.0) * degree, step);    // 41.41
     EXPECT_EQ(run.scan1D.xTitle, "Inclination angle of Degrader [deg]");
     before.expectSame(l);
 }
@@ -347,6 +348,6 @@ TEST(RangeOptimizer, TwoDimensionalScanKeepsTheFirstMaximum)
     EXPECT_DOUBLE_EQ(s.xLow, -2.5);
     EXPECT_DOUBLE_EQ(s.wHigh, 6.25);
     EXPECT_EQ(s.label, "Adjustable degrader: \"Degrader\";   Wedge block: \"" + std::string(l.wedge->GetName()) +
-                           "\"; max(1e+03) @ x=35.00 & y=-5.00 ");
+                           "\"; max(850) @ x=35.00 & y=-5.00 ");
     before.expectSame(l);
 }

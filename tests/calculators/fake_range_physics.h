@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the line physics of the range optimiser: every material has the range R = a E^1.75
 // (mg/cm2) and no straggling; the fragment enters the degrader with a range of 500 mg/cm2 and a rate of
-// 1000 pps. What is left of the range after the material blocks from the degrader up to the stopper
+// 850 pps. What is left of the range after the material blocks from the degrader up to the stopper
 // (their thickness along the beam, read from the real blocks) decides whether it stops in the stopper.
 // Retuning an optical block raises its rigidity, so that a scan that forgets to give it back shows.
 #include "beamline/BLOCK.h"
@@ -17,7 +17,7 @@ namespace zefo::test {
 
 inline constexpr double kRangeA = 0.9;            // mg/cm2 per (MeV/u)^1.75
 inline constexpr double kEntryRange = 500.0;      // mg/cm2
-inline constexpr double kRateA = 1000.0;          // pps at the degrader
+inline constexpr double kRateA = 850.0;           // pps at the degrader
 inline constexpr double kMgPerCm2 = 1;            // thickness unit 1: mg/cm2 normal to the layer
 
 inline double fakeRange(double E) { return E > 0.0 ? kRangeA * std::pow(E, 1.75) : 0.0; }

@@ -91,7 +91,7 @@ TEST_F(RangeOptimDialogTest, ShowsTheChoicesTheRateAndTheBackwardEstimate)
     EXPECT_EQ(FindControl<QComboBox>(dlg, ro::kDegraderCombo)->count(), 3);
     EXPECT_EQ(text(ro::kDegraderCombo), "Degrader");
     EXPECT_EQ(text(ro::kStopperCombo), "Gas cell");
-    EXPECT_EQ(text(ro::kRateA), "1000");
+    EXPECT_EQ(text(ro::kRateA), "850");
     EXPECT_EQ(text(ro::kBackward), "375");
     EXPECT_EQ(text(ro::kBackwardUnit), "mg/cm2");
     EXPECT_TRUE(enabled(ro::kCalculate));
@@ -204,6 +204,7 @@ protected:
         s.lineSetup.projectile->SetZNQ(6, 6, 6);
         s.lineSetup.projectile->SetEnergy(100.0);
         setting().SetNucleusFullyStripped(6, 6, 6);
+        setting().SetBeamFlag(true);   // the unreacted beam: it leaves the target at the beam's energy
         line().TargetBlock()->Material().SetThickness(1e-7, 1);
         static_cast<BLOCK_Compound*>(line().StripperAsBlock())->Material().SetThickness(1e-7, 1);
         addMaterial("Start foil", 1e-7);
