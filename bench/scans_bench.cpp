@@ -198,7 +198,7 @@ void BM_RangeOptimizerScanBehindTheSampleLine(benchmark::State& state, int steps
     s_range_optim& settings = s.options.calculators.RangeOptim;
     settings.varyingParameter = 0;
     RangeOptimizerLinePhysics physics(CalculationContextOf(s));
-    RangeOptimizer model(*s.lineSetup.line, s.options.plotDetectors, settings, physics);
+    RangeOptimizer model(s.lineSetup, s.options.plotDetectors, settings, physics);
     model.Setup();
     if (!model.CalculateEnabled())
         std::abort();

@@ -24,13 +24,25 @@ constexpr double kGoodiesLightSpeed_cmPerNs = 29.9792458;
 
 // The result cells that ClearResults blanks.
 constexpr int kGoodiesResultCells[] = {
-    goodiescell::kEnergy,         goodiescell::kBrho,           goodiescell::kEnergyStraggling,
-    goodiescell::kAngularStraggling, goodiescell::kVelocity,    goodiescell::kBeta,
-    goodiescell::kRangeAreal,     goodiescell::kRangeMicron,    goodiescell::kLoss,
-    goodiescell::kTof,            goodiescell::kFlightLength,   goodiescell::kIntoLoss,
-    goodiescell::kIntoEnergyStraggling, goodiescell::kIntoAngularStraggling,
-    goodiescell::kRestAfterReactions, goodiescell::kIntoReactionLoss, goodiescell::kEnergySigma,
-    goodiescell::kTofSigma,       goodiescell::kIntoLossSigma,
+    goodiescell::kEnergy,
+    goodiescell::kBrho,
+    goodiescell::kEnergyStraggling,
+    goodiescell::kAngularStraggling,
+    goodiescell::kVelocity,
+    goodiescell::kBeta,
+    goodiescell::kRangeAreal,
+    goodiescell::kRangeMicron,
+    goodiescell::kLoss,
+    goodiescell::kTof,
+    goodiescell::kFlightLength,
+    goodiescell::kIntoLoss,
+    goodiescell::kIntoEnergyStraggling,
+    goodiescell::kIntoAngularStraggling,
+    goodiescell::kRestAfterReactions,
+    goodiescell::kIntoReactionLoss,
+    goodiescell::kEnergySigma,
+    goodiescell::kTofSigma,
+    goodiescell::kIntoLossSigma,
 };
 
 // The cells written only for an "into" block.
@@ -58,7 +70,8 @@ int goodiesPreselection(const std::vector<BLOCK*>& blocks, const std::string& la
 
 } // namespace
 
-GoodiesModel::GoodiesModel(const CalculationContext& context, const Compound& energyLoss, const Compound& range)
+GoodiesModel::GoodiesModel(const CalculationContext& context, const Compound& energyLoss,
+                           const Compound& range)
     : m_context(context), m_energyLoss(energyLoss), m_range(range)
 {
     m_texts[goodiescell::kInto] = " ";
@@ -131,8 +144,8 @@ BLOCK* GoodiesModel::TofStartBlock() const
     const std::vector<BLOCK*> blocks = tofBlocks();
     if (m_tofStart < 0 || m_tofStop < 0)
         return m_tofStart >= 0 && m_tofStart < static_cast<int>(blocks.size())
-                   ? blocks[static_cast<std::size_t>(m_tofStart)]
-                   : nullptr;
+            ? blocks[static_cast<std::size_t>(m_tofStart)]
+            : nullptr;
     const int a = std::min(m_tofStart, m_tofStop);
     return a < static_cast<int>(blocks.size()) ? blocks[static_cast<std::size_t>(a)] : nullptr;
 }
@@ -142,8 +155,8 @@ BLOCK* GoodiesModel::TofStopBlock() const
     const std::vector<BLOCK*> blocks = tofBlocks();
     if (m_tofStart < 0 || m_tofStop < 0)
         return m_tofStop >= 0 && m_tofStop < static_cast<int>(blocks.size())
-                   ? blocks[static_cast<std::size_t>(m_tofStop)]
-                   : nullptr;
+            ? blocks[static_cast<std::size_t>(m_tofStop)]
+            : nullptr;
     const int b = std::max(m_tofStart, m_tofStop);
     return b < static_cast<int>(blocks.size()) ? blocks[static_cast<std::size_t>(b)] : nullptr;
 }
@@ -182,7 +195,9 @@ void GoodiesModel::Recalculate(Creglage& ion, int stateCode)
 
     const double E = request.energy;
     const Options& options = m_context.options;
-    auto put = [this](int id, const char* format, double value) { m_texts[id] = FormatNumber(format, value); };
+    auto put = [this](int id, const char* format, double value) {
+        m_texts[id] = FormatNumber(format, value);
+    };
     put(goodiescell::kEnergy, "%.3f", E);
     put(goodiescell::kEnergySigma, "%.3f", request.energySpread);
     put(goodiescell::kBrho, "%.4f", request.brho);

@@ -6,6 +6,7 @@
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Wedge.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Compound.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr std::size_t kRangeOptimCellLength = 25;
 constexpr int kRangeOptimTiltedBit = 2;
 
-BLOCK_Compound* asMaterial(BLOCK* block)
+BLOCK_Compound* rangeOptimMaterial(BLOCK* block)
 {
     return block && block->IsMatter() ? dynamic_cast<BLOCK_Compound*>(block) : nullptr;
 }
@@ -41,31 +42,31 @@ int rangeOptimSteps(const std::string& text)
 }
 
 // The thickness t (mg/cm2 along the beam) of a copy of the material, read in the unit.
-double inUnit(const Compound& material, double t_mgcm2, int unit)
+double rangeOptimInUnit(const Compound& material, double t_mgcm2, int unit)
 {
     Compound copy(material);
     copy.SetThickness(t_mgcm2, 3);
     return copy.ThicknessInUnit(unit);
 }
 
-int scanUnitOf(const Compound& material) { return material.UnitIndex() | kRangeOptimTiltedBit; }
+int rangeOptimScanUnit(const Compound& material) { return material.UnitIndex() | kRangeOptimTiltedBit; }
 
 } // namespace
 
 const char* const kRangeCurveNames[kRangeCurveCount] = {
-    "(B-C) stopped in THIS detector", "(C)   yield after THIS detector ", "(A-B) stopped before THIS detector",
-    "(B)   yield before THIS detector"};
+    "(B-C) stopped in THIS detector", "(C)   yield after THIS detector ",
+    "(A-B) stopped before THIS detector", "(B)   yield before THIS detector"};
 
 std::string BlockReference(const BLOCK& block)
 {
     return std::string(1, block.GetLetter()) + std::to_string(block.IndexAmongKind(nullptr));
 }
 
-BLOCK* FindBlockByReference(const BeamLine& line, std::string_view ref, int kind)
+BLOCK* FindBlockByReference(const BLOCK* head, std::string_view ref, int kind)
 {
-    if (ref.empty() || ref == kNoBlockReference || !line.head())
+    if (ref.empty() || ref == kNoBlockReference)
         return nullptr;
-    for (BLOCK* b = NextEnabledBlock(line.head()); b; b = NextEnabledBlock(b))
+    for (BLOCK* b = NextEnabledBlock(head); b; b = NextEnabledBlock(b))
         if (b->GetKind() == kind && BlockReference(*b) == ref)
             return b;
     return nullptr;
@@ -101,18 +102,18 @@ RangeOptimizerLineGuard::~RangeOptimizerLineGuard()
 
 // ---------------------------------------------------------------------------------------------------------
 
-RangeOptimizer::RangeOptimizer(BeamLine& line, s_plot_detectors& plots, s_range_optim& settings,
+RangeOptimizer::RangeOptimizer(LineSetup& setup, s_plot_detectors& plots, s_range_optim& settings,
                                RangeOptimizerPhysics& physics)
-    : m_line(line), m_plots(plots), m_settings(settings), m_physics(physics)
+    : m_setup(setup), m_plots(plots), m_settings(settings), m_physics(physics)
 {
 }
+
+const BLOCK* RangeOptimizer::lineHead() const { return m_setup.line ? m_setup.line->head() : nullptr; }
 
 std::vector<BLOCK*> RangeOptimizer::materialBlocks() const
 {
     std::vector<BLOCK*> blocks;
-    if (!m_line.head())
-        return blocks;
-    for (BLOCK* b = NextEnabledBlock(m_line.head()); b; b = NextEnabledBlock(b))
+    for (BLOCK* b = NextEnabledBlock(lineHead()); b; b = NextEnabledBlock(b))
         if (b->GetKind() == blockkind::kMaterial)
             blocks.push_back(b);
     return blocks;
@@ -120,17 +121,17 @@ std::vector<BLOCK*> RangeOptimizer::materialBlocks() const
 
 BLOCK* RangeOptimizer::Degrader() const
 {
-    return FindBlockByReference(m_line, m_plots.roTilting, blockkind::kMaterial);
+    return FindBlockByReference(lineHead(), m_plots.roTilting, blockkind::kMaterial);
 }
 
 BLOCK* RangeOptimizer::Stopper() const
 {
-    return FindBlockByReference(m_line, m_plots.roStopper, blockkind::kMaterial);
+    return FindBlockByReference(lineHead(), m_plots.roStopper, blockkind::kMaterial);
 }
 
 BLOCK* RangeOptimizer::Wedge() const
 {
-    return FindBlockByReference(m_line, m_plots.roWedge, blockkind::kWedge);
+    return FindBlockByReference(lineHead(), m_plots.roWedge, blockkind::kWedge);
 }
 
 void RangeOptimizer::Setup()
@@ -140,19 +141,17 @@ void RangeOptimizer::Setup()
     m_degraderRefs.clear();
     m_wedgeNames.clear();
     m_wedgeRefs.clear();
-    if (m_line.head()) {
-        for (BLOCK* b = NextEnabledBlock(m_line.head()); b; b = NextEnabledBlock(b)) {
-            if (b->GetKind() == blockkind::kMaterial) {
-                if (BlockReference(*b) == m_plots.roTilting)
-                    m_degraderIndex = static_cast<int>(m_degraderNames.size());
-                m_degraderNames.emplace_back(b->GetName());
-                m_degraderRefs.push_back(BlockReference(*b));
-            } else if (b->GetKind() == blockkind::kWedge) {
-                if (BlockReference(*b) == m_plots.roWedge)
-                    m_wedgeIndex = static_cast<int>(m_wedgeNames.size());
-                m_wedgeNames.emplace_back(b->GetName());
-                m_wedgeRefs.push_back(BlockReference(*b));
-            }
+    for (BLOCK* b = NextEnabledBlock(lineHead()); b; b = NextEnabledBlock(b)) {
+        if (b->GetKind() == blockkind::kMaterial) {
+            if (BlockReference(*b) == m_plots.roTilting)
+                m_degraderIndex = static_cast<int>(m_degraderNames.size());
+            m_degraderNames.emplace_back(b->GetName());
+            m_degraderRefs.push_back(BlockReference(*b));
+        } else if (b->GetKind() == blockkind::kWedge) {
+            if (BlockReference(*b) == m_plots.roWedge)
+                m_wedgeIndex = static_cast<int>(m_wedgeNames.size());
+            m_wedgeNames.emplace_back(b->GetName());
+            m_wedgeRefs.push_back(BlockReference(*b));
         }
     }
     fillStopperList();
@@ -166,7 +165,8 @@ void RangeOptimizer::fillStopperList()
     const std::vector<BLOCK*> blocks = materialBlocks();
     const BLOCK* degrader = Degrader();
     const auto at = std::find(blocks.begin(), blocks.end(), degrader);
-    const std::size_t first = degrader && at != blocks.end() ? static_cast<std::size_t>(at - blocks.begin()) + 1 : 0;
+    const std::size_t first =
+        degrader && at != blocks.end() ? static_cast<std::size_t>(at - blocks.begin()) + 1 : 0;
     for (std::size_t i = first; i < blocks.size(); ++i) {
         const std::string ref = BlockReference(*blocks[i]);
         if (ref == m_plots.roStopper)
@@ -182,14 +182,16 @@ void RangeOptimizer::fillStopperList()
 void RangeOptimizer::SelectDegrader(int index)
 {
     m_degraderIndex = index >= 0 && index < static_cast<int>(m_degraderRefs.size()) ? index : -1;
-    m_plots.roTilting = m_degraderIndex < 0 ? kNoBlockReference : m_degraderRefs[static_cast<std::size_t>(index)];
+    m_plots.roTilting =
+        m_degraderIndex < 0 ? kNoBlockReference : m_degraderRefs[static_cast<std::size_t>(index)];
     fillStopperList();
 }
 
 void RangeOptimizer::SelectStopper(int index)
 {
     m_stopperIndex = index >= 0 && index < static_cast<int>(m_stopperRefs.size()) ? index : -1;
-    m_plots.roStopper = m_stopperIndex < 0 ? kNoBlockReference : m_stopperRefs[static_cast<std::size_t>(index)];
+    m_plots.roStopper =
+        m_stopperIndex < 0 ? kNoBlockReference : m_stopperRefs[static_cast<std::size_t>(index)];
     updateIntensity();
 }
 
@@ -211,24 +213,25 @@ void RangeOptimizer::updateIntensity()
     m_rateA = 0.0;
     m_range = 0.0;
     m_backward = 0.0;
-    BLOCK_Compound* degrader = asMaterial(Degrader());
+    BLOCK_Compound* degrader = rangeOptimMaterial(Degrader());
     if (degrader) {
         const RangeOptimizerPhysics::DegraderEntry entry = m_physics.EnterDegrader(*degrader);
         m_rateA = entry.rate_pps;
         double R = 0.0;
         if (m_rateA > 0.0 && entry.energy_MeVu > 0.0)
             R = m_physics.RangeIn(entry.energy_MeVu, degrader->Material());
-        const int unit = scanUnitOf(degrader->Material());
-        m_range = inUnit(degrader->Material(), R, unit);
-        BLOCK_Compound* stopper = asMaterial(Stopper());
+        const int unit = rangeOptimScanUnit(degrader->Material());
+        m_range = rangeOptimInUnit(degrader->Material(), R, unit);
+        BLOCK_Compound* stopper = rangeOptimMaterial(Stopper());
         // Without a range there is no fragment to bring back from the stopper's middle.
         if (stopper && R > 0.0) {
             double E0 = m_physics.EnergyAfter(1e-8, stopper->Material(),
                                               -0.5 * stopper->Material().GetThicknessUnit3());
             for (BLOCK* b = PreviousEnabledBlock(stopper); b && b != degrader; b = PreviousEnabledBlock(b))
-                if (BLOCK_Compound* layer = asMaterial(b))
+                if (BLOCK_Compound* layer = rangeOptimMaterial(b))
                     E0 = m_physics.EnergyAfter(E0, layer->Material(), -layer->Material().GetThicknessUnit3());
-            m_backward = inUnit(degrader->Material(), m_physics.RangeIn(E0, degrader->Material()), unit);
+            m_backward =
+                rangeOptimInUnit(degrader->Material(), m_physics.RangeIn(E0, degrader->Material()), unit);
         }
     }
     m_settings.thicknessMax = m_range;
@@ -236,7 +239,8 @@ void RangeOptimizer::updateIntensity()
 
 std::string RangeOptimizer::MinimumText() const
 {
-    return FormatNumber("%.2f", m_settings.varyingParameter == 0 ? m_settings.thicknessMin : m_settings.angleMin_deg);
+    return FormatNumber("%.2f",
+                        m_settings.varyingParameter == 0 ? m_settings.thicknessMin : m_settings.angleMin_deg);
 }
 
 std::string RangeOptimizer::MaximumText() const
@@ -247,8 +251,14 @@ std::string RangeOptimizer::MaximumText() const
     return FormatNumber("%.2f", m_settings.angleMax_deg);
 }
 
-std::string RangeOptimizer::WedgeMinimumText() const { return FormatNumber("%.2f", m_settings.wedgeMin_mrad); }
-std::string RangeOptimizer::WedgeMaximumText() const { return FormatNumber("%.2f", m_settings.wedgeMax_mrad); }
+std::string RangeOptimizer::WedgeMinimumText() const
+{
+    return FormatNumber("%.2f", m_settings.wedgeMin_mrad);
+}
+std::string RangeOptimizer::WedgeMaximumText() const
+{
+    return FormatNumber("%.2f", m_settings.wedgeMax_mrad);
+}
 std::string RangeOptimizer::StepsText() const { return std::to_string(m_settings.steps); }
 std::string RangeOptimizer::WedgeStepsText() const { return std::to_string(m_settings.wedgeSteps); }
 
@@ -256,13 +266,14 @@ std::string RangeOptimizer::UnitText() const
 {
     if (m_settings.varyingParameter == 1)
         return "degrees";
-    BLOCK_Compound* degrader = asMaterial(Degrader());
+    BLOCK_Compound* degrader = rangeOptimMaterial(Degrader());
     return degrader ? degrader->Material().UnitName(0, -1) : " ";
 }
 
 std::string RangeOptimizer::RangeGroupCaption() const
 {
-    return m_settings.varyingParameter == 0 ? "Adjustable Degrader Thickness" : "Inclination Angle of Degrader";
+    return m_settings.varyingParameter == 0 ? "Adjustable Degrader Thickness"
+                                            : "Inclination Angle of Degrader";
 }
 
 std::string RangeOptimizer::RateText() const { return FormatNumber("%.3g", m_rateA); }
@@ -274,7 +285,7 @@ std::string RangeOptimizer::BackwardText() const
 
 std::string RangeOptimizer::BackwardUnit() const
 {
-    BLOCK_Compound* degrader = asMaterial(Degrader());
+    BLOCK_Compound* degrader = rangeOptimMaterial(Degrader());
     return m_backward == 0.0 || !degrader ? " " : degrader->Material().UnitName(0, -1);
 }
 
@@ -333,13 +344,13 @@ RangeOptimRun RangeOptimizer::Calculate(const RangeOptimCells& cells, const Scan
 {
     RangeOptimRun run;
     ReadCells(cells);
-    BLOCK_Compound* degrader = asMaterial(Degrader());
-    BLOCK_Compound* stopper = asMaterial(Stopper());
+    BLOCK_Compound* degrader = rangeOptimMaterial(Degrader());
+    BLOCK_Compound* stopper = rangeOptimMaterial(Stopper());
     auto* wedge = dynamic_cast<BLOCK_Wedge*>(Wedge());
     const bool twoD = m_settings.mode == 1;
     if (!degrader || !stopper || !(m_rateA > 0.0) || (twoD && !wedge)) {
-        run.message = "The degrader, the stopper" + std::string(twoD ? ", the wedge" : "") +
-                      " or the rate at the degrader is missing.";
+        run.message = "The degrader, the stopper" + std::string(twoD ? ", the wedge" : "")
+            + " or the rate at the degrader is missing.";
         return run;
     }
     const bool angle = m_settings.varyingParameter == 1;
@@ -368,9 +379,9 @@ RangeOptimRun RangeOptimizer::Calculate(const RangeOptimCells& cells, const Scan
     if (started)
         started(run);
     m_physics.BeginScan();
-    const std::vector<BLOCK_Optic*> optics = m_autoTuneNow ? opticsBetween(degrader, stopper)
-                                                           : std::vector<BLOCK_Optic*>{};
-    const int scanUnit = scanUnitOf(degrader->Material());
+    const std::vector<BLOCK_Optic*> optics =
+        m_autoTuneNow ? opticsBetween(degrader, stopper) : std::vector<BLOCK_Optic*>{};
+    const int scanUnit = rangeOptimScanUnit(degrader->Material());
     RangeOptimizerLineGuard guard(*degrader, optics, twoD ? wedge : nullptr);
     if (twoD) {
         scan2D(*degrader, *stopper, *wedge, optics, scanUnit, low, high, wLow, wHigh, hooks, run.scan2D);
@@ -400,7 +411,8 @@ void RangeOptimizer::scan1D(BLOCK_Compound& degrader, BLOCK_Compound& stopper,
         }
         setDegrader(degrader, out.curves[0].GetX(i), scanUnit);
         retune(optics);
-        const RangeOptimizerPhysics::StopperPoint p = m_physics.AtStopper(stopper, m_settings.stragglingImplementation);
+        const RangeOptimizerPhysics::StopperPoint p =
+            m_physics.AtStopper(stopper, m_settings.stragglingImplementation);
         const double Anow = m_physics.RateAtDegrader(degrader);
         const double values[kRangeCurveCount] = {p.stoppedFraction * p.rate_pps,
                                                  (1.0 - p.stoppedFraction) * p.rate_pps, Anow - p.rate_pps,
@@ -417,10 +429,10 @@ void RangeOptimizer::scan1D(BLOCK_Compound& degrader, BLOCK_Compound& stopper,
         out.peakX = out.curves[0].PeakCentroid(1);
         out.peakY = out.curves[0].Interpolate(out.peakX, 2, false);
     }
-    out.label = StringPrintf("A~yield~ before %s; B~yield~ before %s; C~yield~ after %s;   Yield~ max~ = %.2e pps @ "
-                             "%.2f %s",
-                             degrader.GetName(), stopper.GetName(), stopper.GetName(), out.peakY, out.peakX,
-                             unit.c_str());
+    out.label = StringPrintf(
+        "A~yield~ before %s; B~yield~ before %s; C~yield~ after %s;   Yield~ max~ = %.2e pps @ "
+        "%.2f %s",
+        degrader.GetName(), stopper.GetName(), stopper.GetName(), out.peakY, out.peakX, unit.c_str());
 }
 
 void RangeOptimizer::scan2D(BLOCK_Compound& degrader, BLOCK_Compound& stopper, BLOCK_Wedge& wedge,
@@ -476,9 +488,9 @@ void RangeOptimizer::scan2D(BLOCK_Compound& degrader, BLOCK_Compound& stopper, B
     }
     const double mx = out.maximumIndex >= 0 ? out.x[static_cast<std::size_t>(out.maximumIndex)] : 0.0;
     const double mw = out.maximumIndex >= 0 ? out.w[static_cast<std::size_t>(out.maximumIndex)] : 0.0;
-    out.label = StringPrintf("Adjustable degrader: \"%s\";   Wedge block: \"%s\"; max(%.3g) @ x=%.2f & y=%.2f ",
-                             degrader.GetName(), wedge.GetName(), out.maximumIndex >= 0 ? out.maximum : 0.0, mx,
-                             mw);
+    out.label =
+        StringPrintf("Adjustable degrader: \"%s\";   Wedge block: \"%s\"; max(%.3g) @ x=%.2f & y=%.2f ",
+                     degrader.GetName(), wedge.GetName(), out.maximumIndex >= 0 ? out.maximum : 0.0, mx, mw);
 }
 
 } // namespace zefo

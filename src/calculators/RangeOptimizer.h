@@ -29,6 +29,7 @@ class BLOCK_Optic;
 class BLOCK_Wedge;
 class BeamLine;
 class Compound;
+struct LineSetup;
 struct s_plot_detectors;
 struct s_range_optim;
 
@@ -50,21 +51,22 @@ inline constexpr double kRangeOptimLargestAngle_deg = 80.0;
 
 // "<kind letter><number among the blocks of its kind>", as the plot options keep blocks ("M2").
 std::string BlockReference(const BLOCK& block);
-// The enabled block of the kind after the line's first block whose reference is ref; null when none is.
-BLOCK* FindBlockByReference(const BeamLine& line, std::string_view ref, int kind);
+// The enabled block of the kind after the line's first block (head) whose reference is ref; null when none
+// is (or head is null).
+BLOCK* FindBlockByReference(const BLOCK* head, std::string_view ref, int kind);
 
 // What the scans ask of the line. The working fragment is a copy of the setting fragment.
 class RangeOptimizerPhysics {
 public:
     virtual ~RangeOptimizerPhysics() = default;
     struct DegraderEntry {
-        double rate_pps = 0.0;     // A: arriving at the degrader
-        double energy_MeVu = 0.0;  // entering the degrader; 0 when not computed
+        double rate_pps = 0.0;    // A: arriving at the degrader
+        double energy_MeVu = 0.0; // entering the degrader; 0 when not computed
     };
     // Makes the working fragment anew, transports it through the line and reports it at the degrader.
     virtual DegraderEntry EnterDegrader(BLOCK& degrader) = 0;
     // Makes the working fragment anew before a scan.
-    virtual void BeginScan() {}
+    virtual void BeginScan() { }
     // The working fragment's range in the material (mg/cm2), and its energy after t_mgcm2 of it (a
     // negative thickness undoes the loss).
     virtual double RangeIn(double energy_MeVu, const Compound& material) = 0;
@@ -72,8 +74,8 @@ public:
     // Retunes an optical block to the setting fragment's momentum behind the changed degrader.
     virtual void Retune(BLOCK_Optic& block) = 0;
     struct StopperPoint {
-        double stoppedFraction = 0.0;   // f: share of B whose range ends inside the stopper
-        double rate_pps = 0.0;          // B: arriving at the stopper
+        double stoppedFraction = 0.0; // f: share of B whose range ends inside the stopper
+        double rate_pps = 0.0;        // B: arriving at the stopper
     };
     // Transports the working fragment to the stopper for the line as it now is.
     virtual StopperPoint AtStopper(BLOCK_Compound& stopper, int stragglingImplementation) = 0;
@@ -93,9 +95,9 @@ public:
 
 private:
     BLOCK_Compound& m_degrader;
-    std::unique_ptr<Compound> m_material;   // the degrader material as it was
+    std::unique_ptr<Compound> m_material; // the degrader material as it was
     std::vector<BLOCK_Optic*> m_optics;
-    BLOCK_Wedge* m_wedge;                   // null: the wedge is not touched
+    BLOCK_Wedge* m_wedge; // null: the wedge is not touched
     double m_wedgeAngle_mrad = 0.0;
     int m_wedgeShape = 0;
 };
@@ -112,11 +114,11 @@ inline constexpr int kRangeCurveCount = 4;
 extern const char* const kRangeCurveNames[kRangeCurveCount];
 struct RangeScan1D {
     std::vector<distribution> curves;
-    double largest = 0.0;       // of all four curves
-    double peakX = 0.0;         // refined peak of the first curve
+    double largest = 0.0; // of all four curves
+    double peakX = 0.0;   // refined peak of the first curve
     double peakY = 0.0;
-    int computedPoints = 0;     // points 0 .. computedPoints - 1 hold values
-    bool stopped = false;       // the user broke off
+    int computedPoints = 0; // points 0 .. computedPoints - 1 hold values
+    bool stopped = false;   // the user broke off
     std::string title, xTitle, label;
 };
 
@@ -124,25 +126,26 @@ struct RangeScan1D {
 struct RangeScan2D {
     std::vector<double> x, w, stopped_pps, halfWidthX, halfWidthW;
     double maximum = -1e50;
-    int maximumIndex = -1;      // the first point of the largest value
+    int maximumIndex = -1; // the first point of the largest value
     int computedPoints = 0;
     bool stopped = false;
-    double xLow = 0.0, xHigh = 0.0, wLow = 0.0, wHigh = 0.0;   // plot ranges (half a bin outside)
+    double xLow = 0.0, xHigh = 0.0, wLow = 0.0, wHigh = 0.0; // plot ranges (half a bin outside)
     std::string title, xTitle, label;
 };
 
 struct RangeOptimRun {
     enum class Outcome { Nothing, Refused, Scanned1D, Scanned2D };
     Outcome outcome = Outcome::Nothing;
-    std::string message;   // why nothing was computed (the angle rule: kRangeOptimAngleMessage)
+    std::string message; // why nothing was computed (the angle rule: kRangeOptimAngleMessage)
     RangeScan1D scan1D;
     RangeScan2D scan2D;
 };
 
 class RangeOptimizer {
 public:
-    // line, plots, settings, physics: not owned, outlive the model.
-    RangeOptimizer(BeamLine& line, s_plot_detectors& plots, s_range_optim& settings,
+    // setup, plots, settings, physics: not owned, outlive the model. The line is taken from the set-up at
+    // every use: a document read meanwhile may have replaced it.
+    RangeOptimizer(LineSetup& setup, s_plot_detectors& plots, s_range_optim& settings,
                    RangeOptimizerPhysics& physics);
 
     // Fills the degrader and wedge lists from the references, then the stopper list.
@@ -176,9 +179,9 @@ public:
     std::string RangeGroupCaption() const;
 
     double RateA() const { return m_rateA; }
-    std::string RateText() const;        // "%.3g" tidied
-    std::string BackwardText() const;    // R - Rb "%.3g" tidied, or "N/A"
-    std::string BackwardUnit() const;    // the scan unit's name, or " "
+    std::string RateText() const;     // "%.3g" tidied
+    std::string BackwardText() const; // R - Rb "%.3g" tidied, or "N/A"
+    std::string BackwardUnit() const; // the scan unit's name, or " "
     bool CalculateEnabled() const;
     // Optical blocks from the degrader up to the block before the stopper; -1 with an incomplete choice.
     int TunableCount() const;
@@ -208,7 +211,9 @@ private:
                 const std::vector<BLOCK_Optic*>& optics, int scanUnit, double low, double high, double wLow,
                 double wHigh, const ScanHooks& hooks, RangeScan2D& out) const;
 
-    BeamLine& m_line;
+    const BLOCK* lineHead() const;
+
+    LineSetup& m_setup;
     s_plot_detectors& m_plots;
     s_range_optim& m_settings;
     RangeOptimizerPhysics& m_physics;
@@ -220,8 +225,8 @@ private:
     int m_stopperIndex = -1;
     int m_wedgeIndex = -1;
     double m_rateA = 0.0;
-    double m_range = 0.0;       // R in the scan unit
-    double m_backward = 0.0;    // Rb in the scan unit
+    double m_range = 0.0;    // R in the scan unit
+    double m_backward = 0.0; // Rb in the scan unit
     bool m_autoTuneNow = false;
 };
 

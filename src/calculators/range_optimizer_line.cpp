@@ -70,7 +70,7 @@ double RangeOptimizerLinePhysics::EnergyAfter(double energy_MeVu, const Compound
 void RangeOptimizerLinePhysics::Retune(BLOCK_Optic& block) { ReferenceMomentumAtBlock(m_context, block); }
 
 RangeOptimizerPhysics::StopperPoint RangeOptimizerLinePhysics::AtStopper(BLOCK_Compound& stopper,
-                                                                        int stragglingImplementation)
+                                                                         int stragglingImplementation)
 {
     StopperPoint point;
     if (!m_context.state.workFragment)
@@ -78,8 +78,8 @@ RangeOptimizerPhysics::StopperPoint RangeOptimizerLinePhysics::AtStopper(BLOCK_C
     distribution profile(0.0, 1.0, kRangeOptimProfileBins);
     const BlockRateContext rates = CurrentBlockRateContext(m_context, &stopper);
     point.stoppedFraction =
-        RangeDistributionInMaterial({rates, TransportOf(m_context.state), m_context.options.option}, stopper, -1,
-                                    profile, point.rate_pps, true, true, stragglingImplementation);
+        RangeDistributionInMaterial({rates, TransportOf(m_context.state), m_context.options.option}, stopper,
+                                    -1, profile, point.rate_pps, true, true, stragglingImplementation);
     return point;
 }
 

@@ -13,7 +13,7 @@ class Ccalc;
 class RangeOptimizerLinePhysics : public RangeOptimizerPhysics {
 public:
     // context: not owned; its set-up must hold a setting fragment.
-    explicit RangeOptimizerLinePhysics(const CalculationContext& context) : m_context(context) {}
+    explicit RangeOptimizerLinePhysics(const CalculationContext& context) : m_context(context) { }
 
     DegraderEntry EnterDegrader(BLOCK& degrader) override;
     void BeginScan() override;
@@ -24,7 +24,7 @@ public:
     double RateAtDegrader(BLOCK& degrader) override;
 
 private:
-    Ccalc& workingFragment();   // made from the setting fragment
+    Ccalc& workingFragment(); // made from the setting fragment
 
     CalculationContext m_context;
 };

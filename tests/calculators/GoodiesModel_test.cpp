@@ -1,6 +1,6 @@
 // The energy-loss and range utilities' model on a short line: target and stripper of negligible thickness
-// (so the unreacted 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a second foil
-// and a Faraday cup; then a silicon layer behind the cup that no list may reach.
+// (so the unreacted 12C beam leaves them at its own 100 MeV/u), a first detector foil, 10 m of drift, a
+// second foil and a Faraday cup; then a silicon layer behind the cup that no list may reach.
 #include "calculators/GoodiesModel.h"
 
 #include "beamline/BLOCK.h"
@@ -37,7 +37,7 @@ struct GoodiesLine {
     Session& g = session.state();
     BLOCK_Compound* first;
     BLOCK_Compound* second;
-    Creglage carbon{6, 6, 6};
+    Creglage carbon {6, 6, 6};
 
     GoodiesLine()
     {
@@ -81,7 +81,7 @@ TEST(GoodiesModel, ListsStopAtTheFirstCupAndPreselectFromThePlotLabels)
     GoodiesModel model(CalculationContextOf(l.g), l.silicon(10.0), l.silicon(0.0));
     model.Setup(tofLabels("M2", "Q9"));
     const std::vector<std::string>& after = model.AfterEntries();
-    ASSERT_EQ(after.size(), 6u);   // target, stripper, two foils, drift, cup
+    ASSERT_EQ(after.size(), 6u); // target, stripper, two foils, drift, cup
     EXPECT_EQ(after.front(), "after Target");
     EXPECT_EQ(after.back(), "after Cup");
     // The matter blocks other than the target, up to the cup (the stripper and the cup are matter).
@@ -90,7 +90,7 @@ TEST(GoodiesModel, ListsStopAtTheFirstCupAndPreselectFromThePlotLabels)
     EXPECT_EQ(tof[1], "Start foil");
     EXPECT_EQ(tof[3], "Cup");
     EXPECT_EQ(model.TofStartIndex(), 2);
-    EXPECT_EQ(model.TofStopIndex(), 0);   // a label naming no block: entry 0
+    EXPECT_EQ(model.TofStopIndex(), 0); // a label naming no block: entry 0
 
     // The start-up after index 2 is the start foil: a matter block, so "into" it.
     EXPECT_EQ(model.AfterIndex(), kGoodiesStartAfterIndex);
@@ -109,7 +109,7 @@ TEST(GoodiesModel, TimeOfFlightOfCarbonOverTenMetres)
     GoodiesLine l;
     GoodiesModel model(CalculationContextOf(l.g), l.silicon(10.0), l.silicon(0.0));
     model.Setup(tofLabels("M1", "M2"));
-    model.SelectAfter(3);   // after the drift
+    model.SelectAfter(3); // after the drift
     model.Recalculate(l.carbon, 1);
     // L / (beta c) with beta = 0.429529 at 100 MeV/u.
     EXPECT_EQ(model.Text(gc::kTof), "77.658");
@@ -132,7 +132,7 @@ TEST(GoodiesModel, RangeAndEnergyLossRows)
 {
     GoodiesLine l;
     GoodiesModel model(CalculationContextOf(l.g), l.silicon(100.0), l.silicon(0.0));
-    model.Setup(s_plot_detectors{});
+    model.Setup(s_plot_detectors {});
     model.SelectAfter(3);
     model.Recalculate(l.carbon, 1);
     const double E = 100.0;
@@ -141,7 +141,8 @@ TEST(GoodiesModel, RangeAndEnergyLossRows)
     EXPECT_NEAR(std::atof(model.Text(gc::kRangeAreal).c_str()), R, 1e-6 * R);
     // The range material keeps the last range as its thickness (Quit hands it back to the session).
     EXPECT_NEAR(model.RangeMaterial().ThicknessInUnit(3), R, 1e-6 * R);
-    EXPECT_NEAR(std::atof(model.Text(gc::kRangeMicron).c_str()), model.RangeMaterial().ThicknessInUnit(2), 1e-3);
+    EXPECT_NEAR(std::atof(model.Text(gc::kRangeMicron).c_str()), model.RangeMaterial().ThicknessInUnit(2),
+                1e-3);
     const double behind = EnergyAfterMaterial(l.g.options, l.g.nuclear, l.carbon, E, l.silicon(100.0), 100.0);
     const double loss = l.carbon.GetBareIonMass(l.g.nuclear, l.g.options.option) * (E - behind);
     EXPECT_NEAR(std::atof(model.Text(gc::kLoss).c_str()), loss, 1e-5 * loss);
@@ -160,7 +161,7 @@ TEST(GoodiesModel, BadNucleusClearsTheResults)
 {
     GoodiesLine l;
     GoodiesModel model(CalculationContextOf(l.g), l.silicon(10.0), l.silicon(0.0));
-    model.Setup(s_plot_detectors{});
+    model.Setup(s_plot_detectors {});
     model.Recalculate(l.carbon, 1);
     ASSERT_NE(model.Text(gc::kEnergy), kGoodiesBlank);
     for (int state : {0, -1}) {
@@ -179,7 +180,7 @@ TEST(GoodiesModel, RangeShownWithoutTrailingZeros)
 {
     GoodiesLine l;
     GoodiesModel model(CalculationContextOf(l.g), l.silicon(10.0), l.silicon(0.0));
-    model.Setup(s_plot_detectors{});
+    model.Setup(s_plot_detectors {});
     // The energy whose range in silicon is 12.5 mg/cm2.
     const double E = EnergyFromRange(l.g.options, l.g.nuclear, l.carbon, 12.5, l.silicon(0.0));
     l.g.lineSetup.projectile->SetEnergy(E);

@@ -51,7 +51,7 @@ struct OptimizerLine {
     s_plot_detectors plots;
     s_range_optim settings;
     FakeRangePhysics physics;
-    RangeOptimizer model{*g.lineSetup.line, plots, settings, physics};
+    RangeOptimizer model {g.lineSetup, plots, settings, physics};
 
     OptimizerLine()
     {
@@ -101,10 +101,10 @@ TEST(RangeOptimizer, ListsAndReferences)
     OptimizerLine l;
     EXPECT_EQ(BlockReference(*l.degrader), "M1");
     EXPECT_EQ(BlockReference(*l.stopper), "M3");
-    ASSERT_EQ(l.model.DegraderNames(), (std::vector<std::string>{"Degrader", "Window", "Gas cell"}));
+    ASSERT_EQ(l.model.DegraderNames(), (std::vector<std::string> {"Degrader", "Window", "Gas cell"}));
     EXPECT_EQ(l.model.DegraderIndex(), 0);
     // Only the material blocks after the degrader can stop.
-    EXPECT_EQ(l.model.StopperNames(), (std::vector<std::string>{"Window", "Gas cell"}));
+    EXPECT_EQ(l.model.StopperNames(), (std::vector<std::string> {"Window", "Gas cell"}));
     EXPECT_EQ(l.model.StopperIndex(), 1);
     EXPECT_EQ(l.model.WedgeNames().size(), 1u);
     EXPECT_EQ(l.model.WedgeIndex(), 0);
@@ -112,7 +112,7 @@ TEST(RangeOptimizer, ListsAndReferences)
     // A new degrader re-lists the stoppers; the stopper chosen before is still after it and stays.
     l.model.SelectDegrader(1);
     EXPECT_EQ(l.plots.roTilting, "M2");
-    EXPECT_EQ(l.model.StopperNames(), (std::vector<std::string>{"Gas cell"}));
+    EXPECT_EQ(l.model.StopperNames(), (std::vector<std::string> {"Gas cell"}));
     EXPECT_EQ(l.model.StopperIndex(), 0);
     // The last material block as degrader leaves no stopper: "??" and Calculate disabled.
     l.model.SelectDegrader(2);
@@ -124,7 +124,7 @@ TEST(RangeOptimizer, ListsAndReferences)
     l.model.SelectDegrader(-1);
     EXPECT_EQ(l.plots.roTilting, "??");
     EXPECT_EQ(l.model.RateA(), 0.0);
-    EXPECT_EQ(l.model.UnitText(), "degrees");   // angle mode at start
+    EXPECT_EQ(l.model.UnitText(), "degrees"); // angle mode at start
     l.model.SetVaryingParameter(0);
     EXPECT_EQ(l.model.UnitText(), " ");
 }
@@ -135,13 +135,13 @@ TEST(RangeOptimizer, ALineWithoutMaterialBlocksOffersNothing)
     s_plot_detectors plots;
     s_range_optim settings;
     FakeRangePhysics physics;
-    RangeOptimizer model(*session.state().lineSetup.line, plots, settings, physics);
+    RangeOptimizer model(session.state().lineSetup, plots, settings, physics);
     model.Setup();
     EXPECT_TRUE(model.DegraderNames().empty());
     EXPECT_TRUE(model.StopperNames().empty());
     EXPECT_TRUE(model.WedgeNames().empty());
     EXPECT_FALSE(model.CalculateEnabled());
-    EXPECT_EQ(physics.entries, 0);   // no transport without a degrader
+    EXPECT_EQ(physics.entries, 0); // no transport without a degrader
 }
 
 TEST(RangeOptimizer, RateBackwardEstimateAndTunableCount)
@@ -151,7 +151,7 @@ TEST(RangeOptimizer, RateBackwardEstimateAndTunableCount)
     // Half the stopper (25) and the window (100) undone: 500 - 125.
     EXPECT_EQ(l.model.BackwardText(), "375");
     EXPECT_EQ(l.model.BackwardUnit(), "mg/cm2");
-    EXPECT_EQ(l.model.TunableCount(), 1);   // the dipole
+    EXPECT_EQ(l.model.TunableCount(), 1); // the dipole
     EXPECT_TRUE(l.model.CalculateEnabled());
     // Thickness mode: the maximum cell holds the range through the degrader, "%.1f" tidied.
     l.model.SetVaryingParameter(0);
@@ -242,8 +242,8 @@ TEST(RangeOptimizer, TiltScanFollowsTheInverseCosine)
     ASSERT_GE(first, 0);
     const double step = stopped.GetStep();
     const double degree = 180.0 / std::acos(-1.0);
-    EXPECT_NEAR(stopped.GetX(first), std::acos(300.0 / 350.0) * degree, step);   // 31.00
-    EXPECT_NEAR(stopped.GetX(last), std::acos(300.0 / 400.0) * degree, step);    // 41.41
+    EXPECT_NEAR(stopped.GetX(first), std::acos(300.0 / 350.0) * degree, step); // 31.00
+    EXPECT_NEAR(stopped.GetX(last), std::acos(300.0 / 400.0) * degree, step);  // 41.41
     EXPECT_EQ(run.scan1D.xTitle, "Inclination angle of Degrader [deg]");
     before.expectSame(l);
 }
@@ -258,10 +258,10 @@ TEST(RangeOptimizer, RefusedAndEmptyScansComputeNothing)
         bool withMessage;
     } rows[] = {
         {1, "10", "85", RangeOptimRun::Outcome::Refused, true},
-        {1, "85", "10", RangeOptimRun::Outcome::Refused, true},   // the larger end counts
+        {1, "85", "10", RangeOptimRun::Outcome::Refused, true}, // the larger end counts
         {1, "30", "30", RangeOptimRun::Outcome::Nothing, true},
         {0, "400", "400", RangeOptimRun::Outcome::Nothing, true},
-        {0, "90", "85", RangeOptimRun::Outcome::Scanned1D, false},   // thickness: no angle rule, ends ordered
+        {0, "90", "85", RangeOptimRun::Outcome::Scanned1D, false}, // thickness: no angle rule, ends ordered
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.low) + ".." + row.high);
@@ -285,7 +285,7 @@ TEST(RangeOptimizer, AVanishedBlockEndsTheCalculation)
 {
     OptimizerLine l;
     ASSERT_TRUE(l.model.CalculateEnabled());
-    delete l.stopper;   // removed from the line while the dialog is open
+    delete l.stopper; // removed from the line while the dialog is open
     const RangeOptimRun run = l.model.Calculate(l.cells("20", "45", "4"), {});
     EXPECT_EQ(run.outcome, RangeOptimRun::Outcome::Nothing);
     EXPECT_FALSE(l.model.CalculateEnabled());
@@ -307,7 +307,7 @@ TEST(RangeOptimizer, EscapeStopsRestoresAndKeepsThePointsComputed)
         int polls = 0;
         std::vector<int> progress;
         ScanHooks hooks;
-        hooks.escapePressed = [&polls] { return ++polls == 6; };   // ESC before point 5
+        hooks.escapePressed = [&polls] { return ++polls == 6; }; // ESC before point 5
         hooks.progress = [&progress](int percent, const std::string&) { progress.push_back(percent); };
         const RangeOptimRun run = l.model.Calculate(l.cells("20", "45", "10"), hooks);
         before.expectSame(l);
@@ -316,11 +316,11 @@ TEST(RangeOptimizer, EscapeStopsRestoresAndKeepsThePointsComputed)
             EXPECT_TRUE(run.scan1D.stopped);
             EXPECT_EQ(run.scan1D.computedPoints, 5);
             EXPECT_EQ(run.scan1D.curves[3].GetBin(4), kRateA);
-            EXPECT_EQ(run.scan1D.curves[3].GetBin(5), 0.0);   // never computed
+            EXPECT_EQ(run.scan1D.curves[3].GetBin(5), 0.0); // never computed
         } else {
             ASSERT_EQ(run.outcome, RangeOptimRun::Outcome::Scanned2D);
             EXPECT_TRUE(run.scan2D.stopped);
-            EXPECT_EQ(run.scan2D.computedPoints, 5 * 5);   // five degrader points of five wedge angles
+            EXPECT_EQ(run.scan2D.computedPoints, 5 * 5); // five degrader points of five wedge angles
         }
         EXPECT_EQ(progress.size(), 5u);
     }
@@ -337,7 +337,8 @@ TEST(RangeOptimizer, TwoDimensionalScanKeepsTheFirstMaximum)
     const RangeScan2D& s = run.scan2D;
     ASSERT_EQ(s.x.size(), 10u * 5u);
     EXPECT_EQ(s.computedPoints, 50);
-    // The fake ignores the wedge: every wedge angle at 35 and 40 degrees gives the same value; the first wins.
+    // The fake ignores the wedge: every wedge angle at 35 and 40 degrees gives the same value; the first
+    // wins.
     EXPECT_EQ(s.maximum, kRateA);
     EXPECT_EQ(s.maximumIndex, 7 * 5);
     EXPECT_EQ(s.x[35], 35.0);
@@ -347,7 +348,8 @@ TEST(RangeOptimizer, TwoDimensionalScanKeepsTheFirstMaximum)
     EXPECT_DOUBLE_EQ(s.halfWidthW[0], 1.25);
     EXPECT_DOUBLE_EQ(s.xLow, -2.5);
     EXPECT_DOUBLE_EQ(s.wHigh, 6.25);
-    EXPECT_EQ(s.label, "Adjustable degrader: \"Degrader\";   Wedge block: \"" + std::string(l.wedge->GetName()) +
-                           "\"; max(850) @ x=35.00 & y=-5.00 ");
+    EXPECT_EQ(s.label,
+              "Adjustable degrader: \"Degrader\";   Wedge block: \"" + std::string(l.wedge->GetName())
+                  + "\"; max(850) @ x=35.00 & y=-5.00 ");
     before.expectSame(l);
 }

@@ -15,10 +15,10 @@
 
 namespace zefo::test {
 
-inline constexpr double kRangeA = 0.9;            // mg/cm2 per (MeV/u)^1.75
-inline constexpr double kEntryRange = 500.0;      // mg/cm2
-inline constexpr double kRateA = 850.0;           // pps at the degrader
-inline constexpr double kMgPerCm2 = 1;            // thickness unit 1: mg/cm2 normal to the layer
+inline constexpr double kRangeA = 0.9;       // mg/cm2 per (MeV/u)^1.75
+inline constexpr double kEntryRange = 500.0; // mg/cm2
+inline constexpr double kRateA = 850.0;      // pps at the degrader
+inline constexpr double kMgPerCm2 = 1;       // thickness unit 1: mg/cm2 normal to the layer
 
 inline double fakeRange(double E) { return E > 0.0 ? kRangeA * std::pow(E, 1.75) : 0.0; }
 inline double fakeEnergy(double R) { return R > 0.0 ? std::pow(R / kRangeA, 1.0 / 1.75) : 0.0; }
@@ -45,12 +45,12 @@ public:
             if (b->GetKind() == blockkind::kMaterial)
                 left -= static_cast<BLOCK_Compound*>(b)->Material().GetThicknessUnit3();
         if (!(left > 0.0))
-            return {0.0, 0.0};   // stopped before: nothing arrives
+            return {0.0, 0.0}; // stopped before: nothing arrives
         return {left <= stopper.Material().GetThicknessUnit3() ? 1.0 : 0.0, rate};
     }
     double RateAtDegrader(BLOCK&) override { return rate; }
 
-    BLOCK* degrader = nullptr;   // the last one asked about
+    BLOCK* degrader = nullptr; // the last one asked about
     double rate = kRateA;
     int entries = 0;
     int retunes = 0;

@@ -28,21 +28,41 @@ namespace zefo {
 
 namespace {
 
-using namespace goodiescell;
-
 constexpr const char* kGoodiesCaption = "Goodies";
 constexpr int kGoodiesComboLength = 60;
 constexpr int kGoodiesPortrait = 1;
 constexpr int kGoodiesUpperLeftQuarter = 5;
 constexpr int kGoodiesPrintGlyph = 12030, kGoodiesHelpGlyph = 18595, kGoodiesQuitGlyph = 18594;
 
-// The value cells, labels and frames that the printout draws.
-constexpr int kGoodiesValueIds[] = {530, 531, 532, kAfterList, kEnergy, kBrho, kEnergyStraggling,
-                                    kAngularStraggling, kVelocity, kBeta, kRangeMaterial, kRangeAreal,
-                                    kRangeMicron, kLossMaterial, kLoss, kTofStart, kTofStop, kTof, kFlightLength,
-                                    kInto, kIntoLoss, kIntoEnergyStraggling, kIntoReactionLoss,
-                                    kRestAfterReactions, kIntoAngularStraggling, kEnergySigma, kTofSigma,
-                                    kIntoLossSigma};
+// The value cells, labels and frames that the printout draws: the nucleus cells, then the results.
+constexpr int kGoodiesValueIds[] = {530,
+                                    531,
+                                    532,
+                                    goodiescell::kAfterList,
+                                    goodiescell::kEnergy,
+                                    goodiescell::kBrho,
+                                    goodiescell::kEnergyStraggling,
+                                    goodiescell::kAngularStraggling,
+                                    goodiescell::kVelocity,
+                                    goodiescell::kBeta,
+                                    goodiescell::kRangeMaterial,
+                                    goodiescell::kRangeAreal,
+                                    goodiescell::kRangeMicron,
+                                    goodiescell::kLossMaterial,
+                                    goodiescell::kLoss,
+                                    goodiescell::kTofStart,
+                                    goodiescell::kTofStop,
+                                    goodiescell::kTof,
+                                    goodiescell::kFlightLength,
+                                    goodiescell::kInto,
+                                    goodiescell::kIntoLoss,
+                                    goodiescell::kIntoEnergyStraggling,
+                                    goodiescell::kIntoReactionLoss,
+                                    goodiescell::kRestAfterReactions,
+                                    goodiescell::kIntoAngularStraggling,
+                                    goodiescell::kEnergySigma,
+                                    goodiescell::kTofSigma,
+                                    goodiescell::kIntoLossSigma};
 constexpr int kGoodiesFrameIds[] = {24861, 686, 5690, 24862};
 // The label ids of the template, handed out in order to the labels built here.
 constexpr std::array<int, 40> kGoodiesLabelPool = {
@@ -53,7 +73,7 @@ constexpr std::array<int, 40> kGoodiesLabelPool = {
 // The printout: the dialog's image scaled into the upper-left quarter of the page, one scale both ways.
 class GoodiesPrintout : public Printout {
 public:
-    explicit GoodiesPrintout(TCalculDlg& dialog) : Printout("Calculation"), m_dialog(dialog) {}
+    explicit GoodiesPrintout(TCalculDlg& dialog) : Printout("Calculation"), m_dialog(dialog) { }
     void printPage(int page, Canvas& dc, const PageInfo& info) override
     {
         if (page != 1)
@@ -86,6 +106,7 @@ TCalculDlg::TCalculDlg(QWidget* parent, Session& session, Creglage& setting, Com
       m_globalRange(range),
       m_editMaterial(std::move(editMaterial))
 {
+    using namespace goodiescell;
     setWindowTitle(QString::fromLatin1(kGoodiesCaption));
     buildControls();
     CommandTable& table = addCommandTable();
@@ -102,6 +123,7 @@ TCalculDlg::~TCalculDlg() = default;
 
 void TCalculDlg::buildControls()
 {
+    using namespace goodiescell;
     std::size_t nextLabel = 0;
     const auto label = [this, &nextLabel](QWidget* parent, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -249,6 +271,7 @@ void TCalculDlg::ClearResults()
 
 void TCalculDlg::showTexts()
 {
+    using namespace goodiescell;
     for (int id : kGoodiesValueIds) {
         if (id == 530 || id == 531 || id == 532 || id == kAfterList || id == kTofStart || id == kTofStop)
             continue;
@@ -260,6 +283,7 @@ void TCalculDlg::CmOk() { CheckEntry(0); }
 
 void TCalculDlg::CmEnergyLossMaterial()
 {
+    using namespace goodiescell;
     if (m_editMaterial)
         m_editMaterial(this, m_model.EnergyLossMaterial(), "Energy Loss to", kEnergyLossMode);
     // Whichever way the material dialog closed, the row and the results follow the material.
@@ -270,6 +294,7 @@ void TCalculDlg::CmEnergyLossMaterial()
 
 void TCalculDlg::CmRangeMaterial()
 {
+    using namespace goodiescell;
     if (m_editMaterial)
         m_editMaterial(this, m_model.RangeMaterial(), "Range to", kRangeMode);
     m_model.RefreshMaterialTexts();
@@ -288,6 +313,7 @@ void TCalculDlg::CmPrint()
 
 void TCalculDlg::PaintForPrint(Canvas& dc)
 {
+    using namespace goodiescell;
     std::vector<int> labels = m_labelIds;
     labels.push_back(kLossButton);
     labels.push_back(kRangeButton);

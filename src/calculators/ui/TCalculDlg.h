@@ -29,11 +29,12 @@ public:
     static constexpr int kHelpTopic = 18859;
     static constexpr int kHelp = 9;
     static constexpr int kThicknessDialog = 11030;
-    static constexpr int kEnergyLossMode = 0;   // the thickness dialog: material and thickness
-    static constexpr int kRangeMode = 1;        // material only
+    static constexpr int kEnergyLossMode = 0; // the thickness dialog: material and thickness
+    static constexpr int kRangeMode = 1;      // material only
 
     // Opens the thickness dialog modally on a material with a caption and mode; answers IDOK or IDCANCEL.
-    using MaterialEditor = std::function<int(QWidget* parent, Compound& material, const char* caption, int mode)>;
+    using MaterialEditor =
+        std::function<int(QWidget* parent, Compound& material, const char* caption, int mode)>;
 
     // setting: the ion to start with (read now; not owned). energyLoss, range: the session's calculator
     // materials, copied now and written back by Quit (not owned).
@@ -68,12 +69,12 @@ private:
     void showTexts();
 
     GoodiesModel m_model;
-    Compound& m_globalEnergyLoss;   // not owned
-    Compound& m_globalRange;        // not owned
+    Compound& m_globalEnergyLoss; // not owned
+    Compound& m_globalRange;      // not owned
     MaterialEditor m_editMaterial;
     bool m_ready = false;
     bool m_closed = false;
-    QComboBox* m_after = nullptr;   // children
+    QComboBox* m_after = nullptr; // children
     QComboBox* m_tofStart = nullptr;
     QComboBox* m_tofStop = nullptr;
     std::vector<int> m_labelIds;

@@ -23,8 +23,6 @@ namespace zefo {
 
 namespace {
 
-using namespace rangeoptimcell;
-
 constexpr int kRangeOptimComboLength = 60;
 constexpr int kRangeOptimCellLength = 25;
 constexpr int kRangeOptimPlotGlyph = 18591, kRangeOptimPlotGlyphDisabled = 28591;
@@ -53,7 +51,7 @@ QRadioButton* rangeOptimRadio(QWidget* parent, int id, const char* text)
     return withId(new QRadioButton(QString::fromUtf8(text), parent), id);
 }
 
-void fillCombo(QComboBox* combo, const std::vector<std::string>& names, int selected)
+void rangeOptimFillCombo(QComboBox* combo, const std::vector<std::string>& names, int selected)
 {
     const QSignalBlocker block(combo);
     combo->clear();
@@ -64,14 +62,16 @@ void fillCombo(QComboBox* combo, const std::vector<std::string>& names, int sele
 
 } // namespace
 
-TRangeOptimDlg::TRangeOptimDlg(QWidget* parent, Session& session, std::unique_ptr<RangeOptimizerPhysics> physics)
+TRangeOptimDlg::TRangeOptimDlg(QWidget* parent, Session& session,
+                               std::unique_ptr<RangeOptimizerPhysics> physics)
     : Dialog(parent, kResource),
       m_session(session),
       m_physics(physics ? std::move(physics)
                         : std::make_unique<RangeOptimizerLinePhysics>(CalculationContextOf(session))),
-      m_model(*session.lineSetup.line, session.options.plotDetectors, session.options.calculators.RangeOptim,
+      m_model(session.lineSetup, session.options.plotDetectors, session.options.calculators.RangeOptim,
               *m_physics)
 {
+    using namespace rangeoptimcell;
     setWindowTitle(QStringLiteral("Range optimizer"));
     buildControls();
     CommandTable& table = addCommandTable();
@@ -94,6 +94,7 @@ TGraph* TRangeOptimDlg::LastPlot() const { return qobject_cast<TGraph*>(m_lastPl
 
 void TRangeOptimDlg::buildControls()
 {
+    using namespace rangeoptimcell;
     auto* top = new QVBoxLayout(this);
 
     auto* blocks = new QGridLayout;
@@ -116,10 +117,11 @@ void TRangeOptimDlg::buildControls()
         rangeOptimRadio(varying, kThicknessRadio, "Thickness - varying,  Inclination angle - const"));
     varyingLayout->addWidget(
         rangeOptimRadio(varying, kAngleRadio, "Inclination angle - varying,  Thickness - const"));
-    varyingLayout->addWidget(withId(new QCheckBox(QStringLiteral("Automatically tune optical disperse blocks "
-                                                                 "between  the adjustable degrader and  the stopper"),
-                                                  varying),
-                                    kAutoTune));
+    varyingLayout->addWidget(
+        withId(new QCheckBox(QStringLiteral("Automatically tune optical disperse blocks "
+                                            "between  the adjustable degrader and  the stopper"),
+                             varying),
+               kAutoTune));
     top->addWidget(varying);
 
     m_rangeGroup = withId(new QGroupBox(QStringLiteral("Inclination Angle of Degrader"), this), kRangeGroup);
@@ -136,9 +138,10 @@ void TRangeOptimDlg::buildControls()
 
     auto* mode = withId(new QGroupBox(QStringLiteral("Optimization mode"), this), 11477);
     auto* modeLayout = new QGridLayout(mode);
-    modeLayout->addWidget(rangeOptimRadio(mode, kMode1D, "1D: only variation of Ajustable Degrader"), 0, 0, 1, 4);
-    modeLayout->addWidget(rangeOptimRadio(mode, kMode2D, "2D: Ajustable Degrader && Wedge angle variations"), 1, 0,
-                          1, 4);
+    modeLayout->addWidget(rangeOptimRadio(mode, kMode1D, "1D: only variation of Ajustable Degrader"), 0, 0, 1,
+                          4);
+    modeLayout->addWidget(rangeOptimRadio(mode, kMode2D, "2D: Ajustable Degrader && Wedge angle variations"),
+                          1, 0, 1, 4);
     modeLayout->addWidget(withId(new QLabel(QStringLiteral("Wedge block"), mode), kFirstWedgeLabel), 2, 0);
     m_wedges = rangeOptimCombo(mode, kWedgeCombo);
     modeLayout->addWidget(m_wedges, 2, 1, 1, 3);
@@ -159,16 +162,18 @@ void TRangeOptimDlg::buildControls()
     top->addWidget(straggling);
 
     auto* backward = new QHBoxLayout;
-    backward->addWidget(new QLabel(QStringLiteral("Degrader thickness to stop in the middle of the stopper"), this));
+    backward->addWidget(
+        new QLabel(QStringLiteral("Degrader thickness to stop in the middle of the stopper"), this));
     backward->addWidget(FramedValueCell(this, kBackward, kRangeOptimValueWidth));
     backward->addWidget(withId(new QLabel(this), kBackwardUnit));
     top->addLayout(backward);
 
     auto* buttons = new QHBoxLayout;
-    auto* calculate = new TMyGlyphButton(this, kCalculate,
-                                         "Calculate and plot the fraction\n\rof stopped particles versus\n\rthe  "
-                                         "tilting material angle",
-                                         0, 0, 230, 52, true);
+    auto* calculate =
+        new TMyGlyphButton(this, kCalculate,
+                           "Calculate and plot the fraction\n\rof stopped particles versus\n\rthe  "
+                           "tilting material angle",
+                           0, 0, 230, 52, true);
     calculate->LoadGlyphBitmap(kRangeOptimPlotGlyph, TMyGlyphButton::kGlyphUp);
     calculate->LoadGlyphBitmap(kRangeOptimPlotGlyphDisabled, TMyGlyphButton::kGlyphDisabled);
     calculate->setFixedSize(230, 52);
@@ -187,10 +192,11 @@ void TRangeOptimDlg::buildControls()
 
 void TRangeOptimDlg::SetupWindow()
 {
+    using namespace rangeoptimcell;
     Dialog::SetupWindow();
     m_model.Setup();
-    fillCombo(m_degraders, m_model.DegraderNames(), m_model.DegraderIndex());
-    fillCombo(m_wedges, m_model.WedgeNames(), m_model.WedgeIndex());
+    rangeOptimFillCombo(m_degraders, m_model.DegraderNames(), m_model.DegraderIndex());
+    rangeOptimFillCombo(m_wedges, m_model.WedgeNames(), m_model.WedgeIndex());
     fillStopperCombo();
 
     const s_range_optim& settings = m_session.options.calculators.RangeOptim;
@@ -217,7 +223,8 @@ void TRangeOptimDlg::SetupWindow()
 
 void TRangeOptimDlg::fillStopperCombo()
 {
-    fillCombo(m_stoppers, m_model.StopperNames(), m_model.StopperIndex());
+    using namespace rangeoptimcell;
+    rangeOptimFillCombo(m_stoppers, m_model.StopperNames(), m_model.StopperIndex());
     if (QWidget* calculate = control(kCalculate))
         calculate->setEnabled(m_model.CalculateEnabled());
     showRate();
@@ -225,6 +232,7 @@ void TRangeOptimDlg::fillStopperCombo()
 
 void TRangeOptimDlg::showRate()
 {
+    using namespace rangeoptimcell;
     SetCellText(this, kRateA, m_model.RateText());
     SetCellText(this, kBackward, m_model.BackwardText());
     SetCellText(this, kBackwardUnit, m_model.BackwardUnit());
@@ -235,12 +243,14 @@ void TRangeOptimDlg::showRate()
 
 void TRangeOptimDlg::showRange()
 {
+    using namespace rangeoptimcell;
     SetCellText(this, kMinimum, m_model.MinimumText());
     SetCellText(this, kMaximum, m_model.MaximumText());
 }
 
 void TRangeOptimDlg::updateControls()
 {
+    using namespace rangeoptimcell;
     const std::string unit = m_model.UnitText();
     SetCellText(this, kMinimumUnit, unit);
     SetCellText(this, kMaximumUnit, unit);
@@ -255,6 +265,7 @@ void TRangeOptimDlg::updateControls()
 
 void TRangeOptimDlg::updateTunable()
 {
+    using namespace rangeoptimcell;
     const int count = m_model.TunableCount();
     if (QWidget* box = control(kAutoTune)) {
         box->setVisible(count != -1);
@@ -274,6 +285,7 @@ void TRangeOptimDlg::DegraderChanged()
 
 void TRangeOptimDlg::StopperChanged()
 {
+    using namespace rangeoptimcell;
     if (!m_ready)
         return;
     m_model.SelectStopper(m_stoppers->currentIndex());
@@ -293,6 +305,7 @@ void TRangeOptimDlg::WedgeChanged()
 
 void TRangeOptimDlg::VaryingChanged()
 {
+    using namespace rangeoptimcell;
     if (!m_ready)
         return;
     const int parameter = IsChecked(this, kThicknessRadio) ? 0 : 1;
@@ -304,6 +317,7 @@ void TRangeOptimDlg::VaryingChanged()
 
 void TRangeOptimDlg::ModeChanged()
 {
+    using namespace rangeoptimcell;
     if (!m_ready)
         return;
     m_model.SetMode(IsChecked(this, kMode1D) ? 0 : 1);
@@ -312,11 +326,13 @@ void TRangeOptimDlg::ModeChanged()
 
 void TRangeOptimDlg::StragglingChanged()
 {
+    using namespace rangeoptimcell;
     m_model.SetStragglingImplementation(IsChecked(this, kConvolution) ? 0 : 1);
 }
 
 RangeOptimCells TRangeOptimDlg::readCells() const
 {
+    using namespace rangeoptimcell;
     RangeOptimCells cells;
     cells.minimum = CellText(this, kMinimum);
     cells.maximum = CellText(this, kMaximum);
@@ -336,7 +352,8 @@ void TRangeOptimDlg::Calculate()
 
 void TRangeOptimDlg::CmHelp()
 {
-    OpenWebPage(ProgramWebAddresses().documentationBase, kHelpDocument, "the documentation of the range optimizer");
+    OpenWebPage(ProgramWebAddresses().documentationBase, kHelpDocument,
+                "the documentation of the range optimizer");
 }
 
 void TRangeOptimDlg::CmCancel()

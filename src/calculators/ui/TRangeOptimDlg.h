@@ -33,7 +33,8 @@ public:
     // session: whose line, plot options and range-optimiser settings the dialog reads and writes (not
     // owned; it must hold a setting fragment). physics: what the scans ask of the line; null: the
     // session's line (RangeOptimizerLinePhysics).
-    TRangeOptimDlg(QWidget* parent, Session& session, std::unique_ptr<RangeOptimizerPhysics> physics = nullptr);
+    TRangeOptimDlg(QWidget* parent, Session& session,
+                   std::unique_ptr<RangeOptimizerPhysics> physics = nullptr);
     ~TRangeOptimDlg() override;
 
     const RangeOptimizer& Model() const { return m_model; }
@@ -64,11 +65,11 @@ private:
     void showRange();
     RangeOptimCells readCells() const;
 
-    Session& m_session;   // not owned
+    Session& m_session; // not owned
     std::unique_ptr<RangeOptimizerPhysics> m_physics;
     RangeOptimizer m_model;
     bool m_ready = false;
-    QComboBox* m_degraders = nullptr;   // children
+    QComboBox* m_degraders = nullptr; // children
     QComboBox* m_stoppers = nullptr;
     QComboBox* m_wedges = nullptr;
     QGroupBox* m_rangeGroup = nullptr;

@@ -79,7 +79,7 @@ protected:
     BLOCK_Compound* stopper = nullptr;
     BLOCK_D* dipole = nullptr;
     BLOCK_Wedge* wedge = nullptr;
-    test::FakeRangePhysics* physics = nullptr;   // owned by the dialog
+    test::FakeRangePhysics* physics = nullptr; // owned by the dialog
     QPointer<TRangeOptimDlg> dlg;
 };
 
@@ -97,7 +97,7 @@ TEST_F(RangeOptimDialogTest, ShowsTheChoicesTheRateAndTheBackwardEstimate)
     EXPECT_TRUE(enabled(ro::kCalculate));
     EXPECT_FALSE(enabled(ro::kConvolution));
     EXPECT_TRUE(IsChecked(dlg, ro::kSumOfGaussians));
-    EXPECT_TRUE(enabled(ro::kAutoTune));   // the dipole between degrader and stopper
+    EXPECT_TRUE(enabled(ro::kAutoTune)); // the dipole between degrader and stopper
     // Angle mode at start; the wedge cells only in two-dimensional mode.
     EXPECT_EQ(text(ro::kMaximum), "45");
     EXPECT_EQ(text(ro::kMinimumUnit), "degrees");
@@ -111,7 +111,8 @@ TEST_F(RangeOptimDialogTest, ShowsTheChoicesTheRateAndTheBackwardEstimate)
     test::click(*dlg, ro::kThicknessRadio);
     EXPECT_EQ(text(ro::kMaximum), "500");
     EXPECT_EQ(text(ro::kMinimumUnit), "mg/cm2");
-    EXPECT_EQ(FindControl<QGroupBox>(dlg, ro::kRangeGroup)->title().toStdString(), "Adjustable Degrader Thickness");
+    EXPECT_EQ(FindControl<QGroupBox>(dlg, ro::kRangeGroup)->title().toStdString(),
+              "Adjustable Degrader Thickness");
     test::SaveScreenshot(test::Screenshot(*dlg, "range-optimizer"), "range-optimizer");
 
     // A new degrader re-lists the stoppers; none left after the last material block.
@@ -146,7 +147,8 @@ TEST_F(RangeOptimDialogTest, AnglesAboveEightyAndEmptyRangesComputeNothing)
         EXPECT_EQ(dlg->LastPlot(), nullptr);
         EXPECT_EQ(degrader->Material().GetAngle(), 0.0);
     }
-    EXPECT_EQ(hooks.messages[0].text, "The minimum and the maximum of the scan are equal: there is nothing to scan.");
+    EXPECT_EQ(hooks.messages[0].text,
+              "The minimum and the maximum of the scan are equal: there is nothing to scan.");
 }
 
 TEST_F(RangeOptimDialogTest, EscapeStopsTheScanAndGivesTheLineBack)
@@ -160,7 +162,7 @@ TEST_F(RangeOptimDialogTest, EscapeStopsTheScanAndGivesTheLineBack)
     for (int mode : {ro::kMode1D, ro::kMode2D}) {
         SCOPED_TRACE(mode);
         test::click(*dlg, mode);
-        hooks.escapeAtPoll = 6;   // before point 5
+        hooks.escapeAtPoll = 6; // before point 5
         hooks.escapePolls = 0;
         test::typeOver(*dlg, ro::kMinimum, "20");
         test::typeOver(*dlg, ro::kMaximum, "45");
@@ -204,7 +206,7 @@ protected:
         s.lineSetup.projectile->SetZNQ(6, 6, 6);
         s.lineSetup.projectile->SetEnergy(100.0);
         setting().SetNucleusFullyStripped(6, 6, 6);
-        setting().SetBeamFlag(true);   // the unreacted beam: it leaves the target at the beam's energy
+        setting().SetBeamFlag(true); // the unreacted beam: it leaves the target at the beam's energy
         line().TargetBlock()->Material().SetThickness(1e-7, 1);
         static_cast<BLOCK_Compound*>(line().StripperAsBlock())->Material().SetThickness(1e-7, 1);
         addMaterial("Start foil", 1e-7);
@@ -224,7 +226,8 @@ protected:
     Creglage& setting() { return *state().lineSetup.settingFragment; }
     TCalculDlg& open()
     {
-        dlg = new TCalculDlg(nullptr, state(), setting(), state().workingCompounds[0], state().workingCompounds[1],
+        dlg = new TCalculDlg(nullptr, state(), setting(), state().workingCompounds[0],
+                             state().workingCompounds[1],
                              [this](QWidget*, Compound& material, const char* caption, int mode) {
                                  editorCalls.push_back(std::string(caption) + " " + std::to_string(mode));
                                  material.SetThickness(editedThickness, 1);
@@ -260,9 +263,9 @@ TEST_F(GoodiesDialogTest, TimeOfFlightAndTheAfterBlock)
     open();
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Goodies");
     EXPECT_FALSE(FindControl(dlg, IDOK)->isVisibleTo(dlg));
-    EXPECT_EQ(text(gc::kAfterList), "after Start foil");   // entry 2 at start
+    EXPECT_EQ(text(gc::kAfterList), "after Start foil"); // entry 2 at start
     EXPECT_EQ(text(gc::kInto), "into Start foil");
-    choose(gc::kAfterList, 3);   // after the drift
+    choose(gc::kAfterList, 3); // after the drift
     EXPECT_EQ(text(gc::kTof), "77.658");
     EXPECT_EQ(text(gc::kFlightLength), "10");
     EXPECT_EQ(text(gc::kEnergy), "100");
