@@ -249,7 +249,7 @@ void TCalculDlg::AfterChanged()
 
 void TCalculDlg::Recalculate()
 {
-    if (!m_ready || !isSetUp())
+    if (!m_ready)
         return;
     m_model.SelectTofStart(m_tofStart->currentIndex());
     m_model.SelectTofStop(m_tofStop->currentIndex());

@@ -16,7 +16,9 @@
 #include "plot/ui/TGraph.h"
 #include "selection/NucleusEntry.h"
 #include "support/screenshot.h"
+#include "views/web_addresses.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 
@@ -68,12 +70,15 @@ protected:
     }
     std::string text(int id) const { return CellText(dlg, id); }
     bool enabled(int id) const { return FindControl(dlg, id)->isEnabled(); }
+    // A choice as the user makes it: the index, then the activation the dialog listens to.
     void choose(int combo, int index)
     {
         auto* box = FindControl<QComboBox>(dlg, combo);
         box->setCurrentIndex(index);
+        emit box->activated(index);
         QApplication::processEvents();
     }
+    void press(int id) { FindControl<QAbstractButton>(dlg, id)->click(); }
 
     BLOCK_Compound* degrader = nullptr;
     BLOCK_Compound* stopper = nullptr;
@@ -102,13 +107,13 @@ TEST_F(RangeOptimDialogTest, ShowsTheChoicesTheRateAndTheBackwardEstimate)
     EXPECT_EQ(text(ro::kMaximum), "45");
     EXPECT_EQ(text(ro::kMinimumUnit), "degrees");
     EXPECT_FALSE(enabled(ro::kWedgeMinimum));
-    test::click(*dlg, ro::kMode2D);
+    press(ro::kMode2D);
     EXPECT_TRUE(enabled(ro::kWedgeMinimum));
     EXPECT_EQ(text(ro::kWedgeMinimum), "-5");
-    test::click(*dlg, ro::kMode1D);
+    press(ro::kMode1D);
 
     // Thickness mode: the maximum is the range through the degrader.
-    test::click(*dlg, ro::kThicknessRadio);
+    press(ro::kThicknessRadio);
     EXPECT_EQ(text(ro::kMaximum), "500");
     EXPECT_EQ(text(ro::kMinimumUnit), "mg/cm2");
     EXPECT_EQ(FindControl<QGroupBox>(dlg, ro::kRangeGroup)->title().toStdString(),
@@ -161,7 +166,7 @@ TEST_F(RangeOptimDialogTest, EscapeStopsTheScanAndGivesTheLineBack)
     const int shape = wedge->GetShapeMode();
     for (int mode : {ro::kMode1D, ro::kMode2D}) {
         SCOPED_TRACE(mode);
-        test::click(*dlg, mode);
+        press(mode);
         hooks.escapeAtPoll = 6; // before point 5
         hooks.escapePolls = 0;
         test::typeOver(*dlg, ro::kMinimum, "20");
@@ -192,8 +197,15 @@ TEST_F(RangeOptimDialogTest, HelpOpensTheDocument)
 {
     open();
     test::click(*dlg, TRangeOptimDlg::kHelp);
+    const std::string& base = ProgramWebAddresses().documentationBase;
+    if (base.empty()) {
+        // Without a documentation base the user is told so.
+        EXPECT_TRUE(hooks.openedDocuments.empty());
+        EXPECT_EQ(hooks.messages.size(), 1u);
+        return;
+    }
     ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    EXPECT_NE(hooks.openedDocuments[0].find("6_1/zefo++_6.pdf#page=38"), std::string::npos);
+    EXPECT_EQ(hooks.openedDocuments[0], base + "6_1/zefo++_6.pdf#page=38");
 }
 
 namespace {
@@ -246,7 +258,9 @@ protected:
     std::string text(int id) const { return CellText(dlg, id); }
     void choose(int combo, int index)
     {
-        FindControl<QComboBox>(dlg, combo)->setCurrentIndex(index);
+        auto* box = FindControl<QComboBox>(dlg, combo);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
         QApplication::processEvents();
     }
 
@@ -299,15 +313,24 @@ TEST_F(GoodiesDialogTest, EnterRecalculatesAndStays)
 TEST_F(GoodiesDialogTest, BadNucleusBlanksTheResults)
 {
     open();
-    test::typeOver(*dlg, entrycell::kA, "99");
-    QApplication::processEvents();
-    EXPECT_EQ(text(entrycell::kStatus), "Error!");
-    EXPECT_EQ(text(gc::kEnergy), kGoodiesBlank);
-    EXPECT_EQ(text(gc::kTof), kGoodiesBlank);
-    EXPECT_EQ(text(gc::kInto), "into Start foil");
-    test::typeOver(*dlg, entrycell::kA, "12");
-    QApplication::processEvents();
-    EXPECT_NE(text(gc::kEnergy), kGoodiesBlank);
+    // A nucleus that does not exist (state 0) blanks the cells; an entry that is no nucleus (A below Z)
+    // also says "Error!".
+    const struct {
+        const char* A;
+        bool error;
+    } rows[] = {{"99", false}, {"3", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.A);
+        test::typeOver(*dlg, entrycell::kA, row.A);
+        QApplication::processEvents();
+        EXPECT_EQ(text(entrycell::kStatus) == "Error!", row.error) << text(entrycell::kStatus);
+        EXPECT_EQ(text(gc::kEnergy), kGoodiesBlank);
+        EXPECT_EQ(text(gc::kTof), kGoodiesBlank);
+        EXPECT_EQ(text(gc::kInto), "into Start foil");
+        test::typeOver(*dlg, entrycell::kA, "12");
+        QApplication::processEvents();
+        EXPECT_NE(text(gc::kEnergy), kGoodiesBlank);
+    }
 }
 
 TEST_F(GoodiesDialogTest, MaterialRowsAndQuit)
