@@ -142,16 +142,16 @@ void TRangeOptimDlg::buildControls()
                           4);
     modeLayout->addWidget(rangeOptimRadio(mode, kMode2D, "2D: Ajustable Degrader && Wedge angle variations"),
                           1, 0, 1, 4);
-    modeLayout->addWidget(withId(new QLabel(QStringLiteral("Wedge block"), mode), kFirstWedgeLabel), 2, 0);
+    modeLayout->addWidget(new QLabel(QStringLiteral("Wedge block"), mode), 2, 0);
     m_wedges = rangeOptimCombo(mode, kWedgeCombo);
     modeLayout->addWidget(m_wedges, 2, 1, 1, 3);
-    modeLayout->addWidget(withId(new QLabel(QStringLiteral("min"), mode), kFirstWedgeLabel + 1), 3, 0);
+    modeLayout->addWidget(withId(new QLabel(QStringLiteral("min"), mode), kFirstWedgeLabel), 3, 0);
     modeLayout->addWidget(rangeOptimCell(mode, kWedgeMinimum, nullptr), 3, 1);
-    modeLayout->addWidget(withId(new QLabel(QStringLiteral("mrad"), mode), kFirstWedgeLabel + 2), 3, 2);
-    modeLayout->addWidget(withId(new QLabel(QStringLiteral("max"), mode), kFirstWedgeLabel + 3), 4, 0);
+    modeLayout->addWidget(withId(new QLabel(QStringLiteral("mrad"), mode), kFirstWedgeLabel + 1), 3, 2);
+    modeLayout->addWidget(withId(new QLabel(QStringLiteral("max"), mode), kFirstWedgeLabel + 2), 4, 0);
     modeLayout->addWidget(rangeOptimCell(mode, kWedgeMaximum, nullptr), 4, 1);
-    modeLayout->addWidget(withId(new QLabel(QStringLiteral("mrad"), mode), kLastWedgeLabel), 4, 2);
-    modeLayout->addWidget(new QLabel(QStringLiteral("steps"), mode), 5, 0);
+    modeLayout->addWidget(withId(new QLabel(QStringLiteral("mrad"), mode), kFirstWedgeLabel + 3), 4, 2);
+    modeLayout->addWidget(withId(new QLabel(QStringLiteral("steps"), mode), kLastWedgeLabel), 5, 0);
     modeLayout->addWidget(rangeOptimCell(mode, kWedgeSteps, "0-9"), 5, 1);
     top->addWidget(mode);
 
