@@ -8,8 +8,12 @@
 //   background; and with NP 8 and the background rate of a 5 x 5 rectangle of nuclei around 42S.
 //   Counter s_per_point: the time of one point, also the longest wait for an answer to ESC.
 // - Gas-pressure scan of a gas-filled separator added behind the last dipole, 0.1 .. 10 Torr, NP 8 and 32.
+// - Range optimiser: behind the last dipole a silicon degrader, a 100 mg/cm2 silicon window and a 50 mg/cm2
+//   silicon stopper; the degrader thickness scanned from 0 to the range of 42S in it, 180 steps (181 points,
+//   each a transport of the fragment to the stopper with its implantation profile), the real line physics.
 #include "app/TApp.h"
 #include "app/TMainWindow.h"
+#include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
@@ -18,6 +22,8 @@
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "calculators/RangeOptimizer.h"
+#include "calculators/range_optimizer_line.h"
 #include "nucdata/Creglage.h"
 #include "platform/ui/QtUserHooks.h"
 #include "plot/ui/TGraph.h"
@@ -169,6 +175,45 @@ void BM_GasPressureScanBehindTheSampleLine(benchmark::State& state, int points)
                                                            | benchmark::Counter::kInvert);
 }
 
+void BM_RangeOptimizerScanBehindTheSampleLine(benchmark::State& state, int steps)
+{
+    SampleProgram program;
+    Session& s = program.session;
+    BLOCK* last = nullptr;
+    for (BLOCK* b = s.lineSetup.line->head(); b; b = b->GetNext())
+        if (b->GetKind() == blockkind::kDipole)
+            last = b;
+    const auto layer = [](const char* name, double t_mgcm2, BLOCK* after) {
+        auto* block = static_cast<BLOCK_Compound*>(CreateBlock(blockkind::kMaterial, name, after));
+        block->Material().SetThickness(t_mgcm2, 1);
+        return block;
+    };
+    BLOCK_Compound* degrader = layer("Degrader", 100.0, last);
+    BLOCK_Compound* window = layer("Window", 100.0, degrader);
+    BLOCK_Compound* stopper = layer("Gas cell", 50.0, window);
+    program.lineChanged();
+    UpdateReferenceMomenta(CalculationContextOf(s));
+    s.options.plotDetectors.roTilting = BlockReference(*degrader);
+    s.options.plotDetectors.roStopper = BlockReference(*stopper);
+    s_range_optim& settings = s.options.calculators.RangeOptim;
+    settings.varyingParameter = 0;
+    RangeOptimizerLinePhysics physics(CalculationContextOf(s));
+    RangeOptimizer model(s.lineSetup, s.options.plotDetectors, settings, physics);
+    model.Setup();
+    if (!model.CalculateEnabled())
+        std::abort();
+    const RangeOptimCells cells{"0", model.MaximumText(), std::to_string(steps), "-5", "5", "15", true};
+    double peak = 0.0;
+    for (auto _ : state) {
+        const RangeOptimRun run = model.Calculate(cells, {});
+        peak = run.scan1D.peakY;
+    }
+    state.counters["stopped_max_pps"] = peak;
+    state.counters["s_per_point"] = benchmark::Counter(static_cast<double>(steps + 1),
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_BrhoScanOfTheSampleLine, np8, 8, false)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -177,5 +222,6 @@ BENCHMARK_CAPTURE(BM_BrhoScanOfTheSampleLine, np100, 100, false)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_BrhoScanOfTheSampleLine, np8_background_5x5, 8, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_GasPressureScanBehindTheSampleLine, np8, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_GasPressureScanBehindTheSampleLine, np32, 32)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RangeOptimizerScanBehindTheSampleLine, steps180, 180)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return bench::RunQtBenchmarks(argc, argv); }

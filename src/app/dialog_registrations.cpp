@@ -63,6 +63,7 @@
 #include "calculators/ui/range_registrations.h"
 #include "views/ui/comments_registration.h"
 #include "calculators/ui/TMonitorDlg_registrations.h"
+#include "calculators/ui/range_goodies_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "analysis/ui/moter_registrations.h"
 #include "nucdata/Cproj.h"
@@ -589,6 +590,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterRangeDialogs(registry);   // 11460 and 21460, the range questions of runs over many nuclei
     RegisterCommentDialogs(registry);   // 1011 and 1012, the comments dialog (views/ui)
     RegisterKinematicsCalculatorDialogs(registry);   // 8900 kinematics calculator, 3901 LAB/CM reaction set-up
+    RegisterRangeOptimizerAndGoodies(registry);   // 11420 range optimiser, 1018 energy-loss and range utilities
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

@@ -45,6 +45,24 @@ struct s_monitor_settings {
     bool operator==(const s_monitor_settings&) const = default;
 };
 
+// The range optimiser's settings for the program's run (no file keeps them). Thickness along the beam in
+// the degrader material's current unit, angles in degrees, wedge angles in mrad.
+struct s_range_optim {
+    int stragglingImplementation = 1;   // 0 convolution with a gaussian, 1 sum of N gaussians
+    int varyingParameter = 1;           // 0 the degrader's thickness, 1 its inclination angle
+    int autoTune = 1;                   // 1: retune the optical blocks between degrader and stopper
+    int mode = 0;                       // 0 one-dimensional, 1 with the wedge angle as second axis
+    int steps = 180;                    // intervals of the degrader scan (points = steps + 1)
+    int wedgeSteps = 15;                // intervals of the wedge-angle scan
+    double thicknessMin = 0.0;
+    double thicknessMax = 0.0;
+    double angleMin_deg = 0.0;
+    double angleMax_deg = 45.0;
+    double wedgeMin_mrad = -5.0;
+    double wedgeMax_mrad = 5.0;
+    bool operator==(const s_range_optim&) const = default;
+};
+
 struct CalculatorMemory {
     // The fission-fragment plots' normalisation: 0 yields of a total fission cross section of 1 mb, 1 yields
     // weighted with the fission de-excitation channel of the electromagnetic excitation.
@@ -64,6 +82,7 @@ struct CalculatorMemory {
     int CrossSectionValuesOpen = 0;
     // The physical calculator's Brho (T m): shown when it opens, stored when it closes.
     double PhysicalCalculatorBrho = 1.0;
+    s_range_optim RangeOptim;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

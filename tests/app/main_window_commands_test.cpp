@@ -7,6 +7,8 @@
 #include "views/ui/TCommentsDlg.h"
 #include "dialogs/fission/CsFileDialogModel.h"
 #include "dialogs/fission/ui/TCSfileDlg.h"
+#include "calculators/ui/TCalculDlg.h"
+#include "calculators/ui/TRangeOptimDlg.h"
 #include "dialogs/beamline/ui/TCalculatorMatrixDlg.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/C_fusion_compound.h"
@@ -92,6 +94,33 @@ TEST(MainWindowCommands, MatrixCalculatorOpensOnce)
     QApplication::processEvents();
 }
 
+// The range optimiser (21481) and the energy-loss and range utilities (18859, also the tool button) open
+// their own windows, a new one for every command.
+TEST(MainWindowCommands, RangeOptimizerAndGoodiesOpenANewWindowEachTime)
+{
+    StartedProgram p;
+    p.frame()->UpdateToolBar();
+    const auto count = [](auto* sample) {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += dynamic_cast<decltype(sample)>(w) && w->isVisible();
+        return n;
+    };
+    EXPECT_TRUE(SendCommand(p.frame(), 21481));
+    p.menu().action(21481)->trigger();
+    EXPECT_EQ(count(static_cast<TRangeOptimDlg*>(nullptr)), 2);
+    EXPECT_TRUE(SendCommand(p.frame(), 18859));
+    QToolButton* goodies = toolButton(*p.frame(), 18859);
+    ASSERT_NE(goodies, nullptr);
+    QTest::mouseClick(goodies, Qt::LeftButton);
+    EXPECT_EQ(count(static_cast<TCalculDlg*>(nullptr)), 2);
+    EXPECT_TRUE(p.messages().empty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<TRangeOptimDlg*>(w) || dynamic_cast<TCalculDlg*>(w))
+            w->close();
+    QApplication::processEvents();
+}
+
 TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
 {
     StartedProgram p;
@@ -104,7 +133,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     const Row rows[] = {
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
-        {18859, "Calculations > Goodies", {Send, Menu, Button}},
         {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
