@@ -2,6 +2,10 @@
 // distributions once per fireball (twice at start-up), the geometry and the search once per fragment of a
 // velocity or momentum-width calculation.
 #include "bench_session.h"
+#include "beamline/BLOCK_Cible.h"
+#include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "calculators/prefragment_plot.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
@@ -9,6 +13,7 @@
 #include "reactions/prefragment/GaimardDistribution.h"
 #include "reactions/prefragment/prefragment_search.h"
 #include "session/Session.h"
+#include "transport/CalculationContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,3 +88,28 @@ static void BM_BuildDecayDaughters(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildDecayDaughters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The evaporation calculator's initial-prefragment chart for 40Ar from 48Ca at 140 MeV/u on 100 mg/cm2 of
+// 9Be: a 3 x 7 grid, 20 evaporation runs down to Z = 18. Counters: the runs and the time per run.
+static void BM_PrefragmentPlot(benchmark::State& state)
+{
+    zefo::bench::InstalledSession session;
+    zefo::Session& s = session.state();
+    s.lineSetup.projectile->SetZNQ(20, 28, 20);
+    s.lineSetup.projectile->SetEnergy(140.0);
+    zefo::BLOCK_Cible& target = *zefo::CurrentBeamLine(s.lineSetup).TargetBlock();
+    target.Material().SetIngredientName(0, "9Be", true);
+    target.SetThickness(100.0, 1);
+    const zefo::Celement argon40(18, 22, 18, 0), calcium48(20, 28, 20, 0);
+    int runs = 0;
+    for (auto _ : state) {
+        const zefo::PrefragmentPlot plot = zefo::BuildPrefragmentPlot(zefo::CalculationContextOf(s), argon40, calcium48);
+        runs = plot.runs;
+        benchmark::DoNotOptimize(plot.sum_mb);
+    }
+    state.counters["runs"] = runs;
+    state.counters["s_per_run"] =
+        benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrefragmentPlot)->Unit(benchmark::kSecond)->Iterations(1);

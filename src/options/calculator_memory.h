@@ -63,6 +63,18 @@ struct s_range_optim {
     bool operator==(const s_range_optim&) const = default;
 };
 
+// What the evaporation calculator's decay-channel chart shows. channel 0..9 the decay modes 1n, 2n, 1p, 2p,
+// alpha, d, t, 3He, fission, break-up, 10 the initial cross section; quantity 0 S parent, 1 S residue,
+// 2 S evap, 3 (So total) evap; mode 0 absolute values, 1 a ratio to reference 0 S parent, 1 Si total,
+// 2 Sr total, 3 So total.
+struct s_decay_channel_choice {
+    int channel = 0;
+    int quantity = 1;
+    int mode = 0;
+    int reference = 0;
+    bool operator==(const s_decay_channel_choice&) const = default;
+};
+
 struct CalculatorMemory {
     // The fission-fragment plots' normalisation: 0 yields of a total fission cross section of 1 mb, 1 yields
     // weighted with the fission de-excitation channel of the electromagnetic excitation.
@@ -83,6 +95,8 @@ struct CalculatorMemory {
     // The physical calculator's Brho (T m): shown when it opens, stored when it closes.
     double PhysicalCalculatorBrho = 1.0;
     s_range_optim RangeOptim;
+    // The decay-channel analysis's choice: every opening starts from the last one, also after Cancel.
+    s_decay_channel_choice DecayChannelChoice;
     bool operator==(const CalculatorMemory&) const = default;
 };
 

@@ -1,6 +1,8 @@
 #include "calculators/ui/TEvaporationDlg.h"
 
 #include "base/file_support.h"
+#include "calculators/decay_channel_plot.h"
+#include "calculators/prefragment_plot.h"
 #include "base/number_text.h"
 #include "beamline/LineSetup.h"
 #include "nucdata/Compound.h"
@@ -9,6 +11,7 @@
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
 #include "platform/ui/Artwork.h"
+#include "platform/program_sounds.h"
 #include "platform/ui/controls.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -20,7 +23,9 @@
 #include "session/settings_summary.h"
 #include "transport/evaporation_reaction.h"
 #include "views/documentation_page.h"
+#include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
+#include "views/ui/TMyGauge.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -116,14 +121,8 @@ TEvaporationDlg::TEvaporationDlg(QWidget* parent, Session& session, Services ser
         .on(cell::kPlotFissionExcitation, this, &TEvaporationDlg::CmPlotFissionExcitation)
         .on(cell::kPlotFissionCS, this, &TEvaporationDlg::CmPlotFissionCS)
         .on(cell::kPlotBreakupCS, this, &TEvaporationDlg::CmPlotBreakupCS)
-        .on(cell::kDecayChannelAnalysis, [this] {
-            if (m_services.decayChannelAnalysis)
-                m_services.decayChannelAnalysis(this);
-        })
-        .on(cell::kInitialPrefragments, [this] {
-            if (m_services.initialPrefragments)
-                m_services.initialPrefragments(this);
-        })
+        .on(cell::kDecayChannelAnalysis, this, &TEvaporationDlg::CmDecayChannelAnalysis)
+        .on(cell::kInitialPrefragments, this, &TEvaporationDlg::CmPlotPrefragments)
         .on(cell::kHelp, this, &TEvaporationDlg::CmHelp)
         .on(cell::kHelpAbrasion, this, &TEvaporationDlg::CmHelpAbrasion);
 }
@@ -499,6 +498,96 @@ void TEvaporationDlg::CmPlotExcitation()
     graph->showMaximized();
     graph->Invalidate();
     m_lastPlot = graph;
+}
+
+void TEvaporationDlg::CmDecayChannelAnalysis()
+{
+    if (!m_model.engine() || !m_model.computed() || !m_services.decayChannelAnalysis)
+        return;
+    s_decay_channel_choice choice;
+    std::string description;
+    if (m_services.decayChannelAnalysis(this, choice, description))
+        PlotDecayChannels(choice, description);
+}
+
+void TEvaporationDlg::PlotDecayChannels(const s_decay_channel_choice& choice, const std::string& description)
+{
+    const ManagementAbrationAblation* run = m_model.engine();
+    if (!run)
+        return;
+    Session& s = session();
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    graph->Create();
+    graph->SetTitle(description.c_str());
+    graph->StartProgress();
+    const EvaporationChart chart = BuildDecayChannelPlot(*run, choice, description, m_model.initial(),
+                                                         [graph](int percent) { graph->SetProgress(percent); });
+    graph->StopProgress();
+    graph->CreatePlots(1, false);
+    TMyPlot& plot = *graph->Plot(0);
+    ApplyEvaporationChart(plot, chart);
+    plot.BuildChartCells(kChainN, kChainZ);
+    graph->EnableChartTool();
+    SetPlotLabels(*graph);
+    graph->showMaximized();
+    graph->ToggleSizedCells();
+    graph->Invalidate();
+    m_lastPlot = graph;
+}
+
+void TEvaporationDlg::CmPlotPrefragments()
+{
+    Session& s = session();
+    const Celement finalNucleus = m_model.finalNucleus();
+    auto* graph = new TGraph(this, kGraphChart, 1, 0, s.options, s.calculation);
+    graph->Create();
+    PrefragmentPlot result;
+    {
+        TMyGauge gauge(this, kPrefragmentGaugeCaption, 0, 0);
+        gauge.Start();
+        PrefragmentPlotControl control;
+        control.escape = [&s] {
+            return CheckEscapeBreak(s.options.option.Display_sound != 0, s.options.paths.programFolder);
+        };
+        control.progress = [&gauge](int percent, const std::string& message) {
+            gauge.SetMessage(message.c_str());
+            gauge.SetPercent(percent);
+        };
+        result = BuildPrefragmentPlot(CalculationContextOf(s), finalNucleus, m_model.initial(), control);
+        gauge.Close();
+    }
+    graph->SetTitle(result.title.c_str());
+    m_lastPlot = graph;
+    if (!result.drawn()) {
+        // Nothing to draw: the window says why in its title.
+        graph->show();
+        graph->Invalidate();
+        return;
+    }
+    graph->CreatePlots(1, false);
+    TMyPlot& plot = *graph->Plot(0);
+    ApplyPrefragmentPlot(plot, result);
+    plot.BuildChartCells(kChainN, kChainZ);
+    graph->EnableChartTool();
+    SetPlotLabels(*graph);
+    std::array<std::string, 3> labels;
+    for (int i = 0; i < 3; ++i)
+        if (const std::string* label = graph->GetLabel(i))
+            labels[static_cast<std::size_t>(i)] = *label;
+    labels[0] = PrefragmentLabel(labels[0], result);
+    graph->SetLabel(labels[0].c_str(), 0);
+
+    auto* log = new TListWin(this, nullptr, 0, s.options.paths.folderFiles);
+    log->Create();
+    log->SetCaption(kPrefragmentLogCaption);
+    for (const std::string& line : PrefragmentLog(result, labels))
+        log->AddLine(line);
+    log->UpdateMetrics();
+    m_lastLog = log;
+
+    graph->showMaximized();
+    graph->ToggleSizedCells();
+    graph->Invalidate();
 }
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 // the three result tables. Modeless; command 1 calculates, Quit closes.
 #include "calculators/EvaporationCalculatorModel.h"
 #include "calculators/evaporation_calculator_plots.h"
+#include "options/calculator_memory.h"
 #include "selection/ui/TCNSDlg.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 namespace zefo {
 
 class TGraph;
+class TListWin;
 struct FileDialogData;
 
 class TEvaporationDlg : public TCNSDlg {
@@ -38,9 +40,10 @@ public:
         std::function<std::optional<std::string>(QWidget* parent, const FileDialogData& data)> browse;
         // A text window on a table.
         std::function<void(QWidget* parent, const std::string& path)> showTable;
-        // The decay-channel analysis (22411) and the initial prefragments plot (23118).
-        std::function<void(QWidget* parent)> decayChannelAnalysis;
-        std::function<void(QWidget* parent)> initialPrefragments;
+        // The decay-channel analysis dialog (13300) on the program's stored choice; true after "Plot", with
+        // the choice and its description filled.
+        std::function<bool(QWidget* parent, s_decay_channel_choice& choice, std::string& description)>
+            decayChannelAnalysis;
         std::function<double(const Celement&)> epaxCrossSection;
         std::function<std::tm()> clock;
     };
@@ -51,6 +54,8 @@ public:
     const EvaporationCalculatorModel& model() const { return m_model; }
     // The plot windows made last (children of the dialog), for their callers and tests.
     TGraph* lastPlot() const { return m_lastPlot; }
+    // The log window of the last initial-prefragments plot (deleted when the user closes it).
+    TListWin* lastLog() const { return m_lastLog; }
 
     // The plots of the results.
     void CmPlotResidues() { chartPlot(EvaporationChartQuantity::kResidues); }
@@ -59,6 +64,11 @@ public:
     void CmPlotFissionCS() { chartPlot(EvaporationChartQuantity::kFissionCS); }
     void CmPlotBreakupCS() { chartPlot(EvaporationChartQuantity::kBreakupCS); }
     void CmPlotExcitation();
+    // 22411: the analysis dialog, then on "Plot" the chart of the chosen decay-channel flow.
+    void CmDecayChannelAnalysis();
+    void PlotDecayChannels(const s_decay_channel_choice& choice, const std::string& description);
+    // 23118: one evaporation run per prefragment between the projectile and the final nucleus.
+    void CmPlotPrefragments();
 
 protected:
     void SetupWindow() override;
@@ -90,6 +100,7 @@ private:
     EvaporationCalculatorModel m_model;
     bool m_filling = false;   // the controls are being filled: their notifications are not the user's
     TGraph* m_lastPlot = nullptr;
+    TListWin* m_lastLog = nullptr;
 };
 
 } // namespace zefo

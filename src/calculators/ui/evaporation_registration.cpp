@@ -2,6 +2,7 @@
 
 #include "beamline/LineSetup.h"
 #include "beamline/selected_fragment.h"
+#include "calculators/ui/TDecayChannelAnalysisDlg.h"
 #include "calculators/ui/TEvapCalcFileDlg.h"
 #include "calculators/ui/TEvaporationDlg.h"
 #include "calculators/ui/csev_dialog_controls.h"
@@ -23,7 +24,6 @@ namespace zefo {
 namespace {
 
 constexpr int kChooseInitialNucleusResource = 1021;
-constexpr int kDecayChannelAnalysisResource = 13300;
 constexpr int kEvaporationSettingsResource = 22001;
 
 std::tm localNow()
@@ -75,11 +75,10 @@ TEvaporationDlg::Services evaporationServices(DialogRegistry& registry, Session&
     s.showTable = [&session](QWidget* parent, const std::string& path) {
         (new TListWin(parent, path.c_str(), 1, session.options.paths.folderFiles))->Create();
     };
-    s.decayChannelAnalysis = [&registry, &session](QWidget* parent) {
-        registry.Open(kDecayChannelAnalysisResource, {parent, session});
-    };
-    s.initialPrefragments = [](QWidget*) {
-        MessageBox(kAttentionCaption, "The initial prefragments plot is not built yet.", MB_OK | MB_ICONINFORMATION);
+    s.decayChannelAnalysis = [&session](QWidget* parent, s_decay_channel_choice& choice, std::string& description) {
+        TDecayChannelAnalysisDlg dialog(parent, session.options.calculators.DecayChannelChoice,
+                                        session.options.values.EvaporationChannelSwitches, &choice, &description);
+        return dialog.Execute() == IDOK;
     };
     s.epaxCrossSection = [&session](const Celement& nucleus) {
         return EPAX(CrossSectionFlagsReading(session.options, session.nuclear))
