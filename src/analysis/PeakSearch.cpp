@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace zefo {
@@ -1066,6 +1068,111 @@ int RunPeakSearch(PeakSearch& search, PeakSearchFiles& files, const std::tm& now
     }
     gauge(100);
     return kPeakSearchDone;
+}
+
+// Dialog cells.
+
+namespace {
+
+std::optional<double> PeakSearchCellNumber(const std::string& text)
+{
+    std::string_view t = std::string_view(text).substr(0, 13);
+    const auto first = t.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    t = t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+int ReadPeakSearchCells(const std::array<std::string, 14>& texts, const SpectrumGeometry& g,
+                        PeakSearchSettings& s)
+{
+    const auto upper = [](double edge) { return edge * (edge > 0.0 ? 1.00001 : 0.99999); };
+    for (int i = 0; i < 14; ++i) {
+        const std::optional<double> read = PeakSearchCellNumber(texts[static_cast<std::size_t>(i)]);
+        if (!read)
+            return i;
+        const double v = *read;
+        // Counts: the whole part, as a C conversion of the text would give.
+        const bool whole = i == 6 || i == 10 || i == 12;
+        const long count = whole ? static_cast<long>(std::clamp(v, -1e9, 1e9)) : 0;
+        bool good = true;
+        switch (i) {
+        case 0: good = v >= g.xmin && v <= g.xmax; if (good) s.xmin = v; break;
+        case 1: good = v <= upper(g.xmax) && v >= s.xmin; if (good) s.xmax = v; break;
+        case 2: good = v > 0.0; if (good) s.xsigma = v; break;
+        case 3: good = v * 1.00001 >= g.ymin && v <= g.ymax * 1.00001; if (good) s.ymin = v; break;
+        case 4: good = v <= upper(g.ymax) && v >= s.ymin; if (good) s.ymax = v; break;
+        case 5: good = v > 0.0; if (good) s.ysigma = v; break;
+        case 6: good = count >= 1; if (good) s.minbipeak = static_cast<int>(count); break;
+        case 7: good = v > 0.0; if (good) s.level = v; break;
+        case 8: good = v > 0.0; if (good) s.sigave = v; break;
+        case 9: good = v > 0.0; if (good) s.piklev = v; break;
+        case 10: good = count >= 1; if (good) s.bi_step = static_cast<int>(count); break;
+        case 11: good = v >= 0.0 && v <= 1.0; if (good) s.siglevel = v; break;
+        case 12: good = count >= 1; if (good) s.stepave = static_cast<int>(count); break;
+        case 13: good = v > 0.0; if (good) s.coefsi = v; break;
+        }
+        if (!good)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+std::string PeakSearchPrinted(const char* format, double value)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string PeakSearchPrinted(const char* format, int value)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+std::string PeakSearchSizeLabel(const SpectrumGeometry& g, int dimension, const PeakSearchSummary* results)
+{
+    std::string text = PeakSearchPrinted("Xsize=%d", g.nx);
+    if (dimension == 2)
+        text += PeakSearchPrinted("     Ysize=%d", g.ny);
+    if (results) {
+        text += PeakSearchPrinted("  Global: Sum=%.2e;", results->sum);
+        text += PeakSearchPrinted("  Xsigma=%.2f", results->sigmaX);
+        if (dimension == 2)
+            text += PeakSearchPrinted(";  Ysigma=%.2f", results->sigmaY);
+    }
+    return text;
+}
+
+std::string PeakSearchSettingsLabel(const PeakSearchSettings& s, int dimension)
+{
+    std::string text = PeakSearchPrinted("Input: Sx=%.1f", s.xsigma);
+    if (dimension == 2) {
+        text += PeakSearchPrinted("  Sy=%.1f", s.ysigma);
+        text += PeakSearchPrinted("    { %d", s.minbipeak);
+    }
+    for (const double v : {s.level, s.sigave, s.piklev})
+        text += "   " + FormatNumber("%.2f", v);
+    if (dimension == 2) {
+        text += PeakSearchPrinted(" }   { %d", s.bi_step);
+        text += "   " + FormatNumber("%.2f", s.siglevel);
+        text += PeakSearchPrinted("   %d", s.stepave);
+        text += PeakSearchPrinted("  %.1f }", s.coefsi);
+    }
+    return text;
 }
 
 } // namespace zefo

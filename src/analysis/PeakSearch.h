@@ -20,6 +20,7 @@
 // ranges); stepave and sigave are channels; areas and heights are counts.
 #include "analysis/histogram_record.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -237,5 +238,31 @@ PeakSearchNames DerivedPeakSearchNames(const std::string& input, int dimension, 
 // Whether two names denote the same file: compared after making them absolute and canonical, letter case
 // ignored (a case-insensitive file system would take them for one file).
 bool SameSpectrumFile(const std::string& a, const std::string& b);
+
+// The typed cells of the peak-search dialog in reading order: control id and the name its message gives.
+struct PeakSearchCell {
+    int id;
+    const char* name;
+};
+inline constexpr std::array<PeakSearchCell, 14> kPeakSearchCells = {{
+    {16118, "Xmin"}, {16119, "Xmax"}, {16120, "Xsigma"}, {16125, "Ymin"}, {16126, "Ymax"}, {16127, "Ysigma"},
+    {16145, "minbipeak"}, {16121, "level"}, {16123, "sigave"}, {16124, "piklev"}, {16133, "bi_step"},
+    {16134, "siglevel"}, {16135, "stepave"}, {16136, "coefsi"},
+}};
+// Reads the cell texts (in kPeakSearchCells order, at most 13 characters of each) into settings, each in
+// turn, checked against the spectrum's ranges (one-dimensional spectra: y range 0..0). A text that is not
+// one number is refused like a value out of range. The index of the first refused cell, or -1.
+int ReadPeakSearchCells(const std::array<std::string, 14>& texts, const SpectrumGeometry& g,
+                        PeakSearchSettings& settings);
+
+// The label lines of the plots of the dialog: sizes (and, with results, the global statistics), and the
+// settings a result was found with.
+struct PeakSearchSummary {
+    double sum = 0.0;           // 2-D: total area of the valid peaks; 1-D: sum of all line-peak areas
+    double sigmaX = 0.0;        // 2-D: MeanSigX; 1-D: MeanLineSigma
+    double sigmaY = 0.0;        // 2-D: MeanSigY
+};
+std::string PeakSearchSizeLabel(const SpectrumGeometry& g, int dimension, const PeakSearchSummary* results);
+std::string PeakSearchSettingsLabel(const PeakSearchSettings& s, int dimension);
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 // The main window's commands as the user reaches them: menu items, tool-bar buttons and the commands other
 // windows send, through the started program with the shipped data, scripted message boxes and a recorded
 // document side.
+#include "analysis/ui/TBiDlg.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -100,7 +101,6 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {24342, "File > Comments", {Send, Menu}},
         {18859, "Calculations > Goodies", {Send, Menu, Button}},
-        {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {
@@ -128,8 +128,23 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         }
     }
 
-    // The optics fit opens its dialog (11055) by menu and by send.
+    // The peak search opens its modeless dialog (16001) by menu and by send: one more each time.
+    p.messages().clear();
+    p.menu().action(14751)->trigger();
+    EXPECT_TRUE(SendCommand(p.frame(), 14751));
+    EXPECT_TRUE(p.messages().empty());
+    std::vector<TBiDlg*> searches;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* search = dynamic_cast<TBiDlg*>(widget); search && search->isVisible())
+            searches.push_back(search);
+    EXPECT_EQ(searches.size(), 2u);
+    for (TBiDlg* search : searches)
+        search->close();
+    QApplication::processEvents();
+
     ScriptedMainWindow* w = p.window();
+
+    // The optics fit opens its dialog (11055) by menu and by send.
     w->dialogs.clear();
     p.messages().clear();
     p.menu().action(19905)->trigger();
@@ -341,7 +356,7 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 14751));
+    EXPECT_TRUE(SendCommand(child, 18874));
     EXPECT_TRUE(SendCommand(dialog, 24342));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
