@@ -1093,7 +1093,10 @@ std::optional<double> PeakSearchCellNumber(const std::string& text)
 int ReadPeakSearchCells(const std::array<std::string, 14>& texts, const SpectrumGeometry& g,
                         PeakSearchSettings& s)
 {
-    const auto upper = [](double edge) { return edge * (edge > 0.0 ? 1.00001 : 0.99999); };
+    // A relative slack of 1e-5 outward of an edge, whatever its sign (a factor 1.00001 would move a
+    // negative lower edge inward and refuse the very edge the window was fitted to).
+    const auto upper = [](double edge) { return edge + 1e-5 * std::abs(edge); };
+    const auto lower = [](double edge) { return edge - 1e-5 * std::abs(edge); };
     for (int i = 0; i < 14; ++i) {
         const std::optional<double> read = PeakSearchCellNumber(texts[static_cast<std::size_t>(i)]);
         if (!read)
@@ -1107,7 +1110,7 @@ int ReadPeakSearchCells(const std::array<std::string, 14>& texts, const Spectrum
         case 0: good = v >= g.xmin && v <= g.xmax; if (good) s.xmin = v; break;
         case 1: good = v <= upper(g.xmax) && v >= s.xmin; if (good) s.xmax = v; break;
         case 2: good = v > 0.0; if (good) s.xsigma = v; break;
-        case 3: good = v * 1.00001 >= g.ymin && v <= g.ymax * 1.00001; if (good) s.ymin = v; break;
+        case 3: good = v >= lower(g.ymin) && v <= upper(g.ymax); if (good) s.ymin = v; break;
         case 4: good = v <= upper(g.ymax) && v >= s.ymin; if (good) s.ymax = v; break;
         case 5: good = v > 0.0; if (good) s.ysigma = v; break;
         case 6: good = count >= 1; if (good) s.minbipeak = static_cast<int>(count); break;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -664,4 +665,62 @@ TEST(PeakSearchNames, OutputAndResultNames)
     EXPECT_TRUE(SameSpectrumFile("/data/spec5.2d", "/data/spec5.2D"));
     EXPECT_TRUE(SameSpectrumFile("/data/x/../spec5.2d", "/data/spec5.2d"));
     EXPECT_FALSE(SameSpectrumFile("/data/SPECR5.2d", "/data/SPECR6.2D"));
+}
+
+// The typed cells in their reading order: each refused value names its cell; a refused cell stops the
+// reading there (the cells after it keep their settings); one-dimensional spectra pass the y checks with
+// their 0..0 range. The spectrum's own negative lower y edge (where the fitted window starts) is accepted,
+// with the same small slack outward as the upper edges.
+TEST(PeakSearchCells, RangesOfTheTypedCells)
+{
+    const SpectrumGeometry g{128, 64, 0.0, 127.0, -10.0, 53.0, 1.0, 1.0};
+    const std::array<std::string, 14> good = {"0", "127", "3", "-10", "53", "3", "4", "10",
+                                              "0.8", "0.01", "2", "0.3", "3", "2.3"};
+    {
+        PeakSearchSettings s;
+        EXPECT_EQ(ReadPeakSearchCells(good, g, s), -1);
+        EXPECT_EQ(s.xmax, 127.0);
+        EXPECT_EQ(s.ymin, -10.0);
+        EXPECT_EQ(s.xsigma, 3.0);
+    }
+    struct Case {
+        int cell;
+        const char* text;
+        int refused;   // -1: accepted
+    };
+    const Case cases[] = {
+        {0, "-0.5", 0},  {0, "128", 0},    {1, "127.0005", -1}, {1, "127.1", 1},  {2, "0", 2},
+        {2, "abc", 2},   {3, "-11", 3},    {4, "-20", 4},       {5, "-1", 5},     {6, "0", 6},
+        {6, "2.7", -1},  {7, "0", 7},      {8, "0", 8},         {9, "0", 9},      {10, "0", 10},
+        {11, "1", -1},   {11, "1.01", 11}, {11, "0", -1},       {12, "0", 12},    {13, "0", 13},
+        {13, " 2.3 ", -1}, {2, "", 2},     {2, "3.00000000000001", -1},
+        {3, "-10.00005", -1}, {3, "-10.01", 3}, {4, "53.0005", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << kPeakSearchCells[static_cast<std::size_t>(c.cell)].name << " \""
+                                        << c.text << "\"");
+        std::array<std::string, 14> texts = good;
+        texts[static_cast<std::size_t>(c.cell)] = c.text;
+        PeakSearchSettings s;
+        s.coefsi = 9.0;
+        EXPECT_EQ(ReadPeakSearchCells(texts, g, s), c.refused);
+        if (c.refused >= 0 && c.refused < 13)
+            EXPECT_EQ(s.coefsi, 9.0);   // not read after the refused cell
+    }
+    PeakSearchSettings one;
+    std::array<std::string, 14> line = good;
+    line[3] = line[4] = "0";
+    EXPECT_EQ(ReadPeakSearchCells(line, {300, 1, 0.0, 299.0, 0.0, 0.0, 1.0, 0.0}, one), -1);
+}
+
+TEST(PeakSearchLabels, SizesStatisticsAndSettings)
+{
+    const SpectrumGeometry g{128, 64, 0.0, 127.0, 0.0, 63.0, 1.0, 1.0};
+    EXPECT_EQ(PeakSearchSizeLabel(g, 2, nullptr), "Xsize=128     Ysize=64");
+    const PeakSearchSummary results{169000.0, 3.034, 2.981};
+    EXPECT_EQ(PeakSearchSizeLabel(g, 2, &results), "Xsize=128     Ysize=64  Global: Sum=1.69e+05;  Xsigma=3.03;  Ysigma=2.98");
+    EXPECT_EQ(PeakSearchSizeLabel(g, 1, &results), "Xsize=128  Global: Sum=1.69e+05;  Xsigma=3.03");
+    PeakSearchSettings s;
+    EXPECT_EQ(PeakSearchSettingsLabel(s, 2), "Input: Sx=10.0  Sy=10.0    { 4   10   0.8   0.01 }   { 2   0.3   3  2.3 }");
+    EXPECT_EQ(PeakSearchSettingsLabel(s, 1), "Input: Sx=10.0   10   0.8   0.01");
 }
