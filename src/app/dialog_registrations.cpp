@@ -66,6 +66,7 @@
 #include "calculators/ui/range_goodies_registrations.h"
 #include "utilities/ui/utility_registrations.h"
 #include "analysis/ui/moter_registrations.h"
+#include "analysis/ui/peak_search_registrations.h"
 #include "nucdata/Cproj.h"
 #include "reactions/epax/EPAX.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -584,6 +585,7 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterIsotopeStatusDialogs(registry);   // 1016 isotope status, 1064 decay analysis, 1065 branching ratios
     RegisterUtilityDialogs(registry);         // the radiation-length calculator (utilities/ui)
     RegisterMoterPlotDialog(registry);        // 774 the ray-tracer results (analysis/ui)
+    RegisterPeakSearchDialog(registry);       // 16001 the peak search of spectra (analysis/ui)
     RegisterPickupDialogs(registry);          // nucleon pick-up and the evaporation input list (calculators/ui)
     RegisterEvaporationCalculatorDialog(registry);   // 22000 the evaporation calculator (calculators/ui)
     RegisterGammaPocketAndMeanDialogs(registry);   // gamma detector, pocket and error-of-mean calculators

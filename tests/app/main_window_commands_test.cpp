@@ -1,6 +1,7 @@
 // The main window's commands as the user reaches them: menu items, tool-bar buttons and the commands other
 // windows send, through the started program with the shipped data, scripted message boxes and a recorded
 // document side.
+#include "analysis/ui/TBiDlg.h"
 #include "app/TFrame.h"
 #include "app/TMainWindow.h"
 #include "app/app_fixture.h"
@@ -133,7 +134,8 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
     const Row rows[] = {
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
         // Dialogs this build does not have: the box names the dialog by the item that opens it.
-        {14751, "BI (search of 2-dimensional peaks)", {Send, Menu}},
+        {7018, "Stripper foil lifetime", {Send, Menu}},
+        {18874, "Statistics of Fragment Production in Material (Wedge)", {Send, Menu}},
     };
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {
@@ -161,8 +163,23 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         }
     }
 
-    // The optics fit opens its dialog (11055) by menu and by send.
+    // The peak search opens its modeless dialog (16001) by menu and by send: one more each time.
+    p.messages().clear();
+    p.menu().action(14751)->trigger();
+    EXPECT_TRUE(SendCommand(p.frame(), 14751));
+    EXPECT_TRUE(p.messages().empty());
+    std::vector<TBiDlg*> searches;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* search = dynamic_cast<TBiDlg*>(widget); search && search->isVisible())
+            searches.push_back(search);
+    EXPECT_EQ(searches.size(), 2u);
+    for (TBiDlg* search : searches)
+        search->close();
+    QApplication::processEvents();
+
     ScriptedMainWindow* w = p.window();
+
+    // The optics fit opens its dialog (11055) by menu and by send.
     w->dialogs.clear();
     p.messages().clear();
     p.menu().action(19905)->trigger();
@@ -374,8 +391,8 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     EXPECT_TRUE(SendCommand(child, 24332));
     EXPECT_EQ(ownCommands, std::vector<int>{24332});
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_TRUE(SendCommand(child, 14751));
-    EXPECT_TRUE(SendCommand(dialog, 19977));
+    EXPECT_TRUE(SendCommand(child, 18874));
+    EXPECT_TRUE(SendCommand(dialog, 7018));
     ASSERT_EQ(p.messages().size(), 2u);
     EXPECT_EQ(p.messages()[0].caption, kNotBuiltCaption);
     EXPECT_EQ(p.messages()[1].caption, kNotBuiltCaption);

@@ -1,5 +1,6 @@
 #include "resultplots/ui/curve_window_view.h"
 
+#include "numerics/distribution2.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "resultplots/curve_window.h"

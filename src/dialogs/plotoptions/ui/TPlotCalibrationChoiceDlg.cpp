@@ -2,6 +2,7 @@
 
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
 #include "plot/TMyPlot.h"
+#include "platform/user_hooks.h"
 
 #include <QGroupBox>
 #include <QGridLayout>
