@@ -296,7 +296,6 @@ void TBeamAnalyzer::SettingEdited(int index)
     if (!m_ready || !m_radiusValid || index != m_selected)
         return;
     const std::optional<double> typed = analyzerNumber(this, kSetting0 + index);
-    m_cellsValid = typed.has_value();
     UpdateInputState();
     if (!typed)
         return;   // nothing is taken from a cell that holds no number
@@ -328,17 +327,27 @@ void TBeamAnalyzer::EvRadiusChange()
     if (m_radiusValid)
         m_an.radius = *radius;
     UpdateInputState();
+    // A valid radius enables Plot again (it still waits for a calculation to draw anything).
+    if (m_radiusValid && cellsValid())
+        FindControl<QWidget>(this, kPlot)->setEnabled(true);
     if (m_selected >= 0)
         SettingEdited(m_selected);
 }
 
+bool TBeamAnalyzer::cellsValid() const
+{
+    QWidget* self = const_cast<TBeamAnalyzer*>(this);
+    return analyzerNumber(self, kAngle) && analyzerNumber(self, kDriftLength) &&
+           (m_selected < 0 || analyzerNumber(self, kSetting0 + m_selected));
+}
+
 void TBeamAnalyzer::UpdateInputState()
 {
+    const bool usable = m_radiusValid && cellsValid();
     m_warning->setVisible(!m_radiusValid);
-    if (auto* plot = FindControl<QWidget>(this, kPlot))
-        plot->setEnabled(m_radiusValid && m_cellsValid);
-    if (auto* calculate = FindControl<QWidget>(this, kCalculate))
-        calculate->setEnabled(m_radiusValid && m_cellsValid);
+    if (!usable)
+        FindControl<QWidget>(this, kPlot)->setEnabled(false);
+    FindControl<QWidget>(this, kCalculate)->setEnabled(usable);
 }
 
 void TBeamAnalyzer::EvAngleChange()
@@ -346,7 +355,6 @@ void TBeamAnalyzer::EvAngleChange()
     if (!m_ready)
         return;
     const std::optional<double> angle = analyzerNumber(this, kAngle);
-    m_cellsValid = angle.has_value();
     if (angle)
         m_an.angle = *angle;
     if (m_an.computed)
@@ -375,7 +383,6 @@ void TBeamAnalyzer::EvDriftLengthChange()
     if (!m_ready)
         return;
     const std::optional<double> length = analyzerNumber(this, kDriftLength);
-    m_cellsValid = length.has_value();
     if (length)
         m_an.drift_length = *length;
     ClearResults();
@@ -424,7 +431,7 @@ void TBeamAnalyzer::CmOk() { CmCalculate(); }
 
 void TBeamAnalyzer::CmCalculate()
 {
-    if (!m_radiusValid || !m_cellsValid)
+    if (!m_radiusValid || !cellsValid())
         return;
     if (!m_an.Calculate())
         return;   // B_0 or E_0 not positive: the geometry of the dipole only, nothing to show

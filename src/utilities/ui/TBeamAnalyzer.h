@@ -79,6 +79,8 @@ private:
     void ShowSettings();
     // The warning picture and the Calculate and Plot buttons after a change of the cells.
     void UpdateInputState();
+    // The angle, the drift length and the chosen setting each hold one number.
+    bool cellsValid() const;
 
     Session& m_session;
     BeamEditor m_editBeam;
@@ -87,7 +89,6 @@ private:
     int m_selected = 0;
     bool m_ready = false;
     bool m_radiusValid = true;
-    bool m_cellsValid = true;    // angle, drift length and the chosen setting each hold one number
     QLabel* m_warning = nullptr;  // child
     QPointer<QWidget> m_plot;   // the last plot window (a TGraph), while it is open
 };

@@ -32,12 +32,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <functional>
@@ -73,6 +75,10 @@ void TypeInto(QWidget* dlg, int id, const char* text)
 {
     auto* edit = FindControl<QLineEdit>(dlg, id);
     ASSERT_NE(edit, nullptr) << id;
+    if (!*text) {
+        edit->clear();
+        return;
+    }
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromLatin1(text));
 }
@@ -132,17 +138,20 @@ struct AnalyzerFixture {
 TEST(TBeamAnalyzer, ShiftsAndDispersionOfASectorDipole)
 {
     // First-order sector of radius R and angle t: dispersion R (1 - cos t) per unit dP/P, a ray entering dX
-    // off axis leaves dX cos t off it. 90 and 450 degrees run as 89.99.
+    // off axis leaves dX cos t off it. 90 and 450 degrees run as 89.99, where the entry offset vanishes.
     struct Case {
         const char* angle;
-        const char *minus, *nominal, *plus, *dispersion;
+        double shifts[3][3];      // mm, by momentum then entry
+        double tolerance;         // of the three shown digits
+        const char* dispersion;
     };
     const Case cases[] = {
-        {"45", "-9.56 -8.86 -8.16", "-0.707 0 0.707", "8 8.71 9.42", "8.79"},
-        {"90", "-31.2 -30.2 -29.2", "-1 0 1", "28.9 29.9 30.9", "30.00"},
-        {"450", "-31.2 -30.2 -29.2", "-1 0 1", "28.9 29.9 30.9", "30.00"},
+        {"45", {{-9.56, -8.86, -8.16}, {-0.707, 0, 0.707}, {8, 8.71, 9.42}}, 0.006, "8.79"},
+        {"90", {{-30.15, -30.15, -30.15}, {0, 0, 0}, {29.85, 29.85, 29.85}}, 0.06, "30.00"},
+        {"450", {{-30.15, -30.15, -30.15}, {0, 0, 0}, {29.85, 29.85, 29.85}}, 0.06, "30.00"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
         AnalyzerFixture fx;
         TBeamAnalyzer* dlg = fx.open();
         ASSERT_NE(dlg, nullptr);
@@ -151,13 +160,19 @@ TEST(TBeamAnalyzer, ShiftsAndDispersionOfASectorDipole)
         EXPECT_FALSE(Enabled(dlg, TBeamAnalyzer::kPlot)) << "nothing to plot before a calculation";
         TypeInto(dlg, TBeamAnalyzer::kAngle, c.angle);
         Click(dlg, TBeamAnalyzer::kCalculate);
-        EXPECT_EQ(ShiftRow(*dlg, 0), c.minus) << c.angle;
-        EXPECT_EQ(ShiftRow(*dlg, 1), c.nominal) << c.angle;
-        EXPECT_EQ(ShiftRow(*dlg, 2), c.plus) << c.angle;
-        EXPECT_EQ(CellText(dlg, TBeamAnalyzer::kBrhoDispersion), c.dispersion) << c.angle;
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(std::stod(CellText(dlg, TBeamAnalyzer::ShiftCell(k, j))), c.shifts[k][j], c.tolerance)
+                    << k << " " << j;
+        EXPECT_EQ(CellText(dlg, TBeamAnalyzer::kBrhoDispersion), c.dispersion);
         EXPECT_TRUE(Enabled(dlg, TBeamAnalyzer::kPlot));
         EXPECT_EQ(Trimmed(dlg, TBeamAnalyzer::kAngle), c.angle) << "the cell keeps what was typed";
-        if (std::string(c.angle) != "45") {
+        if (std::string(c.angle) == "45") {
+            // The cells as shown: three digits, trailing zeros cut.
+            EXPECT_EQ(ShiftRow(*dlg, 0), "-9.56 -8.86 -8.16");
+            EXPECT_EQ(ShiftRow(*dlg, 1), "-0.707 0 0.707");
+            EXPECT_EQ(ShiftRow(*dlg, 2), "8 8.71 9.42");
+        } else {
             EXPECT_NEAR(dlg->analyzer().rays[2][1].shift, 29.85, 0.005);
             EXPECT_NEAR(dlg->analyzer().rays[0][1].shift, -30.15, 0.005);
         }
@@ -279,7 +294,8 @@ TEST(TBeamAnalyzerScreenshot, PlotDrawsTheDipoleTheDriftAndTheRays)
     TBeamAnalyzer* dlg = fx.open();
     ASSERT_NE(dlg, nullptr);
     Click(dlg, TBeamAnalyzer::kUseDrift);
-    EXPECT_EQ(CellText(dlg, TBeamAnalyzer::kShiftGroup), "Shift(mm) from central axis at the end of DRIFT");
+    EXPECT_EQ(FindControl<QGroupBox>(dlg, TBeamAnalyzer::kShiftGroup)->title().toStdString(),
+              "Shift(mm) from central axis at the end of DRIFT");
     Click(dlg, TBeamAnalyzer::kCalculate);
     Click(dlg, TBeamAnalyzer::kPlot);
     TGraph* graph = dlg->lastPlot();
@@ -384,13 +400,13 @@ TEST(TMSP144Dlg, EnergyThenFieldThenTheDetectorWarnings)
     TypeInto(dlg, TMSP144Dlg::kDistance, "2.3");
     EXPECT_FALSE(Shown(dlg, TMSP144Dlg::kWarning));
     EXPECT_FALSE(Shown(dlg, TMSP144Dlg::kOutOfRange));
-    EXPECT_EQ(Trimmed(dlg, TMSP144Dlg::kChannels), "526.3");   // 100 + (2.3 - 2.23) / 0.19 x 900
+    EXPECT_EQ(Trimmed(dlg, TMSP144Dlg::kChannels), "431.6");   // 100 + (2.3 - 2.23) / 0.19 x 900
 
     // The gas pressure scales the detector's thickness at 760 torr to the ion's range.
     const double range = RangeInMaterial(fx.session().options, fx.session().nuclear, dlg->particle(),
                                          dlg->setting().energy, *fx.session().msp144Detector);
-    EXPECT_NEAR(std::stod(CellText(dlg, TMSP144Dlg::kGasPressure)),
-                760.0 * range / fx.session().msp144Detector->GetThicknessUnit3(), 0.01);
+    const double pressure = 760.0 * range / fx.session().msp144Detector->GetThicknessUnit3();
+    EXPECT_NEAR(std::stod(CellText(dlg, TMSP144Dlg::kGasPressure)), pressure, std::max(0.006, 1e-9 * pressure));
 
     // Quit keeps the distance for the next time.
     Click(dlg, IDCANCEL);
@@ -406,7 +422,7 @@ TEST(TMSP144Dlg, FieldOutOfReachAndBadCellsWarn)
     EXPECT_FALSE(Shown(dlg, TMSP144Dlg::kStatus));
 
     // An energy no field reaches: the search stops with the best field and says so.
-    TypeInto(dlg, TMSP144Dlg::kEnergy, "10000000000000000000");
+    SetCellText(dlg, TMSP144Dlg::kEnergy, "10000000000000000000");   // at once: one search
     EXPECT_FALSE(dlg->setting().converged);
     EXPECT_TRUE(Shown(dlg, TMSP144Dlg::kWarning));
     EXPECT_EQ(CellText(dlg, TMSP144Dlg::kStatus), "Field search did not converge");
