@@ -261,7 +261,7 @@ TEST(TBeamAnalyzer, BeamDialogChangesTheBeamAndTheCurrentFragment)
                 choice.answer = NucleusChoice::kPickOnChart;
                 return IDCANCEL;
             }
-            EXPECT_EQ(copy.GetZ(), 20) << "the picked nucleus";
+            EXPECT_EQ(copy.GetZ(), 18) << "the picked nucleus";
             copy.SetEnergy(50.0);
             beam(0, 0) = 2.0;
             beam(5, 0) = 0.5;
@@ -271,20 +271,20 @@ TEST(TBeamAnalyzer, BeamDialogChangesTheBeamAndTheCurrentFragment)
     TBeamAnalyzer* dlg = fx.open();
     ASSERT_NE(dlg, nullptr);
     const BEAM lineBeam = fx.session().lineSetup.line->Optics().beam;
-    SelectedFragment(fx.session().lineSetup).AssignFullyStripped(Celement(20, 28, 20, 0));   // what the chart picks
+    SelectedFragment(fx.session().lineSetup).AssignFullyStripped(Celement(18, 22, 18, 0));   // what the chart picks
     Click(dlg, TBeamAnalyzer::kCalculate);
     Click(dlg, TBeamAnalyzer::kEnergyButton);
 
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(dlg->beam().GetZ(), 20);
+    EXPECT_EQ(dlg->beam().GetZ(), 18);
     EXPECT_EQ(Trimmed(dlg, TBeamAnalyzer::kEnergy), "50");
     EXPECT_EQ(Trimmed(dlg, TBeamAnalyzer::kPositionSpread), "2");
     EXPECT_EQ(Trimmed(dlg, TBeamAnalyzer::kMomentumSpread), "0.5");
     EXPECT_EQ(CellText(dlg, TBeamAnalyzer::kBrhoDispersion), "---") << "a new beam clears the results";
     EXPECT_EQ(fx.session().lineSetup.line->Optics().beam(0, 0), lineBeam(0, 0)) << "the line's beam is put back";
     const Creglage& fragment = SelectedFragment(fx.session().lineSetup);
-    EXPECT_EQ(fragment.GetZ(), 20);
-    EXPECT_EQ(fragment.GetQ(), 20);
+    EXPECT_EQ(fragment.GetZ(), 18);
+    EXPECT_EQ(fragment.GetQ(), 18);
     dlg->close();
 }
 
