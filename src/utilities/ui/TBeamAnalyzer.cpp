@@ -246,6 +246,7 @@ void TBeamAnalyzer::SetupWindow()
     m_an.plot_dr = 0.1;
     m_an.SetSetting(0, brho0);
     SetCellValue(this, kSetting0, brho0, "%.5f");
+    m_shownSetting[0] = CellText(this, kSetting0);
     SetCellValue(this, kRadius, m_an.radius, "%.4f");
     SetCellValue(this, kPlotHalfWidth, m_an.plot_dr, "%.4f");
     SetCellValue(this, kAngle, m_an.angle, "%.2f");
@@ -299,7 +300,11 @@ void TBeamAnalyzer::SettingEdited(int index)
     UpdateInputState();
     if (!typed)
         return;   // nothing is taken from a cell that holds no number
-    m_an.SetSetting(index, index == 2 ? *typed * 1e6 : *typed);
+    // A cell that still shows what the dialog wrote keeps the exact value behind its rounded text, so that
+    // the element set on the beam's rigidity stays exactly on it.
+    const bool unchanged = CellText(this, kSetting0 + index) == m_shownSetting[index];
+    const double value = unchanged ? m_an.settings[index] : index == 2 ? *typed * 1e6 : *typed;
+    m_an.SetSetting(index, value);
     ShowSettings();
 }
 
@@ -315,6 +320,9 @@ void TBeamAnalyzer::ShowSettings()
         SetCellValue(this, kSetting0 + 2, s[2] * 1e-6, "%7.3g");
     if (m_selected != 3)
         SetCellValue(this, kSetting0 + 3, s[3], "%7.3g");
+    for (int i = 0; i < 4; ++i)
+        if (i != m_selected)
+            m_shownSetting[i] = CellText(this, kSetting0 + i);
     m_ready = true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLabel;
 
@@ -89,6 +90,7 @@ private:
     int m_selected = 0;
     bool m_ready = false;
     bool m_radiusValid = true;
+    std::string m_shownSetting[4];   // the setting cells' texts as the dialog last wrote them
     QLabel* m_warning = nullptr;  // child
     QPointer<QWidget> m_plot;   // the last plot window (a TGraph), while it is open
 };

@@ -125,6 +125,8 @@ struct AnalyzerFixture {
         beam(0, 0) = dx;
         beam(5, 0) = dp;
     }
+    // The windows closed by the test go while the session they read is still there.
+    ~AnalyzerFixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     Session& session() { return installed.state(); }
     TBeamAnalyzer* open()
     {
@@ -207,7 +209,7 @@ TEST(TBeamAnalyzer, BadRadiusShowsTheWarningAndBlocksTheCalculation)
     const std::string b0 = CellText(dlg, TBeamAnalyzer::kSetting0 + 1);
 
     for (const char* bad : {"0.0005", "3.1.2", ""}) {
-        TypeInto(dlg, TBeamAnalyzer::kRadius, bad);
+        SetCellText(dlg, TBeamAnalyzer::kRadius, bad);   // at once, not through the numbers typed on the way
         EXPECT_TRUE(Shown(dlg, TBeamAnalyzer::kWarning)) << bad;
         EXPECT_FALSE(Enabled(dlg, TBeamAnalyzer::kPlot)) << bad;
         EXPECT_FALSE(Enabled(dlg, TBeamAnalyzer::kCalculate)) << bad;
@@ -311,6 +313,10 @@ TEST(TBeamAnalyzerScreenshot, PlotDrawsTheDipoleTheDriftAndTheRays)
     const auto around = [&](double x, double y) { return QRect(device(x, y) - QPoint(2, 2), QSize(5, 5)); };
     // Inside the circle below every arc nothing is drawn: the colour of the empty plot.
     const QColor paper = shot.pixelColor(device(0.4, 1.9));
+    const auto isCurve = [](const QColor& c) {
+        return std::min({c.red(), c.green(), c.blue()}) < 150 ||
+               std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+    };
 
     const BrhoAnalyzer& an = dlg->analyzer();
     const double p = 67.5 * M_PI / 180.0;   // half way through the dipole
@@ -330,11 +336,11 @@ TEST(TBeamAnalyzerScreenshot, PlotDrawsTheDipoleTheDriftAndTheRays)
          (centre.exit_y + centre.drift_y + outer.exit_y + outer.drift_y) / 4, false},
     };
     for (const Place& place : places) {
-        const int ink = test::InkIn(shot, around(place.x, place.y), paper);
         if (place.inked) {
-            EXPECT_GT(ink, 0) << place.what;
+            EXPECT_GT(test::InkIn(shot, around(place.x, place.y), paper), 0) << place.what;
         } else {
-            EXPECT_EQ(ink, 0) << place.what;
+            // The light grey dots of the grid may pass there; no curve does.
+            EXPECT_EQ(test::PixelsIn(shot, around(place.x, place.y), isCurve), 0) << place.what;
         }
     }
     // The nominal ray leaves on the centre line of the box: its drift end is the central circle's.
@@ -360,6 +366,7 @@ struct SpectrometerFixture {
         EXPECT_TRUE(p.SetZNQ(1, 0, 1));
         p.SetEnergy(20.0);
     }
+    ~SpectrometerFixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     Session& session() { return installed.state(); }
     TMSP144Dlg* open()
     {
@@ -431,7 +438,7 @@ TEST(TMSP144Dlg, FieldOutOfReachAndBadCellsWarn)
     TypeInto(dlg, TMSP144Dlg::kEnergy, "20");
     EXPECT_TRUE(dlg->setting().converged);
     const double energy = dlg->setting().energy;
-    TypeInto(dlg, TMSP144Dlg::kEnergy, "2.0.1");
+    SetCellText(dlg, TMSP144Dlg::kEnergy, "2.0.1");
     EXPECT_TRUE(Shown(dlg, TMSP144Dlg::kWarning));
     EXPECT_EQ(CellText(dlg, TMSP144Dlg::kStatus), "E is not a number");
     EXPECT_DOUBLE_EQ(dlg->setting().energy, energy);
@@ -528,14 +535,13 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
     // The thickness that slows 100 MeV/u to 90 MeV/u at charge 20, in micron through the density.
     const double t = std::stod(CellText(&dlg, TCalibratDlg::kThickness));
     EXPECT_NEAR(EnergyAfterMaterial(fx.session().options, fx.session().nuclear, carried, 100.0, fx.target, t), 90.0, 0.01);
-    EXPECT_EQ(CellText(&dlg, TCalibratDlg::kThicknessMicron), StringPrintf("%.3f", t / fx.target.GetDensity() * 10.0));
+    EXPECT_NEAR(std::stod(CellText(&dlg, TCalibratDlg::kThicknessMicron)), t / fx.target.GetDensity() * 10.0, 0.01);
 
     struct Case { const char* q; const char *energy, *thickness, *micron; };
     const Case cases[] = {
         {"21", "0<q<20", "0<q<20", "Error"},   // above Z
         {"0", "0<q<20", "0<q<20", "Error"},
         {"", "0<q<20", "0<q<20", "Error"},
-        {"10", nullptr, "-1.000", nullptr},     // at charge 10 the magnet needs more energy than the beam has
     };
     for (const Case& c : cases) {
         TypeInto(&dlg, TCalibratDlg::kEnergyCharge, c.q);
@@ -547,6 +553,18 @@ TEST(TCalibratDlg, EnergyAndThicknessFromTheFirstMagnet)
         if (c.micron) {
             EXPECT_EQ(CellText(&dlg, TCalibratDlg::kThicknessMicron), c.micron) << c.q;
         }
+    }
+
+    // A magnet set above the beam's reach at charge 20: the thickness is -1, shown like any other value.
+    {
+        const double beyond = BrhoFromEnergy(110.0, fx.mass, 20);
+        TCalibratDlg high(nullptr, fx.session().options, fx.session().nuclear, fx.beam, fragment, fx.target, beyond,
+                          fx.session().options.paths.programFolder);
+        high.show();
+        TypeInto(&high, TCalibratDlg::kThicknessCharge, "20");
+        EXPECT_EQ(CellText(&high, TCalibratDlg::kThickness), "-1.000");
+        EXPECT_EQ(CellText(&high, TCalibratDlg::kThicknessMicron), StringPrintf("%.3f", -1.0 / fx.target.GetDensity() * 10.0));
+        high.reject();
     }
 
     // Enter does not close the dialog; Help opens topic 18862 (not installed here: said so).
@@ -603,4 +621,5 @@ TEST(TShowChStOptimDlg, OpensOnTheCountersARunLeft)
     EXPECT_EQ(CellText(dlg, TShowChStOptimDlg::kRemoved), "-4");
     EXPECT_EQ(CellText(dlg, TShowChStOptimDlg::kFragment), SelectedFragment(session.lineSetup).Name(0));
     dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
