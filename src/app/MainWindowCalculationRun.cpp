@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kSecondaryReactionRangeDialog = 21460;   // TLastZ_SR_Dlg
 constexpr int kElapsedTimeDialog = 8753;               // TExpTimeDlg
+constexpr int kOptimisationStatisticsDialog = 8754;    // TShowChStOptimDlg
 
 } // namespace
 
@@ -37,6 +38,20 @@ void MainWindowCalculationRun::hold(int id)
 {
     if (std::find(m_held.begin(), m_held.end(), id) == m_held.end())
         m_held.push_back(id);
+}
+
+void MainWindowCalculationRun::CalculateChargeStatesTransmission(int mode, int flag)
+{
+    ProgramCalculationSteps::CalculateChargeStatesTransmission(mode, flag);
+    if (m_depth == 0)
+        showOptimisationStatistics();
+}
+
+void MainWindowCalculationRun::showOptimisationStatistics()
+{
+    // The window takes a copy of the counters and the state then holds none.
+    if (m_session.calculation.chargeStateOptimizationReport)
+        m_window.OpenRegisteredDialog(kOptimisationStatisticsDialog, 0, false);
 }
 
 bool MainWindowCalculationRun::ChooseNucleus(const std::string& caption)
@@ -80,6 +95,7 @@ void MainWindowCalculationRun::EndCalculation()
     for (const int id : held)
         SendCommand(&m_window, id);
     updateToolBar();
+    showOptimisationStatistics();
 }
 
 bool MainWindowCalculationRun::ComputeSecondaryReactions(const Celement& upper, Celement& lower)

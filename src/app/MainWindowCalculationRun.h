@@ -35,6 +35,9 @@ public:
     // The progress window of the running loop; null outside loops.
     TMyGauge* gauge() const { return m_gauge.get(); }
 
+    // Runs the transport; a run in the charge-state optimisation's debugging mode leaves its counters, which
+    // open the statistics window once no calculation is running any more.
+    void CalculateChargeStatesTransmission(int mode, int flag) override;
     bool ChooseNucleus(const std::string& caption) override;
     void BeginCalculation(bool loop) override;
     void EndCalculation() override;
@@ -52,6 +55,7 @@ public:
 
 private:
     void updateToolBar();
+    void showOptimisationStatistics();
 
     TMainWindow& m_window;
     int m_depth = 0;

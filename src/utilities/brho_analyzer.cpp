@@ -222,7 +222,8 @@ std::string BrhoAnalyzer::ShiftText(const s_analyzer_arc& ray)
 {
     if (!ray.valid)
         return "---";
-    return std::fabs(ray.shift) >= 1e-4 ? FormatNumber("%7.3g", ray.shift) : FormatNumber("%.2f", ray.shift);
+    // Below 1e-4 mm the shift is a rounding of zero: shown as "0", never "-0".
+    return std::fabs(ray.shift) >= 1e-4 ? FormatNumber("%7.3g", ray.shift) : FormatNumber("%.2f", std::fabs(ray.shift));
 }
 
 std::string BrhoAnalyzer::BrhoDispersionText() const

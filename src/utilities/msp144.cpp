@@ -119,6 +119,25 @@ MSP144FieldSearch MSP144FindField(double E, double X, double Q, double M)
     return result;
 }
 
+void MSP144Setting::Calculate(double Q, double M)
+{
+    switch (mode) {
+    case kEnergy:
+        energy = MSP144EnergyPerNucleon(field, distance, Q, M);
+        break;
+    case kDistance:
+        distance = MSP144Distance(field, energy, Q, M);
+        break;
+    default: {
+        const MSP144FieldSearch search = MSP144FindField(energy, distance, Q, M);
+        field = search.field;
+        converged = search.converged;
+        return;
+    }
+    }
+    converged = true;
+}
+
 double MSP144StoppingPressure(double range_mgcm2, double thickness_mgcm2_at_760)
 {
     return 760.0 * range_mgcm2 / std::max(thickness_mgcm2_at_760, 1e-10);

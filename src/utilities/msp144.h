@@ -36,6 +36,19 @@ struct MSP144FieldSearch {
 // (a target out of reach) and returns the field that came closest.
 MSP144FieldSearch MSP144FindField(double E, double X, double Q, double M);
 
+// What the spectrometer utility computes: one of distance, energy and field from the other two.
+struct MSP144Setting {
+    enum Mode { kDistance = 0, kEnergy = 1, kField = 2 };
+    int mode = kField;
+    double energy = 1.0;     // MeV/u
+    double distance = 2.4;   // m
+    double field = 1.0;      // T
+    bool converged = true;   // the last field search met its tolerance
+
+    // Computes the quantity of the mode for an ion of charge state Q and ion mass M (u).
+    void Calculate(double Q, double M);
+};
+
 // Pressure (torr) at which the detector gas, whose thickness (mg/cm2) is given for 760 torr, is just
 // thick enough to stop an ion of range range_mgcm2.
 double MSP144StoppingPressure(double range_mgcm2, double thickness_mgcm2_at_760);

@@ -22,6 +22,8 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationState.h"
+#include "transport/ChargeStateOptimization.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/energy_distributions.h"
@@ -234,6 +236,33 @@ TEST(CalculationCommands, OneNucleusCalculatesTheChosenNucleus)
     c.p.menu().action(18869)->trigger();
     EXPECT_EQ(c.script.opened.size(), 3u);
     EXPECT_EQ(c.transport->nuclei.size(), 1u);
+}
+
+// A run in the charge-state optimisation's debugging mode leaves its counters; the command that ran it
+// opens the statistics window (8754) once the calculation is over, and only then.
+TEST(CalculationCommands, TheOptimisationCountersOpenTheirStatisticsAfterTheRun)
+{
+    for (const bool debugging : {true, false}) {
+        SCOPED_TRACE(debugging);
+        CalculationProgram c;
+        c.selectMechanisms(0, {0});
+        c.script.ends = {{DialogEnd::Ok, 18, 28}};
+        bool openedDuringTheRun = false;
+        c.transport->during = [&](int) {
+            if (debugging)
+                c.s().calculation.chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(0, 1);
+            for (const auto& opened : c.p.window()->dialogs)
+                openedDuringTheRun |= opened.first == 8754;
+        };
+        c.p.window()->dialogs.clear();
+        c.p.menu().action(18869)->trigger();
+        ASSERT_EQ(c.transport->nuclei.size(), 1u);
+        int statistics = 0;
+        for (const auto& opened : c.p.window()->dialogs)
+            statistics += opened.first == 8754 ? 1 : 0;
+        EXPECT_EQ(statistics, debugging ? 1 : 0);
+        EXPECT_FALSE(openedDuringTheRun);
+    }
 }
 
 TEST(CalculationCommands, WithoutTheChooseDialogTheUserIsTold)

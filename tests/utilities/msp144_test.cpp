@@ -86,3 +86,41 @@ TEST(MSP144, GasPressureScalesTheThicknessAtAtmosphere)
 
 } // namespace
 } // namespace zefo
+
+namespace zefo {
+namespace {
+
+TEST(MSP144, SettingComputesTheQuantityOfItsMode)
+{
+    // A proton-like ion of mass 1 at charge 1: B 1 T and X 1 m land 12.6 MeV/u; the other two modes give
+    // back the field and the distance they started from.
+    MSP144Setting s;
+    s.mode = MSP144Setting::kEnergy;
+    s.field = 1.0;
+    s.distance = 1.0;
+    s.Calculate(1.0, 1.0);
+    EXPECT_NEAR(s.energy, 12.6, 1e-9);
+
+    s.mode = MSP144Setting::kField;
+    s.field = 3.0;   // forgotten: the search starts from 1 T
+    s.Calculate(1.0, 1.0);
+    EXPECT_TRUE(s.converged);
+    EXPECT_NEAR(s.field, 1.0, 1e-4);
+
+    s.mode = MSP144Setting::kDistance;
+    s.distance = 0.0;
+    s.Calculate(1.0, 1.0);
+    EXPECT_NEAR(s.distance, 1.0, 1e-4);
+
+    // Out of reach: the best field, marked as not converged; the next computation of another mode clears it.
+    s.mode = MSP144Setting::kField;
+    s.energy = 1e16;
+    s.Calculate(1e6, 1.0);
+    EXPECT_FALSE(s.converged);
+    s.mode = MSP144Setting::kEnergy;
+    s.Calculate(1.0, 1.0);
+    EXPECT_TRUE(s.converged);
+}
+
+} // namespace
+} // namespace zefo

@@ -102,7 +102,8 @@ void T_AOZ_DLG::BrhoChanged()
 {
     if (!m_ready)
         return;
-    m_brho = CellNumber(this, kBrho).value_or(0.0);
+    if (const std::optional<double> brho = CellNumber(this, kBrho))
+        m_brho = *brho;
     Recalculate();
 }
 
@@ -110,7 +111,8 @@ void T_AOZ_DLG::ThetaChanged()
 {
     if (!m_ready)
         return;
-    m_theta = CellNumber(this, kTheta).value_or(0.0);
+    if (const std::optional<double> theta = CellNumber(this, kTheta))
+        m_theta = *theta;
     Recalculate();
 }
 
@@ -118,6 +120,15 @@ void T_AOZ_DLG::Recalculate()
 {
     if (!m_ready)
         return;
+    // A cell that holds no number takes nothing: the results show "---" and "=" waits for a number.
+    const bool typed = CellNumber(this, kBrho) && CellNumber(this, kTheta);
+    if (auto* recalc = FindControl<QWidget>(this, IDOK))
+        recalc->setEnabled(typed);
+    if (!typed) {
+        for (int id : {kDp2Angle, kM22Angle, kDp2Field, kDp2Current, kM22Field, kM22Current})
+            SetCellText(this, id, "---");
+        return;
+    }
     const AngleOnTarget r = AngleOnTargetFor(m_brho, m_theta);
     SetCellText(this, kDp2Angle, StringPrintf("%.3f", r.dp2_angle));
     SetCellText(this, kM22Angle, StringPrintf("%.3f", r.m22_angle));

@@ -55,6 +55,8 @@ TEST(T_AOZ_DLG, OpensOnTheLinesRigidityAndRecalculatesAsTyped)
     struct Seen { std::string dp2Angle, dp2Field, dp2Current, m22Field, m22Current; };
     Seen typed, straight;
     bool stillOpen = false;
+    std::string badAngle;
+    bool recalcEnabled = true;
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
@@ -65,6 +67,10 @@ TEST(T_AOZ_DLG, OpensOnTheLinesRigidityAndRecalculatesAsTyped)
         typed = {CellText(dlg, T_AOZ_DLG::kDp2Angle), CellText(dlg, T_AOZ_DLG::kDp2Field),
                  CellText(dlg, T_AOZ_DLG::kDp2Current), CellText(dlg, T_AOZ_DLG::kM22Field),
                  CellText(dlg, T_AOZ_DLG::kM22Current)};
+        // Two points are no number: nothing is computed from them and "=" waits.
+        Type(dlg, T_AOZ_DLG::kTheta, "1.2.");
+        badAngle = CellText(dlg, T_AOZ_DLG::kDp2Angle);
+        recalcEnabled = FindControl<QWidget>(dlg, IDOK)->isEnabled();
         Type(dlg, T_AOZ_DLG::kTheta, "0");
         straight = {CellText(dlg, T_AOZ_DLG::kDp2Angle), CellText(dlg, T_AOZ_DLG::kDp2Field), "", "", ""};
         FindControl<QAbstractButton>(dlg, IDOK)->click();   // recalculates, does not close
@@ -81,6 +87,8 @@ TEST(T_AOZ_DLG, OpensOnTheLinesRigidityAndRecalculatesAsTyped)
     EXPECT_EQ(typed.dp2Current, "291.1");
     EXPECT_EQ(typed.m22Field, "6.308");
     EXPECT_EQ(typed.m22Current, "195.22");
+    EXPECT_EQ(badAngle, "---");
+    EXPECT_FALSE(recalcEnabled);
     EXPECT_EQ(straight.dp2Angle, "30.000");
     EXPECT_EQ(straight.dp2Field, "5.000");   // 5 x Brho
     EXPECT_TRUE(stillOpen);
