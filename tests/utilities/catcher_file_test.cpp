@@ -267,3 +267,23 @@ TEST_F(CatcherFile, AFailedSaveKeepsTheOldFile)
 
 } // namespace
 } // namespace zefo
+
+namespace zefo {
+namespace {
+
+// The sample set-up that the package puts in a new user's "files" folder, which the catcher utility opens
+// by default, is the default set-up as a save writes it: it reads back without change.
+TEST(CatcherSample, ShippedSetUpIsTheDefaultOne)
+{
+    ScopedSession session;
+    const o_isol_catcher defaults{LayerDefaults{}};
+    const auto sample = test::SourceDataDir().parent_path() / "examples" / "catcher_origin.isol";
+    EXPECT_EQ(test::ReadFile(sample), CatcherFileText(defaults));
+    o_isol_catcher read{LayerDefaults{}};
+    read.targetRadius = 1.0;
+    ASSERT_TRUE(ReadCatcherFile(sample, read, "").opened);
+    EXPECT_EQ(CatcherFileText(read), CatcherFileText(defaults));
+}
+
+} // namespace
+} // namespace zefo

@@ -407,7 +407,7 @@ void TIsolCatcherDlg::CmProjectile()
             ShowParticles();
             return;
         }
-        if (result != kPickOnChart && answer != kPickOnChart)
+        if (answer != kPickOnChart)
             return;
         // The user picks the projectile's nucleus on the chart: the main window takes the pick into the
         // current fragment, which the projectile copy then takes before the beam dialog opens again.
