@@ -29,8 +29,8 @@ struct CatcherCursor {
         layout.zPhysical.push_back(physical);
         layout.zPlotted.push_back(plotted);
     }
-    // A piece of physical width (mm), drawn at least minimumSize wide: its marker, then the cursors move.
-    void piece(double width, double minimumSize, int kind, const char* label, double halfHeight)
+    // A stretch of physical width (mm), drawn at least minimumSize wide: its marker, then the cursors move.
+    void advance(double width, double minimumSize, int kind, const char* label, double halfHeight)
     {
         const double drawn = std::max(width, minimumSize);
         layout.markers.emplace_back(kind, label, plotted, plotted + drawn, -halfHeight, halfHeight);
@@ -66,14 +66,14 @@ CatcherPlotLayout MakeCatcherPlotLayout(const o_isol_catcher& M)
             if (!M.layerUsed[static_cast<std::size_t>(k)] || !(layer.GetThicknessUnit3() > 0.0))
                 continue;
             const std::string label = StringPrintf("%d", k + 1);
-            cursor.piece(layer.ThicknessInUnit(4), M.minimumSize, kCatcherLayerMarkerKind, label.c_str(),
+            cursor.advance(layer.ThicknessInUnit(4), M.minimumSize, kCatcherLayerMarkerKind, label.c_str(),
                          M.targetRadius);
             cursor.point();
         }
     };
     usedLayers(0);
     const double targetStart = cursor.plotted;
-    cursor.piece(M.target.ThicknessInUnit(4), M.minimumSize, kCatcherTargetMarkerKind, "T", M.targetRadius);
+    cursor.advance(M.target.ThicknessInUnit(4), M.minimumSize, kCatcherTargetMarkerKind, "T", M.targetRadius);
     cursor.point();
     layout.xBandHalfWidth = 0.5 * (cursor.plotted - targetStart);
     layout.xBandCentre = targetStart + layout.xBandHalfWidth;
@@ -90,7 +90,7 @@ CatcherPlotLayout MakeCatcherPlotLayout(const o_isol_catcher& M)
     const double K = std::max(J, M.minimumSize);
     for (int m = 0; m < 7; ++m) {
         const double r = LinearInterpolate2(0.0, M.catcherRadius1, thickness, M.catcherRadius2, (m + 0.5) * K);
-        cursor.piece(J, M.minimumSize, kCatcherSliceMarkerKind, kCatcherSliceLetters[m], r);
+        cursor.advance(J, M.minimumSize, kCatcherSliceMarkerKind, kCatcherSliceLetters[m], r);
         cursor.point();
     }
     layout.xMax = cursor.plotted + 2.0;

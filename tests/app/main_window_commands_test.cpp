@@ -18,6 +18,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_commands.h"
 #include "session/Session.h"
+#include "utilities/ui/TIsolCatcherDlg.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
 #include "views/ui/TIsoTable.h"
@@ -82,6 +83,20 @@ TEST(MainWindowCommands, MatrixCalculatorOpensOnce)
         calculators += dynamic_cast<TCalculatorMatrixDlg*>(w) && w->isVisible();
     EXPECT_EQ(calculators, 1);
     p.window()->dialogRegistry().Close(21480);
+    QApplication::processEvents();
+}
+
+// Utilities > ISOL catcher opens the catcher utility without blocking the main window.
+TEST(MainWindowCommands, CatcherUtilityOpensModeless)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 11854));
+    EXPECT_TRUE(p.messages().empty());
+    int catchers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        catchers += dynamic_cast<TIsolCatcherDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
+    EXPECT_EQ(catchers, 1);
+    p.window()->dialogRegistry().Close(TIsolCatcherDlg::kResource);
     QApplication::processEvents();
 }
 

@@ -1,4 +1,4 @@
-// The catcher window's z map, markers, bands and texts: thin pieces are drawn at the minimum size while
+// The catcher window's z map, markers, bands and texts: thin layers are drawn at the minimum size while
 // the map keeps their physical place, a used layer without thickness is not drawn at all, and the slices
 // of a thin catcher follow the cone beyond its back radius.
 #include "utilities/catcher_plot_layout.h"
@@ -21,7 +21,7 @@ protected:
     o_isol_catcher model{defaults};
 };
 
-TEST_F(CatcherLayout, DefaultSetUpMapsEveryPieceAtItsPlace)
+TEST_F(CatcherLayout, DefaultSetUpMapsEveryLayerAtItsPlace)
 {
     // Source 20 mm, target 2 mm (drawn 2), flight 30 mm, catcher 10 mm in slices of 10/7 > 1 mm.
     const CatcherPlotLayout L = MakeCatcherPlotLayout(model);

@@ -221,6 +221,11 @@ TEST_F(CatcherDialogTest, EditsReachTheModel)
     EXPECT_EQ(materialCaptions.back(), "Choose material: ISOL catcher");
     EXPECT_EQ(dialog->model().catcher.GetElementZ(0), 13);
     EXPECT_EQ(CellText(dialog.get(), TIsolCatcherDlg::kCatcherMaterial).rfind("Al (", 0), 0u);
+
+    click(*dialog, TIsolCatcherDlg::kHelp);
+    ASSERT_EQ(hooks.openedDocuments.size(), 1u);
+    const std::string& document = hooks.openedDocuments[0];
+    EXPECT_EQ(document.substr(document.size() - 20), "8_5/2009_catcher.pdf") << document;
 }
 
 TEST_F(CatcherDialogTest, ProjectilePickedOnTheChartReopensTheBeamDialog)
@@ -263,9 +268,7 @@ TEST_F(CatcherDialogTest, ProjectilePickedOnTheChartReopensTheBeamDialog)
     EXPECT_EQ(current.GetQ(), 8);
 
     // Cancel without a pick changes nothing.
-    s = services();
     beamDialogs = 0;
-    const o_isol_catcher before = dialog->model();
     auto again = open([&] {
         TIsolCatcherDlg::Services c = services();
         c.editBeam = [&](QWidget*, Cproj& p, BEAM&, int&) {
