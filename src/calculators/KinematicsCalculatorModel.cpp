@@ -45,7 +45,7 @@ Celement withoutFlag(const Celement& element)
     return copy;
 }
 
-std::string tidied(const char* format, double value)
+std::string kinematicsTidied(const char* format, double value)
 {
     return FormatNumber(format, value);
 }
@@ -151,18 +151,18 @@ void KinematicsCalculatorModel::Start(const Cproj& beam, const Compound& targetM
     m_mott = beta > 0.0 && m_A.GetZ() * m_B.GetZ() * kFineStructure / beta < kMottSommerfeldLimit;
 
     const s_monitor_settings& s = m_settings;
-    set(mc::kLabAngleC, tidied("%.2f", s.fragmentLabAngle));
-    set(mc::kLabAngleD, tidied("%.2f", s.residueLabAngle));
-    set(mc::kCmAngleC, tidied("%.2f", s.fragmentCmAngle));
-    set(mc::kCmAngleD, tidied("%.2f", s.residueCmAngle));
-    set(mc::kDistanceC, tidied("%.2f", s.fragmentDistance));
-    set(mc::kWidthC, tidied("%.2f", s.fragmentWidth));
-    set(mc::kHeightC, tidied("%.2f", s.fragmentHeight));
-    set(mc::kDistanceD, tidied("%.2f", s.residueDistance));
-    set(mc::kWidthD, tidied("%.2f", s.residueWidth));
-    set(mc::kHeightD, tidied("%.2f", s.residueHeight));
-    set(mc::kExcitationA, tidied("%.2f", m_excitation[0]));
-    set(mc::kExcitationB, tidied("%.2f", m_excitation[1]));
+    set(mc::kLabAngleC, kinematicsTidied("%.2f", s.fragmentLabAngle));
+    set(mc::kLabAngleD, kinematicsTidied("%.2f", s.residueLabAngle));
+    set(mc::kCmAngleC, kinematicsTidied("%.2f", s.fragmentCmAngle));
+    set(mc::kCmAngleD, kinematicsTidied("%.2f", s.residueCmAngle));
+    set(mc::kDistanceC, kinematicsTidied("%.2f", s.fragmentDistance));
+    set(mc::kWidthC, kinematicsTidied("%.2f", s.fragmentWidth));
+    set(mc::kHeightC, kinematicsTidied("%.2f", s.fragmentHeight));
+    set(mc::kDistanceD, kinematicsTidied("%.2f", s.residueDistance));
+    set(mc::kWidthD, kinematicsTidied("%.2f", s.residueWidth));
+    set(mc::kHeightD, kinematicsTidied("%.2f", s.residueHeight));
+    set(mc::kExcitationA, kinematicsTidied("%.2f", m_excitation[0]));
+    set(mc::kExcitationB, kinematicsTidied("%.2f", m_excitation[1]));
     set(mc::kExcitationC, "0");
     set(mc::kExcitationD, "0");
     angleCellsReadOnly();
@@ -214,7 +214,7 @@ void KinematicsCalculatorModel::reactionTypeChanged()
         m_breakUpJustChosen = true;
     } else {
         m_massExcess[1] = massExcess(m_B);
-        set(mc::kExcitationB, tidied("%.2f", m_excitation[1]));
+        set(mc::kExcitationB, kinematicsTidied("%.2f", m_excitation[1]));
     }
     m_ready = true;
     UpdateResidue();
@@ -248,7 +248,7 @@ void KinematicsCalculatorModel::SetParticle(int particle)
         if (m_C.GetZ() < 1)
             m_C = withoutFlag(m_fissionMechanism || m_twoBodyMechanism ? m_settingFragment : m_A);
     } else {
-        set(mc::kBeamEnergy, tidied("%.3f", m_settings.sourceEnergy));
+        set(mc::kBeamEnergy, kinematicsTidied("%.3f", m_settings.sourceEnergy));
         set(mc::kBeamIntensity, StringPrintf("%.2e", m_settings.sourceIntensity));
         enable(mc::kBreakUp, false);
         if (m_settings.reactionType == kMonitorBreakUp) {
@@ -500,15 +500,15 @@ void KinematicsCalculatorModel::UpdateReactionDisplay()
     set(mc::kNameB, m_B.Name());
     set(mc::kNameC, m_C.Name());
     set(mc::kNameD, m_D.Name());
-    set(mc::kMassExcessA, tidied("%.2f", m_massExcess[0]));
+    set(mc::kMassExcessA, kinematicsTidied("%.2f", m_massExcess[0]));
     if (!BreakUp())
-        set(mc::kMassExcessB, tidied("%.2f", m_massExcess[1]));
-    set(mc::kMassExcessC, tidied("%.2f", m_massExcess[2]));
+        set(mc::kMassExcessB, kinematicsTidied("%.2f", m_massExcess[1]));
+    set(mc::kMassExcessC, kinematicsTidied("%.2f", m_massExcess[2]));
     show(mc::kMassExcessC, !photonC);
     show(mc::kExcitationC, m_C.GetZ() >= 1);
     set(mc::kResidueHead, photonD ? "gamma (D)" : "residual (D)");
     set(mc::kResidueHead2, photonD ? "gamma (D)" : "residual (D)");
-    set(mc::kMassExcessD, photonD ? std::string("energy=") : tidied("%.2f", m_massExcess[3]));
+    set(mc::kMassExcessD, photonD ? std::string("energy=") : kinematicsTidied("%.2f", m_massExcess[3]));
     if (particle == kMonitorHeavyIon) {
         set(mc::kBeamEnergy, StringPrintf("%.1f MeV/u", m_beam.GetEnergy()));
         set(mc::kBeamIntensity, m_beam.IntensityText());
@@ -522,7 +522,7 @@ void KinematicsCalculatorModel::UpdateReactionDisplay()
     m_Q = m_massExcess[0] + m_excitation[0] + m_massExcess[1] + m_excitation[1] - m_massExcess[2] -
           m_excitation[2] - m_massExcess[3] - m_excitation[3];
     if (photonD)
-        set(mc::kExcitationD, tidied("%.3f", m_Q));   // the gamma-ray energy
+        set(mc::kExcitationD, kinematicsTidied("%.3f", m_Q));   // the gamma-ray energy
     cell(mc::kExcitationD).readOnly = m_D.GetZ() < 1;
     set(mc::kQValue, StringPrintf("Q_value =  %+.2f MeV", m_Q));
 
@@ -617,7 +617,7 @@ void KinematicsCalculatorModel::Calculate()
         const double angles[4] = {s.fragmentCmAngle, s.residueCmAngle, s.fragmentLabAngle, s.residueLabAngle};
         for (int i = 0; i < 4; ++i)
             if (i != mode)
-                set(kAngleCell[i], tidied("%.3f", angles[i]));
+                set(kAngleCell[i], kinematicsTidied("%.3f", angles[i]));
     }
 
     m_crossSectionInUse =
@@ -656,12 +656,12 @@ void KinematicsCalculatorModel::Calculate()
 
     const bool photonD = m_D.IsEmpty();
     const auto energyC = [&](double e) {
-        std::string text = tidied(e >= 1.0 ? "%.3f" : "%.4g", e);
+        std::string text = kinematicsTidied(e >= 1.0 ? "%.3f" : "%.4g", e);
         if (s.fragmentLabAngle > 90.0)
             text += " <-";
         return text;
     };
-    const auto energyD = [&](double e) { return tidied(e < 1.0 ? "%.4g" : photonD ? "%.4f" : "%.3f", e); };
+    const auto energyD = [&](double e) { return kinematicsTidied(e < 1.0 ? "%.4g" : photonD ? "%.4f" : "%.3f", e); };
     set(mc::kEntranceEnergyC, energyC(m_detector[0].entranceEnergy));
     set(mc::kLabEnergyC, energyC(m_detector[0].labEnergy));
     set(mc::kEntranceEnergyD, energyD(m_detector[1].entranceEnergy));
@@ -683,13 +683,13 @@ void KinematicsCalculatorModel::Calculate()
             continue;   // the cell keeps its text
         d.rate = k.IntegratedCrossSectionDeg(d.cmEdge1, d.cmEdge2, 2.0 * d.azimuthHalfWidth * kDegPerRad,
                                              sigma);
-        set(rateCell[p], tidied("%.2e", d.rate));
+        set(rateCell[p], kinematicsTidied("%.2e", d.rate));
     }
 
-    set(mc::kCmSolidAngleC, tidied("%.3g", m_detector[0].cmSolidAngle));
-    set(mc::kCmSolidAngleD, tidied("%.3g", m_detector[1].cmSolidAngle));
-    set(mc::kCmWidthC, tidied("%.3g", 2.0 * m_detector[0].cmHalfWidth));
-    set(mc::kCmWidthD, tidied("%.3g", 2.0 * m_detector[1].cmHalfWidth));
+    set(mc::kCmSolidAngleC, kinematicsTidied("%.3g", m_detector[0].cmSolidAngle));
+    set(mc::kCmSolidAngleD, kinematicsTidied("%.3g", m_detector[1].cmSolidAngle));
+    set(mc::kCmWidthC, kinematicsTidied("%.3g", 2.0 * m_detector[0].cmHalfWidth));
+    set(mc::kCmWidthD, kinematicsTidied("%.3g", 2.0 * m_detector[1].cmHalfWidth));
 
     m_detector[0].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 0) * m_crossSectionInUse;
     m_detector[1].labCrossSection = k.FrameFactor(s.fragmentCmAngle, 1) * m_crossSectionInUse;

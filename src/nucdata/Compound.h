@@ -57,6 +57,8 @@ public:
     int CountIngredients() const;
     void ClearSecondaryIngredients();   // back to a single element for good (mixture flag cleared)
     bool GetMixtureFlag() const { return m_mixture; }
+    // Lets secondary ingredients be switched on again (the flag ClearSecondaryIngredients clears).
+    void AllowMixtures() { m_mixture = true; }
 
     void RecomputeFractions();
     // Density from the ingredients: an ideal gas at 760 Torr and 293.15 K for a gas layer, else the atom-

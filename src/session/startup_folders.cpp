@@ -47,7 +47,8 @@ PackageTable SetDefaultFolderNames()
         {kDefaultFolderNames[kConfig], {"48Ca_Be_two_dipoles.zcn"}},
         {kDefaultFolderNames[kCrossSections], {}},
         {kDefaultFolderNames[kDegrader], {}},
-        {kDefaultFolderNames[kFiles], {}},
+        // The catcher utility's default set-up (s_paths::catcherFile).
+        {kDefaultFolderNames[kFiles], {"catcher_origin.isol"}},
         {kDefaultFolderNames[kMoter], {}},
         {kDefaultFolderNames[kOptions], {}},
         {kDefaultFolderNames[kSpectra], {}},

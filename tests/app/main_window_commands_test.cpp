@@ -27,6 +27,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "utilities/ui/TIsolCatcherDlg.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
 #include "views/ui/TIsoTable.h"
@@ -119,6 +120,20 @@ TEST(MainWindowCommands, RangeOptimizerAndGoodiesOpenANewWindowEachTime)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (dynamic_cast<TRangeOptimDlg*>(w) || dynamic_cast<TCalculDlg*>(w))
             w->close();
+    QApplication::processEvents();
+}
+
+// Utilities > ISOL catcher opens the catcher utility without blocking the main window.
+TEST(MainWindowCommands, CatcherUtilityOpensModeless)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 11854));
+    EXPECT_TRUE(p.messages().empty());
+    int catchers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        catchers += dynamic_cast<TIsolCatcherDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
+    EXPECT_EQ(catchers, 1);
+    p.window()->dialogRegistry().Close(TIsolCatcherDlg::kResource);
     QApplication::processEvents();
 }
 

@@ -15,13 +15,13 @@
 namespace zefo {
 namespace {
 
-struct Point {
+struct CatcherEventPoint {
     double x, y;
 };
 
 // Events of a run: the points plotted and how many there were.
 struct Events {
-    std::vector<Point> points;
+    std::vector<CatcherEventPoint> points;
     int tried = 0;
 };
 
@@ -92,7 +92,7 @@ TEST_F(CatcherMonteCarlo, ANarrowBeamStopsAtTheRangeOfItsCatcherEntranceEnergy)
 
         const Events e = run(mc, 50, 3);
         ASSERT_EQ(e.points.size(), 50u);
-        for (const Point& p : e.points) {
+        for (const CatcherEventPoint& p : e.points) {
             EXPECT_NEAR(p.x, mc.catcherFront + depth, 1e-3);
             EXPECT_EQ(p.y, 0.0);
         }
@@ -140,7 +140,7 @@ TEST_F(CatcherMonteCarlo, CatcherLossesAreCountedAndPlottedAsTheyHappen)
         EXPECT_DOUBLE_EQ(mc.efficiency, c.efficiency);
         EXPECT_DOUBLE_EQ(mc.survival, c.survival);
         if (c.plotted)
-            for (const Point& p : e.points)
+            for (const CatcherEventPoint& p : e.points)
                 EXPECT_NEAR(p.x, mc.catcherFront + 0.2, 1e-6);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(CatcherMonteCarlo, AFlatExcitationFunctionSpreadsReactionsEvenlyThroughTh
     const double thickness = model.target.ThicknessInUnit(4);
     double sum = 0.0;
     int firstHalf = 0;
-    for (const Point& p : e.points) {
+    for (const CatcherEventPoint& p : e.points) {
         const double depth = p.x - model.sourceTargetDistance;
         ASSERT_GE(depth, -1e-9);
         ASSERT_LE(depth, thickness + 1e-9);
@@ -192,7 +192,7 @@ TEST_F(CatcherMonteCarlo, StoppingDepthsSpreadAsTheRangeStraggling)
     const Events e = run(mc, 4000, 77);
     ASSERT_GT(e.points.size(), 3900u);
     double sum = 0.0, sum2 = 0.0;
-    for (const Point& p : e.points) {
+    for (const CatcherEventPoint& p : e.points) {
         sum += p.x;
         sum2 += p.x * p.x;
     }

@@ -146,6 +146,9 @@ public:
     // (BuildIdentificationEvents); the events are then made by the window's batches, never by a paint.
     // Pausing shows the tool box again; continuing hides it and repaints the whole window.
     void CmRun();
+    // Starts the run of a simulation window that has not run yet, as the first click would, without a
+    // mouse message: for windows made by a command that starts them at once.
+    void StartSimulationRun();
     void CmRunPaused();
     void CmRunContinue();
     // Kind 20: the event source of the identification window, built from the calculated fragments over the

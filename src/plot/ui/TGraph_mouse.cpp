@@ -184,6 +184,21 @@ bool TGraph::EditPeak(TMyPlot& plot, int index)
     return TEditPeakDlg(this, plot.peaks[static_cast<std::size_t>(index)], kEditPeakDialog).Execute() == IDOK;
 }
 
+void TGraph::StartSimulationRun()
+{
+    const bool runKind = kind == kGraphIdentification || (kind >= 26 && kind <= 30);
+    if (!runKind || runState != -1)
+        return;
+    EvCommand(kCmRun);
+    runBitmap = 1;
+    runState = 0;
+    pictureValid = false;
+    for (auto& plot : plots)
+        plot->displayMode = runState;
+    SyncMonteCarloRun();
+    update();
+}
+
 void TGraph::CmPauseRun()
 {
     if (!Running(runState))

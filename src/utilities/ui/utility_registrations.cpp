@@ -15,6 +15,11 @@
 #include "utilities/ui/TBeamAnalyzer.h"
 #include "utilities/ui/TCalibratDlg.h"
 #include "utilities/ui/TMSP144Dlg.h"
+#include "dialogs/beamline/ui/TBeamDlg.h"
+#include "settings/settings_file.h"
+#include "transport/CalculationContext.h"
+#include "utilities/catcher_physics.h"
+#include "utilities/ui/TIsolCatcherDlg.h"
 #include "utilities/ui/TRadLengthDlg.h"
 #include "utilities/ui/TShowChStOptimDlg.h"
 #include "utilities/ui/T_AOZ_DLG.h"
@@ -62,6 +67,9 @@ bool hasProjectile(const DialogRequest& r, const char* dialog)
     return false;
 }
 
+constexpr int kCatcherMaterialMode = 0;     // the catcher's layers, target and catcher
+constexpr int kCatcherBeamMode = 1;         // the beam dialog's choose-ion mode for the catcher's projectile
+
 } // namespace
 
 void RegisterUtilityDialogs(DialogRegistry& registry)
@@ -83,6 +91,38 @@ void RegisterUtilityDialogs(DialogRegistry& registry)
                               registry.Open(kMaterialLayerDialog, request);
                           };
                           return new TRadLengthDlg(r.parent, *material, edit);
+                      });
+    // The catcher utility on its own set-up: the beam and material dialogs through the registry, its
+    // Monte Carlo with the program's reaction models.
+    registry.Register(TIsolCatcherDlg::kResource, "TIsolCatcherDlg", DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          Session& session = r.session;
+                          TIsolCatcherDlg::Services services;
+                          services.editBeam = [&registry, &session](QWidget* parent, Cproj& projectile, BEAM& emittance,
+                                                                    int& answer) {
+                              NucleusChoice choice;
+                              choice.mode = kCatcherBeamMode;
+                              choice.record = OwnBeamRecord{&projectile, &emittance};
+                              const int result = registry.Open(TBeamDlg::kResource,
+                                                               DialogRequest{parent, session, kCatcherBeamMode, &choice});
+                              answer = choice.answer;
+                              return result;
+                          };
+                          services.editMaterial = [&registry, &session](QWidget* parent, Compound& material,
+                                                                        const std::string& caption) {
+                              DialogRequest request{parent, session, kCatcherMaterialMode};
+                              request.material = &material;
+                              request.caption = caption.c_str();
+                              return registry.Open(kMaterialLayerDialog, request);
+                          };
+                          services.writeSettings = [&session] {
+                              if (const auto written = WriteSettingsFile(session.options); !written)
+                                  MessageBox("Error!", written.error.message, MB_ICONSTOP);
+                          };
+                          services.physics = [&session](const o_isol_catcher& model) {
+                              return CatcherPhysicsOf(CalculationContextOf(session), model);
+                          };
+                          return new TIsolCatcherDlg(r.parent, session, std::move(services));
                       });
     // The target-angle calculator starts from the first rigidity block's setting (0 without one).
     registry.Register(T_AOZ_DLG::kResource, "T_AOZ_DLG", DialogRegistry::Mode::Modal,

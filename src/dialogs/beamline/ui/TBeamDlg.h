@@ -31,6 +31,13 @@ struct BeamDialogLinks {
     bool* beamChanged = nullptr;        // set by OK: the fusion compound is checked again
 };
 
+// The record of a beam-dialog request (NucleusChoice::record) for a beam that is not the line's: the
+// projectile and emittance copies the caller edits (not owned).
+struct OwnBeamRecord {
+    Cproj* projectile = nullptr;
+    BEAM* emittance = nullptr;
+};
+
 class TBeamDlg : public TCN1Dlg {
     Q_OBJECT
 public:

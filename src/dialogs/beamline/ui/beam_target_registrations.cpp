@@ -54,6 +54,14 @@ void RegisterBeamAndTargetDialogs(DialogRegistry& registry)
     // request. OK warns about an unstable beam and marks the beam changed.
     registry.Register(
         TBeamDlg::kResource, "TBeamDlg", DialogRegistry::Mode::Modal, [](const DialogRequest& r) -> Dialog* {
+            // A beam of the caller's own (the catcher utility's): its copies, the line only for the power and
+            // rigidity shown, no offset beam.
+            if (const auto* own = r.choice ? std::any_cast<OwnBeamRecord>(&r.choice->record) : nullptr;
+                own && own->projectile) {
+                const BeamDialogLinks links{r.session.options, r.session.nuclear, r.session.lineSetup.line.get()};
+                return new TBeamDlg(r.parent, r.session, *own->projectile, own->emittance, nullptr, r.choice->mode,
+                                    &r.choice->answer, false, 0, links);
+            }
             Cproj* const* held = r.choice ? std::any_cast<Cproj*>(&r.choice->record) : nullptr;
             if (!held || !*held) {
                 MessageBox("Error!", "TBeamDlg was opened without the projectile to edit.", MB_ICONSTOP);

@@ -1,6 +1,7 @@
 #include "dialogs/plotoptions/ui/TPlotCalibrationChoiceDlg.h"
 
 #include "dialogs/plotoptions/ui/TChannelCalibrationDlg.h"
+#include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "platform/user_hooks.h"
 
