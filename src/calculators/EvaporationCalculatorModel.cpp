@@ -32,7 +32,7 @@ constexpr double kNoChannel = 1e20;
 constexpr double kNarrowestWindow_MeV = 0.2;
 constexpr double kSmallestCS_mb = 1e-12;
 
-std::string tidied(const char* format, double value) { return FormatNumber(format, value); }
+std::string EvaporationTidied(const char* format, double value) { return FormatNumber(format, value); }
 
 // The lowest separation energy and the lowest separation plus Coulomb barrier over the particle channels
 // that are open and switched on: a channel switched off takes no part in the decay, so its (possibly
@@ -281,9 +281,9 @@ EvaporationControls EvaporationCalculatorModel::ShowModeControls()
     for (int k = 0; k < kEvaporationShownChannels; ++k)
         c.visible[kChannelHeadFirst + k] = ChannelOn(k);
     const bool excited = m_mode == 0;
-    c.texts[kUpper] = excited ? tidied("%.1f", m_upper) : " ";
-    c.texts[kLower] = excited ? tidied("%.1f", m_lower) : " ";
-    c.texts[kInitialCS] = excited ? tidied("%.3g", m_initialCS) : " ";
+    c.texts[kUpper] = excited ? EvaporationTidied("%.1f", m_upper) : " ";
+    c.texts[kLower] = excited ? EvaporationTidied("%.1f", m_lower) : " ";
+    c.texts[kInitialCS] = excited ? EvaporationTidied("%.3g", m_initialCS) : " ";
     for (int id : {kUpper, kLower, kInitialCS})
         c.readOnly[id] = !excited;
     if (m_mode == 1)
@@ -349,12 +349,12 @@ EvaporationControls EvaporationCalculatorModel::RefreshResults()
     ManagementAbrationAblation& run = *m_engine;
     c.texts[kNucleusCount] = StringPrintf("%d", run.GetCount());
     if (m_mode == 1 && m_services.epaxCrossSection)
-        c.texts[kEpaxRow[0]] = tidied("%.2e", m_services.epaxCrossSection(m_final));
+        c.texts[kEpaxRow[0]] = EvaporationTidied("%.2e", m_services.epaxCrossSection(m_final));
     for (int k = 0; k < kEvaporationShownChannels; ++k)
         if (ChannelOn(k))
-            c.texts[kChannelSumFirst + k] = tidied("%.2e", run.channelDaughterSums[k]);
-    c.texts[kResidueTotal] = tidied("%.2e", run.sumResidueCS);
-    c.texts[kInitialTotal] = tidied("%.2e", run.sumInitialCS);
+            c.texts[kChannelSumFirst + k] = EvaporationTidied("%.2e", run.channelDaughterSums[k]);
+    c.texts[kResidueTotal] = EvaporationTidied("%.2e", run.sumResidueCS);
+    c.texts[kInitialTotal] = EvaporationTidied("%.2e", run.sumInitialCS);
 
     AbraAbla* const keep = run.cursor;
     const AbraAbla* a = run.FindOrAdd(m_final.GetZ(), m_final.GetN(), false);
@@ -362,30 +362,30 @@ EvaporationControls EvaporationCalculatorModel::RefreshResults()
     if (!a)
         return c;
     const double threshold = SCelement::LowestThreshold(*a, ChannelOn(kChannelFission));
-    c.texts[kFinalInitialCS] = tidied("%.2e", a->initialCS);
-    c.texts[kFinalCS] = tidied("%.2e", a->residualCS);
-    c.texts[kParentSum] = tidied("%.2e", a->fedCS);
-    c.texts[kDaughterSum] = tidied("%.2e", a->evaporatedCS);
+    c.texts[kFinalInitialCS] = EvaporationTidied("%.2e", a->initialCS);
+    c.texts[kFinalCS] = EvaporationTidied("%.2e", a->residualCS);
+    c.texts[kParentSum] = EvaporationTidied("%.2e", a->fedCS);
+    c.texts[kDaughterSum] = EvaporationTidied("%.2e", a->evaporatedCS);
     c.texts[kParentMax] = a->mainParent;
     c.texts[kDaughterMax] = a->mainDaughter;
-    c.texts[kMeanExcitation] = tidied("%.2f", std::max(a->meanExcitation, 0.0));
-    c.texts[kMeanTemperature] = tidied("%.2f", std::max(a->temperature, 0.0));
+    c.texts[kMeanExcitation] = EvaporationTidied("%.2f", std::max(a->meanExcitation, 0.0));
+    c.texts[kMeanTemperature] = EvaporationTidied("%.2f", std::max(a->temperature, 0.0));
     c.texts[kFissionExcitation] =
-        tidied("%.2f", a->daughterCS[kChannelFission] > 0.0 ? a->fissionExcitationMean : 0.0);
+        EvaporationTidied("%.2f", a->daughterCS[kChannelFission] > 0.0 ? a->fissionExcitationMean : 0.0);
     const SwitchedMinima minima = switchedMinima(*a, m_calc.options.values.EvaporationChannelSwitches);
     c.texts[kMinimumThreshold] =
         threshold >= kNoChannel || minima.particleThreshold >= kNoChannel ? " "
-                                                                          : tidied("%.2f", minima.particleThreshold);
-    c.texts[kMinimumSeparation] = minima.separation >= kNoChannel ? " " : tidied("%.2f", minima.separation);
-    c.texts[kFissionBarrier] = threshold >= kNoChannel ? " " : tidied("%.2f", a->fissionBarrier());
+                                                                          : EvaporationTidied("%.2f", minima.particleThreshold);
+    c.texts[kMinimumSeparation] = minima.separation >= kNoChannel ? " " : EvaporationTidied("%.2f", minima.separation);
+    c.texts[kFissionBarrier] = threshold >= kNoChannel ? " " : EvaporationTidied("%.2f", a->fissionBarrier());
     c.visible[kNegativeWarning] = threshold < 0.0;
     for (int k = 0; k < kEvaporationShownChannels; ++k) {
         if (!ChannelOn(k))
             continue;
         if (a->parentCS[k] > 0.0)
-            c.texts[kParentFirst + k] = tidied("%.2e", a->parentCS[k]);
+            c.texts[kParentFirst + k] = EvaporationTidied("%.2e", a->parentCS[k]);
         if (a->daughterCS[k] > 0.0)
-            c.texts[kDaughterFirst + k] = tidied("%.2e", a->daughterCS[k]);
+            c.texts[kDaughterFirst + k] = EvaporationTidied("%.2e", a->daughterCS[k]);
     }
     return c;
 }
