@@ -152,9 +152,11 @@ TEST(FoilSublimation, StationaryRateAndSentinels)
     FoilLifetimeSettings dark = settings;
     dark.epsilon = 0.0;
     EXPECT_EQ(StationarySublimationLifetime(dark, 1e-4, 200.0, history), kFoilKeepsHalf) << "no radiation";
-    // A foil near 1000 K thins so much more slowly as it gets thinner that half is not reached in time.
-    const double P1000 = std::pow(1000.0, 4) * 2.0 * 0.8 * kFoilStefanBoltzmann / 1.7;
-    EXPECT_EQ(StationarySublimationLifetime(settings, 1e-4, P1000, history), kFoilKeepsHalf);
+    // A foil at 760 K thins so much more slowly as it gets thinner (the rate falls e^45 times down to half
+    // the thickness) that half is not reached within 1e15 times its initial thinning time.
+    const double P760 = std::pow(760.0, 4) * 2.0 * 0.8 * kFoilStefanBoltzmann / 1.7;
+    EXPECT_EQ(StationarySublimationLifetime(settings, 1e-4, P760, history), kFoilKeepsHalf);
+    EXPECT_GT(history.GetBin(128), 0.5) << "micron left of 1";
 }
 
 TEST(FoilSublimation, HalfTimeBetweenTheRatesAtFullAndHalfThickness)

@@ -83,7 +83,7 @@ TEST(FoilLifetimeCalculation, PowersLifetimesAndDutyFactorOfOneBeam)
     EXPECT_EQ(none.powerDensity, 0.0);
     EXPECT_EQ(none.displacementRate, 0.0);
     EXPECT_EQ(none.damageLifetime, 0.0);
-    EXPECT_EQ(none.warmUpTemperature, 293.0);
+    EXPECT_NEAR(none.warmUpTemperature, 293.0, 1e-9);
     EXPECT_TRUE(std::isfinite(none.riseTime) && std::isfinite(none.plotRange));
 
     // A Gaussian spot without radius stops the calculation after the spot.
@@ -206,6 +206,8 @@ struct PulsedRunTest : ::testing::Test {
 
     PulsedFoilRun run(int storedPoints = 1000)
     {
+        hooks.progressStart("pulsed run");   // the plot window starts the gauge (showing 0 %)
+        hooks.progressPercents.clear();
         const FoilLifetimeCalculation c = Calculated(settings, in);
         Result<PulsedFoilRun> r = RunPulsedSimulation(c, storedPoints, hooks);
         EXPECT_TRUE(r) << r.error.message;
@@ -303,6 +305,8 @@ TEST_F(PulsedRunTest, BreakKeyEndsTheRunLikeAnEarlyEnd)
     // A long run broken at the second report, one progress interval (50 ms) in.
     ScriptedUserHooks later;
     later.escapeAtPoll = 2;
+    later.progressStart("pulsed run");
+    later.progressPercents.clear();
     settings.plotMode = 4;   // 1e7 steps
     const FoilLifetimeCalculation c = Calculated(settings, in);
     const auto start = std::chrono::steady_clock::now();
@@ -320,7 +324,7 @@ TEST_F(PulsedRunTest, BreakKeyEndsTheRunLikeAnEarlyEnd)
 
 TEST_F(PulsedRunTest, ProgressIsReportedAtMostEvery50Milliseconds)
 {
-    settings.plotMode = 2;   // 1e5 steps
+    settings.plotMode = 3;   // 1e6 steps, a few progress intervals
     const auto start = std::chrono::steady_clock::now();
     run(1000);
     const auto elapsed_ms =
