@@ -27,7 +27,7 @@ double FluxProfileIntegral(double x, double sigma, double N)
     return f > 0.0 ? f * x * kSpotTwoPi : 0.0;
 }
 
-double RadiusOfFraction(double p) { return GaussianSpotRadius_sigma(p); }
+double RadiusOfFraction(double p) { return GaussianSpotRadius_sigma(p > 0.0 ? std::min(p, 1.0) : 0.0); }
 
 FoilBeamSpot ComputeFoilBeamSpot(int shape, double X_mm, double Y_mm, double I_pnA, double percent)
 {

@@ -15,8 +15,8 @@ double GaussianSurfaceDensity(double r, double sigma, double N);
 // The Gaussian's content per unit radius at radius x: 2 pi x times the density (x exp(-x^2/2) for
 // sigma = N = 1); its integral over x from 0 to infinity is N. 0 where the density is 0.
 double FluxProfileIntegral(double x, double sigma, double N);
-// The radius (in sigmas) that holds the beam fraction p (0..1): the radial table's inverse cumulative,
-// order-2 lookup.
+// The radius (in sigmas) that holds the beam fraction p (clamped to 0..1): the radial table's inverse
+// cumulative, order-2 lookup.
 double RadiusOfFraction(double p);
 
 struct FoilBeamSpot {

@@ -39,6 +39,10 @@ TEST(FoilBeamSpot, RadiusOfFractionFollowsRayleigh)
     }
     EXPECT_NEAR(RadiusOfFraction(0.5), 1.17741, 0.005);
     EXPECT_NEAR(RadiusOfFraction(0.9), 2.14597, 0.006);
+    // Fractions outside 0..1 (a percent typed above 100) are held at the table's ends.
+    EXPECT_EQ(RadiusOfFraction(1.5), RadiusOfFraction(1.0));
+    EXPECT_EQ(RadiusOfFraction(-0.2), RadiusOfFraction(0.0));
+    EXPECT_NEAR(RadiusOfFraction(1.0), 4.0, 1e-9);
 }
 
 TEST(FoilBeamSpot, ShapesGiveAreaCentralFluxAndWidth)
