@@ -16,6 +16,7 @@
 #include "options/s_batch_options.h"
 #include "options/s_datafit_options.h"
 #include "options/s_datatw_options.h"
+#include "options/s_foil_lifetime.h"
 #include "options/s_ident_options.h"
 #include "options/plot_chain_records.h"
 #include "options/plot_type_memory.h"
@@ -70,6 +71,9 @@ struct Options {
     s_RayFileData rayFile;
     // The batch rate run's rectangle and switches (options/s_batch_options.h). Not stored in any file.
     s_batch_options batch;
+    // The stripper-foil lifetime calculator's settings (options/s_foil_lifetime.h); its .foil files store
+    // them, the option file does not.
+    FoilLifetimeSettings foilLifetime;
     // The chain of nuclides the abrasion-ablation fit compares locally: a chain kind (0 Z, 1 A, 2 N, 3 N-Z,
     // 4 N-2Z, 5 <N>/Z, 6..8 sums at constant Z, A, N; nucdata/nuclide_chains.h) and its value, and the
     // lowest Z the fit's calculation goes down to. Not stored in any file.

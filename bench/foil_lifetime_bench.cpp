@@ -1,0 +1,48 @@
+// The pulsed-beam foil simulation at its two largest step budgets, S2 (1e6 steps) and S3 (1e7 steps), on a
+// pulsed beam (0.01 s at 5 Hz) of 1 particle uA of 40Ar at 10 MeV/u through 200 ug/cm2 of carbon. Aimed
+// at: S2 under 0.3 s, S3 under 3 s.
+#include "platform/user_hooks.h"
+#include "utilities/foil_lifetime_calculation.h"
+#include "utilities/pulsed_beam.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+zefo::FoilLifetimeCalculation FoilBenchCalculation(int plotMode)
+{
+    zefo::FoilBeamInputs in;
+    in.projectileZ = 18;
+    in.projectileMass_u = 39.9524;
+    in.energy_MeVu = 10.0;
+    in.energyAfterFoil_MeVu = 9.9;
+    in.current_pnA = 1000.0;
+    in.power_kW = 0.4;
+    in.rate_pps = 6.2415e12;
+    in.foilZ = 6;
+    in.foilMass_u = 12.0107;
+    in.foilArealDensity_gcm2 = 2e-4;
+    in.foilThickness_mm = 1e-3;
+    in.halfX_mm = 2.0;
+    in.halfY_mm = 2.0;
+    zefo::FoilLifetimeSettings settings;
+    settings.fluxStructure = 1;
+    settings.plotMode = plotMode;
+    zefo::FoilLifetimeCalculation c;
+    c.Recalculate(settings, in);
+    return c;
+}
+
+void BM_FoilPulsedSimulation(benchmark::State& state)
+{
+    const zefo::FoilLifetimeCalculation c = FoilBenchCalculation(static_cast<int>(state.range(0)));
+    zefo::UserHooks hooks;   // no gauge, no break key
+    for (auto _ : state) {
+        zefo::Result<zefo::PulsedFoilRun> run = zefo::RunPulsedSimulation(c, 10000, hooks);
+        benchmark::DoNotOptimize(run);
+    }
+    state.SetItemsProcessed(state.iterations() * c.pointCount);
+}
+BENCHMARK(BM_FoilPulsedSimulation)->Arg(3)->Arg(4)->ArgName("mode")->Unit(benchmark::kMillisecond);
+
+} // namespace
