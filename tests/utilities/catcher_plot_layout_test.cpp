@@ -1,7 +1,7 @@
 // The catcher window's z map, markers, bands and texts: thin layers are drawn at the minimum size while
 // the map keeps their physical place, a used layer without thickness is not drawn at all, and the slices
 // of a thin catcher follow the cone beyond its back radius.
-#include "utilities/catcher_plot_layout.h"
+#include "plot/catcher_plot_layout.h"
 
 #include "options/LayerDefaults.h"
 #include "session/Session.h"

@@ -15,7 +15,7 @@
 #include "settings/settings_file.h"
 #include "utilities/catcher_file.h"
 #include "utilities/catcher_physics.h"
-#include "utilities/catcher_plot_layout.h"
+#include "plot/catcher_plot_layout.h"
 #include "utilities/ui/TExcitationFileDlg.h"
 #include "views/documentation_page.h"
 

@@ -1,4 +1,4 @@
-#include "utilities/catcher_plot_layout.h"
+#include "plot/catcher_plot_layout.h"
 
 #include "base/number_text.h"
 #include "nucdata/reaction_mechanism.h"
