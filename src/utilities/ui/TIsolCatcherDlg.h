@@ -45,7 +45,7 @@ public:
     static constexpr int kCmChooseNucleus = 209;           // to the main window: pick a nucleus
     static constexpr int kCmFragmentChanged = 26205;       // to the main window: the current fragment changed
     static constexpr int kPickOnChart = 2;                 // the beam dialog's answer: pick on the chart
-    static constexpr const char* kHelpDocument = "8_5\\2009_catcher.pdf";
+    static constexpr const char* kHelpDocument = "8_5/2009_catcher.pdf";
 
     // What the dialog asks of the program. Empty members: the program's own dialogs and files.
     struct Services {

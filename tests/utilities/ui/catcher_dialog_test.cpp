@@ -27,6 +27,7 @@
 #include "utilities/ui/TExcitationFileDlg.h"
 #include "utilities/ui/utility_registrations.h"
 #include "views/nucleus_choice.h"
+#include "views/web_addresses.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -222,10 +223,16 @@ TEST_F(CatcherDialogTest, EditsReachTheModel)
     EXPECT_EQ(dialog->model().catcher.GetElementZ(0), 13);
     EXPECT_EQ(CellText(dialog.get(), TIsolCatcherDlg::kCatcherMaterial).rfind("Al (", 0), 0u);
 
+    hooks.messages.clear();
     click(*dialog, TIsolCatcherDlg::kHelp);
+    const std::string& base = ProgramWebAddresses().documentationBase;
+    if (base.empty()) {   // without a documentation base the user is told so
+        EXPECT_TRUE(hooks.openedDocuments.empty());
+        EXPECT_EQ(hooks.messages.size(), 1u);
+        return;
+    }
     ASSERT_EQ(hooks.openedDocuments.size(), 1u);
-    const std::string& document = hooks.openedDocuments[0];
-    EXPECT_EQ(document.substr(document.size() - 20), "8_5/2009_catcher.pdf") << document;
+    EXPECT_EQ(hooks.openedDocuments[0], base + "8_5/2009_catcher.pdf");
 }
 
 TEST_F(CatcherDialogTest, ProjectilePickedOnTheChartReopensTheBeamDialog)
