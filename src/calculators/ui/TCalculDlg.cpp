@@ -70,32 +70,6 @@ constexpr std::array<int, 40> kGoodiesLabelPool = {
     24825, 24826, 24827, 24828, 24829, 24830, 24831, 24832, 24833, 24834, 24835, 24836, 24837, 24838,
     24839, 24840, 24841, 24842, 24881, 24882, 24883, 24884, 24885, 24886, 24887, 24888};
 
-// The printout: the dialog's image scaled into the upper-left quarter of the page, one scale both ways.
-class GoodiesPrintout : public Printout {
-public:
-    explicit GoodiesPrintout(TCalculDlg& dialog) : Printout("Calculation"), m_dialog(dialog) { }
-    void printPage(int page, Canvas& dc, const PageInfo& info) override
-    {
-        if (page != 1)
-            return;
-        const Rect rect = PrintRect({0, 0, info.width_px, info.height_px}, kGoodiesUpperLeftQuarter);
-        const int w = std::max(1, m_dialog.width()), h = std::max(1, m_dialog.height());
-        const double scale = std::min(double(rect.right - rect.left) / w, double(rect.bottom - rect.top) / h);
-        const CanvasState saved = dc.state();
-        Mapping mapping;
-        mapping.windowExt = {w, h};
-        mapping.viewportOrg = {rect.left, rect.top};
-        mapping.viewportExt = {static_cast<int>(w * scale), static_cast<int>(h * scale)};
-        dc.setMapping(mapping);
-        dc.setClipRect({0, 0, w, h});
-        m_dialog.PaintForPrint(dc);
-        dc.setState(saved);
-    }
-
-private:
-    TCalculDlg& m_dialog;
-};
-
 } // namespace
 
 TCalculDlg::TCalculDlg(QWidget* parent, Session& session, Creglage& setting, Compound& energyLoss,
@@ -302,7 +276,11 @@ void TCalculDlg::CmRangeMaterial()
     SetCellText(this, kRangeMaterial, m_model.Text(kRangeMaterial));
 }
 
-std::unique_ptr<Printout> TCalculDlg::MakePrintout() { return std::make_unique<GoodiesPrintout>(*this); }
+std::unique_ptr<Printout> TCalculDlg::MakePrintout()
+{
+    return std::make_unique<DialogImagePrintout>(*this, kGoodiesUpperLeftQuarter,
+                                                 [this](Canvas& dc) { PaintForPrint(dc); });
+}
 
 void TCalculDlg::CmPrint()
 {

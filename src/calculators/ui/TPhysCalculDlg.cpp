@@ -68,32 +68,6 @@ const char* physFilterOf(int cell)
     }
 }
 
-// The printout of the dialog: its image scaled into the chosen part of the page with one scale both ways.
-class PhysCalcPrintout : public Printout {
-public:
-    explicit PhysCalcPrintout(TPhysCalculDlg& dialog) : Printout("Calculation"), m_dialog(dialog) {}
-    void printPage(int page, Canvas& dc, const PageInfo& info) override
-    {
-        if (page != 1)
-            return;
-        const Rect rect = PrintRect({0, 0, info.width_px, info.height_px}, kPhysUpperLeftQuarter);
-        const int w = std::max(1, m_dialog.width()), h = std::max(1, m_dialog.height());
-        const double scale = std::min(double(rect.right - rect.left) / w, double(rect.bottom - rect.top) / h);
-        const CanvasState saved = dc.state();
-        Mapping mapping;
-        mapping.windowExt = {w, h};
-        mapping.viewportOrg = {rect.left, rect.top};
-        mapping.viewportExt = {static_cast<int>(w * scale), static_cast<int>(h * scale)};
-        dc.setMapping(mapping);
-        dc.setClipRect({0, 0, w, h});
-        m_dialog.PaintForPrint(dc);
-        dc.setState(saved);
-    }
-
-private:
-    TPhysCalculDlg& m_dialog;
-};
-
 } // namespace
 
 TPhysCalculDlg::TPhysCalculDlg(QWidget* parent, Session& session, Celement& setting, Compound& calculatorMaterial,
@@ -503,7 +477,11 @@ void TPhysCalculDlg::CmRangeMaterial()
 
 void TPhysCalculDlg::CmHelp() { OpenHelpTopic(session().options.paths.programFolder, kHelpTopic); }
 
-std::unique_ptr<Printout> TPhysCalculDlg::MakePrintout() { return std::make_unique<PhysCalcPrintout>(*this); }
+std::unique_ptr<Printout> TPhysCalculDlg::MakePrintout()
+{
+    return std::make_unique<DialogImagePrintout>(*this, kPhysUpperLeftQuarter,
+                                                 [this](Canvas& dc) { PaintForPrint(dc); });
+}
 
 void TPhysCalculDlg::CmPrint()
 {

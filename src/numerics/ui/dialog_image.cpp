@@ -1,8 +1,12 @@
 #include "numerics/ui/dialog_image.h"
 
 #include "platform/ui/controls.h"
+#include "views/printout_layout.h"
 
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace zefo {
 
@@ -40,6 +44,29 @@ void PaintControlsForPrint(const QWidget& dialog, Canvas& dc, std::span<const in
                            std::span<const int> moreFrameIds)
 {
     DrawDialogImage(dialog, dc, valueIds, labelIds, frameIds, moreFrameIds);
+}
+
+DialogImagePrintout::DialogImagePrintout(const QWidget& dialog, int layout, std::function<void(Canvas&)> paint)
+    : Printout("Calculation"), m_dialog(dialog), m_layout(layout), m_paint(std::move(paint))
+{
+}
+
+void DialogImagePrintout::printPage(int page, Canvas& dc, const PageInfo& info)
+{
+    if (page != 1)
+        return;
+    const Rect rect = PrintRect({0, 0, info.width_px, info.height_px}, m_layout);
+    const int w = std::max(1, m_dialog.width()), h = std::max(1, m_dialog.height());
+    const double scale = std::min(double(rect.right - rect.left) / w, double(rect.bottom - rect.top) / h);
+    const CanvasState saved = dc.state();
+    Mapping mapping;
+    mapping.windowExt = {w, h};
+    mapping.viewportOrg = {rect.left, rect.top};
+    mapping.viewportExt = {static_cast<int>(w * scale), static_cast<int>(h * scale)};
+    dc.setMapping(mapping);
+    dc.setClipRect({0, 0, w, h});
+    m_paint(dc);
+    dc.setState(saved);
 }
 
 } // namespace zefo

@@ -5,7 +5,9 @@
 //     const int labels[] = {9950, 9951}, frames[] = {9974};
 //     DrawDialogImage(*this, dc, labels, {}, frames, {});     // in a printout's paint
 #include "platform/drawing.h"
+#include "platform/ui/printing.h"
 
+#include <functional>
 #include <span>
 
 class QWidget;
@@ -28,5 +30,18 @@ void DrawDialogImage(const QWidget& dialog, Canvas& dc, std::span<const int> lab
 void PaintControlsForPrint(const QWidget& dialog, Canvas& dc, std::span<const int> valueIds,
                            std::span<const int> labelIds, std::span<const int> frameIds,
                            std::span<const int> moreFrameIds = {});
+
+// A one-page printout of a dialog: paint draws the dialog in its own coordinates (0..width, 0..height),
+// scaled into the part of the page that PrintRect gives for layout, one scale both ways.
+class DialogImagePrintout : public Printout {
+public:
+    DialogImagePrintout(const QWidget& dialog, int layout, std::function<void(Canvas&)> paint);
+    void printPage(int page, Canvas& dc, const PageInfo& info) override;
+
+private:
+    const QWidget& m_dialog;
+    int m_layout;
+    std::function<void(Canvas&)> m_paint;
+};
 
 } // namespace zefo
