@@ -101,14 +101,7 @@ EvaporationChart BuildDecayChannelPlot(const ManagementAbrationAblation& engine,
             const double reference = DecayChannelReference(*a, choice.channel, choice.reference);
             value = reference >= kDecayChannelSmallestReference ? value / reference : kMissingValue;
         }
-        const double N = a->GetN(), Z = a->GetZ();
-        chart.x.push_back(N);
-        chart.y.push_back(Z);
-        chart.value.push_back(value);
-        chart.Zlow = std::min(chart.Zlow, Z - 0.5);
-        chart.Zhigh = std::max(chart.Zhigh, Z + 0.5);
-        chart.Nlow = std::min(chart.Nlow, N - 0.5);
-        chart.Nhigh = std::max(chart.Nhigh, N + 0.5);
+        chart.Add(a->GetN(), a->GetZ(), value);
     }
     return chart;
 }

@@ -99,16 +99,20 @@ EvaporationChart EvaporationChartOf(const ManagementAbrationAblation& run, Evapo
         const double v = kind.value(*a);
         if (!(v > 0.0))
             continue;
-        const double N = a->GetN(), Z = a->GetZ();
-        chart.x.push_back(N);
-        chart.y.push_back(Z);
-        chart.value.push_back(v);
-        chart.Zlow = std::min(chart.Zlow, Z - 0.5);
-        chart.Zhigh = std::max(chart.Zhigh, Z + 0.5);
-        chart.Nlow = std::min(chart.Nlow, N - 0.5);
-        chart.Nhigh = std::max(chart.Nhigh, N + 0.5);
+        chart.Add(a->GetN(), a->GetZ(), v);
     }
     return chart;
+}
+
+void EvaporationChart::Add(double N, double Z, double v)
+{
+    x.push_back(N);
+    y.push_back(Z);
+    value.push_back(v);
+    Zlow = std::min(Zlow, Z - 0.5);
+    Zhigh = std::max(Zhigh, Z + 0.5);
+    Nlow = std::min(Nlow, N - 0.5);
+    Nhigh = std::max(Nhigh, N + 0.5);
 }
 
 void ApplyEvaporationChart(TMyPlot& plot, const EvaporationChart& chart)

@@ -33,6 +33,8 @@ struct EvaporationChart {
     double xMax() const { return Nhigh + 0.5; }
     double yMin() const { return Zlow; }
     double yMax() const { return Zhigh + 0.2; }
+    // A cell of nucleus (N, Z), the ranges widened to hold it.
+    void Add(double N, double Z, double v);
 };
 
 // The chart of the quantity over the run's list. progress (may be empty) gets the share walked, 0..99 %.
