@@ -440,6 +440,21 @@ void TEvaporationDlg::SetPlotLabels(TGraph& graph)
         graph.SetLabel(labels[static_cast<std::size_t>(i)].c_str(), i);
 }
 
+// A chart of the run's list in its window, shown maximised with the run's labels.
+void TEvaporationDlg::showChart(TGraph* graph, const EvaporationChart& chart)
+{
+    graph->CreatePlots(1, false);
+    TMyPlot& plot = *graph->Plot(0);
+    ApplyEvaporationChart(plot, chart);
+    plot.BuildChartCells(kChainN, kChainZ);
+    graph->EnableChartTool();
+    SetPlotLabels(*graph);
+    graph->showMaximized();
+    graph->ToggleSizedCells();
+    graph->Invalidate();
+    m_lastPlot = graph;
+}
+
 void TEvaporationDlg::chartPlot(EvaporationChartQuantity quantity)
 {
     const ManagementAbrationAblation* run = m_model.engine();
@@ -453,16 +468,7 @@ void TEvaporationDlg::chartPlot(EvaporationChartQuantity quantity)
         EvaporationChartOf(*run, quantity, m_model.initial(), [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
     graph->SetTitle(chart.title.c_str());
-    graph->CreatePlots(1, false);
-    TMyPlot& plot = *graph->Plot(0);
-    ApplyEvaporationChart(plot, chart);
-    plot.BuildChartCells(kChainN, kChainZ);
-    graph->EnableChartTool();
-    SetPlotLabels(*graph);
-    graph->showMaximized();
-    graph->ToggleSizedCells();
-    graph->Invalidate();
-    m_lastPlot = graph;
+    showChart(graph, chart);
 }
 
 void TEvaporationDlg::CmPlotExcitation()
@@ -523,16 +529,7 @@ void TEvaporationDlg::PlotDecayChannels(const s_decay_channel_choice& choice, co
     const EvaporationChart chart = BuildDecayChannelPlot(*run, choice, description, m_model.initial(),
                                                          [graph](int percent) { graph->SetProgress(percent); });
     graph->StopProgress();
-    graph->CreatePlots(1, false);
-    TMyPlot& plot = *graph->Plot(0);
-    ApplyEvaporationChart(plot, chart);
-    plot.BuildChartCells(kChainN, kChainZ);
-    graph->EnableChartTool();
-    SetPlotLabels(*graph);
-    graph->showMaximized();
-    graph->ToggleSizedCells();
-    graph->Invalidate();
-    m_lastPlot = graph;
+    showChart(graph, chart);
 }
 
 void TEvaporationDlg::CmPlotPrefragments()

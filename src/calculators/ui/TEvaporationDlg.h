@@ -94,6 +94,7 @@ private:
     void CmHelp();
     void CmHelpAbrasion();
     void chartPlot(EvaporationChartQuantity quantity);
+    void showChart(TGraph* graph, const EvaporationChart& chart);
     void SetPlotLabels(TGraph& graph);
 
     Services m_services;

@@ -86,15 +86,25 @@ std::string CsFileDialogModel::relativeToCrossSections(const std::string& path) 
     return name;
 }
 
-FileDialogData CsFileDialogModel::BrowseStart() const
+namespace {
+// A file dialog in the cross-section folder, on name when a file is chosen.
+FileDialogData crossSectionFileDialog(const std::string& folder, const char* filter, bool chosen,
+                                      const std::string& name)
 {
     FileDialogData data;
-    data.filter = kCsFileOpenFilter;
+    data.filter = filter;
     data.defaultExt = kCsFileExtension;
-    data.initialDir = m_options.paths.folderCrossSections;
-    if (m_fileChosen && !m_currentFile.empty())
-        SplitFileNameAndFolder(m_options.paths.folderCrossSections, m_currentFile, data);
+    data.initialDir = folder;
+    if (chosen && !name.empty())
+        SplitFileNameAndFolder(folder, name, data);
     return data;
+}
+} // namespace
+
+FileDialogData CsFileDialogModel::BrowseStart() const
+{
+    return crossSectionFileDialog(m_options.paths.folderCrossSections, kCsFileOpenFilter, m_fileChosen,
+                                  m_currentFile);
 }
 
 void CsFileDialogModel::Browse(const std::string& path)
@@ -135,13 +145,8 @@ bool CsFileDialogModel::Load()
 
 FileDialogData CsFileDialogModel::SaveAsStart() const
 {
-    FileDialogData data;
-    data.filter = kCsFileSaveFilter;
-    data.defaultExt = kCsFileExtension;
-    data.initialDir = m_options.paths.folderCrossSections;
-    if (m_fileChosen && !m_saveAsName.empty())
-        SplitFileNameAndFolder(m_options.paths.folderCrossSections, m_saveAsName, data);
-    return data;
+    return crossSectionFileDialog(m_options.paths.folderCrossSections, kCsFileSaveFilter, m_fileChosen,
+                                  m_saveAsName);
 }
 
 bool CsFileDialogModel::SaveAs(const std::string& path)
