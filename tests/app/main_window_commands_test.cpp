@@ -137,6 +137,15 @@ TEST(MainWindowCommands, CatcherUtilityOpensModeless)
     QApplication::processEvents();
 }
 
+namespace {
+// A build without these dialogs: their commands answer with the not-available box.
+void LeaveOutDialogs(StartedProgram& p, std::initializer_list<int> resources)
+{
+    for (const int resource : resources)
+        p.window()->dialogRegistry().Register(resource, "left out", DialogRegistry::Mode::Modal, {});
+}
+} // namespace
+
 TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
 {
     StartedProgram p;
@@ -147,11 +156,12 @@ TEST(MainWindowCommands, EachCommandReachesItsHandlerByMenuButtonAndSend)
         std::vector<Route> routes;
     };
     const Row rows[] = {
+        // Dialogs a build leaves out: the box names the dialog by the item that opens it.
         {19977, "Twinsol (solenoid) utility", {Send, Menu}},
-        // Dialogs this build does not have: the box names the dialog by the item that opens it.
         {7018, "Stripper foil lifetime", {Send, Menu}},
         {18874, "Statistics of Fragment Production in Material (Wedge)", {Send, Menu}},
     };
+    LeaveOutDialogs(p, {14700, 10602, 8752});
     p.frame()->UpdateToolBar();
     for (const Row& row : rows) {
         for (const Route route : row.routes) {
@@ -400,6 +410,7 @@ TEST(MainWindowCommands, AChildWindowPassesOnWhatItDoesNotAnswer)
     auto* child = new Window(w);   // a plot or text window of the main window
     child->addCommandTable().on(24332, [&ownCommands] { ownCommands.push_back(24332); });
     auto* dialog = new FakeDialog(w, 0);   // a modeless dialog
+    LeaveOutDialogs(p, {10602, 8752});
 
     // Its own handler wins; what it does not answer reaches the main window (through the frame for the
     // dynamic plot ranges).
@@ -463,6 +474,7 @@ TEST(MainWindowCommands, PostedRefreshesRunAfterTheSentOnesAndDieWithTheirWindow
 
     // A command posted to a window that closes before it runs is dropped: it does not reach the main
     // window through the closed window's parents either.
+    LeaveOutDialogs(p, {14700});
     auto* child = new Window(w);
     PostCommand(child, 19977);
     delete child;
