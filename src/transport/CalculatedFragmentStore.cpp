@@ -94,8 +94,6 @@ CalculatedFragmentStore& CalculatedFragments(CalculationState& state)
     return MadeOnFirstUse(state.fragmentStore);
 }
 
-CalculatedFragmentStore& CalculatedFragments() { return CalculatedFragments(CurrentCalculationState()); }
-
 int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment)
 {
     CalculatedFragmentStore& store = CalculatedFragments(context.state);
@@ -113,11 +111,6 @@ int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& frag
     entry.SetMechanism(mechanism);
     snapValuesNearOne(entry);
     return i;
-}
-
-int StoreCalculatedFragment(const Ccalc& fragment)
-{
-    return StoreCalculatedFragment(CurrentCalculationContext(), fragment);
 }
 
 MergedFragment MergeCalculatedFragment(CalculatedFragmentStore& store, const Ccalc& entry)
@@ -246,8 +239,6 @@ void ClearCalculatedFragments(CalculationState& state)
         state.secondaryTargetLists->FlushAll();
 }
 
-void ClearCalculatedFragments() { ClearCalculatedFragments(CurrentCalculationState()); }
-
 void ClearSecondFragmentStore(CalculatedFragmentStore& store) { store.secondFragments.clear(); }
 
 void ClearSecondFragmentStore() { ClearSecondFragmentStore(CalculatedFragments()); }
@@ -297,8 +288,6 @@ int RebuildIsomerStore(const CalculationContext& context)
     return store.IsomerTop();
 }
 
-int RebuildIsomerStore() { return RebuildIsomerStore(CurrentCalculationContext()); }
-
 double AllMechanismsTransmission(const CalculatedFragmentStore& store, std::uint32_t mechanismMask,
                                  const Celement& nucleus, bool estimate,
                                  const AbrasionFissionRegionCrossSection& crossSection)
@@ -343,11 +332,6 @@ double AllMechanismsTransmission(const CalculationContext& calc, const Celement&
     };
     return AllMechanismsTransmission(CalculatedFragments(calc.state), calc.options.MechanismMask, nucleus,
                                      estimate, crossSection);
-}
-
-double AllMechanismsTransmission(const Celement& nucleus, bool estimate)
-{
-    return AllMechanismsTransmission(CurrentCalculationContext(), nucleus, estimate);
 }
 
 double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, const Celement& nucleus)

@@ -14,10 +14,4 @@ BeamLine& CalculationContext::line() const { return CurrentBeamLine(setup); }
 
 const Celement* CalculationContext::beam() const { return setup.projectile.get(); }
 
-CalculationContext CurrentCalculationContext()
-{
-    return {CurrentOptions(), CurrentNumericServices(), CurrentNuclearData(), CurrentLineSetup(),
-            CurrentCalculationState()};
-}
-
 } // namespace zefo

@@ -24,8 +24,6 @@ namespace zefo {
 CalculationState::CalculationState() = default;
 CalculationState::~CalculationState() = default;
 
-CalculationState& CurrentCalculationState() { return Installed<CalculationState>::get(); }
-
 RadiationChains& RadiationChainsOf(CalculationState& state)
 {
     if (!state.radiationChains)
@@ -46,14 +44,10 @@ Base_SR& SecondaryReactionCurves(CalculationState& state)
     return SecondaryReactionCurvesFor(state.secondaryReactions, false);
 }
 
-Base_SR& SecondaryReactionCurves() { return SecondaryReactionCurves(CurrentCalculationState()); }
-
 Base_SR& SecondaryReactionCurvesInUse(CalculationState& state)
 {
     return SecondaryReactionCurvesFor(state.secondaryReactions, state.transportFlags.OptimisationInProgress);
 }
-
-Base_SR& SecondaryReactionCurvesInUse() { return SecondaryReactionCurvesInUse(CurrentCalculationState()); }
 
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism)
 {
@@ -73,7 +67,5 @@ void MakeFissionKeys(CalculationState& state)
 }
 
 FusionDepthTable& CurrentFusionDepths(CalculationState& state) { return MadeOnFirstUse(state.fusionDepths); }
-
-FusionDepthTable& CurrentFusionDepths() { return CurrentFusionDepths(CurrentCalculationState()); }
 
 } // namespace zefo

@@ -39,13 +39,6 @@ Ccalc::Ccalc(const CalculationContext& context, const Creglage& fragment)
 {
 }
 
-Ccalc::Ccalc(int Z, int N) : Ccalc(CurrentLineSetup(), CurrentOptions().option.Mechanism_Reaction, Z, N) {}
-
-Ccalc::Ccalc(const Creglage& fragment)
-    : Ccalc(CurrentLineSetup(), CurrentOptions().option.Mechanism_Reaction, fragment)
-{
-}
-
 Ccalc::Ccalc(const Ccalc& other)
     : Creglage(other), m_setup(other.m_setup), m_secondaryReaction(other.m_secondaryReaction)
 {

@@ -64,11 +64,6 @@ int AddFragmentIsomers(const CalculationContext& context, const Ccalc& fragment)
     return store.IsomerTop();
 }
 
-int AddFragmentIsomers(const Ccalc& fragment)
-{
-    return AddFragmentIsomers(CurrentCalculationContext(), fragment);
-}
-
 double IsomerReferenceLine(CalculationState& state)
 {
     if (CalculatedFragments(state).rateSum < 1e-99)

@@ -15,11 +15,6 @@ namespace zefo {
 
 P2D::P2D() : transfer(false) {}
 
-P2D::P2D(P2calc* parent_, double rate_, double E_, double dE_, double sigma_)
-    : P2D(parent_, rate_, E_, dE_, sigma_, CurrentOptions().secondaryTarget)
-{
-}
-
 P2D::P2D(P2calc* parent_, double rate_, double E_, double dE_, double sigma_, const s_ST_option& options)
     : parent(parent_), E(E_), dE(dE_), rate(rate_), sigma(sigma_), transfer(options, false)
 {
@@ -61,8 +56,6 @@ double D2calc::SumRates()
     sigma = total > 0.0 ? weighted / total : 0.0;
     return rate;
 }
-
-double D2calc::Summarize(bool rebuild) { return Summarize(CurrentOptions().secondaryTarget, rebuild); }
 
 double D2calc::Summarize(const s_ST_option& options, bool rebuild)
 {

@@ -118,22 +118,6 @@ double LineTransport::TransportFragment(const CalculationContext& context, Ccalc
     return zefo::TransportFragment(driver, fragment, plot, stopAt, stopIndex, full, reset);
 }
 
-int LineTransport::TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
-{
-    return TransportFragmentWithOwnSettings(CurrentCalculationContext(), fragment, reset);
-}
-
-TransportStepEnergies LineTransport::TransportStep(const Creglage& fragment, int strip)
-{
-    return TransportStep(CurrentCalculationContext(), fragment, strip);
-}
-
-double LineTransport::TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex,
-                                        int full, int reset)
-{
-    return TransportFragment(CurrentCalculationContext(), fragment, plot, stopAt, stopIndex, full, reset);
-}
-
 FragmentTransport& TransportOf(CalculationState& state)
 {
     if (!state.transport)
@@ -170,24 +154,6 @@ double TransportFragment(const CalculationContext& context, Ccalc& fragment, Obm
 TransportStepEnergies TransportStep(const CalculationContext& context, const Creglage& fragment, int strip)
 {
     return TransportOf(context.state).TransportStep(context, fragment, strip);
-}
-
-FragmentTransport& Transport() { return TransportOf(CurrentCalculationState()); }
-
-std::unique_ptr<FragmentTransport> InstallFragmentTransport(std::unique_ptr<FragmentTransport> transport)
-{
-    return InstallFragmentTransport(CurrentCalculationState(), std::move(transport));
-}
-
-int TransportFragmentWithOwnSettings(Ccalc& fragment, int reset)
-{
-    return TransportFragmentWithOwnSettings(CurrentCalculationContext(), fragment, reset);
-}
-
-double TransportFragment(Ccalc& fragment, ObmenStruct* plot, distrFour* stopAt, int stopIndex, int full,
-                         int reset)
-{
-    return TransportFragment(CurrentCalculationContext(), fragment, plot, stopAt, stopIndex, full, reset);
 }
 
 TransportStepEnergies Ccalc::TransportStep(const Creglage& fragment, int strip)

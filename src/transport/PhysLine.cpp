@@ -212,13 +212,6 @@ PhysLine::PhysLine(const Options& options, const NuclearData& nuclear, const Cre
     m_traces[4].Init(sizeX_mm, sizeY_mm, &ion, 0.0);
 }
 
-PhysLine::PhysLine(const Creglage& ion, double sizeX_mm, double sizeY_mm, double centre_MeVu,
-                   double width_MeVu, int binCount)
-    : PhysLine(CurrentOptions(), CurrentNuclearData(), ion, sizeX_mm, sizeY_mm, centre_MeVu, width_MeVu,
-               binCount)
-{
-}
-
 double PhysLine::momentumOf(const s_physline_trace& trace) const
 {
     return MomentumFromEnergyPerNucleon(m_options, m_nuclear, *trace.ion, trace.energy, 0.0);

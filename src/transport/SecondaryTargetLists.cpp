@@ -18,9 +18,4 @@ SecondaryTargetLists& CurrentSecondaryTargetLists(CalculationState& state)
     return MadeOnFirstUse(state.secondaryTargetLists);
 }
 
-SecondaryTargetLists& CurrentSecondaryTargetLists()
-{
-    return CurrentSecondaryTargetLists(CurrentCalculationState());
-}
-
 } // namespace zefo

@@ -67,11 +67,6 @@ Trans2block::Trans2block(const s_ST_option& options, bool withDistributions)
 {
 }
 
-Trans2block::Trans2block(bool withDistributions)
-    : Trans2block(CurrentOptions().secondaryTarget, withDistributions)
-{
-}
-
 int Trans2block::SetCoordinate(distribution& d, int index)
 {
     if (index < 0 || index >= kCoordinates)

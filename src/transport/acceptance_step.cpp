@@ -252,10 +252,4 @@ double TransportAcceptance(BLOCK& block, Ccalc& /*fragment*/, bool kin, BlockSte
     return product;
 }
 
-double TransportAcceptance(BLOCK& block, Ccalc& fragment, bool kinematics)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    return TransportAcceptance(block, fragment, kinematics, context);
-}
-
 } // namespace zefo

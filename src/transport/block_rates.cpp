@@ -204,11 +204,6 @@ BlockRateContext CurrentBlockRateContext(const CalculationContext& context, cons
                             context.options.option.Mechanism_Reaction, context.state.workFragment.get()};
 }
 
-BlockRateContext CurrentBlockRateContext(const BLOCK* block)
-{
-    return CurrentBlockRateContext(CurrentCalculationContext(), block);
-}
-
 double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive)
 {
     return FragmentRateAtBlock(CurrentBlockRateContext(block), block, index, inclusive != 0);
@@ -230,20 +225,10 @@ void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* bloc
                            setup.settingFragment.get());
 }
 
-void BuildBlockResultArrays(const BLOCK* block, int copy)
-{
-    BuildBlockResultArrays(CurrentCalculationContext(), block, copy != 0);
-}
-
 BLOCK* FindReferenceBlock(const CalculationContext& context, const BLOCK* block)
 {
     const BeamLine& line = block ? block->Line() : context.line();
     return FindReferenceBlock(line, context.options.plotDetectors, block);
-}
-
-BLOCK* FindReferenceBlock(const BLOCK* block)
-{
-    return FindReferenceBlock(CurrentCalculationContext(), block);
 }
 
 } // namespace zefo

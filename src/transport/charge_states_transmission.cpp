@@ -312,13 +312,6 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
     return run.record.ratio;
 }
 
-double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
-                                    ChargeStatesRun& run, bool progress)
-{
-    return ChargeStatesTransmissionStep(CurrentCalculationContext(), a, fragment, E, start, weight, run,
-                                        progress);
-}
-
 namespace {
 
 // Production in secondary target m (mechanism 9 + m): the recursion starts at the first rigidity block
@@ -589,16 +582,6 @@ ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& 
 ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context, int mode, int flag)
 {
     return CalculateChargeStatesTransmission(context, *context.setup.settingFragment, mode, flag);
-}
-
-ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag)
-{
-    return CalculateChargeStatesTransmission(CurrentCalculationContext(), fragment, mode, flag);
-}
-
-ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag)
-{
-    return CalculateChargeStatesTransmission(CurrentCalculationContext(), mode, flag);
 }
 
 } // namespace zefo

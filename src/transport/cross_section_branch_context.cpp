@@ -19,20 +19,6 @@
 
 namespace zefo {
 
-namespace {
-
-// The session's context with the caller's window seam (null: silent).
-CrossSectionBranchContext currentWithWindow(const EvaporationRunControl* window)
-{
-    CrossSectionBranchContext c = CurrentCrossSectionBranchContext();
-    c.hasWindow = window != nullptr;
-    if (window)
-        c.windowControl = *window;
-    return c;
-}
-
-} // namespace
-
 CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& calc)
 {
     CalculationState& state = calc.state;
@@ -60,11 +46,6 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
     return c;
 }
 
-CrossSectionBranchContext CurrentCrossSectionBranchContext()
-{
-    return CrossSectionBranchContextOf(CurrentCalculationContext());
-}
-
 CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc)
 {
     CrossSectionFlags flags = CrossSectionFlagsOf(calc.state);
@@ -81,54 +62,6 @@ EPAX& CrossSectionModelOf(const CalculationContext& calc)
     if (!model)
         model = std::make_unique<EPAX>(CrossSectionFlagsOf(calc));
     return *model;
-}
-
-EPAX& GlobalCrossSectionModel() { return CrossSectionModelOf(CurrentCalculationContext()); }
-
-double AbrasionAblationCrossSection(EPAX&, double A, double Z, double Ap, double Zp, double At, double Zt)
-{
-    return AbrasionAblationCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
-}
-
-double AnalyticalAbrasionCrossSection(double A, double Z, double Ap, double Zp, double At, double Zt)
-{
-    return AnalyticalAbrasionCrossSection(CurrentCrossSectionBranchContext(), A, Z, Ap, Zp, At, Zt);
-}
-
-double CoulombFissionCrossSection(EPAX&, double A, double Z, bool primary)
-{
-    return CoulombFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
-}
-
-double FusionFissionCrossSection(EPAX&, double A, double Z, bool primary)
-{
-    return FusionFissionCrossSection(CurrentCrossSectionBranchContext(), A, Z, primary);
-}
-
-double FissionFragmentCrossSectionForComponent(EPAX&, double A, double Z, int region, bool primary)
-{
-    return FissionFragmentCrossSectionForComponent(CurrentCrossSectionBranchContext(), A, Z, region, primary);
-}
-
-bool PrepareCoulombFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key,
-                           double excitation_MeV, double crossSection_mb)
-{
-    return PrepareCoulombFission(currentWithWindow(window), cs, key, excitation_MeV, crossSection_mb);
-}
-
-bool PrepareFusionFission(const EvaporationRunControl* window, FissionCS& cs, FissionCompare& key)
-{
-    return PrepareFusionFission(currentWithWindow(window), cs, key);
-}
-
-bool PrepareAbrasionFission(const EvaporationRunControl* window, int region)
-{
-    return PrepareAbrasionFission(currentWithWindow(window), region);
-}
-
-void FreeFissionExcitationDistributions()
-{
-    FreeFissionExcitationDistributions(CurrentCalculationState().reactionCaches);
 }
 
 void FissionExcitationPlotData(const CalculationContext& calc, const EvaporationRunControl* window,
@@ -150,12 +83,6 @@ void FissionExcitationPlotData(const CalculationContext& calc, const Evaporation
                             partners.compoundNucleus->GetZ(), 0);
     FissionExcitationPlotData(*c.fusionDepths, compound, calc.options, reaction, window, engineArgument,
                               depth, points);
-}
-
-void FissionExcitationPlotData(const EvaporationRunControl* window, int engineArgument, int depth,
-                               distribution2* points)
-{
-    FissionExcitationPlotData(CurrentCalculationContext(), window, engineArgument, depth, points);
 }
 
 } // namespace zefo

@@ -605,14 +605,4 @@ double TransportEnergyAfterStripper(const CalculationContext& c, Ccalc& F)
     return 1.0;
 }
 
-double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored)
-{
-    return TransportEnergyAfterTarget(CurrentCalculationContext(), fragment, takeStored);
-}
-
-double TransportEnergyAfterStripper(Ccalc& fragment)
-{
-    return TransportEnergyAfterStripper(CurrentCalculationContext(), fragment);
-}
-
 } // namespace zefo

@@ -491,26 +491,4 @@ double MaximumTargetThicknessForFragment(const CalculationContext& c, const Creg
     return std::max(fromFragment, fromBeam);
 }
 
-TransportStepEnergies ProductionStepEnergies(const Creglage& fragment, bool throughStripper)
-{
-    return ProductionStepEnergies(CurrentCalculationContext(), fragment, throughStripper);
-}
-
-double EnergyRectangleAfterTarget(const Ccalc& fragment, double& mean_MeVu, distribution& D)
-{
-    return EnergyRectangleAfterTarget(CurrentCalculationContext(), fragment, mean_MeVu, D);
-}
-
-double EnergyRectangleAfterStripper(const Ccalc& fragment, double& meanAfter_MeVu, distribution& D,
-                                    double& meanBefore_MeVu)
-{
-    return EnergyRectangleAfterStripper(CurrentCalculationContext(), fragment, meanAfter_MeVu, D,
-                                        meanBefore_MeVu);
-}
-
-double MaximumTargetThicknessForFragment(const Creglage& fragment)
-{
-    return MaximumTargetThicknessForFragment(CurrentCalculationContext(), fragment);
-}
-
 } // namespace zefo

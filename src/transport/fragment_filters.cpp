@@ -118,38 +118,4 @@ int GroupFragments(const s_option& option, std::span<const Ccalc* const> fragmen
     return static_cast<int>(out.groups.size());
 }
 
-bool ChargeStatesMatchSettings(const Creglage& fragment)
-{
-    return ChargeStatesMatchSettings(CurrentOptions().option, fragment);
-}
-
-bool StoredFragmentMatchesCharges(int index, int count)
-{
-    return StoredFragmentMatchesCharges(CurrentOptions().option, CalculatedFragments(), index, count);
-}
-
-bool FragmentMatches(const Ccalc& fragment, bool checkCharges, bool checkMechanism, bool skipStoreCheck)
-{
-    return FragmentMatches(CurrentOptions().option, CalculatedFragments(), fragment, checkCharges,
-                           checkMechanism, skipStoreCheck);
-}
-
-int CountStoredFragmentsMatching(bool checkCharges, bool checkMechanism, bool skipStoreCheck, int nonempty)
-{
-    return CountStoredFragmentsMatching(CurrentOptions().option, CalculatedFragments(), checkCharges,
-                                        checkMechanism, skipStoreCheck, nonempty);
-}
-
-int CountListMatching(std::span<const Ccalc* const> list, bool checkCharges, bool checkMechanism,
-                      bool skipStoreCheck)
-{
-    return CountListMatching(CurrentOptions().option, CalculatedFragments(), list, checkCharges,
-                             checkMechanism, skipStoreCheck);
-}
-
-int GroupFragments(std::span<const Ccalc* const> fragments, FragmentGrouping& out)
-{
-    return GroupFragments(CurrentOptions().option, fragments, out);
-}
-
 } // namespace zefo

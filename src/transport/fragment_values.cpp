@@ -112,20 +112,10 @@ void FragmentValuesFromStore(const CalculationContext& context, Ccalc& fragment)
     target->SetThicknessFactor(entry.GetValue(c));
 }
 
-void FragmentValuesFromStore(Ccalc& fragment)
-{
-    FragmentValuesFromStore(CurrentCalculationContext(), fragment);
-}
-
 void FragmentValuesWithMechanism(const CalculationContext& context, Ccalc& fragment, int mechanism)
 {
     ScopedRestore<int> reaction(context.options.option.Mechanism_Reaction, mechanism);
     FragmentValuesFromStore(context, fragment);
-}
-
-void FragmentValuesWithMechanism(Ccalc& fragment, int mechanism)
-{
-    FragmentValuesWithMechanism(CurrentCalculationContext(), fragment, mechanism);
 }
 
 void ProductionCrossSectionOfFragment(const CalculationContext& context, double& target_mb,
@@ -175,11 +165,6 @@ void ProductionCrossSectionOfFragment(const CalculationContext& context, double&
     stripper_mb = stripperWanted ? stripperCrossSection(context, work) : 0.0;
 }
 
-void ProductionCrossSectionOfFragment(double& target_mb, double& stripper_mb, const Creglage* fragment)
-{
-    ProductionCrossSectionOfFragment(CurrentCalculationContext(), target_mb, stripper_mb, fragment);
-}
-
 double AbrasionFissionCrossSection(const CalculationContext& context, const Celement& nucleus)
 {
     s_option& option = context.options.option;
@@ -201,11 +186,6 @@ double AbrasionFissionCrossSection(const CalculationContext& context, const Cele
     if (sum > kZeroCrossSection && sum < kZeroMarkerSum)
         sum = kZeroCrossSection;
     return sum;
-}
-
-double AbrasionFissionCrossSection(const Celement& nucleus)
-{
-    return AbrasionFissionCrossSection(CurrentCalculationContext(), nucleus);
 }
 
 } // namespace zefo

@@ -115,12 +115,6 @@ void TransportRotate(BLOCK& block, BlockStepContext& context)
     }
 }
 
-void TransportRotate(BLOCK& block)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    TransportRotate(block, context);
-}
-
 void RotateCoordinates(VECTOR& r1, VECTOR& r2, double angle, int mode)
 {
     constexpr double kRadPerDegree = 0.017453292519943;
@@ -179,12 +173,6 @@ void TransportShift(BLOCK& block, Ccalc& fragment, BlockStepContext& context)
             }
         }
     }
-}
-
-void TransportShift(BLOCK& block, Ccalc& fragment)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    TransportShift(block, fragment, context);
 }
 
 void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& context)
@@ -259,12 +247,6 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& co
     }
     BuildMomentumDistributionFromEnergy(context.options, context.nuclear, fragment, D, T, false);
     T.NormalizeToMax(false);
-}
-
-void RealignOutput(BLOCK& block, Ccalc& fragment, int mode)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    RealignOutput(block, fragment, mode, context);
 }
 
 } // namespace zefo

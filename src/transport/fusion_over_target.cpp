@@ -38,6 +38,4 @@ void CompoundEnergyOverTarget(BeamLine& line, FusionDepthTable& depths, const Op
                      stripper ? stripper->GetThickness() : 0.0, residueVelocityRatio);
 }
 
-void CompoundEnergyOverTarget() { CompoundEnergyOverTarget(CurrentCalculationContext()); }
-
 } // namespace zefo

@@ -72,11 +72,6 @@ const Celement* CurrentFragment(const LineSetup& setup, const MatrixKinem& matri
     return setup.projectile.get();
 }
 
-const Celement* CurrentFragment(const MatrixKinem& matrix)
-{
-    return CurrentFragment(CurrentLineSetup(), matrix);
-}
-
 double FillMatrixKinem(const CalculationContext& context, MatrixKinem& matrix, const Celement& F,
                        const FissileNucleus* C, DifCcross* dsigma, double E, double Ex, bool split, int mode)
 {

@@ -44,8 +44,6 @@ constexpr double kSmallestMagnification = 0.01;
 // The charge-state factor of a gas-filled separator among its three gas factors (columns +5..+7).
 constexpr int kGasReaction = 0, kGasChargeState = 1, kGasStopping = 2;
 
-BlockStepContext contextInForce() { return BlockStepContextOf(CurrentCalculationContext()); }
-
 bool usesKinematics(const BlockStepContext& context, const Ccalc& fragment)
 {
     return context.mechanism >= 2 && context.mechanism <= 7
@@ -216,12 +214,6 @@ void TransportLateralSpread(BLOCK& block, double L, BlockStepContext& context)
     }
 }
 
-void TransportLateralSpread(BLOCK& block, double L)
-{
-    BlockStepContext context = contextInForce();
-    TransportLateralSpread(block, L, context);
-}
-
 double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& context)
 {
     const Compound& material = block.Material();
@@ -290,12 +282,6 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     return 1.0;
 }
 
-double TransportNewAxes(BLOCK_Compound& block, Ccalc& fragment)
-{
-    BlockStepContext context = contextInForce();
-    return TransportNewAxes(block, fragment, context);
-}
-
 double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
 {
     const Compound* gas = G.GetGas(false);
@@ -353,12 +339,6 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
     return 1.0;
 }
 
-double TransportMomentumAxis(BLOCK_GFS& block, Ccalc& fragment)
-{
-    BlockStepContext context = contextInForce();
-    return TransportMomentumAxis(block, fragment, context);
-}
-
 void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
 {
     if (!context.flags.alive)
@@ -407,12 +387,6 @@ void TransportMaterialAngles(BLOCK& block, Ccalc& F, BlockStepContext& context)
             if (distribution* beamAngle = target->Kinematics().BeamAngle(plane))
                 foldInto(*beamAngle, S, 2, 0, w.fold, w.folding);
     }
-}
-
-void TransportMaterialAngles(BLOCK& block, Ccalc& fragment)
-{
-    BlockStepContext context = contextInForce();
-    TransportMaterialAngles(block, fragment, context);
 }
 
 } // namespace zefo

@@ -150,10 +150,4 @@ void TransportOptics(BLOCK_Optic& block, Ccalc& fragment, BlockStepContext& cont
     }
 }
 
-void TransportOptics(BLOCK_Optic& block, Ccalc& fragment)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    TransportOptics(block, fragment, context);
-}
-
 } // namespace zefo

@@ -527,8 +527,4 @@ void CalculatePhysLineForFragment(const CalculationContext& context, s_physline_
     CalculatePhysLineForFragment(request, PhysLineEnvironmentOf(context));
 }
 
-void CalculatePhysLineForFragment(s_physline_request& request)
-{
-    CalculatePhysLineForFragment(CurrentCalculationContext(), request);
-}
 } // namespace zefo

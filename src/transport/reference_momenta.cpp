@@ -146,11 +146,6 @@ double ReferenceMomentumAfterStripper(const CalculationContext& context)
                                 context.options.option.Display_BrhoMaxMean);
 }
 
-double ReferenceMomentumAfterStripper()
-{
-    return ReferenceMomentumAfterStripper(CurrentCalculationContext());
-}
-
 EnergyBehindStripper CalculateSettingFragmentAfterTarget(const CalculationContext& context, int flag)
 {
     if (!context.setup.settingFragment)
@@ -169,21 +164,11 @@ EnergyBehindStripper CalculateSettingFragmentAfterTarget(const CalculationContex
     return energy;
 }
 
-EnergyBehindStripper CalculateSettingFragmentAfterTarget(int flag)
-{
-    return CalculateSettingFragmentAfterTarget(CurrentCalculationContext(), flag);
-}
-
 EnergyBehindStripper SettingFragmentEnergyBehindStripper(const CalculationContext& context,
                                                          const Creglage& fragment)
 {
     SettingFragmentScope scope(context.setup, fragment);
     return CalculateSettingFragmentAfterTarget(context, 0);
-}
-
-EnergyBehindStripper SettingFragmentEnergyBehindStripper(const Creglage& fragment)
-{
-    return SettingFragmentEnergyBehindStripper(CurrentCalculationContext(), fragment);
 }
 
 SettingFragmentScope::SettingFragmentScope(LineSetup& setup, const Creglage& fragment) : m_setup(setup)
@@ -235,8 +220,6 @@ int UpdateReferenceMomenta(const CalculationContext& context)
     return 1;
 }
 
-int UpdateReferenceMomenta() { return UpdateReferenceMomenta(CurrentCalculationContext()); }
-
 double ReferenceMomentumAtBlock(const CalculationContext& context, BLOCK& block)
 {
     if (block.GetKind() == blockkind::kRFsepar)
@@ -262,11 +245,6 @@ double ReferenceMomentumAtBlock(const CalculationContext& context, BLOCK& block)
     return tune(block, p);
 }
 
-double ReferenceMomentumAtBlock(BLOCK& block)
-{
-    return ReferenceMomentumAtBlock(CurrentCalculationContext(), block);
-}
-
 double ReferenceMomentumAfterBlock(const CalculationContext& context, BLOCK& block)
 {
     if (block.GetKind() == blockkind::kRFsepar)
@@ -280,11 +258,6 @@ double ReferenceMomentumAfterBlock(const CalculationContext& context, BLOCK& blo
         if (const Compound* layer = layerOf(b))
             p = MomentumThroughLayer(context.options, context.nuclear, setting, p, *layer, true);
     return tune(block, p);
-}
-
-double ReferenceMomentumAfterBlock(BLOCK& block)
-{
-    return ReferenceMomentumAfterBlock(CurrentCalculationContext(), block);
 }
 
 BLOCK* KeepBlockByNumber(BeamLine& line, int number)
@@ -308,8 +281,6 @@ void RetuneAroundKeepBlock(const CalculationContext& context, BLOCK& keep)
          b = NextRigidityBlock(NextEnabledBlock(b), true))
         ReferenceMomentumAtBlock(context, *b);
 }
-
-void RetuneAroundKeepBlock(BLOCK& keep) { RetuneAroundKeepBlock(CurrentCalculationContext(), keep); }
 
 int TuneBlockToSlitCentre(const CalculationContext& context, BLOCK& block)
 {
@@ -351,8 +322,6 @@ int TuneBlockToSlitCentre(const CalculationContext& context, BLOCK& block)
     return 1;
 }
 
-int TuneBlockToSlitCentre(BLOCK& block) { return TuneBlockToSlitCentre(CurrentCalculationContext(), block); }
-
 double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q)
 {
     BeamLine& line = context.line();
@@ -365,11 +334,6 @@ double BeamEnergyFromFirstRigidity(const CalculationContext& context, int q)
     const double E = EnergyFromBrho(line.FirstBlockRigidity(), mass_u, q);
     const double R = RangeInMaterial(context.options, context.nuclear, beam, E, target);
     return EnergyFromRange(context.options, context.nuclear, beam, R + target.GetThicknessUnit3(), target);
-}
-
-double BeamEnergyFromFirstRigidity(int q)
-{
-    return BeamEnergyFromFirstRigidity(CurrentCalculationContext(), q);
 }
 
 double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q)
@@ -386,11 +350,6 @@ double TargetThicknessFromFirstRigidity(const CalculationContext& context, int q
         return -1.0;
     return RangeInMaterial(context.options, context.nuclear, beam, beam.GetEnergy(), target)
            - RangeInMaterial(context.options, context.nuclear, beam, E, target);
-}
-
-double TargetThicknessFromFirstRigidity(int q)
-{
-    return TargetThicknessFromFirstRigidity(CurrentCalculationContext(), q);
 }
 
 } // namespace zefo

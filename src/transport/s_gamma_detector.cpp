@@ -77,6 +77,4 @@ double GammaDetectorEfficiency(s_gamma_detector& d, double energy)
 
 s_gamma_detector& GlobalGammaDetector(CalculationState& state) { return MadeOnFirstUse(state.gammaDetector); }
 
-s_gamma_detector& GlobalGammaDetector() { return GlobalGammaDetector(CurrentCalculationState()); }
-
 } // namespace zefo

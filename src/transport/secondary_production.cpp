@@ -382,9 +382,4 @@ int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list
                                    MadeOnFirstUse(context.nuclear.isotopeGrids));
 }
 
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M)
-{
-    return ProduceFragmentsInBlock(CurrentCalculationContext(), list, q, M);
-}
-
 } // namespace zefo

@@ -51,11 +51,6 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
     return c;
 }
 
-SecondaryReactionRunContext CurrentSecondaryReactionRunContext(const Base_SR* store, bool window)
-{
-    return SecondaryReactionRunContextOf(CurrentCalculationContext(), store, window);
-}
-
 int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,
                                 const Celement* upper, const Celement* lower)
 {

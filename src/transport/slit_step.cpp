@@ -603,10 +603,4 @@ double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment, BlockStepContext&
     return block.Transmission(nullptr);
 }
 
-double TransportSlitsAndObjects(BLOCK& block, Ccalc& fragment)
-{
-    BlockStepContext context = BlockStepContextOf(CurrentCalculationContext());
-    return TransportSlitsAndObjects(block, fragment, context);
-}
-
 } // namespace zefo

@@ -403,16 +403,4 @@ int TransportKinematicsAtBlock(const CalculationContext& c, BLOCK& block, const 
     return result;
 }
 
-double TransportTargetSlits() { return TransportTargetSlits(CurrentCalculationContext()); }
-
-double TransportReactionInTarget(Ccalc& fragment)
-{
-    return TransportReactionInTarget(CurrentCalculationContext(), fragment);
-}
-
-int TransportKinematicsAtBlock(BLOCK& block, const Ccalc& fragment)
-{
-    return TransportKinematicsAtBlock(CurrentCalculationContext(), block, fragment);
-}
-
 } // namespace zefo
