@@ -160,14 +160,10 @@ void CSfile::FreeTexts()
     m_comment.clear();
 }
 
-std::string CSfile::FullPath(bool full) const { return FullPath(CurrentOptions().paths, full); }
-
 fs::path CSfile::resolve(const s_paths& paths, const std::string& name)
 {
     return ResolveStoredPath(PathUnderCrossSections(paths, name, true));
 }
-
-void CSfile::ApprovePath(const std::string& path) { ApprovePath(CurrentOptions().paths, path); }
 
 void CSfile::ApprovePath(const s_paths& paths, const std::string& path)
 {
@@ -193,8 +189,6 @@ bool CSfile::mayUse(const s_paths& paths, const fs::path& file, bool writing)
     m_approved.push_back(canonical);
     return true;
 }
-
-int CSfile::Read(int mode, std::string* error) { return Read(CurrentOptions(), mode, error); }
 
 int CSfile::Read(const Options& options, int mode, std::string* error)
 {
@@ -266,11 +260,6 @@ int CSfile::Read(const Options& options, int mode, std::string* error)
             appendItem(item.nucleus, item.crossSection, item.secondValue, item.kind, item.extra1, item.extra2);
     }
     return 1;
-}
-
-int CSfile::Write(const char* name, const char* comment, std::string* error)
-{
-    return Write(CurrentOptions().paths, name, comment, error);
 }
 
 int CSfile::Write(const s_paths& paths, const char* name, const char* comment, std::string* error)

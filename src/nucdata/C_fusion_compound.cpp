@@ -15,11 +15,6 @@ C_fusion_compound::C_fusion_compound(const Options& options, NuclearData& data, 
     SetPartners(options, data, projectile, target);
 }
 
-C_fusion_compound::C_fusion_compound(const Cproj& projectile, const Compound& target)
-    : C_fusion_compound(CurrentOptions(), CurrentNuclearData(), projectile, target)
-{
-}
-
 C_fusion_compound::C_fusion_compound(const C_fusion_compound& other) : Celement(other) { Assign(other); }
 
 void C_fusion_compound::Assign(const C_fusion_compound& other)
@@ -79,18 +74,6 @@ double C_fusion_compound::GetProjectileMass(const Options& options, const Nuclea
 double C_fusion_compound::GetTargetMass(const Options& options, const NuclearData& data) const
 {
     return m_target.GetBareIonMass(data, options.option);
-}
-
-void C_fusion_compound::SetPartners(const Cproj& projectile, const Compound& target)
-{
-    SetPartners(CurrentOptions(), CurrentNuclearData(), projectile, target);
-}
-
-void C_fusion_compound::ComputeQValue() { ComputeQValue(CurrentNuclearData()); }
-
-void C_fusion_compound::SetEnergy(double energy_MeVu)
-{
-    SetEnergy(CurrentOptions(), CurrentNuclearData(), energy_MeVu);
 }
 
 double C_fusion_compound::GetProjectileMass() const { return m_projectile.GetBareIonMass(); }

@@ -94,8 +94,6 @@ std::string_view Celement::GetSymbol() const { return std::string_view(m_symbol,
 
 bool Celement::IsProjectile(const Celement* beam) const { return beam && SameNucleus(*beam); }
 
-bool Celement::IsProjectile() const { return IsProjectile(CurrentReactionPartners().beam); }
-
 double Celement::MassExcess(const NuclearData& data, bool errorFlag) const
 {
     if (IsEmpty())
@@ -109,10 +107,6 @@ double Celement::AtomicMass(const NuclearData& data) const
         return 0.0;
     return m_A + MassExcess(data, false) * units::kAmuPerMeV;
 }
-
-double Celement::MassExcess(bool errorFlag) const { return MassExcess(CurrentNuclearData(), errorFlag); }
-double Celement::AtomicMass() const { return AtomicMass(CurrentNuclearData()); }
-double Celement::IonMass(int q) const { return IonMass(CurrentNuclearData(), CurrentOptions().option, q); }
 
 namespace {
 

@@ -107,11 +107,6 @@ bool Creglage::SameChargeStates(const Celement* beam, const Creglage& other) con
     return SameChargeStateTable(other, 0);
 }
 
-bool Creglage::SameChargeStates(const Creglage& other) const
-{
-    return SameChargeStates(CurrentReactionPartners().beam, other);
-}
-
 bool Creglage::SameChargeStateTable(const Creglage& other, int count) const
 {
     const int wanted = wantedChargeStateCount();
@@ -128,8 +123,6 @@ bool Creglage::IsBeam(const Celement* beam) const
         m_beam = false;
     return m_beam;
 }
-
-bool Creglage::IsBeam() const { return IsBeam(CurrentReactionPartners().beam); }
 
 std::string Creglage::Name(int kind, int keep, int mechanism) const
 {

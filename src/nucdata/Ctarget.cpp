@@ -28,8 +28,6 @@ Ctarget::Ctarget(const Ctarget& other)
     Assign(other);
 }
 
-void Ctarget::Init(double thickness, int unit) { Init(CurrentOptions().layerDefaults, thickness, unit); }
-
 void Ctarget::Init(const LayerDefaults& defaults, double thickness, int unit)
 {
     m_flags = 0;

@@ -32,11 +32,6 @@ std::string firstLine(const char* text)
 
 } // namespace
 
-std::string PathUnderCrossSections(const std::string& name, bool full)
-{
-    return PathUnderCrossSections(CurrentOptions().paths, name, full);
-}
-
 std::string PathUnderCrossSections(const s_paths& paths, const std::string& name, bool full)
 {
     return PathUnderCrossSectionsFolder(paths.folderCrossSections, name, full);
@@ -99,11 +94,6 @@ void DifCcross::SetOmegaDistribution(const distribution2& table)
     m_omega = std::make_unique<distribution2>(table);
     m_theta.reset();
     m_total = 0.0;
-}
-
-int DifCcross::ReadFile(const char* path, int& commentLines, int& points, int& lines, std::string* error)
-{
-    return ReadFile(CurrentOptions().paths.folderCrossSections, path, commentLines, points, lines, error);
 }
 
 int DifCcross::ReadFile(const std::string& crossSectionsFolder, const char* path, int& commentLines, int& points,

@@ -22,6 +22,4 @@ namespace zefo {
 NuclearData::NuclearData() = default;
 NuclearData::~NuclearData() = default;
 
-NuclearData& CurrentNuclearData() { return Installed<NuclearData>::get(); }
-
 } // namespace zefo

@@ -10,11 +10,4 @@ ReactionPartners ReactionPartnersOf(const NuclearData& data)
     return data.reactionPartners ? data.reactionPartners() : ReactionPartners{};
 }
 
-ReactionPartners CurrentReactionPartners()
-{
-    if (!Installed<NuclearData>::present())
-        return {};
-    return ReactionPartnersOf(CurrentNuclearData());
-}
-
 } // namespace zefo

@@ -154,21 +154,4 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     return std::sqrt(xx);
 }
 
-double HighlandAngularStraggling(const Celement& ion, double E, const Compound& material, double t)
-{
-    return HighlandAngularStraggling(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
-}
-
-double AngularStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method)
-{
-    return AngularStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, method);
-}
-
-double LateralStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                   int method)
-{
-    return LateralStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, method);
-}
-
 } // namespace zefo

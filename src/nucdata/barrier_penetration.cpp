@@ -533,27 +533,4 @@ int StoreDecayWidths(NuclearData& data, const DecayWidths& widths)
     return widths.code;
 }
 
-int TunnelCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
-{
-    return StoreDecayWidths(CurrentNuclearData(), TunnelCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
-}
-
-int ProtonCodeWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
-{
-    return StoreDecayWidths(CurrentNuclearData(), ProtonCodeDecayWidths(Ad, Zd, Ap, Zp, Lmax, r0, Q));
-}
-
-int ProtonBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
-{
-    return StoreDecayWidths(CurrentNuclearData(), BarrierDecayWidths(CurrentOptions().option.ProtonDecay_Code,
-                                                                      Ad, Zd, Ap, Zp, Lmax, r0, Q));
-}
-
-int ClusterBarrierWidths(double Ad, double Zd, double Ap, double Zp, int Lmax, double r0, double Q)
-{
-    return StoreDecayWidths(CurrentNuclearData(),
-                            BarrierDecayWidths(CurrentOptions().option.ClusterEmission_Code, Ad, Zd, Ap, Zp,
-                                               Lmax, r0, Q));
-}
-
 } // namespace zefo

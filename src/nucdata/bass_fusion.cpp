@@ -112,13 +112,6 @@ std::optional<BassFusionResult> ComputeBassFusion(const Celement& projectile, co
     return result;
 }
 
-void BassFusion(const Celement& projectile, const Celement& target, double E, double* VB, double* Rcrit,
-                double* RB, double sigma[3], double Q, int shape, unsigned char plot)
-{
-    BassFusion(CurrentOptions().option, CurrentNuclearData(), projectile, target, E, VB, Rcrit, RB, sigma, Q,
-               shape, plot);
-}
-
 void BassFusion(const s_option& option, NuclearData& data, const Celement& projectile, const Celement& target,
                 double E, double* VB, double* Rcrit, double* RB, double sigma[3], double Q, int shape,
                 unsigned char plot)

@@ -46,11 +46,6 @@ void reportMissingChargeData(NuclearData& data, int Zt, const std::string& path)
 
 } // namespace
 
-int ReadChargeExchangeData(double Zp, double Zt, double E, double& sigmaBare, double& sigmaOne)
-{
-    return ReadChargeExchangeData(CurrentOptions().paths, Zp, Zt, E, sigmaBare, sigmaOne);
-}
-
 int ReadChargeExchangeData(const s_paths& paths, double Zp, double Zt, double E, double& sigmaBare,
                            double& sigmaOne)
 {
@@ -100,12 +95,6 @@ int ReadChargeExchangeData(const s_paths& paths, double Zp, double Zt, double E,
         (pass == 0 ? sigmaBare : sigmaOne) = sum;
     }
     return kChargeDataOk;
-}
-
-double EquilibriumThicknessFromCrossSections(const Celement& ion, double E, const Compound& material)
-{
-    return EquilibriumThicknessFromCrossSections(CurrentOptions().paths, CurrentNuclearData(), ion, E,
-                                                 material);
 }
 
 double EquilibriumThicknessFromCrossSections(const s_paths& paths, NuclearData& data, const Celement& ion,

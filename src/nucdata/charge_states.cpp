@@ -153,11 +153,6 @@ double SchiwietzShellFactor(double x, double z)
     return std::sqrt((x + 0.37 * std::pow(z, 0.6)) / x);
 }
 
-double LeonChargeStates(double* out, const Celement& ion, double E, double Zt, int flag)
-{
-    return LeonChargeStates(CurrentOptions().values, out, ion, E, Zt, flag);
-}
-
 double LeonPowerFactor(const ProgramOptionValues& values)
 {
     const double P = values.Mechanism_G_LeonP;
@@ -200,11 +195,6 @@ double LeonChargeStates(const ProgramOptionValues& values, double* out, const Ce
     const double d = std::max(std::sqrt(s * q) * 1.1432 * values.Mechanism_G_LeonD, 0.01);
     gaussianCharges(out, Z, q, d);
     return q;
-}
-
-double WingerChargeStates(double* out, const Celement& ion, double E, double Zt)
-{
-    return WingerChargeStates(CurrentOptions().values, out, ion, E, Zt);
 }
 
 double WingerChargeStates(const ProgramOptionValues& values, double* out, const Celement& ion, double E, double Zt)
@@ -377,12 +367,6 @@ double GlobalChargeStateModel(const Options& options, double* out, const Celemen
                                   lowModel, thickness);
 }
 
-double GlobalChargeStateModel(double* out, const Celement& ion, double E, double Zt, double Mt, int lowModel,
-                              double thickness)
-{
-    return GlobalChargeStateModel(CurrentOptions(), out, ion, E, Zt, Mt, lowModel, thickness);
-}
-
 namespace {
 
 // The distribution behind the material from the incoming one in table, written over it; the mean charge.
@@ -466,30 +450,11 @@ ChargeStateResult ChargeStateFractions(const Options& options, NuclearData& data
     return result;
 }
 
-ChargeStateResult ChargeStateFractions(const ChargeStateArray& incoming, const Celement& ion, double E,
-                                       const Compound& material, bool forceEquilibrium)
-{
-    return ChargeStateFractions(CurrentOptions(), CurrentNuclearData(), incoming, ion, E, material,
-                                forceEquilibrium);
-}
-
 double ChargeStateFractions(const Options& options, NuclearData& data, const Celement& ion, double E,
                             const Compound& material, bool forceEquilibrium)
 {
     return fillChargeStateFractions(options, data, data.ChargeStateFractionTable.data(), ion, E, material,
                                     forceEquilibrium);
-}
-
-double ChargeStateFractions(const Celement& ion, double E, const Compound& material, bool forceEquilibrium)
-{
-    return ChargeStateFractions(CurrentOptions(), CurrentNuclearData(), ion, E, material, forceEquilibrium);
-}
-
-double MeanChargeAndWidth(const Celement& ion, double E, const Compound& material, double& width,
-                          bool forceEquilibrium)
-{
-    return MeanChargeAndWidth(CurrentOptions(), CurrentNuclearData(), ion, E, material, width,
-                              forceEquilibrium);
 }
 
 double MeanChargeAndWidth(const Options& options, NuclearData& data, const Celement& ion, double E,
@@ -509,13 +474,6 @@ double MeanChargeAndWidth(const Options& options, NuclearData& data, const Celem
     if (S2 > 0.0)
         width = std::sqrt(S2 / std::max(S1, 0.1));
     return q;
-}
-
-int SampleChargeStateAfterMaterial(const Celement& ion, double E, const Compound& material, int q0,
-                                   bool forceEquilibrium)
-{
-    return SampleChargeStateAfterMaterial(CurrentOptions(), CurrentNuclearData(), GlobalRandom(), ion, E,
-                                          material, q0, forceEquilibrium);
 }
 
 int SampleChargeStateAfterMaterial(const Options& options, NuclearData& data, RandomGenerator& random,
@@ -538,8 +496,6 @@ int SampleChargeStateAfterMaterial(const Options& options, NuclearData& data, Ra
     }
     return 0;
 }
-
-double IsolChargeStates(const Celement& ion) { return IsolChargeStates(CurrentNuclearData(), ion); }
 
 double IsolChargeStates(NuclearData& data, const Celement& ion)
 {
@@ -568,11 +524,6 @@ double GlobalEquilibriumThickness(const Celement& ion, double E, double Zt, doub
     double res[4] = {};
     const int rc = _GlobalExtern(scratch.data(), res, 1, ion.GetAValue(), std::min(Z, 96), Mt, Zt, 0.0, E, 0, 1);
     return rc == 1 ? res[2] : kMissingValue;
-}
-
-double ChargeStateEquilibriumThickness(int method, const Celement& ion, double E, const Compound& material)
-{
-    return ChargeStateEquilibriumThickness(CurrentOptions(), CurrentNuclearData(), method, ion, E, material);
 }
 
 double ChargeStateEquilibriumThickness(const Options& options, NuclearData& data, int method,

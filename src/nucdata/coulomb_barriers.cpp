@@ -33,8 +33,6 @@ double MassCubeRootPolynomial(double A, double a0, double a1, double a2)
     return a0 + a1 * A13 + a2 * A13 * A13;
 }
 
-double MassCubeRootPolynomial(double A) { return MassCubeRootPolynomial(CurrentOptions().values, A); }
-
 double MassCubeRootPolynomial(const ProgramOptionValues& values, double A)
 {
     return MassCubeRootPolynomial(A, values.EvapAuto_tunneling_Auto_a0, values.EvapAuto_tunneling_Auto_a1,
@@ -45,11 +43,6 @@ double EvaporationCoulombBarrierWithRadius(const Celement& a, const Celement& b,
 {
     const double S = cubeRoot(a.GetA()) + cubeRoot(b.GetA());
     return 1.44 * a.GetZ() * b.GetZ() / (1.22 * S + d_fm);
-}
-
-double EvaporationCoulombBarrier(const Celement& a, const Celement& b, int mode)
-{
-    return EvaporationCoulombBarrier(CurrentOptions().values, a, b, mode);
 }
 
 double EvaporationCoulombBarrier(const ProgramOptionValues& values, const Celement& a, const Celement& b,

@@ -18,11 +18,6 @@ constexpr const char* kNames[] = {" ", "1n", "2n", "1p+CB", "2p+CB", "1p", "2p",
 
 const char* DecayModeName(int code) { return code >= 0 && code <= kDecayBetaPlus ? kNames[code] : nullptr; }
 
-int DecayModeText(const Celement& nucleus, std::string* text, double* energies)
-{
-    return DecayModeText(CurrentNuclearData(), nucleus, text, energies);
-}
-
 int DecayModeText(NuclearData& data, const Celement& nucleus, std::string* text, double* energies)
 {
     const s_mass* holder = data.mass.get();
@@ -113,11 +108,6 @@ int DecayModeText(NuclearData& data, const Celement& nucleus, std::string* text,
     if (text)
         *text = description;
     return code;
-}
-
-bool IsUnboundNucleus(const Celement& nucleus, int* code)
-{
-    return IsUnboundNucleus(CurrentNuclearData(), nucleus, code);
 }
 
 bool IsUnboundNucleus(NuclearData& data, const Celement& nucleus, int* code)

@@ -44,8 +44,6 @@ distrFour::distrFour(const Options& options, int n, int mode)
     AllocateMissing();
 }
 
-distrFour::distrFour(int n, int mode) : distrFour(CurrentOptions(), n, mode) {}
-
 distrFour::distrFour(const distrFour& other)
     : m_coordinates(other.m_coordinates.size()), m_mode(other.m_mode), m_bins(other.m_bins),
       m_axis(other.m_axis), m_ready(other.m_ready), m_fragment(other.m_fragment), m_block(other.m_block)

@@ -163,42 +163,4 @@ double RangeStragglingInMaterial(const Options& options, NuclearData& data, cons
     return std::sqrt(std::max(0.0, InterpolateEnergyGridColumn(V.data(), E))) * m;
 }
 
-double OwnEnergyStragglingTerm(int Zp, int Zt, double Mt, double E)
-{
-    return OwnEnergyStragglingTerm(CurrentOptions().values, Zp, Zt, Mt, E);
-}
-
-double EnergyStragglingTerm(const Celement& ion, double E, const Compound& material, int model)
-{
-    return EnergyStragglingTerm(CurrentOptions(), CurrentNuclearData(), ion, E, material, model);
-}
-
-double EnergyStragglingOverThickness(const Celement& ion, double E, const Compound& material, double dt,
-                                     int model)
-{
-    return EnergyStragglingOverThickness(CurrentOptions(), CurrentNuclearData(), ion, E, material, dt, model);
-}
-
-double EnergyStragglingInMaterial(const Celement& ion, double E, const Compound& material, double t,
-                                  int model, int method)
-{
-    return EnergyStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, model,
-                                      method);
-}
-
-double EnergyStragglingFromRangeStraggling(const Celement& ion, double E, const Compound& material, double t)
-{
-    return EnergyStragglingFromRangeStraggling(CurrentOptions(), CurrentNuclearData(), ion, E, material, t);
-}
-
-double EnergyStragglingBySteps(const Celement& ion, double E, const Compound& material, double t, int model)
-{
-    return EnergyStragglingBySteps(CurrentOptions(), CurrentNuclearData(), ion, E, material, t, model);
-}
-
-double RangeStragglingInMaterial(const Celement& ion, double E, const Compound& material)
-{
-    return RangeStragglingInMaterial(CurrentOptions(), CurrentNuclearData(), ion, E, material);
-}
-
 } // namespace zefo

@@ -378,11 +378,6 @@ double VadovBarrierRatio(int A, int Z, int L)
     return FisRot(A, Z, L) / B0;
 }
 
-double BarrierAngularMomentumFactor(int A, int Z, int L, int mode)
-{
-    return BarrierAngularMomentumFactor(CurrentOptions().option, A, Z, L, mode);
-}
-
 double BarrierAngularMomentumFactor(const s_option& option, int A, int Z, int L, int mode)
 {
     if (mode < 0)
@@ -392,11 +387,6 @@ double BarrierAngularMomentumFactor(const s_option& option, int A, int Z, int L,
     case 1: return VadovBarrierRatio(A, Z, L);
     default: return 1.0;
     }
-}
-
-double FissionBarrier(int A, int Z, int L, double factor, int model, bool raw)
-{
-    return FissionBarrier(CurrentOptions(), CurrentNuclearData(), A, Z, L, factor, model, raw);
 }
 
 double FissionBarrier(const Options& options, NuclearData& data, int A, int Z, int L, double factor,
@@ -455,11 +445,6 @@ double FissionBarrierOf(const Options& options, NuclearData& data, const Celemen
                         double factor, int model, bool raw)
 {
     return FissionBarrier(options, data, nucleus.GetA(), nucleus.GetZ(), L, factor, model, raw);
-}
-
-double FissionBarrierOf(const Celement& nucleus, int L, double factor, int model, bool raw)
-{
-    return FissionBarrierOf(CurrentOptions(), CurrentNuclearData(), nucleus, L, factor, model, raw);
 }
 
 } // namespace zefo

@@ -15,9 +15,4 @@ int IsFissionFragmentAvailable(const NuclearData& data, const Celement& nucleus)
     return sources && sources(nucleus) ? 1 : 0;
 }
 
-int IsFissionFragmentAvailable(const Celement& nucleus)
-{
-    return IsFissionFragmentAvailable(CurrentNuclearData(), nucleus);
-}
-
 } // namespace zefo

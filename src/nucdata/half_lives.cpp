@@ -104,16 +104,6 @@ double NuclearHalfLifeOrDecay(const Options& options, NuclearData& data, const C
     return T > 0.0 ? T : kMissingValue;
 }
 
-double NuclearHalfLifeOrDecay(const Celement& nucleus, int kind, bool plausible, double& error)
-{
-    return NuclearHalfLifeOrDecay(CurrentOptions(), CurrentNuclearData(), nucleus, kind, plausible, error);
-}
-
-int DecayDataClass(const Celement& nucleus)
-{
-    return DecayDataClass(CurrentOptions(), CurrentNuclearData(), nucleus);
-}
-
 int DecayDataClass(const Options& options, NuclearData& data, const Celement& nucleus)
 {
     if (IsotopeStatus(data, nucleus) > 0)
@@ -133,16 +123,6 @@ double AlphaDecayHalfLife(const Options& options, NuclearData& data, const Celem
     const double measured =
         model == 4 ? NuclearHalfLifeOrDecay(options, data, nucleus, 0, false, error) : kMissingValue;
     return AlphaDecayHalfLife(data, nucleus, model, measured);
-}
-
-double AlphaDecayHalfLife(const Celement& nucleus, int model)
-{
-    return AlphaDecayHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, model);
-}
-
-double HalfLifeOfNucleus(const Celement& nucleus, int source, std::string* note, double& error)
-{
-    return HalfLifeOfNucleus(CurrentOptions(), CurrentNuclearData(), nucleus, source, note, error);
 }
 
 double HalfLifeOfNucleus(const Options& options, NuclearData& data, const Celement& nucleus, int source,
@@ -180,11 +160,6 @@ double HalfLifeOfNucleus(const Options& options, NuclearData& data, const Celeme
     return result;
 }
 
-double ModelHalfLife(const Celement& nucleus, int mode, double& error)
-{
-    return ModelHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, mode, error);
-}
-
 double ModelHalfLife(const Options& options, NuclearData& data, const Celement& nucleus, int mode,
                      double& error)
 {
@@ -201,11 +176,6 @@ double ModelHalfLife(const Options& options, NuclearData& data, const Celement& 
     case 4: return SpontaneousFissionHalfLife(options, data, nucleus, option.SpontaneousFission_Model);
     default: return kMissingValue;
     }
-}
-
-double RadioactiveHalfLife(int Z, int N, int& modeCode)
-{
-    return RadioactiveHalfLife(CurrentOptions(), CurrentNuclearData(), Z, N, modeCode);
 }
 
 double RadioactiveHalfLife(const Options& options, NuclearData& data, int Z, int N, int& modeCode)

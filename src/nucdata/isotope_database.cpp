@@ -92,8 +92,6 @@ double DatabaseNumber(std::string_view text)
     return end == copy.c_str() ? kMissingValue : value;
 }
 
-bool FindIsotopeRecord(const Celement& nucleus) { return FindIsotopeRecord(CurrentNuclearData(), nucleus); }
-
 bool FindIsotopeRecord(NuclearData& data, const Celement& nucleus)
 {
     DBF* table = openTable(data.isotopeTable.get());
@@ -123,8 +121,6 @@ bool FindIsotopeRecord(NuclearData& data, const Celement& nucleus)
     return false;
 }
 
-std::string IsotopeRecordField(int field) { return IsotopeRecordField(CurrentNuclearData(), field); }
-
 std::string IsotopeRecordField(NuclearData& data, int field)
 {
     const DBF* table = openTable(data.isotopeTable.get());
@@ -132,11 +128,6 @@ std::string IsotopeRecordField(NuclearData& data, int field)
     if (table && d_getfld(*table, field, text) != kDbfOk)
         text.clear();
     return text;
-}
-
-double DatabaseValue(const Celement& nucleus, int kind, double& error)
-{
-    return DatabaseValue(CurrentNuclearData(), nucleus, kind, error);
 }
 
 double DatabaseValue(NuclearData& data, const Celement& nucleus, int kind, double& error)
@@ -160,11 +151,6 @@ double DatabaseValue(NuclearData& data, const Celement& nucleus, int kind, doubl
             error /= A;
     }
     return value;
-}
-
-HalfLifeLookup LookUpHalfLife(const Celement& nucleus)
-{
-    return LookUpHalfLife(CurrentNuclearData(), nucleus);
 }
 
 HalfLifeLookup LookUpHalfLife(NuclearData& data, const Celement& nucleus)
@@ -207,11 +193,6 @@ HalfLifeLookup LookUpHalfLife(NuclearData& data, const Celement& nucleus)
     return found;
 }
 
-double HalfLifeFromDatabase(const Celement& nucleus, double& error, std::string* note)
-{
-    return HalfLifeFromDatabase(CurrentNuclearData(), nucleus, error, note);
-}
-
 double HalfLifeFromDatabase(NuclearData& data, const Celement& nucleus, double& error, std::string* note)
 {
     HalfLifeLookup found = LookUpHalfLife(data, nucleus);
@@ -236,11 +217,6 @@ const char* HalfLifeInUnits(double seconds, double& value)
         ++i;
     value = seconds / HalfLifeUnitTable[i - 1].factor;
     return HalfLifeUnitTable[i - 1].name;
-}
-
-int FindIsomerRecords(const Celement& nucleus, int& state)
-{
-    return FindIsomerRecords(CurrentNuclearData(), nucleus, state);
 }
 
 int FindIsomerRecords(NuclearData& data, const Celement& nucleus, int& state)
@@ -306,8 +282,6 @@ int FindIsomerRecords(NuclearData& data, const Celement& nucleus, int& state)
         return -7;
     return found;
 }
-
-std::vector<int> IsomerTableNuclei() { return IsomerTableNuclei(CurrentNuclearData()); }
 
 std::vector<int> IsomerTableNuclei(NuclearData& data)
 {

@@ -168,49 +168,4 @@ double SmearWithGauss(distribution& d, double sigma)
     return 1.0;
 }
 
-double MeanEnergyForLayer(const Celement& ion, const Compound& layer, const distribution& energies)
-{
-    return MeanEnergyForLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies);
-}
-
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce, double stragglingDecrease)
-{
-    return EnergySpreadAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, E, extraWidth,
-                                  effectiveThickness, reduce, stragglingDecrease);
-}
-
-double EnergySpreadAfterLayer(const Celement& ion, const Compound& layer, double E, double extraWidth,
-                              double* effectiveThickness, bool reduce)
-{
-    return EnergySpreadAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, E, extraWidth,
-                                  effectiveThickness, reduce);
-}
-
-double EnergySpreadForDistribution(const Celement& ion, const Compound& layer, const distribution& energies,
-                                   double extraWidth, bool reduce)
-{
-    return EnergySpreadForDistribution(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
-                                       extraWidth, reduce);
-}
-
-double RangeStragglingAfterLayer(const Celement& ion, const Compound& layer, const distribution& energies)
-{
-    return RangeStragglingAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies);
-}
-
-double EnergyLossDistributionInLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                     double extraWidth, bool continued)
-{
-    return EnergyLossDistributionInLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
-                                         extraWidth, continued);
-}
-
-double EnergyDistributionAfterLayer(const Celement& ion, const Compound& layer, distribution2& energies,
-                                    double extraWidth)
-{
-    return EnergyDistributionAfterLayer(CurrentOptions(), CurrentNuclearData(), ion, layer, energies,
-                                        extraWidth);
-}
-
 } // namespace zefo

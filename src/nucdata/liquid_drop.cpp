@@ -59,6 +59,7 @@ double formulaTwoCorrections(double Z, double N)
     return sum;
 }
 
+// The mass formula of the tables in force, for a formula index of -1.
 int globalFormulaIndex() { return MassFormulaIndex(CurrentNuclearData()); }
 
 } // namespace
@@ -164,26 +165,6 @@ double BindingEnergyByCode(const NuclearData& data, double A, double Z, double& 
 double BindingEnergyOfNucleus(const NuclearData& data, const Celement& nucleus, double& error, int code)
 {
     return BindingEnergyByCode(data, nucleus.GetAValue(), nucleus.GetZValue(), error, code);
-}
-
-double MassExcessByCode(double A, double Z, double& error, int code)
-{
-    return MassExcessByCode(CurrentNuclearData(), A, Z, error, code);
-}
-
-double MassExcessOfNucleus(const Celement& nucleus, double& error, int code)
-{
-    return MassExcessOfNucleus(CurrentNuclearData(), nucleus, error, code);
-}
-
-double BindingEnergyByCode(double A, double Z, double& error, int code)
-{
-    return BindingEnergyByCode(CurrentNuclearData(), A, Z, error, code);
-}
-
-double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code)
-{
-    return BindingEnergyOfNucleus(CurrentNuclearData(), nucleus, error, code);
 }
 
 } // namespace zefo

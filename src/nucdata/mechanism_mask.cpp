@@ -53,16 +53,6 @@ void SaveMechanismMask(Options& options) { options.SavedMechanismMask = options.
 
 void RestoreMechanismMask(Options& options) { options.MechanismMask = options.SavedMechanismMask; }
 
-void SelectOnlyCurrentMechanism() { SelectOnlyCurrentMechanism(CurrentOptions()); }
-std::uint32_t SetMechanismBit(int index) { return SetMechanismBit(CurrentOptions(), index); }
-std::uint32_t ClearMechanismBit(int index) { return ClearMechanismBit(CurrentOptions(), index); }
-bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
-void EnsureCurrentMechanismSelected() { EnsureCurrentMechanismSelected(CurrentOptions()); }
-bool IsAbrasionFissionSelected() { return IsAbrasionFissionSelected(CurrentOptions().MechanismMask); }
-int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
-void SaveMechanismMask() { SaveMechanismMask(CurrentOptions()); }
-void RestoreMechanismMask() { RestoreMechanismMask(CurrentOptions()); }
-
 int ReturnArgument(int value) { return value; }
 
 } // namespace zefo

@@ -10,6 +10,7 @@
 #include "nucdata/isotope_database.h"
 #include "nucdata/liquid_drop.h"
 #include "nucdata/s_mass.h"
+#include "nucdata/element_table.h"
 #include "nucdata/fission_barriers.h"
 #include "nucdata/NuclearData.h"
 #include "options/Options.h"
@@ -22,8 +23,7 @@ namespace zefo {
 
 namespace {
 
-constexpr int kMaxZ = 200;
-constexpr int kMaxN = 500;
+constexpr int kMaxN = 500;   // the grids' highest N; their highest Z is the element table's
 constexpr int kBarrierModels = 7;
 
 bool known(double v) { return v != kMissingValue; }
@@ -358,11 +358,6 @@ double NuclearProperty(const Options& options, NuclearData& data, const Celement
     return propertyOf(&options, data, nucleus, kind, error, code, prefer);
 }
 
-double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer)
-{
-    return NuclearProperty(CurrentOptions(), CurrentNuclearData(), nucleus, kind, error, code, prefer);
-}
-
 double MassProperty(NuclearData& data, const Celement& nucleus, int kind, double& error, int code,
                     bool prefer)
 {
@@ -396,19 +391,6 @@ double ReactionQValue(NuclearData& data, const ReactionPartners& partners, const
     return Q;
 }
 
-double ReactionQValue(const ReactionPartners& partners, const Celement& nucleus, double& error,
-                      bool withTarget, bool neutronPairing, bool protonPairing)
-{
-    return ReactionQValue(CurrentNuclearData(), partners, nucleus, error, withTarget, neutronPairing,
-                          protonPairing);
-}
-
-double ReactionQValue(const Celement& nucleus, double& error, bool withTarget, bool neutronPairing,
-                      bool protonPairing)
-{
-    return ReactionQValue(CurrentReactionPartners(), nucleus, error, withTarget, neutronPairing, protonPairing);
-}
-
 double EnergyRelativeToProjectile(NuclearData& data, const ReactionPartners& partners,
                                   const Celement& nucleus)
 {
@@ -427,16 +409,6 @@ double EnergyRelativeToProjectile(NuclearData& data, const ReactionPartners& par
     return meNucleus - meBeam;
 }
 
-double EnergyRelativeToProjectile(const ReactionPartners& partners, const Celement& nucleus)
-{
-    return EnergyRelativeToProjectile(CurrentNuclearData(), partners, nucleus);
-}
-
-double EnergyRelativeToProjectile(const Celement& nucleus)
-{
-    return EnergyRelativeToProjectile(CurrentReactionPartners(), nucleus);
-}
-
 double ProjectileFragmentMassDifference(NuclearData& data, const ReactionPartners& partners,
                                         const Celement& nucleus, double& error, bool neutronPairing,
                                         bool protonPairing)
@@ -450,25 +422,6 @@ double ProjectileFragmentMassDifference(NuclearData& data, const ReactionPartner
     if (known(eBeam) && known(eFragment))
         error = std::sqrt(eBeam * eBeam + eFragment * eFragment);
     return meBeam - meFragment - pairingTerms(data, nucleus, neutronPairing, protonPairing);
-}
-
-double ProjectileFragmentMassDifference(const ReactionPartners& partners, const Celement& nucleus,
-                                        double& error, bool neutronPairing, bool protonPairing)
-{
-    return ProjectileFragmentMassDifference(CurrentNuclearData(), partners, nucleus, error, neutronPairing,
-                                            protonPairing);
-}
-
-double ProjectileFragmentMassDifference(const Celement& nucleus, double& error, bool neutronPairing,
-                                        bool protonPairing)
-{
-    return ProjectileFragmentMassDifference(CurrentReactionPartners(), nucleus, error, neutronPairing,
-                                            protonPairing);
-}
-
-double BindingRelativeToMostBoundIsotope(const Celement& nucleus, double& error, int mode)
-{
-    return BindingRelativeToMostBoundIsotope(CurrentNuclearData(), nucleus, error, mode);
 }
 
 double BindingRelativeToMostBoundIsotope(NuclearData& data, const Celement& nucleus, double& error, int mode)
@@ -525,8 +478,5 @@ double ProtonPairingGap(NuclearData& data, const Celement& nucleus)
                       propertyAt(nullptr, data, Z, N, kPropertySp, e, 0, false),
                       propertyAt(nullptr, data, Z + 1, N, kPropertySp, e, 0, false));
 }
-
-double NeutronPairingGap(const Celement& nucleus) { return NeutronPairingGap(CurrentNuclearData(), nucleus); }
-double ProtonPairingGap(const Celement& nucleus) { return ProtonPairingGap(CurrentNuclearData(), nucleus); }
 
 } // namespace zefo

@@ -162,7 +162,6 @@ NuclideStatusGrids::NuclideStatusGrids()
 }
 
 NuclideStatusGrids& IsotopeGrids(NuclearData& data) { return MadeOnFirstUse(data.isotopeGrids); }
-NuclideStatusGrids& IsotopeGrids() { return IsotopeGrids(CurrentNuclearData()); }
 
 std::filesystem::path IsotopeTableFilePath(const s_paths& paths)
 {
@@ -177,20 +176,10 @@ int ReadIsotopeTableFile(NuclearData& data, const s_paths& paths, std::string* e
     return result < 0 ? result : 1;
 }
 
-int ReadIsotopeTableFile(std::string* error)
-{
-    return ReadIsotopeTableFile(CurrentNuclearData(), CurrentOptions().paths, error);
-}
-
 int ReadDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error)
 {
     const int result = readGrid(DiscoveryFilePath(paths), IsotopeGrids(data).discovery, error);
     return result < 0 ? result : 1;
-}
-
-int ReadDiscoveryFile(std::string* error)
-{
-    return ReadDiscoveryFile(CurrentNuclearData(), CurrentOptions().paths, error);
 }
 
 int ReadIsotopeStatusFile(NuclearData& data, const std::filesystem::path& path, std::string* error)
@@ -198,19 +187,9 @@ int ReadIsotopeStatusFile(NuclearData& data, const std::filesystem::path& path, 
     return readGrid(path, IsotopeGrids(data).comparison, error);
 }
 
-int ReadIsotopeStatusFile(const std::filesystem::path& path, std::string* error)
-{
-    return ReadIsotopeStatusFile(CurrentNuclearData(), path, error);
-}
-
 bool WriteIsotopeStatusFile(NuclearData& data, const s_paths& paths, std::string* error)
 {
     return writeGrid(IsotopeTableFilePath(paths), IsotopeGrids(data).status, error);
-}
-
-bool WriteIsotopeStatusFile(std::string* error)
-{
-    return WriteIsotopeStatusFile(CurrentNuclearData(), CurrentOptions().paths, error);
 }
 
 bool WriteDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* error)
@@ -218,29 +197,14 @@ bool WriteDiscoveryFile(NuclearData& data, const s_paths& paths, std::string* er
     return writeGrid(DiscoveryFilePath(paths), IsotopeGrids(data).discovery, error);
 }
 
-bool WriteDiscoveryFile(std::string* error)
-{
-    return WriteDiscoveryFile(CurrentNuclearData(), CurrentOptions().paths, error);
-}
-
 int SetIsotopeStatus(NuclearData& data, const Celement& nucleus, int code)
 {
     return setCell(IsotopeGrids(data).status, nucleus, code);
 }
 
-int SetIsotopeStatus(const Celement& nucleus, int code)
-{
-    return SetIsotopeStatus(CurrentNuclearData(), nucleus, code);
-}
-
 int SetDiscoveryStatus(NuclearData& data, const Celement& nucleus, int code)
 {
     return setCell(IsotopeGrids(data).discovery, nucleus, code);
-}
-
-int SetDiscoveryStatus(const Celement& nucleus, int code)
-{
-    return SetDiscoveryStatus(CurrentNuclearData(), nucleus, code);
 }
 
 int IsotopeStatusIn(const NuclideStatusGrids& grids, int Z, int N)
@@ -278,13 +242,6 @@ int RateGridStatus(const NuclearData& data, const Celement& nucleus)
     return RateGridStatusAt(data, nucleus.GetZ(), nucleus.GetN());
 }
 
-int IsotopeStatusAt(int Z, int N) { return IsotopeStatusAt(CurrentNuclearData(), Z, N); }
-int DiscoveryStatusAt(int Z, int N) { return DiscoveryStatusAt(CurrentNuclearData(), Z, N); }
-int RateGridStatusAt(int Z, int N) { return RateGridStatusAt(CurrentNuclearData(), Z, N); }
-int IsotopeStatus(const Celement& nucleus) { return IsotopeStatus(CurrentNuclearData(), nucleus); }
-int DiscoveryStatus(const Celement& nucleus) { return DiscoveryStatus(CurrentNuclearData(), nucleus); }
-int RateGridStatus(const Celement& nucleus) { return RateGridStatus(CurrentNuclearData(), nucleus); }
-
 int MarkReachableUnknownNuclei(NuclearData& data, const Options& options, double days, int divisor)
 {
     CSfile rates;
@@ -306,11 +263,6 @@ int MarkReachableUnknownNuclei(NuclearData& data, const Options& options, double
     return rates.Count();
 }
 
-int MarkReachableUnknownNuclei(double days, int divisor)
-{
-    return MarkReachableUnknownNuclei(CurrentNuclearData(), CurrentOptions(), days, divisor);
-}
-
 int FindInIsomerList(const NuclearData& data, const Celement& nucleus)
 {
     const IsomerList* list = data.isomerList.get();
@@ -324,18 +276,11 @@ int FindInIsomerList(const NuclearData& data, const Celement& nucleus)
     return -1;
 }
 
-int FindInIsomerList(const Celement& nucleus) { return FindInIsomerList(CurrentNuclearData(), nucleus); }
-
 bool IsInIsotopeDatabase(NuclearData& data, const Celement& nucleus)
 {
     if (!inGrid(nucleus.GetZ(), nucleus.GetN()))
         return false;
     return FindIsotopeRecord(data, nucleus);
-}
-
-bool IsInIsotopeDatabase(const Celement& nucleus)
-{
-    return IsInIsotopeDatabase(CurrentNuclearData(), nucleus);
 }
 
 int IsomerRecordCount(NuclearData& data, const Celement& nucleus)
@@ -349,7 +294,5 @@ int IsomerRecordCount(NuclearData& data, const Celement& nucleus)
     const int count = FindIsomerRecords(data, nucleus, state);
     return count == -1 ? 0 : count;
 }
-
-int IsomerRecordCount(const Celement& nucleus) { return IsomerRecordCount(CurrentNuclearData(), nucleus); }
 
 } // namespace zefo

@@ -46,11 +46,6 @@ s_mass::s_mass(s_paths& paths, const NuclearData* data, int source, int tableInd
     m_user = std::make_unique<s_me_table>(this, 2, true);
 }
 
-s_mass::s_mass(int source, int tableIndex, int formulaIndex)
-    : s_mass(CurrentOptions().paths, &CurrentNuclearData(), source, tableIndex, formulaIndex)
-{
-}
-
 s_mass::~s_mass() = default;
 
 bool s_mass::massesAvailable() const { return !m_data || m_data->SetupStage >= 2; }

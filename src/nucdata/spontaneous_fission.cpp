@@ -78,11 +78,6 @@ double finish(double lg)
 
 } // namespace
 
-double SpontaneousFissionHalfLife(const Celement& nucleus, int formula)
-{
-    return SpontaneousFissionHalfLife(CurrentOptions(), CurrentNuclearData(), nucleus, formula);
-}
-
 double SpontaneousFissionHalfLife(const Options& options, NuclearData& data, const Celement& nucleus,
                                   int formula)
 {

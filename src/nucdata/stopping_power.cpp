@@ -109,34 +109,4 @@ double DedxStoppingInCompound(const Options& options, const NuclearData& data, c
     return dedxSum(ion.GetZ(), ion.GetBareIonMass(data, options.option), material, E, option);
 }
 
-double StoppingPowerInCompound(const Celement& ion, const Compound& material, double E, int model)
-{
-    return StoppingPowerInCompound(CurrentOptions(), CurrentNuclearData(), ion, material, E, model);
-}
-
-double HubertStoppingInCompound(const Celement& ion, double E, const Compound& material)
-{
-    return HubertStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
-}
-
-double ZieglerTotalStoppingInCompound(const Celement& ion, double E, const Compound& material)
-{
-    return ZieglerTotalStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
-}
-
-double NuclearStoppingInCompound(const Celement& ion, double E, const Compound& material)
-{
-    return NuclearStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material);
-}
-
-double NuclearStoppingForElement(const Celement& ion, int Zt, double Mt, double E)
-{
-    return NuclearStoppingForElement(CurrentOptions(), CurrentNuclearData(), ion, Zt, Mt, E);
-}
-
-double DedxStoppingInCompound(const Celement& ion, double E, const Compound& material, unsigned char option)
-{
-    return DedxStoppingInCompound(CurrentOptions(), CurrentNuclearData(), ion, E, material, option);
-}
-
 } // namespace zefo

@@ -55,13 +55,6 @@ int FillMoyalDistribution(distribution& d, double w)
     return result;
 }
 
-void BuildMoyalSampler() { BuildMoyalSampler(MadeOnFirstUse(CurrentNuclearData().stragglingSamplers)); }
-
-void BuildPolynomialSampler()
-{
-    BuildPolynomialSampler(MadeOnFirstUse(CurrentNuclearData().stragglingSamplers));
-}
-
 void BuildMoyalSampler(StragglingSamplers& s)
 {
     distribution shape(kMoyalLow, kMoyalHigh, s.moyal.GetNumberOfBins());
@@ -79,16 +72,6 @@ void BuildPolynomialSampler(StragglingSamplers& s)
     s.polynomial.Setup(shape.Low(), shape.High(), kPolynomialOrder, false, shape);
 }
 
-double EnergyWithLossCorrection(double E, double w)
-{
-    return EnergyWithLossCorrection(CurrentNuclearData(), GlobalRandom(), E, w);
-}
-
-double EnergyWithLossCorrection(RandomGenerator& gen, double E, double w)
-{
-    return EnergyWithLossCorrection(CurrentNuclearData(), gen, E, w);
-}
-
 double EnergyWithLossCorrection(NuclearData& data, RandomGenerator& gen, double E, double w)
 {
     if (w < kMinimumWidth)
@@ -98,13 +81,6 @@ double EnergyWithLossCorrection(NuclearData& data, RandomGenerator& gen, double 
     // (the mean energy loss of the range tables), with the most probable energy above it.
     const double scale = 2.0 / 3.0 * w;
     return E + scale * (s.moyal.Sample(gen) - s.moyalMean);
-}
-
-double SampleBetween(double a, double b) { return SampleBetween(CurrentNuclearData(), GlobalRandom(), a, b); }
-
-double SampleBetween(RandomGenerator& gen, double a, double b)
-{
-    return SampleBetween(CurrentNuclearData(), gen, a, b);
 }
 
 double SampleBetween(NuclearData& data, RandomGenerator& gen, double a, double b)

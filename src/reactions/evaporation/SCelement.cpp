@@ -69,16 +69,6 @@ double barrierRadiusTerm(const DecayWidthSettings& settings, int A)
 
 } // namespace
 
-SCelement::SCelement(int Z, int N, int angularMomentum)
-    : SCelement(DecayWidthSettingsFrom(CurrentOptions()), Z, N, angularMomentum)
-{
-}
-
-SCelement::SCelement(const Celement& nucleus, int angularMomentum)
-    : SCelement(DecayWidthSettingsFrom(CurrentOptions()), nucleus, angularMomentum)
-{
-}
-
 SCelement::SCelement(const DecayWidthSettings& settings, int Z, int N, int angularMomentum)
     : Celement(Z, N, 0, 1)
 {
@@ -89,11 +79,6 @@ SCelement::SCelement(const DecayWidthSettings& settings, const Celement& nucleus
     : Celement(nucleus)
 {
     Setup(settings, nucleus.GetZ(), nucleus.GetN(), angularMomentum, false);
-}
-
-void SCelement::Setup(int Z, int N, int angularMomentum, bool setZN)
-{
-    Setup(DecayWidthSettingsFrom(CurrentOptions()), Z, N, angularMomentum, setZN);
 }
 
 void SCelement::Setup(const DecayWidthSettings& settings, int Z, int N, int angularMomentum, bool setZN)
@@ -151,11 +136,6 @@ void SCelement::Setup(const DecayWidthSettings& settings, int Z, int N, int angu
     }
     if (A > 1)
         SetInverseCrossSectionFactors(settings);
-}
-
-void SCelement::SetInverseCrossSectionFactors()
-{
-    SetInverseCrossSectionFactors(DecayWidthSettingsFrom(CurrentOptions()));
 }
 
 void SCelement::SetInverseCrossSectionFactors(const DecayWidthSettings& settings)
@@ -224,11 +204,6 @@ long double SCelement::channelWidths(const DecayWidthSettings& settings, double 
     return sum;
 }
 
-long double SCelement::DecayStep(double E, int gammaMode)
-{
-    return DecayStep(DecayWidthSettingsFrom(CurrentOptions()), E, gammaMode);
-}
-
 long double SCelement::DecayStep(const DecayWidthSettings& settings, double E, int gammaMode)
 {
     const LevelDensitySettings& levelDensity = settings.levelDensity;
@@ -286,11 +261,6 @@ long double SCelement::DecayStep(const DecayWidthSettings& settings, double E, i
         m_branching[k] = ratio < 1e-20 ? 0.0 : ratio;
     }
     return total;
-}
-
-long double SCelement::GammaWidth(double E, bool belowThreshold) const
-{
-    return GammaWidth(DecayWidthSettingsFrom(CurrentOptions()), E, belowThreshold);
 }
 
 long double SCelement::GammaWidth(const DecayWidthSettings& settings, double E, bool belowThreshold) const

@@ -105,26 +105,4 @@ std::string ChannelSwitchesText(const short (&switches)[kDecayChannelCount])
     return text;
 }
 
-long double EmissionWidthIntegral(const Celement& daughter, double U, bool fission)
-{
-    return EmissionWidthIntegral(LevelDensitySettingsFrom(CurrentOptions().values), daughter, U, fission);
-}
-
-double BreakupTemperature(double A)
-{
-    return BreakupTemperature(DecayWidthSettingsFrom(CurrentOptions()), A);
-}
-
-double KramersFactor() { return KramersFactor(CurrentOptions().option.Evaporation_DissipationBeta); }
-
-double FissionTransientTime(double Bf, double T)
-{
-    return FissionTransientTime(Bf, T, CurrentOptions().option.Evaporation_DissipationBeta);
-}
-
-std::string ChannelSwitchesText()
-{
-    return ChannelSwitchesText(CurrentOptions().values.EvaporationChannelSwitches);
-}
-
 } // namespace zefo

@@ -231,34 +231,4 @@ double DaughterExcitationEnergy(const LevelDensitySettings& settings, const Cele
     return root * root;
 }
 
-double LevelDensityParameter(const Celement& nucleus, double U, bool saddle, bool shell)
-{
-    return LevelDensityParameter(LevelDensitySettingsFrom(CurrentOptions().values), nucleus, U, saddle, shell);
-}
-
-double PairingShift(const Celement& nucleus, bool saddle, bool force)
-{
-    return PairingShift(LevelDensitySettingsFrom(CurrentOptions().values), nucleus, saddle, force);
-}
-
-double NuclearTemperature(const Celement& nucleus, double U, bool saddle)
-{
-    return NuclearTemperature(LevelDensitySettingsFrom(CurrentOptions().values), nucleus, U, saddle);
-}
-
-long double LevelDensity(const Celement& nucleus, double U, bool saddle, bool plain)
-{
-    return LevelDensity(LevelDensitySettingsFrom(CurrentOptions().values), nucleus, U, saddle, plain);
-}
-
-double ExcitationForTemperature(const Celement& nucleus, double T, bool saddle)
-{
-    return ExcitationForTemperature(LevelDensitySettingsFrom(CurrentOptions().values), nucleus, T, saddle);
-}
-
-double DaughterExcitationEnergy(const Celement& daughter, double E)
-{
-    return DaughterExcitationEnergy(LevelDensitySettingsFrom(CurrentOptions().values), daughter, E);
-}
-
 } // namespace zefo

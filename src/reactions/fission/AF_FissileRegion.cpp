@@ -33,8 +33,6 @@ AF_FissileRegion::AF_FissileRegion(const ReactionPartners& partners)
     m_currentBeam.Capture(partners);
 }
 
-AF_FissileRegion::AF_FissileRegion() : AF_FissileRegion(CurrentReactionPartners()) {}
-
 bool AF_FissileRegion::Update(int mode, const ReactionPartners& partners)
 {
     if (m_currentBeam.IsCurrent(partners))
@@ -44,8 +42,6 @@ bool AF_FissileRegion::Update(int mode, const ReactionPartners& partners)
     return false;
 }
 
-bool AF_FissileRegion::Update(int mode) { return Update(mode, CurrentReactionPartners()); }
-
 void AF_FissileRegion::Rebuild(const ReactionPartners& partners)
 {
     Load(nullptr);
@@ -54,8 +50,6 @@ void AF_FissileRegion::Rebuild(const ReactionPartners& partners)
         m_regions[static_cast<std::size_t>(i)].SetRegionDefaults(i, partners.beam);
     ClearCalculated();
 }
-
-void AF_FissileRegion::Rebuild() { Rebuild(CurrentReactionPartners()); }
 
 void AF_FissileRegion::Load(const s_option* options)
 {
@@ -90,8 +84,6 @@ void AF_FissileRegion::Restore(s_option* options)
 }
 
 void AF_FissileRegion::CaptureBeamState(const ReactionPartners& partners) { m_currentBeam.Capture(partners); }
-
-void AF_FissileRegion::CaptureBeamState() { CaptureBeamState(CurrentReactionPartners()); }
 
 void AF_FissileRegion::Accept(int index)
 {

@@ -25,8 +25,6 @@ void BeamState::Capture(const ReactionPartners& partners)
         m_targetZ = Z;
 }
 
-void BeamState::Capture() { Capture(CurrentReactionPartners()); }
-
 void BeamState::Assign(const BeamState& other)
 {
     m_projectile.Assign(other.m_projectile);
@@ -43,7 +41,5 @@ bool BeamState::IsCurrent(const ReactionPartners& partners) const
     return m_energy >= 0.9 * energy && m_energy <= 1.1 * energy && m_projectile.SameNucleus(*projectile)
            && m_targetZ == targetZ(partners.target);
 }
-
-bool BeamState::IsCurrent() const { return IsCurrent(CurrentReactionPartners()); }
 
 } // namespace zefo

@@ -16,11 +16,6 @@ FissileNucleus::FissileNucleus(Options& options, const Celement& nucleus, double
     Prepare();
 }
 
-FissileNucleus::FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keep)
-    : FissileNucleus(CurrentOptions(), nucleus, excitation_MeV, crossSection_mb, keep)
-{
-}
-
 FissileNucleus::~FissileNucleus() = default;
 
 void FissileNucleus::SetNucleus(const Celement& nucleus)

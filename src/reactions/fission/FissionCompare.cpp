@@ -121,14 +121,6 @@ bool sameShells(const FissionCompare::Settings& a, const FissionCompare::Setting
     return a.shells[0].SameChannel(b.shells[0]) && a.shells[1].SameChannel(b.shells[1]);
 }
 
-// The inputs of the session in force, for the named forms without inputs.
-FissionKeyInputs inputsInForce()
-{
-    if (!Installed<NuclearData>::present())
-        return {CurrentOptions()};
-    return FissionKeyInputsOf(CurrentOptions(), CurrentNuclearData());
-}
-
 } // namespace
 
 FissionKeyInputs FissionKeyInputsOf(const Options& options, const NuclearData& nuclear)

@@ -94,11 +94,4 @@ double WilkinsTKE(const Celement& f1, const Celement& f2)
     return kE2_MeVfm * f1.GetZ() * f2.GetZ() / (r1 + r2 + kTipDistance_fm);
 }
 
-void ShareExcitationBetweenFragments(const Celement& f1, const Celement& f2, double E, double* e1, double* e2)
-{
-    const Options& options = CurrentOptions();
-    ShareExcitationBetweenFragments(LevelDensitySettingsFrom(options.values), options.option.Fission_FisTXEmethod,
-                                    f1, f2, E, e1, e2);
-}
-
 } // namespace zefo

@@ -170,11 +170,6 @@ double BorrelVelocityRatio(const VelocityModelSettings& settings, const Celement
     return (r > 0.0 ? std::sqrt(r) : 0.0) + settings.shift;
 }
 
-double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
-{
-    return BorrelVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment, E);
-}
-
 double RamiVelocityRatio(const FragmentModels& models, const Celement& fragment, double E)
 {
     const Cproj* beam = models.partners.beam;
@@ -211,18 +206,6 @@ double MorrisseyVelocityRatio(const VelocityModelSettings& settings, const Celem
     const double dp = (gamma + 1.0) * k * std::fabs(Mp - Mf) / (beta * gamma);
     const double p = std::max(MomentumFromEnergyAndMass(Mf, E, 0.0) - dp, kLowestEnergy_MeVu);
     return BetaFromEnergyPerNucleon(EnergyFromMomentumAndMass(Mf, p, 0.0)) / beta;
-}
-
-double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
-{
-    return MorrisseyVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment,
-                                  E);
-}
-
-double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E)
-{
-    return VelocityRatioDJM(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
-                            projectile, fragment, E);
 }
 
 double VelocityRatioDJM(const FragmentModels& models, const Celement& projectile, const Celement& fragment,

@@ -161,11 +161,6 @@ double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af)
     return sigma0_MeVc * std::sqrt(Af * removed / std::max(Ap - 1.0, 1.0));
 }
 
-double GoldhaberMomentumWidth(double Ap, double Af)
-{
-    return GoldhaberMomentumWidth(CurrentOptions().values.Momentum_Sigma0, Ap, Af);
-}
-
 double CorrectedSigma0(const FragmentModels& models, int correction, double sigma0, const Celement& nucleus,
                        bool check)
 {
@@ -180,12 +175,6 @@ double CorrectedSigma0(const FragmentModels& models, int correction, double sigm
     if (correction == 1 && (!check || switches[1] != 0))
         return std::max(sigma0 - 20.0 + 2.0 / 3.0 * beamMass(models), kLeastReducedWidth);
     return sigma0;
-}
-
-double CorrectedSigma0(int correction, double sigma0, const Celement& nucleus, bool check)
-{
-    const FragmentModels models = FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners());
-    return CorrectedSigma0(models, correction, sigma0, nucleus, check);
 }
 
 double EvaporationBroadenedWidth(const FragmentModels& models, const Celement& prefragment,
@@ -232,12 +221,6 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
     return residue.GetBareIonMass() * units::kAmu_MeV * std::sqrt(sum);
 }
 
-double EvaporationResidueMomentumWidth(const Celement& compound, const Celement& residue, double Estar)
-{
-    const LevelDensitySettings settings = LevelDensitySettingsFrom(CurrentOptions().values);
-    return EvaporationResidueMomentumWidth(settings, compound, residue, Estar);
-}
-
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent)
 {
     if (E < kLowestEnergy_MeVu)
@@ -247,11 +230,6 @@ double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, do
     const auto beta = [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); };
     const double d = (beta(high) - beta(low)) * 0.5 / beta(p);
     return 4.0 * d * asymmetry_percent * 0.01 / kSqrtTwoPi;
-}
-
-double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)
-{
-    return RelativeWidthFromEnergyWidth(ion, E, dp, CurrentOptions().option.Momentum_Asymmetry);
 }
 
 } // namespace zefo

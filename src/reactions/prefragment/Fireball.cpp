@@ -103,8 +103,6 @@ FireballOverlap Fireball::Overlap(double Rp, double Rt, double b)
     return o;
 }
 
-bool Fireball::IsCurrent() const { return IsCurrent(CurrentReactionPartners()); }
-
 bool Fireball::IsCurrent(const ReactionPartners& partners) const
 {
     if (!partners.beam || !partners.target || !m_projectile || !m_material)
@@ -113,13 +111,6 @@ bool Fireball::IsCurrent(const ReactionPartners& partners) const
            m_material->SameComposition(*partners.target) &&
            m_parameters.geomAACorrection == m_cachedCorrection &&
            m_parameters.thermalization == m_cachedThermalization;
-}
-
-void Fireball::Update()
-{
-    const ReactionPartners partners = CurrentReactionPartners();
-    if (partners.beam && partners.target)
-        Update(*partners.beam, *partners.target);
 }
 
 void Fireball::Update(const Cproj& projectile, const Compound& material)

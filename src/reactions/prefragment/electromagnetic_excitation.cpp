@@ -161,13 +161,6 @@ void EMExcitationSpectrum(distribution& d, const Celement& projectile, const Com
         d.SetBin(i, EMDifferentialCrossSection(d.GetX(i), projectile, target, energy_MeVu, kAllResonances));
 }
 
-void EMExcitationSpectrum(distribution& d, double energy_MeVu, double upper_MeV)
-{
-    const ReactionPartners partners = CurrentReactionPartners();
-    if (partners.beam && partners.target)
-        EMExcitationSpectrum(d, *partners.beam, *partners.target, energy_MeVu, upper_MeV);
-}
-
 bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
                                     double upper_MeV, Options& options, const EvaporationReaction& reaction)
 {
@@ -220,14 +213,6 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
     if (showProgress)
         Hooks().progressStop();
     return !stopped;
-}
-
-bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
-                                    double upper_MeV)
-{
-    EvaporationReaction reaction;
-    reaction.partners = CurrentReactionPartners();
-    return FissionProbabilityVsExcitation(window, d, energy_MeVu, upper_MeV, CurrentOptions(), reaction);
 }
 
 } // namespace zefo

@@ -43,11 +43,4 @@ double ThermalizationFactor(double E, int A, double R1, double R2, int projectil
     return std::clamp(sum * h / t, 0.0, 1.0);
 }
 
-double ThermalizationFactor(double E, int A, double R1, double R2)
-{
-    const Cproj* beam = CurrentReactionPartners().beam;
-    return ThermalizationFactor(E, A, R1, R2, beam ? beam->GetA() : 0, beam ? beam->GetEnergy() : 0.0,
-                                CurrentOptions().values.Excitation_ThermaTimeCoef);
-}
-
 } // namespace zefo

@@ -1,0 +1,67 @@
+// The named forms of the kinematics models that work on the state in force. Each reads the installed
+// contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
+// an installed session may call these; calculation code passes the contexts it was given.
+#include "base/missing_value.h"
+#include "nucdata/Celement.h"
+#include "nucdata/Compound.h"
+#include "nucdata/Cproj.h"
+#include "nucdata/ReactionPartners.h"
+#include "nucdata/coulomb_barriers.h"
+#include "nucdata/kinematics.h"
+#include "numerics/units.h"
+#include "options/Options.h"
+#include "reactions/evaporation/level_density.h"
+#include "reactions/fusion/fusion_depth.h"
+#include "reactions/kinematics/ReactionCinematiqueDistribution.h"
+#include "reactions/kinematics/convolution_momentum.h"
+#include "reactions/kinematics/fragment_models.h"
+#include "reactions/kinematics/fragment_velocity.h"
+#include "reactions/kinematics/momentum_width.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zefo {
+
+// fragment_velocity
+double BorrelVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+{
+    return BorrelVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment, E);
+}
+
+double MorrisseyVelocityRatio(const Celement& projectile, const Celement& fragment, double E)
+{
+    return MorrisseyVelocityRatio(FragmentModelSettingsFrom(CurrentOptions()).velocity, projectile, fragment,
+                                  E);
+}
+
+double VelocityRatioDJM(const Celement& projectile, const Celement& fragment, double E)
+{
+    return VelocityRatioDJM(FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners()),
+                            projectile, fragment, E);
+}
+
+// momentum_width
+double GoldhaberMomentumWidth(double Ap, double Af)
+{
+    return GoldhaberMomentumWidth(CurrentOptions().values.Momentum_Sigma0, Ap, Af);
+}
+
+double CorrectedSigma0(int correction, double sigma0, const Celement& nucleus, bool check)
+{
+    const FragmentModels models = FragmentModelsWithoutObjects(CurrentOptions(), CurrentReactionPartners());
+    return CorrectedSigma0(models, correction, sigma0, nucleus, check);
+}
+
+double EvaporationResidueMomentumWidth(const Celement& compound, const Celement& residue, double Estar)
+{
+    const LevelDensitySettings settings = LevelDensitySettingsFrom(CurrentOptions().values);
+    return EvaporationResidueMomentumWidth(settings, compound, residue, Estar);
+}
+
+double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)
+{
+    return RelativeWidthFromEnergyWidth(ion, E, dp, CurrentOptions().option.Momentum_Asymmetry);
+}
+
+} // namespace zefo
