@@ -307,6 +307,4 @@ BeamLine& CurrentBeamLine(LineSetup& setup)
     return *setup.line;
 }
 
-BeamLine& CurrentBeamLine() { return CurrentBeamLine(CurrentLineSetup()); }
-
 } // namespace zefo

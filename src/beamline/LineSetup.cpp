@@ -1,6 +1,5 @@
 #include "beamline/LineSetup.h"
 
-#include "base/installed.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/C_fusion_compound.h"
@@ -11,7 +10,5 @@ namespace zefo {
 
 LineSetup::LineSetup() = default;
 LineSetup::~LineSetup() = default;
-
-LineSetup& CurrentLineSetup() { return Installed<LineSetup>::get(); }
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/EfficiensyRegionFile.h"
+#include "beamline/LineSetup.h"
 #include "beamline/MatrixKinem.h"
 #include "beamline/block_trajectory.h"
 #include "beamline/line_charge_states.h"
@@ -14,6 +15,7 @@
 #include "beamline/loss_counters.h"
 #include "beamline/reaction_blocks.h"
 #include "beamline/times_of_flight.h"
+#include "base/installed.h"
 #include "nucdata/NuclearData.h"
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
@@ -31,6 +33,10 @@ BeamLine& lineOf(const BLOCK* block) { return block ? block->Line() : CurrentBea
 BeamLine& lineOf(const BLOCK* first, const BLOCK* last) { return lineOf(first ? first : last); }
 
 } // namespace
+
+LineSetup& CurrentLineSetup() { return Installed<LineSetup>::get(); }
+
+BeamLine& CurrentBeamLine() { return CurrentBeamLine(CurrentLineSetup()); }
 
 BLOCK* CreateBlock(int kind, const char* name, BLOCK* after)
 {

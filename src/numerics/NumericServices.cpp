@@ -10,6 +10,4 @@ namespace zefo {
 NumericServices::NumericServices() = default;
 NumericServices::~NumericServices() = default;
 
-NumericServices& CurrentNumericServices() { return Installed<NumericServices>::get(); }
-
 } // namespace zefo

@@ -16,8 +16,6 @@ distributionR::distributionR(const distribution& weights, const distribution2& p
 {
 }
 
-int distributionR::GroupSizeInForce() { return CurrentOptions().values.Plots_MCtransform; }
-
 distributionR::distributionR(int groupSize, const distribution& weights, const distribution2& positions,
                              double width1, double width2)
     : m_firstWidth(width1), m_sigma(std::sqrt(width1 * width1 + width2 * width2))

@@ -9,6 +9,4 @@ namespace zefo {
 
 IntegrationState& Integration(NumericServices& services) { return MadeOnFirstUse(services.integration); }
 
-IntegrationState& Integration() { return Integration(CurrentNumericServices()); }
-
 } // namespace zefo

@@ -26,8 +26,6 @@ std::int32_t ClockSeedOfDay()
 
 RandomGenerator& GlobalRandom(NumericServices& services) { return MadeOnFirstUse(services.random); }
 
-RandomGenerator& GlobalRandom() { return GlobalRandom(CurrentNumericServices()); }
-
 void SeedRandomFromClock() { GlobalRandom().seedFromClock(); }
 
 double UniformRandom() { return GlobalRandom().uniform(); }

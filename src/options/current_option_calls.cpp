@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "options/Options.h"
+#include "options/option_groups.h"
 #include "platform/program_sounds.h"
 
 namespace zefo {
@@ -19,5 +20,9 @@ bool PlaySoundFile(std::string_view file, int flags)
 }
 
 void StoreFolderOfPath(std::string_view path) { StoreFolderOfPath(path, CurrentOptions().paths.folderFiles); }
+
+std::uint32_t MarkOptionGroupChanged(int group) { return MarkOptionGroupChanged(CurrentOptions(), group); }
+
+void MarkConfigGroupChanged(int group) { MarkConfigGroupChanged(CurrentOptions(), group); }
 
 } // namespace zefo

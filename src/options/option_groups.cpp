@@ -96,10 +96,6 @@ void MarkConfigGroupChanged(Options& options, int group)
     options.ConfigGroupMask |= std::uint32_t{1} << (static_cast<unsigned>(group) % 32u);
 }
 
-std::uint32_t MarkOptionGroupChanged(int group) { return MarkOptionGroupChanged(CurrentOptions(), group); }
-
-void MarkConfigGroupChanged(int group) { MarkConfigGroupChanged(CurrentOptions(), group); }
-
 bool IsGroupMarked(const Options& options, OptionGroup group)
 {
     const std::uint32_t mask = group.mask == GroupMask::Option ? options.OptionGroupMask : options.ConfigGroupMask;
