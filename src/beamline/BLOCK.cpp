@@ -15,7 +15,7 @@ constexpr int kPlaneColumns = 5;                  // total, X space, Y space, X 
 } // namespace
 
 BLOCK::BLOCK(int kind, const char* name, BLOCK* insertAfter, BeamLine* line)
-    : m_line(insertAfter ? insertAfter->m_line : line ? line : &CurrentBeamLine())
+    : m_line(insertAfter ? insertAfter->m_line : line ? line : &lineInForce())
 {
     m_slitPair.Init();
     ClearDoublePair(m_momentumSpread);

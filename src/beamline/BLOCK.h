@@ -160,6 +160,8 @@ protected:
     void StoreLength(double length_m) { m_length = length_m; }
 
 private:
+    // The line of the state in force, for a block made without insertAfter and line.
+    static BeamLine& lineInForce();
     friend class BeamLine;
     void setNumber(int number) { m_number = number; }
     void setDefaultName();

@@ -8,8 +8,6 @@
 
 namespace zefo {
 
-const s_option& Creglage::followedOption() const { return m_option ? *m_option : CurrentOptions().option; }
-
 int Creglage::wantedChargeStateCount() const { return followedOption().rigidityBlockCount(); }
 
 Creglage::Creglage(const s_option& option, int Z, int N, int Q) : Celement(Z, N, Q, 1), m_option(&option)

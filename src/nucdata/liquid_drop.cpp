@@ -59,9 +59,6 @@ double formulaTwoCorrections(double Z, double N)
     return sum;
 }
 
-// The mass formula of the tables in force, for a formula index of -1.
-int globalFormulaIndex() { return MassFormulaIndex(CurrentNuclearData()); }
-
 } // namespace
 
 int MassFormulaIndex(const NuclearData& data) { return data.mass ? data.mass->GetFormulaIndex() : 2; }
@@ -79,7 +76,7 @@ double ShellCorrectionTerm(double Z, double N, double Z0, double N0, double ampl
 double LiquidDropBindingEnergy(double A, double Z, int formulaIndex, bool withCorrections)
 {
     if (formulaIndex == -1)
-        formulaIndex = globalFormulaIndex();
+        formulaIndex = MassFormulaIndex();
     if (A <= 0.0 || formulaIndex < 0 || formulaIndex >= kMassFormulaCount)
         return kMissingValue;
     const LiquidDropCoefficients& c = kCoefficients[formulaIndex];

@@ -17,6 +17,8 @@ constexpr int kMassFormulaCount = 3;
 
 // The formula index of the mass choice of data (2, the start-up choice, while it has no mass holder).
 int MassFormulaIndex(const NuclearData& data);
+// The same for the nuclear data in force.
+int MassFormulaIndex();
 
 // Binding energy B (MeV, positive for bound nuclei). formulaIndex -1 takes the formula of the mass choice
 // in force (callers with nuclear data pass MassFormulaIndex). -777 for A <= 0 or an index outside 0..2.

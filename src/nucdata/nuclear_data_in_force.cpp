@@ -134,7 +134,9 @@ double Celement::AtomicMass() const { return AtomicMass(CurrentNuclearData()); }
 
 double Celement::IonMass(int q) const { return IonMass(CurrentNuclearData(), CurrentOptions().option, q); }
 
-// Creglage
+// Creglage (one made without options follows those in force)
+const s_option& Creglage::followedOption() const { return m_option ? *m_option : CurrentOptions().option; }
+
 bool Creglage::SameChargeStates(const Creglage& other) const
 {
     return SameChargeStates(CurrentReactionPartners().beam, other);
@@ -521,6 +523,8 @@ double EnergyDistributionAfterLayer(const Celement& ion, const Compound& layer, 
 }
 
 // liquid_drop
+int MassFormulaIndex() { return MassFormulaIndex(CurrentNuclearData()); }
+
 double MassExcessByCode(double A, double Z, double& error, int code)
 {
     return MassExcessByCode(CurrentNuclearData(), A, Z, error, code);

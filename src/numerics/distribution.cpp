@@ -37,16 +37,8 @@ void distribution::widenZeroWidth(double& a, double& b, int n)
 
 // ----- construction and copying
 
-namespace {
-
-// The bin count a negative n asks for: that of the options in force. Calculation code passes its own
-// count (Options::CurrentDistributionPoints of its context) and never comes here.
-int defaultBinCount() { return CurrentOptions().CurrentDistributionPoints; }
-
-} // namespace
-
 distribution::distribution(double xmin, double xmax, int n, const char* unit, const char* dimension)
-    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? defaultBinCount() : n),
+    : m_xmin(xmin), m_xmax(xmax), m_n(n < 0 ? binCountInForce() : n),
       m_values(static_cast<std::size_t>(m_n) + 1, 0.0), m_unit(makeText(unit)),
       m_dimension(makeText(dimension))
 {
@@ -659,11 +651,6 @@ void distribution::pointwiseExtreme(distribution& a, distribution& b, int order,
 }
 
 // ----- text output
-
-std::FILE* distribution::debugLogInForce()
-{
-    return DistributionDebugLog::Current(CurrentNumericServices(), CurrentOptions());
-}
 
 void distribution::DebugDump(const char* title) const { dumpValues(debugLogInForce(), title); }
 

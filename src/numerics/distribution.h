@@ -322,6 +322,9 @@ public:
 protected:
     // The debug file of the numeric services and options in force (DebugDump without them).
     static std::FILE* debugLogInForce();
+    // The bin count a negative n asks for: that of the options in force. Calculation code passes its own
+    // count (Options::CurrentDistributionPoints of its context) and never comes here.
+    static int binCountInForce();
     void recomputeStep() { m_step = (m_xmax - m_xmin) / (m_n > 1 ? m_n : 1); }
     // Equal bounds would give a zero step that every later interpolation divides by: they become n
     // intervals of 1e-5 centred on the point. A single point (n = 0) stays a point.

@@ -6,6 +6,8 @@
 #include "numerics/integration_state.h"
 #include "numerics/random_numbers.h"
 #include "options/Options.h"
+#include "numerics/distribution.h"
+#include "numerics/DistributionDebugLog.h"
 
 namespace zefo {
 
@@ -20,5 +22,13 @@ IntegrationState& Integration() { return Integration(CurrentNumericServices()); 
 
 // random_numbers
 RandomGenerator& GlobalRandom() { return GlobalRandom(CurrentNumericServices()); }
+
+// distribution
+int distribution::binCountInForce() { return CurrentOptions().CurrentDistributionPoints; }
+
+std::FILE* distribution::debugLogInForce()
+{
+    return DistributionDebugLog::Current(CurrentNumericServices(), CurrentOptions());
+}
 
 } // namespace zefo

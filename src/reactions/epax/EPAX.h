@@ -101,6 +101,8 @@ public:
     // The inputs of CrossSection: those of the owner's calculation (of the session in force without one),
     // with this model's flags and branches.
     CrossSectionInputs inputsInForce() const;
+    // The inputs of the options and partners in force (a model made without flags).
+    static CrossSectionInputs partnersInForceInputs();
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
     // Epax215: userFlag 1 takes the parameters of the options in force. Epax31a: flag unused.

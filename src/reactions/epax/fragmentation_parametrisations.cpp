@@ -146,13 +146,6 @@ double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A,
     return chargeDistribution(A, Z, Zprob, R, p.Un, Up, kCharge, kLn10Epax2) * Y * p.Norm;
 }
 
-double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z, int userFlag)
-{
-    const Epax215Parameters parameters =
-        userFlag == 1 ? Epax215ParametersOf(CurrentOptions().values) : Epax215Parameters{};
-    return Epax215CrossSection(Ap, Zp, At, Zt, A, Z, parameters);
-}
-
 // Ref: K. Summerer, Phys. Rev. C 86 (2012) 014601, eqs. (1)-(8) and table I; Y in barn.
 double Epax31aCrossSection(double Ap, double Zp, double At, double Zt, double A, double Z)
 {

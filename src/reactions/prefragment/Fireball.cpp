@@ -183,7 +183,7 @@ double Fireball::removedNucleons(double A) const
 void Fireball::SetPrefragmentMass(double A, bool force, bool check)
 {
     if (check)
-        ensureCurrent(CurrentReactionPartners());
+        ensureCurrentInForce();
     if (!force && A == m_lastMass)
         return;
     m_lastMass = A;

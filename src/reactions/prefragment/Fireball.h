@@ -156,6 +156,8 @@ public:
     void setLastSearch(double P, double Q) { m_lastP = P; m_lastQ = Q; }
 
 private:
+    // ensureCurrent with the reaction partners in force (a request with check set).
+    void ensureCurrentInForce();
     // Mean excitation of the prefragment A (real), no fill.
     double meanExcitation(double A, bool force, bool check);
     // |Ap - A| for the geometry, 0.001 when 0.

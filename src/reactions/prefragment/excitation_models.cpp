@@ -42,16 +42,6 @@ double evaluate(const s_excitation_coefficients::Triple& c, double x)
     return c[0] + c[1] * x + c[2] * x * x;
 }
 
-// The projectile of the reaction in force; the fireball's when no beam is set.
-Celement currentProjectile(const Fireball& fireball)
-{
-    if (const Cproj* beam = CurrentReactionPartners().beam)
-        return *beam;
-    if (const Cproj* own = fireball.projectile())
-        return *own;
-    return Celement();
-}
-
 } // namespace
 
 int RemovedNucleons(const Celement& projectile, const Celement& prefragment)
@@ -120,38 +110,6 @@ ExcitationMoments PrefragmentExcitationExponential(const Celement& projectile, F
     }
     d.ResetStatistics();
     return momentsOf(fireball, prefragment.GetA(), thermalize);
-}
-
-void PrefragmentExcitationGaimard(Fireball& fireball, const Celement& prefragment, double& mean,
-                                  double& sigma, double holeDepth, bool thermalize)
-{
-    const double depth = holeDepth == -1.0 ? CurrentOptions().values.Excitation_Hole_Depth : holeDepth;
-    const ExcitationMoments m =
-        PrefragmentExcitationGaimard(currentProjectile(fireball), fireball, prefragment, depth, thermalize);
-    mean = m.mean;
-    sigma = m.sigma;
-}
-
-void PrefragmentExcitationParametrised(Fireball& fireball, const Celement& prefragment, double& mean,
-                                       double& sigma, const s_excitation_coefficients* coefficients,
-                                       bool thermalize)
-{
-    const s_excitation_coefficients record =
-        coefficients ? *coefficients : ExcitationCoefficientsFromOptions(CurrentOptions().values);
-    const ExcitationMoments m = PrefragmentExcitationParametrised(currentProjectile(fireball), fireball,
-                                                                  prefragment, record, thermalize);
-    mean = m.mean;
-    sigma = m.sigma;
-}
-
-void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefragment, double& mean,
-                                      double& sigma, double temperature, bool thermalize)
-{
-    const double T = temperature == -1.0 ? CurrentOptions().values.Excitation_MeanTemperature : temperature;
-    const ExcitationMoments m =
-        PrefragmentExcitationExponential(currentProjectile(fireball), fireball, prefragment, T, thermalize);
-    mean = m.mean;
-    sigma = m.sigma;
 }
 
 } // namespace zefo

@@ -31,6 +31,20 @@
 
 namespace zefo {
 
+namespace {
+
+// The projectile of the reaction in force; the fireball's when no beam is set.
+Celement currentProjectile(const Fireball& fireball)
+{
+    if (const Cproj* beam = CurrentReactionPartners().beam)
+        return *beam;
+    if (const Cproj* own = fireball.projectile())
+        return *own;
+    return Celement();
+}
+
+} // namespace
+
 // Fireball
 bool Fireball::IsCurrent() const { return IsCurrent(CurrentReactionPartners()); }
 
@@ -64,5 +78,55 @@ double ThermalizationFactor(double E, int A, double R1, double R2)
     return ThermalizationFactor(E, A, R1, R2, beam ? beam->GetA() : 0, beam ? beam->GetEnergy() : 0.0,
                                 CurrentOptions().values.Excitation_ThermaTimeCoef);
 }
+
+// excitation_models
+void PrefragmentExcitationGaimard(Fireball& fireball, const Celement& prefragment, double& mean,
+                                  double& sigma, double holeDepth, bool thermalize)
+{
+    const double depth = holeDepth == -1.0 ? CurrentOptions().values.Excitation_Hole_Depth : holeDepth;
+    const ExcitationMoments m =
+        PrefragmentExcitationGaimard(currentProjectile(fireball), fireball, prefragment, depth, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+void PrefragmentExcitationParametrised(Fireball& fireball, const Celement& prefragment, double& mean,
+                                       double& sigma, const s_excitation_coefficients* coefficients,
+                                       bool thermalize)
+{
+    const s_excitation_coefficients record =
+        coefficients ? *coefficients : ExcitationCoefficientsFromOptions(CurrentOptions().values);
+    const ExcitationMoments m = PrefragmentExcitationParametrised(currentProjectile(fireball), fireball,
+                                                                  prefragment, record, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefragment, double& mean,
+                                      double& sigma, double temperature, bool thermalize)
+{
+    const double T = temperature == -1.0 ? CurrentOptions().values.Excitation_MeanTemperature : temperature;
+    const ExcitationMoments m =
+        PrefragmentExcitationExponential(currentProjectile(fireball), fireball, prefragment, T, thermalize);
+    mean = m.mean;
+    sigma = m.sigma;
+}
+
+// prefragment_search
+double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celement& prefragment)
+{
+    Options& options = CurrentOptions();
+    EvaporationSettingsGuard guard(options.values);
+    for (int k : kForcedChannels)
+        guard.forceChannel(k, true);
+    fireball.ensureCurrent(CurrentReactionPartners());
+    const PrefragmentSearchResult result =
+        BuildDecayDaughters(PrefragmentSearchSettingsFrom(options), fireball, fragment);
+    prefragment = result.prefragment;
+    return result.A;
+}
+
+// Fireball: a checked request compares its key with the reaction in force
+void Fireball::ensureCurrentInForce() { ensureCurrent(CurrentReactionPartners()); }
 
 } // namespace zefo

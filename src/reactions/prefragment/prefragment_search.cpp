@@ -224,17 +224,4 @@ PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& in,
     return result;
 }
 
-double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celement& prefragment)
-{
-    Options& options = CurrentOptions();
-    EvaporationSettingsGuard guard(options.values);
-    for (int k : kForcedChannels)
-        guard.forceChannel(k, true);
-    fireball.ensureCurrent(CurrentReactionPartners());
-    const PrefragmentSearchResult result =
-        BuildDecayDaughters(PrefragmentSearchSettingsFrom(options), fireball, fragment);
-    prefragment = result.prefragment;
-    return result.A;
-}
-
 } // namespace zefo

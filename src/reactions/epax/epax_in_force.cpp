@@ -1,0 +1,23 @@
+// The named forms of the fragmentation models that work on the state in force: entry points and tests on an
+// installed session may call these; calculation code passes its inputs or parameters.
+#include "nucdata/ReactionPartners.h"
+#include "options/Options.h"
+#include "reactions/epax/EPAX.h"
+#include "reactions/epax/fragmentation_parametrisations.h"
+
+namespace zefo {
+
+// An EPAX model made without flags reads the options and partners in force at each call.
+CrossSectionInputs EPAX::partnersInForceInputs()
+{
+    return CrossSectionInputsOf(CurrentOptions(), CurrentReactionPartners());
+}
+
+double Epax215CrossSection(double Ap, double Zp, double At, double Zt, double A, double Z, int userFlag)
+{
+    const Epax215Parameters parameters =
+        userFlag == 1 ? Epax215ParametersOf(CurrentOptions().values) : Epax215Parameters{};
+    return Epax215CrossSection(Ap, Zp, At, Zt, A, Z, parameters);
+}
+
+} // namespace zefo
