@@ -43,8 +43,12 @@ double EnergyStragglingTermOfIon(const Options& options, int Zp, double Mp, doub
     if (model == 2)
         return 0.0;
     if (model == 1)
+    {
+        (void)Mp;   // the library's variance does not depend on the ion's mass
+        const StragglingIon ion = StragglingIonAt(Zp, E);   // shared by the compound's elements
         return LibraryOrOwnStragglingTerm(options.values, Zp, E, material,
-                                          [&](int Zt, double Mt) { return enlost(Zp, Mp, Zt, Mt, E); });
+                                          [&](int Zt, double Mt) { return enlost(ion, Zt, Mt); });
+    }
     return MassFractionSum(
         material, [&](int Zt, double Mt) { return OwnEnergyStragglingTerm(options.values, Zp, Zt, Mt, E); });
 }
