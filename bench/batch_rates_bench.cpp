@@ -11,8 +11,9 @@
 //
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
-// first, and takes the set-up of its worker sessions from the main one as the program does (their first
-// making is outside the timed loop).
+// first, and hands the main session's set-up to its worker sessions as the program does (their first
+// making and reading is outside the timed loop; the runs find the set-up unchanged and take over the
+// options and fragments only). prepare_ms is that hand-over per run.
 //
 // Counters: fragments per second and the speed-up against the one-thread run of the same benchmark in the
 // same process, so that one run of this program gives the whole table; user_ms_per_fragment is the user CPU

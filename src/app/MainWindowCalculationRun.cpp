@@ -163,4 +163,10 @@ std::vector<Session*> MainWindowCalculationRun::WorkerSessions(int nuclei)
     return std::move(*sessions.value);
 }
 
+void MainWindowCalculationRun::ForgetWorkerSetup()
+{
+    if (m_workers)
+        m_workers->Forget();
+}
+
 } // namespace zefo

@@ -342,6 +342,9 @@ void TMainWindow::CmBatchRates()
                 workerSteps.push_back(ownWorkerSteps.back().get());
             }
         }
+        // The run tunes the workers' blocks: the next run reads their set-up again, however this one ends.
+        if (!workerSteps.empty())
+            calculationRun().ForgetWorkerSetup();
         result = RunBatchRates(settings, shown, file.handle(), workerSteps);
         gauge.Close();
 

@@ -183,6 +183,27 @@ double densityEffectDelta(double betaGamma, const BetheTarget& target)
     return delta + a * std::pow(x1 - x, 3);
 }
 
+namespace {
+// alpha Zp^2/3, the Thomas-Fermi velocity scale of the effective charge (in units of c); the straggling
+// integrals ask for it at every step, so the cube roots of the usual ions are taken once.
+constexpr int kVelocityScaleTableZ = 128;
+
+double thomasFermiVelocityScale(int Zp)
+{
+    const auto scale = [](int Z) {
+        const double z = Z;
+        return units::kFineStructure * std::cbrt(z * z);
+    };
+    static const std::array<double, kVelocityScaleTableZ + 1> table = [&] {
+        std::array<double, kVelocityScaleTableZ + 1> t{};
+        for (int Z = 1; Z <= kVelocityScaleTableZ; ++Z)
+            t[static_cast<std::size_t>(Z)] = scale(Z);
+        return t;
+    }();
+    return Zp <= kVelocityScaleTableZ ? table[static_cast<std::size_t>(Zp)] : scale(Zp);
+}
+} // namespace
+
 // Ref: T.E. Pierce, M. Blann, Phys. Rev. 173 (1968) 390; the velocity scaled by the Thomas-Fermi v0 Zp^2/3.
 double pierceBlannEffectiveCharge(int Zp, double E_MeVu)
 {
@@ -190,8 +211,15 @@ double pierceBlannEffectiveCharge(int Zp, double E_MeVu)
         return 0.0;
     const double gamma = 1.0 + E_MeVu / units::kAmu_MeV;
     const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+    return pierceBlannEffectiveChargeAtBeta(Zp, beta);
+}
+
+double pierceBlannEffectiveChargeAtBeta(int Zp, double beta)
+{
+    if (Zp < 1)
+        return 0.0;
     const double z = Zp;
-    return z * -std::expm1(-0.95 * beta / (units::kFineStructure * std::cbrt(z * z)));
+    return z * -std::expm1(-0.95 * beta / thomasFermiVelocityScale(Zp));
 }
 
 // Ref: H. Bethe, Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.

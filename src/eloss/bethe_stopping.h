@@ -27,6 +27,8 @@ enum class CloseCollisions {
 // formulas, Zp (1 - exp(-0.95 v / (v0 Zp^2/3))), v0 = alpha c: fitted by its authors to heavy-ion stopping
 // in gases (H2, He, N2, Ar, Kr) and shown to describe solids as well. 0 for Zp < 1 or E <= 0.
 double pierceBlannEffectiveCharge(int Zp, double E_MeVu);
+// The same at the velocity beta = v/c (> 0) of that energy, bit for bit: for callers that have beta already.
+double pierceBlannEffectiveChargeAtBeta(int Zp, double beta);
 
 // Electronic stopping of an ion of nuclear charge Zp carrying the effective charge zEff.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,

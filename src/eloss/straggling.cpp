@@ -28,19 +28,36 @@ double boundElectronFactor(int Zt, double beta2)
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
-    if (Zp < 1 || Zt < 1 || !(Mt > 0.0) || !InLibraryEnergySpan(E))
-        return 0.0;
-    const double gamma = 1.0 + E / units::kAmu_MeV;
-    const double beta2 = 1.0 - 1.0 / (gamma * gamma);
+    return enlost(StragglingIonAt(Zp, E), Zt, Mt);
+}
+
+StragglingIon StragglingIonAt(int Zp, double E)
+{
+    StragglingIon ion;
+    if (Zp < 1 || !InLibraryEnergySpan(E))
+        return ion;
+    ion.valid = true;
+    ion.gamma = 1.0 + E / units::kAmu_MeV;
+    ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
     // The ion's charge: the effective charge of the fast-ion stopping formula, so that the variance belongs
     // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
     // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
-    const double charge = pierceBlannEffectiveCharge(Zp, E);
+    ion.charge = pierceBlannEffectiveChargeAtBeta(Zp, std::sqrt(ion.beta2));
+    ion.lindhardSorensen = lindhardSorensenStraggling(Zp, ion.gamma);
+    return ion;
+}
+
+double enlost(const StragglingIon& ion, int Zt, double Mt)
+{
+    if (!ion.valid || Zt < 1 || !(Mt > 0.0))
+        return 0.0;
+    const double gamma = ion.gamma;
+    const double beta2 = ion.beta2;
+    const double charge = ion.charge;
     // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
     const double bohr =
         units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
-    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * lindhardSorensenStraggling(Zp, gamma) *
-           boundElectronFactor(Zt, beta2);
+    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * ion.lindhardSorensen * boundElectronFactor(Zt, beta2);
 }
 
 namespace {

@@ -11,6 +11,19 @@ namespace zefo {
 // Zt < 1.
 double enlost(int Zp, double Mp, int Zt, double Mt, double E);
 
+// The ion's side of enlost at one energy, which every element of a compound shares: its velocity, effective
+// charge and Lindhard-Sorensen factor. enlost(StragglingIonAt(Zp, E), Zt, Mt) is enlost(Zp, Mp, Zt, Mt, E)
+// bit for bit.
+struct StragglingIon {
+    bool valid = false;   // Zp >= 1 and E in the library's span
+    double gamma = 0.0;
+    double beta2 = 0.0;
+    double charge = 0.0;
+    double lindhardSorensen = 1.0;
+};
+StragglingIon StragglingIonAt(int Zp, double E);
+double enlost(const StragglingIon& ion, int Zt, double Mt);
+
 // Thickness (mg/cm2) of the layer for which omth gives its value when it is given none.
 constexpr double kOmthReferenceThickness = 1000.0;
 

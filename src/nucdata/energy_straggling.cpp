@@ -11,6 +11,7 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zefo {
@@ -23,6 +24,60 @@ int modelOrOption(const Options& options, int model)
 {
     return model == -1 ? options.option.Mechanism_EnergyStraggling : model;
 }
+
+// EnergyStragglingTermOfIon of one ion in one material at the many energies of a stepwise integration: the
+// model and the ingredients in use (Z, mass, mass fraction) are taken once; each value is that of the
+// single call bit for bit (the same terms summed in the same order).
+class StragglingTermsOfIon {
+public:
+    StragglingTermsOfIon(const Options& options, int Zp, const Compound& material, int model)
+        : m_values(options.values), m_Zp(Zp), m_model(modelOrOption(options, model))
+    {
+        for (int i = 0; i < Compound::kIngredients; ++i)
+            if (material.IngredientUsed(i))
+                m_elements[static_cast<std::size_t>(m_count++)] = {
+                    material.GetElementZ(i), material.GetElementValue(i), material.GetElementWeight(i)};
+    }
+
+    double At(double E) const
+    {
+        if (m_model == 2)
+            return 0.0;
+        if (m_model == 1) {
+            // The library's terms, unless it has no value for an ingredient.
+            const StragglingIon ion = StragglingIonAt(m_Zp, E);
+            bool complete = true;
+            double sum = 0.0;
+            for (int k = 0; k < m_count; ++k) {
+                const Element& e = m_elements[static_cast<std::size_t>(k)];
+                const double term = enlost(ion, e.Z, e.mass);
+                if (term == 0.0)
+                    complete = false;
+                sum += e.weight * term;
+            }
+            if (complete)
+                return sum;
+        }
+        double sum = 0.0;
+        for (int k = 0; k < m_count; ++k) {
+            const Element& e = m_elements[static_cast<std::size_t>(k)];
+            sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
+        }
+        return sum;
+    }
+
+private:
+    struct Element {
+        int Z = 0;
+        double mass = 0.0;
+        double weight = 0.0;
+    };
+    const ProgramOptionValues& m_values;
+    int m_Zp;
+    int m_model;
+    std::array<Element, Compound::kIngredients> m_elements{};
+    int m_count = 0;
+};
 } // namespace
 
 // Ref: D. Guillemaud-Mueller et al., IEEE Trans. Nucl. Sci. 33 (1986) 343; FWHM = Zp sqrt(1e-3 Zt/Mt) (K1 ln E + K2).
@@ -36,17 +91,11 @@ double OwnEnergyStragglingTerm(const ProgramOptionValues& values, int Zp, int Zt
     return sigma * sigma;
 }
 
-double EnergyStragglingTermOfIon(const Options& options, int Zp, double Mp, double E,
+double EnergyStragglingTermOfIon(const Options& options, int Zp, double /*Mp*/, double E,
                                  const Compound& material, int model)
 {
-    model = modelOrOption(options, model);
-    if (model == 2)
-        return 0.0;
-    if (model == 1)
-        return LibraryOrOwnStragglingTerm(options.values, Zp, E, material,
-                                          [&](int Zt, double Mt) { return enlost(Zp, Mp, Zt, Mt, E); });
-    return MassFractionSum(
-        material, [&](int Zt, double Mt) { return OwnEnergyStragglingTerm(options.values, Zp, Zt, Mt, E); });
+    // The library's variance and the own formula do not depend on the ion's mass.
+    return StragglingTermsOfIon(options, Zp, material, model).At(E);
 }
 
 double EnergyStragglingTerm(const Options& options, const NuclearData& data, const Celement& ion, double E,
@@ -111,6 +160,7 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
     // energy and its mean stopping power from the energies at its ends, (E_k - E_k+1) Mp / dt.
     // Ref: C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141 (straggling in thick absorbers).
     LayerEnergyLoss layer(options, data, ion, material);   // one table lookup for all the steps
+    const StragglingTermsOfIon terms(options, ion.GetZ(), material, model);
     layer.StartWalk(E, dt);
     double sum = 0.0;
     double current = E;
@@ -126,7 +176,7 @@ double EnergyStragglingBySteps(const Options& options, NuclearData& data, const 
         if (!(current - next > 1e-9 * current))
             S = StoppingPowerInCompound(options, data, ion, material, middle, -1);
         if (S > 0.0)
-            sum += EnergyStragglingTermOfIon(options, ion.GetZ(), Mp, middle, material, model) * dt / (S * S);
+            sum += terms.At(middle) * dt / (S * S);
         current = next;
     }
     const double Eout = next > kLowestEnergy ? next : kLowestEnergy;

@@ -25,6 +25,7 @@ namespace {
 // they read back bit for bit, leaving the session as it was:
 // the writer sorts the store, renews the [general] texts and writes user cross sections kept in a file of
 // their own; here the store is an empty one, the texts come back and the cross sections go into the text.
+// The date written is a fixed one, so that the same set-up gives the same text at any time.
 std::string setupText(Session& session, std::string& error)
 {
     std::unique_ptr<CalculatedFragmentStore> store = std::move(session.calculation.fragmentStore);
@@ -37,11 +38,28 @@ std::string setupText(Session& session, std::string& error)
             inside.emplace(crossSections->AttachedInside, 1);
         DocumentFileContext context = DocumentFileContextOf(session);
         context.digits = NumberDigits::kExact;   // the workers must calculate with main's very numbers
+        context.clock = [] { return TimeStamp{}; };
         text = DocumentFileText(context, "worker", filekind::kDocument, &error);
     }
     session.documentTexts = texts;
     session.calculation.fragmentStore = std::move(store);
     return text;
+}
+
+// Takes over what the set-up text does not hold: the options and the fragments of from; the line is laid
+// out for the options.
+void takeOptionsAndFragments(const Session& from, Session& to)
+{
+    to.options = from.options;
+    if (from.lineSetup.settingFragment && to.lineSetup.settingFragment)
+        to.lineSetup.settingFragment->Assign(*from.lineSetup.settingFragment);
+    if (from.lineSetup.secondFragment) {   // a session made since has none yet
+        if (to.lineSetup.secondFragment)
+            to.lineSetup.secondFragment->Assign(*from.lineSetup.secondFragment);
+        else
+            to.lineSetup.secondFragment = std::make_unique<Creglage>(*from.lineSetup.secondFragment);
+    }
+    to.lineSetup.calcBlock->LineChanged();
 }
 
 // Reads the set-up text of from into to and takes over the options and fragments of from.
@@ -55,12 +73,7 @@ Result<int> readSetup(const std::string& text, const Session& from, Session& to)
         ReadDocumentFile(context, document, filekind::kDocument, version.value_or(kNewestFileVersion), false);
     if (!read)
         return read;
-    to.options = from.options;
-    if (from.lineSetup.settingFragment && to.lineSetup.settingFragment)
-        to.lineSetup.settingFragment->Assign(*from.lineSetup.settingFragment);
-    if (from.lineSetup.secondFragment && to.lineSetup.secondFragment)
-        to.lineSetup.secondFragment->Assign(*from.lineSetup.secondFragment);
-    to.lineSetup.calcBlock->LineChanged();
+    takeOptionsAndFragments(from, to);
     return Result<int>::success(1);
 }
 
@@ -77,6 +90,12 @@ Result<int> CopyCalculationSetup(Session& from, Session& to)
 
 WorkerSessions::WorkerSessions() = default;
 WorkerSessions::~WorkerSessions() = default;
+
+void WorkerSessions::Forget()
+{
+    for (Worker& worker : m_sessions)
+        worker.readText.clear();
+}
 
 Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
                                                       const std::filesystem::path& programFolder)
@@ -97,35 +116,57 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         const auto loaded = LoadInstallationData(*session, folder, main.options.paths.userFolder);
         if (!loaded)
             return Sessions::failure(loaded.error.code, loaded.error.message);
-        m_sessions.push_back(std::move(session));
+        m_sessions.push_back(Worker{std::move(session), {}});
     }
-    std::vector<Session*> sessions;
+    if (count <= 0)
+        return Sessions::success({});
     std::string error;
-    const std::string text = count > 0 ? setupText(main, error) : std::string();
-    if (count > 0 && text.empty())
+    const std::string text = setupText(main, error);
+    if (text.empty())
         return Sessions::failure(-1, error);
-    // Every run starts here, so the reading is shared out: each worker's set-up is read on a thread of its
-    // own (the session in force is per thread), the first on the calling thread. main is only read.
+    // A worker that holds this text already takes over the options and fragments only; the others read it,
+    // each on a thread of its own (the session in force is per thread), the first on the calling thread.
+    // main is only read.
+    const auto takeOver = [&](std::size_t k) {
+        Worker& worker = m_sessions[k];
+        if (worker.readText == text) {
+            SessionInForce installed(*worker.session);
+            takeOptionsAndFragments(main, *worker.session);
+            return Result<int>::success(0);
+        }
+        worker.readText.clear();   // until the read succeeds
+        Result<int> read = readSetup(text, main, *worker.session);
+        if (read)
+            worker.readText = text;
+        return read;
+    };
     std::vector<Result<int>> copied(static_cast<std::size_t>(count), Result<int>::success(0));
     {
         std::vector<std::jthread> readers;
-        for (int i = 1; i < count; ++i)
-            readers.emplace_back([&, i] {
-                const auto k = static_cast<std::size_t>(i);
+        for (int i = 1; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (m_sessions[k].readText == text) {   // quick: no thread for it
+                copied[k] = takeOver(k);
+                continue;
+            }
+            readers.emplace_back([&, k] {
                 try {
-                    copied[k] = readSetup(text, main, *m_sessions[k]);
+                    copied[k] = takeOver(k);
                 } catch (const std::exception& e) {   // told as the calling thread's failure would be
+                    m_sessions[k].readText.clear();
                     copied[k] = Result<int>::failure(-1, e.what());
                 }
             });
-        if (count > 0)
-            copied[0] = readSetup(text, main, *m_sessions[0]);
+        }
+        copied[0] = takeOver(0);
     }   // the readers are joined here
+    std::vector<Session*> sessions;
     for (int i = 0; i < count; ++i) {
-        const Result<int>& read = copied[static_cast<std::size_t>(i)];
-        if (!read)
-            return Sessions::failure(read.error.code, read.error.message);
-        sessions.push_back(m_sessions[static_cast<std::size_t>(i)].get());
+        const auto k = static_cast<std::size_t>(i);
+        if (!copied[k])
+            return Sessions::failure(copied[k].error.code, copied[k].error.message);
+        m_reads += copied[k].value && *copied[k].value == 1 ? 1 : 0;
+        sessions.push_back(m_sessions[k].session.get());
     }
     return Sessions::success(std::move(sessions));
 }

@@ -5,10 +5,16 @@
 // fragments (through the text the main session's document would have, without its calculated fragments),
 // so that a worker calculates a nucleus as the main session would. A worker's store, caches and scratch are
 // its own; nothing is shared with the main session while the run goes on.
+//
+// Reading that text is most of a run's set-up (milliseconds per worker), so a worker keeps what it read:
+// when the main session's text is the one the worker read last, only the options and the fragments are
+// taken over again (they are not all in the text), and its line is laid out anew for those options. A
+// run that changes a worker's line (the batch run tunes its blocks) says so with Forget.
 #include "base/result.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zefo {
@@ -27,12 +33,22 @@ public:
     // session's program folder). A failure names what could not be made or read; none is then given.
     Result<std::vector<Session*>> Prepare(Session& main, int count, const std::filesystem::path& programFolder = {});
 
-    // The sessions made so far (for tests).
+    // The sessions made so far, and the set-up texts read into them since they were made (for tests).
     int Made() const { return static_cast<int>(m_sessions.size()); }
+    int Reads() const { return m_reads; }
+
+    // The workers' lines may differ from the text they read (a run tuned or changed them): the next
+    // Prepare reads the set-up again.
+    void Forget();
 
 private:
-    std::vector<std::unique_ptr<Session>> m_sessions;
+    struct Worker {
+        std::unique_ptr<Session> session;
+        std::string readText;   // the set-up text the session holds; empty: to be read
+    };
+    std::vector<Worker> m_sessions;
     std::filesystem::path m_programFolder;
+    int m_reads = 0;
 };
 
 // Takes the calculation set-up of from into to (a session with installation data): the options, the beam

@@ -137,6 +137,24 @@ TEST(PierceBlannCharge, MatchesTheFormulaEvaluatedByHand)
     EXPECT_EQ(pierceBlannEffectiveCharge(92, std::nan("")), 0.0);
 }
 
+// The velocity scale alpha Z^2/3 of every nuclear charge (kept in a table for the usual ones, computed for
+// heavier ones): the charge at the same velocity given as energy or as beta, against the formula with
+// Z^2/3 as a power, for each Z on both sides of the table's end.
+TEST(PierceBlannCharge, EveryNuclearChargeTakesItsOwnVelocityScale)
+{
+    constexpr double alpha = 1.0 / 137.035999084;
+    for (const double E : {0.5, 20.0, 140.0}) {
+        const double gamma = 1.0 + E / 931.494061;   // the program's atomic mass unit, MeV
+        const double beta = std::sqrt(1.0 - 1.0 / (gamma * gamma));
+        for (int Z = 1; Z <= 140; ++Z) {
+            const double expected = Z * (1.0 - std::exp(-0.95 * beta / (alpha * std::pow(Z, 2.0 / 3.0))));
+            EXPECT_NEAR(pierceBlannEffectiveChargeAtBeta(Z, beta), expected, 1e-6 * expected) << Z << " " << E;
+            EXPECT_EQ(pierceBlannEffectiveChargeAtBeta(Z, beta), pierceBlannEffectiveCharge(Z, E)) << Z << " " << E;
+        }
+    }
+    EXPECT_EQ(pierceBlannEffectiveChargeAtBeta(0, 0.5), 0.0);
+}
+
 namespace {
 struct HeavyIon { const char* name; int Z; double A; };
 constexpr HeavyIon kHeavyIons[] = {{"Fe", 26, 55.93}, {"Xe", 54, 131.9}, {"Au", 79, 196.97}, {"Pb", 82, 207.98},

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -236,6 +237,88 @@ TEST(WorkerSessions, TakeTheLinesNumbersBitForBit)
     DocumentFileContext fileDigits = DocumentFileContextOf(s);
     fileDigits.clock = [] { return TimeStamp{}; };
     EXPECT_NE(DocumentFileText(fileDigits, "exact", filekind::kDocument), exactText(s));
+}
+
+
+// The workers are kept between runs with what they read; a setting changed between two runs (not in the
+// set-up text) still reaches them: the second area run on the same workers is the serial run of the new
+// setting, not a repeat of the first.
+TEST(ParallelAreaOfTheSampleDocument, ASettingChangedBetweenRunsReachesTheKeptWorkers)
+{
+    ScopedSession installed;
+    // The steps of the straggling integral: a setting of the program, not of the document.
+    const auto fewerSteps = [](Session& s) { s.options.option.energyStragglingSteps = 2; };
+    DocumentSession serialSession;
+    fewerSteps(serialSession.state());
+    const StoreValues serialFewer = runArea(serialSession.state(), nullptr);
+
+    DocumentSession main;
+    WorkerSessions pool;
+    const StoreValues first = runArea(main.state(), &pool);
+    EXPECT_EQ(pool.Reads(), 3);
+    ClearCalculatedFragments(main.state().calculation);
+    fewerSteps(main.state());
+    const StoreValues second = runArea(main.state(), &pool);
+    EXPECT_EQ(pool.Reads(), 3) << "the unchanged document was read again";
+    EXPECT_NE(second, first) << "the setting changes nothing here: the test shows nothing";
+    EXPECT_EQ(second, serialFewer);
+}
+
+// When the workers read the set-up again: a changed document (any value of the line or the beam), after
+// Forget (a run changed their lines), or for a session made since; not for changed options or fragments,
+// which they take over every time.
+TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
+{
+    ScopedSession installed;
+    DocumentSession main;
+    Session& s = main.state();
+    WorkerSessions pool;
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int count;
+        int readsAfter;
+    };
+    BLOCK* stripper = CurrentBeamLine(s.lineSetup).StripperAsBlock();
+    BLOCK_Optic* dipole = nullptr;
+    for (BLOCK* block = stripper ? stripper->GetNext() : nullptr; block && !dipole; block = block->GetNext())
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block); optic && optic->GetRigidity() > 0.0)
+            dipole = optic;
+    ASSERT_NE(dipole, nullptr);
+    const std::vector<Step> steps = {
+        {"first run", [] {}, 2, 2},
+        {"nothing", [] {}, 2, 2},
+        {"options", [&] { s.options.values.Calculation_Threads = 3; s.options.option.energyStragglingSteps = 16; }, 2, 2},
+        {"selected fragment", [&] { SelectedFragment(s.lineSetup).SetNucleusFullyStripped(12, 14, 12); }, 2, 2},
+        {"beam energy", [&] { s.lineSetup.projectile->SetEnergy(141.0); }, 2, 4},
+        {"dipole rigidity", [&] { dipole->SetRigidity(dipole->GetRigidity() * 1.001); }, 2, 6},
+        {"fewer workers", [] {}, 1, 6},
+        {"a worker more", [] {}, 3, 7},
+        {"forgotten", [&] { pool.Forget(); }, 3, 10},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        auto sessions = pool.Prepare(s, step.count);
+        ASSERT_TRUE(sessions) << step.change << ": " << sessions.error.message;
+        EXPECT_EQ(pool.Reads(), step.readsAfter) << step.change;
+        for (Session* worker : *sessions.value) {
+            EXPECT_EQ(exactText(*worker), exactText(s)) << step.change;
+            EXPECT_EQ(worker->options.values.Calculation_Threads, s.options.values.Calculation_Threads) << step.change;
+            EXPECT_EQ(worker->options.option.energyStragglingSteps, s.options.option.energyStragglingSteps) << step.change;
+            EXPECT_EQ(SelectedFragment(worker->lineSetup).GetZ(), SelectedFragment(s.lineSetup).GetZ()) << step.change;
+        }
+    }
+    // A worker's line changed by a run and forgotten: read again, it is main's line once more.
+    auto sessions = pool.Prepare(s, 1);
+    ASSERT_TRUE(sessions);
+    Session& worker = *sessions.value->front();
+    BLOCK* workerStripper = CurrentBeamLine(worker.lineSetup).StripperAsBlock();
+    for (BLOCK* block = workerStripper ? workerStripper->GetNext() : nullptr; block; block = block->GetNext())
+        if (auto* optic = dynamic_cast<BLOCK_Optic*>(block); optic && optic->GetRigidity() > 0.0)
+            optic->SetRigidity(optic->GetRigidity() * 0.99);
+    pool.Forget();
+    ASSERT_TRUE(pool.Prepare(s, 1));
+    EXPECT_EQ(exactText(worker), exactText(s));
 }
 
 } // namespace
