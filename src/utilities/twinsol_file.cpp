@@ -21,6 +21,8 @@ constexpr const char* kTwinsolBeamKeys[6] = {"X", "T", "Y", "P", "L", "D"};
 constexpr double kTwinsolDefaultMaxDistance_m = 7.4;
 constexpr double kTwinsolDefaultStep_m = 0.002;
 constexpr double kTwinsolSmallestStep_m = 1e-5;   // the floor the utility's step cell has too
+constexpr double kTwinsolShortestRange_m = 0.0005;  // prints as 0.001 with the range's three decimals
+constexpr double kTwinsolSmallestRadius_m = 5e-5;   // prints as 0.0001 with the radius's four decimals
 constexpr int kTwinsolMaxN = 400;                 // above any nucleus of the mass tables
 constexpr int kTwinsolLastPlotCoordinate = 5;
 
@@ -59,9 +61,10 @@ void twinsolReadSolenoid(const ProfileFile& file, int i, o_solenoid& s)
     s.UseGas = twinsolFlag(file, sec, "UseGas", s.UseGas);
     s.Bore = twinsolLength(file, sec, "Bore", s.Bore, fresh.Bore);
     s.CoilLength = twinsolLength(file, sec, "CoilLength", s.CoilLength, fresh.CoilLength);
-    // The effective radius divides the field's expansion on the axis: it has to be above 0.
+    // The effective radius divides the field's expansion on the axis: it has to be above 0, also as the
+    // file holds it ("%.4f").
     s.EffRadius = twinsolLength(file, sec, "EffRadius", s.EffRadius, fresh.EffRadius);
-    if (!(s.EffRadius > 0.0))
+    if (!(s.EffRadius >= kTwinsolSmallestRadius_m))
         s.EffRadius = fresh.EffRadius;
     s.FirstHalf = twinsolLength(file, sec, "FirstHalf", s.FirstHalf, fresh.FirstHalf);
     s.SecondHalf = twinsolLength(file, sec, "SecondHalf", s.SecondHalf, fresh.SecondHalf);
@@ -160,8 +163,9 @@ bool ReadTwinsolFile(G_twinsol& system, TwinsolPlotOptions& options, const std::
     // The soft-edge flag is written "EdgeCorrection"; older files name it "ParSolenoid".
     const char* edgeKey = file.hasKey(kTwinsolSection, "EdgeCorrection") ? "EdgeCorrection" : "ParSolenoid";
     system.EdgeCorrection = twinsolFlag(file, kTwinsolSection, edgeKey, system.EdgeCorrection);
+    // A range the file would hold as 0 ("%.3f") is no range either.
     system.MaxDistance = twinsolNumber(file, kTwinsolSection, "MaxDistance", system.MaxDistance);
-    if (!(system.MaxDistance > 0.0))
+    if (!(system.MaxDistance >= kTwinsolShortestRange_m))
         system.MaxDistance = kTwinsolDefaultMaxDistance_m;
     system.Step = twinsolNumber(file, kTwinsolSection, "Step", system.Step);
     if (!(system.Step > 0.0))
