@@ -9,6 +9,7 @@ namespace {
 constexpr double kShortestCoil_m = 0.001;
 constexpr double kSmallestMAconstant = 1e-10;     // T/A
 constexpr double kDefaultElectrodeLength_m = 0.1;
+constexpr double kPlaceMargin_m = 0.001;    // the places beside the coil ends lie 1 mm off them
 } // namespace
 
 o_solenoid::o_solenoid() { ComputeField(); }
@@ -60,6 +61,43 @@ double o_solenoid::CoilStartPosition(bool withOffset) const
 double o_solenoid::CoilEndPosition(bool withOffset) const
 {
     return OffsetIf(withOffset) + FirstHalf + CoilLength / 2.0;
+}
+
+double o_solenoid::CoilStartOutside(bool withOffset) const
+{
+    return OffsetIf(withOffset) + std::max(FirstHalf - CoilLength / 2.0 - kPlaceMargin_m, 0.0);
+}
+
+double o_solenoid::CoilStartInside(bool withOffset) const
+{
+    return OffsetIf(withOffset) + std::max(FirstHalf - CoilLength / 2.0 + kPlaceMargin_m, 0.0);
+}
+
+double o_solenoid::Centre(bool withOffset) const { return OffsetIf(withOffset) + FirstHalf; }
+
+double o_solenoid::CoilEnd(bool withOffset) const
+{
+    return OffsetIf(withOffset) + FirstHalf + CoilLength / 2.0 - kPlaceMargin_m;
+}
+
+double o_solenoid::CoilEndOutside(bool withOffset) const
+{
+    return OffsetIf(withOffset) + FirstHalf + CoilLength / 2.0 + kPlaceMargin_m;
+}
+
+double o_solenoid::BlockEnd(bool withOffset) const { return OffsetIf(withOffset) + GetTotalLength(); }
+
+double o_solenoid::Place(int index, bool withOffset) const
+{
+    switch (index) {
+    case 0: return OffsetIf(withOffset);
+    case 1: return CoilStartOutside(withOffset);
+    case 2: return CoilStartInside(withOffset);
+    case 3: return Centre(withOffset);
+    case 4: return CoilEnd(withOffset);
+    case 5: return CoilEndOutside(withOffset);
+    default: return BlockEnd(withOffset);
+    }
 }
 
 void o_solenoid::ComputeField()

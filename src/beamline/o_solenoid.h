@@ -37,6 +37,23 @@ public:
     double CoilStartPosition(bool withOffset) const;
     double CoilEndPosition(bool withOffset) const;
 
+    // The named places along the axis, each with the offset when withOffset is set. x0 is OffsetIf (the
+    // solenoid's start); x1L and x1R lie 1 mm before and after the coil start (neither before the
+    // solenoid's start), x2L and x2R 1 mm before and after the coil end, xC at the coil centre and xF at the
+    // solenoid's end. The getter of x1R is CoilStartInside: CoilStart is the stored start of the field.
+    double CoilStartOutside(bool withOffset) const;   // x1L
+    double CoilStartInside(bool withOffset) const;    // x1R
+    double Centre(bool withOffset) const;             // xC
+    double CoilEnd(bool withOffset) const;            // x2L
+    double CoilEndOutside(bool withOffset) const;     // x2R
+    double BlockEnd(bool withOffset) const;           // xF
+    // The place by its index in the order x0, x1L, x1R, xC, x2L, x2R, xF (kPlaceCount of them); the
+    // solenoid's end for an index outside.
+    static constexpr int kPlaceCount = 7;
+    double Place(int index, bool withOffset) const;
+    // Whether the place of that index lies in the coil region (x1L .. x2R).
+    static bool PlaceInCoil(int index) { return index >= 1 && index <= 5; }
+
     // Adds multiplier times the field (T) at position z along the system axis and distance r from it (m):
     // the on-axis field of a finite current sheet with its off-axis expansion to third order in r. r is
     // limited to the coil radius.

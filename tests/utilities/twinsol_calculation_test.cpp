@@ -1,0 +1,3 @@
+#include "utilities/twinsol_calculation.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "utilities/twinsol_file.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "utilities/twinsol_plots.h"
+
+#include <gtest/gtest.h>

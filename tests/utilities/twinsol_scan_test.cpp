@@ -1,0 +1,3 @@
+#include "utilities/twinsol_scan.h"
+
+#include <gtest/gtest.h>
