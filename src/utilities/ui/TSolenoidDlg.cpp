@@ -85,6 +85,8 @@ TSolenoidDlg::TSolenoidDlg(QWidget* parent, o_solenoid& solenoid, const Cproj& p
 
 TSolenoidDlg::~TSolenoidDlg() = default;
 
+TGraph* TSolenoidDlg::schemeWindow() const { return m_scheme.data(); }
+
 void TSolenoidDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);

@@ -52,7 +52,7 @@ public:
 
     const SolenoidDialogModel& model() const { return m_model; }
     // The scheme window of the last "Solenoid Scheme" while it is open.
-    TGraph* schemeWindow() const { return m_scheme.data(); }
+    TGraph* schemeWindow() const;
 
 protected:
     void SetupWindow() override;

@@ -138,6 +138,8 @@ TTwinsolDlg::TTwinsolDlg(QWidget* parent, Session& session, Services services)
 
 TTwinsolDlg::~TTwinsolDlg() = default;
 
+TGraph* TTwinsolDlg::lastPlotWindow() const { return m_lastGraph.data(); }
+
 void TTwinsolDlg::buildControls()
 {
     auto* layout = new QVBoxLayout(this);

@@ -95,7 +95,7 @@ public:
     TwinsolDialogModel& model() { return m_model; }
     const TwinsolDialogModel& model() const { return m_model; }
     // The plot window of the last "Plot", "Calculate " (scan) or solenoid scheme while it is open.
-    TGraph* lastPlotWindow() const { return m_lastGraph.data(); }
+    TGraph* lastPlotWindow() const;
 
 protected:
     void SetupWindow() override;
