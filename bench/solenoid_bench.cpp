@@ -1,6 +1,6 @@
 // The solenoid's hot paths: the ray trace through the two-solenoid system (three field evaluations per
 // step, 20 steps per output point) and the matrix that every line recalculation and every point of the
-// field tuning builds.
+// field tuning builds; the two-solenoid utility's calculation and its parameter scan.
 #include "beamline/BLOCK_Sol.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/G_twinsol.h"
@@ -10,6 +10,8 @@
 #include "nucdata/Creglage.h"
 #include "numerics/distribution.h"
 #include "session/Session.h"
+#include "utilities/twinsol_calculation.h"
+#include "utilities/twinsol_scan.h"
 #include "bench_session.h"
 
 #include <benchmark/benchmark.h>
@@ -62,3 +64,34 @@ static void BM_SolenoidTuningScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 257);
 }
 BENCHMARK(BM_SolenoidTuningScan)->Unit(benchmark::kMillisecond);
+
+// The two-solenoid utility's "Calculate" on its default system: 186 points, 3720 trace steps and a system
+// matrix at every point. It should stay well under 50 ms, so that the button answers at once.
+static void BM_TwinsolDefaultCalculation(benchmark::State& state)
+{
+    zefo::bench::InstalledSession global;
+    zefo::G_twinsol system;
+    system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
+    system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);
+    zefo::TwinsolCalculation calculation;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calculation.Calculate(system, zefo::TwinsolMode::Interactive));
+}
+BENCHMARK(BM_TwinsolDefaultCalculation)->Unit(benchmark::kMillisecond);
+
+// The utility's parameter scan: 129 complete calculations of the default system with both solenoids used
+// (the field of the first scanned, the beam sigma read at the end of the range). Under 5 s.
+static void BM_TwinsolScan(benchmark::State& state)
+{
+    zefo::bench::InstalledSession global;
+    zefo::G_twinsol system;
+    system.solenoid[1].UseSolenoid = true;
+    system.beamSigmas = zefo::BEAM(1, 20, 1, 20, 0, 0);
+    system.initialRay = zefo::BEAM(5, 20, -5, 25, 0, 0);
+    system.UpdateOffsets();
+    zefo::TwinsolCalculation calculation;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zefo::RunTwinsolScan(system, calculation, {0, 0, 100}, {}).place_m);
+    state.SetItemsProcessed(state.iterations() * 129);
+}
+BENCHMARK(BM_TwinsolScan)->Unit(benchmark::kMillisecond);
