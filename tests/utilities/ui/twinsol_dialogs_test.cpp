@@ -114,8 +114,8 @@ bool twinsolMarkerPixel(const QColor& c, int kind)
 {
     const Color m = *BlockMarkerColor(kind);
     const QColor marker(m.r, m.g, m.b);
-    return std::abs(c.red() - marker.red()) < 24 && std::abs(c.green() - marker.green()) < 24 &&
-           std::abs(c.blue() - marker.blue()) < 24;
+    return std::abs(c.red() - marker.red()) < 6 && std::abs(c.green() - marker.green()) < 6 &&
+           std::abs(c.blue() - marker.blue()) < 6;
 }
 
 // The device column of x in a painted plot.
@@ -468,7 +468,7 @@ TEST_F(TwinsolDialogTest, ProjectileAndMatricesGoThroughTheRegistry)
     EXPECT_DOUBLE_EQ(system.beamSigmas(0, 0), 2.5);
     EXPECT_EQ(current.GetZ(), 8);   // the program's current fragment takes the nucleus
     EXPECT_EQ(current.GetN(), 10);
-    EXPECT_NE(CellText(dialog.get(), TTwinsolDlg::kBeamText).find("(12.5 MeV/u)"), std::string::npos)
+    EXPECT_NE(CellText(dialog.get(), TTwinsolDlg::kBeamText).find("18O7+   (12.50 MeV/u)"), std::string::npos)
         << CellText(dialog.get(), TTwinsolDlg::kBeamText);
     EXPECT_EQ(CellText(dialog.get(), TTwinsolDlg::kSigma0), "2.5");
     EXPECT_FALSE(dialog->model().resultsValid());
@@ -484,25 +484,71 @@ TEST_F(TwinsolDialogTest, ProjectileAndMatricesGoThroughTheRegistry)
 
 // ---- Plot windows as drawn ----------------------------------------------------------------------------
 
-TEST_F(TwinsolDialogTest, SixPlotWindowShowsTheFirstSolenoidWhereItsCoilIs)
+// The device row of y in a painted plot.
+int twinsolRow(const TMyPlot& plot, double y)
+{
+    const Rect& box = plot.boxOnDevice;
+    return box.bottom - static_cast<int>((y - plot.yMin) / (plot.yMax - plot.yMin) * (box.bottom - box.top));
+}
+
+// A coil well inside its solenoid (x1R 0.6665 m, x2L 1.2875 m), a body drawn beyond the coil on both sides.
+void twinsolInnerCoil(o_solenoid& s)
+{
+    s.FirstHalf = 0.977;
+    s.SecondHalf = 0.977;
+    s.CoilLength = 0.623;
+    s.LengthDraw = 1.8;
+    s.ComputeField();
+}
+
+TEST_F(TwinsolDialogTest, SixPlotWindowShowsTheTraceAndTheCoilWhereTheDataSay)
 {
     auto dialog = open();
+    G_twinsol& system = dialog->model().system();
+    twinsolInnerCoil(system.solenoid[0]);
+    system.solenoid[0].state = 0;
+    system.solenoid[0].BfieldMax = 4.0;   // a focus within the plotted range
+    dialog->model().plotOptions() = TwinsolPlotOptions{0, 0, 1, 0, 0};   // the traced ray alone, its X first
     twinsolClick(*dialog, TTwinsolDlg::kCalculate);
     twinsolClick(*dialog, TTwinsolDlg::kPlot);
     TGraph* graph = dialog->lastPlotWindow();
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(graph->plotCount(), 6);
-    graph->resize(1500, 900);
     const QImage shot = test::Screenshot(*graph, "twinsol-six-plots");
-    // The "spatial" plot carries the solenoid marker over the coil, x1R to x2L.
+
+    // Where the traced X changes sign, its curve in plot 0 meets the zero line.
+    const distribution& x = dialog->model().calculation().Curve(TwinsolCurveIndex(kTwinsolTraceGroup, 0));
+    double z0 = -1.0;
+    for (int k = 0; k < x.GetNumberOfBins() && z0 < 0.0; ++k) {
+        const double a = x.GetBin(k), b = x.GetBin(k + 1);
+        if (a > 0.0 && b <= 0.0)
+            z0 = x.GetX(k) + a / (a - b) * (x.GetX(k + 1) - x.GetX(k));
+    }
+    ASSERT_GT(z0, 0.0) << "the traced X never crosses zero";
+    const TMyPlot& selected = *graph->Plot(0);
+    const Rect& box0 = selected.boxOnDevice;
+    const int zeroRow = twinsolRow(selected, 0.0);
+    const auto curve = [](const QColor& c) {
+        return c.saturation() > 100 && c.hue() >= 0 && (c.hue() < 20 || c.hue() > 340);   // red
+    };
+    const int column = twinsolColumn(selected, z0);
+    EXPECT_GT(test::PixelsIn(shot, QRect(column - 2, zeroRow - 4, 5, 9), curve), 0);
+    // Before the crossing the curve runs above the zero line, after it below.
+    const int before = twinsolColumn(selected, z0 - 0.5);
+    const int after = twinsolColumn(selected, z0 + 0.5);
+    EXPECT_GT(test::PixelsIn(shot, QRect(before - 1, box0.top, 3, zeroRow - 6 - box0.top), curve), 0);
+    EXPECT_EQ(test::PixelsIn(shot, QRect(before - 1, zeroRow + 6, 3, box0.bottom - zeroRow - 6), curve), 0);
+    EXPECT_GT(test::PixelsIn(shot, QRect(after - 1, zeroRow + 6, 3, box0.bottom - zeroRow - 6), curve), 0);
+
+    // The "spatial" plot carries the solenoid marker over the coil, x1R to x2L, and nowhere else.
     const TMyPlot& spatial = *graph->Plot(2);
-    const o_solenoid& first = dialog->model().system().solenoid[0];
+    const o_solenoid& first = system.solenoid[0];
     const int from = twinsolColumn(spatial, first.CoilStartInside(true));
     const int to = twinsolColumn(spatial, first.CoilEnd(true));
     const Rect& box = spatial.boxOnDevice;
     const auto marker = [](const QColor& c) { return twinsolMarkerPixel(c, 12); };
     const QRect inside(from + 2, box.top + 2, to - from - 4, box.bottom - box.top - 4);
-    const QRect left(box.left + 2, box.top + 2, from - box.left - 4, box.bottom - box.top - 4);
+    const QRect left(box.left + 2, box.top + 2, from - box.left - 5, box.bottom - box.top - 4);
     const QRect right(to + 3, box.top + 2, box.right - to - 5, box.bottom - box.top - 4);
     EXPECT_GT(test::PixelsIn(shot, inside, marker), 0);
     EXPECT_EQ(test::PixelsIn(shot, left, marker), 0);
@@ -514,6 +560,7 @@ TEST_F(TwinsolDialogTest, SolenoidSchemeDrawsCoilAndBody)
 {
     G_twinsol system;
     o_solenoid& caller = system.solenoid[0];
+    twinsolInnerCoil(caller);
     TSolenoidDlg::Services s;
     s.newPlotWindow = [this](QWidget* parent) {
         return new TGraph(parent, 1, 1, 0, session.options, session.calculation);
@@ -524,7 +571,6 @@ TEST_F(TwinsolDialogTest, SolenoidSchemeDrawsCoilAndBody)
     TGraph* graph = dialog.schemeWindow();
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(graph->plotCount(), 1);
-    graph->resize(900, 600);
     const QImage shot = test::Screenshot(*graph, "twinsol-solenoid-scheme");
     const TMyPlot& plot = *graph->Plot(0);
     const Rect& box = plot.boxOnDevice;
@@ -536,6 +582,7 @@ TEST_F(TwinsolDialogTest, SolenoidSchemeDrawsCoilAndBody)
               0);
     EXPECT_EQ(test::PixelsIn(shot, QRect(box.left, box.top, coilFrom - box.left - 3, box.bottom - box.top), coil), 0);
     const auto body = [](const QColor& c) { return twinsolMarkerPixel(c, 5); };
-    EXPECT_GT(test::PixelsIn(shot, QRect(box.left, box.top, box.right - box.left, box.bottom - box.top), body), 0);
+    EXPECT_GT(test::PixelsIn(shot, QRect(box.left, box.top, coilFrom - box.left - 3, box.bottom - box.top), body), 0);
+    EXPECT_GT(test::PixelsIn(shot, QRect(coilTo + 3, box.top, box.right - coilTo - 3, box.bottom - box.top), body), 0);
     delete graph;
 }
