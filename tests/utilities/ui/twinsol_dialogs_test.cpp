@@ -8,6 +8,7 @@
 
 #include "beamline/G_twinsol.h"
 #include "beamline/selected_fragment.h"
+#include "nucdata/Compound.h"
 #include "dialogs/beamline/ui/TBeamDlg.h"
 #include "dialogs/beamline/ui/matrix_dialog_registrations.h"
 #include "nucdata/Creglage.h"
@@ -315,6 +316,28 @@ TEST_F(TwinsolDialogTest, TrackingPlaceBeyondTheCalculatedRangeBlanksTheTable)
     EXPECT_TRUE(CellText(dialog.get(), TTwinsolDlg::kTable0 + 20).empty());
     EXPECT_TRUE(twinsolEnabled(*dialog, TTwinsolDlg::kCalculate));
     EXPECT_FALSE(twinsolEnabled(*dialog, TTwinsolDlg::kMatr));
+}
+
+TEST_F(TwinsolDialogTest, IonStoppedInTheAbsorberIsToldAndTheResultsCount)
+{
+    auto dialog = open();
+    EXPECT_FALSE(twinsolEnabled(*dialog, TTwinsolDlg::kPlotOption0 + 3));   // no comparison data ever
+    EXPECT_FALSE(twinsolEnabled(*dialog, TTwinsolDlg::kAbsorberSettings));
+    dialog->model().system().absorber.Assign(Compound(14, 1.0e5, 3));   // 100 g/cm2 of silicon
+    twinsolClick(*dialog, TTwinsolDlg::kUseAbsorber);
+    EXPECT_TRUE(twinsolEnabled(*dialog, TTwinsolDlg::kAbsorberSettings));
+    dialog->accept();   // Enter calculates; the dialog stays
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_EQ(hooks.messages[0].caption, "Projectile stopped in the Absorber!");
+    EXPECT_EQ(hooks.messages[0].text, "Too thick midplane absorber!\nCheck thickness");
+    EXPECT_TRUE(hooks.messages[0].style & MB_ICONSTOP);
+    EXPECT_TRUE(dialog->model().resultsValid());
+    EXPECT_TRUE(twinsolEnabled(*dialog, TTwinsolDlg::kPlot));
+    EXPECT_FALSE(CellText(dialog.get(), TTwinsolDlg::kTable0).empty());
+    // A second Enter does nothing while the results are valid.
+    dialog->accept();
+    EXPECT_EQ(hooks.messages.size(), 1u);
 }
 
 TEST_F(TwinsolDialogTest, SolenoidSwitchesChangeThePlaceLists)
