@@ -99,9 +99,9 @@ TwinsolPlotCurve twinsolOutline(double x0, double x1, double y0, double y1, cons
 
 } // namespace
 
-std::vector<BlockPlotPosition> TwinsolBlockMarkers(const G_twinsol& system, bool withHeight)
+std::vector<TwinsolMarker> TwinsolBlockMarkers(const G_twinsol& system, bool withHeight)
 {
-    std::vector<BlockPlotPosition> markers;
+    std::vector<TwinsolMarker> markers;
     const char* labels[o_twinsol::kSolenoids] = {"SOL1", "SOL2", "Defs"};
     const int kinds[o_twinsol::kSolenoids] = {kTwinsolMarkerSolenoid, kTwinsolMarkerSolenoid,
                                               kTwinsolMarkerDefocusing};
@@ -110,14 +110,14 @@ std::vector<BlockPlotPosition> TwinsolBlockMarkers(const G_twinsol& system, bool
         if (!s.UseSolenoid)
             continue;
         const double h = withHeight ? kTwinsolMarkerMillimetresPerMetre * s.Bore : kTwinsolNoHeight;
-        markers.emplace_back(kinds[i], labels[i], s.CoilStartInside(true), s.CoilEnd(true),
-                             withHeight ? -h : kTwinsolNoHeight, h);
+        markers.push_back(TwinsolMarker{kinds[i], labels[i], s.CoilStartInside(true), s.CoilEnd(true),
+                                        withHeight ? -h : kTwinsolNoHeight, h});
     }
     if (system.MiddleAbsorber) {
         const double h = withHeight ? kTwinsolAbsorberHeight * system.solenoid[0].Bore : kTwinsolNoHeight;
-        markers.emplace_back(kTwinsolMarkerAbsorber, "Degr", system.absorberPosition,
-                             system.absorberPosition + kTwinsolAbsorberLength_m, withHeight ? -h : kTwinsolNoHeight,
-                             h);
+        markers.push_back(TwinsolMarker{kTwinsolMarkerAbsorber, "Degr", system.absorberPosition,
+                                        system.absorberPosition + kTwinsolAbsorberLength_m,
+                                        withHeight ? -h : kTwinsolNoHeight, h});
     }
     return markers;
 }
@@ -219,8 +219,8 @@ TwinsolPlotWindow MakeTwinsolPlots(const G_twinsol& system, const TwinsolCalcula
     field.curves.push_back(twinsolCurve(calculation.Curve(kTwinsolBrCurve), " BR "));
     field.curves.push_back(twinsolCurve(calculation.Curve(kTwinsolBzCurve), " BZ "));
 
-    const std::vector<BlockPlotPosition> tall = TwinsolBlockMarkers(system, true);
-    const std::vector<BlockPlotPosition> flat = TwinsolBlockMarkers(system, false);
+    const std::vector<TwinsolMarker> tall = TwinsolBlockMarkers(system, true);
+    const std::vector<TwinsolMarker> flat = TwinsolBlockMarkers(system, false);
     select.markers = twinsolIsSpatial(selected) ? tall : flat;
     spatial.markers = tall;
     velocity.markers = angular.markers = field.markers = flat;
@@ -269,8 +269,8 @@ TwinsolPlotWindow MakeSolenoidScheme(const o_solenoid& s)
     plot.xMax = length + 0.1;
     plot.yMin = -0.001;
     plot.yMax = 1.1 * largest;
-    plot.markers.emplace_back(kTwinsolMarkerSolenoid, "", coilStart, coilEnd, 0.0, s.EffRadius);
-    plot.markers.emplace_back(kTwinsolMarkerDefocusing, "", a, b, 0.0, s.Bore);
+    plot.markers.push_back(TwinsolMarker{kTwinsolMarkerSolenoid, "", coilStart, coilEnd, 0.0, s.EffRadius});
+    plot.markers.push_back(TwinsolMarker{kTwinsolMarkerDefocusing, "", a, b, 0.0, s.Bore});
     plot.xBandCentre = (s.FirstHalf + length) / 2.0;
     plot.xBandHalfWidth = (length - s.FirstHalf) / 2.0;
     const double top = e.Use ? e.Radius_in : kTwinsolThinBand;

@@ -163,7 +163,7 @@ TEST_F(TwinsolPlots, MarkersAndLinePairs)
     system.MiddleAbsorber = true;
     system.absorberPosition = 0.6;
     system.UpdateOffsets();
-    const std::vector<BlockPlotPosition> tall = TwinsolBlockMarkers(system, true);
+    const std::vector<TwinsolMarker> tall = TwinsolBlockMarkers(system, true);
     ASSERT_EQ(tall.size(), 4u);
     const struct {
         int kind;
