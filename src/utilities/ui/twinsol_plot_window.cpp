@@ -1,5 +1,6 @@
 #include "utilities/ui/twinsol_plot_window.h"
 
+#include "plot/BlockPlotPosition.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "utilities/twinsol_plots.h"
@@ -30,8 +31,13 @@ void ShowTwinsolPlotWindow(TGraph& graph, const TwinsolPlotWindow& window)
                       frame.yMax, false, false, false);
         plot.SetTitle(frame.title);
         plot.SetAxisTitles(frame.xTitle.c_str(), frame.yTitle.c_str());
-        if (!frame.markers.empty())
-            plot.SetBlockPositions(frame.markers);
+        if (!frame.markers.empty()) {
+            std::vector<BlockPlotPosition> markers;
+            for (const TwinsolMarker& m : frame.markers)
+                markers.emplace_back(m.kind, m.label.empty() ? nullptr : m.label.c_str(), m.xLow, m.xHigh, m.yLow,
+                                     m.yHigh);
+            plot.SetBlockPositions(markers);
+        }
         if (frame.xBandHalfWidth > 0.0)
             plot.SetXBand(frame.xBandHalfWidth, frame.xBandCentre);
         if (frame.yBandHalfWidth > 0.0)
