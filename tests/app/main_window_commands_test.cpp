@@ -28,6 +28,7 @@
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
 #include "utilities/ui/TIsolCatcherDlg.h"
+#include "utilities/ui/TTwinsolDlg.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
 #include "views/ui/TIsoTable.h"
@@ -134,6 +135,19 @@ TEST(MainWindowCommands, CatcherUtilityOpensModeless)
         catchers += dynamic_cast<TIsolCatcherDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
     EXPECT_EQ(catchers, 1);
     p.window()->dialogRegistry().Close(TIsolCatcherDlg::kResource);
+    QApplication::processEvents();
+}
+
+TEST(MainWindowCommands, TwinsolUtilityOpensModeless)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 19977));
+    EXPECT_TRUE(p.messages().empty());
+    int utilities = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        utilities += dynamic_cast<TTwinsolDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
+    EXPECT_EQ(utilities, 1);
+    p.window()->dialogRegistry().Close(TTwinsolDlg::kResource);
     QApplication::processEvents();
 }
 

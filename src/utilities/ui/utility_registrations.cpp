@@ -23,6 +23,9 @@
 #include "utilities/ui/TRadLengthDlg.h"
 #include "utilities/ui/TShowChStOptimDlg.h"
 #include "utilities/ui/T_AOZ_DLG.h"
+#include "utilities/ui/TTwinsolDlg.h"
+#include "dialogs/beamline/ui/matrix_dialog_registrations.h"
+#include "views/ui/TShowBitWin.h"
 #include "views/nucleus_choice.h"
 
 namespace zefo {
@@ -70,7 +73,49 @@ bool hasProjectile(const DialogRequest& r, const char* dialog)
 constexpr int kCatcherMaterialMode = 0;     // the catcher's layers, target and catcher
 constexpr int kCatcherBeamMode = 1;         // the beam dialog's choose-ion mode for the catcher's projectile
 
+constexpr int kTwinsolBeamMode = 2;        // the beam dialog with the intensity fixed
+constexpr int kTwinsolAbsorberMode = 0;
+
 } // namespace
+
+TTwinsolDlg::Services TwinsolServicesOf(DialogRegistry& registry, Session& session)
+{
+    TTwinsolDlg::Services services;
+    services.editBeam = [&registry, &session](QWidget* parent, Cproj& projectile, BEAM& sigma, int& answer) {
+        NucleusChoice choice;
+        choice.mode = kTwinsolBeamMode;
+        choice.record = OwnBeamRecord{&projectile, &sigma};
+        const int result =
+            registry.Open(TBeamDlg::kResource, DialogRequest{parent, session, kTwinsolBeamMode, &choice});
+        answer = choice.answer;
+        return result;
+    };
+    services.editMaterial = [&registry, &session](QWidget* parent, Compound& material, const std::string& caption) {
+        DialogRequest request{parent, session, kTwinsolAbsorberMode};
+        request.material = &material;
+        request.caption = caption.c_str();
+        return registry.Open(kMaterialLayerDialog, request);
+    };
+    services.showMatrix = [&registry, &session](QWidget* parent, int resource, const MATRIX& matrix, BEAM* beam,
+                                                const std::string& caption) {
+        MATRIX shown = matrix;
+        NucleusChoice choice;
+        MatrixDialogRequest request;
+        request.matrix = &shown;
+        request.caption = caption;
+        request.beam = beam;
+        choice.record = request;
+        registry.Open(resource, DialogRequest{parent, session, 0, &choice});
+    };
+    services.writeSettings = [&session] {
+        if (const auto written = WriteSettingsFile(session.options); !written)
+            MessageBox("Error!", written.error.message, MB_ICONSTOP);
+    };
+    services.showScheme = [&session](QWidget* parent) {
+        TShowBitWin::Open(parent, "Twinsol scheme", TTwinsolDlg::kSchemePicture, session.options.paths.programFolder);
+    };
+    return services;
+}
 
 void RegisterUtilityDialogs(DialogRegistry& registry)
 {
@@ -123,6 +168,12 @@ void RegisterUtilityDialogs(DialogRegistry& registry)
                               return CatcherPhysicsOf(CalculationContextOf(session), model);
                           };
                           return new TIsolCatcherDlg(r.parent, session, std::move(services));
+                      });
+    // The two-solenoid utility on its own system, read from the current ".twnsl" file; the beam, absorber
+    // and matrix dialogs through the registry.
+    registry.Register(TTwinsolDlg::kResource, "TTwinsolDlg", DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          return new TTwinsolDlg(r.parent, r.session, TwinsolServicesOf(registry, r.session));
                       });
     // The target-angle calculator starts from the first rigidity block's setting (0 without one).
     registry.Register(T_AOZ_DLG::kResource, "T_AOZ_DLG", DialogRegistry::Mode::Modal,
