@@ -27,6 +27,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "utilities/ui/TFoilLifeTimeDlg.h"
 #include "utilities/ui/TIsolCatcherDlg.h"
 #include "views/main_menu_resource.h"
 #include "views/main_window_commands.h"
@@ -134,6 +135,19 @@ TEST(MainWindowCommands, CatcherUtilityOpensModeless)
         catchers += dynamic_cast<TIsolCatcherDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
     EXPECT_EQ(catchers, 1);
     p.window()->dialogRegistry().Close(TIsolCatcherDlg::kResource);
+    QApplication::processEvents();
+}
+
+TEST(MainWindowCommands, StripperFoilLifetimeOpensModeless)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 7018));
+    EXPECT_TRUE(p.messages().empty());
+    int calculators = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        calculators += dynamic_cast<TFoilLifeTimeDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
+    EXPECT_EQ(calculators, 1);
+    p.window()->dialogRegistry().Close(TFoilLifeTimeDlg::kResource);
     QApplication::processEvents();
 }
 
