@@ -8,6 +8,9 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/selected_fragment.h"
+#include "nucdata/Creglage.h"
+#include "platform/ui/CommandTarget.h"
 #include "nucdata/Compound.h"
 #include "platform/ExternalLinks.h"
 #include "platform/ui/controls.h"
@@ -21,12 +24,17 @@
 #include "support/test_support.h"
 #include "support/ui_test_support.h"
 #include "utilities/foil_file.h"
+#include "dialogs/beamline/ui/TBeamDlg.h"
+#include "platform/ui/DialogRegistry.h"
 #include "utilities/ui/TFluxSigmaDlg.h"
+#include "utilities/ui/utility_registrations.h"
+#include "views/nucleus_choice.h"
 #include "views/web_addresses.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -59,6 +67,36 @@ public:
 private:
     rlimit m_kept{};
     void (*m_signal)(int) = nullptr;
+};
+
+// The main window as far as the calculator sees it: it records the commands and answers the chart pick.
+class FoilMainWindow : public QWidget, public CommandTarget {
+public:
+    FoilMainWindow() : CommandTarget(this)
+    {
+        addCommandTable().onRange(0, 65535, [this](int id) {
+            log.push_back(id);
+            if (onCommand)
+                onCommand();
+        });
+    }
+    std::vector<int> log;
+    std::function<void()> onCommand;
+};
+
+// A dialog that does what the test says as soon as it runs and closes with the answer.
+class FoilFakeDialog : public Dialog {
+public:
+    FoilFakeDialog(QWidget* parent, std::function<int()> act) : Dialog(parent), m_act(std::move(act)) {}
+
+protected:
+    void SetupWindow() override
+    {
+        QTimer::singleShot(0, this, [this] { CloseWindow(m_act()); });
+    }
+
+private:
+    std::function<int()> m_act;
 };
 
 struct FoilDialogTest : ::testing::Test {
@@ -264,6 +302,78 @@ TEST_F(FoilDialogTest, BeamAndFoilDialogsWorkOnTheCopies)
     EXPECT_EQ(session.lineSetup.line->TargetBlock()->Material().GetElementZ(0), 4);
 }
 
+TEST_F(FoilDialogTest, OpensThroughTheRegistryWithItsBeamAndThicknessDialogs)
+{
+    DialogRegistry registry;
+    RegisterUtilityDialogs(registry);
+    std::vector<std::string> captions;
+    registry.Register(11030, "fake thickness", DialogRegistry::Mode::Modal, [&](const DialogRequest& r) -> Dialog* {
+        captions.push_back(r.caption ? r.caption : "");
+        Compound* foil = r.material;
+        return new FoilFakeDialog(r.parent, [foil] {
+            foil->SetThickness(0.5, 1);
+            return IDOK;
+        });
+    });
+    registry.Register(TBeamDlg::kResource, "fake beam", DialogRegistry::Mode::Modal,
+                      [&](const DialogRequest& r) -> Dialog* {
+                          const auto* own = std::any_cast<OwnBeamRecord>(&r.choice->record);
+                          EXPECT_NE(own, nullptr);
+                          return new FoilFakeDialog(r.parent, [own] {
+                              own->projectile->SetEnergy(50.0);
+                              (*own->emittance)(0, 0) = 4.0;
+                              return IDOK;
+                          });
+                      });
+    FoilMainWindow main;
+    ASSERT_EQ(registry.Open(TFoilLifeTimeDlg::kResource, DialogRequest{&main, session}), IDOK);
+    auto* dialog = dynamic_cast<TFoilLifeTimeDlg*>(registry.OpenDialog(TFoilLifeTimeDlg::kResource));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    click(*dialog, TFoilLifeTimeDlg::kThicknessButton);
+    EXPECT_EQ(captions, std::vector<std::string>{"Target"});
+    EXPECT_NEAR(dialog->foil().ThicknessInUnit(1), 0.5, 1e-12);
+    click(*dialog, TFoilLifeTimeDlg::kBeam);
+    EXPECT_DOUBLE_EQ(dialog->projectile().GetEnergy(), 50.0);
+    EXPECT_DOUBLE_EQ(dialog->beam()(0, 0), 4.0);
+    EXPECT_EQ(dialog->calculation().inputs().halfX_mm, 4.0);
+    click(*dialog, IDCANCEL);
+    QApplication::processEvents();
+
+    // Without a projectile nothing opens and the user is told why.
+    session.lineSetup.projectile.reset();
+    hooks.messages.clear();
+    registry.Open(TFoilLifeTimeDlg::kResource, DialogRequest{&main, session});
+    EXPECT_EQ(registry.OpenDialog(TFoilLifeTimeDlg::kResource), nullptr);
+    ASSERT_EQ(hooks.messages.size(), 1u);
+    EXPECT_NE(hooks.messages[0].text.find("needs a projectile"), std::string::npos);
+}
+
+TEST_F(FoilDialogTest, ABeamPickedOnTheChartReopensTheBeamDialog)
+{
+    FoilMainWindow main;
+    main.onCommand = [this] { SelectedFragment(session.lineSetup).AssignFullyStripped(Celement(36, 42, 36, 0)); };
+    auto dialog = std::make_unique<TFoilLifeTimeDlg>(&main, session, services());
+    dialog->show();
+    int opened = 0;
+    int nucleusSeen = 0;
+    beamDialog = [&](Cproj& p, BEAM&, int& answer) {
+        if (++opened == 1) {
+            answer = TFoilLifeTimeDlg::kPickOnChart;
+            return IDCANCEL;
+        }
+        nucleusSeen = p.GetZ();
+        return IDOK;
+    };
+    click(*dialog, TFoilLifeTimeDlg::kIntensityButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(main.log, std::vector<int>{TFoilLifeTimeDlg::kCmFragmentChanged});
+    EXPECT_EQ(nucleusSeen, 36);
+    EXPECT_EQ(cell(*dialog, kFoilProjectileName), "78Kr");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(SelectedFragment(session.lineSetup).GetZ(), 36);
+}
+
 TEST_F(FoilDialogTest, FilesSaveReopenAndAFailedSaveKeepsTheOldFile)
 {
     const auto path = user / "files" / "run1.foil";
@@ -356,7 +466,7 @@ TEST(FluxSigmaDialog, AreaAndPercentGiveSigma)
             cell->selectAll();
             QTest::keyClicks(cell, text);
         }
-        EXPECT_NEAR(std::atof(CellText(&dialog, TFluxSigmaDlg::kSigma).c_str()), std::atof(c.sigma), 0.01);
+        EXPECT_NEAR(std::atof(CellText(&dialog, TFluxSigmaDlg::kSigma).c_str()), std::atof(c.sigma), 0.015);   // three digits
         EXPECT_EQ(sigma, -1.0);   // stored only by Apply
         FindControl<QAbstractButton>(&dialog, IDOK)->click();
         EXPECT_NEAR(sigma, std::atof(c.sigma), 0.01);
