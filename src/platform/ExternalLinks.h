@@ -14,6 +14,8 @@ struct ExternalLinks {
     std::string tableOfIsotopes = "https://ie.lbl.gov/toi/nuclide.asp";              // ?iZA=ZAAAA
     std::string chemistry = "https://www.webelements.com/";                          // <symbol>.html
     std::string isomerCharts = "isomers/";   // under the documentation base: chart<n>/<name>.gif
+    // The heat-capacity article of the stripper-foil calculator's "Table" button.
+    std::string heatCapacityArticle = "https://en.wikipedia.org/wiki/Thermal_capacity#Heat_capacity";
 
     // Each returns "" when an argument is out of range (Z 0..130, N 0..250, A = Z + N) or the symbol is
     // not one or two letters.

@@ -27,6 +27,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "utilities/ui/TFoilLifeTimeDlg.h"
 #include "utilities/ui/TIsolCatcherDlg.h"
 #include "utilities/ui/TTwinsolDlg.h"
 #include "views/main_menu_resource.h"
@@ -148,6 +149,19 @@ TEST(MainWindowCommands, TwinsolUtilityOpensModeless)
         utilities += dynamic_cast<TTwinsolDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
     EXPECT_EQ(utilities, 1);
     p.window()->dialogRegistry().Close(TTwinsolDlg::kResource);
+    QApplication::processEvents();
+}
+
+TEST(MainWindowCommands, StripperFoilLifetimeOpensModeless)
+{
+    StartedProgram p;
+    EXPECT_TRUE(SendCommand(p.frame(), 7018));
+    EXPECT_TRUE(p.messages().empty());
+    int calculators = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        calculators += dynamic_cast<TFoilLifeTimeDlg*>(w) && w->isVisible() && !static_cast<QDialog*>(w)->isModal();
+    EXPECT_EQ(calculators, 1);
+    p.window()->dialogRegistry().Close(TFoilLifeTimeDlg::kResource);
     QApplication::processEvents();
 }
 

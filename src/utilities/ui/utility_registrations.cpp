@@ -19,6 +19,7 @@
 #include "settings/settings_file.h"
 #include "transport/CalculationContext.h"
 #include "utilities/catcher_physics.h"
+#include "utilities/ui/TFoilLifeTimeDlg.h"
 #include "utilities/ui/TIsolCatcherDlg.h"
 #include "utilities/ui/TRadLengthDlg.h"
 #include "utilities/ui/TShowChStOptimDlg.h"
@@ -71,7 +72,8 @@ bool hasProjectile(const DialogRequest& r, const char* dialog)
 }
 
 constexpr int kCatcherMaterialMode = 0;     // the catcher's layers, target and catcher
-constexpr int kCatcherBeamMode = 1;         // the beam dialog's choose-ion mode for the catcher's projectile
+constexpr int kCatcherBeamMode = 1;
+constexpr int kFoilMaterialMode = 0;        // the stripper foil of the lifetime calculator         // the beam dialog's choose-ion mode for the catcher's projectile
 
 constexpr int kTwinsolBeamMode = 2;        // the beam dialog with the intensity fixed
 constexpr int kTwinsolAbsorberMode = 0;
@@ -174,6 +176,31 @@ void RegisterUtilityDialogs(DialogRegistry& registry)
     registry.Register(TTwinsolDlg::kResource, "TTwinsolDlg", DialogRegistry::Mode::Modeless,
                       [&registry](const DialogRequest& r) -> Dialog* {
                           return new TTwinsolDlg(r.parent, r.session, TwinsolServicesOf(registry, r.session));
+                      });
+    // The stripper-foil lifetime calculator on copies of the projectile, the target's material and the
+    // line's beam; its beam and foil buttons open the beam and thickness dialogs on those copies.
+    registry.Register(TFoilLifeTimeDlg::kResource, "TFoilLifeTimeDlg", DialogRegistry::Mode::Modeless,
+                      [&registry](const DialogRequest& r) -> Dialog* {
+                          if (!hasProjectile(r, "TFoilLifeTimeDlg"))
+                              return nullptr;
+                          Session& session = r.session;
+                          TFoilLifeTimeDlg::Services services;
+                          services.editBeam = [&registry, &session](QWidget* parent, Cproj& projectile, BEAM& beam,
+                                                                    int& answer) {
+                              NucleusChoice choice;
+                              choice.record = OwnBeamRecord{&projectile, &beam};
+                              const int result = registry.Open(TBeamDlg::kResource,
+                                                               DialogRequest{parent, session, 0, &choice});
+                              answer = choice.answer;
+                              return result;
+                          };
+                          services.editFoil = [&registry, &session](QWidget* parent, Compound& foil) {
+                              DialogRequest request{parent, session, kFoilMaterialMode};
+                              request.material = &foil;
+                              request.caption = "Target";
+                              return registry.Open(kMaterialLayerDialog, request);
+                          };
+                          return new TFoilLifeTimeDlg(r.parent, session, std::move(services));
                       });
     // The target-angle calculator starts from the first rigidity block's setting (0 without one).
     registry.Register(T_AOZ_DLG::kResource, "T_AOZ_DLG", DialogRegistry::Mode::Modal,
