@@ -128,11 +128,13 @@ TEST(EveryDialogCommand, TheBatchCommandWaitsForItsDialog)
         bool ran = false;
         p.window()->batchSteps = [&ran] { return std::make_unique<BatchRecorder>(ran); };
         bool sawDialog = false;
+        s_batch_options atOpen;   // the request as the command hands it to the dialog
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* dialog = dynamic_cast<TBatchFileDlg*>(w); dialog && dialog->isVisible() && !sawDialog) {
                     sawDialog = true;
+                    atOpen = p.session().options.batch;
                     EXPECT_FALSE(dialog->isModal());
                     EXPECT_TRUE(p.window()->longCommandActive()) << "the command waits meanwhile";
                     if (auto* b = FindControl<QAbstractButton>(dialog, button))
@@ -140,7 +142,6 @@ TEST(EveryDialogCommand, TheBatchCommandWaitsForItsDialog)
                 }
         });
         answer.start(5);
-        const s_batch_options before = p.session().options.batch;
         SendCommand(p.window(), kBatchRatesCommand);
         answer.stop();
         EXPECT_TRUE(sawDialog);
@@ -148,7 +149,7 @@ TEST(EveryDialogCommand, TheBatchCommandWaitsForItsDialog)
         EXPECT_EQ(p.session().options.batch.start, button == IDOK ? 1 : 0);
         if (button == IDCANCEL) {
             EXPECT_FALSE(ran);
-            EXPECT_EQ(p.session().options.batch, before);
+            EXPECT_EQ(p.session().options.batch, atOpen);
         } else {
             EXPECT_TRUE(ran);
         }

@@ -146,7 +146,7 @@ void TSecTarStatDlg::computeStatistics()
     const auto texts = SecTargetTotalTexts(totals);
     for (int cell = 0; cell < kSecTargetCells; ++cell)
         SetCellText(this, kSecTargetCellIds[cell], texts[static_cast<std::size_t>(cell)]);
-    control(kAllLinks)->setEnabled(totals.parents > 0 && totals.brokenAt < 0);
+    control(kAllLinks)->setEnabled(totals.parents > 0);
     m_linkCount = totals.links;
     if (totals.brokenAt < 0)
         showFragmentLinks();

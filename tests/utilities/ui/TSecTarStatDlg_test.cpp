@@ -191,6 +191,12 @@ TEST_F(SecTarStatDialogTest, EscapeAtTheThirdTotalBreaksTheRest)
     for (int id : {TSecTarStatDlg::kLinkedParentRate, TSecTarStatDlg::kDaughters, TSecTarStatDlg::kDaughterRate,
                    TSecTarStatDlg::kLinks})
         EXPECT_EQ(CellText(dialog.get(), id), "break!") << id;
+    // Nothing further was computed: the fragment's links stay unshown. The all-link table can still be
+    // made (its progress has no link count to go by and stays at 0).
+    EXPECT_EQ(CellText(dialog.get(), TSecTarStatDlg::kFragmentLinks), "");
+    ASSERT_TRUE(enabled(dialog.get(), TSecTarStatDlg::kAllLinks));
+    click(dialog.get(), TSecTarStatDlg::kAllLinks);
+    EXPECT_NE(test::ReadFile(results / "all_links_target1.txt").find("1\t11C\t12C\t"), std::string::npos);
 }
 
 TEST_F(SecTarStatDialogTest, AFailedTableWriteKeepsTheOldFile)
