@@ -65,6 +65,8 @@
 #include "calculators/ui/TMonitorDlg_registrations.h"
 #include "calculators/ui/range_goodies_registrations.h"
 #include "utilities/ui/utility_registrations.h"
+#include "utilities/ui/sec_target_registration.h"
+#include "resultplots/ui/batch_datafit_registrations.h"
 #include "analysis/ui/moter_registrations.h"
 #include "analysis/ui/peak_search_registrations.h"
 #include "nucdata/Cproj.h"
@@ -593,6 +595,8 @@ void RegisterProgramDialogs(DialogRegistry& registry)
     RegisterCommentDialogs(registry);   // 1011 and 1012, the comments dialog (views/ui)
     RegisterKinematicsCalculatorDialogs(registry);   // 8900 kinematics calculator, 3901 LAB/CM reaction set-up
     RegisterRangeOptimizerAndGoodies(registry);   // 11420 range optimiser, 1018 energy-loss and range utilities
+    RegisterSecTargetStatistics(registry);   // 8752 statistics of fragment production in material (utilities/ui)
+    RegisterBatchAndDataFitDialogs(registry);   // 11053 batch rate run, 11052 user cross-section analysis
 
     // The dialogs of one block: acceptances and slits with their editors, general settings, the matter
     // blocks and the detector calibration (dialogs/beamline/ui, dialogs/materials/ui).

@@ -23,23 +23,23 @@ void FitWedgeIndices(s_datatw_options& s, int wedges)
     }
 }
 
+void FinishScanRange(double& min, double& max, int& points)
+{
+    if (min == max)
+        max += 1.0;
+    else if (max < min)
+        std::swap(min, max);
+    if (points < 1)
+        points = 1;
+    if (points == 1)
+        max = min;
+}
+
 void FinishTargetWedgeRanges(s_datatw_options& s)
 {
-    struct Range {
-        double& min;
-        double& max;
-        int& count;
-    };
-    for (Range r : {Range{s.Tmin, s.Tmax, s.T_N}, Range{s.Wmin, s.Wmax, s.W_N}, Range{s.W2min, s.W2max, s.W2_N}}) {
-        if (r.min == r.max)
-            r.max += 1.0;
-        else if (r.max < r.min)
-            std::swap(r.min, r.max);
-        if (r.count < 1)
-            r.count = 1;
-        if (r.count == 1)
-            r.max = r.min;
-    }
+    FinishScanRange(s.Tmin, s.Tmax, s.T_N);
+    FinishScanRange(s.Wmin, s.Wmax, s.W_N);
+    FinishScanRange(s.W2min, s.W2max, s.W2_N);
 }
 
 bool TargetWedgeRangesSet(const s_datatw_options& s, int wedges)

@@ -16,8 +16,12 @@ class Compound;
 // wedges both become wedges - 1 (-1 with none, 0 with one); else each is at most wedges - 1.
 void FitWedgeIndices(s_datatw_options& s, int wedges);
 
-// On OK: equal ends of a range make the maximum one larger, ends in reverse order are swapped; a count
-// below 1 becomes 1, and a count of 1 makes the maximum the minimum.
+// One scan range made usable when a settings dialog closes with OK: equal ends make the maximum one
+// larger, ends in reverse order are swapped; a count below 1 becomes 1, and a count of 1 makes the
+// maximum the minimum (a single point at the minimum).
+void FinishScanRange(double& min, double& max, int& points);
+
+// The same rule on the target range and the two wedge ranges.
 void FinishTargetWedgeRanges(s_datatw_options& s);
 
 // Whether the dialog can show the ranges as they are: the target range set (both ends positive) and, for

@@ -389,7 +389,7 @@ int D2calcArray::TotalEntries() const
 {
     int count = 0;
     for (const auto& stored : m_nuclei)
-        count += static_cast<int>(stored->entries.size());
+        count += stored->GetPointCount();
     return count;
 }
 

@@ -66,6 +66,9 @@ public:
     // The summed rate and the rate-weighted mean cross section, nothing else.
     double SumRates();
 
+    // The number of production links (entries) of the nucleus.
+    int GetPointCount() const { return static_cast<int>(entries.size()); }
+
     // The entry of highest rate after a summary; null before.
     const P2D* Best() const { return best >= 0 ? &entries[static_cast<std::size_t>(best)] : nullptr; }
 

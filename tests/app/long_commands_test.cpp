@@ -278,8 +278,8 @@ TEST(LongCommands, WithoutTheirDialogsTheUserIsTold)
     for (const auto& [command, dialog] : {std::pair{kCmBatchRates, 11053}, std::pair{kCmAbrasionAblationFit, 11052}}) {
         SCOPED_TRACE(command);
         StartedProgram p;
-        if (p.window()->dialogRegistry().IsRegistered(dialog))
-            GTEST_SKIP() << "the dialog is built";
+        // A build without the dialog.
+        p.window()->dialogRegistry().Register(dialog, "left out", DialogRegistry::Mode::Modal, {});
         bool ran = false;
         p.window()->batchSteps = [&] {
             ran = true;
