@@ -31,13 +31,7 @@ using namespace zefo::test;
 
 namespace {
 
-// Dialog commands whose windows are still being built on other branches; this list empties as they land.
 constexpr int kBatchRatesCommand = 7017;
-
-const std::set<int> kStillBeingBuilt = {
-    19977,   // the two-solenoid utility (14700)
-    7018,    // the stripper-foil lifetime (10602)
-};
 
 std::set<QWidget*> visibleTopLevels()
 {
@@ -90,7 +84,7 @@ TEST(EveryDialogCommand, OpensARegisteredWindowOnTheSampleDocument)
 
     int checked = 0;
     for (const MainWindowCommand& command : MainWindowCommands()) {
-        if (command.call != CommandCall::Dialog || kStillBeingBuilt.count(command.id))
+        if (command.call != CommandCall::Dialog)
             continue;
         SCOPED_TRACE(testing::Message() << command.id << " " << command.handler << " (" << command.value << ")");
         ++checked;

@@ -15,7 +15,7 @@ namespace zefo {
 
 namespace {
 
-constexpr int kCellLength = 30;
+constexpr int kDoseCellLength = 30;
 // The eleven controls of the Gaussian group, shown only for the Gaussian spot.
 constexpr int kGaussianGroup[] = {7375, 7376, 7377, 7378, 7379, 7380, 7381, 7382,
                                   TAbsorbedDoseDlg::kSigma, TAbsorbedDoseDlg::kPercent,
@@ -33,7 +33,7 @@ QLineEdit* doseCell(int id)
 {
     auto* edit = new QLineEdit;
     SetControlId(edit, id);
-    edit->setMaxLength(kCellLength);
+    edit->setMaxLength(kDoseCellLength);
     return edit;
 }
 
