@@ -20,7 +20,7 @@ constexpr std::array<SetupPanelPicture, SetupPanelController::kLogos> kPictures{
     {K::CrossSections, "Reactions", "https://www-nds.iaea.org/exfor/"},
     {K::Dipole, "Build", "README.md#build-and-test"},
     {K::Chart, "Data", "https://www-nds.iaea.org/"},
-    {K::Wedge, "Limits", "README.md#not-yet-built"},
+    {K::Wedge, "Limits", "README.md#the-whole-program-is-built"},
     {K::RatePlot, "Layout", "README.md#layout"},
     {K::StoppingCurve, "Readers", "README.md#fuzzing-the-file-readers"},
     {K::MassParabola, "Tables", "README.md#built-so-far"},
