@@ -3,6 +3,7 @@
 // at: S2 under 0.3 s, S3 under 3 s. The calculator's plot windows on the same beam, their curves as the
 // windows get them: the stationary-sublimation window (308 model evaluations) under 0.2 s, the pulsed
 // window in mode M under 1 s and in S2 under 2 s.
+#include "../tests/utilities/foil_fixture.h"
 #include "platform/user_hooks.h"
 #include "utilities/foil_lifetime_calculation.h"
 #include "utilities/foil_lifetime_plots.h"
@@ -14,20 +15,7 @@ namespace {
 
 zefo::FoilLifetimeCalculation FoilBenchCalculation(int plotMode)
 {
-    zefo::FoilBeamInputs in;
-    in.projectileZ = 18;
-    in.projectileMass_u = 39.9524;
-    in.energy_MeVu = 10.0;
-    in.energyAfterFoil_MeVu = 9.9;
-    in.current_pnA = 1000.0;
-    in.power_kW = 0.4;
-    in.rate_pps = 6.2415e12;
-    in.foilZ = 6;
-    in.foilMass_u = 12.0107;
-    in.foilArealDensity_gcm2 = 2e-4;
-    in.foilThickness_mm = 1e-3;
-    in.halfX_mm = 2.0;
-    in.halfY_mm = 2.0;
+    const zefo::FoilBeamInputs in = zefo::test::ArgonThroughCarbon();
     zefo::FoilLifetimeSettings settings;
     settings.fluxStructure = 1;
     settings.plotMode = plotMode;

@@ -5,31 +5,12 @@
 
 #include "utilities/foil_file.h"
 #include "utilities/foil_lifetime_calculation.h"
+#include "foil_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace zefo {
 namespace {
-
-// 1 particle uA of 40Ar at 10 MeV/u losing 1 % of its energy in 200 ug/cm2 of carbon, spot of 2 mm.
-FoilBeamInputs FoilCellsArgon()
-{
-    FoilBeamInputs in;
-    in.projectileZ = 18;
-    in.projectileMass_u = 39.9524;
-    in.energy_MeVu = 10.0;
-    in.energyAfterFoil_MeVu = 9.9;
-    in.current_pnA = 1000.0;
-    in.power_kW = 0.4;
-    in.rate_pps = 6.2415e12;
-    in.foilZ = 6;
-    in.foilMass_u = 12.0107;
-    in.foilArealDensity_gcm2 = 2e-4;
-    in.foilThickness_mm = 1e-3;
-    in.halfX_mm = 2.0;
-    in.halfY_mm = 2.0;
-    return in;
-}
 
 FoilResultCells FoilCellsOf(const FoilLifetimeSettings& settings, const FoilBeamInputs& in,
                             const std::string& file = ".foil")
@@ -66,7 +47,7 @@ TEST(FoilCells, EditCellsFromTheSettings)
 TEST(FoilCells, ResultCellsOfAStationaryBeam)
 {
     FoilLifetimeSettings s;
-    const FoilResultCells cells = FoilCellsOf(s, FoilCellsArgon());
+    const FoilResultCells cells = FoilCellsOf(s, test::ArgonThroughCarbon());
     ASSERT_TRUE(cells.complete);
     const FoilCellTexts& t = cells.texts;
     // With the k1(Z) function: 50 exp(-0.07 x 18) = 14.18.
@@ -89,7 +70,7 @@ TEST(FoilCells, ResultCellsOfAStationaryBeam)
 
     s.SelectK1 = 0;
     s.foil_k1 = 33.0;
-    const FoilResultCells own = FoilCellsOf(s, FoilCellsArgon(), "/x/files/run.foil");
+    const FoilResultCells own = FoilCellsOf(s, test::ArgonThroughCarbon(), "/x/files/run.foil");
     EXPECT_FALSE(own.k1FromFunction);
     EXPECT_EQ(FoilCellText(own.texts, kFoilK1), "");   // the cell keeps what the user typed
     EXPECT_EQ(FoilCellText(own.texts, kFoilFileName), "run.foil");
@@ -111,7 +92,7 @@ TEST(FoilCells, TimeStructuresShowTheirControlsAndMarks)
         SCOPED_TRACE(c.structure);
         FoilLifetimeSettings s;
         s.fluxStructure = c.structure;
-        const FoilResultCells cells = FoilCellsOf(s, FoilCellsArgon());
+        const FoilResultCells cells = FoilCellsOf(s, test::ArgonThroughCarbon());
         EXPECT_EQ(cells.pulseControls, c.pulse);
         EXPECT_EQ(cells.rotationControls, c.rotation);
         EXPECT_EQ(cells.reducedControls, c.reduced);
@@ -120,13 +101,13 @@ TEST(FoilCells, TimeStructuresShowTheirControlsAndMarks)
     }
     FoilLifetimeSettings pulsed;
     pulsed.fluxStructure = 1;
-    EXPECT_EQ(FoilCellText(FoilCellsOf(pulsed, FoilCellsArgon()).texts, kFoilDutyPercent), "5");
-    EXPECT_EQ(FoilCellText(FoilCellsOf(pulsed, FoilCellsArgon()).texts, kFoilReducedPulse), "0.01");
+    EXPECT_EQ(FoilCellText(FoilCellsOf(pulsed, test::ArgonThroughCarbon()).texts, kFoilDutyPercent), "5");
+    EXPECT_EQ(FoilCellText(FoilCellsOf(pulsed, test::ArgonThroughCarbon()).texts, kFoilReducedPulse), "0.01");
 }
 
 TEST(FoilCells, ZeroIntensityShowsZeroAndNoInfinity)
 {
-    FoilBeamInputs in = FoilCellsArgon();
+    FoilBeamInputs in = test::ArgonThroughCarbon();
     in.current_pnA = 0.0;
     in.power_kW = 0.0;
     in.rate_pps = 0.0;
@@ -146,7 +127,7 @@ TEST(FoilCells, ZeroIntensityShowsZeroAndNoInfinity)
 TEST(FoilCells, SentinelsAndAGaussianSpotWithoutRadius)
 {
     // A foil too cold to sublimate: "INF" in seconds and hours.
-    FoilBeamInputs cold = FoilCellsArgon();
+    FoilBeamInputs cold = test::ArgonThroughCarbon();
     cold.current_pnA = 1e-3;
     cold.power_kW = 4e-7;
     cold.rate_pps = 6.2415e6;
@@ -154,7 +135,7 @@ TEST(FoilCells, SentinelsAndAGaussianSpotWithoutRadius)
     EXPECT_EQ(FoilCellText(cells.texts, kFoilSublimationSeconds), "INF");
     EXPECT_EQ(FoilCellText(cells.texts, kFoilSublimationHours), "INF");
 
-    FoilBeamInputs point = FoilCellsArgon();
+    FoilBeamInputs point = test::ArgonThroughCarbon();
     point.halfX_mm = 0.0;
     const FoilResultCells none = FoilCellsOf(FoilLifetimeSettings{}, point);
     EXPECT_FALSE(none.complete);
@@ -179,7 +160,7 @@ TEST(FoilCells, SpotBlockPerShape)
         SCOPED_TRACE(c.shape);
         FoilLifetimeSettings s;
         s.beamShape = c.shape;
-        FoilBeamInputs in = FoilCellsArgon();
+        FoilBeamInputs in = test::ArgonThroughCarbon();
         in.halfX_mm = c.shape == 0 ? 2.0 : 3.0;
         const FoilResultCells cells = FoilCellsOf(s, in);
         EXPECT_EQ(FoilCellText(cells.texts, kFoilSpotLabelY), c.labelY);

@@ -10,6 +10,7 @@
 #include "utilities/foil_lifetime.h"
 #include "utilities/foil_lifetime_calculation.h"
 #include "utilities/pulsed_beam.h"
+#include "foil_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +18,6 @@
 
 namespace zefo {
 namespace {
-
-// 1 particle uA of 40Ar at 10 MeV/u losing 1 % of its energy in 200 ug/cm2 of carbon, spot of 2 mm.
-FoilBeamInputs FoilPlotsArgon()
-{
-    FoilBeamInputs in;
-    in.projectileZ = 18;
-    in.projectileMass_u = 39.9524;
-    in.energy_MeVu = 10.0;
-    in.energyAfterFoil_MeVu = 9.9;
-    in.current_pnA = 1000.0;
-    in.power_kW = 0.4;
-    in.rate_pps = 6.2415e12;
-    in.foilZ = 6;
-    in.foilMass_u = 12.0107;
-    in.foilArealDensity_gcm2 = 2e-4;
-    in.foilThickness_mm = 1e-3;
-    in.halfX_mm = 2.0;
-    in.halfY_mm = 2.0;
-    return in;
-}
-
-FoilLifetimeCalculation FoilPlotsCalculated(const FoilLifetimeSettings& s, const FoilBeamInputs& in)
-{
-    FoilLifetimeCalculation c;
-    c.Recalculate(s, in);
-    return c;
-}
 
 bool FoilPanelFinite(const FoilPlotPanel& p)
 {
@@ -94,7 +68,7 @@ std::vector<FoilDamageIon> FoilPlotsIons(int count)
     const int Zs[6] = {5, 10, 18, 28, 36, 20};
     const double masses[6] = {11.0, 20.0, 40.0, 58.0, 78.0, 48.0};
     for (int k = 0; k < count; ++k) {
-        FoilBeamInputs in = FoilPlotsArgon();
+        FoilBeamInputs in = test::ArgonThroughCarbon();
         in.projectileZ = Zs[k];
         in.projectileMass_u = masses[k];
         in.current_pnA = 1.0;
@@ -108,7 +82,7 @@ std::vector<FoilDamageIon> FoilPlotsIons(int count)
 TEST(FoilRadiationDamagePlot, CurvesWeightsRangesAndBands)
 {
     FoilLifetimeSettings s;
-    const FoilLifetimeCalculation c = FoilPlotsCalculated(s, FoilPlotsArgon());
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     for (const int count : {5, 6}) {
         const FoilPlotWindow w = RadiationDamagePlot(c, FoilPlotsIons(count), "C 0.2 mg/cm$2$");
         ASSERT_EQ(w.panels.size(), 2u);
@@ -145,7 +119,7 @@ TEST(FoilRadiationDamagePlot, CurvesWeightsRangesAndBands)
     // A pulsed beam of duty factor 0.1: the lifetimes drawn ten times, the temperatures as they are.
     s.fluxStructure = 1;
     s.PulseDuration = 0.02;
-    const FoilLifetimeCalculation pulsed = FoilPlotsCalculated(s, FoilPlotsArgon());
+    const FoilLifetimeCalculation pulsed = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     ASSERT_NEAR(pulsed.dutyFactor, 0.1, 1e-12);
     const FoilPlotWindow p = RadiationDamagePlot(pulsed, FoilPlotsIons(6), "C");
     for (const double weight : p.panels[0].weights)
@@ -159,11 +133,11 @@ TEST(FoilStationarySublimationPlot, ScansKeepTheEmissivityAndBoundTheLifetimes)
 {
     FoilLifetimeSettings s;
     s.epsilon = 0.37;
-    FoilBeamInputs in = FoilPlotsArgon();
+    FoilBeamInputs in = test::ArgonThroughCarbon();
     in.current_pnA = 20000.0;   // a hot foil: it sublimates at the beam's current
     in.power_kW = 8.0;
     in.rate_pps = 1.2483e14;
-    const FoilLifetimeCalculation c = FoilPlotsCalculated(s, in);
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, in);
     int lastProgress = -1;
     const FoilPlotWindow w = StationarySublimationPlot(c, "40Ar", "C", [&](int p) { lastProgress = p; });
     EXPECT_EQ(c.settings().epsilon, 0.37);
@@ -195,11 +169,11 @@ TEST(FoilStationarySublimationPlot, ScansKeepTheEmissivityAndBoundTheLifetimes)
 
 TEST(FoilPlots, ZeroIntensityDrawsNoFluxBandAndNoNaN)
 {
-    FoilBeamInputs in = FoilPlotsArgon();
+    FoilBeamInputs in = test::ArgonThroughCarbon();
     in.current_pnA = 0.0;
     in.power_kW = 0.0;
     in.rate_pps = 0.0;
-    const FoilLifetimeCalculation c = FoilPlotsCalculated(FoilLifetimeSettings{}, in);
+    const FoilLifetimeCalculation c = test::CalculatedFoil(FoilLifetimeSettings{}, in);
     ASSERT_EQ(c.spot.centralFlux, 0.0);
     const FoilPlotWindow damage = RadiationDamagePlot(c, FoilPlotsIons(6), "C");
     for (const FoilPlotPanel& p : damage.panels) {
@@ -226,7 +200,7 @@ TEST(FoilPulsedSublimationPlot, StoredPointsAndTimeAxes)
     s.plotMode = 1;
     s.InitialTemperature = 2000.0;
     s.alphaPulsed = 1e16;
-    const FoilLifetimeCalculation c = FoilPlotsCalculated(s, FoilPlotsArgon());
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     UserHooks hooks;
     const Result<PulsedFoilRun> run = RunPulsedSimulation(c, FoilPulsedStoredPoints(c.pointCount), hooks);
     ASSERT_TRUE(run);
@@ -269,7 +243,7 @@ TEST(FoilPulsedSublimationPlot, RefusedWithoutAPulse)
     FoilLifetimeSettings s;
     s.fluxStructure = 1;
     s.PulseDuration = 0.0;
-    const FoilLifetimeCalculation c = FoilPlotsCalculated(s, FoilPlotsArgon());
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     UserHooks hooks;
     const Result<FoilPlotWindow> plot = PulsedSublimationPlot(c, "40Ar", "C", hooks);
     ASSERT_FALSE(plot);

@@ -6,6 +6,7 @@
 
 #include "platform/user_hooks.h"
 #include "utilities/foil_lifetime.h"
+#include "foil_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,39 +16,11 @@
 namespace zefo {
 namespace {
 
-// 1 particle uA of 40Ar at 10 MeV/u (400 W, 6.24e12 pps) losing 1 % of its energy in 200 ug/cm2 of carbon,
-// round Gaussian spot of sigma 2 mm.
-FoilBeamInputs ArgonThroughCarbon()
-{
-    FoilBeamInputs in;
-    in.projectileZ = 18;
-    in.projectileMass_u = 39.9524;
-    in.energy_MeVu = 10.0;
-    in.energyAfterFoil_MeVu = 9.9;
-    in.current_pnA = 1000.0;
-    in.power_kW = 0.4;
-    in.rate_pps = 6.2415e12;
-    in.foilZ = 6;
-    in.foilMass_u = 12.0107;
-    in.foilArealDensity_gcm2 = 2e-4;
-    in.foilThickness_mm = 1e-3;
-    in.halfX_mm = 2.0;
-    in.halfY_mm = 2.0;
-    return in;
-}
-
-FoilLifetimeCalculation Calculated(const FoilLifetimeSettings& settings, const FoilBeamInputs& in)
-{
-    FoilLifetimeCalculation c;
-    c.Recalculate(settings, in);
-    return c;
-}
-
 TEST(FoilLifetimeCalculation, PowersLifetimesAndDutyFactorOfOneBeam)
 {
     FoilLifetimeSettings settings;
-    const FoilBeamInputs in = ArgonThroughCarbon();
-    const FoilLifetimeCalculation c = Calculated(settings, in);
+    const FoilBeamInputs in = test::ArgonThroughCarbon();
+    const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
     ASSERT_TRUE(c.complete());
     EXPECT_EQ(c.dutyFactor, 1.0);
     // 3.979 puA/cm2 at the centre: 1591.5 W/cm2 of beam, 1 % of it lost in the foil.
@@ -70,7 +43,7 @@ TEST(FoilLifetimeCalculation, PowersLifetimesAndDutyFactorOfOneBeam)
     // A tenth of the time on target: a tenth of the displacements, a cooler foil, a longer life.
     settings.fluxStructure = 1;
     settings.PulseDuration = 0.02;
-    const FoilLifetimeCalculation pulsed = Calculated(settings, in);
+    const FoilLifetimeCalculation pulsed = test::CalculatedFoil(settings, in);
     EXPECT_NEAR(pulsed.dutyFactor, 0.1, 1e-12);
     EXPECT_NEAR(pulsed.displacementRate, 0.1 * c.displacementRate, 1e-9 * c.displacementRate);
     EXPECT_NEAR(pulsed.warmUpTemperature, StationaryFoilTemperature(0.1 * c.powerLost, 0.8, 293.0), 1e-9);
@@ -79,7 +52,7 @@ TEST(FoilLifetimeCalculation, PowersLifetimesAndDutyFactorOfOneBeam)
     // No current: no powers, no displacements, no inf or NaN anywhere.
     FoilBeamInputs dark = in;
     dark.current_pnA = 0.0;
-    const FoilLifetimeCalculation none = Calculated(FoilLifetimeSettings{}, dark);
+    const FoilLifetimeCalculation none = test::CalculatedFoil(FoilLifetimeSettings{}, dark);
     EXPECT_EQ(none.powerDensity, 0.0);
     EXPECT_EQ(none.displacementRate, 0.0);
     EXPECT_EQ(none.damageLifetime, 0.0);
@@ -89,22 +62,22 @@ TEST(FoilLifetimeCalculation, PowersLifetimesAndDutyFactorOfOneBeam)
     // A Gaussian spot without radius stops the calculation after the spot.
     FoilBeamInputs pointlike = in;
     pointlike.halfX_mm = 0.0;
-    EXPECT_FALSE(Calculated(FoilLifetimeSettings{}, pointlike).complete());
+    EXPECT_FALSE(test::CalculatedFoil(FoilLifetimeSettings{}, pointlike).complete());
 }
 
 TEST(FoilLifetimeCalculation, StationarySublimationUsesTheFoilThickness)
 {
     FoilLifetimeSettings settings;
-    FoilBeamInputs in = ArgonThroughCarbon();
+    FoilBeamInputs in = test::ArgonThroughCarbon();
     in.energyAfterFoil_MeVu = 8.0;   // 20 % lost: about 318 W/cm2, 2800 K with the power factor
-    const FoilLifetimeCalculation c = Calculated(settings, in);
+    const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
     EXPECT_GT(c.sublimationLifetime, 0.0);
     distribution history(0.0, 1.0, 8);
     EXPECT_DOUBLE_EQ(c.sublimationLifetime, StationarySublimationLifetime(settings, 1e-4, c.powerLost, history));
     EXPECT_DOUBLE_EQ(c.thicknessHistory.GetBin(0), 1.0);   // micron
 
     in.foilThickness_mm = 0.0;
-    EXPECT_EQ(Calculated(settings, in).sublimationLifetime, kFoilKeepsHalf) << "no foil: INF, not a division by 0";
+    EXPECT_EQ(test::CalculatedFoil(settings, in).sublimationLifetime, kFoilKeepsHalf) << "no foil: INF, not a division by 0";
 }
 
 TEST(FoilPulseStructure, ReductionToPulseRateAndDutyFactor)
@@ -135,9 +108,9 @@ TEST(FoilPulseStructure, ReductionToPulseRateAndDutyFactor)
         s.RepetitionFrequency = k.rate;
         s.RotationTargetRadius = k.radius;
         s.RotationTargetFrequency = k.frequency;
-        FoilBeamInputs in = ArgonThroughCarbon();
+        FoilBeamInputs in = test::ArgonThroughCarbon();
         in.halfX_mm = k.halfX;
-        const FoilLifetimeCalculation c = Calculated(s, in);
+        const FoilLifetimeCalculation c = test::CalculatedFoil(s, in);
         EXPECT_NEAR(c.reducedPulseLength, k.reducedPulse, 1e-12) << k.what;
         EXPECT_NEAR(c.reducedRate, k.reducedRate, 1e-12) << k.what;
         EXPECT_NEAR(c.dutyFactor, k.duty, 1e-12 * k.duty) << k.what;
@@ -148,14 +121,14 @@ TEST(FoilPulseStructure, BeamOnFromPhaseZeroToThePulseLength)
 {
     FoilLifetimeSettings s;
     s.fluxStructure = 1;   // 0.01 s at 5 Hz
-    const FoilLifetimeCalculation c = Calculated(s, ArgonThroughCarbon());
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     struct Case { double t; bool on; };
     for (const Case k : {Case{0.0, true}, Case{0.005, true}, Case{0.01, true}, Case{0.0100001, false},
                          Case{0.1, false}, Case{0.2, true}, Case{0.209, true}, Case{0.2101, false},
                          Case{1.0, true}})
         EXPECT_EQ(c.IsBeamOn(k.t), k.on) << k.t;
 
-    const FoilLifetimeCalculation continuous = Calculated(FoilLifetimeSettings{}, ArgonThroughCarbon());
+    const FoilLifetimeCalculation continuous = test::CalculatedFoil(FoilLifetimeSettings{}, test::ArgonThroughCarbon());
     EXPECT_TRUE(continuous.IsBeamOn(0.1));
     EXPECT_TRUE(continuous.IsBeamOn(123.456));
 }
@@ -166,7 +139,7 @@ TEST(FoilStepPlan, ContinuousBeamHeatsThenHoldsThePlateau)
     for (const Case k : {Case{0, 500, 500}, Case{1, 2500, 7500}, Case{2, 2500, 97500}}) {
         FoilLifetimeSettings s;
         s.plotMode = k.mode;
-        const FoilLifetimeCalculation c = Calculated(s, ArgonThroughCarbon());
+        const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
         EXPECT_EQ(c.segmentCount[0], k.heating) << k.mode;
         EXPECT_EQ(c.segmentCount[1], k.plateau) << k.mode;
         EXPECT_EQ(c.cycleCount, 1);
@@ -181,7 +154,7 @@ TEST(FoilStepPlan, PulsedBeamWalksWholeCycles)
     FoilLifetimeSettings s;
     s.fluxStructure = 1;   // 0.01 s at 5 Hz
     s.plotMode = 0;
-    const FoilLifetimeCalculation c = Calculated(s, ArgonThroughCarbon());
+    const FoilLifetimeCalculation c = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     EXPECT_TRUE(c.PlanUsable());
     EXPECT_NEAR(c.segmentLength[0] + c.segmentLength[1], 0.01, 1e-12) << "the pulse";
     EXPECT_NEAR(c.segmentLength[4], 0.2, 1e-12) << "one cycle is the repetition period";
@@ -193,7 +166,7 @@ TEST(FoilStepPlan, PulsedBeamWalksWholeCycles)
 
     // A pulse length of 0 leaves a cycle without steps: no cycles and no range instead of a division by 0.
     s.PulseDuration = 0.0;
-    const FoilLifetimeCalculation empty = Calculated(s, ArgonThroughCarbon());
+    const FoilLifetimeCalculation empty = test::CalculatedFoil(s, test::ArgonThroughCarbon());
     EXPECT_FALSE(empty.PlanUsable());
     EXPECT_EQ(empty.cycleCount, 0);
     EXPECT_EQ(empty.plotRange, 0.0);
@@ -202,13 +175,13 @@ TEST(FoilStepPlan, PulsedBeamWalksWholeCycles)
 struct PulsedRunTest : ::testing::Test {
     ScriptedUserHooks hooks;
     FoilLifetimeSettings settings;
-    FoilBeamInputs in = ArgonThroughCarbon();
+    FoilBeamInputs in = test::ArgonThroughCarbon();
 
     PulsedFoilRun run(int storedPoints = 1000)
     {
         hooks.progressStart("pulsed run");   // the plot window starts the gauge (showing 0 %)
         hooks.progressPercents.clear();
-        const FoilLifetimeCalculation c = Calculated(settings, in);
+        const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
         Result<PulsedFoilRun> r = RunPulsedSimulation(c, storedPoints, hooks);
         EXPECT_TRUE(r) << r.error.message;
         return r ? *r.value : PulsedFoilRun{};
@@ -220,7 +193,7 @@ TEST_F(PulsedRunTest, ContinuousBeamWithoutSublimationSettlesAtTheEquilibrium)
     settings.alphaPulsed = 0.0;
     for (const int mode : {0, 1}) {
         settings.plotMode = mode;
-        const FoilLifetimeCalculation c = Calculated(settings, in);
+        const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
         const PulsedFoilRun r = run(1000);
         ASSERT_FALSE(r.samples.empty());
         EXPECT_NEAR(r.samples.back().temperature, StationaryFoilTemperature(c.powerLost, 0.8, 293.0), 0.5) << mode;
@@ -244,7 +217,7 @@ TEST_F(PulsedRunTest, PulsedBeamHeatsInPulsesAndCoolsBetween)
 {
     settings.fluxStructure = 1;
     settings.plotMode = 1;
-    const FoilLifetimeCalculation c = Calculated(settings, in);
+    const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
     const PulsedFoilRun r = run(10000);
     ASSERT_FALSE(r.samples.empty());
     const double ceiling = StationaryFoilTemperature(c.powerLost, 0.8, 293.0);
@@ -308,7 +281,7 @@ TEST_F(PulsedRunTest, BreakKeyEndsTheRunLikeAnEarlyEnd)
     later.progressStart("pulsed run");
     later.progressPercents.clear();
     settings.plotMode = 4;   // 1e7 steps
-    const FoilLifetimeCalculation c = Calculated(settings, in);
+    const FoilLifetimeCalculation c = test::CalculatedFoil(settings, in);
     const auto start = std::chrono::steady_clock::now();
     Result<PulsedFoilRun> r = RunPulsedSimulation(c, 10000, later);
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -348,9 +321,9 @@ TEST_F(PulsedRunTest, RefusedWithoutPulseLengthOrFoil)
         FoilLifetimeSettings s;
         s.fluxStructure = 1;
         s.PulseDuration = k.pulse;
-        FoilBeamInputs foil = ArgonThroughCarbon();
+        FoilBeamInputs foil = test::ArgonThroughCarbon();
         foil.foilArealDensity_gcm2 = k.arealDensity;
-        const Result<PulsedFoilRun> r = RunPulsedSimulation(Calculated(s, foil), 1000, hooks);
+        const Result<PulsedFoilRun> r = RunPulsedSimulation(test::CalculatedFoil(s, foil), 1000, hooks);
         EXPECT_FALSE(r) << k.what;
         EXPECT_EQ(r.error.message, "The pulsed simulation needs a pulse length and a foil thickness above 0.")
             << k.what;
