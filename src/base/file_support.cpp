@@ -56,6 +56,15 @@ int RemovePathPrefix(std::string& text, std::string_view folder)
     return static_cast<int>(n);
 }
 
+std::string PathInsideFolder(std::string path, std::string_view folder)
+{
+    while (!folder.empty() && IsPathSeparator(folder.back()))
+        folder.remove_suffix(1);
+    if (!folder.empty())
+        RemovePathPrefix(path, folder);
+    return path;
+}
+
 int RemoveExtension(std::string& path)
 {
     const std::size_t dot = path.rfind('.');

@@ -23,6 +23,24 @@ TEST(PathRoutines, MakeFullPath)
     }
 }
 
+TEST(PathRoutines, ANameInsideTheFolderIsKeptRelativeToIt)
+{
+    // An empty folder or a bare separator must not strip an absolute path's leading '/'.
+    const struct { const char* path; const char* folder; const char* result; } rows[] = {
+        {"/data/results/a.txt", "/data/results/", "a.txt"},
+        {"/data/results/a.txt", "/data/results", "a.txt"},
+        {"C:\\Res\\a.txt", "c:\\res\\", "a.txt"},
+        {"/elsewhere/a.txt", "/data/results/", "/elsewhere/a.txt"},
+        {"/data/results2/a.txt", "/data/results", "/data/results2/a.txt"},
+        {"/data/a.txt", "", "/data/a.txt"},
+        {"/data/a.txt", "/", "/data/a.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " in " + row.folder);
+        EXPECT_EQ(PathInsideFolder(row.path, row.folder), row.result);
+    }
+}
+
 TEST(PathRoutines, PrefixesExtensionsAndNames)
 {
     std::string text = "c:\\work\\a\\b.txt";

@@ -145,12 +145,7 @@ void TBatchFileDlg::browse()
     std::string chosen = m_c.chooseFile(m_c.resultsFolder, *m_c.resultFile);
     if (chosen.empty())
         return;
-    std::string_view folder = m_c.resultsFolder;
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.remove_suffix(1);
-    if (!folder.empty())
-        RemovePathPrefix(chosen, folder);
-    *m_c.resultFile = chosen;
+    *m_c.resultFile = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
     showValues();
 }
 

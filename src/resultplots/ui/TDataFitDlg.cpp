@@ -190,12 +190,7 @@ void TDataFitDlg::browse(std::string* path, const char* filter)
     std::string chosen = m_c.chooseFile(m_c.resultsFolder, *path, filter);
     if (chosen.empty())
         return;
-    std::string_view folder = m_c.resultsFolder;
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.remove_suffix(1);
-    if (!folder.empty())
-        RemovePathPrefix(chosen, folder);
-    *path = chosen;
+    *path = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
     showFileNames();
 }
 

@@ -352,12 +352,7 @@ void T_TW_Dlg::browse()
     if (chosen.empty())
         return;
     // Inside the results folder the name is kept relative to it, so that the folder is not put twice.
-    std::string_view folder = m_c.resultsFolder;
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.remove_suffix(1);
-    if (!folder.empty())
-        RemovePathPrefix(chosen, folder);
-    *m_c.fileName = chosen;
+    *m_c.fileName = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
     showFileName();
 }
 
