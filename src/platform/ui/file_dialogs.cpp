@@ -95,4 +95,16 @@ std::optional<ChosenFile> SaveFileDialog(QWidget* parent, const std::string& cap
     return runFileDialog(parent, caption, data, filterIndex, true);
 }
 
+std::optional<std::string> ChooseFile(QWidget* parent, bool save, const FileDialogData& data,
+                                      const FileChooser& chooser, const std::string& saveCaption,
+                                      const std::string& openCaption)
+{
+    if (chooser)
+        return chooser(parent, save, data);
+    const auto chosen = save ? SaveFileDialog(parent, saveCaption, data) : OpenFileDialog(parent, openCaption, data);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->path;
+}
+
 } // namespace zefo

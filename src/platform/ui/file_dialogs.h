@@ -12,6 +12,7 @@
 //     }
 #include <QtCore/qcontainerfwd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +40,16 @@ std::optional<ChosenFile> OpenFileDialog(QWidget* parent, const std::string& cap
                                          int filterIndex = 1);
 std::optional<ChosenFile> SaveFileDialog(QWidget* parent, const std::string& caption, const FileDialogData& data,
                                          int filterIndex = 1);
+
+// A file chosen in an open (save false) or save dialog; nothing when cancelled. The settings windows take
+// one as a service, so that their tests answer without a file dialog.
+using FileChooser =
+    std::function<std::optional<std::string>(QWidget* parent, bool save, const FileDialogData& data)>;
+
+// The path the chooser gives when there is one, else the one the user picks in the open or save dialog
+// with its caption; nothing when cancelled.
+std::optional<std::string> ChooseFile(QWidget* parent, bool save, const FileDialogData& data,
+                                      const FileChooser& chooser, const std::string& saveCaption,
+                                      const std::string& openCaption);
 
 } // namespace zefo

@@ -596,14 +596,7 @@ FileDialogData TFoilLifeTimeDlg::fileDialogData() const
 
 std::optional<std::string> TFoilLifeTimeDlg::chooseFile(bool save)
 {
-    const FileDialogData data = fileDialogData();
-    if (m_services.chooseFile)
-        return m_services.chooseFile(this, save, data);
-    const auto chosen = save ? SaveFileDialog(this, "Save stripper foil settings", data)
-                             : OpenFileDialog(this, "Open stripper foil settings", data);
-    if (!chosen)
-        return std::nullopt;
-    return chosen->path;
+    return ChooseFile(this, save, fileDialogData(), m_services.chooseFile, "Save stripper foil settings", "Open stripper foil settings");
 }
 
 void TFoilLifeTimeDlg::CmSaveFile()

@@ -10,6 +10,7 @@
 #include "nucdata/Cproj.h"
 #include "numerics/BEAM.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/file_dialogs.h"
 #include "utilities/foil_lifetime_calculation.h"
 #include "utilities/foil_lifetime_cells.h"
 
@@ -52,8 +53,7 @@ public:
         // The thickness dialog on the foil: its modal result.
         std::function<int(QWidget* parent, Compound& foil)> editFoil;
         // A file chosen in an open (save false) or save dialog; nothing when cancelled.
-        std::function<std::optional<std::string>(QWidget* parent, bool save, const FileDialogData& data)>
-            chooseFile;
+        FileChooser chooseFile;
     };
 
     // session: the projectile, line and current fragment copied at set-up, the options (the foil-lifetime

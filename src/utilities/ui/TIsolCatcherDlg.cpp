@@ -444,14 +444,7 @@ FileDialogData TIsolCatcherDlg::fileDialogData() const
 
 std::optional<std::string> TIsolCatcherDlg::chooseFile(bool save)
 {
-    const FileDialogData data = fileDialogData();
-    if (m_services.chooseFile)
-        return m_services.chooseFile(this, save, data);
-    const auto chosen = save ? SaveFileDialog(this, "Save catcher set-up", data)
-                             : OpenFileDialog(this, "Load catcher set-up", data);
-    if (!chosen)
-        return std::nullopt;
-    return chosen->path;
+    return ChooseFile(this, save, fileDialogData(), m_services.chooseFile, "Save catcher set-up", "Load catcher set-up");
 }
 
 void TIsolCatcherDlg::CmLoadFile()

@@ -9,6 +9,7 @@
 // open with its edits. "Load file" and "Save file as" change the current file and store the choice in the
 // settings file.
 #include "platform/ui/Dialog.h"
+#include "platform/ui/file_dialogs.h"
 #include "utilities/MonteCarloIsolPlot.h"
 #include "utilities/o_isol_catcher.h"
 
@@ -57,8 +58,7 @@ public:
         // The excitation-file dialog on the model: its modal result.
         std::function<int(QWidget* parent, o_isol_catcher& model)> editExcitationFile;
         // A file chosen in an open (save false) or save dialog; nothing when cancelled.
-        std::function<std::optional<std::string>(QWidget* parent, bool save, const FileDialogData& data)>
-            chooseFile;
+        FileChooser chooseFile;
         // Stores the path record in the settings file.
         std::function<void()> writeSettings;
         // The program's reaction models for the Monte Carlo of a set-up.

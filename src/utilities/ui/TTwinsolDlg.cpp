@@ -707,14 +707,7 @@ FileDialogData TTwinsolDlg::fileDialogData() const
 
 std::optional<std::string> TTwinsolDlg::chooseFile(bool save)
 {
-    const FileDialogData data = fileDialogData();
-    if (m_services.chooseFile)
-        return m_services.chooseFile(this, save, data);
-    const auto chosen = save ? SaveFileDialog(this, "Save two-solenoid system", data)
-                             : OpenFileDialog(this, "Load two-solenoid system", data);
-    if (!chosen)
-        return std::nullopt;
-    return chosen->path;
+    return ChooseFile(this, save, fileDialogData(), m_services.chooseFile, "Save two-solenoid system", "Load two-solenoid system");
 }
 
 void TTwinsolDlg::CmSaveFileAs()

@@ -8,6 +8,7 @@
 //
 // The main window opens it modelessly; the solenoid block dialog runs it modally on a file it has written.
 #include "platform/ui/Dialog.h"
+#include "platform/ui/file_dialogs.h"
 #include "utilities/twinsol_dialog_model.h"
 
 #include <QPointer>
@@ -79,8 +80,7 @@ public:
         std::function<int(QWidget* parent, o_solenoid& solenoid, const Cproj& particle, bool softEdge)>
             editSolenoid;
         // A file chosen in an open (save false) or save dialog; nothing when cancelled.
-        std::function<std::optional<std::string>(QWidget* parent, bool save, const FileDialogData& data)>
-            chooseFile;
+        FileChooser chooseFile;
         // Stores the path record in the settings file.
         std::function<void()> writeSettings;
         // The picture of a two-solenoid system.
