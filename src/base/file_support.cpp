@@ -47,6 +47,8 @@ int RemovePathPrefix(std::string& text, std::string_view folder)
     std::string_view base = folder;
     while (!base.empty() && IsPathSeparator(base.back()))
         base.remove_suffix(1);
+    if (base.empty())   // no folder (or a bare separator): an absolute path must keep its leading '/'
+        return -1;
     const std::size_t n = base.size() + 1;
     if (text.size() < n || !IsPathSeparator(text[base.size()]))
         return -1;
@@ -54,15 +56,6 @@ int RemovePathPrefix(std::string& text, std::string_view folder)
         return -1;
     text.erase(0, n);
     return static_cast<int>(n);
-}
-
-std::string PathInsideFolder(std::string path, std::string_view folder)
-{
-    while (!folder.empty() && IsPathSeparator(folder.back()))
-        folder.remove_suffix(1);
-    if (!folder.empty())
-        RemovePathPrefix(path, folder);
-    return path;
 }
 
 int RemoveExtension(std::string& path)

@@ -19,11 +19,9 @@ inline std::size_t LastSeparator(std::string_view path) { return path.find_last_
 int MakeFullPath(std::string& path, std::string_view folder);
 
 // When text starts with folder and a separator (letter case ignored), removes that prefix and returns its
-// length; otherwise -1 and text unchanged.
+// length; otherwise -1 and text unchanged. An empty folder (or a bare separator) is no prefix: an absolute
+// path stays whole.
 int RemovePathPrefix(std::string& text, std::string_view folder);
-// The path relative to the folder when it lies inside it (so that the folder is not put twice when the
-// name is stored relative to it), else unchanged; an empty folder (or a bare separator) keeps every path.
-std::string PathInsideFolder(std::string path, std::string_view folder);
 
 // Removes the extension (from the last '.', when that lies above position 0 and after the last separator and
 // ':') and returns the former length; otherwise 0.

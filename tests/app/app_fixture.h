@@ -14,6 +14,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
+#include "support/acting_dialog.h"
 #include "support/test_support.h"
 #include "views/ui/TIsoTable.h"
 
@@ -46,33 +47,6 @@ inline void typeOver(QWidget* dlg, int id, const char* text)
     cell->selectAll();
     QTest::keyClicks(cell, text);
 }
-
-// A stand-in for a dialog: once it shows, it runs act (what the user would do there; may be empty) and
-// closes with the answer.
-class ActingDialog : public Dialog {
-public:
-    ActingDialog(QWidget* parent, int resource, std::function<void()> act, int answer)
-        : Dialog(parent, resource), m_act(std::move(act)), m_answer(answer)
-    {
-    }
-
-protected:
-    void SetupWindow() override
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_act)
-                    m_act();
-                CloseWindow(m_answer);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> m_act;
-    int m_answer;
-};
 
 // The visible widgets of type W.
 template <class W>

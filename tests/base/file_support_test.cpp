@@ -37,7 +37,9 @@ TEST(PathRoutines, ANameInsideTheFolderIsKeptRelativeToIt)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.path) + " in " + row.folder);
-        EXPECT_EQ(PathInsideFolder(row.path, row.folder), row.result);
+        std::string path = row.path;
+        RemovePathPrefix(path, row.folder);
+        EXPECT_EQ(path, row.result);
     }
 }
 

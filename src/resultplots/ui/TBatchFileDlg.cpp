@@ -145,7 +145,8 @@ void TBatchFileDlg::browse()
     std::string chosen = m_c.chooseFile(m_c.resultsFolder, *m_c.resultFile);
     if (chosen.empty())
         return;
-    *m_c.resultFile = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
+    RemovePathPrefix(chosen, m_c.resultsFolder);
+    *m_c.resultFile = chosen;
     showValues();
 }
 

@@ -190,7 +190,8 @@ void TDataFitDlg::browse(std::string* path, const char* filter)
     std::string chosen = m_c.chooseFile(m_c.resultsFolder, *path, filter);
     if (chosen.empty())
         return;
-    *path = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
+    RemovePathPrefix(chosen, m_c.resultsFolder);
+    *path = chosen;
     showFileNames();
 }
 

@@ -352,7 +352,8 @@ void T_TW_Dlg::browse()
     if (chosen.empty())
         return;
     // Inside the results folder the name is kept relative to it, so that the folder is not put twice.
-    *m_c.fileName = PathInsideFolder(std::move(chosen), m_c.resultsFolder);
+    RemovePathPrefix(chosen, m_c.resultsFolder);
+    *m_c.fileName = chosen;
     showFileName();
 }
 

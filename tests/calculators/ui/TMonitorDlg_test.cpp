@@ -29,6 +29,7 @@
 #include "transport/fusion_over_target.h"
 #include "views/nucleus_choice.h"
 #include "views/web_addresses.h"
+#include "support/acting_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,32 +55,6 @@ namespace {
 
 constexpr int kMechanismFragmentation = 0, kMechanismFusionFission = 2, kMechanismFission = 3,
               kMechanismTwoBody = 7;
-
-// A stand-in for a dialog of the registry: once it shows, it runs act and closes with the answer.
-class ScriptedMonitorDialog : public Dialog {
-public:
-    ScriptedMonitorDialog(QWidget* parent, int resource, std::function<void()> act, int answer)
-        : Dialog(parent, resource), m_act(std::move(act)), m_answer(answer)
-    {
-    }
-
-protected:
-    void SetupWindow() override
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_act)
-                    m_act();
-                CloseWindow(m_answer);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> m_act;
-    int m_answer;
-};
 
 // The main window as the calculator meets it: every command written down; 26205 makes `pick` the current
 // fragment, as a pick on the chart does, and notes whether the calculator was hidden meanwhile.
@@ -145,7 +120,7 @@ protected:
         registry.Register(resource, "stand-in", DialogRegistry::Mode::Modal, [this, resource, act](const DialogRequest& r) -> Dialog* {
             ++opened[resource];
             const int answer = act(r);
-            return new ScriptedMonitorDialog(r.parent, resource, {}, answer);
+            return new test::ActingDialog(r.parent, resource, {}, answer);
         });
     }
     static void type(QWidget& dialog, int id, const char* text)

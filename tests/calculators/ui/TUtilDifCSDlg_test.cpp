@@ -20,6 +20,7 @@
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "views/nucleus_choice.h"
+#include "support/acting_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,20 +36,6 @@ using namespace zefo;
 namespace dr = zefo::difcsreaction;
 
 namespace {
-
-class ScriptedDifCSDialog : public Dialog {
-public:
-    ScriptedDifCSDialog(QWidget* parent, int resource, int answer) : Dialog(parent, resource), m_answer(answer) {}
-
-protected:
-    void SetupWindow() override
-    {
-        QMetaObject::invokeMethod(this, [this] { CloseWindow(m_answer); }, Qt::QueuedConnection);
-    }
-
-private:
-    int m_answer;
-};
 
 // The main window: 26205 makes `pick` the current fragment, as a pick on the chart does.
 class DifCSMainWindow : public QObject, public CommandTarget {
@@ -82,7 +69,7 @@ protected:
     {
         registry.Register(resource, "stand-in", DialogRegistry::Mode::Modal, [resource, act](const DialogRequest& r) -> Dialog* {
             const int answer = act(r);
-            return new ScriptedDifCSDialog(r.parent, resource, answer);
+            return new test::ActingDialog(r.parent, resource, {}, answer);
         });
     }
     static void type(QWidget& dialog, int id, const char* text)
