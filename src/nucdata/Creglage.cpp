@@ -10,7 +10,9 @@ namespace zefo {
 
 int Creglage::wantedChargeStateCount() const { return followedOption().rigidityBlockCount(); }
 
-Creglage::Creglage(const s_option& option, int Z, int N, int Q) : Celement(Z, N, Q, 1), m_option(&option)
+Creglage::Creglage(const s_option& option, int Z, int N, int Q) : Creglage(&option, Z, N, Q) {}
+
+Creglage::Creglage(const s_option* option, int Z, int N, int Q) : Celement(Z, N, Q, 1), m_option(option)
 {
     SizeChargeStates();
 }
@@ -20,11 +22,14 @@ Creglage::Creglage(const s_option& option, const Celement& nucleus) : Celement(n
     SizeChargeStates();
 }
 
-Creglage::Creglage(int Z, int N, int Q) : Celement(Z, N, Q, 1) { SizeChargeStates(); }
+Creglage::Creglage(int Z, int N, int Q) : Creglage(nullptr, Z, N, Q) {}
 
 Creglage::Creglage(const Celement& nucleus) : Celement(nucleus) { SizeChargeStates(); }
 
-Creglage::Creglage(const Creglage& other) : Celement(other), m_beam(other.m_beam), m_option(other.m_option)
+Creglage::Creglage(const Creglage& other) : Creglage(other, nullptr) {}
+
+Creglage::Creglage(const Creglage& other, const s_option* option)
+    : Celement(other), m_beam(other.m_beam), m_option(option ? option : other.m_option)
 {
     const int wanted = wantedChargeStateCount();
     m_count = wanted;
@@ -35,7 +40,8 @@ Creglage::Creglage(const Creglage& other) : Celement(other), m_beam(other.m_beam
 
 int Creglage::effectiveChargeState(int i) const
 {
-    return m_count == wantedChargeStateCount() ? m_chargeStates[static_cast<std::size_t>(i)] : m_Z;
+    // A record following other options than the reader can have fewer states than the reader wants.
+    return i < m_count && m_count == wantedChargeStateCount() ? m_chargeStates[static_cast<std::size_t>(i)] : m_Z;
 }
 
 bool Creglage::SizeChargeStates()

@@ -21,6 +21,10 @@ public:
     Creglage(int Z, int N, int Q);   // flag set; follows the options in force
     explicit Creglage(const Celement& nucleus);
     Creglage(const Creglage& other);
+    // A calculation's record: follows option when given (the options of the line it is calculated on),
+    // otherwise as the constructors above without one.
+    Creglage(const s_option* option, int Z, int N, int Q);   // flag set
+    Creglage(const Creglage& other, const s_option* option);
     Creglage& operator=(const Creglage& other) { Assign(other); return *this; }
 
     // Sizes the table to the line's count of rigidity blocks (at least 1); true when it already had it.
@@ -61,7 +65,8 @@ protected:
     // The line's count of rigidity blocks of the followed options, at least 1.
     int wantedChargeStateCount() const;
     const s_option& followedOption() const;
-    // The other record's charge state i as it reads after sizing (Z when its table is out of date).
+    // The other record's charge state i as it reads after sizing (Z when its table is out of date or has
+    // no state i).
     int effectiveChargeState(int i) const;
 
     std::vector<int> m_chargeStates;

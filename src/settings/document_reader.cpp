@@ -237,9 +237,9 @@ void readCalculationRow(DocumentFileContext& context, std::string_view line)
     CalculatedFragmentStore& store = MadeOnFirstUse(context.bindings.calculation.fragmentStore);
     if (store.Top() + 1 >= CalculatedFragmentStore::kCapacity)
         return;
-    Creglage nucleus(1, 0, 1);
-    nucleus.Parse(std::string_view(keyPart));
     DocumentBindings& b = context.bindings;
+    Creglage nucleus(b.options.option, 1, 0, 1);
+    nucleus.Parse(std::string_view(keyPart));
     auto entry = std::make_unique<Ccalc>(b.lineSetup, b.options.option.Mechanism_Reaction, nucleus);
     entry->SetValue(0, 0.0);
     const std::string value = equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1));

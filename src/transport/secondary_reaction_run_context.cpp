@@ -35,7 +35,7 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
     c.isKnown = [grids](int Z, int N) { return IsotopeStatusIn(*grids, Z, N) > 0; };
     c.productionCrossSection = [calc](const Celement& nucleus) {
         double target_mb = 0.0, stripper_mb = 0.0;
-        const Creglage fragment(nucleus);
+        const Creglage fragment(calc.options.option, nucleus);
         ProductionCrossSectionOfFragment(calc, target_mb, stripper_mb, &fragment);
         return target_mb;
     };

@@ -33,6 +33,27 @@ TEST(Creglage, ChargeStateTableFollowsTheLine)
     EXPECT_EQ(light.ChargeStates(), (std::vector<int>{1, 1, 1}));   // below 2 becomes 1
 }
 
+// Records following options of different line lengths: a copy or an assignment reads no state the source
+// lacks (those read as Z) and keeps the states it has.
+TEST(Creglage, RecordsOfLinesOfDifferentLengthsCopyWhatTheyHave)
+{
+    ScopedSession state;   // one rigidity block in force
+    s_option three;
+    three.blockChargeOffsets = {0, 1, 2};
+    Creglage shortLine(state.state().options.option, 92, 146, 92);
+    shortLine.SetAllChargeStates(90);
+    Creglage longLine(three, 92, 146, 92);
+    longLine.SetChargeStatesFromOptions();
+
+    longLine.Assign(shortLine);
+    EXPECT_EQ(longLine.ChargeStates(), (std::vector<int>{90, 92, 92}));
+    EXPECT_EQ(Creglage(shortLine, &three).ChargeStates(), (std::vector<int>{90, 92, 92}));
+
+    longLine.SetChargeStatesFromOptions();
+    shortLine.Assign(longLine);
+    EXPECT_EQ(shortLine.ChargeStates(), (std::vector<int>{92}));
+}
+
 TEST(Creglage, NamesWithChargeStates)
 {
     ScopedSession state;

@@ -2,6 +2,8 @@
 
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
+#include "options/Options.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +91,29 @@ TEST(Ccalc, CopiesAndComparisons)
     c.AssignFromCreglage(Creglage(10, 10, 10));
     EXPECT_EQ(c.GetA(), 20);
     EXPECT_EQ(c.GetValue(Ccalc::kProductionRate), 123.0);   // values kept
+}
+
+// A calculation's fragment sizes its charge-state table by the options its line is calculated with, not by
+// the options in force (a worker's line is bound to the worker's own options).
+TEST(Ccalc, FollowsTheOptionsOfItsLine)
+{
+    ScopedSession state;
+    LineSetup& setup = state.state().lineSetup;
+    const int inForce = state.state().options.option.rigidityBlockCount();
+    Options own;
+    own.option.blockChargeOffsets.assign(static_cast<std::size_t>(inForce + 2), 1);
+    const Options* bound = setup.options;
+    setup.options = &own;
+    const Creglage loose(20, 28, 20);   // made without options
+    struct Case {
+        const char* made;
+        Ccalc fragment;
+    } cases[] = {{"from Z and N", Ccalc(setup, 0, 20, 28)}, {"from a fragment", Ccalc(setup, 0, loose)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        EXPECT_EQ(c.fragment.GetChargeStateCount(), inForce + 2);
+        EXPECT_EQ(Ccalc(c.fragment).GetChargeStateCount(), inForce + 2);   // copies follow the same
+        EXPECT_EQ(c.fragment.GetChargeState(inForce + 1), 20);
+    }
+    setup.options = bound;
 }
