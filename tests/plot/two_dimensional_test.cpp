@@ -12,6 +12,7 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/two_dimensional.h"
 #include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
@@ -510,7 +511,8 @@ TEST(Peaks, SelectionIsomerRatesAndReactionTags)
     store.fragments[1]->SetMechanism(0);
     TMyPlot plot{options};
     plot.AttachNuclidePeaks(3, store.xm.data(), store.xs.data(), store.ym.data(), store.ys.data(),
-                            store.pointers.data());
+                            store.pointers.data(),
+                            IdentificationPeakContextOf(options, nullptr, CalculatedFragments(state.state().calculation)));
     ASSERT_EQ(plot.count(), 2);
     EXPECT_EQ(plot.peaks[0].rate, 10.0);
     EXPECT_EQ(plot.peaks[1].rate, 40.0);
