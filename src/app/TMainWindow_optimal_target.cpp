@@ -235,7 +235,8 @@ void TMainWindow::PlotOptimalTarget()
         transmissionWindow->move(transmissionWindow->pos() - QPoint(30, 50));
         if (quietWindows)
             transmissionWindow->hide();
-        mainWindow = new TGraph(this, kGraphOptimalTarget, 1, 0, options, calculation);
+        mainWindow = new TGraph(this, kGraphOptimalTarget, 1, 0, options, calculation,
+                                {m_session.lineSetup, m_session.monteCarloGates});
         mainWindow->Create();
         mainWindow->SetTitle(title.c_str());
         if (step == kOptimalTargetBatch) {

@@ -97,7 +97,7 @@ void PlotWindowModel::SetBlockLabelName(const char* name)
     blockLabel = std::move(label);
 }
 
-int PlotWindowModel::CreatePlots(int count, bool withChargeTexts, const Options& options)
+int PlotWindowModel::CreatePlots(int count, bool withChargeTexts, const Options& options, const LineSetup* setup)
 {
     DeletePlots();
     count = std::max(count, 0);
@@ -119,7 +119,7 @@ int PlotWindowModel::CreatePlots(int count, bool withChargeTexts, const Options&
         reactionMode = 1;
 
     for (int i = 0; i < count; ++i) {
-        auto plot = std::make_unique<TMyPlot>(options);
+        auto plot = setup ? std::make_unique<TMyPlot>(options, *setup) : std::make_unique<TMyPlot>(options);
         plot->lineWidthFactor = options.DefaultPlotLineWidthFactor;
         plot->fragmentSelection = displayMode == 2 && chargeStateMode != 0 ? false : chargeTexts;
         plots.push_back(std::move(plot));

@@ -24,6 +24,7 @@
 namespace zefo {
 
 class TMyPlot;
+struct LineSetup;
 struct Options;
 struct s_option;
 
@@ -78,8 +79,9 @@ public:
 
     // Makes count plots (the old ones deleted) with the line-width factor and selection flag of the window,
     // reads the charge-state and reaction display modes from the options and returns the plot count. More
-    // than six plots disable the tool commands that offer six.
-    int CreatePlots(int count, bool chargeTexts, const Options& options);
+    // than six plots disable the tool commands that offer six. The plots keep options and setup (null: none;
+    // see TMyPlot's constructor), which must outlive them.
+    int CreatePlots(int count, bool chargeTexts, const Options& options, const LineSetup* setup = nullptr);
     void DeletePlots();
     int plotCount() const { return static_cast<int>(plots.size()); }
     int VisiblePlotCount() const;

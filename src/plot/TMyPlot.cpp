@@ -26,7 +26,11 @@ TMyPlot::TMyPlot(const Options& options)
 {
 }
 
-TMyPlot::TMyPlot() : TMyPlot(CurrentOptions()) {}
+TMyPlot::TMyPlot(const Options& options, const LineSetup& setup) : TMyPlot(options)
+{
+    m_options = &options;
+    m_setup = &setup;
+}
 
 TMyPlot::~TMyPlot() = default;
 

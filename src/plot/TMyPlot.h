@@ -41,6 +41,7 @@ class Contour;
 class MC_TransPlot;
 class McLiveRun;
 class G_spectre;
+struct LineSetup;
 class MonteCarloFissionPlot;
 class MonteCarloIsolPlot;
 class MonteCarloPlot;
@@ -124,8 +125,11 @@ class TMyPlot {
 public:
     // Every member at its default; the chart-cell styles copied from options.identOptions, the Monte Carlo
     // sampling switch from [MC_options] "CS_use" and the name width from [Display] "ChargeState".
+    // A plot of a window that works on the line keeps the window's options and line set-up for the short
+    // form of AttachFragmentDistributions, which reads them when it is called: both must outlive the plot.
     explicit TMyPlot(const Options& options);
-    TMyPlot();   // with the options in force
+    TMyPlot(const Options& options, const LineSetup& setup);
+    TMyPlot(Options&&, const LineSetup&) = delete;
     ~TMyPlot();
     TMyPlot(const TMyPlot&) = delete;
     TMyPlot& operator=(const TMyPlot&) = delete;
@@ -136,8 +140,6 @@ public:
     // A plot that is not visible, or whose frame has no width or height, draws nothing.
     void Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText,
                const PlotPaintSettings& settings);
-    // The same with the options and printing flag in force.
-    void Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText);
     // The one-dimensional painter: every shown data set of a weight other than 0 and -777 by curveMode,
     // markers and error bars, then the legend and the fit-quality box. Needs the layout of a paint.
     void PaintDataSets(Canvas& dc, bool printing);
@@ -179,7 +181,9 @@ public:
     void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
                                      int block, const double* weights, int legendMode, bool colored,
                                      int curveMode, bool markers, const FragmentSetContext& context);
-    // The same with the options, the selected fragment, the result columns and the mechanisms in force.
+    // The same with the plot's own records: the display modes and mechanisms of its options, the selected
+    // fragment and the result columns of its line set-up. A plot made without them (its window was made
+    // without the line) takes the options and the line set-up in force.
     void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
                                      int block, const double* weights, int legendMode, bool colored,
                                      int curveMode, bool markers);
@@ -203,17 +207,18 @@ public:
     // SaveSpectrum2D writes the cell grid (counts, or the float cells of a density plot): with
     // physicalRanges as ASCII text with the plot's ranges, else in the laboratory text format over
     // channels 0..nx-1 and 0..ny-1. A failed write keeps the old file. now and runCounter stamp the
-    // spectrum header; the short forms take the clock and the program's run counter.
+    // spectrum header; the short forms take the clock.
     // progress is told the share read and stops the read with false (the plot stays as it was).
     bool LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error,
                         const std::function<bool(int percent)>& progress = {});
-    bool LoadSpectrum2D(G_spectre& spectrum, std::string* error = nullptr,
+    bool LoadSpectrum2D(G_spectre& spectrum, int& runCounter, std::string* error = nullptr,
                         const std::function<bool(int percent)>& progress = {});
     bool LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error);
-    bool LoadSpectrum1D(G_spectre& spectrum, std::string* error = nullptr);
+    bool LoadSpectrum1D(G_spectre& spectrum, int& runCounter, std::string* error = nullptr);
     bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, const std::tm& now, int& runCounter,
                         std::string* error) const;
-    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, std::string* error = nullptr) const;
+    bool SaveSpectrum2D(const std::string& fileName, bool physicalRanges, int& runCounter,
+                        std::string* error = nullptr) const;
 
     // Kinds 25 and 35: adds a mark at (x, y); five are kept, a further one replaces the fifth. Returns
     // the number of marks (unchanged for other kinds).
@@ -344,11 +349,8 @@ public:
     // sigmas from the arrays (indexed like the store). Returns 1 (the scale was built).
     int AttachNuclidePeaks(int n, const double* xMeans, const double* xSigmas, const double* yMeans,
                            const double* ySigmas, const Ccalc* const* store, const IdentificationPeakContext& context);
-    int AttachNuclidePeaks(int n, const double* xMeans, const double* xSigmas, const double* yMeans,
-                           const double* ySigmas, const Ccalc* const* store);
     // Draws rate (0), isomer rate (1) or total rate (2) of identification peaks.
     void SelectPeakValue(int index, double plotThreshold);
-    void SelectPeakValue(int index);
     void PaintPeaks2D(Canvas& dc, const PlotPaintSettings& settings);
     void PaintPeakLabels(Canvas& dc, const PlotPaintSettings& settings);
     // Computes the pixel map of the peaks row by row for the axis box of the last paint; escape is asked
@@ -401,7 +403,6 @@ public:
     // or 0 without a histogram, for a lost ray that is not shown, without a stopping block, or for a ray
     // outside a slit with the bore in use.
     int FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& options);
-    int FillMCHistogramEvent(MC_TransPlot* entry);   // the options and the line in force
     // One envelope event into the profile: true when it was recorded (see FillMCHistogramEvent).
     bool RunEnvelopeEvent(MC_TransPlot* entry, const EnvelopeOptions& options)
     {
@@ -543,6 +544,8 @@ private:
     void paintBlockMarkers(Canvas& dc);
 
     Mapping m_plotMapping;              // plot units to device units of the last paint
+    const Options* m_options = nullptr; // the records of its window; not owned; null: those in force
+    const LineSetup* m_setup = nullptr;
     std::vector<Point> m_polyline;      // the run of connected points being drawn; kept for reuse
 };
 

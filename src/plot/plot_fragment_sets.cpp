@@ -148,8 +148,10 @@ void TMyPlot::AttachFragmentDistributions(int n, const distribution* const* sets
                                           int block, const double* weights, int legendMode, bool colored,
                                           int curveMode, bool markers)
 {
-    const Options& options = CurrentOptions();
-    const LineSetup& setup = CurrentLineSetup();
+    // The distribution windows of the result plots are still made without the line: theirs are the records
+    // in force.
+    const Options& options = m_options ? *m_options : CurrentOptions();
+    const LineSetup& setup = m_setup ? *m_setup : CurrentLineSetup();
     FragmentSetContext context;
     context.chargeStatesMode = options.option.Plots_ChargeStates;
     context.reactionMode = options.option.Plots_Reaction;

@@ -5,7 +5,6 @@
 
 #include "analysis/histogram_record.h"
 #include "numerics/distribution2.h"
-#include "options/Options.h"
 
 #include <algorithm>
 #include <ctime>
@@ -91,9 +90,10 @@ bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, const std::tm& now, int& runCo
     return true;
 }
 
-bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, std::string* error, const std::function<bool(int)>& progress)
+bool TMyPlot::LoadSpectrum2D(G_spectre& spectrum, int& runCounter, std::string* error,
+                             const std::function<bool(int)>& progress)
 {
-    return LoadSpectrum2D(spectrum, LocalNow(), CurrentOptions().SpectrumRunCounter, error, progress);
+    return LoadSpectrum2D(spectrum, LocalNow(), runCounter, error, progress);
 }
 
 bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCounter, std::string* error)
@@ -153,9 +153,9 @@ bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, const std::tm& now, int& runCo
     return true;
 }
 
-bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, std::string* error)
+bool TMyPlot::LoadSpectrum1D(G_spectre& spectrum, int& runCounter, std::string* error)
 {
-    return LoadSpectrum1D(spectrum, LocalNow(), CurrentOptions().SpectrumRunCounter, error);
+    return LoadSpectrum1D(spectrum, LocalNow(), runCounter, error);
 }
 
 bool TMyPlot::SaveSpectrum2D(const std::string& fileName, bool physicalRanges, const std::tm& now, int& runCounter,
@@ -184,9 +184,10 @@ bool TMyPlot::SaveSpectrum2D(const std::string& fileName, bool physicalRanges, c
     return written < 0 ? Failed(error, why) : true;
 }
 
-bool TMyPlot::SaveSpectrum2D(const std::string& fileName, bool physicalRanges, std::string* error) const
+bool TMyPlot::SaveSpectrum2D(const std::string& fileName, bool physicalRanges, int& runCounter,
+                             std::string* error) const
 {
-    return SaveSpectrum2D(fileName, physicalRanges, LocalNow(), CurrentOptions().SpectrumRunCounter, error);
+    return SaveSpectrum2D(fileName, physicalRanges, LocalNow(), runCounter, error);
 }
 
 } // namespace zefo

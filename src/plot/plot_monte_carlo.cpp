@@ -283,14 +283,6 @@ int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry, const EnvelopeOptions& op
     return 1;
 }
 
-int TMyPlot::FillMCHistogramEvent(MC_TransPlot* entry)
-{
-    const Options& o = CurrentOptions();
-    // The target is the head of the line.
-    return FillMCHistogramEvent(entry, {o.option.MC_options_Envelope_show, o.option.MC_options_Use_bore,
-                                        CurrentBeamLine().head()});
-}
-
 void TMyPlot::PaintRates(Canvas& dc, bool showBeamLine)
 {
     mcState.Fold();

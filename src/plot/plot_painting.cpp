@@ -5,9 +5,7 @@
 
 #include "base/missing_value.h"
 #include "numerics/distribution2.h"
-#include "options/Options.h"
 #include "platform/drawing.h"
-#include "transport/CalculationState.h"
 
 #include <algorithm>
 #include <array>
@@ -108,19 +106,6 @@ TMyPlot::MappedPoint TMyPlot::mapPoint(double x, double y) const
     m.onEdge = lx == xLow || lx == xHigh || ly == yLow || ly == yHigh;
     m.p = {lx, ly};
     return m;
-}
-
-void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText)
-{
-    const Options& options = CurrentOptions();
-    PlotPaintSettings settings;
-    settings.printing = CurrentCalculationState().PrintingActive;
-    settings.yTitleEscapement = YTitleEscapement(options.option, settings.printing);
-    settings.plotThreshold = options.plotDetectors.threshold;
-    settings.chartBackground = Color::fromColorRef(static_cast<std::uint32_t>(options.values.Display_TOI_background));
-    settings.elementPowers = options.option.Plots_Print_Output_for_elements != 0;
-    settings.cursorReadOut = options.plotDetectors.ident == 0;
-    Paint(dc, heightUnit, lineUnit, skipBody, smallText, settings);
 }
 
 void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, bool smallText,

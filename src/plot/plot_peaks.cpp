@@ -4,7 +4,6 @@
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"
-#include "beamline/LineSetup.h"
 #include "nucdata/mechanism_mask.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
@@ -13,7 +12,6 @@
 #include "platform/drawing.h"
 #include "plot/two_dimensional.h"
 #include "transport/CalculatedFragmentStore.h"
-#include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 
@@ -103,30 +101,29 @@ int TMyPlot::AttachNuclidePeaks(int n, const double* xMeans, const double* xSigm
     return 1;
 }
 
-int TMyPlot::AttachNuclidePeaks(int n, const double* xMeans, const double* xSigmas, const double* yMeans,
-                                const double* ySigmas, const Ccalc* const* store)
+IdentificationPeakContext IdentificationPeakContextOf(const Options& options, const Creglage* selectedFragment,
+                                                      const CalculatedFragmentStore& store)
 {
-    const Options& options = CurrentOptions();
     IdentificationPeakContext context;
     const int reaction = options.option.Plots_Reaction;
     const int mechanism = options.option.Mechanism_Reaction;
     // Only the selected fragment's charge-state combination when the plot selects, and only the current
     // mechanism when reactions are not shown apart.
-    const Creglage* selected = fragmentSelection ? CurrentLineSetup().secondFragment.get() : nullptr;
-    context.passes = [reaction, mechanism, selected](const Ccalc& f) {
-        return (reaction != 0 || f.GetMechanism() == mechanism) && (!selected || f.SameChargeStateTable(*selected, 0));
+    context.passes = [reaction, mechanism, selectedFragment](const Ccalc& f) {
+        return (reaction != 0 || f.GetMechanism() == mechanism) &&
+               (!selectedFragment || f.SameChargeStateTable(*selectedFragment, 0));
     };
-    context.isomerSum = [](const Ccalc& f) {
-        const int i = FindStoredIsomer(f);
-        return i >= 0 ? CalculatedFragments().isomers[static_cast<std::size_t>(i)]->SumOfStateValues() : 0.0;
+    context.isomerSum = [&store](const Ccalc& f) {
+        const int i = FindStoredIsomer(store, f);
+        return i >= 0 ? store.isomers[static_cast<std::size_t>(i)]->SumOfStateValues() : 0.0;
     };
-    context.isomerListEmpty = CalculatedFragments().isomers.empty();
+    context.isomerListEmpty = store.isomers.empty();
     context.plotThreshold = options.plotDetectors.threshold;
     context.chargeStateDisplay = options.option.Display_ChargeState;
     context.reactionMode = reaction;
     context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
     context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
-    return AttachNuclidePeaks(n, xMeans, xSigmas, yMeans, ySigmas, store, context);
+    return context;
 }
 
 void TMyPlot::SelectPeakValue(int index, double plotThreshold)
@@ -145,8 +142,6 @@ void TMyPlot::SelectPeakValue(int index, double plotThreshold)
     else
         BuildColorScale();
 }
-
-void TMyPlot::SelectPeakValue(int index) { SelectPeakValue(index, CurrentOptions().plotDetectors.threshold); }
 
 bool TMyPlot::PixelMapPending() const
 {

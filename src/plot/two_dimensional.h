@@ -16,7 +16,10 @@
 
 namespace zefo {
 
+class CalculatedFragmentStore;
 class Ccalc;
+class Creglage;
+struct Options;
 
 // Channel counts, limits and channel widths of a two-dimensional spectrum or Monte Carlo cell grid.
 struct SpectrumBlock {
@@ -67,6 +70,12 @@ struct IdentificationPeakContext {
     int selectedMechanisms = 1;         // abrasion-fission mechanisms counted once
     bool abrasionFissionSelected = false;
 };
+
+// What the identification peaks of a window take from its records: the display modes, threshold and
+// mechanisms of options; with fragmentSelection only the charge-state combination of selectedFragment
+// (none: every combination); the isomers of store (which must outlive the context's use).
+IdentificationPeakContext IdentificationPeakContextOf(const Options& options, const Creglage* selectedFragment,
+                                                      const CalculatedFragmentStore& store);
 
 // The reaction tag of a fragment's printed name in peak labels.
 int PeakReactionTag(const Ccalc& fragment, const IdentificationPeakContext& context);

@@ -65,17 +65,13 @@ TEST(TMyPlot, NewPlotHasTheDefaultsOfTheRecord)
     }
 }
 
-TEST(TMyPlot, NewPlotCopiesTheProgramWideOptions)
+TEST(TMyPlot, NewPlotCopiesTheOptionsItIsGiven)
 {
     Options options = PlotOptions();
-    const TMyPlot explicitForm(options);
-    EXPECT_EQ(explicitForm.identOptions, options.identOptions);
-    EXPECT_EQ(explicitForm.mcSampleByCrossSection, 0);
-    EXPECT_EQ(explicitForm.nameWidthMode, 2);
-
-    ScopedInstall<Options> installed(options);
-    TMyPlot plot;
+    TMyPlot plot(options);
     EXPECT_EQ(plot.identOptions, options.identOptions);
+    EXPECT_EQ(plot.mcSampleByCrossSection, 0);
+    EXPECT_EQ(plot.nameWidthMode, 2);
     plot.identOptions.Grid = 0;                     // a plot edits its own copy
     EXPECT_EQ(options.identOptions.Grid, 1);
 }

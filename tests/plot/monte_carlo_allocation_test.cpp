@@ -22,7 +22,7 @@ TEST(MonteCarloAllocation, BatchesAndRaysFileRowsAllocateNothing)
     ScriptedUserHooks hooks;
     test::StubRayTransport transport;
     transport.lostEvery = 5;
-    TMyPlot plot;
+    TMyPlot plot(session.state().options);
     plot.SetKind(28, 1e-20);
     plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 10, 100, false, false, false);
     plot.displayMode = 0;

@@ -4,6 +4,7 @@
 #include "plot/TMyPlot.h"
 
 #include "beamline/CalcBlock.h"
+#include "nucdata/Creglage.h"
 #include "numerics/distribution2.h"
 #include "session/Session.h"
 #include "transport/Ccalc.h"
@@ -42,7 +43,7 @@ struct FragmentSetsTest : ::testing::Test {
     ScopedSession session;
     CalcBlock columns;                         // the nine global columns
     FragmentSetContext context;
-    TMyPlot plot;
+    TMyPlot plot{session.state().options};
 
     FragmentSetsTest()
     {
@@ -211,4 +212,40 @@ TEST_F(FragmentSetsTest, TheCurrentIsotopeIsTheReferenceAndASumRaisesTheYRange)
     plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
     attach({&tin50, &indium}, {&a, &c}, {1.0, 1.0}, -1);
     EXPECT_DOUBLE_EQ(plot.yMax, 10.0);
+}
+
+// The short form reads the records of the plot's window: a plot made with a session that is not in force
+// groups and marks its sets by that session's options and selected fragment; a plot made without them
+// (its window works on no line) by those in force.
+TEST(FragmentSetsOfAWindow, APlotReadsTheRecordsOfItsWindowNotThoseInForce)
+{
+    ScopedSession windowSession;   // made first, so no longer in force once the next one is installed
+    ScopedSession inForce;
+    ASSERT_EQ(&Global(), &inForce.state());
+    Session& window = windowSession.state();
+    window.options.option.Plots_ChargeStates = 2;   // charge states summed
+    window.lineSetup.secondFragment = std::make_unique<Creglage>(window.options.option, 49, 82, 49);
+    inForce.state().options.option.Plots_ChargeStates = 1;   // charge states apart
+    inForce.state().lineSetup.secondFragment = std::make_unique<Creglage>(inForce.state().options.option, 50, 82, 50);
+
+    const Ccalc tin50 = Fragment(50, 82, 50), tin49 = Fragment(50, 82, 49), indium = Fragment(49, 82, 49);
+    const distribution a = Peak(4, 2.0), b = Peak(6, 1.0), c = Peak(5, 3.0);
+    const Ccalc* fragments[] = {&tin50, &tin49, &indium};
+    const distribution* sets[] = {&a, &b, &c};
+    const double weights[] = {1.0, 1.0, 1.0};
+    struct Row { const char* made; bool withWindowRecords; int sets; std::vector<bool> reference; };
+    const Row rows[] = {
+        {"with the window's records", true, 2, {false, true}},          // tin summed, indium selected
+        {"without them", false, 3, {true, true, false}},               // apart, tin selected
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.made);
+        TMyPlot plot = row.withWindowRecords ? TMyPlot(window.options, window.lineSetup) : TMyPlot(window.options);
+        plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 0, 10, false, false, false);
+        plot.AttachFragmentDistributions(3, sets, fragments, -1, weights, 1, true, 1, false);
+        ASSERT_EQ(plot.count(), row.sets);
+        for (int i = 0; i < row.sets; ++i)
+            EXPECT_EQ(plot.dataSets[static_cast<std::size_t>(i)].reference, row.reference[static_cast<std::size_t>(i)])
+                << i;
+    }
 }

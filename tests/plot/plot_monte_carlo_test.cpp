@@ -55,7 +55,7 @@ MC_TransPlot* Entry(RayTransport* transport, double rate, double toReference, do
 struct McPlot : ::testing::Test {
     ScopedSession session;
     test::StubRayTransport transport;
-    TMyPlot plot;
+    TMyPlot plot{session.state().options};
     RecordingCanvas dc;
     TransPlotWeighting weighting{0, 1e6, {}};
 
@@ -586,7 +586,7 @@ TEST(FillMCHistogramEvent, TracesTheRayAlongTheLine)
     transport.blocks = {line.head(), line.StripperAsBlock(), d1, d2};
     transport.stop = d2;
     MC_TransPlot entry(std::make_unique<Ccalc>(6, 6), &transport);
-    TMyPlot plot;
+    TMyPlot plot(session.state().options);
     EnvelopeOptions options{0, 0, line.head()};
 
     EXPECT_EQ(plot.FillMCHistogramEvent(&entry, options), 0);   // no histogram yet
@@ -638,7 +638,7 @@ TEST(McLiveRunEnvelope, TrajectoriesFillTheCellsAlongTheLine)
     EnvelopeTransport transport;
     transport.blocks = {line.head(), line.StripperAsBlock(), d1, d2};
     transport.stop = d2;
-    TMyPlot plot;
+    TMyPlot plot(session.state().options);
     plot.SetKind(30, 1e-20);
     plot.SetFrame(0, 1000, 1000, 0, 2, 0, 3, 0, 10, false, false, false);   // 3 m along, y 0..10 mm
     plot.displayMode = 0;
@@ -679,7 +679,7 @@ TEST(McLiveRunDeposition, CellsHoldTheMeanDepositPerEvent)
     ScopedSession session;
     ScriptedUserHooks hooks;
     test::StubRayTransport transport;
-    TMyPlot plot;
+    TMyPlot plot(session.state().options);
     plot.SetKind(kPlotMcLegend, 1e-20);
     plot.SetFrame(0, 1000, 1000, 0, 2, 0, 10, 10, 100, false, false, false);
     plot.displayMode = 0;

@@ -4,6 +4,7 @@
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"
+#include "nucdata/Creglage.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "numerics/Contour.h"
@@ -12,6 +13,8 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/two_dimensional.h"
 #include "session/Session.h"
+#include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 
 #include <gtest/gtest.h>
@@ -499,6 +502,43 @@ TEST(Peaks, LabelsAndZMinimaFollowThePeaks)
     }
 }
 
+// The identification peaks of a window take the selection from the window's records: its options' modes and
+// mechanism, its selected fragment's charge states when the plot selects, and the isomers of its store.
+TEST(Peaks, TheContextOfAWindowFollowsItsOptionsAndSelectedFragment)
+{
+    ScopedSession inForce;   // made fragments follow it; the context reads only the window's records below
+    Options options;
+    CalculationState state;
+    const CalculatedFragmentStore& store = CalculatedFragments(state);
+    const auto fragment = [](int q, int mechanism) {
+        Ccalc f(50, 82);
+        f.SetMechanism(mechanism);
+        f.SetChargeState(0, q);
+        return f;
+    };
+    const Ccalc fifty = fragment(50, 1), fortyNine = fragment(49, 1), otherMechanism = fragment(49, 0);
+    const Ccalc selected = fragment(49, 1);
+    struct Row { const char* what; int reactionMode; const Creglage* selected; bool fifty, fortyNine, other; };
+    const Row rows[] = {
+        {"reactions apart, no selection", 1, nullptr, true, true, true},
+        {"reactions apart, selected 49+", 1, &selected, false, true, true},
+        {"reactions together: only mechanism 1", 0, nullptr, true, true, false},
+        {"together and selected", 0, &selected, false, true, false},
+    };
+    options.option.Mechanism_Reaction = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        options.option.Plots_Reaction = row.reactionMode;
+        const IdentificationPeakContext context = IdentificationPeakContextOf(options, row.selected, store);
+        EXPECT_EQ(context.passes(fifty), row.fifty);
+        EXPECT_EQ(context.passes(fortyNine), row.fortyNine);
+        EXPECT_EQ(context.passes(otherMechanism), row.other);
+        EXPECT_EQ(context.reactionMode, row.reactionMode);
+        EXPECT_TRUE(context.isomerListEmpty);               // the window's store has none
+        EXPECT_EQ(context.isomerSum(fifty), 0.0);
+    }
+}
+
 TEST(Peaks, SelectionIsomerRatesAndReactionTags)
 {
     ScopedSession state;
@@ -510,7 +550,8 @@ TEST(Peaks, SelectionIsomerRatesAndReactionTags)
     store.fragments[1]->SetMechanism(0);
     TMyPlot plot{options};
     plot.AttachNuclidePeaks(3, store.xm.data(), store.xs.data(), store.ym.data(), store.ys.data(),
-                            store.pointers.data());
+                            store.pointers.data(),
+                            IdentificationPeakContextOf(options, nullptr, CalculatedFragments(state.state().calculation)));
     ASSERT_EQ(plot.count(), 2);
     EXPECT_EQ(plot.peaks[0].rate, 10.0);
     EXPECT_EQ(plot.peaks[1].rate, 40.0);

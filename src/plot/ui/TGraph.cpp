@@ -121,6 +121,21 @@ std::tm localNow()
 
 } // namespace
 
+TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state,
+               const PlotWindowLine& line)
+    : TGraph(parent, kind, displayMode, sizeFlag, options, state)
+{
+    m_setup = &line.setup;
+    m_monteCarloGates = &line.monteCarloGates;
+}
+
+TGraph* TGraph::newWindow(QWidget* parent, int kind, int displayMode) const
+{
+    if (m_setup)
+        return new TGraph(parent, kind, displayMode, 0, m_options, m_state, {*m_setup, *m_monteCarloGates});
+    return new TGraph(parent, kind, displayMode, 0, m_options, m_state);
+}
+
 TGraph::TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state)
     : TRubber(parent, state.PlotsSuppressed ? Qt::Widget : Qt::Window),
       PlotWindowModel(kind, displayMode, options.DefaultPlotTextSize),
@@ -251,7 +266,7 @@ void TGraph::StopProgress()
 int TGraph::CreatePlots(int count, bool withChargeTexts)
 {
     DeletePlots();
-    PlotWindowModel::CreatePlots(count, withChargeTexts, m_options);
+    PlotWindowModel::CreatePlots(count, withChargeTexts, m_options, m_setup);
     if (!m_suppressed) {
         for (std::size_t i = 0; i < plots.size(); ++i) {
             if (i > 0 && kind != kGraphChart)

@@ -3,6 +3,9 @@
 // runs its progress bar while it computes, then creates the plots and fills them:
 //
 //     auto* graph = new TGraph(mainWindow, kGraphVariable, 1, 0, session.options, session.calculation);
+//     // or, for a window that works on the line (see PlotWindowLine):
+//     auto* graph = new TGraph(mainWindow, kind, 1, 0, session.options, session.calculation,
+//                              {session.lineSetup, session.monteCarloGates});
 //     graph->Create();
 //     graph->SetTitle("Plot 12C range in Be");
 //     graph->StartProgress();
@@ -19,6 +22,7 @@
 // window stays hidden and makes no widgets: no progress bar, no buttons, no paint.
 #include "beamline/s_physline_request.h"
 #include "dialogs/plotoptions/plot_option_values.h"
+#include "montecarlo/o_gate.h"
 #include "plot/PlotWindowModel.h"
 #include "plot/ui/TRubber.h"
 
@@ -45,11 +49,21 @@ class MonteCarloIsolPlot;
 class MonteCarloPlot;
 class distribution2;
 struct CalculationState;
+struct LineSetup;
 struct Options;
 class TGraphTool;
 class TMyGlyphButton;
 class Printout;
 class RaysFileWriter;
+
+// What a window that works on the line reads and edits besides its options and state: the line set-up (the
+// optimal-target window puts its materials into the line, the identification window takes its events from
+// it, the Monte Carlo views count their path from its head, and its plots read the selected fragment and
+// the result columns) and the Monte Carlo gates of the loss statistics. Both must outlive the window.
+struct PlotWindowLine {
+    LineSetup& setup;
+    std::array<o_gate, 4>& monteCarloGates;
+};
 
 class TGraph : public TRubber, public PlotWindowModel {
     Q_OBJECT
@@ -60,8 +74,12 @@ public:
 
     // parent: the window that made it (the main window, a dialog); kind: the graph kind; displayMode 0..2;
     // sizeFlag 1: as wide as the screen. The options give the text size and the plots' settings, the
-    // state the suppression, printing and stop flags; both must outlive the window.
+    // state the suppression, printing and stop flags; both must outlive the window. A window made without
+    // the line does no line work: the optimal materials, the identification events and the Monte Carlo
+    // statistics do nothing, a Monte Carlo envelope counts its path from no block.
     TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state);
+    TGraph(QWidget* parent, int kind, int displayMode, int sizeFlag, Options& options, CalculationState& state,
+           const PlotWindowLine& line);
     ~TGraph() override;
 
     // Shows the window modelessly (a suppressed one stays hidden); it deletes itself once closed.
@@ -300,6 +318,10 @@ private:
 
     Options& m_options;
     CalculationState& m_state;
+    LineSetup* m_setup = nullptr;                          // none: a window of no line
+    std::array<o_gate, 4>* m_monteCarloGates = nullptr;
+    // A window this one makes (a projection, a plot in a window of its own), with the same records.
+    TGraph* newWindow(QWidget* parent, int kind, int displayMode) const;
     void beginMonteCarloPlots();
     void stopMonteCarloRun();
     std::unique_ptr<RaysFileWriter> m_raysFile;   // the rays file of the running view, while open

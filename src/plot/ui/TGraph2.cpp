@@ -53,13 +53,13 @@ BLOCK* laterOf(BLOCK* a, BLOCK* b)
 } // namespace
 
 TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, NuclearData& nuclear,
-                 CalculationState& state, LineSetup& setup)
-    : TGraph(parent, kGraphIdentification, 2, 0, options, state),
+                 CalculationState& state, const PlotWindowLine& line)
+    : TGraph(parent, kGraphIdentification, 2, 0, options, state, line),
       identKind(std::clamp(kind, 0, kIdentKinds - 1)),
       m_options(options),
       m_nuclear(nuclear),
       m_state(state),
-      m_setup(setup)
+      m_setup(line.setup)
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     xQuantity = IdentificationKind(identKind).x;
@@ -71,6 +71,7 @@ TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, Nuc
     if (fragments > 0) {
         entryCount = fragmentCount = std::min(fragments, entryCount);
         // The strongest fragments at the stripper first, so that the first b are the ones shown.
+        const LineSetup& setup = m_setup;
         if (setup.line && setup.line->StripperAsBlock()) {
             BLOCK* stripper = setup.line->StripperAsBlock();
             const Cproj* beam = setup.line->Beam();
@@ -254,8 +255,10 @@ void TGraph2::SetupWindow()
         entryFragments[static_cast<std::size_t>(i)] = &store.Entry(i % std::max(entries.fragments, 1));
     const auto at = [this](int q) { return entries.means[static_cast<std::size_t>(q)].data(); };
     const auto width = [this](int q) { return entries.sigmas[static_cast<std::size_t>(q)].data(); };
+    const IdentificationPeakContext context = IdentificationPeakContextOf(
+        m_options, plot.fragmentSelection ? m_setup.secondFragment.get() : nullptr, store);
     plot.AttachNuclidePeaks(entries.count, at(xQuantity), width(xQuantity), at(yQuantity), width(yQuantity),
-                            entryFragments.data());
+                            entryFragments.data(), context);
 
     if (identKind == 15) {
         // The range at which the fragments stop in the detector.

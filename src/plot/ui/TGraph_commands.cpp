@@ -94,8 +94,7 @@ bool TGraph::PutOptimalMaterials(BeamLine& line) const
 
 void TGraph::CmPutOptimalMaterials()
 {
-    LineSetup& setup = CurrentLineSetup();
-    if (!setup.line || !PutOptimalMaterials(*setup.line))
+    if (!m_setup || !m_setup->line || !PutOptimalMaterials(*m_setup->line))
         return;
     PostToMainWindow(18875);                 // the rates were computed with the old materials
     PostToMainWindow(kCmRefreshSetupPanel);
@@ -434,7 +433,7 @@ void TGraph::CmProjection()
 TGraph* TGraph::OpenProjection(int mode, const distribution2& projection)
 {
     const TMyPlot& first = *plots.front();
-    auto* window = new TGraph(this, kGraphCurves, 1, 0, m_options, m_state);
+    auto* window = newWindow(this, kGraphCurves, 1);
     window->Create();
     window->CreatePlots(1, false);
     window->SetTitle(windowTitle().toStdString().c_str());
@@ -472,7 +471,7 @@ void TGraph::CmShowPlotFromList(int index)
     const TMyPlot* source = Plot(index);
     if (!source)
         return;
-    auto* window = new TGraph(parentWidget(), kind, displayMode, 0, m_options, m_state);
+    auto* window = newWindow(parentWidget(), kind, displayMode);
     window->Create();
     std::string title = windowTitle().toStdString();
     if (!source->title.empty())

@@ -40,7 +40,7 @@ void TGraph::CmExport()
         return;
     saveFileName = chosen->first;
     std::string error;
-    if (!plots.front()->SaveSpectrum2D(chosen->first, chosen->second != 1, &error))
+    if (!plots.front()->SaveSpectrum2D(chosen->first, chosen->second != 1, m_options.SpectrumRunCounter, &error))
         MessageBox(kAttentionCaption, error, MB_ICONSTOP);
 }
 
@@ -59,14 +59,14 @@ TGraph* TGraph::ShowSpectrumFile(QWidget* parent, G_spectre& spectrum, Options& 
         // Large text spectra take a while: a gauge shows how far the read is, and ESC stops it.
         TMyGauge gauge(graph, "2d-Spectra", 0, 0);
         gauge.Start();
-        loaded = plot.LoadSpectrum2D(spectrum, &error, [&gauge](int percent) {
+        loaded = plot.LoadSpectrum2D(spectrum, options.SpectrumRunCounter, &error, [&gauge](int percent) {
             gauge.SetPercent(percent);
             gauge.repaint();
             return !CheckEscapeBreak();
         });
         gauge.Close();
     } else {
-        loaded = plot.LoadSpectrum1D(spectrum, &error);
+        loaded = plot.LoadSpectrum1D(spectrum, options.SpectrumRunCounter, &error);
     }
     if (!loaded) {
         MessageBox(kAttentionCaption, error, MB_ICONSTOP);

@@ -2,7 +2,6 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
-#include "session/Session.h"
 #include "views/mc_statistics_report.h"
 #include "views/ui/TShowMCtrans.h"
 
@@ -10,12 +9,11 @@ namespace zefo {
 
 void TGraph::CmMonteCarloStatistics()
 {
-    Session& session = Global();
-    BeamLine* line = session.lineSetup.line.get();
+    BeamLine* line = m_setup ? m_setup->line.get() : nullptr;
     if (!line)
         return;
     const MonteCarloStatsReport::Run run = MonteCarloStatsReport::RunOfPlotWindow(
-        plotTitle, labels, plots.empty() ? nullptr : plots.front().get(), *line, session.monteCarloGates,
+        plotTitle, labels, plots.empty() ? nullptr : plots.front().get(), *line, *m_monteCarloGates,
         m_options.option.MC_options_Use_bore != 0);
     auto* window = new TShowMCtrans(this, run, m_options.paths.folderFiles);
     window->Create();

@@ -2,6 +2,7 @@
 #include "plot/ui/TGraph.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/LineSetup.h"
 #include "montecarlo/MC_TransPlot.h"
 #include "options/Options.h"
 #include "platform/ui/QtUserHooks.h"
@@ -55,7 +56,7 @@ void TGraph::SyncMonteCarloRun()
         plot->mcRun->twoBodyOption = &m_options.option;
         if (plot->kind == 30)   // the path along the line is counted from the target, the line's head
             plot->mcRun->envelope = {m_options.option.MC_options_Envelope_show, m_options.option.MC_options_Use_bore,
-                                     CurrentBeamLine().head()};
+                                     m_setup && m_setup->line ? m_setup->line->head() : nullptr};
     }
     if (!any)
         return;

@@ -91,10 +91,9 @@ void TGraph::CmRun()
 
 bool TGraph::BuildIdentificationEvents()
 {
-    LineSetup& setup = CurrentLineSetup();
-    if (plots.empty() || !setup.line || !physLine.plotBlocks[0])
+    if (plots.empty() || !m_setup || !m_setup->line || !physLine.plotBlocks[0])
         return false;
-    BeamLine& line = *setup.line;
+    BeamLine& line = *m_setup->line;
     s_option& option = m_options.option;
     const int keptMechanism = option.Mechanism_Reaction;
     StartProgress();
@@ -134,7 +133,7 @@ bool TGraph::BuildIdentificationEvents()
         peakRates.push_back({peak.rate, peak.isomerRate, peak.totalRate});
     // The fragments the peaks show: the current mechanism's unless reactions are shown apart, and only the
     // selected fragment's charge states when the plot selects.
-    const Creglage* chosen = first.fragmentSelection ? setup.secondFragment.get() : nullptr;
+    const Creglage* chosen = first.fragmentSelection ? m_setup->secondFragment.get() : nullptr;
     const auto selected = [&](int i) {
         const Ccalc& f = store.Entry(i);
         return (option.Plots_Reaction != 0 || f.GetMechanism() == keptMechanism) &&

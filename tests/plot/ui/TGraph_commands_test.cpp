@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace zefo;
 using namespace zefo::test;
@@ -306,24 +307,45 @@ TEST(TGraphCommands, HelpAndACancelledAxisDialog)
     EXPECT_EQ(graph.Plot(0)->scale, before);
 }
 
-TEST(TGraphCommands, OptimalMaterialsGoToTheLinesTargetAndStripper)
+// The command puts the materials into the line of the window's own session, not into the one in force; a
+// window made without the line leaves every line as it was.
+TEST(TGraphCommands, OptimalMaterialsGoToTheTargetAndStripperOfTheWindowsLine)
 {
-    ScopedSession state;
+    ScopedSession windowState;   // made first, so no longer in force once the next one is installed
+    ScopedSession inForceState;
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
-    Session& session = state.state();
-    ASSERT_TRUE(session.lineSetup.line);
-    BeamLine& line = *session.lineSetup.line;
-    line.CreatePermanentBlocks();
-    ASSERT_NE(line.TargetBlock(), nullptr);
-    ASSERT_NE(line.StripperBlock(), nullptr);
+    Session& session = windowState.state();
+    ASSERT_NE(&Global(), &session);
+    BeamLine* lines[] = {session.lineSetup.line.get(), inForceState.state().lineSetup.line.get()};
+    for (BeamLine* line : lines) {
+        ASSERT_NE(line, nullptr);
+        line->CreatePermanentBlocks();
+        ASSERT_NE(line->TargetBlock(), nullptr);
+        ASSERT_NE(line->StripperBlock(), nullptr);
+    }
+    BeamLine& line = *lines[0];
+    const auto materials = [](const BeamLine& l) {
+        return std::pair{l.TargetBlock()->Material().GetElementZ(0), l.StripperBlock()->Material().GetElementZ(0)};
+    };
+    const auto before = materials(line), beforeInForce = materials(*lines[1]);
+    ASSERT_NE(before, std::pair(4, 79));
+    ASSERT_NE(beforeInForce, std::pair(4, 79));
+
     TGraph curves(nullptr, kGraphCurves, 1, 0, session.options, session.calculation);
     EXPECT_FALSE(curves.PutOptimalMaterials(line));   // no materials: nothing
-    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation);
+    TGraph lineless(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation);
+    lineless.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
+    SendCommand(&lineless, 12039);
+    EXPECT_EQ(materials(line), before);
+    EXPECT_EQ(materials(*lines[1]), beforeInForce);
+
+    TGraph optimal(nullptr, kGraphOptimalTarget, 1, 0, session.options, session.calculation,
+                   {session.lineSetup, session.monteCarloGates});
     optimal.SetMaterials(Compound(4, 500.0, 1), Compound(79, 20.0, 1));
     SendCommand(&optimal, 12039);
-    EXPECT_EQ(line.TargetBlock()->Material().GetElementZ(0), 4);
-    EXPECT_EQ(line.StripperBlock()->Material().GetElementZ(0), 79);
+    EXPECT_EQ(materials(line), std::pair(4, 79));
+    EXPECT_EQ(materials(*lines[1]), beforeInForce);
 }
 
 namespace {

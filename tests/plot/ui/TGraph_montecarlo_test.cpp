@@ -38,7 +38,8 @@ struct LiveWindow {
     ScriptedUserHooks hooks;
     ScopedUserHooks installed{hooks};
     StubRayTransport transport;
-    TGraph graph{nullptr, 28, 0, 0, session.state().options, session.state().calculation};
+    TGraph graph{nullptr, 28, 0, 0, session.state().options, session.state().calculation,
+                 {session.state().lineSetup, session.state().monteCarloGates}};
 
     LiveWindow()
     {

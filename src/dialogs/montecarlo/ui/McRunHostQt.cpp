@@ -106,7 +106,8 @@ void McRunHostQt::GaugeClose()
 
 McRunWindow* McRunHostQt::NewWindow(int plotKind)
 {
-    auto* graph = new TGraph(m_parent, plotKind, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(m_parent, plotKind, 1, 0, m_session.options, m_session.calculation,
+                             {m_session.lineSetup, m_session.monteCarloGates});
     graph->Create();
     graph->CreatePlots(1, false);
     std::unique_ptr<RayTransport> transport =
