@@ -67,9 +67,10 @@ Fixture& fixture()
 void BM_ComposeInformationText(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const IsotopeReport::Sources sources = IsotopeReport::SourcesOf(f.session.state());
     std::size_t lines = 0;
     for (auto _ : state) {
-        IsotopeReport::Report report = IsotopeReport::Build(f.tin, 0);
+        IsotopeReport::Report report = IsotopeReport::Build(f.tin, 0, sources);
         lines = report.lines.size();
         benchmark::DoNotOptimize(report.lines.data());
     }
@@ -80,8 +81,9 @@ BENCHMARK(BM_ComposeInformationText)->Unit(benchmark::kMillisecond);
 void BM_ShowInformationWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const IsotopeReport::Sources sources = IsotopeReport::SourcesOf(f.session.state());
     for (auto _ : state) {
-        IsotopeReport::Report report = IsotopeReport::Build(f.tin, 0);
+        IsotopeReport::Report report = IsotopeReport::Build(f.tin, 0, sources);
         auto* window = new TShowCalc(nullptr, f.session.state().options.paths.folderFiles, f.tin, 0, report.lines,
                                      report.buttons, nullptr, report.blankLength, report.longestLine);
         window->resize(1000, 700);

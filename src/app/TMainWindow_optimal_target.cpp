@@ -307,7 +307,7 @@ void TMainWindow::PlotOptimalTarget()
         if (chargeMode) {
             options.option.Display_ChargeState = kept.savedChargeStates();
             WaitMs(kChargeSearchWait_ms);
-            const double merit = OptimizeChargeStates(current, true);
+            const double merit = OptimizeChargeStates(current, CalculationContextOf(m_session), true);
             if (merit > 0.0 && currentBefore) {
                 OptChargeResultsRequest held{&*currentBefore, &current, &resultCode, merit,
                                              scanResults.OptimalTargetValue};

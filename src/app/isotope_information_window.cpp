@@ -17,12 +17,7 @@ namespace zefo {
 TShowCalc* OpenIsotopeInformation(QWidget* parent, Session& session, DialogRegistry& registry,
                                   const Celement& nucleus, int mode)
 {
-    const ReactionPartners partners =
-        session.nuclear.reactionPartners ? session.nuclear.reactionPartners() : ReactionPartners{};
-    IsotopeReport::Report report = IsotopeReport::Build(
-        nucleus, mode,
-        {session.options, session.numerics, session.lineSetup, session.calculation, session.nuclear,
-         partners});
+    IsotopeReport::Report report = IsotopeReport::Build(nucleus, mode, IsotopeReport::SourcesOf(session));
 
     // The rate dialog reads its setting while it is made; the window keeps the copy for later clicks.
     std::shared_ptr<Ccalc> first(std::move(report.first));

@@ -1,6 +1,6 @@
 #pragma once
 // The selected fragment of the set-up: the nucleus the choose-nucleus dialogs edit and the calculation
-// commands compute. selection/current_fragment.h's CurrentFragment() is the one of the set-up in force.
+// commands compute. session/current_fragment.h's CurrentFragment() is the one of the session in force.
 namespace zefo {
 
 class Creglage;

@@ -12,6 +12,7 @@
 #include "options/Options.h"
 #include "options/s_option.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
@@ -138,17 +139,18 @@ double RangeDistributionInMaterial(const RangeDistributionServices& services, BL
     return stopped;
 }
 
-double RangeDistributionInMaterial(BLOCK* block, int index, distribution& profile, double& rate,
-                                   std::uint8_t keepWhole, std::uint8_t reset, int method)
+double RangeDistributionInMaterial(const CalculationContext& context, BLOCK* block, int index,
+                                   distribution& profile, double& rate, std::uint8_t keepWhole,
+                                   std::uint8_t reset, int method)
 {
     auto* matter = dynamic_cast<BLOCK_Compound*>(block);
     if (!matter) {
         rate = 0.0;
         return 0.0;
     }
-    const BlockRateContext rates = CurrentBlockRateContext(block);
-    return RangeDistributionInMaterial({rates, Transport(), CurrentOptions().option}, *matter, index, profile,
-                                       rate, keepWhole != 0, reset != 0, method);
+    const BlockRateContext rates = CurrentBlockRateContext(context, block);
+    return RangeDistributionInMaterial({rates, TransportOf(context.state), context.options.option}, *matter,
+                                       index, profile, rate, keepWhole != 0, reset != 0, method);
 }
 
 RangeDistributionsPlot ComputeRangeDistributions(const RangeDistributionServices& services,

@@ -19,6 +19,7 @@ class BLOCK_Compound;
 class Creglage;
 class FragmentTransport;
 struct BlockRateContext;
+struct CalculationContext;
 struct s_option;
 
 // What the profile needs besides the block: the store, line and working fragment (rates), the transport
@@ -44,9 +45,11 @@ inline constexpr int kRangeStragglingPerPoint = 1;
 double RangeDistributionInMaterial(const RangeDistributionServices& services, BLOCK_Compound& block,
                                    int index, distribution& profile, double& rate, bool keepWhole, bool reset,
                                    int method);
-// The same on the state in force; 0 and rate 0 for a block that is not a matter block.
-double RangeDistributionInMaterial(BLOCK* block, int index, distribution& profile, double& rate,
-                                   std::uint8_t keepWhole, std::uint8_t reset, int method);
+// The same with the store, working fragment, transport and options of the context (the block's own line);
+// 0 and rate 0 for a block that is not a matter block.
+double RangeDistributionInMaterial(const CalculationContext& context, BLOCK* block, int index,
+                                   distribution& profile, double& rate, std::uint8_t keepWhole,
+                                   std::uint8_t reset, int method);
 
 // Everything the plot window of the range distributions shows.
 struct RangeDistributionsPlot {

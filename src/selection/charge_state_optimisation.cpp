@@ -397,9 +397,9 @@ bool TurnChargeStatesOn(Session& session)
     return true;
 }
 
-double OptimizeChargeStates(Creglage& fragment, bool showGauge)
+double OptimizeChargeStates(Creglage& fragment, const CalculationContext& context, bool showGauge)
 {
-    LineChargeSearchServices services(CurrentCalculationContext());
+    LineChargeSearchServices services(context);
     return OptimizeChargeStates(fragment, services, Hooks(), showGauge);
 }
 

@@ -26,6 +26,7 @@ class ChargeSearchServices;
 class Creglage;
 class Session;
 class UserHooks;
+struct CalculationContext;
 struct LineSetup;
 struct Options;
 
@@ -43,8 +44,9 @@ ChargeSearchResult SearchBestChargeStates(Creglage& fragment, ChargeSearchServic
 // The best rate of SearchBestChargeStates.
 double OptimizeChargeStates(Creglage& fragment, ChargeSearchServices& services, UserHooks& hooks,
                             bool showGauge);
-// The same with the program's state, services and hooks.
-double OptimizeChargeStates(Creglage& fragment, bool showGauge);
+// The same with the program's services on the line, options and store of the context, and the program's
+// hooks.
+double OptimizeChargeStates(Creglage& fragment, const CalculationContext& context, bool showGauge);
 
 // The progress caption: "%s charge state optimization" with the nucleus (mass number and symbol).
 std::string ChargeSearchCaption(const Creglage& fragment);

@@ -50,7 +50,7 @@ public:
     {
         LineSetup& setup = m_session.lineSetup;
         Creglage& fragment = SelectedFragment(setup);
-        if (zefo::OptimizeChargeStates(fragment, false) <= 0.0)
+        if (zefo::OptimizeChargeStates(fragment, CalculationContextOf(m_session), false) <= 0.0)
             return;
         setup.settingFragment->Assign(fragment);
         ApplyChargeStatesToBlocks(m_session.options, *setup.line);

@@ -23,6 +23,7 @@
 #include "numerics/NumericServices.h"
 #include "options/Options.h"
 #include "selection/status_names.h"
+#include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -513,11 +514,10 @@ Report Build(const Celement& nucleus, int mode, const Sources& sources)
     return report;
 }
 
-Report Build(const Celement& nucleus, int mode)
+Sources SourcesOf(Session& session)
 {
-    return Build(nucleus, mode,
-                 {CurrentOptions(), CurrentNumericServices(), CurrentLineSetup(), CurrentCalculationState(),
-                  CurrentNuclearData(), CurrentReactionPartners()});
+    return {session.options,     session.numerics, session.lineSetup,
+            session.calculation, session.nuclear,  ReactionPartnersOf(session.nuclear)};
 }
 
 } // namespace zefo::IsotopeReport

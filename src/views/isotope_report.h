@@ -13,6 +13,7 @@ namespace zefo {
 class Ccalc;
 class Celement;
 class CalculatedFragmentStore;
+class Session;
 struct CalculationState;
 struct LineSetup;
 struct NuclearData;
@@ -88,8 +89,8 @@ struct Report {
 // the working fragment, taken over by the nucleus, stands in for one; with charge states switched on it is
 // transported once through the line.
 Report Build(const Celement& nucleus, int mode, const Sources& sources);
-// The same with the contexts in force.
-Report Build(const Celement& nucleus, int mode);
+// What the report reads of a session: its contexts and the reaction partners of its nuclear data.
+Sources SourcesOf(Session& session);
 
 } // namespace IsotopeReport
 

@@ -47,7 +47,7 @@ TEST(IsotopeInformationWindow, ShowsTheComposedTextAndOpensItsDialogsOnTheNucleu
     ASSERT_TRUE(info);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(info.data()));
     EXPECT_EQ(info->windowTitle().toStdString(), "statistics:  208Pb");
-    EXPECT_EQ(info->lines(), IsotopeReport::Build(lead, 1).lines);
+    EXPECT_EQ(info->lines(), IsotopeReport::Build(lead, 1, IsotopeReport::SourcesOf(session)).lines);
     EXPECT_EQ(info->findChild<TMyButton*>(QStringLiteral("Transm.Analysis")), nullptr);
     const QImage shot = test::Screenshot(*info->viewport(), "isotope-information-208Pb");
     const int h = info->lineHeight();

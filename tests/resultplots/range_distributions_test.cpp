@@ -16,8 +16,10 @@
 #include "nucdata/energy_straggling.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/range_energy.h"
+#include "session/Session.h"
 #include "support/installed_session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
@@ -178,6 +180,36 @@ TEST_F(RangeLine, TransportRunsWithTheFragmentsMechanismAndPutsItBack)
     EXPECT_EQ(transport.mechanismSeen, 3);
     EXPECT_EQ(transport.lastReset, 0);
     EXPECT_EQ(g.options.option.Mechanism_Reaction, 1);
+}
+
+// The block form reads the store, transport and options of the context it is given: another session's,
+// while the installed one's store is empty and its transport untouched.
+TEST_F(RangeLine, BlockFormReadsTheContextItIsGiven)
+{
+    test::OwnSession other;
+    Session& o = other.state();
+    add(6, 6, 10.0, 3);   // sized by the material's line, then moved to the other session's store
+    CalculatedFragments(o.calculation).fragments.push_back(std::move(CalculatedFragments().fragments.back()));
+    CalculatedFragments().fragments.pop_back();
+    auto owned = std::make_unique<PeakTransport>();
+    PeakTransport& otherTransport = *owned;
+    otherTransport.line = &line;
+    otherTransport.option = &o.options.option;
+    std::unique_ptr<FragmentTransport> before = InstallFragmentTransport(o.calculation, std::move(owned));
+    o.options.option.Mechanism_Reaction = 1;
+    material.Material().SetThickness(2.0 * range_um, kMicron);
+    const CalculationContext context = CalculationContextOf(o);
+
+    distribution profile(-1.0, 0.0, -1);
+    double rate = 0.0;
+    EXPECT_EQ(RangeDistributionInMaterial(context, &material, 0, profile, rate, 0, 0, 1), 1.0);
+    EXPECT_DOUBLE_EQ(rate, FragmentRateAtBlock(CurrentBlockRateContext(context, &material), &material, 0, false));
+    EXPECT_GT(rate, 0.0);
+    EXPECT_EQ(otherTransport.calls, 1);
+    EXPECT_EQ(otherTransport.mechanismSeen, 3);
+    EXPECT_EQ(o.options.option.Mechanism_Reaction, 1);
+    EXPECT_EQ(transport.calls, 0);
+    const std::unique_ptr<FragmentTransport> used = InstallFragmentTransport(o.calculation, std::move(before));
 }
 
 TEST_F(RangeLine, NothingStopsWithoutRateOrThickness)

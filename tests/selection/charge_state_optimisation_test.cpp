@@ -379,4 +379,49 @@ TEST_F(ChargeStateSearch, ProgramServicesFindThePeakAndRetuneBack)
     EXPECT_EQ(CalculatedFragments().Top(), -1);
 }
 
+// Notes which set-up each whole-line transport was given and answers a fixed rate, storing the fragment in
+// the store of that context.
+class SetupNotingTransport : public FragmentTransport {
+public:
+    int TransportFragmentWithOwnSettings(const CalculationContext& context, Ccalc& fragment, int) override
+    {
+        setups.push_back(&context.setup);
+        fragment.SetValue(Ccalc::kProductionRate, 42.0);
+        StoreCalculatedFragment(context, fragment);
+        return 1;
+    }
+    int TransportFragmentWithOwnSettings(Ccalc&, int) override { return 0; }
+    TransportStepEnergies TransportStep(const Creglage&, int) override { return {30.0, 30.0, 30.0, 30.0}; }
+
+    std::vector<const LineSetup*> setups;
+};
+
+// The program's form searches the line, options and store of the context it is given: another session's
+// (a line of target and stripper only, so one transport) while the installed one has two dipoles.
+TEST_F(ChargeStateSearch, ProgramFormSearchesTheContextItIsGiven)
+{
+    test::OwnSession other;
+    Session& o = other.state();
+    auto noted = std::make_unique<SetupNotingTransport>();
+    SetupNotingTransport& otherTransport = *noted;
+    std::unique_ptr<FragmentTransport> otherBefore = InstallFragmentTransport(o.calculation, std::move(noted));
+    auto installed = std::make_unique<SetupNotingTransport>();
+    SetupNotingTransport& installedTransport = *installed;
+    std::unique_ptr<FragmentTransport> installedBefore =
+        InstallFragmentTransport(g().calculation, std::move(installed));
+
+    Creglage f = fragment;
+    const double best = OptimizeChargeStates(f, CalculationContextOf(o), false);
+    const std::unique_ptr<FragmentTransport> otherUsed =
+        InstallFragmentTransport(o.calculation, std::move(otherBefore));
+    const std::unique_ptr<FragmentTransport> installedUsed =
+        InstallFragmentTransport(g().calculation, std::move(installedBefore));
+
+    EXPECT_DOUBLE_EQ(best, 42.0);
+    ASSERT_EQ(otherTransport.setups.size(), 1u);
+    EXPECT_EQ(otherTransport.setups[0], &o.lineSetup);
+    EXPECT_TRUE(installedTransport.setups.empty());
+    EXPECT_EQ(CalculatedFragments(o.calculation).Top(), -1);
+}
+
 } // namespace

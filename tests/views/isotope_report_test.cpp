@@ -8,6 +8,7 @@
 #include "beamline/line_charge_states.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/nuclide_status_grids.h"
+#include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "support/installed_session.h"
@@ -35,10 +36,20 @@ struct ReportFixture {
     }
     BeamLine& line() { return *state.state().lineSetup.line; }
     Options& options() { return state.state().options; }
+    IsotopeReport::Report build(const Celement& nucleus, int mode)
+    {
+        return IsotopeReport::Build(nucleus, mode, IsotopeReport::SourcesOf(state.state()));
+    }
 
     // A stored setting: charge state q at the dipole, mechanism, rates and every block at transmission t.
     Ccalc& add(int Z, int N, int q, int mechanism, double rate, double t = 0.5)
     {
+        return addTo(state.state(), Z, N, q, mechanism, rate, t);
+    }
+    // The same in the store of a session, sized by its line.
+    static Ccalc& addTo(Session& s, int Z, int N, int q, int mechanism, double rate, double t = 0.5)
+    {
+        const SessionInForce sizedBy(s);   // the value and charge-state counts follow the line in force
         auto entry = std::make_unique<Ccalc>(Z, N);
         entry->SizeValueArray();
         entry->SizeChargeStates();
@@ -48,10 +59,10 @@ struct ReportFixture {
         entry->SetValue(Ccalc::kRateThisReaction, rate);
         entry->SetValue(Ccalc::kRateAllReactions, rate);
         entry->SetValue(Ccalc::kTotalTransmission, t);
-        for (BLOCK* b = line().head(); b; b = b->GetNext())
+        for (BLOCK* b = s.lineSetup.line->head(); b; b = b->GetNext())
             if (b->GetFirstColumn() >= 0) entry->SetValue(b->GetFirstColumn(), t);
         Ccalc& stored = *entry;
-        CalculatedFragments().fragments.push_back(std::move(entry));
+        CalculatedFragments(s.calculation).fragments.push_back(std::move(entry));
         return stored;
     }
 };
@@ -82,7 +93,7 @@ TEST(IsotopeReportBuild, OneOrSevenSettingsSetTheTemplatesTheTotalsAndTheColumnO
     const Celement tin(50, 82, 50, 0);
     {
         f.add(50, 82, 50, 0, 2500.0);
-        const IsotopeReport::Report one = IsotopeReport::Build(tin, 0);
+        const IsotopeReport::Report one = f.build(tin, 0);
         EXPECT_EQ(one.blankLength, 100);   // 99 blanks
         EXPECT_EQ(one.longestLine, 45);    // 44 dashes
         EXPECT_EQ(one.lines[0], std::string(99, ' '));
@@ -107,7 +118,7 @@ TEST(IsotopeReportBuild, OneOrSevenSettingsSetTheTemplatesTheTotalsAndTheColumnO
         // Seven settings stored out of order: listed from the highest charge state down.
         for (int q : {46, 50, 44, 48, 47, 49, 45}) f.add(50, 82, q, 0, 1000.0);
         CalculatedFragments().fragments.erase(CalculatedFragments().fragments.begin());
-        const IsotopeReport::Report seven = IsotopeReport::Build(tin, 0);
+        const IsotopeReport::Report seven = f.build(tin, 0);
         EXPECT_EQ(seven.blankLength, 115);
         EXPECT_EQ(seven.longestLine, 105);
         EXPECT_EQ(seven.lines[0].size(), 114u);
@@ -126,13 +137,35 @@ TEST(IsotopeReportBuild, OneOrSevenSettingsSetTheTemplatesTheTotalsAndTheColumnO
     }
 }
 
+// The report reads the session it is given, not the one installed: another session's store and
+// line (target and stripper only) while the installed one has an empty store and a dipole.
+TEST(IsotopeReportBuild, ReadsTheSessionItIsGiven)
+{
+    ReportFixture f;
+    test::OwnSession other;
+    Session& o = other.state();
+    const Celement tin(50, 82, 50, 0);
+    ReportFixture::addTo(o, 50, 82, 50, 3, 2500.0);
+
+    const IsotopeReport::Report installed = f.build(tin, 0);
+    EXPECT_TRUE(installed.noSettings);
+
+    const IsotopeReport::Report r = IsotopeReport::Build(tin, 0, IsotopeReport::SourcesOf(o));
+    EXPECT_FALSE(r.noSettings);
+    ASSERT_EQ(r.settings, (std::vector<int>{0}));
+    EXPECT_EQ(at(lineStarting(r.lines, " Total: All reactions"), 35), "2.5e+3");
+    EXPECT_EQ(at(lineStarting(r.lines, " Reaction"), 35), "CoulFis");
+    EXPECT_FALSE(hasLine(r.lines, "_D1"));
+    EXPECT_TRUE(CalculatedFragments().fragments.empty());
+}
+
 TEST(IsotopeReportBuild, SettingsOfEqualChargeStatesRunFromTheHighestMechanismAndBeamIsNamed)
 {
     ReportFixture f;
     f.add(50, 82, 50, 0, 10.0);
     f.add(50, 82, 50, 3, 20.0);
     f.add(20, 28, 20, 0, 5.0);   // another nucleus: not listed
-    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 82, 50, 0), 0);
+    const IsotopeReport::Report r = f.build(Celement(50, 82, 50, 0), 0);
     ASSERT_EQ(r.settings, (std::vector<int>{1, 0}));
     const std::string reaction = lineStarting(r.lines, " Reaction");
     EXPECT_EQ(at(reaction, 35, 10), "CoulFis");
@@ -142,7 +175,7 @@ TEST(IsotopeReportBuild, SettingsOfEqualChargeStatesRunFromTheHighestMechanismAn
     Ccalc& beam = f.add(20, 28, 20, 0, 5.0);
     beam.SetBeamFlag(true);
     CalculatedFragments().fragments.erase(CalculatedFragments().fragments.begin() + 2);
-    const IsotopeReport::Report b = IsotopeReport::Build(Celement(20, 28, 20, 0), 0);
+    const IsotopeReport::Report b = f.build(Celement(20, 28, 20, 0), 0);
     EXPECT_EQ(at(lineStarting(b.lines, " Reaction"), 35), "BEAM");
     EXPECT_EQ(at(lineStarting(b.lines, " X-Section in target"), 35), "beam");
 }
@@ -155,7 +188,7 @@ TEST(IsotopeReportBuild, TheResultTableEndsAtTheFirstFaradayCup)
     f.state.state().lineSetup.calcBlock->Recount(f.line());
     ResizeChargeStateArrays();
     f.add(50, 82, 50, 0, 10.0);
-    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 82, 50, 0), 0);
+    const IsotopeReport::Report r = f.build(Celement(50, 82, 50, 0), 0);
     const std::string cup = lineStarting(r.lines, "_FC");
     ASSERT_FALSE(cup.empty());
     EXPECT_EQ(at(cup, 3), "");                 // the label alone: no "(%)", no values
@@ -168,8 +201,8 @@ TEST(IsotopeReportBuild, ModeOneLeavesOutWhatNeedsACalculation)
 {
     ReportFixture f;
     f.add(50, 82, 50, 0, 10.0);
-    const IsotopeReport::Report full = IsotopeReport::Build(Celement(50, 82, 50, 0), 0);
-    const IsotopeReport::Report info = IsotopeReport::Build(Celement(50, 82, 50, 0), 1);
+    const IsotopeReport::Report full = f.build(Celement(50, 82, 50, 0), 0);
+    const IsotopeReport::Report info = f.build(Celement(50, 82, 50, 0), 1);
     for (const char* prefix : {"   Q1(D1)", " Reaction", "_Ion Production Rate", "+ Total transmission includes blocks",
                                "+ from Target up to D1"}) {
         EXPECT_TRUE(hasLine(full.lines, prefix)) << prefix;
@@ -189,11 +222,11 @@ TEST(IsotopeReportBuild, FissionQValueOfBeamAndTarget)
     ReportFixture f;
     // 48Ca + 9Be -> 20O + 37S. AME2020 mass excesses (MeV): 48Ca -44.224, 9Be 11.348, 20O 3.797, 37S -26.896,
     // so Q = -9.78 MeV.
-    const std::string q = lineStarting(IsotopeReport::Build(Celement(8, 12, 8, 0), 1).lines, " Q-reaction");
+    const std::string q = lineStarting(f.build(Celement(8, 12, 8, 0), 1).lines, " Q-reaction");
     EXPECT_TRUE(q.starts_with(" Q-reaction (b+t -> f1+f2)  -9.78 MeV   (error=0.")) << q;
     // Under Coulomb fission the beam alone splits: 48Ca -> 20O + 28Mg (ME -15.019): Q = -33.00 MeV.
     f.options().option.Mechanism_Reaction = 3;
-    const std::string b = lineStarting(IsotopeReport::Build(Celement(8, 12, 8, 0), 1).lines, " Q-reaction");
+    const std::string b = lineStarting(f.build(Celement(8, 12, 8, 0), 1).lines, " Q-reaction");
     EXPECT_TRUE(b.starts_with(" Q-reaction (b -> f1+f2)  -33.00 MeV")) << b;
 }
 
@@ -203,12 +236,12 @@ TEST(IsotopeReportBuild, UnboundNucleusWithoutSettingsShowsItsSpecialCase)
     const Celement lithium(3, 7, 3, 0);   // 10Li
     SetIsotopeStatus(lithium, 15);
     f.options().option.Display_ShowUnbound = 0;
-    const IsotopeReport::Report r = IsotopeReport::Build(lithium, 0);
+    const IsotopeReport::Report r = f.build(lithium, 0);
     EXPECT_TRUE(r.noSettings);
     ASSERT_GE(r.lines.size(), 4u);
     EXPECT_EQ(r.lines[2], "_Transmission of this isotope is 0!");
     EXPECT_EQ(r.lines[3], "_Special case: Unbound isotope!  See \"isotope show options\".");
-    EXPECT_EQ(IsotopeReport::Build(lithium, 1).lines[2], std::string(99, ' '));
+    EXPECT_EQ(f.build(lithium, 1).lines[2], std::string(99, ' '));
 }
 
 TEST(IsotopeReportBuild, SubstituteSettingShowsTheNucleusNotTheWorkingFragment)
@@ -221,7 +254,7 @@ TEST(IsotopeReportBuild, SubstituteSettingShowsTheNucleusNotTheWorkingFragment)
     work->SetAllChargeStates(18);
     work->SetValue(Ccalc::kTotalTransmission, 0.25);
     f.state.state().calculation.workFragment = std::move(work);
-    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 82, 50, 0), 0);
+    const IsotopeReport::Report r = f.build(Celement(50, 82, 50, 0), 0);
     ASSERT_TRUE(r.substitute);
     EXPECT_EQ(r.substitute->GetZ(), 50);
     EXPECT_EQ(r.lines[2], "_Transmission of this isotope is 0!");
@@ -233,7 +266,7 @@ TEST(IsotopeReportBuild, SubstituteSettingShowsTheNucleusNotTheWorkingFragment)
 TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
 {
     ReportFixture f;
-    const IsotopeReport::Report lead = IsotopeReport::Build(Celement(82, 126, 82, 0), 1);
+    const IsotopeReport::Report lead = f.build(Celement(82, 126, 82, 0), 1);
     EXPECT_TRUE(lead.databaseFound);
     const std::string index = lineStarting(lead.lines, " AME2020 index");   // the database's own edition
     EXPECT_EQ(at(index, 24, 19).substr(at(index, 24, 19).find_first_not_of(' ')), "82126");
@@ -249,7 +282,7 @@ TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
     EXPECT_FALSE(hasLine(lead.lines, " Branching"));   // stable: one decay mode
     EXPECT_FALSE(hasLine(lead.lines, " Reaction"));
 
-    const IsotopeReport::Report carbon = IsotopeReport::Build(Celement(6, 8, 6, 0), 1);
+    const IsotopeReport::Report carbon = f.build(Celement(6, 8, 6, 0), 1);
     const std::string halfLife = lineStarting(carbon.lines, " T 1/2");
     ASSERT_FALSE(halfLife.empty());
     EXPECT_EQ(halfLife.substr(24, 4), "5.70");
@@ -260,7 +293,7 @@ TEST(IsotopeReportBuild, DatabaseValuesOfLeadAndCarbon)
 TEST(IsotopeReportBuild, NucleusMissingFromTheDatabaseShowsTheMassModel)
 {
     ReportFixture f;
-    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 120, 50, 0), 1);   // 170Sn
+    const IsotopeReport::Report r = f.build(Celement(50, 120, 50, 0), 1);   // 170Sn
     EXPECT_FALSE(r.databaseFound);
     EXPECT_TRUE(hasLine(r.lines, " Information for this isotope is absent in the AME2020 database!"));
     const std::string source = lineStarting(r.lines, " Database(") + lineStarting(r.lines, " LDM #");
@@ -284,7 +317,7 @@ TEST(IsotopeReportBuild, UserCrossSectionsOfTheNucleus)
     file.Clear();
     file.AddOrUpdate(Celement(6, 6, 6, 0), 12.5, 0.5, 0);
     file.AddOrUpdate(Celement(50, 82, 50, 0), 0.0123, 0.001, 3);
-    const IsotopeReport::Report r = IsotopeReport::Build(Celement(50, 82, 50, 0), 1);
+    const IsotopeReport::Report r = f.build(Celement(50, 82, 50, 0), 1);
     EXPECT_TRUE(hasLine(r.lines,
                         "+N=1    user cross section : 1.23e-02(1.00e-03)mb for Coulomb fission   "));
     EXPECT_FALSE(hasLine(r.lines, " No user cross sections"));

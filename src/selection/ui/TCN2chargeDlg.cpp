@@ -47,7 +47,9 @@ TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragme
     : TCN2Dlg(parent, session, fragment, caption ? caption : "Optimum charge state combination", mode,
               resultCode, resourceId),
       m_optimum(Fragment()),
-      m_search([](Creglage& combination) { return OptimizeChargeStates(combination, false); })
+      m_search([held = &session](Creglage& combination) {
+          return OptimizeChargeStates(combination, CalculationContextOf(*held), false);
+      })
 {
     auto* group = new QGroupBox(QStringLiteral("Charge states: current and optimum"), this);
     auto* grid = new QVBoxLayout(group);

@@ -12,7 +12,6 @@
 #include "selection/ui/TDBcalculDlg.h"
 #include "selection/ui/TDatabaseAboutDlg.h"
 #include "selection/ui/database_dialog_controls.h"
-#include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 
 #include <QApplication>
@@ -32,10 +31,8 @@ namespace {
 
 using M = IsotopeDatabaseModel;
 
-const char* const kStyleSheet =
-    "#TDBDlg { background-color: rgb(195, 198, 198); }"
-    "QLabel { color: rgb(0, 0, 90); background: transparent; }"
-    "QLabel[cell=\"true\"] { background: rgb(255, 255, 240); border: 1px solid rgb(130, 130, 140); padding: 1px 3px; }"
+// The edit cells: greyed while disabled, light blue-grey while read-only.
+const char* const kDatabaseCellStyle =
     "QLineEdit:disabled { color: rgb(110, 110, 110); background: rgb(215, 215, 215); }"
     "QLineEdit[readOnly=\"true\"] { background: rgb(232, 236, 240); }";
 
@@ -68,13 +65,10 @@ QLineEdit* edit(QWidget* parent, int id, const char* filter, int maxLength = 14)
 } // namespace
 
 TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglage& current, int resourceId)
-    : Dialog(parent, resourceId), m_data(data), m_paths(paths), m_current(current), m_model(data, current)
+    : DatabaseDlg(parent, resourceId, data, paths, current, "TDBDlg", "Databases", kDatabaseCellStyle),
+      m_model(data, current)
 {
-    setObjectName(QStringLiteral("TDBDlg"));
-    setWindowTitle(QStringLiteral("Databases"));
-    setStyleSheet(QString::fromLatin1(kStyleSheet));
-
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = pageLayout();
     auto* source = new QComboBox(this);
     SetControlId(source, M::kSource);
     source->setMinimumWidth(360);
@@ -82,7 +76,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
 
     // The nucleus: A, symbol, Z, N, its name and status, the table key and the record number.
     auto* nucleus = new QGridLayout;
-    int column = AddNucleusIdentityCells<M>(*nucleus, this);
+    int column = addIdentityCells(*nucleus);
     nucleus->addWidget(DatabaseCellLabel(this, M::kElementName, 100), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
     nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 60), 1, 3, 1, 2);
@@ -91,7 +85,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 150), 2, 0, 1, 7);
     layout->addLayout(nucleus);
 
-    auto* moves = NucleusMoveButtons<M>(this, 64);
+    auto* moves = moveButtons(64);
     moves->addWidget(DatabaseGlyphButton(this, M::CM_DISCOVERY, "Discovery", 80));
     moves->addStretch();
     layout->addLayout(moves);
@@ -145,11 +139,7 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     values->setColumnMinimumWidth(3, 16);
     layout->addLayout(values);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DatabaseGlyphButton(this, M::CM_SAVE, "Save", 64));
-    buttons->addWidget(DatabasePushButton(this, M::CM_ADD, "Add Record"));
-    buttons->addWidget(DatabasePushButton(this, M::CM_DELETE, "Delete Record"));
-    buttons->addWidget(DatabasePushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    auto* buttons = recordButtons(64);
     buttons->addWidget(DatabaseGlyphButton(this, M::CM_CALCULATIONS, "calculations", 90));
     buttons->addStretch();
     buttons->addWidget(DatabasePushButton(this, M::CM_HELP, "Help"));
@@ -157,17 +147,8 @@ TDBDlg::TDBDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     layout->addLayout(buttons);
 
     addCommandTable()
-        .on(M::CM_PREVIOUS, this, &TDBDlg::CmPreviousRecord)
-        .on(M::CM_NEXT, this, &TDBDlg::CmNextRecord)
-        .on(M::CM_Z_PLUS, this, &TDBDlg::CmZPlus)
-        .on(M::CM_Z_MINUS, this, &TDBDlg::CmZMinus)
-        .on(M::CM_N_PLUS, this, &TDBDlg::CmNPlus)
-        .on(M::CM_N_MINUS, this, &TDBDlg::CmNMinus)
-        .on(M::CM_FIND, this, &TDBDlg::CmFind)
         .on(M::CM_STRUCTURE, this, &TDBDlg::CmShowStructure)
-        .on(M::CM_ADD, this, &TDBDlg::CmAddRecord)
         .on(M::CM_DELETE, this, &TDBDlg::CmDeleteRecord)
-        .on(M::CM_SAVE, this, &TDBDlg::CmSave)
         .on(M::CM_CALCULATIONS, this, &TDBDlg::CmCalculations)
         .on(M::CM_DISCOVERY, this, &TDBDlg::CmDiscovery)
         .on(M::CM_HELP, this, &TDBDlg::CmHelp);
@@ -193,12 +174,7 @@ void TDBDlg::SetupWindow()
 
 void TDBDlg::apply()
 {
-    for (const auto& [id, state] : m_model.controls()) {
-        QWidget* widget = control(id);
-        if (!widget)
-            continue;
-        ApplyDatabaseControl(widget, state);
-    }
+    DatabaseDlg::apply();
     if (auto* unit = control<QComboBox>(M::kUnit)) {
         const QSignalBlocker block(unit);
         unit->setCurrentIndex(m_model.unit());
@@ -209,14 +185,15 @@ void TDBDlg::apply()
     }
 }
 
+void TDBDlg::cellEdited(int id, const std::string& text)
+{
+    run([&] { m_model.SetCellText(id, text); });
+}
+
+bool TDBDlg::mayLeaveRecord() { return m_model.AskSaveUserValue() != IDCANCEL; }
+
 bool TDBDlg::EvCommand(int id, int notify)
 {
-    if (notify == EN_CHANGE) {
-        if (auto* cell = control<QLineEdit>(id)) {
-            run([&] { m_model.SetCellText(id, cell->text().toStdString()); });
-            return true;
-        }
-    }
     if (notify == CBN_SELCHANGE && (id == M::kUnit || id == M::kSource)) {
         const int index = control<QComboBox>(id)->currentIndex();
         run([&] {
@@ -227,41 +204,13 @@ bool TDBDlg::EvCommand(int id, int notify)
         });
         return true;
     }
-    return Dialog::EvCommand(id, notify);
+    return DatabaseDlg::EvCommand(id, notify);
 }
 
-void TDBDlg::CmPreviousRecord() { run([this] { m_model.PreviousRecord(); }); }
-void TDBDlg::CmNextRecord() { run([this] { m_model.NextRecord(); }); }
-void TDBDlg::CmZPlus() { run([this] { m_model.ZPlus(); }); }
-void TDBDlg::CmZMinus() { run([this] { m_model.ZMinus(); }); }
-void TDBDlg::CmNPlus() { run([this] { m_model.NPlus(); }); }
-void TDBDlg::CmNMinus() { run([this] { m_model.NMinus(); }); }
-void TDBDlg::CmSave() { run([this] { m_model.Save(); }); }
 void TDBDlg::CmDeleteRecord()
 {
     const DatabaseWaitNote wait(this);
     run([this] { m_model.DeleteRecord(); });
-}
-
-void TDBDlg::CmAddRecord()
-{
-    const DatabaseWaitNote wait(this);
-    run([this] { m_model.AddRecord(); });
-}
-
-void TDBDlg::CmFind()
-{
-    if (m_model.AskSaveUserValue() == IDCANCEL) {
-        apply();
-        return;
-    }
-    hide();
-    m_current.AssignFullyStripped(m_model.nucleus());
-    // The main window runs the choose-nucleus dialog on the current fragment, whoever opened this dialog.
-    SendToMainWindow(kCmChooseNucleus);
-    run([this] { m_model.ShowNucleusOf(m_current); });
-    show();
-    activateWindow();
 }
 
 void TDBDlg::CmDiscovery()
@@ -274,12 +223,7 @@ void TDBDlg::CmShowStructure()
 {
     if (!m_data.isotopeTable)
         return;
-    const auto list = WriteIsotopeFieldList(*m_data.isotopeTable, m_paths.userFolder);
-    if (!list) {
-        MessageBox("Error!", list.error.message, MB_ICONSTOP);
-        return;
-    }
-    (new TListWin(this, list.value->c_str(), 1, m_paths.userFolder))->Create();
+    showFieldList(WriteIsotopeFieldList(*m_data.isotopeTable, m_paths.userFolder));
 }
 
 void TDBDlg::CmCalculations()
@@ -293,7 +237,7 @@ void TDBDlg::CmHelp() { TDatabaseAboutDlg(this).Execute(); }
 
 void TDBDlg::CmCancel()
 {
-    if (m_model.AskSaveUserValue() == IDCANCEL) {
+    if (!mayLeaveRecord()) {
         apply();
         return;
     }

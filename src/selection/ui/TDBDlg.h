@@ -2,8 +2,8 @@
 // The "Databases" dialog: one nucleus at a time from the isotope table or from the user's mass-excess file,
 // with its energies, half-life and errors, the calculated half-lives, stepping through the table or by Z
 // and N, and saving, appending and removing values (selection/IsotopeDatabaseModel.h holds the rules).
-#include "platform/ui/Dialog.h"
 #include "selection/IsotopeDatabaseModel.h"
+#include "selection/ui/DatabaseDlg.h"
 
 namespace zefo {
 
@@ -11,11 +11,11 @@ class Creglage;
 struct NuclearData;
 struct s_paths;
 
-class TDBDlg : public Dialog {
+class TDBDlg : public DatabaseDlg {
     Q_OBJECT
 public:
     static constexpr int kResource = 1541;
-    static constexpr int kCmChooseNucleus = 209, kCmDiscoveryDocument = 19061;
+    static constexpr int kCmDiscoveryDocument = 19061;
 
     // data: the isotope table and mass holder; paths: the user folder (field list) and the program folder;
     // current: the current fragment, shown first and set to the nucleus before a Find or Discovery. None
@@ -25,16 +25,7 @@ public:
 
     const IsotopeDatabaseModel& model() const { return m_model; }
 
-    void CmPreviousRecord();
-    void CmNextRecord();
-    void CmZPlus();
-    void CmZMinus();
-    void CmNPlus();
-    void CmNMinus();
-    void CmFind();
     void CmDiscovery();
-    void CmSave();
-    void CmAddRecord();
     void CmDeleteRecord();
     void CmShowStructure();
     void CmCalculations();
@@ -46,19 +37,15 @@ protected:
     void SetupWindow() override;
     void CmCancel() override;   // Quit: asks about an unsaved user value first
 
-private:
-    // The model's texts and states into the widgets (their notifications blocked).
-    void apply();
-    template <class F>
-    void run(F&& step)
-    {
-        step();
-        apply();
-    }
+    void takeStep(DatabaseStep step) override { TakeDatabaseStep(m_model, step); }
+    const std::map<int, DatabaseControl>& controlStates() const override { return m_model.controls(); }
+    const Celement& shownNucleus() const override { return m_model.nucleus(); }
+    void showNucleusOf(const Celement& nucleus) override { m_model.ShowNucleusOf(nucleus); }
+    void cellEdited(int id, const std::string& text) override;
+    bool mayLeaveRecord() override;   // asks about an unsaved user value
+    void apply() override;            // and the unit and source lists
 
-    NuclearData& m_data;
-    const s_paths& m_paths;
-    Creglage& m_current;
+private:
     IsotopeDatabaseModel m_model;
 };
 

@@ -11,7 +11,6 @@
 #include "selection/help_page.h"
 #include "selection/isomer_database.h"
 #include "selection/ui/database_dialog_controls.h"
-#include "views/ui/TListWin.h"
 #include "views/ui/TMyButton.h"
 
 #include <QApplication>
@@ -30,11 +29,8 @@ namespace {
 
 using M = IsomerDatabaseModel;
 
-const char* const kStyleSheet =
-    "#TDIDlg { background-color: rgb(195, 198, 198); }"
-    "QLabel { color: rgb(0, 0, 90); background: transparent; }"
-    "QLabel[cell=\"true\"] { background: rgb(255, 255, 240); border: 1px solid rgb(130, 130, 140); padding: 1px 3px; }"
-    "QLineEdit[readOnly=\"true\"] { background: rgb(215, 215, 215); }";
+// The edit cells: grey while read-only.
+const char* const kIsomerCellStyle = "QLineEdit[readOnly=\"true\"] { background: rgb(215, 215, 215); }";
 
 constexpr const char* kColumnNames[kIsomerColumns] = {
     "E gamma, keV", "Isomeric ratio, %", "T1/2, mks", "Level energy, keV", "J pi", "I gamma, %",
@@ -45,16 +41,13 @@ constexpr const char* kColumnNames[kIsomerColumns] = {
 
 TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglage& current,
                std::function<void()> rebuild, IsomerDatabaseModel::DeleteRecord deleter, int resourceId)
-    : Dialog(parent, resourceId), m_data(data), m_paths(paths), m_current(current),
+    : DatabaseDlg(parent, resourceId, data, paths, current, "TDIDlg", "Isomer Database", kIsomerCellStyle),
       m_model(data, current, std::move(rebuild), deleter)
 {
-    setObjectName(QStringLiteral("TDIDlg"));
-    setWindowTitle(QStringLiteral("Isomer Database"));
-    setStyleSheet(QString::fromLatin1(kStyleSheet));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = pageLayout();
 
     auto* nucleus = new QGridLayout;
-    int column = AddNucleusIdentityCells<M>(*nucleus, this);
+    int column = addIdentityCells(*nucleus);
     nucleus->addWidget(DatabaseCellLabel(this, M::kStatus, 140), 0, column++);
     nucleus->addWidget(new QLabel(QStringLiteral("Database Index"), this), 1, 0, 1, 3);
     nucleus->addWidget(DatabaseCellLabel(this, M::kKey, 90), 1, 3, 1, 3);
@@ -66,7 +59,7 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     nucleus->addWidget(DatabaseCellLabel(this, M::kCount, 36), 3, 5);
     layout->addLayout(nucleus);
 
-    auto* moves = NucleusMoveButtons<M>(this, 60);
+    auto* moves = moveButtons(60);
     moves->addStretch();
     layout->addLayout(moves);
 
@@ -92,26 +85,13 @@ TDIDlg::TDIDlg(QWidget* parent, NuclearData& data, const s_paths& paths, Creglag
     }
     layout->addLayout(cells);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DatabaseGlyphButton(this, M::CM_SAVE, "Save", 60));
-    buttons->addWidget(DatabasePushButton(this, M::CM_ADD, "Add Record"));
-    buttons->addWidget(DatabasePushButton(this, M::CM_DELETE, "Delete Record"));
-    buttons->addWidget(DatabasePushButton(this, M::CM_STRUCTURE, "Show Structure"));
+    auto* buttons = recordButtons(60);
     buttons->addStretch();
     buttons->addWidget(DatabaseGlyphButton(this, M::CM_HELP, "Help", 60));
     buttons->addWidget(DatabaseGlyphButton(this, M::CM_QUIT, "Quit", 60));
     layout->addLayout(buttons);
 
     addCommandTable()
-        .on(M::CM_PREVIOUS, [this] { run([this] { m_model.PreviousRecord(); }); })
-        .on(M::CM_NEXT, [this] { run([this] { m_model.NextRecord(); }); })
-        .on(M::CM_Z_PLUS, [this] { run([this] { m_model.ZPlus(); }); })
-        .on(M::CM_Z_MINUS, [this] { run([this] { m_model.ZMinus(); }); })
-        .on(M::CM_N_PLUS, [this] { run([this] { m_model.NPlus(); }); })
-        .on(M::CM_N_MINUS, [this] { run([this] { m_model.NMinus(); }); })
-        .on(M::CM_SAVE, [this] { run([this] { m_model.Save(); }); })
-        .on(M::CM_FIND, this, &TDIDlg::CmFind)
-        .on(M::CM_ADD, this, &TDIDlg::CmAddRecord)
         .on(M::CM_DELETE, this, &TDIDlg::CmDeleteRecord)
         .on(M::CM_STRUCTURE, this, &TDIDlg::CmShowStructure)
         .on(M::CM_HELP, this, &TDIDlg::CmHelp);
@@ -127,44 +107,14 @@ void TDIDlg::SetupWindow()
 
 void TDIDlg::apply()
 {
+    DatabaseDlg::apply();
     for (const auto& [id, state] : m_model.controls()) {
-        QWidget* widget = control(id);
-        if (!widget)
-            continue;
-        ApplyDatabaseControl(widget, state);
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && !state.text.empty()) {
+        auto* button = qobject_cast<QPushButton*>(control(id));
+        if (button && !state.text.empty()) {
             const QSignalBlocker block(button);
             button->setText(QString::fromStdString(state.text));
         }
     }
-}
-
-bool TDIDlg::EvCommand(int id, int notify)
-{
-    if (notify == EN_CHANGE) {
-        if (auto* cell = control<QLineEdit>(id)) {
-            m_model.SetCellText(id, cell->text().toStdString());
-            return true;
-        }
-    }
-    return Dialog::EvCommand(id, notify);
-}
-
-void TDIDlg::CmFind()
-{
-    hide();
-    m_current.AssignFullyStripped(m_model.nucleus());
-    // The main window runs the choose-nucleus dialog on the current fragment, whoever opened this dialog.
-    SendToMainWindow(kCmChooseNucleus);
-    run([this] { m_model.ShowNucleusOf(m_current); });
-    show();
-    activateWindow();
-}
-
-void TDIDlg::CmAddRecord()
-{
-    const DatabaseWaitNote wait(this);
-    run([this] { m_model.AddRecord(); });
 }
 
 void TDIDlg::CmDeleteRecord()
@@ -185,12 +135,7 @@ void TDIDlg::CmShowStructure()
 {
     if (!m_data.isomerTable || !m_data.isomerTable->open)
         return;
-    const auto list = WriteTableFieldList(*m_data.isomerTable, m_paths.userFolder, kFieldListFileName);
-    if (!list) {
-        MessageBox("Error!", list.error.message, MB_ICONSTOP);
-        return;
-    }
-    (new TListWin(this, list.value->c_str(), 1, m_paths.userFolder))->Create();
+    showFieldList(WriteTableFieldList(*m_data.isomerTable, m_paths.userFolder, kFieldListFileName));
 }
 
 void TDIDlg::CmHelp() { OpenHelpTopic(m_paths.programFolder, kHelpTopic); }

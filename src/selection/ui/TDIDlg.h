@@ -3,19 +3,19 @@
 // through them, the table and by Z and N, and rewriting, appending and deleting records
 // (selection/IsomerDatabaseModel.h holds the rules). Closing after a change rebuilds the isomeric states of
 // the calculated fragments.
-#include "platform/ui/Dialog.h"
 #include "selection/IsomerDatabaseModel.h"
+#include "selection/ui/DatabaseDlg.h"
 
 namespace zefo {
 
 class Creglage;
 struct s_paths;
 
-class TDIDlg : public Dialog {
+class TDIDlg : public DatabaseDlg {
     Q_OBJECT
 public:
     static constexpr int kResource = 1542;
-    static constexpr int kCmChooseNucleus = 209, kHelpTopic = 18909;
+    static constexpr int kHelpTopic = 18909;
     static constexpr const char* kFieldListFileName = "zefo_isomer.lst";
 
     // data: the isomer table; paths: the user folder (field list) and program folder (help); current: the
@@ -27,29 +27,22 @@ public:
 
     const IsomerDatabaseModel& model() const { return m_model; }
 
-    void CmFind();
     void CmDeleteRecord();
-    void CmAddRecord();
     void CmShowStructure();
     void CmHelp();
-    bool EvCommand(int id, int notify) override;
 
 protected:
     void SetupWindow() override;
     void CmCancel() override;   // Quit: the isomeric states are rebuilt after changes
 
-private:
-    void apply();
-    template <class F>
-    void run(F&& step)
-    {
-        step();
-        apply();
-    }
+    void takeStep(DatabaseStep step) override { TakeDatabaseStep(m_model, step); }
+    const std::map<int, DatabaseControl>& controlStates() const override { return m_model.controls(); }
+    const Celement& shownNucleus() const override { return m_model.nucleus(); }
+    void showNucleusOf(const Celement& nucleus) override { m_model.ShowNucleusOf(nucleus); }
+    void cellEdited(int id, const std::string& text) override { m_model.SetCellText(id, text); }
+    void apply() override;   // and the button captions the model gives
 
-    NuclearData& m_data;
-    const s_paths& m_paths;
-    Creglage& m_current;
+private:
     IsomerDatabaseModel m_model;
 };
 

@@ -1,16 +1,13 @@
 #pragma once
 
-// The pieces both database dialogs build their pages from: the grey face, value cells, buttons and the
-// note shown while a table file is written.
+// The pieces the database dialogs build their pages from (selection/ui/DatabaseDlg.h): the grey face, value
+// cells, buttons and the note shown while a table file is written.
 
 #include <QColor>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QString>
 
 #include <string>
-#include <utility>
 
 class QPushButton;
 class QWidget;
@@ -37,40 +34,6 @@ QString DatabaseLabelText(const std::string& text, bool* rich);
 // Shows a control as the dialog's model says: visible, enabled, a cell's text and read-only state (its
 // style sheet colour follows), a label's text. Signals are blocked meanwhile.
 void ApplyDatabaseControl(QWidget* widget, const DatabaseControl& state);
-
-// Row 0 of a dialog's nucleus grid: the A, symbol, Z and N cells of the model's ids with their captions.
-// Returns the next free column.
-template <class Model>
-int AddNucleusIdentityCells(QGridLayout& grid, QWidget* parent)
-{
-    const std::pair<const char*, int> identity[] = {
-        {"A", Model::kA}, {"", Model::kSymbol}, {"Z", Model::kZ}, {"N", Model::kN}};
-    int column = 0;
-    for (const auto& [caption, id] : identity) {
-        if (*caption)
-            grid.addWidget(new QLabel(QString::fromLatin1(caption), parent), 0, column++);
-        grid.addWidget(DatabaseCellLabel(parent, id, 36), 0, column++);
-    }
-    return column;
-}
-
-// The steps through the table: record back and forth, Z and N down and up, and Find (findWidth pixels);
-// the caller adds what follows, then the stretch.
-template <class Model>
-QHBoxLayout* NucleusMoveButtons(QWidget* parent, int findWidth)
-{
-    auto* moves = new QHBoxLayout;
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_PREVIOUS, "<", 34));
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_NEXT, ">", 34));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_Z_MINUS, "Z-", 40));
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_Z_PLUS, "Z+", 40));
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_N_MINUS, "N-", 40));
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_N_PLUS, "N+", 40));
-    moves->addSpacing(10);
-    moves->addWidget(DatabaseGlyphButton(parent, Model::CM_FIND, "Find", findWidth));
-    return moves;
-}
 
 // The wait note shown (painted at once) while a record is appended or a file written; gone with the object.
 class DatabaseWaitNote {

@@ -16,7 +16,7 @@
 #include "plot/ui/TGraph.h"
 #include "resultplots/ui/TInputAfterMaterialDlg.h"
 #include "resultplots/ui/charge_state_plot_commands.h"
-#include "selection/current_fragment.h"
+#include "session/current_fragment.h"
 #include "session/Session.h"
 #include "support/sample_document.h"
 #include "support/screenshot.h"

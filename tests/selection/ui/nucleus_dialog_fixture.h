@@ -13,7 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
-#include "selection/current_fragment.h"
+#include "session/current_fragment.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "views/calculation_commands.h"
