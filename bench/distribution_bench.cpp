@@ -194,3 +194,43 @@ static void BM_Distribution2_ResampleOntoGrid(benchmark::State& state)
     counter.report(state);
 }
 BENCHMARK(BM_Distribution2_ResampleOntoGrid)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A coordinate set's linear spectra (thirteen, 257 points on one uneven grid) resampled together onto an
+// even axis grid, as a set brings its spectra to a new axis range: the intervals are found once per call.
+// The iterations alternate between two axis ranges so that every call moves the spectra to another grid.
+static void BM_Distribution2_ResampleLinearOntoGrid(benchmark::State& state)
+{
+    constexpr int kSetPoints = 256, kSetSpectra = 13;
+    std::vector<double> x(kSetPoints + 1), y(kSetPoints + 1);
+    for (int i = 0; i <= kSetPoints; ++i) {
+        const double t = i / static_cast<double>(kSetPoints);
+        x[static_cast<std::size_t>(i)] = 20.0 * t * t;
+    }
+    std::vector<zefo::distribution2> spectra;
+    for (int k = 0; k < kSetSpectra; ++k) {
+        spectra.emplace_back(0.0, 1.0, kSetPoints);
+        for (int i = 0; i <= kSetPoints; ++i) {
+            const double u = x[static_cast<std::size_t>(i)] - 2.0 - 0.5 * k;
+            y[static_cast<std::size_t>(i)] = std::exp(-u * u / 8.0) - 0.01 * k;
+        }
+        spectra.back().SetGrid(x.data());
+        spectra.back().SetValues(y.data());
+    }
+    std::vector<zefo::distribution2*> list;
+    for (zefo::distribution2& d : spectra)
+        list.push_back(&d);
+    zefo::distribution2 axisA(0.0, 1.0, kSetPoints), axisB(0.0, 1.0, kSetPoints);
+    axisA.SetRange(1.0, 18.0);
+    axisB.SetRange(0.5, 19.5);
+    zefo::distribution2::SharedIntervals shared;
+    bool toA = true;
+    const AllocationCounter counter;
+    for (auto _ : state) {
+        zefo::distribution2::ResampleLinearOntoGrid(list.data(), kSetSpectra, toA ? axisA : axisB, false, true,
+                                                    shared);
+        toA = !toA;
+        benchmark::DoNotOptimize(spectra.back().GetValues());
+    }
+    counter.report(state);
+}
+BENCHMARK(BM_Distribution2_ResampleLinearOntoGrid)->Unit(benchmark::kMicrosecond);

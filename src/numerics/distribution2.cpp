@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace zefo {
@@ -926,6 +927,16 @@ void distribution2::ResampleOntoGrid(const distribution2& gridSource, int order,
     takeShapeOf(gridSource);
 }
 
+namespace {
+// What ResampleLinearOntoGrid keeps per new point of a shared grid: an interval m >= 0 whose line the point
+// takes directly (inside the grid, on neither end of the interval, not the last interval, ends apart);
+// below or above the grid; or kResampleOtherInterval - m for the other points of interval m, which take
+// linearInInterval with all its tests.
+constexpr int kResampleBelowGrid = -1;
+constexpr int kResampleAboveGrid = -2;
+constexpr int kResampleOtherInterval = -3;
+} // namespace
+
 void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count,
                                            const distribution2& gridSource, bool clamp, bool edge,
                                            SharedIntervals& shared)
@@ -938,12 +949,17 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
     for (int k = 0; k < count; ++k) {
         distribution2& d = *list[k];
         const int n = d.m_n;
-        if (d.m_grid == shared.grid) {
+        // The same grid bit for bit: the same intervals and shape (a byte compare, cheaper than one of
+        // doubles, and never true for grids that would walk differently).
+        const bool sameGrid = d.m_grid.size() == shared.grid.size() &&
+                              std::memcmp(d.m_grid.data(), shared.grid.data(),
+                                          d.m_grid.size() * sizeof(double)) == 0;
+        if (sameGrid) {
             d.m_shape = sharedShape;
             d.m_shapeValid = true;
         } else {
-            // evaluateOnto's walk on a sorted rising grid, kept per point: the interval, or -1 below and -2
-            // above (or not a number). Other grids, or a point count that changes, take the single call.
+            // evaluateOnto's walk on a sorted rising grid, kept per point with what linearInInterval would
+            // test of the grid alone. Other grids, or a point count that changes, take the single call.
             if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
                 !std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n)) {
                 d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
@@ -953,39 +969,73 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
             sharedShape = d.shape();
             intervals.resize(static_cast<std::size_t>(points));
             const double low = d.Low(), high = d.High();
+            const double* grid = d.m_grid.data();
             int below = 0;
             double previous = low;
             for (int i = 0; i < points; ++i) {
                 const double x = xs[i];
-                int code = x < low ? -1 : -2;
+                int code = x < low ? kResampleBelowGrid : kResampleAboveGrid;
                 if (x >= low && x <= high) {
                     if (x < previous)
                         below = 0;
-                    while (below < n && d.m_grid[static_cast<std::size_t>(below)] <= x)
+                    while (below < n && grid[below] <= x)
                         ++below;
                     previous = x;
-                    code = std::max(below - 1, 0);
+                    const int m = std::max(below - 1, 0);
+                    const double x0 = grid[m], x1 = grid[m + 1];
+                    const bool last = m + 1 >= n && n >= 2;
+                    code = x == x0 || x == x1 || last || x0 == x1 ? kResampleOtherInterval - m : m;
                 }
                 intervals[static_cast<std::size_t>(i)] = code;
             }
         }
         const int middle = n / 2;
         const double low = d.Low(), high = d.High();
+        // The edge lines' ends: the values are not touched before the loop ends.
+        const double xm = d.GetGridX(middle), ym = d.GetBin(middle);
+        const double yLow = d.GetBin(d.IndexOfLow()), yHigh = d.GetBin(d.IndexOfHigh());
         d.m_scratch.resize(static_cast<std::size_t>(points));
-        for (int i = 0; i < points; ++i) {
-            const double x = xs[i];
-            const int code = intervals[static_cast<std::size_t>(i)];
-            double r = 0.0;
-            if (code >= 0) {
-                r = d.linearInInterval(code, x, clamp);
-            } else if (edge) {
-                const double xm = d.GetGridX(middle), ym = d.GetBin(middle);
-                r = code == -1 ? LinearInterpolate2(low, d.GetBin(d.IndexOfLow()), xm, ym, x)
-                               : LinearInterpolate2(high, d.GetBin(d.IndexOfHigh()), xm, ym, x);
-                r = clamp && r < 0.0 ? 0.0 : r;
+        const double* grid = d.m_grid.data();
+        const double* values = d.m_values.data();
+        double* out = d.m_scratch.data();
+        const int* codes = intervals.data();
+        const auto resample = [&]<bool Clamp>() {
+            for (int i = 0; i < points; ++i) {
+                const double x = xs[i];
+                const int code = codes[i];
+                double r = 0.0;
+                if (code >= 0) {
+                    // linearInInterval where the grid alone decided its tests: the line through the
+                    // interval's ends (LinearInterpolate2's arithmetic) as the right estimate, and as the
+                    // left one unless the ends are equal.
+                    const double x0 = grid[code], x1 = grid[code + 1];
+                    const double a = values[code], b = values[code + 1];
+                    double right = ((a - b) * x - x1 * a + x0 * b) / (x0 - x1);
+                    double left = a == b ? a : right;
+                    if (Clamp && left < 0.0)
+                        left = 0.0;
+                    if (Clamp && right < 0.0)
+                        right = 0.0;
+                    if (left == 0.0 && right == 0.0)
+                        r = 0.0;
+                    else if (left != 0.0 && right != 0.0)
+                        r = right;
+                    else
+                        r = left * 0.99999;
+                } else if (code <= kResampleOtherInterval) {
+                    r = d.linearInInterval(kResampleOtherInterval - code, x, Clamp);
+                } else if (edge) {
+                    r = code == kResampleBelowGrid ? LinearInterpolate2(low, yLow, xm, ym, x)
+                                                   : LinearInterpolate2(high, yHigh, xm, ym, x);
+                    r = Clamp && r < 0.0 ? 0.0 : r;
+                }
+                out[i] = Clamp && r <= 0.0 ? 0.0 : r;
             }
-            d.m_scratch[static_cast<std::size_t>(i)] = clamp && r <= 0.0 ? 0.0 : r;
-        }
+        };
+        if (clamp)
+            resample.template operator()<true>();
+        else
+            resample.template operator()<false>();
         // takeGrid's in-place ending, and ResampleOntoGrid's shape.
         d.m_values.swap(d.m_scratch);
         std::copy(xs, xs + points, d.m_grid.begin());

@@ -56,26 +56,11 @@ void MakeTwiddleTables(Complex* w, Complex* conjugate, int n)
     }
 }
 
-namespace {
-
-template <class T>
-void bitReversePermutation(T* data, int n)
-{
-    const int bits = FloorLog2(n);
-    for (int i = 0; i < n; ++i) {
-        const int j = BitReverse(i, bits);
-        if (j > i)
-            std::swap(data[i], data[j]);
-    }
-}
-
-} // namespace
-
 void InverseFFT(Complex* data, const Complex* conjugate, int n)
 {
     // Decimation in time: bit-reversed order first, then butterflies of growing size m with the twiddle
     // factors e^(+2 pi i k / m), the conjugates of the table's e^(-i k a).
-    bitReversePermutation(data, n);
+    BitReversePermutation(data, n);
     for (int m = 2; m <= n; m *= 2) {
         const int half = m / 2, stride = n / m;
         for (int s = 0; s < n; s += m) {
@@ -112,7 +97,7 @@ void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cos
     // Radix-2 Hartley transform, decimation in time (Bracewell): H(k) = sum of x(j) cas(2 pi j k / n) with
     // cas = cos + sin. A block of size m joins the transforms E of its even and O of its odd samples:
     // H(k) = E(k) + cos(2 pi k/m) O(k) + sin(2 pi k/m) O(m/2 - k), H(k + m/2) the same with a minus.
-    bitReversePermutation(x, n);
+    BitReversePermutation(x, n);
     for (int stage = 1; powers[stage - 1] < n; ++stage) {
         const int m = powers[stage], half = m / 2, quarter = half / 2, stride = n / m;
         for (int s = 0; s < n; s += m) {
@@ -139,11 +124,14 @@ void FastHartleyToSpectrum(double* samples, Complex* spectrum, const double* cos
             }
         }
     }
-    // Fourier spectrum from the Hartley transform: Re = (H(k) + H(n-k)) / 2, Im = (H(n-k) - H(k)) / 2.
-    spectrum[0] = {x[0] / n, 0.0};
+    // Fourier spectrum from the Hartley transform: Re = (H(k) + H(n-k)) / 2, Im = (H(n-k) - H(k)) / 2. The
+    // divisions by 2 and by n (a power of two) are multiplications by their exact inverses: the same
+    // correctly rounded results, without the divider's latency.
+    const double inverseN = 1.0 / n;
+    spectrum[0] = {x[0] * inverseN, 0.0};
     for (int k = 1; k <= n / 2; ++k) {
         const double h = x[k], hMirror = x[n - k];
-        spectrum[k] = {(h + hMirror) / 2.0 / n, (hMirror - h) / 2.0 / n};
+        spectrum[k] = {(h + hMirror) * 0.5 * inverseN, (hMirror - h) * 0.5 * inverseN};
     }
     for (int k = n / 2 + 1; k < n; ++k)
         spectrum[k] = Complex::Conjugate(spectrum[n - k]);
@@ -230,10 +218,14 @@ void distribution::inverseTransformInto(Complex* spectrum, int factorCount, cons
     }
     // The circular convolution of an even number of inputs centred on point n/2 is centred on point 0:
     // exchanging the halves brings it back to the middle.
-    const int half = n / 2;
+    // For a power-of-two n the division is the multiplication by the exact 1 / n (the same results).
+    const int offset = factorCount % 2 == 0 ? n / 2 : 0;
+    const bool exactInverse = IsPowerOfTwo(n);
+    const double inverseN = 1.0 / n;
     for (int j = 0; j < n; ++j) {
-        const int from = factorCount % 2 == 0 ? (j + half) % n : j;
-        m_values[static_cast<std::size_t>(j)] = spectrum[from].re / n;
+        const int from = j + offset < n ? j + offset : j + offset - n;
+        const double re = spectrum[from].re;
+        m_values[static_cast<std::size_t>(j)] = exactInverse ? re * inverseN : re / n;
     }
     ResetStatistics();
 }

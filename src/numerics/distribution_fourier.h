@@ -35,6 +35,27 @@ int BitReverse(int i, int bits);
 int FloorLog2(int n);
 inline bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// Puts data(i) at place BitReverse(i, log2 n) for n a power of two: the order in which the radix-2
+// transforms take their input. The reversed index is carried along by adding one from the top bit down
+// (a constant number of steps on average) instead of reversing every index bit by bit.
+template <class T>
+void BitReversePermutation(T* data, int n)
+{
+    for (int i = 0, j = 0; i < n; ++i) {
+        if (j > i) {
+            const T held = data[i];
+            data[i] = data[j];
+            data[j] = held;
+        }
+        int bit = n >> 1;
+        while (bit > 0 && (j & bit) != 0) {
+            j ^= bit;
+            bit >>= 1;
+        }
+        j |= bit;
+    }
+}
+
 // w(k) = e^(i k a) and conjugate(k) = e^(-i k a), k = 0 .. n-1, a = 6.283185307 / n (n entries each).
 void MakeTwiddleTables(Complex* w, Complex* conjugate, int n);
 // In place: data(j) <- sum over k of data(k) e^(+2 pi i j k / n), n a power of two; conjugate from

@@ -579,6 +579,10 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
         {"rising across both ends", {-1, 0, 0.3, 0.3, 1.1, 2.5, 3.9, 4, 4.5}},
         {"falling back", {3.5, 0.2, 2.2, 1.0, 3.99, 0.01, 4, 0, 2.7}},
         {"inside, finer at the top", {0.5, 1, 1.5, 2, 3.6, 3.7, 3.8, 3.9, 3.95}},
+        // Points on grid points (the repeated ones of the grid with a double point included), in the last
+        // interval and on the ends: the cases the shared walk marks for the full interval rule.
+        {"on grid points, in the last interval", {0, 1, 1, 2, 2.5, 3, 3.5, 3.75, 4}},
+        {"the shared grid itself", UnevenGrid(0, 4, 8)},
     };
     for (const auto& target : targets)
         for (int mode = 0; mode < 4; ++mode) {
@@ -593,6 +597,8 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
             together.push_back(Tabulated({0, 1, 2, 3, 4}, {1, 0, 2, 0, 1}));          // another count
             together.push_back(Tabulated({0, 3, 1, 2, 4, 5, 6, 7, 8}, values[1]));  // unsorted
             together.push_back(Tabulated(common, values[2]));                         // the first grid again
+            together.push_back(Tabulated({0, 1, 1, 2, 2.5, 3, 3, 3.5, 4}, values[1]));   // double points
+            together.push_back(Tabulated({0, 1, 1, 2, 2.5, 3, 3, 3.5, 4}, values[2]));   // ... shared
             each = together;
             std::vector<distribution2*> list;
             for (distribution2& d : together)

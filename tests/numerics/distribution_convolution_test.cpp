@@ -37,6 +37,30 @@ TEST(FourierTransforms, IndexHelpers)
     EXPECT_EQ(Complex::Modulus({3, 4}), 5.0);
 }
 
+TEST(FourierTransforms, BitReversePermutationPutsEachValueAtItsReversedIndex)
+{
+    // Against BitReverse index by index, from the single point to sizes past any fold grid; both element
+    // types the transforms permute.
+    for (int n = 1; n <= 4096; n *= 2) {
+        SCOPED_TRACE(n);
+        const int bits = FloorLog2(n);
+        std::vector<double> values(static_cast<std::size_t>(n));
+        std::vector<Complex> pairs(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            values[static_cast<std::size_t>(i)] = i;
+            pairs[static_cast<std::size_t>(i)] = {static_cast<double>(i), -static_cast<double>(i)};
+        }
+        BitReversePermutation(values.data(), n);
+        BitReversePermutation(pairs.data(), n);
+        for (int i = 0; i < n; ++i) {
+            const auto place = static_cast<std::size_t>(BitReverse(i, bits));
+            ASSERT_EQ(values[place], i) << i;
+            ASSERT_EQ(pairs[place].re, i) << i;
+            ASSERT_EQ(pairs[place].im, -i) << i;
+        }
+    }
+}
+
 TEST(FourierTransforms, SpectrumAndInverseAgreeWithTheDefinition)
 {
     std::mt19937 random(7);
