@@ -98,6 +98,8 @@ double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double M
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     RangeTable& table = *m_slots[m_ring];
+    if (table.rowFits)
+        table.rowFits->made.fill(false);   // the fits of the table that was in the slot
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
     const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);

@@ -10,7 +10,10 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace zefo {
 
@@ -24,7 +27,31 @@ struct IonTable {
     double m = 1.0;
     double lambda = 0.0;
     double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
+    // Row j (2..kLast) fitted for this mass: made on its first read, then taken from the table's slot.
+    const RangeRowFit& fit(int j) const;
 };
+
+const RangeRowFit& IonTable::fit(int j) const
+{
+    if (!table.rowFits)
+        table.rowFits = std::make_unique<RangeRowFits>();
+    RangeRowFits& fits = *table.rowFits;
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(lambda);
+    RangeRowFit& row = fits.rows[j];
+    if (fits.made[j] && fits.massKey[j] == key)
+        return row;
+    const auto& grid = EnergyGrid();
+    const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
+    const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
+    row.range.Prepare(x0, r0, x1, r1, x2, r2);
+    row.energy.Prepare(r0, x0, r1, x1, r2, x2);
+    row.w0 = r0 / ((x0 - x1) * (x0 - x2));
+    row.w1 = r1 / ((x1 - x0) * (x1 - x2));
+    row.w2 = r2 / ((x2 - x0) * (x2 - x1));
+    fits.massKey[j] = key;
+    fits.made[j] = true;
+    return row;
+}
 
 IonTable ionTable(const Options& options, const NuclearData& data, const RangeTable& table,
                   const Celement& ion)
@@ -66,7 +93,7 @@ double tableRange(const IonTable& t, double E, int& row)
     row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
-    return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
+    return t.fit(j).range.At(E);
 }
 
 double tableRange(const IonTable& t, double E)
@@ -99,17 +126,15 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     while (j < kLast && t.column(j) < Rn)
         ++j;
     row = j;
-    const double r0 = t.column(j - 2 >= 0 ? j - 2 : 0), r1 = t.column(j - 1), r2 = t.column(j);
     if (j == 1)
-        return LinearInterpolate2(r1, grid[0], r2, grid[1], Rn);
+        return LinearInterpolate2(t.column(0), grid[0], t.column(1), grid[1], Rn);
     // The parabola through the same three rows on the swapped axes is close to the inverse of the range's
     // parabola but not equal to it (up to 1e-3 below 10 MeV/u); Newton steps on the range's parabola make
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
-    const double estimate = ParabolicInterpolate(r0, grid[j - 2], r1, grid[j - 1], r2, grid[j], Rn);
+    const RangeRowFit& fit = t.fit(j);
+    const double estimate = fit.energy.At(Rn);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    const double w0 = r0 / ((x0 - x1) * (x0 - x2));
-    const double w1 = r1 / ((x1 - x0) * (x1 - x2));
-    const double w2 = r2 / ((x2 - x0) * (x2 - x1));
+    const double w0 = fit.w0, w1 = fit.w1, w2 = fit.w2;
     double e = estimate;
     for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
         const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
