@@ -595,3 +595,57 @@ TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
         }
     }
 }
+
+// The rows' interpolations a table keeps belong to the ion mass they were made for and to the table in the
+// slot: the reads after another isotope of the element, and after the slot was built again for another
+// material, are bit for bit those of a cache that never saw the earlier reads.
+TEST(RangeTableCache, KeptRowInterpolationsFollowTheMassAndTheSlot)
+{
+    test::InstalledSession outer;
+    const Celement ca48(20, 28, 20, 0), ca40(20, 20, 20, 0);
+    const Compound gold(79, 1.0, 1);
+    const Compound aluminium(13, 1.0, 1);
+    struct Reads { double range, after, energy; };
+    // The same energies for every isotope: the same rows of the shared table.
+    const auto read = [](const Celement& ion, const Compound& material) {
+        const double range = RangeInMaterial(ion, 7.3, material);
+        return Reads{range, EnergyAfterMaterial(ion, 7.3, material, 0.4 * range),
+                     EnergyFromRange(ion, 0.55 * range, material)};
+    };
+    const auto expectSame = [](const Reads& found, const Reads& fresh) {
+        EXPECT_EQ(found.range, fresh.range);
+        EXPECT_EQ(found.after, fresh.after);
+        EXPECT_EQ(found.energy, fresh.energy);
+    };
+    Reads ca48Fresh{}, ca48InAluminium{};
+    {
+        test::InstalledSession state;
+        ca48Fresh = read(ca48, gold);
+    }
+    {
+        test::InstalledSession state;
+        ca48InAluminium = read(ca48, aluminium);
+    }
+    {
+        SCOPED_TRACE("after another isotope read the same rows");
+        test::InstalledSession state;
+        const Reads ca40Reads = read(ca40, gold);
+        const Reads found = read(ca48, gold);
+        EXPECT_EQ(cache().RingIndex(), cache().FoundIndex());   // one table for both
+        EXPECT_NE(found.range, ca40Reads.range);
+        expectSame(found, ca48Fresh);
+        expectSame(read(ca40, gold), ca40Reads);   // and back
+    }
+    {
+        SCOPED_TRACE("after the slot was built again for another material");
+        test::InstalledSession state;
+        read(ca48, gold);
+        const int slot = cache().FoundIndex();
+        BuildRangeTable(ca48, aluminium);   // into the same slot, for the same ion mass
+        ASSERT_EQ(cache().RingIndex(), slot);
+        EXPECT_EQ(FindOrBuildRangeTable(ca48, aluminium), slot);
+        const Reads found = read(ca48, aluminium);
+        EXPECT_NE(found.range, ca48Fresh.range);
+        expectSame(found, ca48InAluminium);
+    }
+}
