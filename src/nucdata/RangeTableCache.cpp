@@ -99,7 +99,7 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
 {
     RangeTable& table = *m_slots[m_ring];
     if (table.rowFits)
-        table.rowFits->made.fill(false);   // the fits of the table that was in the slot
+        table.rowFits->Forget();   // the fits of the table that was in the slot
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
     const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);

@@ -28,18 +28,23 @@ struct IonTable {
     double lambda = 0.0;
     double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
     // Row j (2..kLast) fitted for this mass: made on its first read, then taken from the table's slot.
-    const RangeRowFit& fit(int j) const;
+    const RangeRowFit& fit(int j) const
+    {
+        if (const RangeRowFits* fits = table.rowFits.get()) {
+            const RangeRowFit& row = fits->rows[j];
+            if (row.made && row.massKey == std::bit_cast<std::uint64_t>(lambda))
+                return row;
+        }
+        return makeFit(j);
+    }
+    const RangeRowFit& makeFit(int j) const;
 };
 
-const RangeRowFit& IonTable::fit(int j) const
+const RangeRowFit& IonTable::makeFit(int j) const
 {
     if (!table.rowFits)
         table.rowFits = std::make_unique<RangeRowFits>();
-    RangeRowFits& fits = *table.rowFits;
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(lambda);
-    RangeRowFit& row = fits.rows[j];
-    if (fits.made[j] && fits.massKey[j] == key)
-        return row;
+    RangeRowFit& row = table.rowFits->rows[j];
     const auto& grid = EnergyGrid();
     const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
@@ -48,8 +53,8 @@ const RangeRowFit& IonTable::fit(int j) const
     row.w0 = r0 / ((x0 - x1) * (x0 - x2));
     row.w1 = r1 / ((x1 - x0) * (x1 - x2));
     row.w2 = r2 / ((x2 - x0) * (x2 - x1));
-    fits.massKey[j] = key;
-    fits.made[j] = true;
+    row.massKey = std::bit_cast<std::uint64_t>(lambda);
+    row.made = true;
     return row;
 }
 
@@ -281,6 +286,15 @@ double LayerEnergyLoss::After(double E, double t)
     if (!findTable())
         return E;
     return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
+}
+
+double LayerEnergyLoss::Range(double E)
+{
+    // The checks of RangeInMaterial; a table without mass reads with m = 1, as there.
+    if (!(E > 0.0) || !std::isfinite(E))
+        return 0.0;
+    findTable();
+    return tableRange(IonTable{*m_table, m_m, m_lambda}, E) * m_m;
 }
 
 bool LayerEnergyLoss::findTable()

@@ -73,20 +73,25 @@ private:
 
 // Row j (2..267) of a range table read for one ion mass: the range's parabola in the energy through the
 // rows j-2, j-1, j, the energy's parabola in the range through the same points, and the Lagrange weights
-// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse).
+// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse). Valid for the mass
+// key (the bits of ln(Mp / A_tab)) it was made for, once made.
 struct RangeRowFit {
     PreparedParabola range;    // R(E)
     PreparedParabola energy;   // E(R)
     double w0 = 0.0, w1 = 0.0, w2 = 0.0;
+    std::uint64_t massKey = 0;
+    bool made = false;
 };
 
-// The fitted rows of one table, each valid for the mass key (the bits of ln(Mp / A_tab)) it was made for.
-// Owned by the table's slot and emptied whenever the slot is built again.
+// The fitted rows of one table, owned by the table's slot and all unmade whenever the slot is built again.
 struct RangeRowFits {
     static constexpr int kRows = 268;
     std::array<RangeRowFit, kRows> rows;
-    std::array<std::uint64_t, kRows> massKey{};
-    std::array<bool, kRows> made{};
+    void Forget()
+    {
+        for (RangeRowFit& row : rows)
+            row.made = false;
+    }
 };
 
 } // namespace zefo
