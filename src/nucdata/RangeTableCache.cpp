@@ -97,6 +97,7 @@ double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double M
 
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
+    ++m_builds;
     RangeTable& table = *m_slots[m_ring];
     if (table.rowFits)
         table.rowFits->Forget();   // the fits of the table that was in the slot

@@ -63,6 +63,8 @@ public:
 
     const RangeTable& Slot(int index) const { return *m_slots[index]; }
     int RingIndex() const { return m_ring; }
+    // Tables built so far: a slot found before holds the same table as long as this count stays.
+    std::uint64_t Builds() const { return m_builds; }
     int FoundIndex() const { return m_found; }
 
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
@@ -75,6 +77,7 @@ private:
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
     int m_found = 0;   // the slot the last lookup returned
+    std::uint64_t m_builds = 0;
 };
 
 // Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,

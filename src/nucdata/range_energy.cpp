@@ -299,9 +299,11 @@ double LayerEnergyLoss::Range(double E)
 
 bool LayerEnergyLoss::findTable()
 {
-    if (!m_table) {
-        RangeTableCache& tables = RangeTables(m_data);
+    // Looked up again when a table was built since: the build may have taken the slot.
+    RangeTableCache& tables = RangeTables(m_data);
+    if (!m_table || tables.Builds() != m_builds) {
         m_table = &tables.Slot(tables.FindOrBuild(m_options, m_ion, m_material));
+        m_builds = tables.Builds();
         const IonTable scaled = ionTable(m_options, m_data, *m_table, m_ion);
         m_m = scaled.m;
         m_lambda = scaled.lambda;

@@ -649,3 +649,29 @@ TEST(RangeTableCache, KeptRowInterpolationsFollowTheMassAndTheSlot)
         expectSame(found, ca48InAluminium);
     }
 }
+
+// A layer's ranges are RangeInMaterial's bit for bit, and a layer in use while other tables are built (here
+// a whole turn of the ring, which takes its slot) finds its table again instead of reading another's.
+TEST(LayerEnergyLoss, RangesAndTablesBuiltMeanwhile)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Compound carbon(6, 1.0, 1);
+    const Celement argon(18, 22, 18, 0);
+    LayerEnergyLoss layer(Global().options, Global().nuclear, argon, silicon);
+    const double nan = std::nan("");
+    for (const double E : {0.0005, 0.01, 2.5, 7.3, 150.0, 60000.0, 0.0, -1.0, nan, HUGE_VAL}) {
+        SCOPED_TRACE(E);
+        const double expected = RangeInMaterial(argon, E, silicon);
+        EXPECT_EQ(layer.Range(E), expected);
+    }
+    const double R = RangeInMaterial(argon, 150.0, silicon);
+    const double range = layer.Range(150.0);
+    const double after = layer.After(150.0, 0.3 * R);
+    const int slot = cache().FoundIndex();
+    for (int Z = 1; Z <= RangeTableCache::kSlots; ++Z)
+        RangeInMaterial(Celement(Z, Z, Z, 0), 100.0, carbon);
+    ASSERT_NE(cache().Slot(slot).ionZ, 18);   // the layer's slot holds another table now
+    EXPECT_EQ(layer.Range(150.0), range);
+    EXPECT_EQ(layer.After(150.0, 0.3 * R), after);
+}
