@@ -76,7 +76,8 @@ public:
 private:
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
-    int m_found = 0;   // the slot the last lookup returned
+    int m_found = 0;         // the slot the last lookup returned
+    int m_foundBefore = 0;   // the one returned before it, when another
     std::uint64_t m_builds = 0;
 };
 

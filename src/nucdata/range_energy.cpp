@@ -297,6 +297,30 @@ double LayerEnergyLoss::Range(double E)
     return tableRange(IonTable{*m_table, m_m, m_lambda}, E) * m_m;
 }
 
+double LayerEnergyLoss::EnergyFromRange(double R)
+{
+    if (!(R > 0.0) || !std::isfinite(R))
+        return 0.0;
+    findTable();
+    int row = 0;
+    return tableEnergy(IonTable{*m_table, m_m, m_lambda}, R / m_m, row);
+}
+
+double LayerEnergyLoss::Before(double E, double t)
+{
+    // EnergyBeforeMaterial step by step.
+    if (E == 0.0)
+        E = -0.00001;
+    if (E > 0.0) {
+        const double after = After(E, t);
+        if (after > 0.0)
+            return after;
+        return -EnergyFromRange(t - Range(E));
+    }
+    const double sign = t < 0.0 ? -1.0 : 1.0;
+    return -After(-E, -std::abs(t)) * sign;
+}
+
 bool LayerEnergyLoss::findTable()
 {
     // Looked up again when a table was built since: the build may have taken the slot.

@@ -50,8 +50,11 @@ class LayerEnergyLoss {
 public:
     LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion, const Compound& material);
     double After(double E, double t);
-    // RangeInMaterial(options, data, ion, E, material) bit for bit, on the same table.
+    // RangeInMaterial, EnergyFromRange and EnergyBeforeMaterial (options, data, ion, ..., material) bit for
+    // bit, on the same table.
     double Range(double E);
+    double EnergyFromRange(double R);
+    double Before(double E, double t);
     // The energies behind 1, 2, 3 ... sublayers of thickness dt > 0 entered with E: StartWalk, then each
     // NextInWalk gives the energy behind one more sublayer (0 once the ion has stopped): the k-th is
     // After(E, k dt) bit for bit, one table lookup instead of the three of After. (A chain of After calls

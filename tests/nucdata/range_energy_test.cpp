@@ -541,6 +541,14 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
                 EXPECT_TRUE(std::isnan(found));
             else
                 EXPECT_EQ(found, expected);   // exact: the same arithmetic on the same table
+            // The other readings of the layer, with the row's thickness as the range asked for.
+            const double before = EnergyBeforeMaterial(*ion, row.E, silicon, row.t);
+            const double fromRange = EnergyFromRange(*ion, row.t, silicon);
+            RangeInMaterial(*ion, 100.0, carbon);
+            EXPECT_EQ(std::isnan(before), std::isnan(layer.Before(row.E, row.t)));
+            if (!std::isnan(before))
+                EXPECT_EQ(layer.Before(row.E, row.t), before);
+            EXPECT_EQ(layer.EnergyFromRange(row.t), fromRange);
         }
     }
 }
