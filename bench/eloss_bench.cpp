@@ -95,3 +95,24 @@ static void BM_EnergyStragglingBySteps_ThickLayer(benchmark::State& state)
         benchmark::DoNotOptimize(zefo::EnergyStragglingInMaterial(uranium, 300.0, foil, t, 1, 1));
 }
 BENCHMARK(BM_EnergyStragglingBySteps_ThickLayer)->Unit(benchmark::kMicrosecond);
+
+// The energies behind 64 sublayers of a wedge of 60 % of the range (the walk of the stepwise straggling):
+// one table row's interpolation read again and again, the row changing every few sublayers.
+static void BM_LayerEnergyLossWalk_U238_Mylar(benchmark::State& state)
+{
+    zefo::bench::InstalledSession global;
+    const zefo::Celement uranium(92, 146, 92, 0);
+    const zefo::Compound foil = mylar();
+    constexpr int kSublayers = 64;
+    const double dt = 0.6 * zefo::RangeInMaterial(uranium, 300.0, foil) / kSublayers;
+    zefo::LayerEnergyLoss layer(global.state().options, global.state().nuclear, uranium, foil);
+    for (auto _ : state) {
+        layer.StartWalk(300.0, dt);
+        double E = 0.0;
+        for (int k = 0; k < kSublayers; ++k)
+            E = layer.NextInWalk();
+        benchmark::DoNotOptimize(E);
+    }
+    state.SetItemsProcessed(state.iterations() * kSublayers);
+}
+BENCHMARK(BM_LayerEnergyLossWalk_U238_Mylar)->Unit(benchmark::kMicrosecond);

@@ -31,6 +31,20 @@ Celement::Celement(int Z, int N, int Q, unsigned char flag) : m_flag(flag)
 
 Celement::Celement(const Celement& other) : m_flag(other.m_flag)
 {
+    if (other.m_Z > 0 && other.m_Z <= kMaxZ && other.m_Q > 0) {
+        // What SetZNQ(Z, N, Q) of the other's values gives, without its lookups: the nucleus, charge state
+        // and symbol as they are, the weight of the element table (the other's may have been set by hand).
+        // Nuclei and ions are copied many times per fragment.
+        m_Z = other.m_Z;
+        m_N = other.m_N;
+        m_A = m_Z + m_N;
+        m_Q = other.m_Q;
+        m_symbol = other.m_symbol;
+        const double weight = ElementOf(m_Z).weight_u;
+        m_weight = weight - m_Z > 0.0 ? weight : m_Z;
+        m_oddEven = 2 * (m_Z % 2) + (m_N % 2);
+        return;
+    }
     SetZNQ(other.m_Z, other.m_N, other.m_Q);
 }
 

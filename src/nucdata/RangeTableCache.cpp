@@ -97,7 +97,10 @@ double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double M
 
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
+    ++m_builds;
     RangeTable& table = *m_slots[m_ring];
+    if (table.rowFits)
+        table.rowFits->Forget();   // the fits of the table that was in the slot
     const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
     const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);
@@ -162,19 +165,26 @@ int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, co
     const auto matches = [&](const RangeTable& table) {
         return table.ionZ == Z && table.modelKey == key && table.material.SameComposition(material);
     };
-    // A transport asks for the same ion and layer many times in a row.
+    // A transport asks for the same ion and layer many times in a row, or for two in turn (the beam and the
+    // fragment in the target, a fragment in two layers).
     if (matches(*m_slots[m_found]))
         return m_found;
+    if (matches(*m_slots[m_foundBefore])) {
+        std::swap(m_found, m_foundBefore);
+        return m_found;
+    }
     const std::uint64_t composition = CompositionKey(material);
     for (int i = 0; i < kSlots; ++i) {
         const RangeTable& table = *m_slots[i];
         if (table.compositionKey == composition && matches(table)) {
+            m_foundBefore = m_found;
             m_found = i;
             return i;
         }
     }
     m_ring = (m_ring + 1) % kSlots;
     Build(options, ion, material);
+    m_foundBefore = m_found;
     m_found = m_ring;
     return m_ring;
 }

@@ -10,6 +10,7 @@
 // given energy per u; the table carries the derivative of its range with respect to ln M, so that the range
 // of mass Mp is (Mp / A_tab) (R + ln(Mp / A_tab) dR/dlnM).
 #include "nucdata/Compound.h"
+#include "nucdata/range_row_fits.h"
 #include "options/LayerDefaults.h"
 
 #include <array>
@@ -26,6 +27,7 @@ struct s_option;
 constexpr int kEnergyGridPoints = 268;
 // E1..E268 (index 0..267), MeV/u: 0.001 up to 50000, E41 = 2.5 MeV/u.
 const std::array<double, kEnergyGridPoints>& EnergyGrid();
+static_assert(RangeRowFits::kRows == kEnergyGridPoints, "one fit per row of the table");
 
 struct RangeTable {
     int ionZ = -1;                 // clamped to 1..200 when built; -1 marks an empty slot
@@ -39,6 +41,10 @@ struct RangeTable {
     std::array<double, kEnergyGridPoints> variance{};   // (mg/cm2)^2, cumulative
     // A_tab d(R / M)/d ln M at M = A_tab, mg/cm2: the range of mass M is (M / A_tab) (range + ln(M / A_tab) x this).
     std::array<double, kEnergyGridPoints> massSlope{};
+    // The rows' interpolations for the ion masses read in this table (range_energy.cpp), made on the first
+    // read of each row; dropped when the slot is built again. A cache belongs to one calculating thread
+    // (each session has its own), so reads may fill it.
+    mutable std::unique_ptr<RangeRowFits> rowFits;
 };
 
 class RangeTableCache {
@@ -57,6 +63,8 @@ public:
 
     const RangeTable& Slot(int index) const { return *m_slots[index]; }
     int RingIndex() const { return m_ring; }
+    // Tables built so far: a slot found before holds the same table as long as this count stays.
+    std::uint64_t Builds() const { return m_builds; }
     int FoundIndex() const { return m_found; }
 
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
@@ -68,7 +76,9 @@ public:
 private:
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
-    int m_found = 0;   // the slot the last lookup returned
+    int m_found = 0;         // the slot the last lookup returned
+    int m_foundBefore = 0;   // the one returned before it, when another
+    std::uint64_t m_builds = 0;
 };
 
 // Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,

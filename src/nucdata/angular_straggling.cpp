@@ -57,17 +57,13 @@ double HighlandAngularStraggling(const Options& options, const NuclearData& data
     return theta < 0.0 ? 0.0 : theta * 1000.0;
 }
 
-double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
-                                   const Compound& material, double t, int method)
+namespace {
+// AngularStragglingInMaterial for a layer t no thicker than the range, given the range at E (range).
+double angularStragglingWithinRange(const Options& options, const NuclearData& data, const Celement& ion,
+                                    double E, const Compound& material, double t, double range, int method)
 {
     const int Zp = ion.GetZ();
-    if (t == 0.0 || Zp < 1)
-        return 0.0;
-    if (method == -1)
-        method = options.option.Mechanism_AngularStraggling;
-    if (method == 3 || t <= 0.0 || E <= 0.0)
-        return 0.0;
-    t = std::min(t, RangeInMaterial(options, data, ion, E, material));
+    t = std::min(t, range);
     if (t <= 0.0)
         return 0.0;
     const double Mp = ion.GetBareIonMass(data, options.option);
@@ -86,6 +82,20 @@ double AngularStragglingInMaterial(const Options& options, NuclearData& data, co
     }
     return std::min(theta, kMaxStragglingAngle);
 }
+} // namespace
+
+double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
+                                   const Compound& material, double t, int method)
+{
+    if (t == 0.0 || ion.GetZ() < 1)
+        return 0.0;
+    if (method == -1)
+        method = options.option.Mechanism_AngularStraggling;
+    if (method == 3 || t <= 0.0 || E <= 0.0)
+        return 0.0;
+    return angularStragglingWithinRange(options, data, ion, E, material, t,
+                                        RangeInMaterial(options, data, ion, E, material), method);
+}
 
 double EnergyForSommerfeldParameter(int Zp, double Zt, int n)
 {
@@ -102,7 +112,9 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     const double density = material.GetDensity();
     if (!(density > 0.0))
         return 0.0;
-    const double R = RangeInMaterial(options, data, ion, E, material);
+    // Every range below is of this ion in this material: one table lookup for all of them.
+    LayerEnergyLoss layer(options, data, ion, material);
+    const double R = layer.Range(E);
     double Eend = t <= R ? EnergyAfterMaterial(options, data, ion, E, material, t) : 0.0;
     const bool stops = Eend <= 0.0;
     if (stops) {
@@ -120,7 +132,7 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     for (int k = 1; k < kLateralEnergies; ++k)
         energies[k] = energies[k - 1] / q;
     for (int k = 0; k < kLateralEnergies; ++k)
-        ranges[k] = RangeInMaterial(options, data, ion, energies[k], material);
+        ranges[k] = layer.Range(energies[k]);
 
     // mg/cm2 over g/cm3 is 0.01 mm.
     const double f = 0.01 / density;
@@ -140,12 +152,19 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
         const bool last = k + 2 == kLateralEnergies;
         const double tk = last ? ranges[k] - (stops ? 0.0 : std::max(0.0, R - t)) : ranges[k] - ranges[k + 1];
         const double Eeff = std::max(energies[k], Emin);
-        const double L = std::min(t, RangeInMaterial(options, data, ion, Eeff, material));
+        const double rangeAtEeff = layer.Range(Eeff);
+        const double L = std::min(t, rangeAtEeff);
         if (!(tk > 0.0) || !(L > 0.0))
             continue;
-        const double layer =
-            0.001 * AngularStragglingInMaterial(options, data, ion, Eeff, material, L, method);
-        const double dv = std::min(layer * layer * tk / L, std::max(0.0, maxVariance - thetaTheta));
+        // AngularStragglingInMaterial(options, data, ion, Eeff, material, L, method), with its checks, on the
+        // range at Eeff just read.
+        const int angularMethod = method == -1 ? options.option.Mechanism_AngularStraggling : method;
+        const double width = ion.GetZ() < 1 || angularMethod == 3 || Eeff <= 0.0
+                                 ? 0.0
+                                 : angularStragglingWithinRange(options, data, ion, Eeff, material, L,
+                                                                rangeAtEeff, angularMethod);
+        const double scattered = 0.001 * width;
+        const double dv = std::min(scattered * scattered * tk / L, std::max(0.0, maxVariance - thetaTheta));
         const double d = tk * f;
         xx += 2.0 * xTheta * d + thetaTheta * d * d + dv * d * d / 3.0;
         xTheta += thetaTheta * d + dv * d / 2.0;

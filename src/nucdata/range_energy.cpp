@@ -10,7 +10,10 @@
 #include "options/Options.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace zefo {
 
@@ -24,7 +27,36 @@ struct IonTable {
     double m = 1.0;
     double lambda = 0.0;
     double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
+    // Row j (2..kLast) fitted for this mass: made on its first read, then taken from the table's slot.
+    const RangeRowFit& fit(int j) const
+    {
+        if (const RangeRowFits* fits = table.rowFits.get()) {
+            const RangeRowFit& row = fits->rows[j];
+            if (row.made && row.massKey == std::bit_cast<std::uint64_t>(lambda))
+                return row;
+        }
+        return makeFit(j);
+    }
+    const RangeRowFit& makeFit(int j) const;
 };
+
+const RangeRowFit& IonTable::makeFit(int j) const
+{
+    if (!table.rowFits)
+        table.rowFits = std::make_unique<RangeRowFits>();
+    RangeRowFit& row = table.rowFits->rows[j];
+    const auto& grid = EnergyGrid();
+    const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
+    const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
+    row.range.Prepare(x0, r0, x1, r1, x2, r2);
+    row.energy.Prepare(r0, x0, r1, x1, r2, x2);
+    row.w0 = r0 / ((x0 - x1) * (x0 - x2));
+    row.w1 = r1 / ((x1 - x0) * (x1 - x2));
+    row.w2 = r2 / ((x2 - x0) * (x2 - x1));
+    row.massKey = std::bit_cast<std::uint64_t>(lambda);
+    row.made = true;
+    return row;
+}
 
 IonTable ionTable(const Options& options, const NuclearData& data, const RangeTable& table,
                   const Celement& ion)
@@ -66,7 +98,7 @@ double tableRange(const IonTable& t, double E, int& row)
     row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
-    return ParabolicInterpolate(grid[j - 2], t.column(j - 2), grid[j - 1], t.column(j - 1), grid[j], t.column(j), E);
+    return t.fit(j).range.At(E);
 }
 
 double tableRange(const IonTable& t, double E)
@@ -99,17 +131,15 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     while (j < kLast && t.column(j) < Rn)
         ++j;
     row = j;
-    const double r0 = t.column(j - 2 >= 0 ? j - 2 : 0), r1 = t.column(j - 1), r2 = t.column(j);
     if (j == 1)
-        return LinearInterpolate2(r1, grid[0], r2, grid[1], Rn);
+        return LinearInterpolate2(t.column(0), grid[0], t.column(1), grid[1], Rn);
     // The parabola through the same three rows on the swapped axes is close to the inverse of the range's
     // parabola but not equal to it (up to 1e-3 below 10 MeV/u); Newton steps on the range's parabola make
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
-    const double estimate = ParabolicInterpolate(r0, grid[j - 2], r1, grid[j - 1], r2, grid[j], Rn);
+    const RangeRowFit& fit = t.fit(j);
+    const double estimate = fit.energy.At(Rn);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    const double w0 = r0 / ((x0 - x1) * (x0 - x2));
-    const double w1 = r1 / ((x1 - x0) * (x1 - x2));
-    const double w2 = r2 / ((x2 - x0) * (x2 - x1));
+    const double w0 = fit.w0, w1 = fit.w1, w2 = fit.w2;
     double e = estimate;
     for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
         const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
@@ -258,11 +288,46 @@ double LayerEnergyLoss::After(double E, double t)
     return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
 }
 
+double LayerEnergyLoss::Range(double E)
+{
+    // The checks of RangeInMaterial; a table without mass reads with m = 1, as there.
+    if (!(E > 0.0) || !std::isfinite(E))
+        return 0.0;
+    findTable();
+    return tableRange(IonTable{*m_table, m_m, m_lambda}, E) * m_m;
+}
+
+double LayerEnergyLoss::EnergyFromRange(double R)
+{
+    if (!(R > 0.0) || !std::isfinite(R))
+        return 0.0;
+    findTable();
+    int row = 0;
+    return tableEnergy(IonTable{*m_table, m_m, m_lambda}, R / m_m, row);
+}
+
+double LayerEnergyLoss::Before(double E, double t)
+{
+    // EnergyBeforeMaterial step by step.
+    if (E == 0.0)
+        E = -0.00001;
+    if (E > 0.0) {
+        const double after = After(E, t);
+        if (after > 0.0)
+            return after;
+        return -EnergyFromRange(t - Range(E));
+    }
+    const double sign = t < 0.0 ? -1.0 : 1.0;
+    return -After(-E, -std::abs(t)) * sign;
+}
+
 bool LayerEnergyLoss::findTable()
 {
-    if (!m_table) {
-        RangeTableCache& tables = RangeTables(m_data);
+    // Looked up again when a table was built since: the build may have taken the slot.
+    RangeTableCache& tables = RangeTables(m_data);
+    if (!m_table || tables.Builds() != m_builds) {
         m_table = &tables.Slot(tables.FindOrBuild(m_options, m_ion, m_material));
+        m_builds = tables.Builds();
         const IonTable scaled = ionTable(m_options, m_data, *m_table, m_ion);
         m_m = scaled.m;
         m_lambda = scaled.lambda;

@@ -2,6 +2,8 @@
 // Ranges and energy losses of ions in material layers, interpolated from the range tables of the program's
 // range-table cache (RangeTableCache, held by the nuclear data). Energies are kinetic energies per u
 // (MeV/u); ranges and thicknesses areal, mg/cm2 along the beam path (unit 3 of the layer thickness).
+#include <cstdint>
+
 namespace zefo {
 
 class Celement;
@@ -41,13 +43,18 @@ double EnergyAfterMaterial(const Options& options, NuclearData& data, const Cele
 double EnergyAfterMaterial(const Celement& ion, double E, const Compound& material, double t);
 // Energy losses of one ion in one material many times over (the steps of an integration through a layer):
 // After(E, t) is EnergyAfterMaterial(options, data, ion, E, material, t) bit for bit, with the range table
-// looked up and the ion's mass read once, at the first call that needs them, instead of at every call. The
-// ion, the material and the options must not change while it is in use, and no range table may be built
-// meanwhile (a build can overwrite its table's slot); other lookups of tables already built do no harm.
+// looked up and the ion's mass read once, at the first call that needs them, instead of at every call (and
+// again after a table was built elsewhere, which may have taken its slot). The ion, the material and the
+// options must not change while it is in use, and no range table may be built during a walk.
 class LayerEnergyLoss {
 public:
     LayerEnergyLoss(const Options& options, NuclearData& data, const Celement& ion, const Compound& material);
     double After(double E, double t);
+    // RangeInMaterial, EnergyFromRange and EnergyBeforeMaterial (options, data, ion, ..., material) bit for
+    // bit, on the same table.
+    double Range(double E);
+    double EnergyFromRange(double R);
+    double Before(double E, double t);
     // The energies behind 1, 2, 3 ... sublayers of thickness dt > 0 entered with E: StartWalk, then each
     // NextInWalk gives the energy behind one more sublayer (0 once the ion has stopped): the k-th is
     // After(E, k dt) bit for bit, one table lookup instead of the three of After. (A chain of After calls
@@ -63,6 +70,7 @@ private:
     const Celement& m_ion;
     const Compound& m_material;
     const RangeTable* m_table = nullptr;   // found at the first call that needs it
+    std::uint64_t m_builds = 0;            // the cache's build count when it was found
     double m_m = 1.0;                      // Mp / A_tab
     double m_lambda = 0.0;                 // ln m
     // The walk: entrance range, sublayer thickness, sublayers taken, the correction and the row reached;

@@ -281,14 +281,17 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
 
     // The fragment made at depth d, which crosses the share s of the target behind it: its exit energy, and
     // (weight not null) its weight, the survival of the beam up to d and of the fragment from d to the exit.
+    // The beam's and the fragment's energies behind every depth, each on one table lookup and mass read.
+    LayerEnergyLoss beamInTarget(c.options, c.nuclear, projectile, target);
+    LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
     const auto madeAt = [&](double depth, double share, double* weight) {
-        const double e = EnergyAfterMaterial(c.options, c.nuclear, projectile, Eb, target, depth);
+        const double e = beamInTarget.After(Eb, depth);
         double made = e;
         if (fromBeamVelocity && e > 0.0)
             made = productionEnergy(models, projectile, F, e);
         else if (regions)
             made = regions->PrefragmentEnergy(mechanism - 4, e);
-        const double E = EnergyAfterMaterial(c.options, c.nuclear, F, made, target, t - depth);
+        const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
             const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
             const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);

@@ -57,13 +57,11 @@ struct SliceThroughLayer {
 };
 
 // thicknessSpread 0 and plain differences (no magnitudes) for the uniform gas.
-SliceThroughLayer throughLayer(const BlockStepContext& c, const Ccalc& F, const Compound& material, double E,
+SliceThroughLayer throughLayer(const BlockStepContext& c, const Ccalc& F, double E,
                                double Ed, double Eu, double t, double thicknessSpread, bool doubleLowStraggling,
-                               bool magnitudes, EnergyStragglingCache::Layer& straggling)
+                               bool magnitudes, EnergyStragglingCache::Layer& straggling, LayerEnergyLoss& loss)
 {
-    const auto behind = [&c, &F, &material](double energy, double thickness) {
-        return EnergyBeforeMaterial(c.options, c.nuclear, F, energy, material, thickness);
-    };
+    const auto behind = [&loss](double energy, double thickness) { return loss.Before(energy, thickness); };
     const auto momentum = [&c, &F](double energy) {
         return MomentumFromEnergyPerNucleon(c.options, c.nuclear, F, energy, 0.0);
     };
@@ -159,14 +157,16 @@ bool slicesThroughLayer(BLOCK& block, const Ccalc& F, const Compound& material, 
     w.reserveValues(n);
     EnergyStragglingCache::Layer straggling =
         w.straggling.ForLayer(context.options, context.nuclear, F, material);
+    // Every slice's energies behind the layer (EnergyBeforeMaterial) on one table lookup and mass read.
+    LayerEnergyLoss loss(context.options, context.nuclear, F, material);
     double top = -1e300;
     for (int j = 0; j <= n; ++j) {
         const double t = shaped ? shaped->ThicknessAt(set.Spectrum(distrFour::kX).GetBin(j),
                                                       set.Spectrum(distrFour::kY).GetBin(j))
                                 : uniformThickness;
-        const SliceThroughLayer s = throughLayer(context, F, material, E.GetBin(j), std::fabs(Ed.GetBin(j)),
+        const SliceThroughLayer s = throughLayer(context, F, E.GetBin(j), std::fabs(Ed.GetBin(j)),
                                                  std::fabs(Eu.GetBin(j)), t, thicknessSpread, doubleLow, !gas,
-                                                 straggling);
+                                                 straggling, loss);
         E.SetBin(j, s.e0);
         Ed.SetBin(j, std::max(s.lo, 0.0));
         Eu.SetBin(j, std::max(s.hi, 0.0));

@@ -72,6 +72,49 @@ TEST(Celement, PhotonAndDefaultsFollowTheFlag)
     EXPECT_FALSE(oddOdd.IsNEven());
 }
 
+// A copy is the nucleus set again from the original's Z, N and Q: the same nucleus, charge state, symbol and
+// odd-even kind, the element table's weight even where the original's was set by hand, a charge state of 0
+// or less fully stripped, and Z 0 under the default flag hydrogen.
+TEST(Celement, CopiesSetTheNucleusAgain)
+{
+    struct Case {
+        const char* what;
+        Celement original;
+        int Z, N, Q;
+        double weight;
+        std::string_view symbol;
+        int oddEven;
+    };
+    Celement handWeight(20, 28, 18, 0);
+    handWeight.SetElementDefaults(50.3);   // N 30 from the weight
+    Celement noCharge(26, 30, 26, 0);
+    noCharge.SetQ(0.0);
+    Celement flaggedPhoton;
+    flaggedPhoton.SetFlag(1);
+    Case cases[] = {
+        {"an ion", Celement(20, 28, 18, 0), 20, 28, 18, 40.08, "Ca", 0},
+        {"an odd-odd nucleus", Celement(7, 7, 7, 1), 7, 7, 7, 14.0067, "N ", 3},
+        {"a weight set by hand", handWeight, 20, 30, 18, 40.08, "Ca", 0},
+        {"no charge state", noCharge, 26, 30, 26, 55.847, "Fe", 0},
+        {"the photon", Celement(), 0, 0, 0, 1.0, "n ", 0},
+        {"the photon under the default flag", flaggedPhoton, 1, 0, 1, 1.00797, "H ", 2},
+        {"the heaviest element", Celement(200, 300, 150, 0), 200, 300, 150, ElementOf(200).weight_u,
+         std::string_view(ElementOf(200).symbol, 2), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Celement copy(c.original);
+        EXPECT_EQ(copy.GetZ(), c.Z);
+        EXPECT_EQ(copy.GetN(), c.N);
+        EXPECT_EQ(copy.GetA(), c.Z + c.N);
+        EXPECT_EQ(copy.GetQ(), c.Q);
+        EXPECT_DOUBLE_EQ(copy.GetAtomicWeight(), c.weight);
+        EXPECT_EQ(copy.GetSymbol(), c.symbol);
+        EXPECT_EQ(copy.GetOddEven(), c.oddEven);
+        EXPECT_EQ(copy.GetFlag(), c.original.GetFlag());
+    }
+}
+
 TEST(Celement, RefusesZBeyondTheElementTable)
 {
     Celement c(6, 6, 0, 1);

@@ -541,6 +541,14 @@ TEST(LayerEnergyLoss, GivesEnergyAfterMaterialBitForBit)
                 EXPECT_TRUE(std::isnan(found));
             else
                 EXPECT_EQ(found, expected);   // exact: the same arithmetic on the same table
+            // The other readings of the layer, with the row's thickness as the range asked for.
+            const double before = EnergyBeforeMaterial(*ion, row.E, silicon, row.t);
+            const double fromRange = EnergyFromRange(*ion, row.t, silicon);
+            RangeInMaterial(*ion, 100.0, carbon);
+            EXPECT_EQ(std::isnan(before), std::isnan(layer.Before(row.E, row.t)));
+            if (!std::isnan(before))
+                EXPECT_EQ(layer.Before(row.E, row.t), before);
+            EXPECT_EQ(layer.EnergyFromRange(row.t), fromRange);
         }
     }
 }
@@ -594,4 +602,84 @@ TEST(LayerEnergyLoss, WalksThroughSublayersAsOneThickLayer)
                 EXPECT_TRUE(stopped);
         }
     }
+}
+
+// The rows' interpolations a table keeps belong to the ion mass they were made for and to the table in the
+// slot: the reads after another isotope of the element, and after the slot was built again for another
+// material, are bit for bit those of a cache that never saw the earlier reads.
+TEST(RangeTableCache, KeptRowInterpolationsFollowTheMassAndTheSlot)
+{
+    test::InstalledSession outer;
+    const Celement ca48(20, 28, 20, 0), ca40(20, 20, 20, 0);
+    const Compound gold(79, 1.0, 1);
+    const Compound aluminium(13, 1.0, 1);
+    struct Reads { double range, after, energy; };
+    // The same energies for every isotope: the same rows of the shared table.
+    const auto read = [](const Celement& ion, const Compound& material) {
+        const double range = RangeInMaterial(ion, 7.3, material);
+        return Reads{range, EnergyAfterMaterial(ion, 7.3, material, 0.4 * range),
+                     EnergyFromRange(ion, 0.55 * range, material)};
+    };
+    const auto expectSame = [](const Reads& found, const Reads& fresh) {
+        EXPECT_EQ(found.range, fresh.range);
+        EXPECT_EQ(found.after, fresh.after);
+        EXPECT_EQ(found.energy, fresh.energy);
+    };
+    Reads ca48Fresh{}, ca48InAluminium{};
+    {
+        test::InstalledSession state;
+        ca48Fresh = read(ca48, gold);
+    }
+    {
+        test::InstalledSession state;
+        ca48InAluminium = read(ca48, aluminium);
+    }
+    {
+        SCOPED_TRACE("after another isotope read the same rows");
+        test::InstalledSession state;
+        const Reads ca40Reads = read(ca40, gold);
+        const Reads found = read(ca48, gold);
+        EXPECT_EQ(cache().RingIndex(), cache().FoundIndex());   // one table for both
+        EXPECT_NE(found.range, ca40Reads.range);
+        expectSame(found, ca48Fresh);
+        expectSame(read(ca40, gold), ca40Reads);   // and back
+    }
+    {
+        SCOPED_TRACE("after the slot was built again for another material");
+        test::InstalledSession state;
+        read(ca48, gold);
+        const int slot = cache().FoundIndex();
+        BuildRangeTable(ca48, aluminium);   // into the same slot, for the same ion mass
+        ASSERT_EQ(cache().RingIndex(), slot);
+        EXPECT_EQ(FindOrBuildRangeTable(ca48, aluminium), slot);
+        const Reads found = read(ca48, aluminium);
+        EXPECT_NE(found.range, ca48Fresh.range);
+        expectSame(found, ca48InAluminium);
+    }
+}
+
+// A layer's ranges are RangeInMaterial's bit for bit, and a layer in use while other tables are built (here
+// a whole turn of the ring, which takes its slot) finds its table again instead of reading another's.
+TEST(LayerEnergyLoss, RangesAndTablesBuiltMeanwhile)
+{
+    test::InstalledSession state;
+    const Compound silicon(14, 1.0, 1);
+    const Compound carbon(6, 1.0, 1);
+    const Celement argon(18, 22, 18, 0);
+    LayerEnergyLoss layer(Global().options, Global().nuclear, argon, silicon);
+    const double nan = std::nan("");
+    for (const double E : {0.0005, 0.01, 2.5, 7.3, 150.0, 60000.0, 0.0, -1.0, nan, HUGE_VAL}) {
+        SCOPED_TRACE(E);
+        const double expected = RangeInMaterial(argon, E, silicon);
+        EXPECT_EQ(layer.Range(E), expected);
+    }
+    const double R = RangeInMaterial(argon, 150.0, silicon);
+    const double range = layer.Range(150.0);
+    const double after = layer.After(150.0, 0.3 * R);
+    const int slot = cache().FoundIndex();
+    for (int Z = 1; Z <= RangeTableCache::kSlots; ++Z)
+        RangeInMaterial(Celement(Z, Z, Z, 0), 100.0, carbon);
+    ASSERT_NE(cache().Slot(slot).ionZ, 18);   // the layer's slot holds another table now
+    EXPECT_EQ(layer.Range(150.0), range);
+    EXPECT_EQ(layer.After(150.0, 0.3 * R), after);
 }

@@ -1,0 +1,70 @@
+#include "nucdata/range_row_fits.h"
+
+#include "numerics/interpolation.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+using namespace zefo;
+
+namespace {
+std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+} // namespace
+
+// A prepared parabola answers every abscissa exactly as ParabolicInterpolate on the same points: inside and
+// outside the points, at the points themselves, in any order of the points, and in each degenerate case
+// that ParabolicInterpolate treats apart (which the prepared form hands back to it).
+TEST(PreparedParabola, AnswersAsParabolicInterpolateBitForBit)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Points {
+        const char* what;
+        double x1, y1, x2, y2, x3, y3;
+        bool general;
+    };
+    const Points cases[] = {
+        {"range rows: energies against ranges", 2.0, 0.013, 2.25, 0.0157, 2.5, 0.0186, true},
+        {"inverse rows: ranges against energies", 0.013, 2.0, 0.0157, 2.25, 0.0186, 2.5, true},
+        {"points out of order", 3.0, 9.5, 1.0, 1.25, 2.0, 4.0, true},
+        {"descending ordinates", 1.0, 5.0, 2.0, 3.0, 4.0, -1.0, true},
+        {"collinear points", 1.0, 1.0, 2.0, 2.0, 3.0, 3.0, true},
+        {"two equal abscissae", 1.0, 1.0, 1.0, 3.0, 2.0, 5.0, false},
+        {"last two abscissae equal", 1.0, 1.0, 2.0, 3.0, 2.0, 5.0, false},
+        {"plateau at the start", 1.0, 2.0, 2.0, 2.0, 3.0, 7.0, false},
+        {"plateau at the end", 1.0, 2.0, 2.0, 7.0, 3.0, 7.0, false},
+        {"all ordinates equal", 1.0, 4.0, 2.0, 4.0, 3.0, 4.0, false},
+        {"a point not a number", 1.0, 1.0, nan, 2.0, 3.0, 3.0, false},
+        {"an infinite ordinate", 1.0, 1.0, 2.0, inf, 3.0, 3.0, false},
+    };
+    for (const Points& p : cases) {
+        SCOPED_TRACE(p.what);
+        PreparedParabola parabola;
+        parabola.Prepare(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3);
+        EXPECT_EQ(parabola.General(), p.general);
+        const double probes[] = {p.x1, p.x2, p.x3, 0.0, 0.5, 1.5, 2.1, 2.75, 3.5, 10.0, 0.0131, 0.0172,
+                                 -4.0, nan, inf};
+        for (double x : probes) {
+            const double expected = ParabolicInterpolate(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, x);
+            EXPECT_EQ(bitsOf(parabola.At(x)), bitsOf(expected)) << "x " << x;
+        }
+    }
+}
+
+// A parabola prepared again for other points forgets the first ones (a row refitted for another mass).
+TEST(PreparedParabola, PreparingAgainReplacesThePoints)
+{
+    PreparedParabola parabola;
+    parabola.Prepare(1.0, 1.0, 2.0, 4.0, 3.0, 9.0);
+    parabola.Prepare(1.0, 2.0, 1.0, 3.0, 2.0, 5.0);   // degenerate: answered by ParabolicInterpolate
+    EXPECT_FALSE(parabola.General());
+    EXPECT_EQ(parabola.At(1.5), ParabolicInterpolate(1.0, 2.0, 1.0, 3.0, 2.0, 5.0, 1.5));
+    parabola.Prepare(0.0, 0.0, 1.0, 1.0, 2.0, 8.0);
+    EXPECT_TRUE(parabola.General());
+    EXPECT_EQ(parabola.At(1.5), ParabolicInterpolate(0.0, 0.0, 1.0, 1.0, 2.0, 8.0, 1.5));
+}
