@@ -182,8 +182,8 @@ public:
                                      int block, const double* weights, int legendMode, bool colored,
                                      int curveMode, bool markers, const FragmentSetContext& context);
     // The same with the plot's own records: the display modes and mechanisms of its options, the selected
-    // fragment and the result columns of its line set-up. A plot made without them (its window was made
-    // without the line) takes the options and the line set-up in force.
+    // fragment and the result columns of its line set-up. A plot made without them (its window works on no
+    // line) keeps every set apart with no reference set and no value column.
     void AttachFragmentDistributions(int n, const distribution* const* sets, const Ccalc* const* fragments,
                                      int block, const double* weights, int legendMode, bool colored,
                                      int curveMode, bool markers);

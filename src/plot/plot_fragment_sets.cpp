@@ -148,17 +148,19 @@ void TMyPlot::AttachFragmentDistributions(int n, const distribution* const* sets
                                           int block, const double* weights, int legendMode, bool colored,
                                           int curveMode, bool markers)
 {
-    // The distribution windows of the result plots are still made without the line: theirs are the records
-    // in force.
-    const Options& options = m_options ? *m_options : CurrentOptions();
-    const LineSetup& setup = m_setup ? *m_setup : CurrentLineSetup();
+    // A plot whose window works on no line has no selected fragment and no result columns: every set
+    // apart, none marked as the reference and no value column.
     FragmentSetContext context;
-    context.chargeStatesMode = options.option.Plots_ChargeStates;
-    context.reactionMode = options.option.Plots_Reaction;
-    context.currentFragment = setup.secondFragment.get();
-    context.columns = setup.calcBlock.get();
-    context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
-    context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
+    if (m_options && m_setup) {
+        const Options& options = *m_options;
+        const LineSetup& setup = *m_setup;
+        context.chargeStatesMode = options.option.Plots_ChargeStates;
+        context.reactionMode = options.option.Plots_Reaction;
+        context.currentFragment = setup.secondFragment.get();
+        context.columns = setup.calcBlock.get();
+        context.selectedMechanisms = CountSelectedMechanisms(options.MechanismMask);
+        context.abrasionFissionSelected = IsAbrasionFissionSelected(options.MechanismMask);
+    }
     AttachFragmentDistributions(n, sets, fragments, block, weights, legendMode, colored, curveMode, markers,
                                 context);
 }

@@ -215,8 +215,8 @@ TEST_F(FragmentSetsTest, TheCurrentIsotopeIsTheReferenceAndASumRaisesTheYRange)
 }
 
 // The short form reads the records of the plot's window: a plot made with a session that is not in force
-// groups and marks its sets by that session's options and selected fragment; a plot made without them
-// (its window works on no line) by those in force.
+// groups and marks its sets by that session's options and selected fragment, never by those in force; a
+// plot made without them (its window works on no line) keeps its sets apart and marks none.
 TEST(FragmentSetsOfAWindow, APlotReadsTheRecordsOfItsWindowNotThoseInForce)
 {
     ScopedSession windowSession;   // made first, so no longer in force once the next one is installed
@@ -236,7 +236,7 @@ TEST(FragmentSetsOfAWindow, APlotReadsTheRecordsOfItsWindowNotThoseInForce)
     struct Row { const char* made; bool withWindowRecords; int sets; std::vector<bool> reference; };
     const Row rows[] = {
         {"with the window's records", true, 2, {false, true}},          // tin summed, indium selected
-        {"without them", false, 3, {true, true, false}},               // apart, tin selected
+        {"without them", false, 3, {false, false, false}},             // apart, nothing selected
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.made);

@@ -78,7 +78,8 @@ TGraph* runPass(QWidget* parent, Session& session, BLOCK& block, int kind, int c
 {
     CalculationState& state = session.calculation;
     state.StopFlag = false;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state,
+                             PlotWindowLine{session.lineSetup, session.monteCarloGates});
     graph->Create();
     const std::string title = std::string(block.GetName()) + DistributionKindTable(kind).suffix + suffix;
     graph->SetTitle(title.c_str());
