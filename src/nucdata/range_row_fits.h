@@ -27,26 +27,13 @@ public:
         if (!(std::isfinite(x1) && std::isfinite(x2) && std::isfinite(x3) && std::isfinite(y1) &&
               std::isfinite(y2) && std::isfinite(y3)))
             return;
-        // The ordering and the coefficients of ParabolicInterpolate's general case, term by term.
-        const auto order = [](double& xa, double& ya, double& xb, double& yb) {
-            if (xa > xb) {
-                const double x = xa, y = ya;
-                xa = xb, ya = yb, xb = x, yb = y;
-            }
-        };
-        order(x1, y1, x2, y2);
-        order(x2, y2, x3, y3);
-        order(x1, y1, x2, y2);
+        // The ordering and the coefficients of ParabolicInterpolate's general case.
+        OrderThreePoints(x1, y1, x2, y2, x3, y3);
         if (x1 == x2 || x3 == x2 || y1 == y2 || y2 == y3)
             return;
-        const double d = (x2 - x3) * x1 * x1 - (x1 - x3) * x2 * x2 + (x1 - x2) * x3 * x3;
-        if (d == 0.0)
+        m_parabola = ParabolaThrough(x1, y1, x2, y2, x3, y3);
+        if (m_parabola.d == 0.0)
             return;
-        m_a = (x2 - x3) * y1 - (x1 - x3) * y2 + (x1 - x2) * y3;
-        m_b = -((x2 * x2 - x3 * x3) * y1 - (x1 * x1 - x3 * x3) * y2 + (x1 * x1 - x2 * x2) * y3);
-        m_c = (x2 * x2 * x3 - x3 * x3 * x2) * y1 - (x1 * x1 * x3 - x3 * x3 * x1) * y2 +
-              (x1 * x1 * x2 - x2 * x2 * x1) * y3;
-        m_d = d;
         m_general = true;
     }
 
@@ -60,14 +47,14 @@ public:
             return m_y2;
         if (x == m_x3)
             return m_y3;
-        return (m_a * x * x + m_b * x + m_c) / m_d;
+        return m_parabola.At(x);
     }
 
     bool General() const { return m_general; }
 
 private:
     double m_x1 = 0.0, m_y1 = 0.0, m_x2 = 0.0, m_y2 = 0.0, m_x3 = 0.0, m_y3 = 0.0;
-    double m_a = 0.0, m_b = 0.0, m_c = 0.0, m_d = 1.0;
+    ParabolaCoefficients m_parabola;
     bool m_general = false;
 };
 

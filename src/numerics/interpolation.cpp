@@ -16,15 +16,7 @@ double ParabolicInterpolate(double x1, double y1, double x2, double y2, double x
         return y3;
     if (y1 == y2 && y2 == y3)
         return y1;
-    const auto order = [](double& xa, double& ya, double& xb, double& yb) {
-        if (xa > xb) {
-            std::swap(xa, xb);
-            std::swap(ya, yb);
-        }
-    };
-    order(x1, y1, x2, y2);
-    order(x2, y2, x3, y3);
-    order(x1, y1, x2, y2);
+    OrderThreePoints(x1, y1, x2, y2, x3, y3);
     if (x1 == x2) {
         y2 = (y1 + y2) / 2.0;
         return LinearInterpolate2(x2, y2, x3, y3, x);
@@ -46,14 +38,34 @@ double ParabolicInterpolate(double x1, double y1, double x2, double y2, double x
         if (x1 < x && x < x2)
             return LinearInterpolate2(x2, y2, x1, y1, x);
     }
-    const double d = (x2 - x3) * x1 * x1 - (x1 - x3) * x2 * x2 + (x1 - x2) * x3 * x3;
-    if (d == 0.0)
+    const ParabolaCoefficients parabola = ParabolaThrough(x1, y1, x2, y2, x3, y3);
+    if (parabola.d == 0.0)
         return LinearInterpolate2(x2, y2, x3, y3, x);
-    const double a = (x2 - x3) * y1 - (x1 - x3) * y2 + (x1 - x2) * y3;
-    const double b = -((x2 * x2 - x3 * x3) * y1 - (x1 * x1 - x3 * x3) * y2 + (x1 * x1 - x2 * x2) * y3);
-    const double c = (x2 * x2 * x3 - x3 * x3 * x2) * y1 - (x1 * x1 * x3 - x3 * x3 * x1) * y2 +
-                     (x1 * x1 * x2 - x2 * x2 * x1) * y3;
-    return (a * x * x + b * x + c) / d;
+    return parabola.At(x);
+}
+
+void OrderThreePoints(double& x1, double& y1, double& x2, double& y2, double& x3, double& y3)
+{
+    const auto order = [](double& xa, double& ya, double& xb, double& yb) {
+        if (xa > xb) {
+            std::swap(xa, xb);
+            std::swap(ya, yb);
+        }
+    };
+    order(x1, y1, x2, y2);
+    order(x2, y2, x3, y3);
+    order(x1, y1, x2, y2);
+}
+
+ParabolaCoefficients ParabolaThrough(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    ParabolaCoefficients p;
+    p.d = (x2 - x3) * x1 * x1 - (x1 - x3) * x2 * x2 + (x1 - x2) * x3 * x3;
+    p.a = (x2 - x3) * y1 - (x1 - x3) * y2 + (x1 - x2) * y3;
+    p.b = -((x2 * x2 - x3 * x3) * y1 - (x1 * x1 - x3 * x3) * y2 + (x1 * x1 - x2 * x2) * y3);
+    p.c = (x2 * x2 * x3 - x3 * x3 * x2) * y1 - (x1 * x1 * x3 - x3 * x3 * x1) * y2 +
+          (x1 * x1 * x2 - x2 * x2 * x1) * y3;
+    return p;
 }
 
 double InterpolateInTable(double x, const TablePoint* table, int count)

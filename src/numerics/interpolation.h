@@ -21,6 +21,15 @@ inline double LinearInterpolate2(double x1, double y1, double x2, double y2, dou
 // two abscissae coincide.
 double ParabolicInterpolate(double x1, double y1, double x2, double y2, double x3, double y3, double x);
 
+// The general case of ParabolicInterpolate, for callers that keep a parabola: the three points put in
+// increasing x, and y = (a x^2 + b x + c) / d through them (d zero when no parabola passes).
+void OrderThreePoints(double& x1, double& y1, double& x2, double& y2, double& x3, double& y3);
+struct ParabolaCoefficients {
+    double a = 0.0, b = 0.0, c = 0.0, d = 1.0;
+    double At(double x) const { return (a * x * x + b * x + c) / d; }
+};
+ParabolaCoefficients ParabolaThrough(double x1, double y1, double x2, double y2, double x3, double y3);
+
 // y from count points in ascending x: linear in the first interval, parabolic through the three points
 // ending at the first x >= the argument elsewhere; -777 outside the table's interior.
 double InterpolateInTable(double x, const TablePoint* table, int count);
