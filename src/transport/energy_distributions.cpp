@@ -284,6 +284,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     // The beam's and the fragment's energies behind every depth, each on one table lookup and mass read.
     LayerEnergyLoss beamInTarget(c.options, c.nuclear, projectile, target);
     LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
+    FusionCrossSectionsOnCompound beamReactions(projectile, target), fragmentReactions(F, target);
     const auto madeAt = [&](double depth, double share, double* weight) {
         const double e = beamInTarget.After(Eb, depth);
         double made = e;
@@ -293,8 +294,8 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
             made = regions->PrefragmentEnergy(mechanism - 4, e);
         const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
-            const double sb = FusionCrossSectionOnCompound(projectile, target, (Eb + e) / 2.0);
-            const double sf = FusionCrossSectionOnCompound(F, target, (made + E) / 2.0);
+            const double sb = beamReactions.At((Eb + e) / 2.0);
+            const double sf = fragmentReactions.At((made + E) / 2.0);
             *weight = std::exp(-N * (1.0 - share) * sb) * std::exp(-N * share * sf);
         }
         return E;
@@ -314,7 +315,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
         double weight = 0.0;
         if (beam) {
             E = (1.0 + (i - n / 2.0) * kBeamSpread) * beamOut;
-            weight = std::exp(-N * FusionCrossSectionOnCompound(projectile, target, (Eb + E) / 2.0));
+            weight = std::exp(-N * beamReactions.At((Eb + E) / 2.0));
         } else {
             E = madeAt(t - i * dt, static_cast<double>(i) / n, &weight);
         }

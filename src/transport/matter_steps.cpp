@@ -116,8 +116,9 @@ double reactionSurvival(const BlockStepContext& c, const Ccalc& F, const Compoun
 {
     const double N = material.AtomsPerMillibarn();
     double survival = 1.0;
+    FusionCrossSectionsOnCompound reactions(F, material);
     for (int k = 0; k < slices; ++k) {
-        double s = FusionCrossSectionOnCompound(F, material, floors ? std::max(E, kLowestReactionEnergy_MeVu) : E);
+        double s = reactions.At(floors ? std::max(E, kLowestReactionEnergy_MeVu) : E);
         if (floors)
             s = std::max(s, kSmallestCrossSection_mb);
         survival *= std::exp(-N * s / slices);

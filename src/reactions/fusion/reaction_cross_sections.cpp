@@ -41,15 +41,44 @@ double KoxReactionCrossSection(double Z1, double A1, double Z2, double A2, doubl
     return 10.0 * std::numbers::pi * R * R * (1.0 - B / Ecm_MeV);
 }
 
+namespace {
+Celement fusionIngredientNucleus(const Compound& material, int i)
+{
+    return Celement(material.GetElementZ(i), material.IngredientN(i), 0, 1);
+}
+} // namespace
+
 double FusionCrossSectionOnCompound(const Celement& ion, const Compound& material, double E_MeVu)
 {
     double sigma = 0.0;
     for (int i = 0; i < Compound::kIngredients; ++i) {
         if (!material.IngredientUsed(i))
             continue;
-        const Celement nucleus(material.GetElementZ(i), material.IngredientN(i), 0, 1);
-        const ReactionNew reaction(FusionSettings{}, ion, nucleus, E_MeVu, true);   // quick: reads none
+        const ReactionNew reaction(FusionSettings{}, ion, fusionIngredientNucleus(material, i), E_MeVu, true);   // quick: reads none
         sigma += std::max(reaction.sigmaSharp, reaction.sigmaKox) * material.CompoundComponentAmount(i);
+    }
+    return sigma;
+}
+
+FusionCrossSectionsOnCompound::FusionCrossSectionsOnCompound(const Celement& ion, const Compound& material)
+{
+    // A quick reaction's energy quantities are all set again by each SetEnergy: the construction energy
+    // leaves no trace.
+    constexpr double kAnyEnergy_MeVu = 1.0;
+    for (int i = 0; i < Compound::kIngredients; ++i)
+        if (material.IngredientUsed(i))
+            m_ingredients.push_back({ReactionNew(FusionSettings{}, ion, fusionIngredientNucleus(material, i),
+                                                 kAnyEnergy_MeVu, true),
+                                     material.CompoundComponentAmount(i)});
+}
+
+double FusionCrossSectionsOnCompound::At(double E_MeVu)
+{
+    double sigma = 0.0;
+    for (Ingredient& ingredient : m_ingredients) {
+        ReactionNew& reaction = ingredient.reaction;
+        reaction.SetEnergy(E_MeVu);
+        sigma += std::max(reaction.sigmaSharp, reaction.sigmaKox) * ingredient.amount;
     }
     return sigma;
 }

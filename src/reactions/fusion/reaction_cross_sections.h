@@ -3,6 +3,10 @@
 // the quantity the transport uses for the loss of ions by nuclear reactions in a layer.
 // Units: MeV, MeV/u, mb.
 
+#include "reactions/fusion/ReactionNew.h"
+
+#include <vector>
+
 namespace zefo {
 
 class Celement;
@@ -16,6 +20,22 @@ double KoxReactionCrossSection(double Z1, double A1, double Z2, double A2, doubl
 // Sum over the used ingredients, weighted by their atom fractions, of the larger of the sharp cut-off and
 // the (grazing-limited) Kox cross sections of the ion on the ingredient nucleus at E (MeV/u).
 double FusionCrossSectionOnCompound(const Celement& ion, const Compound& material, double E_MeVu);
+
+// The same for one ion in one material at many energies (the survival along a layer): the geometry of the
+// ion and each ingredient is worked out once, and At(E) returns FusionCrossSectionOnCompound(ion,
+// material, E) bit for bit.
+class FusionCrossSectionsOnCompound {
+public:
+    FusionCrossSectionsOnCompound(const Celement& ion, const Compound& material);
+    double At(double E_MeVu);
+
+private:
+    struct Ingredient {
+        ReactionNew reaction;
+        double amount;
+    };
+    std::vector<Ingredient> m_ingredients;
+};
 
 // The Kox cross section alone, summed the same way; the centre-of-mass energy from the mass numbers and not
 // limited by the grazing cross section.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -63,6 +64,31 @@ TEST(FusionCrossSectionOnCompound, LargerOfSharpAndKoxWeightedByAtoms)
 }
 
 // Total reaction cross sections of ions in matter against measured and independently parametrised values.
+// One ion's cross sections in one material at the energies of a walk through a layer (falling, rising,
+// repeated, below the Coulomb barrier, at and below the lowest energy) are those of the single call bit
+// for bit, whatever energy the object saw before.
+TEST(FusionCrossSectionOnCompound, ManyEnergiesOnOneObjectGiveTheSingleCallsBits)
+{
+    test::InstalledSession state;
+    const double energies[] = {140.0, 139.2, 80.0, 80.0, 12.5, 3.0, 0.2, 1e-6, 0.0, -1.0, 3.0, 500.0, 140.0};
+    struct Pair {
+        const char* name;
+        Celement ion;
+        Compound material;
+    } pairs[] = {{"48Ca in CH2", nucleus(20, 48), polyethylene()},
+                 {"238U in lead", nucleus(92, 238), Compound(82, 100.0, 1)},
+                 {"proton in beryllium", nucleus(1, 1), Compound(4, 100.0, 1)}};
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        FusionCrossSectionsOnCompound walk(pair.ion, pair.material);
+        for (double E : energies) {
+            const double single = FusionCrossSectionOnCompound(pair.ion, pair.material, E);
+            const double many = walk.At(E);
+            EXPECT_EQ(std::memcmp(&single, &many, sizeof single), 0) << E << ": " << single << " " << many;
+        }
+    }
+}
+
 TEST(FusionCrossSectionOnCompound, PublishedReactionCrossSections)
 {
     test::InstalledSession state;
