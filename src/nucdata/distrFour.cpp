@@ -241,20 +241,22 @@ void convertColumns(distrFour& set, const int (&from)[3], const int (&to)[3], bo
 }
 } // namespace
 
-void distrFour::MomentumFromEnergy(bool clear)
+void distrFour::MomentumFromEnergy(const Options& options, const NuclearData& data, bool clear)
 {
     if (Count() < kCoordinateCount)
         return;
+    const double mass = m_fragment.GetIonMass(data, options.option);
     convertColumns(*this, {kEnergy, kEnergyDown, kEnergyUp}, {kMomentum, kMomentumDown, kMomentumUp}, clear,
-                   [&](double T) { return MomentumFromEnergyPerNucleon(m_fragment, T, 0.0); });
+                   [mass](double T) { return MomentumFromEnergyPerNucleonOfMass(mass, T, 0.0); });
 }
 
-void distrFour::EnergyFromMomentum(bool clear)
+void distrFour::EnergyFromMomentum(const Options& options, const NuclearData& data, bool clear)
 {
     if (Count() < kCoordinateCount)
         return;
+    const double mass = m_fragment.GetIonMass(data, options.option);
     convertColumns(*this, {kMomentum, kMomentumDown, kMomentumUp}, {kEnergy, kEnergyDown, kEnergyUp}, clear,
-                   [&](double P) { return EnergyPerNucleonFromMomentum(m_fragment, P, 0.0); });
+                   [mass](double P) { return EnergyFromMomentumAndMass(mass, P, 0.0); });
 }
 
 double distrFour::SigmaOf(int i)

@@ -14,6 +14,7 @@ namespace zefo {
 
 class BLOCK;
 struct Options;
+class NuclearData;
 
 class distrFour {
 public:
@@ -86,7 +87,10 @@ public:
     int AssignResampled(distrFour& other);
 
     // The momentum columns (1, 7, 8) from the energy columns (2, 9, 10) of every point, and the mirror.
-    // With clear, a point of negative energy or momentum is cleared.
+    // With clear, a point of negative energy or momentum is cleared. The fragment's ion mass from the mass
+    // tables of data and the ion-mass option of options (the forms without them: those in force).
+    void MomentumFromEnergy(const Options& options, const NuclearData& data, bool clear);
+    void EnergyFromMomentum(const Options& options, const NuclearData& data, bool clear);
     void MomentumFromEnergy(bool clear);
     void EnergyFromMomentum(bool clear);
 

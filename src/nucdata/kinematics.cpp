@@ -151,12 +151,6 @@ double momentumFromEnergyOfMass(double mass, double T, double Ex)
     return withSign(momentumFromKinetic(mass * kAmu_MeV + Ex, K), T);
 }
 
-double energyFromMomentumOfMass(double mass, double p, double Ex)
-{
-    const double M = mass * kAmu_MeV + Ex;
-    return withSign((std::sqrt(p * p + M * M) - M) / mass, p);
-}
-
 double momentumFromBetaOfMass(double mass, double beta, double Ex)
 {
     const double b = std::fabs(beta);
@@ -197,6 +191,11 @@ double MomentumFromEnergyPerNucleon(const Options& options, const NuclearData& d
     return momentumFromEnergyOfMass(ion.GetIonMass(data, options.option), T, Ex);
 }
 
+double MomentumFromEnergyPerNucleonOfMass(double mass_u, double T, double Ex)
+{
+    return momentumFromEnergyOfMass(mass_u, T, Ex);
+}
+
 double MomentumFromEnergyAndMass(double mass_u, double T, double Ex)
 {
     const double K = mass_u * std::fabs(T);
@@ -206,7 +205,7 @@ double MomentumFromEnergyAndMass(double mass_u, double T, double Ex)
 double EnergyPerNucleonFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
                                     double p, double Ex)
 {
-    return energyFromMomentumOfMass(ion.GetIonMass(data, options.option), p, Ex);
+    return EnergyFromMomentumAndMass(ion.GetIonMass(data, options.option), p, Ex);
 }
 
 double EnergyFromMomentumAndMass(double mass_u, double p, double Ex)
@@ -246,7 +245,7 @@ double MomentumFromEnergyPerNucleon(const Celement& ion, double T, double Ex)
 
 double EnergyPerNucleonFromMomentum(const Celement& ion, double p, double Ex)
 {
-    return energyFromMomentumOfMass(ion.GetIonMass(), p, Ex);
+    return EnergyFromMomentumAndMass(ion.GetIonMass(), p, Ex);
 }
 
 double MomentumFromBetaOfIon(const Celement& ion, double beta, double Ex)

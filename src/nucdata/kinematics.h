@@ -59,9 +59,12 @@ double MomentumFromEnergyPerNucleon(const Options& options, const NuclearData& d
                                     double T, double Ex);
 double MomentumFromEnergyPerNucleon(const Celement& ion, double T, double Ex);
 double MomentumFromEnergyAndMass(double mass_u, double T, double Ex);
+// MomentumFromEnergyPerNucleon of an ion of the given mass (u), bit for bit: for many conversions of one ion.
+double MomentumFromEnergyPerNucleonOfMass(double mass_u, double T, double Ex);
 double EnergyPerNucleonFromMomentum(const Options& options, const NuclearData& data, const Celement& ion,
                                     double p, double Ex);
 double EnergyPerNucleonFromMomentum(const Celement& ion, double p, double Ex);
+// EnergyPerNucleonFromMomentum of an ion of the given mass (u), bit for bit.
 double EnergyFromMomentumAndMass(double mass_u, double p, double Ex);
 double MomentumFromBetaOfIon(const Options& options, const NuclearData& data, const Celement& ion,
                              double beta, double Ex);

@@ -125,6 +125,11 @@ void C_fusion_compound::SetEnergy(double energy_MeVu)
     SetEnergy(CurrentOptions(), CurrentNuclearData(), energy_MeVu);
 }
 
+// distrFour
+void distrFour::MomentumFromEnergy(bool clear) { MomentumFromEnergy(CurrentOptions(), CurrentNuclearData(), clear); }
+
+void distrFour::EnergyFromMomentum(bool clear) { EnergyFromMomentum(CurrentOptions(), CurrentNuclearData(), clear); }
+
 // Celement
 bool Celement::IsProjectile() const { return IsProjectile(CurrentReactionPartners().beam); }
 

@@ -347,7 +347,7 @@ void Driver::startSetFromEnergy(const distribution& energy)
             S.Spectrum(k).SetBin(i, ramp);
     }
     S.Fragment().Assign(F);
-    S.MomentumFromEnergy(true);
+    S.MomentumFromEnergy(c.options, c.calculation.nuclear, true);
     S.SetAxis(distrFour::kMomentum, true);
 }
 

@@ -233,7 +233,7 @@ void RealignOutput(BLOCK& block, Ccalc& fragment, int mode, BlockStepContext& co
             }
             Q.ClearReady();
             Q.SyncToAxis();
-            Q.MomentumFromEnergy(true);
+            Q.MomentumFromEnergy(context.options, context.nuclear, true);
             Q.SetAxis(distrFour::kMomentum, true);
             set.Assign(Q);
         }

@@ -266,7 +266,7 @@ double TransportNewAxes(BLOCK_Compound& block, Ccalc& F, BlockStepContext& conte
     set.Spectrum(distrFour::kMomentum).SetValues(w.fitted.data());
     set.ClearReady();
     RealignOutput(block, F, 1, context);
-    set.EnergyFromMomentum(false);
+    set.EnergyFromMomentum(context.options, context.nuclear, false);
 
     const int slices = set.Spectrum(distrFour::kIntensity).GetNumberOfBins();
     const double entrance =
@@ -313,7 +313,7 @@ double TransportMomentumAxis(BLOCK_GFS& G, Ccalc& F, BlockStepContext& context)
         p = std::max(p, 0.0);
     set.Spectrum(distrFour::kMomentum).SetValues(w.fitted.data());
     set.ClearReady();
-    set.EnergyFromMomentum(false);
+    set.EnergyFromMomentum(context.options, context.nuclear, false);
     RealignOutput(G, F, 0, context);
 
     // The gas is a layer of the charge-state sum: the fragment leaves it with the gas's charge states.

@@ -161,7 +161,7 @@ void bunchMomenta(BLOCK_Buncher& buncher, Ccalc& fragment, distrFour& set, const
     set.MakeAllIncreasing();
     set.ClearReady();
     set.SyncToAxis();
-    set.EnergyFromMomentum(true);
+    set.EnergyFromMomentum(context.options, context.nuclear, true);
 }
 
 // The RF separator's kick for the fragment as lines in momentum: position and angle, and the spread the
@@ -404,7 +404,7 @@ bool transportPlane(BLOCK& block, Ccalc& fragment, int plane, BlockStepContext& 
                                   AxisFitSettingOf(option));
                 momenta.SetValues(w.fitted.data());
             }
-            set.EnergyFromMomentum(true);
+            set.EnergyFromMomentum(context.options, context.nuclear, true);
             context.flags.setChanged = true;
         }
     } else {

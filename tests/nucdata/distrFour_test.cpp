@@ -284,6 +284,32 @@ TEST_F(DistrFourTest, MomentumAndEnergyColumnsFollowEachOther)
     EXPECT_LT(set.Spectrum(distrFour::kMomentum).GetBin(0), 0.0);
 }
 
+// The conversions with given options use the ion mass they define, not the one of the session in force: a
+// session that counts the electrons' binding energy in the ion mass against one that does not.
+TEST_F(DistrFourTest, ConversionsTakeTheMassOfTheTablesTheyAreGiven)
+{
+    test::OwnSession own;
+    Session& other = own.state();
+    other.options.option.Mechanism_ionization_energy = Global().options.option.Mechanism_ionization_energy ? 0 : 1;
+    distrFour set(15, 0);
+    set.Fragment().SetZNQ(20, 28, 20);
+    for (int j = 0; j <= kBins; ++j)
+        set.Spectrum(distrFour::kEnergy).SetBin(j, 50.0 + 10.0 * j);
+    set.MomentumFromEnergy(other.options, other.nuclear, true);
+    const double mass = set.Fragment().GetIonMass(other.nuclear, other.options.option);
+    ASSERT_NE(mass, set.Fragment().GetIonMass());   // the two sessions' masses differ
+    for (int j = 0; j <= kBins; ++j) {
+        const double E = 50.0 + 10.0 * j;
+        EXPECT_EQ(set.Spectrum(distrFour::kMomentum).GetBin(j),
+                  MomentumFromEnergyPerNucleon(other.options, other.nuclear, set.Fragment(), E, 0.0));
+    }
+    set.Spectrum(distrFour::kMomentum).SetBin(3, 2000.0);
+    set.EnergyFromMomentum(other.options, other.nuclear, true);
+    EXPECT_EQ(set.Spectrum(distrFour::kEnergy).GetBin(3),
+              EnergyPerNucleonFromMomentum(other.options, other.nuclear, set.Fragment(), 2000.0, 0.0));
+    EXPECT_NE(set.Spectrum(distrFour::kEnergy).GetBin(3), EnergyPerNucleonFromMomentum(set.Fragment(), 2000.0, 0.0));
+}
+
 TEST_F(DistrFourTest, SigmaOfWeighsACoordinateByTheIntensity)
 {
     distrFour set(15, 0);
