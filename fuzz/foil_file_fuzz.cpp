@@ -52,20 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "foil: a projectile that cannot be");
 
     // The calculator's update without the range tables: the foil takes 1 % of the energy.
-    FoilBeamInputs inputs;
-    inputs.projectileZ = projectile.GetZ();
-    inputs.projectileMass_u = projectile.GetA();
-    inputs.energy_MeVu = projectile.GetEnergy();
+    FoilBeamInputs inputs = FoilBeamInputsOf(projectile, projectile.GetA(), foil, beam(0, 0), beam(2, 0));
     inputs.energyAfterFoil_MeVu = 0.99 * inputs.energy_MeVu;
-    inputs.current_pnA = projectile.GetPnA();
-    inputs.power_kW = projectile.GetKW();
-    inputs.rate_pps = projectile.GetPps();
-    inputs.foilZ = foil.GetElementZ(0);
-    inputs.foilMass_u = foil.GetElementValue(0);
-    inputs.foilThickness_mm = foil.ThicknessInUnit(6);
-    inputs.foilArealDensity_gcm2 = foil.ThicknessInUnit(7);
-    inputs.halfX_mm = beam(0, 0);
-    inputs.halfY_mm = beam(2, 0);
     FoilLifetimeCalculation calculation;
     calculation.Recalculate(settings, inputs);
     const FoilResultCells cells = FoilResultCellTexts(calculation, {"40Ar", "C", "1 pnA", "0.2 mg/cm2", "in.foil"});

@@ -19,12 +19,12 @@ constexpr double kFoilMgPerG = 1000.0;
 double FoilCalcNonNegative(double v) { return v > 0.0 ? v : 0.0; }
 } // namespace
 
-FoilBeamInputs MakeFoilBeamInputs(const Options& options, NuclearData& data, const Cproj& projectile,
-                                  const Compound& foil, double halfX_mm, double halfY_mm)
+FoilBeamInputs FoilBeamInputsOf(const Cproj& projectile, double projectileMass_u, const Compound& foil,
+                                double halfX_mm, double halfY_mm)
 {
     FoilBeamInputs in;
     in.projectileZ = projectile.GetZ();
-    in.projectileMass_u = projectile.GetBareIonMass(data, options.option);
+    in.projectileMass_u = projectileMass_u;
     in.energy_MeVu = projectile.GetEnergy();
     in.current_pnA = projectile.GetPnA();
     in.power_kW = projectile.GetKW();
@@ -33,10 +33,18 @@ FoilBeamInputs MakeFoilBeamInputs(const Options& options, NuclearData& data, con
     in.foilMass_u = foil.GetElementValue(0);
     in.foilThickness_mm = foil.ThicknessInUnit(kFoilThicknessMmAlongBeam);
     in.foilArealDensity_gcm2 = foil.ThicknessInUnit(kFoilThicknessGcm2AlongBeam);
-    in.energyAfterFoil_MeVu = EnergyAfterMaterial(options, data, projectile, in.energy_MeVu, foil,
-                                                  in.foilArealDensity_gcm2 * kFoilMgPerG);
     in.halfX_mm = halfX_mm;
     in.halfY_mm = halfY_mm;
+    return in;
+}
+
+FoilBeamInputs MakeFoilBeamInputs(const Options& options, NuclearData& data, const Cproj& projectile,
+                                  const Compound& foil, double halfX_mm, double halfY_mm)
+{
+    FoilBeamInputs in =
+        FoilBeamInputsOf(projectile, projectile.GetBareIonMass(data, options.option), foil, halfX_mm, halfY_mm);
+    in.energyAfterFoil_MeVu = EnergyAfterMaterial(options, data, projectile, in.energy_MeVu, foil,
+                                                  in.foilArealDensity_gcm2 * kFoilMgPerG);
     return in;
 }
 

@@ -38,6 +38,9 @@ struct FoilBeamInputs {
 // the foil from the range tables (the foil's thickness in mg/cm2 along the beam).
 FoilBeamInputs MakeFoilBeamInputs(const Options& options, NuclearData& data, const Cproj& projectile,
                                   const Compound& foil, double halfX_mm, double halfY_mm);
+// The same with the projectile's mass given and the energy behind the foil left 0.
+FoilBeamInputs FoilBeamInputsOf(const Cproj& projectile, double projectileMass_u, const Compound& foil,
+                                double halfX_mm, double halfY_mm);
 
 class FoilLifetimeCalculation {
 public:
