@@ -7,7 +7,7 @@
 // Argument: the threads of the run (1: the serial path; 0: every core): threads - 1 worker threads and the
 // calling thread, each calculating on a session of its own read from the same document (the last nucleus on
 // the main session). The worker sessions are made before the timed loop (the set-up time per worker is the
-// counter setup_s).
+// counter setup_s) and share the range tables they build, as the program's workers do.
 //
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
@@ -28,6 +28,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/Cproj.h"
+#include "nucdata/RangeTableCache.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "session/installation_data.h"
@@ -154,8 +155,12 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     const double setup_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
     std::vector<BatchRateSteps*> workerSteps;
-    for (RunState& worker : workers)
+    // As the program's worker sessions do: each range table is built once for all of them.
+    const std::shared_ptr<SharedRangeTables> rangeTables = MakeSharedRangeTables();
+    for (RunState& worker : workers) {
         workerSteps.push_back(worker.steps.get());
+        RangeTables(worker.session->nuclear).ShareWith(rangeTables);
+    }
 
     s_batch_options batch;
     FillDefaultBatchBox(batch, s.lineSetup.projectile->GetZ(), s.lineSetup.projectile->GetN(),

@@ -12,6 +12,10 @@
 #include "base/made_on_first_use.h"
 
 #include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace zefo {
 
@@ -98,6 +102,7 @@ double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double M
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
 {
     ++m_builds;
+    ++m_computed;
     RangeTable& table = *m_slots[m_ring];
     if (table.rowFits)
         table.rowFits->Forget();   // the fits of the table that was in the slot
@@ -157,6 +162,165 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
     }
 }
 
+namespace {
+
+bool sameBitsOf(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Whether a table built for layer a is the one built for b: everything of the layer the stopping and the
+// straggling read, compared exactly (a cache's own lookup allows 1 % in the density and the masses).
+bool sameLayerExactly(const Compound& a, const Compound& b)
+{
+    if (a.GetFlags() != b.GetFlags() || a.MainIngredientIndex() != b.MainIngredientIndex() ||
+        a.GasFlag() != b.GasFlag() || !sameBitsOf(a.GetDensity(), b.GetDensity()))
+        return false;
+    for (int i = 0; i < Compound::kIngredients; ++i) {
+        if (a.IngredientUsed(i) != b.IngredientUsed(i))
+            return false;
+        if (!a.IngredientUsed(i))
+            continue;
+        const CIngradient& x = *a.Ingredient(i);
+        const CIngradient& y = *b.Ingredient(i);
+        if (x.GetZ() != y.GetZ() || x.GetN() != y.GetN() || x.GetAtoms() != y.GetAtoms() ||
+            !sameBitsOf(x.GetMass(), y.GetMass()) || !sameBitsOf(x.GetAtomFraction(), y.GetAtomFraction()) ||
+            !sameBitsOf(x.GetMassFraction(), y.GetMassFraction()))
+            return false;
+    }
+    return true;
+}
+
+// A table without its row fits.
+void copyRangeTable(const RangeTable& from, RangeTable& to)
+{
+    to.ionZ = from.ionZ;
+    to.massNumber = from.massNumber;
+    to.modelKey = from.modelKey;
+    to.material.Assign(from.material);
+    to.compositionKey = from.compositionKey;
+    to.range = from.range;
+    to.variance = from.variance;
+    to.massSlope = from.massSlope;
+}
+
+} // namespace
+
+// The tables built by the caches of one parallel run, for the others to copy instead of building them again:
+// the threads start on the same beam and layers and meet the same ions later, and a table costs as much as a
+// few fragments' transport. The thread that builds a table claims it first, so that the others wait for it
+// instead of building it too. Guarded by the mutex; a published table never changes.
+class SharedRangeTables {
+public:
+    struct Entry {
+        int askedZ = 0;       // the ion's Z as asked (the table's is clamped to 1..200)
+        RangeTable table;     // its row fits stay null: each cache makes its own
+        bool ready = false;   // published; before that the claimed key only
+        bool abandoned = false;
+    };
+
+    // The published table of the key (waiting while another thread builds it); null when none is: claimed is
+    // then the caller's to build and publish (or abandon).
+    std::shared_ptr<const Entry> FindOrClaim(int askedZ, int modelKey, const Compound& material,
+                                             std::shared_ptr<Entry>& claimed)
+    {
+        const std::uint64_t composition = CompositionKey(material);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const std::shared_ptr<Entry> found = findLocked(askedZ, modelKey, composition, material);
+            if (!found) {
+                claimed = std::make_shared<Entry>();
+                claimed->askedZ = askedZ;
+                RangeTable& table = claimed->table;
+                table.modelKey = modelKey;
+                table.compositionKey = composition;
+                table.material.Assign(material);
+                insertLocked(claimed);
+                return nullptr;
+            }
+            m_published.wait(lock, [&] { return found->ready || found->abandoned; });
+            if (found->ready)
+                return found;
+            // its builder failed: look again (claimed now by this thread or another)
+        }
+    }
+
+    void Publish(const std::shared_ptr<Entry>& claimed, const RangeTable& built)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            copyRangeTable(built, claimed->table);
+            claimed->ready = true;
+        }
+        m_published.notify_all();
+    }
+
+    void Abandon(const std::shared_ptr<Entry>& claimed)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            claimed->abandoned = true;
+            std::erase(m_entries, claimed);
+        }
+        m_published.notify_all();
+    }
+
+private:
+    std::shared_ptr<Entry> findLocked(int askedZ, int modelKey, std::uint64_t composition,
+                                      const Compound& material) const
+    {
+        for (const auto& entry : m_entries) {
+            const RangeTable& table = entry->table;
+            if (entry->askedZ == askedZ && table.modelKey == modelKey && table.compositionKey == composition &&
+                sameLayerExactly(table.material, material))
+                return entry;
+        }
+        return nullptr;
+    }
+
+    // Keeps at most kKept tables: the oldest published one goes first (a thread copying it holds it).
+    void insertLocked(std::shared_ptr<Entry> entry)
+    {
+        constexpr std::size_t kKept = 1000;
+        if (m_entries.size() >= kKept) {
+            const auto oldest =
+                std::find_if(m_entries.begin(), m_entries.end(), [](const auto& kept) { return kept->ready; });
+            if (oldest != m_entries.end())
+                m_entries.erase(oldest);
+        }
+        m_entries.push_back(std::move(entry));
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_published;
+    std::deque<std::shared_ptr<Entry>> m_entries;
+};
+
+std::shared_ptr<SharedRangeTables> MakeSharedRangeTables() { return std::make_shared<SharedRangeTables>(); }
+
+void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, const Compound& material)
+{
+    if (!m_shared) {
+        Build(options, ion, material);
+        return;
+    }
+    std::shared_ptr<SharedRangeTables::Entry> claimed;
+    const auto published =
+        m_shared->FindOrClaim(ion.GetZ(), RangeTableModelKey(options.option), material, claimed);
+    if (published) {
+        ++m_builds;
+        RangeTable& slot = *m_slots[m_ring];
+        if (slot.rowFits)
+            slot.rowFits->Forget();
+        copyRangeTable(published->table, slot);
+        return;
+    }
+    try {
+        Build(options, ion, material);
+    } catch (...) {   // the threads waiting for it build it themselves
+        m_shared->Abandon(claimed);
+        throw;
+    }
+    m_shared->Publish(claimed, *m_slots[m_ring]);
+}
+
 int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, const Compound& material)
 {
     // Tables are stored under the clamped Z, so an ion beyond 1..200 is looked up the same way.
@@ -183,7 +347,7 @@ int RangeTableCache::FindOrBuild(const Options& options, const Celement& ion, co
         }
     }
     m_ring = (m_ring + 1) % kSlots;
-    Build(options, ion, material);
+    buildOrCopy(options, ion, material);
     m_foundBefore = m_found;
     m_found = m_ring;
     return m_ring;

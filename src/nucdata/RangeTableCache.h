@@ -20,6 +20,7 @@
 namespace zefo {
 
 class Celement;
+class SharedRangeTables;
 struct NuclearData;
 struct Options;
 struct s_option;
@@ -65,7 +66,17 @@ public:
     int RingIndex() const { return m_ring; }
     // Tables built so far: a slot found before holds the same table as long as this count stays.
     std::uint64_t Builds() const { return m_builds; }
+    // Tables integrated by this cache (the others were copied from the shared ones).
+    std::uint64_t Computed() const { return m_computed; }
     int FoundIndex() const { return m_found; }
+
+    // Shares the tables it builds with the other caches of one parallel run (the workers of a batch or area
+    // calculation, all with the same options), from MakeSharedRangeTables: a table none of them holds is built
+    // once for all (the others copy it, or wait while another thread builds it). Only a table built for the
+    // very same layer (bit for bit) and ion Z is copied, so that an answer is the one the cache would have
+    // built itself. Each run shares new ones: the options may have changed since the last.
+    void ShareWith(std::shared_ptr<SharedRangeTables> tables) { m_shared = std::move(tables); }
+    bool Shares() const { return m_shared != nullptr; }
 
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
     // the range-variance and mass-slope increments of the interval in the ring slot's variance[b] and
@@ -74,11 +85,17 @@ public:
                            int massNumber);
 
 private:
+    // Fills the ring slot with the table of the ion, material and options: copied from the shared tables, or
+    // built (and then offered to them).
+    void buildOrCopy(const Options& options, const Celement& ion, const Compound& material);
+
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
     int m_found = 0;         // the slot the last lookup returned
     int m_foundBefore = 0;   // the one returned before it, when another
     std::uint64_t m_builds = 0;
+    std::uint64_t m_computed = 0;
+    std::shared_ptr<SharedRangeTables> m_shared;   // null: this cache builds every table itself
 };
 
 // Hash of the parts of a compound that Compound::SameComposition compares exactly (the ingredients used,
@@ -87,6 +104,9 @@ std::uint64_t CompositionKey(const Compound& material);
 
 // Model key of the options: EnergyLoss + 10 x EnergyStraggling.
 int RangeTableModelKey(const s_option& option);
+
+// Empty tables for the caches of one parallel run to share (RangeTableCache::ShareWith).
+std::shared_ptr<SharedRangeTables> MakeSharedRangeTables();
 
 // The range tables of data, made on first use.
 RangeTableCache& RangeTables(NuclearData& data);

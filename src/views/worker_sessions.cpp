@@ -3,6 +3,7 @@
 #include "beamline/CalcBlock.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/RangeTableCache.h"
 #include "numerics/scoped_restore.h"
 #include "session/Session.h"
 #include "session/global_state.h"
@@ -118,6 +119,11 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
             return Sessions::failure(loaded.error.code, loaded.error.message);
         m_sessions.push_back(Worker{std::move(session), {}});
     }
+    // The workers read the installation data of main's program folder and calculate with main's options: each
+    // range table of the run is built once for all of them.
+    const std::shared_ptr<SharedRangeTables> rangeTables = MakeSharedRangeTables();
+    for (Worker& worker : m_sessions)
+        RangeTables(worker.session->nuclear).ShareWith(rangeTables);
     if (count <= 0)
         return Sessions::success({});
     std::string error;

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zefo;
@@ -682,4 +684,79 @@ TEST(LayerEnergyLoss, RangesAndTablesBuiltMeanwhile)
     ASSERT_NE(cache().Slot(slot).ionZ, 18);   // the layer's slot holds another table now
     EXPECT_EQ(layer.Range(150.0), range);
     EXPECT_EQ(layer.After(150.0, 0.3 * R), after);
+}
+
+// The caches of one parallel run share the tables they build: each table of the run is integrated by one of
+// them (here by eight threads asking for the same tables in different orders) and the others copy it; every
+// copy is bit for bit the table an unshared cache builds. A layer that differs in its last bit of density is
+// another table for the shared ones, although a cache's own lookup would take it for the same.
+TEST(RangeTableCache, CachesOfOneRunIntegrateEachTableOnce)
+{
+    test::InstalledSession state;
+    const Options& options = Global().options;
+    const Compound gold(79, 1.0, 1);
+    const Compound carbon(6, 1.0, 1);
+    const Compound water = test::WaterLayer();
+    const std::vector<const Compound*> layers = {&gold, &carbon, &water};
+    std::vector<Celement> ions;
+    for (int Z = 1; Z <= 12; ++Z)
+        ions.emplace_back(Z, Z + 1, Z, 0);
+    const auto tableOf = [&](RangeTableCache& cache, const Celement& ion, const Compound& layer) -> const RangeTable& {
+        return cache.Slot(cache.FindOrBuild(options, ion, layer));
+    };
+    const auto expectSameTable = [](const RangeTable& found, const RangeTable& built) {
+        EXPECT_EQ(found.ionZ, built.ionZ);
+        EXPECT_EQ(found.massNumber, built.massNumber);
+        EXPECT_EQ(found.modelKey, built.modelKey);
+        EXPECT_EQ(found.compositionKey, built.compositionKey);
+        EXPECT_TRUE(found.range == built.range);
+        EXPECT_TRUE(found.variance == built.variance);
+        EXPECT_TRUE(found.massSlope == built.massSlope);
+    };
+
+    constexpr int kThreads = 8;
+    const std::shared_ptr<SharedRangeTables> shared = MakeSharedRangeTables();
+    std::vector<std::unique_ptr<RangeTableCache>> caches;
+    for (int t = 0; t < kThreads; ++t) {
+        caches.push_back(std::make_unique<RangeTableCache>());
+        caches.back()->ShareWith(shared);
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                const std::size_t n = ions.size();
+                for (std::size_t k = 0; k < n; ++k) {   // each thread from another ion, every other backwards
+                    const std::size_t i = t % 2 == 0 ? (k + t) % n : (n - 1 - k + t) % n;
+                    for (const Compound* layer : layers)
+                        tableOf(*caches[t], ions[i], *layer);
+                }
+            });
+    }
+    std::uint64_t computed = 0;
+    for (const auto& cache : caches)
+        computed += cache->Computed();
+    EXPECT_EQ(computed, ions.size() * layers.size());
+
+    RangeTableCache alone;
+    for (const Celement& ion : ions)
+        for (const Compound* layer : layers) {
+            SCOPED_TRACE(ion.GetZ());
+            const RangeTable& built = tableOf(alone, ion, *layer);
+            for (const auto& cache : caches)
+                expectSameTable(tableOf(*cache, ion, *layer), built);
+        }
+
+    Compound denser = carbon;
+    denser.SetDensity(std::nextafter(carbon.GetDensity(), 10.0));
+    RangeTableCache late;
+    late.ShareWith(shared);
+    tableOf(late, ions[5], carbon);
+    EXPECT_EQ(late.Computed(), 0u);
+    RangeTableCache other;
+    other.ShareWith(shared);
+    const RangeTable& denserTable = tableOf(other, ions[5], denser);
+    EXPECT_EQ(other.Computed(), 1u);
+    RangeTableCache unshared;
+    expectSameTable(denserTable, tableOf(unshared, ions[5], denser));
 }
