@@ -7,7 +7,7 @@
 // Argument: the threads of the run (1: the serial path; 0: every core): threads - 1 worker threads and the
 // calling thread, each calculating on a session of its own read from the same document (the last nucleus on
 // the main session). The worker sessions are made before the timed loop (the set-up time per worker is the
-// counter setup_s) and share the range tables they build, as the program's workers do.
+// counter setup_s) and share the range tables and energy spreads they compute, as the program's workers do.
 //
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
@@ -43,6 +43,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/block_steps.h"
 #include "transport/Ccalc.h"
 
 #include <benchmark/benchmark.h>
@@ -155,11 +156,14 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     const double setup_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
     std::vector<BatchRateSteps*> workerSteps;
-    // As the program's worker sessions do: each range table is built once for all of them.
+    // As the program's worker sessions do: each range table and energy spread is computed once for all of them.
     const std::shared_ptr<SharedRangeTables> rangeTables = MakeSharedRangeTables();
+    const std::shared_ptr<SharedEnergySpreads> spreads = MakeSharedEnergySpreads();
     for (RunState& worker : workers) {
         workerSteps.push_back(worker.steps.get());
-        RangeTables(worker.session->nuclear).ShareWith(rangeTables);
+        Session& session = *worker.session;
+        RangeTables(session.nuclear).ShareWith(rangeTables);
+        WorkspaceFor(session.calculation, session.options.CurrentDistributionPoints).straggling.ShareWith(spreads);
     }
 
     s_batch_options batch;

@@ -74,9 +74,9 @@ public:
     // calculation, all with the same options), from MakeSharedRangeTables: a table none of them holds is built
     // once for all (the others copy it, or wait while another thread builds it). Only a table built for the
     // very same layer (bit for bit) and ion Z is copied, so that an answer is the one the cache would have
-    // built itself. Each run shares new ones: the options may have changed since the last.
+    // built itself. Whoever hands them out makes new ones when the options the tables read change.
     void ShareWith(std::shared_ptr<SharedRangeTables> tables) { m_shared = std::move(tables); }
-    bool Shares() const { return m_shared != nullptr; }
+    const std::shared_ptr<SharedRangeTables>& Shared() const { return m_shared; }
 
     // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
     // the range-variance and mass-slope increments of the interval in the ring slot's variance[b] and

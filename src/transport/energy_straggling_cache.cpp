@@ -7,6 +7,8 @@
 #include "options/Options.h"
 
 #include <bit>
+#include <mutex>
+#include <optional>
 
 namespace zefo {
 
@@ -22,7 +24,83 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v)
 
 constexpr int kProbes = 8;
 
+std::size_t homeSlot(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits,
+                     std::size_t slots)
+{
+    std::uint64_t h = mix(mix(mix(mix(0, static_cast<std::uint64_t>(material) << 8 | static_cast<std::uint64_t>(Z)),
+                                  mass),
+                              eBits),
+                          tBits);
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (slots - 1);
+}
+
 } // namespace
+
+// The spreads computed by the caches of one parallel run: the threads carry their nuclei through the same
+// layers, and the beam's slices through the target are the same for every nucleus. A cache asks here only
+// for what it does not hold itself, so the lock is taken once per spread a thread would otherwise compute.
+// All sharing caches calculate with the same settings; a layer of other settings is not shared.
+class SharedEnergySpreads {
+public:
+    // The index of the material among the shared ones; -1 when the settings are not those of the spreads
+    // kept, or too many materials are.
+    int MaterialIndex(const StragglingSettings& settings, const EnergyStragglingCache::MaterialPrint& print)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_settings)
+            m_settings = settings;
+        else if (!(*m_settings == settings))
+            return -1;
+        for (std::size_t i = 0; i < m_materials.size(); ++i)
+            if (m_materials[i] == print)
+                return static_cast<int>(i);
+        if (m_materials.size() >= kMaterials)
+            return -1;
+        m_materials.push_back(print);
+        return static_cast<int>(m_materials.size()) - 1;
+    }
+
+    std::optional<double> Find(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits)
+    {
+        const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, kSlots);
+        std::lock_guard lock(m_mutex);
+        if (m_slots.empty())
+            return std::nullopt;
+        for (int k = 0; k < kProbes; ++k) {
+            const EnergyStragglingCache::Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
+            if (e.used && e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material)
+                return e.spread;
+        }
+        return std::nullopt;
+    }
+
+    void Add(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits, double spread)
+    {
+        const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, kSlots);
+        std::lock_guard lock(m_mutex);
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
+        EnergyStragglingCache::Entry* free = nullptr;
+        for (int k = 0; k < kProbes && !free; ++k) {
+            EnergyStragglingCache::Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
+            if (!e.used || (e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material))
+                free = &e;
+        }
+        EnergyStragglingCache::Entry& slot = free ? *free : m_slots[home];
+        slot = {true, material, Z, mass, eBits, tBits, spread};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1u << 16;   // a power of two
+    static constexpr std::size_t kMaterials = 64;
+    std::mutex m_mutex;
+    std::optional<StragglingSettings> m_settings;
+    std::vector<EnergyStragglingCache::MaterialPrint> m_materials;
+    std::vector<EnergyStragglingCache::Entry> m_slots;   // kSlots once used
+};
+
+std::shared_ptr<SharedEnergySpreads> MakeSharedEnergySpreads() { return std::make_shared<SharedEnergySpreads>(); }
 
 StragglingSettings StragglingSettings::Of(const Options& options)
 {
@@ -77,7 +155,10 @@ EnergyStragglingCache::Layer EnergyStragglingCache::ForLayer(const Options& opti
         Clear();
         m_settings = settings;
     }
-    return Layer(*this, options, nuclear, ion, material, settings, materialIndex(material));
+    Layer layer(*this, options, nuclear, ion, material, settings, materialIndex(material));
+    if (m_shared)
+        layer.m_sharedMaterial = m_shared->MaterialIndex(settings, m_materials[static_cast<std::size_t>(layer.m_materialIndex)]);
+    return layer;
 }
 
 void EnergyStragglingCache::Clear()
@@ -107,13 +188,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
     if (m_slots.empty())
         m_slots.resize(kSlots);
     const std::uint64_t eBits = bits(E), tBits = bits(t);
-    std::uint64_t h = mix(mix(mix(mix(0, static_cast<std::uint64_t>(layer.m_materialIndex) << 8 |
-                                             static_cast<std::uint64_t>(layer.m_Z)),
-                                  layer.m_mass),
-                              eBits),
-                          tBits);
-    h ^= h >> 29;
-    const std::size_t home = static_cast<std::size_t>(h) & (kSlots - 1);
+    const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, kSlots);
     Entry* free = nullptr;
     for (int k = 0; k < kProbes; ++k) {
         Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
@@ -126,10 +201,21 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
             e.material == layer.m_materialIndex)
             return e.spread;
     }
-    const StragglingSettings& s = layer.m_settings;
-    const double spread = EnergyStragglingInMaterial(layer.m_options, layer.m_nuclear, layer.m_ion, E,
-                                                     layer.m_material, t, s.model, s.method);
-    ++m_computed;
+    std::optional<double> shared;
+    if (layer.m_sharedMaterial >= 0)
+        shared = m_shared->Find(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits);
+    double spread = 0.0;
+    if (shared) {
+        spread = *shared;
+        ++m_taken;
+    } else {
+        const StragglingSettings& s = layer.m_settings;
+        spread = EnergyStragglingInMaterial(layer.m_options, layer.m_nuclear, layer.m_ion, E, layer.m_material, t,
+                                            s.model, s.method);
+        ++m_computed;
+        if (layer.m_sharedMaterial >= 0)
+            m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
+    }
     Entry& slot = free ? *free : m_slots[home];   // a full neighbourhood loses its first entry
     if (!slot.used)
         ++m_entries;

@@ -13,12 +13,14 @@
 // (entries are overwritten when it is full), so that a warm cache allocates nothing.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zefo {
 
 class Celement;
 class Compound;
+class SharedEnergySpreads;
 struct NuclearData;
 struct Options;
 
@@ -56,6 +58,7 @@ public:
         const Compound& m_material;
         StragglingSettings m_settings;
         int m_materialIndex;
+        int m_sharedMaterial = -1;   // the material's index in the shared spreads; -1: not shared
         int m_Z;
         std::uint64_t m_mass;
     };
@@ -67,13 +70,21 @@ public:
                    const Compound& material);
     void Clear();
 
+    // Shares the spreads it computes with the other caches of one parallel run (the workers of a batch or
+    // area calculation), from MakeSharedEnergySpreads: a spread none of them holds is then looked up in the
+    // shared ones before it is computed. Only a spread of the very same inputs and settings is taken.
+    void ShareWith(std::shared_ptr<SharedEnergySpreads> shared) { m_shared = std::move(shared); }
+    const std::shared_ptr<SharedEnergySpreads>& Shared() const { return m_shared; }
+
     int Entries() const { return m_entries; }
     long long Computed() const { return m_computed; }   // spreads computed (not found) since made
+    long long TakenFromShared() const { return m_taken; }
 
     static constexpr int kSlots = 8192;   // a power of two
     static constexpr int kMaterials = 32;
 
 private:
+    friend class SharedEnergySpreads;
     // What a layer's straggling reads of its material, compared exactly.
     struct Ingredient {
         bool used = false;
@@ -103,6 +114,11 @@ private:
     StragglingSettings m_settings;
     int m_entries = 0;
     long long m_computed = 0;
+    long long m_taken = 0;
+    std::shared_ptr<SharedEnergySpreads> m_shared;
 };
+
+// Empty spreads for the caches of one parallel run to share (EnergyStragglingCache::ShareWith).
+std::shared_ptr<SharedEnergySpreads> MakeSharedEnergySpreads();
 
 } // namespace zefo

@@ -459,8 +459,14 @@ void BlockStepWorkspace::reserveValues(int n)
 
 BlockStepWorkspace& WorkspaceFor(CalculationState& state, int bins)
 {
-    if (!state.blockStepWorkspace || state.blockStepWorkspace->bins != bins)
+    if (!state.blockStepWorkspace || state.blockStepWorkspace->bins != bins) {
+        // The spreads shared with the other workers of a parallel run stay shared.
+        std::shared_ptr<SharedEnergySpreads> shared;
+        if (state.blockStepWorkspace)
+            shared = state.blockStepWorkspace->straggling.Shared();
         state.blockStepWorkspace = std::make_unique<BlockStepWorkspace>(bins);
+        state.blockStepWorkspace->straggling.ShareWith(std::move(shared));
+    }
     return *state.blockStepWorkspace;
 }
 

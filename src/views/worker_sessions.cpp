@@ -13,6 +13,7 @@
 #include "settings/document_reader.h"
 #include "settings/document_writer.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/block_steps.h"
 
 #include <exception>
 #include <thread>
@@ -106,6 +107,8 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         programFolder.empty() ? std::filesystem::path(main.options.paths.programFolder) : programFolder;
     if (folder != m_programFolder) {   // other installation data: made again
         m_sessions.clear();
+        m_rangeTables.reset();
+        m_spreads.reset();
         m_programFolder = folder;
     }
     while (static_cast<int>(m_sessions.size()) < count) {
@@ -119,11 +122,6 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
             return Sessions::failure(loaded.error.code, loaded.error.message);
         m_sessions.push_back(Worker{std::move(session), {}});
     }
-    // The workers read the installation data of main's program folder and calculate with main's options: each
-    // range table of the run is built once for all of them.
-    const std::shared_ptr<SharedRangeTables> rangeTables = MakeSharedRangeTables();
-    for (Worker& worker : m_sessions)
-        RangeTables(worker.session->nuclear).ShareWith(rangeTables);
     if (count <= 0)
         return Sessions::success({});
     std::string error;
@@ -173,6 +171,19 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
             return Sessions::failure(copied[k].error.code, copied[k].error.message);
         m_reads += copied[k].value && *copied[k].value == 1 ? 1 : 0;
         sessions.push_back(m_sessions[k].session.get());
+    }
+    // The workers read the same installation data and calculate with main's options: each range table and
+    // each energy spread of their matter steps is computed once for all of them, in this run and the next
+    // ones as long as the options the tables and spreads read stay (the straggling settings hold them all).
+    const StragglingSettings settings = StragglingSettings::Of(main.options);
+    if (!m_rangeTables || !m_spreads || !(settings == m_sharedFor)) {
+        m_rangeTables = MakeSharedRangeTables();
+        m_spreads = MakeSharedEnergySpreads();
+        m_sharedFor = settings;
+    }
+    for (Session* worker : sessions) {
+        RangeTables(worker->nuclear).ShareWith(m_rangeTables);
+        WorkspaceFor(worker->calculation, worker->options.CurrentDistributionPoints).straggling.ShareWith(m_spreads);
     }
     return Sessions::success(std::move(sessions));
 }

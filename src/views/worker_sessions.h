@@ -11,6 +11,7 @@
 // taken over again (they are not all in the text), and its line is laid out anew for those options. A
 // run that changes a worker's line (the batch run tunes its blocks) says so with Forget.
 #include "base/result.h"
+#include "transport/energy_straggling_cache.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 namespace zefo {
 
 class Session;
+class SharedRangeTables;
 
 class WorkerSessions {
 public:
@@ -48,6 +50,11 @@ private:
     };
     std::vector<Worker> m_sessions;
     std::filesystem::path m_programFolder;
+    // The range tables and energy spreads the workers share, kept from run to run while they read the same
+    // installation data and the options the tables and spreads depend on stay.
+    std::shared_ptr<SharedRangeTables> m_rangeTables;
+    std::shared_ptr<SharedEnergySpreads> m_spreads;
+    StragglingSettings m_sharedFor;
     int m_reads = 0;
 };
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 using namespace zefo;
 
 namespace {
@@ -137,4 +140,46 @@ TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
     EXPECT_LE(cache.Entries(), EnergyStragglingCache::kSlots);
     for (int i = 0; i < count; i += 97)
         EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), Fresh(ion, 50.0 + 1e-3 * i, layer, 1.0)) << i;
+}
+
+// The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by
+// the others bit for bit, a layer that differs in the last bit of its density or a thickness of its own is
+// computed again, and a cache whose options differ from the run's keeps to its own spreads.
+TEST(EnergyStragglingCache, CachesOfOneRunTakeEachOthersSpreads)
+{
+    test::InstalledSession state;
+    Session& session = state.state();
+    const Celement tin(50, 82, 50, 0);
+    const Compound aluminium(13, 50.0, kMgCm2);
+    Compound denser(13, 50.0, kMgCm2);
+    denser.SetDensity(std::nextafter(aluminium.GetDensity(), 10.0));
+    const std::shared_ptr<SharedEnergySpreads> shared = MakeSharedEnergySpreads();
+    EnergyStragglingCache first, second;
+    first.ShareWith(shared);
+    second.ShareWith(shared);
+    const double computed = first.ForLayer(session.options, session.nuclear, tin, aluminium).Spread(100.0, 50.0);
+    EXPECT_EQ(second.ForLayer(session.options, session.nuclear, tin, aluminium).Spread(100.0, 50.0), computed);
+    EXPECT_EQ(second.Computed(), 0);
+    EXPECT_EQ(second.TakenFromShared(), 1);
+
+    const struct {
+        const char* what;
+        const Compound* layer;
+        double t;
+    } others[] = {{"a denser layer", &denser, 50.0}, {"another thickness", &aluminium, 40.0}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.what);
+        const long long before = second.Computed();
+        EXPECT_EQ(second.ForLayer(session.options, session.nuclear, tin, *other.layer).Spread(100.0, other.t),
+                  Fresh(tin, 100.0, *other.layer, other.t));
+        EXPECT_EQ(second.Computed(), before + 1);
+    }
+
+    Options otherOptions = session.options;
+    otherOptions.option.energyStragglingSteps = 16;
+    EnergyStragglingCache third;
+    third.ShareWith(shared);
+    EXPECT_NE(third.ForLayer(otherOptions, session.nuclear, tin, aluminium).Spread(100.0, 50.0), computed);
+    EXPECT_EQ(third.Computed(), 1);
+    EXPECT_EQ(third.TakenFromShared(), 0);
 }

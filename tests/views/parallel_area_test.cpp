@@ -10,6 +10,7 @@
 #include "numerics/OPTICAL_MATRIX.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/RangeTableCache.h"
 #include "platform/user_hooks.h"
 #include "settings/document_context.h"
 #include "settings/document_writer.h"
@@ -19,6 +20,7 @@
 #include "views/sample_document_runs.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/block_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -273,11 +275,14 @@ TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
     DocumentSession main;
     Session& s = main.state();
     WorkerSessions pool;
+    // renewed: the range tables and energy spreads the workers share are new ones (the options they read
+    // changed), else those of the runs before.
     struct Step {
         const char* change;
         std::function<void()> apply;
         int count;
         int readsAfter;
+        bool renewed;
     };
     BLOCK* stripper = CurrentBeamLine(s.lineSetup).StripperAsBlock();
     BLOCK_Optic* dipole = nullptr;
@@ -286,22 +291,36 @@ TEST(WorkerSessions, ReadTheSetUpAgainOnlyWhenItChanged)
             dipole = optic;
     ASSERT_NE(dipole, nullptr);
     const std::vector<Step> steps = {
-        {"first run", [] {}, 2, 2},
-        {"nothing", [] {}, 2, 2},
-        {"options", [&] { s.options.values.Calculation_Threads = 3; s.options.option.energyStragglingSteps = 16; }, 2, 2},
-        {"selected fragment", [&] { SelectedFragment(s.lineSetup).SetNucleusFullyStripped(12, 14, 12); }, 2, 2},
-        {"beam energy", [&] { s.lineSetup.projectile->SetEnergy(141.0); }, 2, 4},
-        {"dipole rigidity", [&] { dipole->SetRigidity(dipole->GetRigidity() * 1.001); }, 2, 6},
-        {"fewer workers", [] {}, 1, 6},
-        {"a worker more", [] {}, 3, 7},
-        {"forgotten", [&] { pool.Forget(); }, 3, 10},
+        {"first run", [] {}, 2, 2, true},
+        {"nothing", [] {}, 2, 2, false},
+        {"options", [&] { s.options.values.Calculation_Threads = 3; s.options.option.energyStragglingSteps = 16; }, 2, 2, true},
+        {"selected fragment", [&] { SelectedFragment(s.lineSetup).SetNucleusFullyStripped(12, 14, 12); }, 2, 2, false},
+        {"beam energy", [&] { s.lineSetup.projectile->SetEnergy(141.0); }, 2, 4, false},
+        {"dipole rigidity", [&] { dipole->SetRigidity(dipole->GetRigidity() * 1.001); }, 2, 6, false},
+        {"fewer workers", [] {}, 1, 6, false},
+        {"a worker more", [] {}, 3, 7, false},
+        {"forgotten", [&] { pool.Forget(); }, 3, 10, false},
+        {"threads only", [&] { s.options.values.Calculation_Threads = 2; }, 3, 10, false},
+        {"the stopping model", [&] { s.options.option.Mechanism_EnergyLoss = s.options.option.Mechanism_EnergyLoss == 1 ? 2 : 1; }, 3, 13, true},
     };
+    std::shared_ptr<SharedRangeTables> tablesBefore;
+    std::shared_ptr<SharedEnergySpreads> spreadsBefore;
     for (const Step& step : steps) {
         step.apply();
         auto sessions = pool.Prepare(s, step.count);
         ASSERT_TRUE(sessions) << step.change << ": " << sessions.error.message;
         EXPECT_EQ(pool.Reads(), step.readsAfter) << step.change;
+        Session& first = *sessions.value->front();
+        const std::shared_ptr<SharedRangeTables> tables = RangeTables(first.nuclear).Shared();
+        const std::shared_ptr<SharedEnergySpreads> spreads = first.calculation.blockStepWorkspace->straggling.Shared();
+        ASSERT_TRUE(tables && spreads) << step.change;
+        EXPECT_EQ(tables != tablesBefore, step.renewed) << step.change;
+        EXPECT_EQ(spreads != spreadsBefore, step.renewed) << step.change;
+        tablesBefore = tables;
+        spreadsBefore = spreads;
         for (Session* worker : *sessions.value) {
+            EXPECT_EQ(RangeTables(worker->nuclear).Shared(), tables) << step.change;
+            EXPECT_EQ(worker->calculation.blockStepWorkspace->straggling.Shared(), spreads) << step.change;
             EXPECT_EQ(exactText(*worker), exactText(s)) << step.change;
             EXPECT_EQ(worker->options.values.Calculation_Threads, s.options.values.Calculation_Threads) << step.change;
             EXPECT_EQ(worker->options.option.energyStragglingSteps, s.options.option.energyStragglingSteps) << step.change;
