@@ -12,6 +12,7 @@
 #include "base/made_on_first_use.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <deque>
@@ -68,8 +69,8 @@ RangeTableCache::RangeTableCache()
         slot = std::make_unique<RangeTable>();
 }
 
-double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double Mp, int b,
-                                        const Compound& material, int massNumber)
+RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, const Compound& material,
+                            int massNumber)
 {
     const int model = options.option.Mechanism_EnergyLoss;
     const double low = kEnergyGrid[b - 1];
@@ -93,20 +94,41 @@ double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double M
             material, [&](int Zt, double Mt) { return NuclearStoppingMassSlope(Zp, Mp, Zt, Mt, E); });
         slope[i] = -dS * inverse[k] * inverse[k];
     }
+    RangeSegment segment;
+    segment.variance = SimpsonSum(straggling, kSegmentBins, step) * massNumber;
+    segment.massSlope = SimpsonSum(slope, 2, step * kSegmentBins / 2) * massNumber;
+    segment.range = SimpsonSum(inverse, kSegmentBins, step) * massNumber;
+    return segment;
+}
+
+double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double Mp, int b,
+                                        const Compound& material, int massNumber)
+{
+    const RangeSegment segment = RangeSegmentOf(options, Zp, Mp, b, material, massNumber);
     RangeTable& table = *m_slots[m_ring];
-    table.variance[b] = SimpsonSum(straggling, kSegmentBins, step) * massNumber;
-    table.massSlope[b] = SimpsonSum(slope, 2, step * kSegmentBins / 2) * massNumber;
-    return SimpsonSum(inverse, kSegmentBins, step) * massNumber;
+    table.variance[b] = segment.variance;
+    table.massSlope[b] = segment.massSlope;
+    return segment.range;
 }
 
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
+{
+    const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, kMaxTableZ));
+    RangeSegments segments;
+    for (int b = 1; b < kEnergyGridPoints; ++b)
+        segments[b] = RangeSegmentOf(options, ion.GetZ(), A, b, material, A);
+    buildFromSegments(options, ion.GetZ(), material, segments);
+}
+
+void RangeTableCache::buildFromSegments(const Options& options, int ionZ, const Compound& material,
+                                        const RangeSegments& segments)
 {
     ++m_builds;
     ++m_computed;
     RangeTable& table = *m_slots[m_ring];
     if (table.rowFits)
         table.rowFits->Forget();   // the fits of the table that was in the slot
-    const int Z = std::clamp(ion.GetZ(), 1, kMaxTableZ);
+    const int Z = std::clamp(ionZ, 1, kMaxTableZ);
     const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);
     table.modelKey = RangeTableModelKey(option);
@@ -115,8 +137,11 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
     // shares it (scaled by its mass), so an answer cannot depend on the order of the calls.
     const double Mp = A;
     auto& R = table.range;
-
-    const auto segment = [&](int b) { return SegmentIntegral(options, ion.GetZ(), Mp, b, material, A); };
+    for (int b = 1; b < kEnergyGridPoints; ++b) {
+        table.variance[b] = segments[b].variance;
+        table.massSlope[b] = segments[b].massSlope;
+    }
+    const auto segment = [&](int b) { return segments[b].range; };
 
     // Range at E1, taken as growing linearly with the energy below E2. The first interval's integral also
     // serves as R[1] - R[0] below instead of being integrated again.
@@ -150,8 +175,8 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
 
     auto& V = table.variance;
     const double E1 = kEnergyGrid[0];
-    const double S1 = StoppingPowerOfIon(option, ion.GetZ(), Mp, material, E1, option.Mechanism_EnergyLoss);
-    V[0] = S1 != 0.0 ? EnergyStragglingTermOfIon(options, ion.GetZ(), Mp, E1, material, -1) * r1 / (S1 * S1)
+    const double S1 = StoppingPowerOfIon(option, ionZ, Mp, material, E1, option.Mechanism_EnergyLoss);
+    V[0] = S1 != 0.0 ? EnergyStragglingTermOfIon(options, ionZ, Mp, E1, material, -1) * r1 / (S1 * S1)
                      : 0.0;
     // The mass slope below E2 grows linearly with the energy, as the range does there.
     auto& G = table.massSlope;
@@ -205,8 +230,10 @@ void copyRangeTable(const RangeTable& from, RangeTable& to)
 
 // The tables built by the caches of one parallel run, for the others to copy instead of building them again:
 // the threads start on the same beam and layers and meet the same ions later, and a table costs as much as a
-// few fragments' transport. The thread that builds a table claims it first, so that the others wait for it
-// instead of building it too. Guarded by the mutex; a published table never changes.
+// few fragments' transport. The thread that builds a table claims it first; the threads that need it meanwhile
+// integrate its intervals with it (each interval is integrated on its own, the table is then summed up by the
+// builder in its order, so the table is the one a single thread builds) and wait for it. Guarded by the mutex;
+// a published table never changes.
 class SharedRangeTables {
 public:
     struct Entry {
@@ -214,12 +241,18 @@ public:
         RangeTable table;     // its row fits stay null: each cache makes its own
         bool ready = false;   // published; before that the claimed key only
         bool abandoned = false;
+        // The intervals while the table is built: the next one to take, those done and whether one failed.
+        RangeSegments segments;
+        std::atomic<int> nextSegment{1};
+        int segmentsDone = 0;
+        bool segmentFailed = false;
     };
 
-    // The published table of the key (waiting while another thread builds it); null when none is: claimed is
-    // then the caller's to build and publish (or abandon).
-    std::shared_ptr<const Entry> FindOrClaim(int askedZ, int modelKey, const Compound& material,
-                                             std::shared_ptr<Entry>& claimed)
+    // The published table of the key: when another thread builds it, this one integrates intervals of it and
+    // waits for it. Null when none is: claimed is then the caller's to build (BuildClaimed) and publish (or
+    // abandon).
+    std::shared_ptr<const Entry> FindOrClaim(const Options& options, int askedZ, int modelKey,
+                                             const Compound& material, std::shared_ptr<Entry>& claimed)
     {
         const std::uint64_t composition = CompositionKey(material);
         std::unique_lock lock(m_mutex);
@@ -235,11 +268,22 @@ public:
                 insertLocked(claimed);
                 return nullptr;
             }
+            if (!found->ready && !found->abandoned)
+                integrateSegments(*found, options, material, lock);
             m_published.wait(lock, [&] { return found->ready || found->abandoned; });
             if (found->ready)
                 return found;
             // its builder failed: look again (claimed now by this thread or another)
         }
+    }
+
+    // Integrates the claimed table's intervals with the threads that wait for it; false when one failed.
+    bool BuildClaimed(Entry& claimed, const Options& options, const Compound& material)
+    {
+        std::unique_lock lock(m_mutex);
+        integrateSegments(claimed, options, material, lock);
+        m_published.wait(lock, [&] { return claimed.segmentsDone == kEnergyGridPoints - 1 || claimed.segmentFailed; });
+        return !claimed.segmentFailed;
     }
 
     void Publish(const std::shared_ptr<Entry>& claimed, const RangeTable& built)
@@ -263,6 +307,30 @@ public:
     }
 
 private:
+    // Takes intervals of the entry's table until none is left (lock held on entry and exit, released
+    // meanwhile). The material is the caller's own, the very same layer as the entry's.
+    void integrateSegments(Entry& entry, const Options& options, const Compound& material,
+                           std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        const int A = GetRangeBinMass(std::clamp(entry.askedZ, 1, kMaxTableZ));
+        int done = 0;
+        bool failed = false;
+        try {
+            for (int b = entry.nextSegment++; b < kEnergyGridPoints; b = entry.nextSegment++) {
+                entry.segments[b] = RangeSegmentOf(options, entry.askedZ, A, b, material, A);
+                ++done;
+            }
+        } catch (...) {   // the builder makes the table on its own
+            failed = true;
+        }
+        lock.lock();
+        entry.segmentsDone += done;
+        entry.segmentFailed = entry.segmentFailed || failed;
+        if (entry.segmentsDone == kEnergyGridPoints - 1 || failed)
+            m_published.notify_all();
+    }
+
     std::shared_ptr<Entry> findLocked(int askedZ, int modelKey, std::uint64_t composition,
                                       const Compound& material) const
     {
@@ -278,7 +346,7 @@ private:
     // Keeps at most kKept tables: the oldest published one goes first (a thread copying it holds it).
     void insertLocked(std::shared_ptr<Entry> entry)
     {
-        constexpr std::size_t kKept = 1000;
+        constexpr std::size_t kKept = 500;
         if (m_entries.size() >= kKept) {
             const auto oldest =
                 std::find_if(m_entries.begin(), m_entries.end(), [](const auto& kept) { return kept->ready; });
@@ -303,7 +371,7 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
     }
     std::shared_ptr<SharedRangeTables::Entry> claimed;
     const auto published =
-        m_shared->FindOrClaim(ion.GetZ(), RangeTableModelKey(options.option), material, claimed);
+        m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option), material, claimed);
     if (published) {
         ++m_builds;
         RangeTable& slot = *m_slots[m_ring];
@@ -313,7 +381,10 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
         return;
     }
     try {
-        Build(options, ion, material);
+        if (m_shared->BuildClaimed(*claimed, options, material))
+            buildFromSegments(options, ion.GetZ(), material, claimed->segments);
+        else
+            Build(options, ion, material);
     } catch (...) {   // the threads waiting for it build it themselves
         m_shared->Abandon(claimed);
         throw;

@@ -30,6 +30,19 @@ constexpr int kEnergyGridPoints = 268;
 const std::array<double, kEnergyGridPoints>& EnergyGrid();
 static_assert(RangeRowFits::kRows == kEnergyGridPoints, "one fit per row of the table");
 
+// One grid interval's increments of a table: the range, the range variance and the mass slope.
+struct RangeSegment {
+    double range = 0.0;
+    double variance = 0.0;
+    double massSlope = 0.0;
+};
+using RangeSegments = std::array<RangeSegment, kEnergyGridPoints>;   // intervals 1..267 (0 unused)
+
+// The increments over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material, for a table
+// of massNumber (RangeTableCache::Build).
+RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, const Compound& material,
+                            int massNumber);
+
 struct RangeTable {
     int ionZ = -1;                 // clamped to 1..200 when built; -1 marks an empty slot
     int massNumber = 0;            // A_tab
@@ -88,6 +101,8 @@ private:
     // Fills the ring slot with the table of the ion, material and options: copied from the shared tables, or
     // built (and then offered to them).
     void buildOrCopy(const Options& options, const Celement& ion, const Compound& material);
+    // Fills the ring slot with the table of the ion Z and material made of its intervals' increments.
+    void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments);
 
     std::array<std::unique_ptr<RangeTable>, kSlots> m_slots;
     int m_ring = 0;    // the slot built last
