@@ -16,7 +16,8 @@
 // options and fragments only). prepare_ms is that hand-over per run.
 //
 // Counters: fragments per second and the speed-up against the one-thread run of the same benchmark in the
-// same process, so that one run of this program gives the whole table; user_ms_per_fragment is the user CPU
+// same process, so that one run of this program gives the whole table; first_run_ms is the first of the
+// timed runs alone, with the sessions' caches still cold; user_ms_per_fragment is the user CPU
 // time of the whole process (every thread) per nucleus, which the load of a shared machine moves far less
 // than the wall clock.
 //
@@ -77,6 +78,29 @@ double processUserSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
 }
+
+// The wall time of the first timed run: the caches of the sessions (range tables, energy spreads) are cold
+// then and warm in the runs after it, as in a user's first run and the ones after a change further down
+// the line.
+class FirstRunClock {
+public:
+    void Start()
+    {
+        if (m_runs == 0)
+            m_start = std::chrono::steady_clock::now();
+    }
+    void Stop()
+    {
+        if (m_runs++ == 0)
+            m_first_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    double Milliseconds() const { return m_first_ms; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    double m_first_ms = 0.0;
+    int m_runs = 0;
+};
 
 // The counter of user CPU time per nucleus over the timed runs.
 benchmark::Counter userMillisecondsPerFragment(double user_s, const benchmark::State& state, int nuclei)
@@ -174,10 +198,13 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     settings.switches = batch;
     BatchRunResult result;
     const double userStart_s = processUserSeconds();
+    FirstRunClock firstRun;
     for (auto _ : state) {
+        firstRun.Start();
         std::FILE* file = std::tmpfile();
         result = RunBatchRates(settings, *main.steps, file, workerSteps);
         std::fclose(file);
+        firstRun.Stop();
     }
     if (const char* linesPath = std::getenv("ZEFO_BENCH_LINES"); linesPath && threads == 1) {
         std::FILE* file = std::fopen(linesPath, "w");
@@ -194,6 +221,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(result.nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
+    state.counters["first_run_ms"] = firstRun.Milliseconds();
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, result.nuclei);
     state.SetItemsProcessed(state.iterations() * result.nuclei);
 }
@@ -259,11 +287,14 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     AreaSteps steps(s, pool, workers, box);
     int stored = 0;
     const double userStart_s = processUserSeconds();
+    FirstRunClock firstRun;
     for (auto _ : state) {
         state.PauseTiming();
         ClearCalculatedFragments(s.calculation);
         state.ResumeTiming();
+        firstRun.Start();
         CalculationCommands(s, steps).AreaOfNuclei();
+        firstRun.Stop();
         stored = CalculatedFragments(s.calculation).Top() + 1;
     }
     if (const char* storePath = std::getenv("ZEFO_BENCH_STORE"); storePath && threads == 1)
@@ -278,6 +309,7 @@ void BM_AreaOverTheSampleDocumentBox(benchmark::State& state)
     state.counters["fragments_per_s"] =
         benchmark::Counter(static_cast<double>(nuclei), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["setup_s"] = threads > 1 ? setup_s / threads : 0.0;
+    state.counters["first_run_ms"] = firstRun.Milliseconds();
     state.counters["user_ms_per_fragment"] = userMillisecondsPerFragment(user_s, state, nuclei);
     state.SetItemsProcessed(state.iterations() * nuclei);
 }
