@@ -4,6 +4,7 @@
 #include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/layer_print.h"
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/stopping_power.h"
 #include "numerics/interpolation.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -189,30 +189,6 @@ void RangeTableCache::buildFromSegments(const Options& options, int ionZ, const 
 
 namespace {
 
-bool sameBitsOf(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// Whether a table built for layer a is the one built for b: everything of the layer the stopping and the
-// straggling read, compared exactly (a cache's own lookup allows 1 % in the density and the masses).
-bool sameLayerExactly(const Compound& a, const Compound& b)
-{
-    if (a.GetFlags() != b.GetFlags() || a.MainIngredientIndex() != b.MainIngredientIndex() ||
-        a.GasFlag() != b.GasFlag() || !sameBitsOf(a.GetDensity(), b.GetDensity()))
-        return false;
-    for (int i = 0; i < Compound::kIngredients; ++i) {
-        if (a.IngredientUsed(i) != b.IngredientUsed(i))
-            return false;
-        if (!a.IngredientUsed(i))
-            continue;
-        const CIngradient& x = *a.Ingredient(i);
-        const CIngradient& y = *b.Ingredient(i);
-        if (x.GetZ() != y.GetZ() || x.GetN() != y.GetN() || x.GetAtoms() != y.GetAtoms() ||
-            !sameBitsOf(x.GetMass(), y.GetMass()) || !sameBitsOf(x.GetAtomFraction(), y.GetAtomFraction()) ||
-            !sameBitsOf(x.GetMassFraction(), y.GetMassFraction()))
-            return false;
-    }
-    return true;
-}
-
 // A table without its row fits.
 void copyRangeTable(const RangeTable& from, RangeTable& to)
 {
@@ -238,6 +214,7 @@ class SharedRangeTables {
 public:
     struct Entry {
         int askedZ = 0;       // the ion's Z as asked (the table's is clamped to 1..200)
+        LayerPrint layer;     // the very layer it is built for
         RangeTable table;     // its row fits stay null: each cache makes its own
         bool ready = false;   // published; before that the claimed key only
         bool abandoned = false;
@@ -255,12 +232,14 @@ public:
                                              const Compound& material, std::shared_ptr<Entry>& claimed)
     {
         const std::uint64_t composition = CompositionKey(material);
+        const LayerPrint layer = LayerPrint::Of(material);
         std::unique_lock lock(m_mutex);
         for (;;) {
-            const std::shared_ptr<Entry> found = findLocked(askedZ, modelKey, composition, material);
+            const std::shared_ptr<Entry> found = findLocked(askedZ, modelKey, composition, layer);
             if (!found) {
                 claimed = std::make_shared<Entry>();
                 claimed->askedZ = askedZ;
+                claimed->layer = layer;
                 RangeTable& table = claimed->table;
                 table.modelKey = modelKey;
                 table.compositionKey = composition;
@@ -332,12 +311,12 @@ private:
     }
 
     std::shared_ptr<Entry> findLocked(int askedZ, int modelKey, std::uint64_t composition,
-                                      const Compound& material) const
+                                      const LayerPrint& layer) const
     {
         for (const auto& entry : m_entries) {
             const RangeTable& table = entry->table;
             if (entry->askedZ == askedZ && table.modelKey == modelKey && table.compositionKey == composition &&
-                sameLayerExactly(table.material, material))
+                entry->layer == layer)
                 return entry;
         }
         return nullptr;

@@ -1,6 +1,5 @@
 #include "transport/energy_straggling_cache.h"
 
-#include "nucdata/CIngradient.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
 #include "nucdata/energy_straggling.h"
@@ -45,7 +44,7 @@ class SharedEnergySpreads {
 public:
     // The index of the material among the shared ones; -1 when the settings are not those of the spreads
     // kept, or too many materials are.
-    int MaterialIndex(const StragglingSettings& settings, const EnergyStragglingCache::MaterialPrint& print)
+    int MaterialIndex(const StragglingSettings& settings, const LayerPrint& print)
     {
         std::lock_guard lock(m_mutex);
         if (!m_settings)
@@ -96,7 +95,7 @@ private:
     static constexpr std::size_t kMaterials = 64;
     std::mutex m_mutex;
     std::optional<StragglingSettings> m_settings;
-    std::vector<EnergyStragglingCache::MaterialPrint> m_materials;
+    std::vector<LayerPrint> m_materials;
     std::vector<EnergyStragglingCache::Entry> m_slots;   // kSlots once used
 };
 
@@ -112,28 +111,6 @@ StragglingSettings StragglingSettings::Of(const Options& options)
     s.k1 = options.values.Mechanism_CoefStraggK1;
     s.k2 = options.values.Mechanism_CoefStraggK2;
     return s;
-}
-
-EnergyStragglingCache::MaterialPrint EnergyStragglingCache::MaterialPrint::Of(const Compound& material)
-{
-    MaterialPrint p;
-    p.flags = material.GetFlags();
-    p.main = material.MainIngredientIndex();
-    p.density = bits(material.GetDensity());
-    for (int i = 0; i < Compound::kIngredients; ++i) {
-        const CIngradient* g = material.Ingredient(i);
-        Ingredient& out = p.ingredients[static_cast<std::size_t>(i)];
-        out.used = g && g->IsUsed();
-        if (!out.used)
-            continue;
-        out.Z = g->GetZ();
-        out.N = g->GetN();
-        out.atoms = g->GetAtoms();
-        out.mass = bits(g->GetMass());
-        out.atomFraction = bits(g->GetAtomFraction());
-        out.massFraction = bits(g->GetMassFraction());
-    }
-    return p;
 }
 
 EnergyStragglingCache::Layer::Layer(EnergyStragglingCache& cache, const Options& options,
@@ -171,7 +148,7 @@ void EnergyStragglingCache::Clear()
 
 int EnergyStragglingCache::materialIndex(const Compound& material)
 {
-    const MaterialPrint print = MaterialPrint::Of(material);
+    const LayerPrint print = LayerPrint::Of(material);
     for (std::size_t i = 0; i < m_materials.size(); ++i)
         if (m_materials[i] == print)
             return static_cast<int>(i);

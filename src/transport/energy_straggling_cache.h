@@ -15,6 +15,8 @@
 // nuclei needs 21 000): when the run is made again after a change further down the line, as a user tuning
 // slits does, the layers before the change give their spreads from here instead of integrating them again
 // (a fifth of the instructions of such a run).
+#include "nucdata/layer_print.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -89,20 +91,6 @@ public:
 
 private:
     friend class SharedEnergySpreads;
-    // What a layer's straggling reads of its material, compared exactly.
-    struct Ingredient {
-        bool used = false;
-        int Z = 0, N = 0, atoms = 0;
-        std::uint64_t mass = 0, atomFraction = 0, massFraction = 0;
-        bool operator==(const Ingredient&) const = default;
-    };
-    struct MaterialPrint {
-        int flags = 0, main = 0;
-        std::uint64_t density = 0;
-        std::array<Ingredient, 5> ingredients{};
-        static MaterialPrint Of(const Compound& material);
-        bool operator==(const MaterialPrint&) const = default;
-    };
     struct Entry {
         bool used = false;
         int material = 0, Z = 0;
@@ -114,7 +102,7 @@ private:
     double find(const Layer& layer, double E, double t);
 
     std::vector<Entry> m_slots;              // kSlots once used
-    std::vector<MaterialPrint> m_materials;  // at most kMaterials
+    std::vector<LayerPrint> m_materials;  // at most kMaterials
     StragglingSettings m_settings;
     int m_entries = 0;
     long long m_computed = 0;
