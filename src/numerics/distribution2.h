@@ -99,6 +99,9 @@ public:
     struct SharedIntervals {
         std::vector<double> grid;
         std::vector<int> intervals;
+        std::vector<distribution2*> run;   // the distributions on that grid resampled together
+        std::vector<const double*> runValues;   // their values and spare values
+        std::vector<double*> runOut;
     };
     // ResampleOntoGrid(gridSource, 2, false, clamp, edge) of each of the count distributions, the intervals
     // of gridSource's points found once for a run of distributions on the same grid (a coordinate set's
@@ -181,7 +184,9 @@ private:
         int indexLow = 0;
         int indexHigh = 0;
     };
-    const GridShape& shape() const;
+    // The cached shape: the check inline (the interpolations ask for it per point), the search out of line.
+    const GridShape& shape() const { return m_shapeValid ? m_shape : findShape(); }
+    const GridShape& findShape() const;
     // The shape of other, when it is known, for this distribution that has just taken other's grid.
     void takeShapeOf(const distribution2& other);
     // Every change of the grid goes through here: the shape and the spline are stale.
@@ -200,6 +205,10 @@ private:
     // The same with logarithms: inside the grid, between two positive unequal values, both estimates are
     // one line in the logarithms, taken once; other cases go to interpolateInInterval.
     double logLinearInInterval(int m, double x, bool clamp) const;
+    // The same for points walked in rising order: logIndex / logValue keep the logarithm of the last upper
+    // end taken (-1: none), which is the lower end of the next interval (the values must not change between
+    // the calls).
+    double logLinearInInterval(int m, double x, bool clamp, int& logIndex, double& logValue) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
@@ -208,7 +217,14 @@ private:
     // New points (x, y), n following their count; statistics and spline stale.
     void replacePoints(std::vector<double>&& xs, std::vector<double>&& ys);
     void resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge, bool add);
+    // ResampleLinearOntoGrid's values of a run of distributions on shared.grid into their spare values,
+    // the points outermost.
+    static void resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp, bool edge);
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
+    // SplineValue for points taken mostly in rising order, the same values: hint is the interval found last,
+    // from which the search walks (the interval SplineValue's bisection finds). A caller starts with -2 (the
+    // grid is checked to be sorted on the first call); -1 bisects on every call (a grid not sorted).
+    double splineValueFrom(double x, int derivativeOrder, bool flat, int& hint);
     void halfMaxCrossings(double& left, double& right, int& peak);
     // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
     // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
