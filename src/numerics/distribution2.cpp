@@ -1128,15 +1128,22 @@ void distribution2::resampleRunLinear(const double* xs, int points, SharedInterv
                 // the ends are equal.
                 const double x0 = grid[code], x1 = grid[code + 1];
                 const double width = x0 - x1;
+                // Between finite points the line through two zero ends is a (signed) zero.
+                const bool finite = std::isfinite(x) && std::isfinite(x0) && std::isfinite(x1);
                 for (std::size_t s = 0; s < size; ++s) {
                     const double* values = columns[s];
                     const double a = values[code], b = values[code + 1];
-                    double right = ((a - b) * x - x1 * a + x0 * b) / width;
                     if (a != b) {
                         // Both estimates are the line: 0 where it is 0 (or, clamped, not positive).
+                        const double right = ((a - b) * x - x1 * a + x0 * b) / width;
                         outs[s][i] = Clamp ? (right <= 0.0 ? 0.0 : right) : (right == 0.0 ? 0.0 : right);
                         continue;
                     }
+                    if (a == 0.0 && finite) {
+                        outs[s][i] = 0.0;   // a tail of the spectrum: both estimates 0
+                        continue;
+                    }
+                    double right = ((a - b) * x - x1 * a + x0 * b) / width;
                     double left = a;
                     if (Clamp && left < 0.0)
                         left = 0.0;
