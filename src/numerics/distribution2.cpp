@@ -980,12 +980,21 @@ void distribution2::takeGrid(const double* xs, int count, int order, bool logFla
         return;
     }
     // The same point count: the values are evaluated into the spare buffer, which then changes places with
-    // them, and the grid is overwritten; nothing is allocated once the buffer has its size.
-    m_scratch.resize(static_cast<std::size_t>(count));
-    evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
-    m_values.swap(m_scratch);
-    if (xs != m_grid.data())
-        std::copy(xs, xs + count, m_grid.begin());
+    // them, and the grid is overwritten; nothing is allocated once the buffer has its size. Onto its own
+    // strictly rising grid (bit for bit) every point keeps its value: the interpolations of the ordered walk
+    // give a grid point's own value, and only a clamp could change one. The spline (order 4 without
+    // logarithms) is evaluated all the same.
+    bool unchanged = !clamp && (order != 4 || logFlag) && m_n >= 1 &&
+                     std::memcmp(xs, m_grid.data(), static_cast<std::size_t>(count) * sizeof(double)) == 0;
+    for (int i = 0; unchanged && i < m_n; ++i)
+        unchanged = m_grid[static_cast<std::size_t>(i)] < m_grid[static_cast<std::size_t>(i) + 1];
+    if (!unchanged) {
+        m_scratch.resize(static_cast<std::size_t>(count));
+        evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
+        m_values.swap(m_scratch);
+        if (xs != m_grid.data())
+            std::copy(xs, xs + count, m_grid.begin());
+    }
     SyncRange();
     ResetStatistics();
     gridChanged();
