@@ -108,7 +108,9 @@ void distribution2::Assign(const distribution2& other)
 {
     if (&other == this)
         return;
+    m_gridFollows = true;
     distribution::Assign(other);
+    m_gridFollows = false;
     m_grid = other.m_grid;
     gridChanged();
 }
@@ -124,7 +126,20 @@ void distribution2::layGridOnBins()
     gridChanged();
 }
 
-void distribution2::OnBinGridReplaced() { layGridOnBins(); }
+void distribution2::OnBinGridReplaced()
+{
+    if (!m_gridFollows) {
+        layGridOnBins();
+        return;
+    }
+    // The range layGridOnBins leaves (its first and last grid point, the step from them); the grid itself
+    // is the caller's to set.
+    const double first = m_xmin + 0 * m_step, last = m_xmin + m_n * m_step;
+    m_xmin = first;
+    m_xmax = last;
+    recomputeStep();
+    gridChanged();
+}
 
 void distribution2::OnPointsTrimmed(int first, int last)
 {
@@ -583,8 +598,11 @@ double distribution2::SplineValue(double x, int derivativeOrder, bool flat)
     return splineValueFrom(x, derivativeOrder, flat, bisect);
 }
 
-double distribution2::splineValueFrom(double x, int derivativeOrder, bool flat, int& hint)
+double distribution2::splineValueFrom(double x, int derivativeOrder, bool flat, int& hint, double* slope)
 {
+    // The slope is what derivative order 1 gives at x: 0 wherever the value is 0 by the range rules.
+    if (slope)
+        *slope = 0.0;
     if (!m_splineValid) {
         PrepareSpline();
         if (hint >= 0)
@@ -624,14 +642,19 @@ double distribution2::splineValueFrom(double x, int derivativeOrder, bool flat, 
     if (flat && derivativeOrder == 0 && y1 == y0)
         return y0;
     const double h = std::fabs(GetGridX(m + 1) - GetGridX(m));
-    if (h == 0.0)
+    if (h == 0.0) {
+        if (slope)
+            *slope = y0;   // as the derivative's own call answers
         return y0;
+    }
     const double t = std::fabs(x - GetGridX(m)) / h;
     const double j = h * h / 6.0;
     const double mi = m_spline[static_cast<std::size_t>(m)],
                  mNext = m_spline[static_cast<std::size_t>(m) + 1];
     const double dM = mNext - mi;
     const double r = (y1 - y0) / j - 2.0 * mi - mNext;
+    if (slope)
+        *slope = j * (3.0 * t * t * dM + 6.0 * t * mi + r) / h;
     switch (derivativeOrder) {
     case 0:
         return y0 + j * (t * t * t * dM + 3.0 * t * t * mi + t * r);

@@ -223,14 +223,18 @@ private:
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
     // SplineValue for points taken mostly in rising order, the same values: hint is the interval found last,
     // from which the search walks (the interval SplineValue's bisection finds). A caller starts with -2 (the
-    // grid is checked to be sorted on the first call); -1 bisects on every call (a grid not sorted).
-    double splineValueFrom(double x, int derivativeOrder, bool flat, int& hint);
+    // grid is checked to be sorted on the first call); -1 bisects on every call (a grid not sorted). slope
+    // (when not null; only without flat) receives what derivative order 1 gives at x, from the same look-up.
+    double splineValueFrom(double x, int derivativeOrder, bool flat, int& hint, double* slope = nullptr);
     void halfMaxCrossings(double& left, double& right, int& peak);
     // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
     // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
     double mapAreasWithFlatRuns(const double* u, int mode, const double* target, ChangeOfVariableWorkspace& work);
 
     std::vector<double> m_grid;
+    // Set while Assign takes another tabulated distribution's grid: the bin grid the base's Assign asks for
+    // would be overwritten at once, so only the range it would give is set.
+    bool m_gridFollows = false;
     // Spare values for resampling in place (contents meaningless between calls; not copied).
     std::vector<double> m_scratch;
     mutable GridShape m_shape;

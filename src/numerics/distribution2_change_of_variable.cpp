@@ -100,15 +100,15 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
     int inverseHint = -2, ownHint = -2;
     for (int j = 0; j <= m_n; ++j) {
         const double v = result.GetGridX(j);
-        double xv = 0.0, yv = 0.0;
+        double xv = 0.0, yv = 0.0, jacobian = 0.0;   // dx/du
         if (direct) {
             xv = inverse.InterpolateAt(v, 2, false, false);
             yv = InterpolateAt(xv, 2, true, false);
+            jacobian = inverse.splineValueFrom(v, 1, false, inverseHint);
         } else {
-            xv = inverse.splineValueFrom(v, 0, false, inverseHint);
+            xv = inverse.splineValueFrom(v, 0, false, inverseHint, &jacobian);
             yv = splineValueFrom(xv, 0, true, ownHint);
         }
-        const double jacobian = inverse.splineValueFrom(v, 1, false, inverseHint);   // dx/du
         result.SetBinNonNegative(j, std::fabs(yv) * std::fabs(jacobian));
     }
     // A peak narrower than the target grid falls between its points: put it on the nearest ones.
@@ -132,9 +132,9 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
         for (int j = 0; j <= m_n; ++j) {
             const double v = whole.GetGridX(j);
             // |dx/du|: a falling u was turned around, so x falls here while u rises.
-            whole.SetBinNonNegative(j, splineValueFrom(inverse.splineValueFrom(v, 0, false, inverseHint), 0,
-                                                       false, ownHint) *
-                                           std::fabs(inverse.splineValueFrom(v, 1, false, inverseHint)));
+            double slope = 0.0;
+            const double xv = inverse.splineValueFrom(v, 0, false, inverseHint, &slope);
+            whole.SetBinNonNegative(j, splineValueFrom(xv, 0, false, ownHint) * std::fabs(slope));
         }
         fraction = whole.FractionBetween(0.0, whole.High(), false, false);
     }
