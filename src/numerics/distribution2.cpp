@@ -874,8 +874,7 @@ inline double distribution2::logLinearInInterval(int m, double x, bool clamp) co
     return std::exp(r);
 }
 
-inline double distribution2::logLinearInInterval(int m, double x, bool clamp, int& logIndex,
-                                                 double& logValue) const
+inline double distribution2::logLinearInInterval(int m, double x, bool clamp, IntervalLogs& logs) const
 {
     const std::size_t i = static_cast<std::size_t>(m);
     const double x0 = m_grid[i], x1 = m_grid[i + 1];
@@ -886,13 +885,13 @@ inline double distribution2::logLinearInInterval(int m, double x, bool clamp, in
         return b;
     if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
         return interpolateInInterval(m, x, 2, true, clamp);
-    // logLinearInInterval's line, each end's logarithm taken once for the intervals that share it.
-    const double logA = logIndex == m ? logValue : std::log(a);
-    if (logIndex != m + 1) {
-        logIndex = m + 1;
-        logValue = std::log(b);
+    // logLinearInInterval's line, each end's logarithm taken once for the points that share it.
+    if (logs.interval != m) {
+        logs.low = logs.interval == m - 1 ? logs.high : std::log(a);
+        logs.high = std::log(b);
+        logs.interval = m;
     }
-    const double r = LinearInterpolate2(x0, logA, x1, logValue, x);
+    const double r = LinearInterpolate2(x0, logs.low, x1, logs.high, x);
     if (r < -98.0)
         return 0.0;
     return std::exp(r);
@@ -937,8 +936,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     const int middle = m_n / 2;
     int below = 0;   // grid points 0 .. n-1 not above the previous x
     double previous = low;
-    int logIndex = -1;   // the point whose logarithm logLinearInInterval kept
-    double logValue = 0.0;
+    IntervalLogs logs;   // logLinearInInterval's logarithms of the last interval
     for (int i = 0; i < count; ++i) {
         const double x = xs[i];
         double r = 0.0;
@@ -950,7 +948,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
             previous = x;
             const int m = std::max(below - 1, 0);
             r = linear      ? linearInInterval(m, x, clamp)
-                : logLinear ? logLinearInInterval(m, x, clamp, logIndex, logValue)
+                : logLinear ? logLinearInInterval(m, x, clamp, logs)
                             : interpolateInInterval(m, x, order, logFlag, clamp);
         } else if (edge) {
             r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)

@@ -205,10 +205,14 @@ private:
     // The same with logarithms: inside the grid, between two positive unequal values, both estimates are
     // one line in the logarithms, taken once; other cases go to interpolateInInterval.
     double logLinearInInterval(int m, double x, bool clamp) const;
-    // The same for points walked in rising order: logIndex / logValue keep the logarithm of the last upper
-    // end taken (-1: none), which is the lower end of the next interval (the values must not change between
-    // the calls).
-    double logLinearInInterval(int m, double x, bool clamp, int& logIndex, double& logValue) const;
+    // The same for points walked in rising order: the logarithms of the ends of the last interval taken,
+    // which the next point needs again when it falls into the same interval or the next one (the values
+    // must not change between the calls).
+    struct IntervalLogs {
+        int interval = -2;   // none yet (and not the one before interval 0)
+        double low = 0.0, high = 0.0;
+    };
+    double logLinearInInterval(int m, double x, bool clamp, IntervalLogs& logs) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
