@@ -3,6 +3,7 @@
 // allocations per iteration ("allocs"), which should stay at the value arrays the operation hands out.
 #include "numerics/distribution.h"
 #include "numerics/distribution2.h"
+#include "numerics/change_of_variable_workspace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,8 +199,11 @@ BENCHMARK(BM_Distribution2_ResampleOntoGrid)->Arg(2)->Arg(3)->Arg(4)->Unit(bench
 // A coordinate set's linear spectra (thirteen, 257 points on one uneven grid) resampled together onto an
 // even axis grid, as a set brings its spectra to a new axis range: the intervals are found once per call.
 // The iterations alternate between two axis ranges so that every call moves the spectra to another grid.
+// Argument 1: the spectra are 0 outside the middle half of the grid, as a transported set's spectra are
+// beyond its intensity's range.
 static void BM_Distribution2_ResampleLinearOntoGrid(benchmark::State& state)
 {
+    const bool tails = state.range(0) != 0;
     constexpr int kSetPoints = 256, kSetSpectra = 13;
     std::vector<double> x(kSetPoints + 1), y(kSetPoints + 1);
     for (int i = 0; i <= kSetPoints; ++i) {
@@ -212,6 +216,8 @@ static void BM_Distribution2_ResampleLinearOntoGrid(benchmark::State& state)
         for (int i = 0; i <= kSetPoints; ++i) {
             const double u = x[static_cast<std::size_t>(i)] - 2.0 - 0.5 * k;
             y[static_cast<std::size_t>(i)] = std::exp(-u * u / 8.0) - 0.01 * k;
+            if (tails && (4 * i < kSetPoints || 4 * i > 3 * kSetPoints))
+                y[static_cast<std::size_t>(i)] = 0.0;
         }
         spectra.back().SetGrid(x.data());
         spectra.back().SetValues(y.data());
@@ -233,4 +239,30 @@ static void BM_Distribution2_ResampleLinearOntoGrid(benchmark::State& state)
     }
     counter.report(state);
 }
-BENCHMARK(BM_Distribution2_ResampleLinearOntoGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Distribution2_ResampleLinearOntoGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A momentum spectrum (256 bins) re-expressed in another variable through the spline route of the change
+// of variable, with the caller's workspace, as the energy steps convert a fragment's spectra: three spline
+// look-ups per new point.
+static void BM_Distribution2_ChangeVariableBySpline(benchmark::State& state)
+{
+    constexpr int kPoints = 256;
+    zefo::distribution2 source(1.0, 3.0, kPoints);
+    std::vector<double> u(kPoints + 1);
+    for (int i = 0; i <= kPoints; ++i) {
+        const double p = source.GetGridX(i);
+        source.SetBin(i, std::exp(-(p - 2.0) * (p - 2.0) / 0.1));
+        u[static_cast<std::size_t>(i)] = std::sqrt(p * p + 1.0) - 1.0;   // a kinetic energy of the momentum
+    }
+    zefo::ChangeOfVariableWorkspace work;
+    zefo::distribution2 d(source);
+    std::vector<double> mapped(u);
+    const AllocationCounter counter;
+    for (auto _ : state) {
+        d = source;
+        mapped = u;
+        benchmark::DoNotOptimize(d.ChangeVariable(mapped.data(), 1, nullptr, false, work));
+    }
+    counter.report(state);
+}
+BENCHMARK(BM_Distribution2_ChangeVariableBySpline)->Unit(benchmark::kMicrosecond);

@@ -474,30 +474,6 @@ void distribution::Rebin(const distribution& grid, int order, bool logFlag)
     rebinOnto(grid, order, logFlag, values);
 }
 
-void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, std::vector<double>& spare)
-{
-    const int n = grid.m_n;
-    const double xmin = grid.m_xmin, xmax = grid.m_xmax, step = grid.m_step;
-    auto unit = grid.m_unit;
-    auto dimension = grid.m_dimension;
-    spare.resize(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i)
-        spare[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
-    m_unit = std::move(unit);
-    m_dimension = std::move(dimension);
-    if (n != m_n) {
-        m_spline.clear();
-        m_spline.shrink_to_fit();
-    }
-    m_xmin = xmin;
-    m_xmax = xmax;
-    m_n = n;
-    recomputeStep();
-    m_values.swap(spare);
-    ResetStatistics();
-    OnBinGridReplaced();
-}
-
 void distribution::RestrictRange(double a, double b, int order, bool logFlag)
 {
     const double lo = std::min(a, b), hi = std::max(a, b);

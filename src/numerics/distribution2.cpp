@@ -3,6 +3,7 @@
 #include "numerics/DistributionDebugLog.h"
 #include "numerics/interpolation.h"
 #include "numerics/growing_step_grid.h"
+#include "numerics/sorted_walk.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,19 @@ namespace {
 
 double logOrFloor(double y) { return y > 1e-43 ? std::log(y) : -99.0; }
 
+// GridDirection from the sums of the steps' sizes and of the steps.
+int directionOfSteps(double total, double net)
+{
+    if (total == 0.0)
+        return 1;
+    const double r = net / total;
+    if (r >= 1.0 - 1e-7)
+        return 1;
+    if (r + 1.0 < 1e-7)
+        return -1;
+    return 0;
+}
+
 } // namespace
 
 int GridDirection(const double* a, int count)
@@ -25,14 +39,7 @@ int GridDirection(const double* a, int count)
         total += std::fabs(a[i + 1] - a[i]);
         net += a[i + 1] - a[i];
     }
-    if (total == 0.0)
-        return 1;
-    const double r = net / total;
-    if (r >= 1.0 - 1e-7)
-        return 1;
-    if (r + 1.0 < 1e-7)
-        return -1;
-    return 0;
+    return directionOfSteps(total, net);
 }
 
 namespace {
@@ -101,7 +108,9 @@ void distribution2::Assign(const distribution2& other)
 {
     if (&other == this)
         return;
+    m_gridFollows = true;
     distribution::Assign(other);
+    m_gridFollows = false;
     m_grid = other.m_grid;
     gridChanged();
 }
@@ -117,7 +126,20 @@ void distribution2::layGridOnBins()
     gridChanged();
 }
 
-void distribution2::OnBinGridReplaced() { layGridOnBins(); }
+void distribution2::OnBinGridReplaced()
+{
+    if (!m_gridFollows) {
+        layGridOnBins();
+        return;
+    }
+    // The range layGridOnBins leaves (its first and last grid point, the step from them); the grid itself
+    // is the caller's to set.
+    const double first = m_xmin + 0 * m_step, last = m_xmin + m_n * m_step;
+    m_xmin = first;
+    m_xmax = last;
+    recomputeStep();
+    gridChanged();
+}
 
 void distribution2::OnPointsTrimmed(int first, int last)
 {
@@ -146,14 +168,34 @@ void distribution2::gridChanged()
     m_splineValid = false;
 }
 
-const distribution2::GridShape& distribution2::shape() const
+const distribution2::GridShape& distribution2::findShape() const
 {
-    if (!m_shapeValid) {
-        m_shape.direction = GridDirection(m_grid.data(), m_n + 1);
+    // GridDirection's sums and the first smallest and largest point (as std::min_element and
+    // std::max_element pick them), in one pass over the grid.
+    const double* g = m_grid.data();
+    const int count = static_cast<int>(m_grid.size());
+    if (count != m_n + 1) {   // a grid that does not follow the point count: the separate searches
+        m_shape.direction = GridDirection(g, m_n + 1);
         m_shape.indexLow = static_cast<int>(std::min_element(m_grid.begin(), m_grid.end()) - m_grid.begin());
         m_shape.indexHigh = static_cast<int>(std::max_element(m_grid.begin(), m_grid.end()) - m_grid.begin());
         m_shapeValid = true;
+        return m_shape;
     }
+    double total = 0.0, net = 0.0;
+    int low = 0, high = 0;
+    for (int i = 1; i < count; ++i) {
+        const double step = g[i] - g[i - 1];
+        total += std::fabs(step);
+        net += step;
+        if (g[i] < g[low])
+            low = i;
+        if (g[high] < g[i])
+            high = i;
+    }
+    m_shape.direction = directionOfSteps(total, net);
+    m_shape.indexLow = low;
+    m_shape.indexHigh = high;
+    m_shapeValid = true;
     return m_shape;
 }
 
@@ -552,8 +594,20 @@ void distribution2::PrepareSpline()
 
 double distribution2::SplineValue(double x, int derivativeOrder, bool flat)
 {
-    if (!m_splineValid)
+    int bisect = -1;
+    return splineValueFrom(x, derivativeOrder, flat, bisect);
+}
+
+double distribution2::splineValueFrom(double x, int derivativeOrder, bool flat, int& hint, double* slope)
+{
+    // The slope is what derivative order 1 gives at x: 0 wherever the value is 0 by the range rules.
+    if (slope)
+        *slope = 0.0;
+    if (!m_splineValid) {
         PrepareSpline();
+        if (hint >= 0)
+            hint = -2;   // the grid was sorted since the hint was taken: checked again below
+    }
     if (Direction() == 0)
         return 0.0;
     // Just beyond the ends (within 1e-8 relative) the end value; further out 0.
@@ -571,22 +625,36 @@ double distribution2::SplineValue(double x, int derivativeOrder, bool flat)
     }
     if (m_n == 0)
         return derivativeOrder == 0 ? GetBin(0) : 0.0;
-    // The spline is prepared on a rising grid: the largest m in 1 .. n-1 with x(m) <= x, else 0.
+    // The spline is prepared on a rising grid: the largest m in 1 .. n-1 with x(m) <= x, else 0. A hint
+    // walks (on a grid found sorted: one that is rising only within GridDirection's tolerance bisects).
     const auto first = m_grid.begin() + 1, end = m_grid.begin() + m_n;
-    const int m =
-        first < end ? std::max(static_cast<int>(std::upper_bound(first, end, x) - m_grid.begin()) - 1, 0) : 0;
+    if (hint == -2)
+        hint = std::is_sorted(first, end) ? 0 : -1;
+    int m = 0;
+    if (first < end) {
+        const int above = hint >= 0 ? UpperBoundFrom(m_grid.data(), 1, m_n, x, hint + 1)
+                                    : static_cast<int>(std::upper_bound(first, end, x) - m_grid.begin());
+        m = std::max(above - 1, 0);
+        if (hint >= 0)
+            hint = m;
+    }
     const double y0 = GetBin(m), y1 = GetBin(m + 1);
     if (flat && derivativeOrder == 0 && y1 == y0)
         return y0;
     const double h = std::fabs(GetGridX(m + 1) - GetGridX(m));
-    if (h == 0.0)
+    if (h == 0.0) {
+        if (slope)
+            *slope = y0;   // as the derivative's own call answers
         return y0;
+    }
     const double t = std::fabs(x - GetGridX(m)) / h;
     const double j = h * h / 6.0;
     const double mi = m_spline[static_cast<std::size_t>(m)],
                  mNext = m_spline[static_cast<std::size_t>(m) + 1];
     const double dM = mNext - mi;
     const double r = (y1 - y0) / j - 2.0 * mi - mNext;
+    if (slope)
+        *slope = j * (3.0 * t * t * dM + 6.0 * t * mi + r) / h;
     switch (derivativeOrder) {
     case 0:
         return y0 + j * (t * t * t * dM + 3.0 * t * t * mi + t * r);
@@ -806,6 +874,29 @@ inline double distribution2::logLinearInInterval(int m, double x, bool clamp) co
     return std::exp(r);
 }
 
+inline double distribution2::logLinearInInterval(int m, double x, bool clamp, IntervalLogs& logs) const
+{
+    const std::size_t i = static_cast<std::size_t>(m);
+    const double x0 = m_grid[i], x1 = m_grid[i + 1];
+    const double a = m_values[i], b = m_values[i + 1];
+    if (x == x0)
+        return a;
+    if (x == x1)
+        return b;
+    if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
+        return interpolateInInterval(m, x, 2, true, clamp);
+    // logLinearInInterval's line, each end's logarithm taken once for the points that share it.
+    if (logs.interval != m) {
+        logs.low = logs.interval == m - 1 ? logs.high : std::log(a);
+        logs.high = std::log(b);
+        logs.interval = m;
+    }
+    const double r = LinearInterpolate2(x0, logs.low, x1, logs.high, x);
+    if (r < -98.0)
+        return 0.0;
+    return std::exp(r);
+}
+
 double distribution2::ValueAtOrEdge(double x, int order, bool logFlag, bool clamp)
 {
     const double low = Low(), high = High();
@@ -845,6 +936,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
     const int middle = m_n / 2;
     int below = 0;   // grid points 0 .. n-1 not above the previous x
     double previous = low;
+    IntervalLogs logs;   // logLinearInInterval's logarithms of the last interval
     for (int i = 0; i < count; ++i) {
         const double x = xs[i];
         double r = 0.0;
@@ -856,7 +948,7 @@ void distribution2::evaluateOnto(const double* xs, double* ys, int count, int or
             previous = x;
             const int m = std::max(below - 1, 0);
             r = linear      ? linearInInterval(m, x, clamp)
-                : logLinear ? logLinearInInterval(m, x, clamp)
+                : logLinear ? logLinearInInterval(m, x, clamp, logs)
                             : interpolateInInterval(m, x, order, logFlag, clamp);
         } else if (edge) {
             r = x < low ? LinearInterpolate2(low, GetBin(IndexOfLow()), GetGridX(middle), GetBin(middle), x)
@@ -909,12 +1001,21 @@ void distribution2::takeGrid(const double* xs, int count, int order, bool logFla
         return;
     }
     // The same point count: the values are evaluated into the spare buffer, which then changes places with
-    // them, and the grid is overwritten; nothing is allocated once the buffer has its size.
-    m_scratch.resize(static_cast<std::size_t>(count));
-    evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
-    m_values.swap(m_scratch);
-    if (xs != m_grid.data())
-        std::copy(xs, xs + count, m_grid.begin());
+    // them, and the grid is overwritten; nothing is allocated once the buffer has its size. Onto its own
+    // strictly rising grid (bit for bit) every point keeps its value: the interpolations of the ordered walk
+    // give a grid point's own value, and only a clamp could change one. The spline (order 4 without
+    // logarithms) is evaluated all the same.
+    bool unchanged = !clamp && (order != 4 || logFlag) && m_n >= 1 &&
+                     std::memcmp(xs, m_grid.data(), static_cast<std::size_t>(count) * sizeof(double)) == 0;
+    for (int i = 0; unchanged && i < m_n; ++i)
+        unchanged = m_grid[static_cast<std::size_t>(i)] < m_grid[static_cast<std::size_t>(i) + 1];
+    if (!unchanged) {
+        m_scratch.resize(static_cast<std::size_t>(count));
+        evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
+        m_values.swap(m_scratch);
+        if (xs != m_grid.data())
+            std::copy(xs, xs + count, m_grid.begin());
+    }
     SyncRange();
     ResetStatistics();
     gridChanged();
@@ -944,25 +1045,26 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
     const int points = gridSource.m_n + 1;
     const double* xs = gridSource.m_grid.data();
     std::vector<int>& intervals = shared.intervals;
+    std::vector<distribution2*>& run = shared.run;
     shared.grid.clear();   // the intervals of an earlier call belong to other points
     GridShape sharedShape;   // the shape of shared.grid: the same grid has the same shape
-    for (int k = 0; k < count; ++k) {
-        distribution2& d = *list[k];
-        const int n = d.m_n;
+    bool unchanged = false;   // shared.grid is the new grid itself, every value stays (see below)
+    const auto onSharedGrid = [&shared](const distribution2& d) {
         // The same grid bit for bit: the same intervals and shape (a byte compare, cheaper than one of
         // doubles, and never true for grids that would walk differently).
-        const bool sameGrid = d.m_grid.size() == shared.grid.size() &&
-                              std::memcmp(d.m_grid.data(), shared.grid.data(),
-                                          d.m_grid.size() * sizeof(double)) == 0;
-        if (sameGrid) {
-            d.m_shape = sharedShape;
-            d.m_shapeValid = true;
-        } else {
+        return d.m_grid.size() == shared.grid.size() &&
+               std::memcmp(d.m_grid.data(), shared.grid.data(), d.m_grid.size() * sizeof(double)) == 0;
+    };
+    for (int k = 0; k < count;) {
+        distribution2& d = *list[k];
+        const int n = d.m_n;
+        if (!onSharedGrid(d)) {
             // evaluateOnto's walk on a sorted rising grid, kept per point with what linearInInterval would
             // test of the grid alone. Other grids, or a point count that changes, take the single call.
             if (n < 1 || points != n + 1 || &d == &gridSource || d.Direction() <= 0 ||
                 !std::is_sorted(d.m_grid.begin(), d.m_grid.begin() + n)) {
                 d.ResampleOntoGrid(gridSource, 2, false, clamp, edge);
+                ++k;
                 continue;
             }
             shared.grid = d.m_grid;
@@ -988,62 +1090,126 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
                 }
                 intervals[static_cast<std::size_t>(i)] = code;
             }
+            // Onto the same strictly rising grid every point lies on its own grid point and keeps its value
+            // (linearInInterval's first tests); only a clamp could still change one.
+            unchanged = !clamp && std::memcmp(grid, xs, static_cast<std::size_t>(points) * sizeof(double)) == 0;
+            for (int i = 0; unchanged && i < n; ++i)
+                unchanged = grid[i] < grid[i + 1];
         }
-        const int middle = n / 2;
-        const double low = d.Low(), high = d.High();
-        // The edge lines' ends: the values are not touched before the loop ends.
-        const double xm = d.GetGridX(middle), ym = d.GetBin(middle);
-        const double yLow = d.GetBin(d.IndexOfLow()), yHigh = d.GetBin(d.IndexOfHigh());
-        d.m_scratch.resize(static_cast<std::size_t>(points));
-        const double* grid = d.m_grid.data();
-        const double* values = d.m_values.data();
-        double* out = d.m_scratch.data();
-        const int* codes = intervals.data();
-        const auto resample = [&]<bool Clamp>() {
-            for (int i = 0; i < points; ++i) {
-                const double x = xs[i];
-                const int code = codes[i];
-                double r = 0.0;
-                if (code >= 0) {
-                    // linearInInterval where the grid alone decided its tests: the line through the
-                    // interval's ends (LinearInterpolate2's arithmetic) as the right estimate, and as the
-                    // left one unless the ends are equal.
-                    const double x0 = grid[code], x1 = grid[code + 1];
+        // d and the distributions after it on the same grid (each once) are resampled together, point by
+        // point, so that each point's interval is read once for all of them.
+        run.clear();
+        int next = k;
+        while (next < count && (next == k || onSharedGrid(*list[next])) &&
+               std::find(run.begin(), run.end(), list[next]) == run.end()) {
+            distribution2& e = *list[next];
+            e.m_shape = sharedShape;
+            e.m_shapeValid = true;
+            run.push_back(&e);
+            ++next;
+        }
+        k = next;
+        if (!unchanged)
+            resampleRunLinear(xs, points, shared, clamp, edge);
+        // takeGrid's in-place ending, and ResampleOntoGrid's shape.
+        for (distribution2* e : run) {
+            if (!unchanged) {
+                e->m_values.swap(e->m_scratch);
+                std::copy(xs, xs + points, e->m_grid.begin());
+            }
+            e->SyncRange();
+            e->ResetStatistics();
+            e->gridChanged();
+            e->takeShapeOf(gridSource);
+        }
+    }
+}
+
+void distribution2::resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp,
+                                      bool edge)
+{
+    const std::vector<distribution2*>& run = shared.run;
+    const distribution2& first = *run.front();
+    const int n = first.m_n;
+    const int middle = n / 2;
+    // The shape and the grid are the run's (shared.grid is every member's grid, bit for bit).
+    const double low = first.Low(), high = first.High();
+    const int indexLow = first.IndexOfLow(), indexHigh = first.IndexOfHigh();
+    const double* grid = shared.grid.data();
+    const double xm = grid[middle];
+    const int* codes = shared.intervals.data();
+    const std::size_t size = run.size();
+    shared.runValues.clear();
+    shared.runOut.clear();
+    for (distribution2* d : run) {
+        d->m_scratch.resize(static_cast<std::size_t>(points));
+        shared.runValues.push_back(d->m_values.data());
+        shared.runOut.push_back(d->m_scratch.data());
+    }
+    const double* const* columns = shared.runValues.data();
+    double* const* outs = shared.runOut.data();
+    const auto resample = [&]<bool Clamp>() {
+        for (int i = 0; i < points; ++i) {
+            const double x = xs[i];
+            const int code = codes[i];
+            if (code >= 0) {
+                // linearInInterval where the grid alone decided its tests: the line through the interval's
+                // ends (LinearInterpolate2's arithmetic) as the right estimate, and as the left one unless
+                // the ends are equal.
+                const double x0 = grid[code], x1 = grid[code + 1];
+                const double width = x0 - x1;
+                // Between finite points the line through two zero ends is a (signed) zero.
+                const bool finite = std::isfinite(x) && std::isfinite(x0) && std::isfinite(x1);
+                for (std::size_t s = 0; s < size; ++s) {
+                    const double* values = columns[s];
                     const double a = values[code], b = values[code + 1];
-                    double right = ((a - b) * x - x1 * a + x0 * b) / (x0 - x1);
-                    double left = a == b ? a : right;
+                    if (a != b) {
+                        // Both estimates are the line: 0 where it is 0 (or, clamped, not positive).
+                        const double right = ((a - b) * x - x1 * a + x0 * b) / width;
+                        outs[s][i] = Clamp ? (right <= 0.0 ? 0.0 : right) : (right == 0.0 ? 0.0 : right);
+                        continue;
+                    }
+                    if (a == 0.0 && finite) {
+                        outs[s][i] = 0.0;   // a tail of the spectrum: both estimates 0
+                        continue;
+                    }
+                    double right = ((a - b) * x - x1 * a + x0 * b) / width;
+                    double left = a;
                     if (Clamp && left < 0.0)
                         left = 0.0;
                     if (Clamp && right < 0.0)
                         right = 0.0;
+                    double r = 0.0;
                     if (left == 0.0 && right == 0.0)
                         r = 0.0;
                     else if (left != 0.0 && right != 0.0)
                         r = right;
                     else
                         r = left * 0.99999;
-                } else if (code <= kResampleOtherInterval) {
-                    r = d.linearInInterval(kResampleOtherInterval - code, x, Clamp);
-                } else if (edge) {
-                    r = code == kResampleBelowGrid ? LinearInterpolate2(low, yLow, xm, ym, x)
-                                                   : LinearInterpolate2(high, yHigh, xm, ym, x);
-                    r = Clamp && r < 0.0 ? 0.0 : r;
+                    outs[s][i] = Clamp && r <= 0.0 ? 0.0 : r;
                 }
-                out[i] = Clamp && r <= 0.0 ? 0.0 : r;
+            } else {
+                for (std::size_t s = 0; s < size; ++s) {
+                    distribution2& d = *run[s];
+                    double r = 0.0;
+                    if (code <= kResampleOtherInterval) {
+                        r = d.linearInInterval(kResampleOtherInterval - code, x, Clamp);
+                    } else if (edge) {
+                        const double* values = columns[s];
+                        r = code == kResampleBelowGrid
+                                ? LinearInterpolate2(low, values[indexLow], xm, values[middle], x)
+                                : LinearInterpolate2(high, values[indexHigh], xm, values[middle], x);
+                        r = Clamp && r < 0.0 ? 0.0 : r;
+                    }
+                    outs[s][i] = Clamp && r <= 0.0 ? 0.0 : r;
+                }
             }
-        };
-        if (clamp)
-            resample.template operator()<true>();
-        else
-            resample.template operator()<false>();
-        // takeGrid's in-place ending, and ResampleOntoGrid's shape.
-        d.m_values.swap(d.m_scratch);
-        std::copy(xs, xs + points, d.m_grid.begin());
-        d.SyncRange();
-        d.ResetStatistics();
-        d.gridChanged();
-        d.takeShapeOf(gridSource);
-    }
+        }
+    };
+    if (clamp)
+        resample.template operator()<true>();
+    else
+        resample.template operator()<false>();
 }
 
 void distribution2::ResampleOntoBins(const distribution& bins, int order, bool logFlag, bool clamp, bool edge)

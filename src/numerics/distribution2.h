@@ -99,6 +99,9 @@ public:
     struct SharedIntervals {
         std::vector<double> grid;
         std::vector<int> intervals;
+        std::vector<distribution2*> run;   // the distributions on that grid resampled together
+        std::vector<const double*> runValues;   // their values and spare values
+        std::vector<double*> runOut;
     };
     // ResampleOntoGrid(gridSource, 2, false, clamp, edge) of each of the count distributions, the intervals
     // of gridSource's points found once for a run of distributions on the same grid (a coordinate set's
@@ -181,7 +184,9 @@ private:
         int indexLow = 0;
         int indexHigh = 0;
     };
-    const GridShape& shape() const;
+    // The cached shape: the check inline (the interpolations ask for it per point), the search out of line.
+    const GridShape& shape() const { return m_shapeValid ? m_shape : findShape(); }
+    const GridShape& findShape() const;
     // The shape of other, when it is known, for this distribution that has just taken other's grid.
     void takeShapeOf(const distribution2& other);
     // Every change of the grid goes through here: the shape and the spline are stale.
@@ -200,6 +205,14 @@ private:
     // The same with logarithms: inside the grid, between two positive unequal values, both estimates are
     // one line in the logarithms, taken once; other cases go to interpolateInInterval.
     double logLinearInInterval(int m, double x, bool clamp) const;
+    // The same for points walked in rising order: the logarithms of the ends of the last interval taken,
+    // which the next point needs again when it falls into the same interval or the next one (the values
+    // must not change between the calls).
+    struct IntervalLogs {
+        int interval = -2;   // none yet (and not the one before interval 0)
+        double low = 0.0, high = 0.0;
+    };
+    double logLinearInInterval(int m, double x, bool clamp, IntervalLogs& logs) const;
     double evaluate(double x, int order, bool logFlag, bool clamp, bool edge);
     // evaluate at each of the count xs into ys (not this distribution's own values).
     void evaluateOnto(const double* xs, double* ys, int count, int order, bool logFlag, bool clamp, bool edge);
@@ -208,13 +221,24 @@ private:
     // New points (x, y), n following their count; statistics and spline stale.
     void replacePoints(std::vector<double>&& xs, std::vector<double>&& ys);
     void resampleInto(distribution2& source, int order, bool logFlag, bool clamp, bool edge, bool add);
+    // ResampleLinearOntoGrid's values of a run of distributions on shared.grid into their spare values,
+    // the points outermost.
+    static void resampleRunLinear(const double* xs, int points, SharedIntervals& shared, bool clamp, bool edge);
     double simpsonOfInterpolation(double a, double b, int bins, bool logFlag);
+    // SplineValue for points taken mostly in rising order, the same values: hint is the interval found last,
+    // from which the search walks (the interval SplineValue's bisection finds). A caller starts with -2 (the
+    // grid is checked to be sorted on the first call); -1 bisects on every call (a grid not sorted). slope
+    // (when not null; only without flat) receives what derivative order 1 gives at x, from the same look-up.
+    double splineValueFrom(double x, int derivativeOrder, bool flat, int& hint, double* slope = nullptr);
     void halfMaxCrossings(double& left, double& right, int& peak);
     // ChangeVariable's route for a rising u with a flat run: areas moved whole, a flat run's into the cell
     // of its u. Returns the share kept at u >= 0 when mode 0 cut a negative part, else 1.
     double mapAreasWithFlatRuns(const double* u, int mode, const double* target, ChangeOfVariableWorkspace& work);
 
     std::vector<double> m_grid;
+    // Set while Assign takes another tabulated distribution's grid: the bin grid the base's Assign asks for
+    // would be overwritten at once, so only the range it would give is set.
+    bool m_gridFollows = false;
     // Spare values for resampling in place (contents meaningless between calls; not copied).
     std::vector<double> m_scratch;
     mutable GridShape m_shape;

@@ -96,17 +96,19 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
     result.SetRange(low, high);
     if (onTarget)
         result.SetGrid(target);
+    // The result's points rise, and x(u) with them: the spline look-ups walk on from the previous interval.
+    int inverseHint = -2, ownHint = -2;
     for (int j = 0; j <= m_n; ++j) {
         const double v = result.GetGridX(j);
-        double xv = 0.0, yv = 0.0;
+        double xv = 0.0, yv = 0.0, jacobian = 0.0;   // dx/du
         if (direct) {
             xv = inverse.InterpolateAt(v, 2, false, false);
             yv = InterpolateAt(xv, 2, true, false);
+            jacobian = inverse.splineValueFrom(v, 1, false, inverseHint);
         } else {
-            xv = inverse.SplineValue(v, 0, false);
-            yv = SplineValue(xv, 0, true);
+            xv = inverse.splineValueFrom(v, 0, false, inverseHint, &jacobian);
+            yv = splineValueFrom(xv, 0, true, ownHint);
         }
-        const double jacobian = inverse.SplineValue(v, 1, false);   // dx/du
         result.SetBinNonNegative(j, std::fabs(yv) * std::fabs(jacobian));
     }
     // A peak narrower than the target grid falls between its points: put it on the nearest ones.
@@ -126,11 +128,13 @@ double distribution2::ChangeVariable(double* u, int mode, const double* target, 
     double fraction = 1.0;
     if (inverse.Low() < 0.0 && mode == 0) {
         distribution2 whole(inverse.Low(), inverse.High(), m_n);
+        int inverseHint = -2, ownHint = -2;
         for (int j = 0; j <= m_n; ++j) {
             const double v = whole.GetGridX(j);
             // |dx/du|: a falling u was turned around, so x falls here while u rises.
-            whole.SetBinNonNegative(j, SplineValue(inverse.SplineValue(v, 0, false), 0, false) *
-                                           std::fabs(inverse.SplineValue(v, 1, false)));
+            double slope = 0.0;
+            const double xv = inverse.splineValueFrom(v, 0, false, inverseHint, &slope);
+            whole.SetBinNonNegative(j, splineValueFrom(xv, 0, false, ownHint) * std::fabs(slope));
         }
         fraction = whole.FractionBetween(0.0, whole.High(), false, false);
     }

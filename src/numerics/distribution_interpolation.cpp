@@ -65,6 +65,59 @@ double distribution::InterpolateCore(double x, int order, bool logFlag)
     return interpolateParabolic(i, t, logFlag);
 }
 
+void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, std::vector<double>& spare)
+{
+    const int n = grid.m_n;
+    const double xmin = grid.m_xmin, xmax = grid.m_xmax, step = grid.m_step;
+    auto unit = grid.m_unit;
+    auto dimension = grid.m_dimension;
+    spare.resize(static_cast<std::size_t>(n) + 1);
+    if ((order == 4 && !logFlag) || m_n == 0) {
+        for (int i = 0; i <= n; ++i)
+            spare[static_cast<std::size_t>(i)] = std::max(Interpolate(i * step + xmin, order, logFlag), 0.0);
+    } else {
+        // Interpolate at every new point, its tests of the order and of the range taken once (the same
+        // values, bit for bit: the same steps per point).
+        const double low = std::min(m_xmin, m_xmax), high = std::max(m_xmin, m_xmax);
+        const bool parabolic = order == 3 && m_n >= 2;
+        for (int i = 0; i <= n; ++i) {
+            const double x = i * step + xmin;
+            double r = 0.0;
+            if (x == m_xmax) {
+                r = GetBin(m_n);
+            } else if (x == m_xmin) {
+                r = GetBin(0);
+            } else if (x >= low && x <= high) {
+                const int k = intervalOf(x);
+                const double t = (x - GetX(k)) / m_step;
+                if (std::fabs(t) < 1e-10 * m_step) {
+                    r = GetBin(k);
+                } else if (logFlag && GetBin(k) <= 0.0 && GetBin(k + 1) <= 0.0) {
+                    r = 0.0;
+                } else if (!parabolic || (logFlag && (GetBin(k) <= 0.0 || GetBin(k + 1) <= 0.0))) {
+                    r = interpolateLinear(k, t, logFlag);
+                } else {
+                    r = interpolateParabolic(k, t, logFlag);
+                }
+            }
+            spare[static_cast<std::size_t>(i)] = std::max(r, 0.0);
+        }
+    }
+    m_unit = std::move(unit);
+    m_dimension = std::move(dimension);
+    if (n != m_n) {
+        m_spline.clear();
+        m_spline.shrink_to_fit();
+    }
+    m_xmin = xmin;
+    m_xmax = xmax;
+    m_n = n;
+    recomputeStep();
+    m_values.swap(spare);
+    ResetStatistics();
+    OnBinGridReplaced();
+}
+
 double distribution::InterpolateLinear(double x, bool logFlag) const
 {
     if (m_n == 0)

@@ -159,14 +159,19 @@ double distribution::MeanHeight() const
 double distribution::ComputeMoments()
 {
     ResetStatistics();
-    for (double& v : m_values)
-        if (v < 0.0)
-            v = 0.0;
+    // Negative values cleared and the sums taken in one pass.
     double s0 = 0.0, s1 = 0.0;
-    for (int i = 0; i <= m_n; ++i) {
-        s0 += GetBin(i);
-        s1 += GetX(i) * GetBin(i);
+    double* values = m_values.data();
+    const int count = std::min(m_n + 1, static_cast<int>(m_values.size()));
+    for (int i = 0; i < count; ++i) {
+        if (values[i] < 0.0)
+            values[i] = 0.0;
+        s0 += values[i];
+        s1 += GetX(i) * values[i];
     }
+    for (std::size_t i = static_cast<std::size_t>(count); i < m_values.size(); ++i)
+        if (values[i] < 0.0)
+            values[i] = 0.0;
     if (s0 <= 1e-100)
         return 0.0;
     m_mean = s1 / s0;

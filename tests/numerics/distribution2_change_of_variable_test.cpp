@@ -283,3 +283,53 @@ TEST(ChangeOfVariable, MonotonicMapsUnchanged)
         EXPECT_EQ(ValuesOf(d), c.values);
     }
 }
+
+// The spline route looks its points up walking from the previous interval. It must give the values of a
+// look-up per point (the public SplineValue) bit for bit, also where the walk could go wrong: a grid that
+// counts as rising but has a tiny step back (within GridDirection's tolerance, so the spline keeps it
+// unsorted), a map that packs many new points into one interval, and an uneven grid.
+TEST(ChangeOfVariable, SplineRouteEqualsAPointwiseLookUp)
+{
+    const int n = 100;
+    const struct {
+        const char* name;
+        double (*x)(int);   // the grid
+        double (*u)(int);   // the new variable at grid point i (strictly rising: the spline route)
+    } cases[] = {
+        {"even grid, square map", [](int i) { return 0.1 * i; }, [](int i) { return 0.01 * i * i + 1; }},
+        {"uneven grid, root map", [](int i) { return 1e-3 * i * i; }, [](int i) { return std::sqrt(i + 1.0); }},
+        {"a step back in the grid",
+         [](int i) { return i == 30 ? 28.999999 : static_cast<double>(i); }, [](int i) { return 2.0 * i; }},
+        {"crowded at the top", [](int i) { return 0.1 * i; }, [](int i) { return i < 90 ? i * 1e-3 : i - 89.9; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        distribution2 d(0, 1, n);
+        std::vector<double> grid, u;
+        for (int i = 0; i <= n; ++i) {
+            grid.push_back(c.x(i));
+            u.push_back(c.u(i));
+        }
+        d.SetGrid(grid.data());
+        for (int i = 0; i <= n; ++i)
+            d.SetBin(i, Gaussian(i, 40, 15) + 0.01 * (i % 7));
+        ASSERT_EQ(d.Direction(), 1);
+
+        // The map's documented steps, each point looked up on its own.
+        distribution2 own(d), inverse(d), expected(d);
+        for (int i = 0; i <= n; ++i)
+            inverse.SetPoint(i, u[static_cast<std::size_t>(i)], d.GetGridX(i));
+        inverse.SyncRange();
+        expected.SetRange(inverse.Low(), inverse.High());
+        for (int j = 0; j <= n; ++j) {
+            const double v = expected.GetGridX(j);
+            const double y = own.SplineValue(inverse.SplineValue(v, 0, false), 0, true);
+            expected.SetBinNonNegative(j, std::fabs(y) * std::fabs(inverse.SplineValue(v, 1, false)));
+        }
+
+        EXPECT_EQ(d.ChangeVariable(u.data(), 1, nullptr, false), 1.0);
+        EXPECT_EQ(ValuesOf(d), ValuesOf(expected));
+        EXPECT_EQ(std::vector<double>(d.GetGrid(), d.GetGrid() + n + 1),
+                  std::vector<double>(expected.GetGrid(), expected.GetGrid() + n + 1));
+    }
+}

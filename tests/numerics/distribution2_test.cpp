@@ -515,6 +515,14 @@ TEST(Distribution2, ResamplingAgreesWithPointwiseInterpolation)
         {"falling source grid", {4, 3.5, 3, 2, 1.5, 1, 0.6, 0.3, 0}, withZeros, {-0.5, 0, 0.4, 1.2, 2.5, 3.7, 4, 5, 2}},
         {"one interval", {1, 2}, {2, 5}, {0.5, 1, 1.25, 1.75, 2, 2.5}},
         {"negative values", uneven, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, {-1, 0.4, 0.9, 1.3, 2.6, 3.1, 3.8, 4.2}},
+        // Positive values: the logarithmic line from the first interval on, several points per interval and
+        // intervals skipped (each end's logarithm is taken once for the points that share it).
+        {"positive values", uneven, {1.5, 2, 4, 3, 5, 8, 6, 2, 1}, {0.1, 0.2, 0.3, 0.6, 1.2, 1.3, 2.9, 3.1, 3.5, 4}},
+        // Onto a copy of the own grid: every value stays unless clamped, except at a repeated grid point,
+        // which takes the value of the last point of its run.
+        {"a copy of the own grid", uneven, {-1, 2, -3, 4, 0, 1, -2, 3, 1}, uneven},
+        {"a copy of a grid with repeated points", {0, 1, 1, 2, 3, 3, 4, 5, 6}, {-1, 2, -3, 4, 0, 1, -2, 3, 1},
+         {0, 1, 1, 2, 3, 3, 4, 5, 6}},
     };
     struct Mode {
         int order;
@@ -583,6 +591,8 @@ TEST(Distribution2, ResamplingTogetherEqualsResamplingEach)
         // interval and on the ends: the cases the shared walk marks for the full interval rule.
         {"on grid points, in the last interval", {0, 1, 1, 2, 2.5, 3, 3.5, 3.75, 4}},
         {"the shared grid itself", UnevenGrid(0, 4, 8)},
+        // Onto the grid of the double points: those points take their run's last value, the others stay.
+        {"the grid with double points itself", {0, 1, 1, 2, 2.5, 3, 3, 3.5, 4}},
     };
     for (const auto& target : targets)
         for (int mode = 0; mode < 4; ++mode) {

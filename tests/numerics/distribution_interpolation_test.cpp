@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace zefo;
 using test::MakeDistribution;
@@ -192,4 +195,51 @@ TEST(DistributionInterpolate, GridsTooSmallForTheOrder)
     EXPECT_EQ(one.Interpolate(0.5, 1, false), 4.0);
     EXPECT_EQ(one.Interpolate(0.5, 3, true), 4.0);
     EXPECT_EQ(one.SplineValue(0.5, 0, false), 4.0);
+}
+
+// Rebinning evaluates the source at every new point with the order's tests taken once for the whole grid;
+// each value must stay what Interpolate gives at that point (negative results 0), bit for bit: on points
+// outside the source, on its ends and grid points, on a falling range, for every order with and without
+// logarithms (zero and negative values take the log flag's linear and zero branches), and for sources too
+// small for the order.
+TEST(DistributionInterpolate, RebinTakesInterpolateAtEveryNewPoint)
+{
+    const struct {
+        const char* name;
+        double xmin, xmax;
+        std::vector<double> values;
+    } sources[] = {
+        {"rising", 0, 8, {0, 0, 1e-3, 2, 5, 3, 0, -1, 0.5}},
+        {"falling range", 8, 0, {4, 3, 2.5, 0, 0, 1, 6, 2, 1}},
+        {"two points", -1, 1, {2, 0.5}},
+        {"one point", 2, 3, {7}},
+    };
+    const struct {
+        const char* name;
+        double xmin, xmax;
+        int n;
+    } targets[] = {
+        {"wider", -2, 10, 24},
+        {"inside", 0.3, 7.1, 17},
+        {"the same range", 0, 8, 8},
+        {"falling", 9, -1, 13},
+        {"on the ends of the small ones", -1, 3, 4},
+    };
+    for (const auto& source : sources)
+        for (const auto& target : targets)
+            for (int order = 1; order <= 4; ++order)
+                for (bool logFlag : {false, true}) {
+                    SCOPED_TRACE(std::string(source.name) + ", " + target.name + ", order " +
+                                 std::to_string(order) + (logFlag ? ", log" : ""));
+                    distribution d = MakeDistribution(source.xmin, source.xmax, source.values);
+                    distribution reference = d;
+                    const distribution grid(target.xmin, target.xmax, target.n);
+                    std::vector<double> expected;
+                    for (int i = 0; i <= target.n; ++i)
+                        expected.push_back(std::max(
+                            reference.Interpolate(i * grid.GetStep() + grid.GetXMin(), order, logFlag), 0.0));
+                    d.Rebin(grid, order, logFlag);
+                    ASSERT_EQ(d.GetNumberOfBins(), target.n);
+                    EXPECT_EQ(std::vector<double>(d.GetValues(), d.GetValues() + target.n + 1), expected);
+                }
 }
