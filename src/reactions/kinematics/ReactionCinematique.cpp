@@ -73,6 +73,24 @@ ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectil
       m_target(target, targetExcitation, 0.0), m_ejectile(ejectile, ejectileExcitation, 0.0),
       m_residue(residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile), m_residueCM(m_residue)
 {
+    start(TperA);
+}
+
+ReactionCinematique::ReactionCinematique(const NuclearData& data, const s_option& option, double TperA,
+                                         const Celement& projectile, double projectileExcitation,
+                                         const Celement& target, double targetExcitation,
+                                         const Celement& ejectile, double ejectileExcitation,
+                                         const Celement& residue, double residueExcitation, bool decayFlag)
+    : decay(decayFlag), m_projectile(data, option, projectile, projectileExcitation, TperA),
+      m_target(data, option, target, targetExcitation, 0.0),
+      m_ejectile(data, option, ejectile, ejectileExcitation, 0.0),
+      m_residue(data, option, residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile), m_residueCM(m_residue)
+{
+    start(TperA);
+}
+
+void ReactionCinematique::start(double TperA)
+{
     QValue();
     if (TperA >= 0.0)
         SetProjectileEnergy(TperA);
