@@ -1,6 +1,7 @@
 #include "eloss/straggling.h"
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/lindhard_sorensen.h"
 #include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 #include "numerics/units.h"
@@ -33,8 +34,21 @@ double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 
 StragglingIon StragglingIonAt(int Zp, double E)
 {
+    return StragglingIonOf(Zp).At(E);
+}
+
+StragglingIonOf::StragglingIonOf(int Zp) : m_Zp(Zp)
+{
+    if (Zp < 1)
+        return;
+    m_velocityScale = ThomasFermiVelocityScale(Zp);
+    m_lindhardSorensenRow = lindhardSorensenStragglingRow(Zp);
+}
+
+StragglingIon StragglingIonOf::At(double E) const
+{
     StragglingIon ion;
-    if (Zp < 1 || !InLibraryEnergySpan(E))
+    if (m_Zp < 1 || !InLibraryEnergySpan(E))
         return ion;
     ion.valid = true;
     ion.gamma = 1.0 + E / units::kAmu_MeV;
@@ -42,8 +56,9 @@ StragglingIon StragglingIonAt(int Zp, double E)
     // The ion's charge: the effective charge of the fast-ion stopping formula, so that the variance belongs
     // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
     // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
-    ion.charge = pierceBlannEffectiveChargeAtBeta(Zp, std::sqrt(ion.beta2));
-    ion.lindhardSorensen = lindhardSorensenStraggling(Zp, ion.gamma);
+    ion.charge = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(ion.beta2));
+    // lindhardSorensenStraggling on the ion's row.
+    ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRow(m_lindhardSorensenRow, ion.gamma) : 1.0;
     return ion;
 }
 

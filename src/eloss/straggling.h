@@ -24,6 +24,20 @@ struct StragglingIon {
 StragglingIon StragglingIonAt(int Zp, double E);
 double enlost(const StragglingIon& ion, int Zt, double Mt);
 
+// StragglingIonAt of one ion at the many energies of a stepwise integration: what depends on Zp alone (the
+// velocity scale of its effective charge, its row of the Lindhard-Sorensen table) is looked up once. At(E)
+// is StragglingIonAt(Zp, E) bit for bit.
+class StragglingIonOf {
+public:
+    explicit StragglingIonOf(int Zp);
+    StragglingIon At(double E) const;
+
+private:
+    int m_Zp = 0;
+    double m_velocityScale = 0.0;
+    const double* m_lindhardSorensenRow = nullptr;
+};
+
 // Thickness (mg/cm2) of the layer for which omth gives its value when it is given none.
 constexpr double kOmthReferenceThickness = 1000.0;
 
