@@ -261,8 +261,11 @@ void ReactionCinematique::SetCmAngle(double theta)
     m_ejectileCM.theta = theta;
     m_residueCM.theta = 180.0L - theta;
 
-    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c.
-    const long double s = sinDeg(theta), c = cosDeg(theta);
+    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c. Those of the forward
+    // angle, which every energy setting takes, are worked out once.
+    static const long double forwardSine = sinDeg(kSmallestCmAngle), forwardCosine = cosDeg(kSmallestCmAngle);
+    const bool forward = theta == kSmallestCmAngle;
+    const long double s = forward ? forwardSine : sinDeg(theta), c = forward ? forwardCosine : cosDeg(theta);
     m_ejectile.theta = labAngle(m_ejectileCM, s, c, gammaCM);
     if (m_residueCM.g == 1.0L) {
         // The elastic recoil: tan(theta4) = tan(theta4* / 2) / gammaCM, at most 90 degrees, with

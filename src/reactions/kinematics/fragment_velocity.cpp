@@ -64,19 +64,17 @@ double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectil
     const int Nr = projectile.GetN() + Nt - fragment.GetN();
     if (Zr < 0 || Zr > kMaxResidueZ || Nr < 0 || Nr > kMaxResidueN)
         return settings.V0;
-    const Celement target(Zt, Nt, Zt, 1);
-    const Celement residue(Zr, Nr, Zr, 0);
     const double angle_deg = RadToDeg(settings.beamAngleX_mrad * 0.001);
     double ratio = 0.0;
     if (angle_deg == 0.0) {
         // The forward ejectile, as TwoBodyVelocityRatio takes it at angle 0, with the models' masses.
         ForwardVelocityRatio once;
         ForwardVelocityRatio& forward = models.forwardRatio ? *models.forwardRatio : once;
-        ratio = forward.At(*models.nuclear, models.options->option, E, projectile, target, fragment, residue);
+        ratio = forward.At(*models.nuclear, models.options->option, E, projectile, Zt, Nt, fragment, Zr, Nr);
     } else {
         // The tables over the centre-of-mass angle weigh with the masses in force.
-        ratio = TwoBodyVelocityRatio(E, projectile, target, fragment, residue, angle_deg,
-                                     settings.distributionPoints);
+        ratio = TwoBodyVelocityRatio(E, projectile, Celement(Zt, Nt, Zt, 1), fragment, Celement(Zr, Nr, Zr, 0),
+                                     angle_deg, settings.distributionPoints);
     }
     return IsMissing(ratio) ? settings.V0 : ratio;
 }
