@@ -16,6 +16,10 @@ class Compound;
 // energy per nucleon E (MeV/u) and centre-of-mass energy Ecm (MeV); 0 at and below the Coulomb barrier
 // 1.438 Z1 Z2 / (1.36 S + 0.5), S = A1^(1/3) + A2^(1/3).
 double KoxReactionCrossSection(double Z1, double A1, double Z2, double A2, double E_MeVu, double Ecm_MeV);
+// The same for one pair at many energies: KoxPairOf works out what depends on the pair alone (radii, the
+// neutron-excess term, the barrier), and the second form gives the first's value bit for bit.
+KoxPair KoxPairOf(double Z1, double A1, double Z2, double A2);
+double KoxReactionCrossSection(const KoxPair& pair, double E_MeVu, double Ecm_MeV);
 
 // Sum over the used ingredients, weighted by their atom fractions, of the larger of the sharp cut-off and
 // the (grazing-limited) Kox cross sections of the ion on the ingredient nucleus at E (MeV/u).
