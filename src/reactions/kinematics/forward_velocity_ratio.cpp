@@ -2,35 +2,20 @@
 
 #include "nucdata/Celement.h"
 
-#include <bit>
-#include <cstdint>
-
 namespace zefo {
 
 namespace {
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// The kept body is the nucleus and weighs what it weighs in data now.
-bool sameBody(const NuclearData& data, const s_option& option, const RelativElement& body,
-              const Celement& nucleus)
-{
-    return body.GetZ() == nucleus.GetZ() && body.GetN() == nucleus.GetN()
-           && sameBits(body.IonMass_u(), nucleus.GetBareIonMass(data, option));
-}
+bool sameNucleus(const Celement& a, const Celement& b) { return a.GetZ() == b.GetZ() && a.GetN() == b.GetN(); }
 } // namespace
 
 bool ForwardVelocityRatio::keptFor(const NuclearData& data, const s_option& option, const Celement& projectile,
                                    int Zt, int Nt, const Celement& ejectile, int Zr, int Nr) const
 {
-    if (!m_reaction || Zt != m_Zt || Nt != m_Nt || Zr != m_Zr || Nr != m_Nr)
-        return false;
-    // Target and residue were made of the same numbers: the kept bodies are the nuclei they would be now.
-    const RelativElement& target = m_reaction->Target();
-    const RelativElement& residue = m_reaction->Residue();
-    return sameBody(data, option, m_reaction->Projectile(), projectile)
-           && sameBody(data, option, m_reaction->Ejectile(), ejectile)
-           && sameBits(target.IonMass_u(), target.GetBareIonMass(data, option))
-           && sameBits(residue.IonMass_u(), residue.GetBareIonMass(data, option));
+    // The same nuclei (target and residue made of the same numbers) weighed under the same stamp: the same
+    // masses, and so the same bodies as a reaction built now.
+    return m_reaction && Zt == m_Zt && Nt == m_Nt && Zr == m_Zr && Nr == m_Nr
+           && sameNucleus(m_reaction->Projectile(), projectile) && sameNucleus(m_reaction->Ejectile(), ejectile)
+           && m_masses == IonMassStampOf(data, option);
 }
 
 double ForwardVelocityRatio::At(const NuclearData& data, const s_option& option, double TperA,
@@ -46,6 +31,7 @@ double ForwardVelocityRatio::At(const NuclearData& data, const s_option& option,
         m_reaction.emplace(data, option, TperA, projectile, 0.0, Celement(Zt, Nt, Zt, 1), 0.0, ejectile, 0.0,
                            Celement(Zr, Nr, Zr, 0), 0.0, false);
         m_Zt = Zt, m_Nt = Nt, m_Zr = Zr, m_Nr = Nr;
+        m_masses = IonMassStampOf(data, option);
     }
     if (m_reaction->Projectile().beta <= 0.0L)
         return 1.0;
