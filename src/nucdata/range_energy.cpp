@@ -30,12 +30,19 @@ struct IonTable {
     // Row j (2..kLast) fitted for this mass: made on its first read, then taken from the table's slot.
     const RangeRowFit& fit(int j) const
     {
+        if (const RangeRowFit* row = madeFit(j))
+            return *row;
+        return makeFit(j);
+    }
+    // Row j fitted for this mass if it was made already, else null.
+    const RangeRowFit* madeFit(int j) const
+    {
         if (const RangeRowFits* fits = table.rowFits.get()) {
             const RangeRowFit& row = fits->rows[j];
             if (row.made && row.massKey == std::bit_cast<std::uint64_t>(lambda))
-                return row;
+                return &row;
         }
-        return makeFit(j);
+        return nullptr;
     }
     const RangeRowFit& makeFit(int j) const;
 };
@@ -53,6 +60,8 @@ const RangeRowFit& IonTable::makeFit(int j) const
     row.w0 = r0 / ((x0 - x1) * (x0 - x2));
     row.w1 = r1 / ((x1 - x0) * (x1 - x2));
     row.w2 = r2 / ((x2 - x0) * (x2 - x1));
+    row.E0 = x0, row.E1 = x1, row.E2 = x2;
+    row.R1 = r1, row.R2 = r2;
     row.massKey = std::bit_cast<std::uint64_t>(lambda);
     row.made = true;
     return row;
@@ -120,26 +129,39 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
         const PowerLaw tail = tailOf(t);
         return std::pow(Rn / tail.c, 1.0 / tail.p);
     }
-    // Smallest j >= 1 with column(j) >= Rn: the mass slope moves it by a row at most, so the search runs on the
-    // range column alone and the combined column settles the last step.
-    const auto& R = t.table.range;
-    int j = hint >= 1 && hint <= kLast
+    // Smallest j >= 1 with column(j) >= Rn. A hint whose row was fitted already bounds Rn by the row's kept
+    // ranges (the same values as column(j - 1), column(j)) more often than not: the answer is then that row.
+    const RangeRowFit* fit = nullptr;
+    int j = 0;
+    if (hint >= 2 && hint <= kLast) {
+        if (const RangeRowFit* kept = t.madeFit(hint); kept && !(kept->R1 >= Rn) && !(kept->R2 < Rn)) {
+            j = hint;
+            fit = kept;
+        }
+    }
+    if (!fit) {
+        // The mass slope moves the row by one at most, so the search runs on the range column alone and the
+        // combined column settles the last step.
+        const auto& R = t.table.range;
+        j = hint >= 1 && hint <= kLast
                 ? hint
                 : std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
-    while (j > 1 && t.column(j - 1) >= Rn)
-        --j;
-    while (j < kLast && t.column(j) < Rn)
-        ++j;
+        while (j > 1 && t.column(j - 1) >= Rn)
+            --j;
+        while (j < kLast && t.column(j) < Rn)
+            ++j;
+    }
     row = j;
     if (j == 1)
         return LinearInterpolate2(t.column(0), grid[0], t.column(1), grid[1], Rn);
     // The parabola through the same three rows on the swapped axes is close to the inverse of the range's
     // parabola but not equal to it (up to 1e-3 below 10 MeV/u); Newton steps on the range's parabola make
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
-    const RangeRowFit& fit = t.fit(j);
-    const double estimate = fit.energy.At(Rn);
-    const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    const double w0 = fit.w0, w1 = fit.w1, w2 = fit.w2;
+    if (!fit)
+        fit = &t.fit(j);
+    const double estimate = fit->energy.At(Rn);
+    const double x0 = fit->E0, x1 = fit->E1, x2 = fit->E2;
+    const double w0 = fit->w0, w1 = fit->w1, w2 = fit->w2;
     double e = estimate;
     for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
         const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
