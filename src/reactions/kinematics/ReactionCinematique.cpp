@@ -84,7 +84,8 @@ ReactionCinematique::ReactionCinematique(const NuclearData& data, const s_option
     : decay(decayFlag), m_projectile(data, option, projectile, projectileExcitation, TperA),
       m_target(data, option, target, targetExcitation, 0.0),
       m_ejectile(data, option, ejectile, ejectileExcitation, 0.0),
-      m_residue(data, option, residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile), m_residueCM(m_residue)
+      m_residue(data, option, residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile),
+      m_residueCM(m_residue)
 {
     start(TperA);
 }

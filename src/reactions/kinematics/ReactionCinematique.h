@@ -33,8 +33,9 @@ public:
                         bool decay);
     // The same with the bare-ion masses from this nuclear data with these options' ionisation switch (the
     // form above reads the tables in force).
-    ReactionCinematique(const NuclearData& data, const s_option& option, double TperA, const Celement& projectile,
-                        double projectileExcitation, const Celement& target, double targetExcitation,
+    ReactionCinematique(const NuclearData& data, const s_option& option, double TperA,
+                        const Celement& projectile, double projectileExcitation, const Celement& target,
+                        double targetExcitation,
                         const Celement& ejectile, double ejectileExcitation, const Celement& residue,
                         double residueExcitation, bool decay);
     // The target nucleus is the first ingredient of material, which is copied and kept.

@@ -30,8 +30,8 @@ void RelativElement::SetFromNucleus(const Celement& nucleus, double excitation, 
     SetFromNucleusWithMass(nucleus, nucleus.GetBareIonMass(), excitation, TperA);
 }
 
-void RelativElement::SetFromNucleusWithMass(const Celement& nucleus, double bareIonMass_u, double excitation_MeV,
-                                            double TperA_MeVu)
+void RelativElement::SetFromNucleusWithMass(const Celement& nucleus, double bareIonMass_u,
+                                            double excitation_MeV, double TperA_MeVu)
 {
     Assign(nucleus);
     m_ionMass_u = bareIonMass_u;

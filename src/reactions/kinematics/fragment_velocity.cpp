@@ -73,8 +73,8 @@ double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectil
         ratio = forward.At(*models.nuclear, models.options->option, E, projectile, Zt, Nt, fragment, Zr, Nr);
     } else {
         // The tables over the centre-of-mass angle weigh with the masses in force.
-        ratio = TwoBodyVelocityRatio(E, projectile, Celement(Zt, Nt, Zt, 1), fragment, Celement(Zr, Nr, Zr, 0),
-                                     angle_deg, settings.distributionPoints);
+        ratio = TwoBodyVelocityRatio(E, projectile, Celement(Zt, Nt, Zt, 1), fragment,
+                                     Celement(Zr, Nr, Zr, 0), angle_deg, settings.distributionPoints);
     }
     return IsMissing(ratio) ? settings.V0 : ratio;
 }
