@@ -71,9 +71,9 @@ FusionSettings FusionSettingsFrom(const Options& options)
     return s;
 }
 
-Participant::Participant(const Celement& nucleus) : Celement(nucleus)
+Participant::Participant(const Celement& nucleus, const NuclearData* data) : Celement(nucleus)
 {
-    LookUpMassExcess();
+    LookUpMassExcess(data);
     const double A = GetAValue();
     A13 = std::exp(std::log(A) / 3.0);
     Rs = 1.28 * A13 - 0.76 + 0.8 / A13;
@@ -85,9 +85,15 @@ Participant::Participant(const Celement& nucleus) : Celement(nucleus)
     Ra = 1.12 * A13 - 0.94 / A13;
 }
 
+void Participant::LookUpMassExcess(const NuclearData* data)
+{
+    massExcess = data ? MassExcess(*data) : MassExcess();
+}
+
 ReactionNew::ReactionNew(const FusionSettings& settings_, const Celement& projectile_, const Celement& target_,
                          double energy_MeVu, bool quick_)
-    : settings(settings_), projectile(projectile_), target(target_), compound(compoundOf(projectile_, target_)),
+    : settings(settings_), projectile(projectile_, settings_.nuclear), target(target_, settings_.nuclear),
+      compound(compoundOf(projectile_, target_), settings_.nuclear),
       quick(quick_)
 {
     computeGeometry();
@@ -124,21 +130,27 @@ ReactionNew::ReactionNew(int component)
 {
 }
 
+double ReactionNew::bareMass(const Participant& partner) const
+{
+    return settings.nuclear && settings.masses ? partner.GetBareIonMass(*settings.nuclear, *settings.masses)
+                                               : partner.GetBareIonMass();
+}
+
 void ReactionNew::computeGeometry()
 {
     if (projectile.massExcess == kMissingValue || target.massExcess == kMissingValue
         || compound.massExcess == kMissingValue) {
-        projectile.LookUpMassExcess();
-        target.LookUpMassExcess();
-        compound.LookUpMassExcess();
+        projectile.LookUpMassExcess(settings.nuclear);
+        target.LookUpMassExcess(settings.nuclear);
+        compound.LookUpMassExcess(settings.nuclear);
     }
     const double Z1 = projectile.GetZValue();
     const double Z2 = target.GetZValue();
     const double Zc = compound.GetZValue();
     const double Ac = compound.GetAValue();
-    m_M1 = projectile.GetBareIonMass();
-    m_M2 = target.GetBareIonMass();
-    m_Mc = compound.GetBareIonMass();
+    m_M1 = bareMass(projectile);
+    m_M2 = bareMass(target);
+    m_Mc = bareMass(compound);
     m_kox = KoxPairOf(projectile.GetZValue(), projectile.GetAValue(), target.GetZValue(), target.GetAValue());
 
     Q = projectile.massExcess + target.massExcess - compound.massExcess;

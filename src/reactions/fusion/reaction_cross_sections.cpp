@@ -75,12 +75,27 @@ double FusionCrossSectionOnCompound(const Celement& ion, const Compound& materia
 
 FusionCrossSectionsOnCompound::FusionCrossSectionsOnCompound(const Celement& ion, const Compound& material)
 {
+    addIngredients(FusionSettings{}, ion, material);
+}
+
+FusionCrossSectionsOnCompound::FusionCrossSectionsOnCompound(const NuclearData& data, const s_option& option,
+                                                             const Celement& ion, const Compound& material)
+{
+    FusionSettings settings;
+    settings.nuclear = &data;
+    settings.masses = &option;
+    addIngredients(settings, ion, material);
+}
+
+void FusionCrossSectionsOnCompound::addIngredients(const FusionSettings& settings, const Celement& ion,
+                                                   const Compound& material)
+{
     // A quick reaction's energy quantities are all set again by each SetEnergy: the construction energy
     // leaves no trace.
     constexpr double kAnyEnergy_MeVu = 1.0;
     for (int i = 0; i < Compound::kIngredients; ++i)
         if (material.IngredientUsed(i))
-            m_ingredients.push_back({ReactionNew(FusionSettings{}, ion, fusionIngredientNucleus(material, i),
+            m_ingredients.push_back({ReactionNew(settings, ion, fusionIngredientNucleus(material, i),
                                                  kAnyEnergy_MeVu, true),
                                      material.CompoundComponentAmount(i)});
 }

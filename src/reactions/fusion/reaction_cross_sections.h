@@ -11,6 +11,8 @@ namespace zefo {
 
 class Celement;
 class Compound;
+struct NuclearData;
+struct s_option;
 
 // Kox parametrisation of the total reaction cross section of projectile (Z1, A1) on target (Z2, A2) at
 // energy per nucleon E (MeV/u) and centre-of-mass energy Ecm (MeV); 0 at and below the Coulomb barrier
@@ -31,9 +33,14 @@ double FusionCrossSectionOnCompound(const Celement& ion, const Compound& materia
 class FusionCrossSectionsOnCompound {
 public:
     FusionCrossSectionsOnCompound(const Celement& ion, const Compound& material);
+    // The same with the masses of this nuclear data and these options' ionisation switch (the form above
+    // weighs with the tables in force).
+    FusionCrossSectionsOnCompound(const NuclearData& data, const s_option& option, const Celement& ion,
+                                  const Compound& material);
     double At(double E_MeVu);
 
 private:
+    void addIngredients(const FusionSettings& settings, const Celement& ion, const Compound& material);
     struct Ingredient {
         ReactionNew reaction;
         double amount;
