@@ -5,7 +5,7 @@
 namespace zefo {
 
 namespace {
-bool sameNucleus(const Celement& a, const Celement& b)
+bool forwardBodyIs(const Celement& a, const Celement& b)
 {
     return a.GetZ() == b.GetZ() && a.GetN() == b.GetN();
 }
@@ -18,8 +18,8 @@ bool ForwardVelocityRatio::keptFor(const NuclearData& data, const s_option& opti
     // The same nuclei (target and residue made of the same numbers) weighed under the same stamp: the same
     // masses, and so the same bodies as a reaction built now.
     return m_reaction && Zt == m_Zt && Nt == m_Nt && Zr == m_Zr && Nr == m_Nr
-           && sameNucleus(m_reaction->Projectile(), projectile)
-           && sameNucleus(m_reaction->Ejectile(), ejectile)
+           && forwardBodyIs(m_reaction->Projectile(), projectile)
+           && forwardBodyIs(m_reaction->Ejectile(), ejectile)
            && m_masses == IonMassStampOf(data, option);
 }
 
