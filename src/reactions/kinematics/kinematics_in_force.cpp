@@ -1,7 +1,6 @@
-// The named forms of the kinematics models (and of the fusion pair) that work on the state in force. Each
-// reads the installed contexts once and forwards to its explicit form, which takes them as arguments: entry
-// points and tests on an installed session may call these; calculation code passes the contexts it was
-// given.
+// The named forms of the kinematics models that work on the state in force. Each reads the installed
+// contexts once and forwards to its explicit form, which takes them as arguments: entry points and tests on
+// an installed session may call these; calculation code passes the contexts it was given.
 #include "base/missing_value.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
@@ -14,7 +13,6 @@
 #include "reactions/evaporation/level_density.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
-#include "reactions/fusion/ReactionNew.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/kinematics/fragment_models.h"
 #include "reactions/kinematics/fragment_velocity.h"
@@ -64,22 +62,6 @@ double EvaporationResidueMomentumWidth(const Celement& compound, const Celement&
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp)
 {
     return RelativeWidthFromEnergyWidth(ion, E, dp, CurrentOptions().option.Momentum_Asymmetry);
-}
-
-// ReactionNew: the pair with the fusion settings, masses and reaction partners in force.
-ReactionNew::ReactionNew(const Celement& projectile_, const Celement& target_, double energy_MeVu, bool quick_)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, target_, energy_MeVu, quick_)
-{
-}
-
-ReactionNew::ReactionNew(const Celement& projectile_, const Compound& material, double energy_MeVu, bool quick_)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), projectile_, material, energy_MeVu, quick_)
-{
-}
-
-ReactionNew::ReactionNew(int component)
-    : ReactionNew(FusionSettingsFrom(CurrentOptions()), CurrentReactionPartners(), component)
-{
 }
 
 } // namespace zefo
