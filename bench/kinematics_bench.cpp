@@ -8,6 +8,8 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Celement.h"
 #include "nucdata/Cproj.h"
+#include "reactions/kinematics/fragment_models.h"
+#include "reactions/kinematics/fragment_velocity.h"
 #include "session/Session.h"
 #include "transport/fragment_kinematics.h"
 
@@ -55,6 +57,25 @@ BENCHMARK(BM_FragmentVelocityRatio)
     ->Args({1, 20})
     ->Args({4, 20})
     ->Unit(benchmark::kMicrosecond);
+
+// The two-body velocity of one fragment at the energies of its production depths, as the transport asks
+// for it (model 4): range(0) 1 keeps the kinematics from one energy to the next (the models of a
+// calculation), 0 builds them afresh at each energy (models without one).
+static void BM_TwoBodyVelocityOverProductionDepths(benchmark::State& state)
+{
+    CalciumModels ca;
+    if (state.range(0) == 0)
+        ca.models.forwardRatio = nullptr;
+    const zefo::Celement argon(18, 28, 18, 1);
+    double E = 140.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zefo::FragmentVelocityRatio(ca.models, ca.beam, argon, E,
+                                                             zefo::kTwoBodyVelocityModel, true,
+                                                             ca.models.partners.target, false));
+        E = E > 100.0 ? E * 0.999 : 140.0;
+    }
+}
+BENCHMARK(BM_TwoBodyVelocityOverProductionDepths)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 // range(0): width model 0..3, longitudinal and transverse widths of one fragment.
 static void BM_FragmentMomentumWidth(benchmark::State& state)

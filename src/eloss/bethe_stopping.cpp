@@ -184,11 +184,11 @@ double densityEffectDelta(double betaGamma, const BetheTarget& target)
 }
 
 namespace {
-// alpha Zp^2/3, the Thomas-Fermi velocity scale of the effective charge (in units of c); the straggling
-// integrals ask for it at every step, so the cube roots of the usual ions are taken once.
+// The cube roots of the usual ions are taken once.
 constexpr int kVelocityScaleTableZ = 128;
+} // namespace
 
-double thomasFermiVelocityScale(int Zp)
+double ThomasFermiVelocityScale(int Zp)
 {
     const auto scale = [](int Z) {
         const double z = Z;
@@ -202,7 +202,6 @@ double thomasFermiVelocityScale(int Zp)
     }();
     return Zp <= kVelocityScaleTableZ ? table[static_cast<std::size_t>(Zp)] : scale(Zp);
 }
-} // namespace
 
 // Ref: T.E. Pierce, M. Blann, Phys. Rev. 173 (1968) 390; the velocity scaled by the Thomas-Fermi v0 Zp^2/3.
 double pierceBlannEffectiveCharge(int Zp, double E_MeVu)
@@ -218,8 +217,7 @@ double pierceBlannEffectiveChargeAtBeta(int Zp, double beta)
 {
     if (Zp < 1)
         return 0.0;
-    const double z = Zp;
-    return z * -std::expm1(-0.95 * beta / thomasFermiVelocityScale(Zp));
+    return PierceBlannChargeWithScale(Zp, ThomasFermiVelocityScale(Zp), beta);
 }
 
 // Ref: H. Bethe, Ann. Phys. (Leipzig) 5 (1930) 325; relativistic form with K = 0.307075 MeV cm2/mol (PDG), infinitely heavy projectile.

@@ -3,6 +3,8 @@
 // higher-order (Bloch or Lindhard-Sorensen) corrections and the density effect, and the effective charge of
 // partially stripped ions. Stopping powers in MeV per mg/cm2, energies in MeV per u.
 
+#include <cmath>
+
 namespace zefo {
 
 // The target as the Bethe formula sees it.
@@ -29,6 +31,15 @@ enum class CloseCollisions {
 double pierceBlannEffectiveCharge(int Zp, double E_MeVu);
 // The same at the velocity beta = v/c (> 0) of that energy, bit for bit: for callers that have beta already.
 double pierceBlannEffectiveChargeAtBeta(int Zp, double beta);
+// alpha Zp^2/3, the Thomas-Fermi velocity scale of the effective charge (in units of c), Zp >= 1.
+double ThomasFermiVelocityScale(int Zp);
+// pierceBlannEffectiveChargeAtBeta for Zp >= 1 with its velocity scale (ThomasFermiVelocityScale(Zp)) looked
+// up by the caller once for many velocities.
+inline double PierceBlannChargeWithScale(int Zp, double velocityScale, double beta)
+{
+    const double z = Zp;
+    return z * -std::expm1(-0.95 * beta / velocityScale);
+}
 
 // Electronic stopping of an ion of nuclear charge Zp carrying the effective charge zEff.
 double betheStopping_MeVmgcm2(int Zp, double zEff, const BetheTarget& target, double E_MeVu,

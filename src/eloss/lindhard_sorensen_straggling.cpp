@@ -69,11 +69,16 @@ constexpr double kLsStragglingTable[kLsTableMaxZ][kLsTablePoints] = {
 };
 } // namespace
 
+const double* lindhardSorensenStragglingRow(int Z)
+{
+    return kLsStragglingTable[std::min(Z, kLsTableMaxZ) - 1];
+}
+
 double lindhardSorensenStraggling(int Z, double gamma)
 {
     if (Z < 1 || !(gamma > 1.0))
         return 1.0;
-    return interpolateLsTableRow(kLsStragglingTable[std::min(Z, kLsTableMaxZ) - 1], gamma);
+    return interpolateLsTableRow(lindhardSorensenStragglingRow(Z), gamma);
 }
 
 } // namespace zefo

@@ -14,5 +14,8 @@ double lindhardSorensenStragglingExact(int Z, double A_u, double gamma);
 // last row) on the grid of the Delta L table (lindhard_sorensen.h), interpolated in ln(gamma - 1); outside
 // the grid the value at its nearer end. 1 for Z < 1 or gamma <= 1.
 double lindhardSorensenStraggling(int Z, double gamma);
+// The table row lindhardSorensenStraggling interpolates for Z >= 1 (interpolateLsTableRow of
+// lindhard_sorensen.h), for callers that ask for one ion at many energies.
+const double* lindhardSorensenStragglingRow(int Z);
 
 } // namespace zefo

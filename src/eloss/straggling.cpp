@@ -1,6 +1,7 @@
 #include "eloss/straggling.h"
 
 #include "eloss/bethe_stopping.h"
+#include "eloss/lindhard_sorensen.h"
 #include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 #include "numerics/units.h"
@@ -10,21 +11,6 @@
 
 namespace zefo {
 
-namespace {
-// Bohr's variance takes every target electron as free. An ion slower than the inner electrons of the target
-// (v^2 < 3 Zt v0^2) straggles less: the Lindhard-Scharff factor L(chi) / 2, chi = v^2 / (Zt v0^2), never above
-// Bohr's value (the formula reaches 1 at chi = 2.29 and would overshoot it up to chi = 3).
-// Ref: J. Lindhard, M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
-double boundElectronFactor(int Zt, double beta2)
-{
-    const double chi = beta2 / (units::kFineStructure * units::kFineStructure * Zt);
-    if (chi >= 3.0)
-        return 1.0;
-    const double root = std::sqrt(chi);
-    return std::min(1.0, (1.36 * root - 0.016 * chi * root) / 2.0);
-}
-} // namespace
-
 // Ref: N. Bohr, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 18 no. 8 (1948); relativistic factor gamma^2 (1 - beta^2/2), U. Fano, Annu. Rev. Nucl. Sci. 13 (1963) 1, eq. (39); X: J. Lindhard, A.H. Sorensen, Phys. Rev. A 53 (1996) 2443.
 double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 {
@@ -33,31 +19,15 @@ double enlost(int Zp, double /*Mp*/, int Zt, double Mt, double E)
 
 StragglingIon StragglingIonAt(int Zp, double E)
 {
-    StragglingIon ion;
-    if (Zp < 1 || !InLibraryEnergySpan(E))
-        return ion;
-    ion.valid = true;
-    ion.gamma = 1.0 + E / units::kAmu_MeV;
-    ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
-    // The ion's charge: the effective charge of the fast-ion stopping formula, so that the variance belongs
-    // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
-    // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
-    ion.charge = pierceBlannEffectiveChargeAtBeta(Zp, std::sqrt(ion.beta2));
-    ion.lindhardSorensen = lindhardSorensenStraggling(Zp, ion.gamma);
-    return ion;
+    return StragglingIonOf(Zp).At(E);
 }
 
-double enlost(const StragglingIon& ion, int Zt, double Mt)
+StragglingIonOf::StragglingIonOf(int Zp) : m_Zp(Zp)
 {
-    if (!ion.valid || Zt < 1 || !(Mt > 0.0))
-        return 0.0;
-    const double gamma = ion.gamma;
-    const double beta2 = ion.beta2;
-    const double charge = ion.charge;
-    // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
-    const double bohr =
-        units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
-    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * ion.lindhardSorensen * boundElectronFactor(Zt, beta2);
+    if (Zp < 1)
+        return;
+    m_velocityScale = ThomasFermiVelocityScale(Zp);
+    m_lindhardSorensenRow = lindhardSorensenStragglingRow(Zp);
 }
 
 namespace {

@@ -1,6 +1,16 @@
 #pragma once
 // Energy-loss and angular straggling of the stopping library, element by element: the ion (nuclear charge
 // Zp, mass Mp in u) at kinetic energy E per u (MeV/u) in the target element (Zt, Mt in u).
+//
+// The ion's side at one energy and the element's term are defined here inline: a stepwise integration
+// evaluates them for every step and element of a layer.
+#include "eloss/bethe_stopping.h"
+#include "eloss/lindhard_sorensen.h"
+#include "eloss/stopping.h"
+#include "numerics/units.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zefo {
 
@@ -22,7 +32,65 @@ struct StragglingIon {
     double lindhardSorensen = 1.0;
 };
 StragglingIon StragglingIonAt(int Zp, double E);
-double enlost(const StragglingIon& ion, int Zt, double Mt);
+inline double enlost(const StragglingIon& ion, int Zt, double Mt);
+
+// StragglingIonAt of one ion at the many energies of a stepwise integration: what depends on Zp alone (the
+// velocity scale of its effective charge, its row of the Lindhard-Sorensen table) is looked up once. At(E)
+// is StragglingIonAt(Zp, E) bit for bit.
+class StragglingIonOf {
+public:
+    explicit StragglingIonOf(int Zp);
+    StragglingIon At(double E) const;
+
+private:
+    int m_Zp = 0;
+    double m_velocityScale = 0.0;
+    const double* m_lindhardSorensenRow = nullptr;
+};
+
+inline StragglingIon StragglingIonOf::At(double E) const
+{
+    StragglingIon ion;
+    if (m_Zp < 1 || !InLibraryEnergySpan(E))
+        return ion;
+    ion.valid = true;
+    ion.gamma = 1.0 + E / units::kAmu_MeV;
+    ion.beta2 = 1.0 - 1.0 / (ion.gamma * ion.gamma);
+    // The ion's charge: the effective charge of the fast-ion stopping formula, so that the variance belongs
+    // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
+    // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
+    ion.charge = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(ion.beta2));
+    // lindhardSorensenStraggling on the ion's row.
+    ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRow(m_lindhardSorensenRow, ion.gamma) : 1.0;
+    return ion;
+}
+
+// Bohr's variance takes every target electron as free. An ion slower than the inner electrons of the
+// target (v^2 < 3 Zt v0^2) straggles less: the Lindhard-Scharff factor L(chi) / 2, chi = v^2 / (Zt v0^2),
+// never above Bohr's value (the formula reaches 1 at chi = 2.29 and would overshoot it up to chi = 3).
+// Ref: J. Lindhard, M. Scharff, K. Dan. Vidensk. Selsk. Mat.-Fys. Medd. 27 no. 15 (1953); L(chi) = 1.36 chi^1/2 - 0.016 chi^3/2 for chi <= 3.
+inline double StragglingBoundElectronFactor(int Zt, double beta2)
+{
+    const double chi = beta2 / (units::kFineStructure * units::kFineStructure * Zt);
+    if (chi >= 3.0)
+        return 1.0;
+    const double root = std::sqrt(chi);
+    return std::min(1.0, (1.36 * root - 0.016 * chi * root) / 2.0);
+}
+
+inline double enlost(const StragglingIon& ion, int Zt, double Mt)
+{
+    if (!ion.valid || Zt < 1 || !(Mt > 0.0))
+        return 0.0;
+    const double gamma = ion.gamma;
+    const double beta2 = ion.beta2;
+    const double charge = ion.charge;
+    // 4 pi N_A r_e^2 (m_e c^2)^2 = K m_e c^2 per g/cm2; 1e-3 of it per mg/cm2.
+    const double bohr =
+        units::kBetheK_MeVcm2mol * units::kElectronMass_MeV * 1.0e-3 * charge * charge * Zt / Mt;
+    return bohr * gamma * gamma * (1.0 - beta2 / 2.0) * ion.lindhardSorensen *
+           StragglingBoundElectronFactor(Zt, beta2);
+}
 
 // Thickness (mg/cm2) of the layer for which omth gives its value when it is given none.
 constexpr double kOmthReferenceThickness = 1000.0;

@@ -1,4 +1,5 @@
 #include "nucdata/Celement.h"
+#include "nucdata/ion_mass_stamp.h"
 
 #include "nucdata/Compound.h"
 
@@ -130,12 +131,8 @@ namespace {
 // from: the nuclear data (and the generation of the tables), the nucleus, the charge state and the
 // ionisation option. Per thread, so that calculations on several threads share nothing.
 struct IonMassEntry {
-    const NuclearData* data = nullptr;
-    const void* massTables = nullptr;   // data's mass holder and ionisation table (either may be replaced)
-    const void* ionization = nullptr;
-    std::uint64_t generation = 0;       // 0: empty
-    int Z = 0, A = 0, q = 0, ionizationOption = 0;
-    bool massesAvailable = false, massNumberMasses = false;
+    IonMassStamp stamp;   // data null: empty
+    int Z = 0, A = 0, q = 0;
     double mass_u = 0.0;
 };
 constexpr std::size_t kIonMassEntries = 256;   // a power of two
@@ -151,31 +148,38 @@ std::size_t ionMassSlot(int Z, int A, int q)
 
 } // namespace
 
+IonMassStamp IonMassStampOf(const NuclearData& data, const s_option& option)
+{
+    IonMassStamp stamp;
+    stamp.data = &data;
+    stamp.massTables = data.mass.get();
+    stamp.ionization = data.ionization.get();
+    stamp.generation = NuclearMassGeneration();
+    stamp.ionizationOption = option.Mechanism_ionization_energy;
+    stamp.massesAvailable = !data.mass || data.mass->massesAvailable();
+    stamp.massNumberMasses = data.massNumberMasses;
+    return stamp;
+}
+
 double Celement::IonMass(const NuclearData& data, const s_option& option, int q) const
 {
     if (IsEmpty())
         return 0.0;
     q = std::clamp(q, 0, m_Z);
-    const int ionizationOption = option.Mechanism_ionization_energy;
-    const std::uint64_t generation = NuclearMassGeneration();
-    const bool massesAvailable = !data.mass || data.mass->massesAvailable();
+    const IonMassStamp stamp = IonMassStampOf(data, option);
     IonMassEntry& entry = t_ionMasses[ionMassSlot(m_Z, m_A, q)];
-    if (entry.generation == generation && entry.data == &data && entry.massTables == data.mass.get()
-        && entry.ionization == data.ionization.get() && entry.Z == m_Z && entry.A == m_A && entry.q == q
-        && entry.ionizationOption == ionizationOption && entry.massesAvailable == massesAvailable
-        && entry.massNumberMasses == data.massNumberMasses)
+    if (entry.stamp == stamp && entry.Z == m_Z && entry.A == m_A && entry.q == q)
         return entry.mass_u;
 
     double correction_MeV = 0.0;
-    if (m_Z <= 110 && ionizationOption != 0) {
+    if (m_Z <= 110 && stamp.ionizationOption != 0) {
         double neutral = 0.0, ion = 0.0;
         if (ElectronBindingEnergy_eV(data, m_Z, 0, neutral) && ElectronBindingEnergy_eV(data, m_Z, q, ion))
             correction_MeV = (neutral - ion) * 1e-6;
     }
     const double mass_u =
         m_A + (MassExcess(data, false) - q * units::kElectronMass_MeV + correction_MeV) * units::kAmuPerMeV;
-    entry = {&data, data.mass.get(), data.ionization.get(), generation, m_Z, m_A, q, ionizationOption,
-             massesAvailable, data.massNumberMasses, mass_u};
+    entry = {stamp, m_Z, m_A, q, mass_u};
     return mass_u;
 }
 

@@ -13,6 +13,7 @@
 #include "nucdata/radiation_length.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zefo {
@@ -29,14 +30,33 @@ double MinimumScatteringEnergy(int Zp, double Mp, double Zt, double Mt)
     return 0.05 * Zp * Zt * std::pow(Mt, -0.55) / Mp;
 }
 
+namespace {
+// What Anne's width depends on besides the thickness and the energy: the ion and the element.
+struct AnneElement {
+    double massTimesScreening = 0.0;   // Mt (Zp^2/3 + Zt^2/3)
+    double chargeFactor = 0.0;         // Zp Zt (Zp^2/3 + Zt^2/3)^1/2
+};
+
+AnneElement anneElement(int Zp, int Zt, double Mt)
+{
+    const double s = std::pow(Zp, 2.0 / 3.0) + std::pow(Zt, 2.0 / 3.0);
+    return {Mt * s, Zp * Zt * std::sqrt(s)};
+}
+
+// AnneAngularStraggling past its checks.
+double anneWidth(const AnneElement& element, double Mp, double t, double E)
+{
+    const double tau = 41500.0 * t / element.massTimesScreening;
+    return element.chargeFactor * std::pow(tau, 0.55) / (16.26 * E * Mp) / std::sqrt(2.0);
+}
+} // namespace
+
 // Ref: R. Anne et al., Nucl. Instrum. Meth. B 34 (1988) 295, reduced thickness tau and width ~ tau^0.55.
 double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, double E)
 {
     if (t <= 0.0 || E <= 0.0 || !(Mp > 0.0) || !(Mt > 0.0))
         return 0.0;
-    const double s = std::pow(Zp, 2.0 / 3.0) + std::pow(Zt, 2.0 / 3.0);
-    const double tau = 41500.0 * t / (Mt * s);
-    return Zp * Zt * std::sqrt(s) * std::pow(tau, 0.55) / (16.26 * E * Mp) / std::sqrt(2.0);
+    return anneWidth(anneElement(Zp, Zt, Mt), Mp, t, E);
 }
 
 double HighlandAngularStraggling(const Options& options, const NuclearData& data, const Celement& ion,
@@ -58,30 +78,76 @@ double HighlandAngularStraggling(const Options& options, const NuclearData& data
 }
 
 namespace {
-// AngularStragglingInMaterial for a layer t no thicker than the range, given the range at E (range).
-double angularStragglingWithinRange(const Options& options, const NuclearData& data, const Celement& ion,
-                                    double E, const Compound& material, double t, double range, int method)
-{
-    const int Zp = ion.GetZ();
-    t = std::min(t, range);
-    if (t <= 0.0)
-        return 0.0;
-    const double Mp = ion.GetBareIonMass(data, options.option);
-    double theta;
-    if (method == 0 || method == 1) {
-        const double variance = MassFractionSum(material, [&](int Zt, double Mt) {
-            const double Eeff = std::max(E, MinimumScatteringEnergy(Zp, Mp, Zt, Mt));
-            if (method == 0)
-                return Sqr(AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff));
-            // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2) of it.
-            return omth(Zp, Mp, Zt, Mt, Eeff, t) * t * 1.0e6 / 2.0;
-        });
-        theta = std::sqrt(variance);
-    } else {
-        theta = HighlandAngularStraggling(options, data, ion, E, material, t);
+// AngularStragglingInMaterial of one ion in one material for layers t no thicker than the range, given the
+// range at E: the ion's mass and what each element's term depends on apart from the energy and the
+// thickness (its lowest scattering energy, Anne's screening) are worked out once, for the many energies of
+// a lateral spread. Each value is that of the single call bit for bit: the same terms in ingredient order.
+class AngularStragglingOfIon {
+public:
+    AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                           const Compound& material)
+        : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
+          m_Mp(ion.GetBareIonMass(data, options.option))
+    {
+        for (int i = 0; i < Compound::kIngredients; ++i) {
+            if (!material.IngredientUsed(i))
+                continue;
+            Element& e = m_elements[static_cast<std::size_t>(m_count++)];
+            e.Z = material.GetElementZ(i);
+            e.mass = material.GetElementValue(i);
+            e.weight = material.GetElementWeight(i);
+            e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
+            e.anne = anneElement(m_Zp, e.Z, e.mass);
+        }
     }
-    return std::min(theta, kMaxStragglingAngle);
-}
+
+    double WithinRange(double E, double t, double range, int method) const
+    {
+        t = std::min(t, range);
+        if (t <= 0.0)
+            return 0.0;
+        double theta;
+        if (method == 0 || method == 1) {
+            double variance = 0.0;
+            for (int k = 0; k < m_count; ++k) {
+                const Element& e = m_elements[static_cast<std::size_t>(k)];
+                const double Eeff = std::max(E, e.lowestEnergy);
+                double term;
+                if (method == 0) {
+                    // AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff).
+                    const bool none = t <= 0.0 || Eeff <= 0.0 || !(m_Mp > 0.0) || !(e.mass > 0.0);
+                    term = Sqr(none ? 0.0 : anneWidth(e.anne, m_Mp, t, Eeff));
+                } else {
+                    // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2)
+                    // of it.
+                    term = omth(m_Zp, m_Mp, e.Z, e.mass, Eeff, t) * t * 1.0e6 / 2.0;
+                }
+                variance += e.weight * term;
+            }
+            theta = std::sqrt(variance);
+        } else {
+            theta = HighlandAngularStraggling(m_options, m_data, m_ion, E, m_material, t);
+        }
+        return std::min(theta, kMaxStragglingAngle);
+    }
+
+private:
+    struct Element {
+        int Z = 0;
+        double mass = 0.0;
+        double weight = 0.0;
+        double lowestEnergy = 0.0;
+        AnneElement anne;
+    };
+    const Options& m_options;
+    const NuclearData& m_data;
+    const Celement& m_ion;
+    const Compound& m_material;
+    int m_Zp;
+    double m_Mp;
+    std::array<Element, Compound::kIngredients> m_elements{};
+    int m_count = 0;
+};
 } // namespace
 
 double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
@@ -93,8 +159,8 @@ double AngularStragglingInMaterial(const Options& options, NuclearData& data, co
         method = options.option.Mechanism_AngularStraggling;
     if (method == 3 || t <= 0.0 || E <= 0.0)
         return 0.0;
-    return angularStragglingWithinRange(options, data, ion, E, material, t,
-                                        RangeInMaterial(options, data, ion, E, material), method);
+    return AngularStragglingOfIon(options, data, ion, material)
+        .WithinRange(E, t, RangeInMaterial(options, data, ion, E, material), method);
 }
 
 double EnergyForSommerfeldParameter(int Zp, double Zt, int n)
@@ -137,6 +203,7 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     // mg/cm2 over g/cm3 is 0.01 mm.
     const double f = 0.01 / density;
     const double maxVariance = Sqr(0.001 * kMaxStragglingAngle);
+    const AngularStragglingOfIon angular(options, data, ion, material);
     // Each step adds its share t_k / L of the angle variance of a layer of thickness L at the step's energy
     // (L the layer, or the range left at that energy when it is shorter): over thin slices the widths would
     // not add up to the layer's, both Anne's t^0.55 and Moliere's logarithm of the number of collisions
@@ -152,7 +219,8 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
         const bool last = k + 2 == kLateralEnergies;
         const double tk = last ? ranges[k] - (stops ? 0.0 : std::max(0.0, R - t)) : ranges[k] - ranges[k + 1];
         const double Eeff = std::max(energies[k], Emin);
-        const double rangeAtEeff = layer.Range(Eeff);
+        // At the step's own energy its range was read above.
+        const double rangeAtEeff = Eeff == energies[k] ? ranges[k] : layer.Range(Eeff);
         const double L = std::min(t, rangeAtEeff);
         if (!(tk > 0.0) || !(L > 0.0))
             continue;
@@ -161,8 +229,7 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
         const int angularMethod = method == -1 ? options.option.Mechanism_AngularStraggling : method;
         const double width = ion.GetZ() < 1 || angularMethod == 3 || Eeff <= 0.0
                                  ? 0.0
-                                 : angularStragglingWithinRange(options, data, ion, Eeff, material, L,
-                                                                rangeAtEeff, angularMethod);
+                                 : angular.WithinRange(Eeff, L, rangeAtEeff, angularMethod);
         const double scattered = 0.001 * width;
         const double dv = std::min(scattered * scattered * tk / L, std::max(0.0, maxVariance - thetaTheta));
         const double d = tk * f;

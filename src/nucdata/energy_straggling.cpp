@@ -31,7 +31,7 @@ int modelOrOption(const Options& options, int model)
 class StragglingTermsOfIon {
 public:
     StragglingTermsOfIon(const Options& options, int Zp, const Compound& material, int model)
-        : m_values(options.values), m_Zp(Zp), m_model(modelOrOption(options, model))
+        : m_values(options.values), m_Zp(Zp), m_ion(Zp), m_model(modelOrOption(options, model))
     {
         for (int i = 0; i < Compound::kIngredients; ++i)
             if (material.IngredientUsed(i))
@@ -45,7 +45,7 @@ public:
             return 0.0;
         if (m_model == 1) {
             // The library's terms, unless it has no value for an ingredient.
-            const StragglingIon ion = StragglingIonAt(m_Zp, E);
+            const StragglingIon ion = m_ion.At(E);
             bool complete = true;
             double sum = 0.0;
             for (int k = 0; k < m_count; ++k) {
@@ -74,6 +74,7 @@ private:
     };
     const ProgramOptionValues& m_values;
     int m_Zp;
+    StragglingIonOf m_ion;
     int m_model;
     std::array<Element, Compound::kIngredients> m_elements{};
     int m_count = 0;

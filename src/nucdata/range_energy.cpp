@@ -23,19 +23,36 @@ constexpr int kLast = kEnergyGridPoints - 1;
 // A table read for one ion: the range of mass Mp is m (R + lambda G), m = Mp / A_tab, lambda = ln m, with G
 // the table's mass-slope column.
 struct IonTable {
+    IonTable(const RangeTable& table_, double m_, double lambda_)
+        : table(table_), m(m_), lambda(lambda_), first(column(0)), last(column(kLast))
+    {
+    }
+    // With the first and last column values known (column(0), column(kLast) of this mass).
+    IonTable(const RangeTable& table_, double m_, double lambda_, double first_, double last_)
+        : table(table_), m(m_), lambda(lambda_), first(first_), last(last_)
+    {
+    }
     const RangeTable& table;
     double m = 1.0;
     double lambda = 0.0;
+    double first = 0.0, last = 0.0;   // column(0), column(kLast): the bounds of every inverse lookup
     double column(int j) const { return table.range[j] + lambda * table.massSlope[j]; }
     // Row j (2..kLast) fitted for this mass: made on its first read, then taken from the table's slot.
     const RangeRowFit& fit(int j) const
     {
+        if (const RangeRowFit* row = madeFit(j))
+            return *row;
+        return makeFit(j);
+    }
+    // Row j fitted for this mass if it was made already, else null.
+    const RangeRowFit* madeFit(int j) const
+    {
         if (const RangeRowFits* fits = table.rowFits.get()) {
             const RangeRowFit& row = fits->rows[j];
             if (row.made && row.massKey == std::bit_cast<std::uint64_t>(lambda))
-                return row;
+                return &row;
         }
-        return makeFit(j);
+        return nullptr;
     }
     const RangeRowFit& makeFit(int j) const;
 };
@@ -53,6 +70,8 @@ const RangeRowFit& IonTable::makeFit(int j) const
     row.w0 = r0 / ((x0 - x1) * (x0 - x2));
     row.w1 = r1 / ((x1 - x0) * (x1 - x2));
     row.w2 = r2 / ((x2 - x0) * (x2 - x1));
+    row.E0 = x0, row.E1 = x1, row.E2 = x2;
+    row.R1 = r1, row.R2 = r2;
     row.massKey = std::bit_cast<std::uint64_t>(lambda);
     row.made = true;
     return row;
@@ -74,7 +93,7 @@ struct PowerLaw {
 PowerLaw tailOf(const IonTable& t)
 {
     const auto& E = EnergyGrid();
-    const double last = t.column(kLast), before = t.column(kLast - 1);
+    const double last = t.last, before = t.column(kLast - 1);
     const double p = std::log(last / before) / std::log(E[kLast] / E[kLast - 1]);
     return {p, last / std::pow(E[kLast], p)};
 }
@@ -88,7 +107,7 @@ double tableRange(const IonTable& t, double E, int& row)
     const auto& grid = EnergyGrid();
     row = 0;
     if (E < grid[0])
-        return t.column(0) / grid[0] * E;
+        return t.first / grid[0] * E;
     if (E > grid[kLast]) {
         const PowerLaw tail = tailOf(t);
         return tail.c * std::pow(E, tail.p);
@@ -114,32 +133,45 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
 {
     const auto& grid = EnergyGrid();
     row = 0;
-    if (Rn < t.column(0))
-        return Rn * grid[0] / t.column(0);
-    if (Rn > t.column(kLast)) {
+    if (Rn < t.first)
+        return Rn * grid[0] / t.first;
+    if (Rn > t.last) {
         const PowerLaw tail = tailOf(t);
         return std::pow(Rn / tail.c, 1.0 / tail.p);
     }
-    // Smallest j >= 1 with column(j) >= Rn: the mass slope moves it by a row at most, so the search runs on the
-    // range column alone and the combined column settles the last step.
-    const auto& R = t.table.range;
-    int j = hint >= 1 && hint <= kLast
+    // Smallest j >= 1 with column(j) >= Rn. A hint whose row was fitted already bounds Rn by the row's kept
+    // ranges (the same values as column(j - 1), column(j)) more often than not: the answer is then that row.
+    const RangeRowFit* fit = nullptr;
+    int j = 0;
+    if (hint >= 2 && hint <= kLast) {
+        if (const RangeRowFit* kept = t.madeFit(hint); kept && !(kept->R1 >= Rn) && !(kept->R2 < Rn)) {
+            j = hint;
+            fit = kept;
+        }
+    }
+    if (!fit) {
+        // The mass slope moves the row by one at most, so the search runs on the range column alone and the
+        // combined column settles the last step.
+        const auto& R = t.table.range;
+        j = hint >= 1 && hint <= kLast
                 ? hint
                 : std::clamp(static_cast<int>(std::lower_bound(R.begin() + 1, R.end(), Rn) - R.begin()), 1, kLast);
-    while (j > 1 && t.column(j - 1) >= Rn)
-        --j;
-    while (j < kLast && t.column(j) < Rn)
-        ++j;
+        while (j > 1 && t.column(j - 1) >= Rn)
+            --j;
+        while (j < kLast && t.column(j) < Rn)
+            ++j;
+    }
     row = j;
     if (j == 1)
-        return LinearInterpolate2(t.column(0), grid[0], t.column(1), grid[1], Rn);
+        return LinearInterpolate2(t.first, grid[0], t.column(1), grid[1], Rn);
     // The parabola through the same three rows on the swapped axes is close to the inverse of the range's
     // parabola but not equal to it (up to 1e-3 below 10 MeV/u); Newton steps on the range's parabola make
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
-    const RangeRowFit& fit = t.fit(j);
-    const double estimate = fit.energy.At(Rn);
-    const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    const double w0 = fit.w0, w1 = fit.w1, w2 = fit.w2;
+    if (!fit)
+        fit = &t.fit(j);
+    const double estimate = fit->energy.At(Rn);
+    const double x0 = fit->E0, x1 = fit->E1, x2 = fit->E2;
+    const double w0 = fit->w0, w1 = fit->w1, w2 = fit->w2;
     double e = estimate;
     for (int step = 0; step < 2; ++step) {   // the estimate is good to 1e-3: two steps reach 1e-12
         const double f = w0 * (e - x1) * (e - x2) + w1 * (e - x0) * (e - x2) + w2 * (e - x0) * (e - x1) - Rn;
@@ -285,7 +317,7 @@ double LayerEnergyLoss::After(double E, double t)
         return 0.0;
     if (!findTable())
         return E;
-    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda}, E, t);
+    return energyAfterInTable(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, E, t);
 }
 
 double LayerEnergyLoss::Range(double E)
@@ -294,7 +326,7 @@ double LayerEnergyLoss::Range(double E)
     if (!(E > 0.0) || !std::isfinite(E))
         return 0.0;
     findTable();
-    return tableRange(IonTable{*m_table, m_m, m_lambda}, E) * m_m;
+    return tableRange(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, E) * m_m;
 }
 
 double LayerEnergyLoss::EnergyFromRange(double R)
@@ -303,7 +335,7 @@ double LayerEnergyLoss::EnergyFromRange(double R)
         return 0.0;
     findTable();
     int row = 0;
-    return tableEnergy(IonTable{*m_table, m_m, m_lambda}, R / m_m, row);
+    return tableEnergy(IonTable{*m_table, m_m, m_lambda, m_first, m_last}, R / m_m, row);
 }
 
 double LayerEnergyLoss::Before(double E, double t)
@@ -331,6 +363,8 @@ bool LayerEnergyLoss::findTable()
         const IonTable scaled = ionTable(m_options, m_data, *m_table, m_ion);
         m_m = scaled.m;
         m_lambda = scaled.lambda;
+        m_first = scaled.first;
+        m_last = scaled.last;
     }
     return m_table->massNumber != 0;
 }
@@ -362,8 +396,8 @@ double LayerEnergyLoss::NextInWalk()
     }
     ++m_walkCount;
     // As energyAfterInTable, with the entrance range and its correction kept.
-    return energyAtRemainingRange(IonTable{*m_table, m_m, m_lambda}, m_walkRange - m_walkCount * m_walkStep,
-                                  m_walkCorrection, m_walkRow);
+    return energyAtRemainingRange(IonTable{*m_table, m_m, m_lambda, m_first, m_last},
+                                  m_walkRange - m_walkCount * m_walkStep, m_walkCorrection, m_walkRow);
 }
 
 double EnergyAfterCompound(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -73,6 +73,7 @@ private:
     std::uint64_t m_builds = 0;            // the cache's build count when it was found
     double m_m = 1.0;                      // Mp / A_tab
     double m_lambda = 0.0;                 // ln m
+    double m_first = 0.0, m_last = 0.0;    // the first and last ranges per m of the table for this mass
     // The walk: entrance range, sublayer thickness, sublayers taken, the correction and the row reached;
     // m_walkPlain when the walk goes through After (no table, t = 0, an ion Z < 1).
     double m_walkRange = 0.0, m_walkStep = 0.0, m_walkEnergy = 0.0, m_walkCorrection = 0.0;

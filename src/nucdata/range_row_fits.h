@@ -59,13 +59,16 @@ private:
 };
 
 // Row j (2..267) of a range table read for one ion mass: the range's parabola in the energy through the
-// rows j-2, j-1, j, the energy's parabola in the range through the same points, and the Lagrange weights
-// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse). Valid for the mass
+// rows j-2, j-1, j, the energy's parabola in the range through the same points, the Lagrange weights
+// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse), and the points'
+// energies and upper ranges, which the inverse reads with them. Valid for the mass
 // key (the bits of ln(Mp / A_tab)) it was made for, once made.
 struct RangeRowFit {
     PreparedParabola range;    // R(E)
     PreparedParabola energy;   // E(R)
     double w0 = 0.0, w1 = 0.0, w2 = 0.0;
+    double E0 = 0.0, E1 = 0.0, E2 = 0.0;   // the grid energies of rows j-2, j-1, j
+    double R1 = 0.0, R2 = 0.0;             // the ranges per mass of rows j-1 and j: the row's bounds
     std::uint64_t massKey = 0;
     bool made = false;
 };

@@ -10,6 +10,7 @@
 #include "reactions/secondary/Base_SR.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fusion/fusion_depth.h"
+#include "reactions/kinematics/forward_velocity_ratio.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/block_steps.h"

@@ -21,6 +21,7 @@ struct BlockStepWorkspace;
 struct EnergyStepWorkspace;
 class Base_SR;
 class Fireball;
+class ForwardVelocityRatio;
 class distribution;
 class CalculatedFragmentStore;
 class Ccalc;
@@ -107,6 +108,9 @@ struct CalculationState {
     // the working distribution of the convolution momentum model (stage 7 of the start-up).
     std::array<std::unique_ptr<Fireball>, 2> fireballs;
     std::unique_ptr<distribution> convolutionDistribution;
+    // The two-body limit of the fragment velocity, its kinematics kept from one production energy to the
+    // next (reactions/kinematics/forward_velocity_ratio.h).
+    std::unique_ptr<ForwardVelocityRatio> forwardVelocityRatio;
     // The characteristic numbers of the distribution the last convolution call left in it
     // (reactions/kinematics/convolution_momentum.h).
     ConvolutionResult convolutionResult;

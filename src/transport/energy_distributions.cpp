@@ -284,7 +284,8 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
     // The beam's and the fragment's energies behind every depth, each on one table lookup and mass read.
     LayerEnergyLoss beamInTarget(c.options, c.nuclear, projectile, target);
     LayerEnergyLoss fragmentInTarget(c.options, c.nuclear, F, target);
-    FusionCrossSectionsOnCompound beamReactions(projectile, target), fragmentReactions(F, target);
+    FusionCrossSectionsOnCompound beamReactions(c.nuclear, option, projectile, target),
+        fragmentReactions(c.nuclear, option, F, target);
     const auto madeAt = [&](double depth, double share, double* weight) {
         const double e = beamInTarget.After(Eb, depth);
         double made = e;

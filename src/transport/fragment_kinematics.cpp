@@ -6,6 +6,7 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "reactions/fusion/fusion_depth.h"
+#include "reactions/kinematics/forward_velocity_ratio.h"
 #include "reactions/prefragment/Fireball.h"
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
@@ -40,6 +41,7 @@ FragmentModels FragmentModelsOf(const CalculationContext& context)
     FragmentModels models = FragmentModelsOf(context.state, context.options, ReactionPartnersOf(context.nuclear));
     models.nuclear = &context.nuclear;
     models.options = &context.options;
+    models.forwardRatio = &MadeOnFirstUse(context.state.forwardVelocityRatio);
     return models;
 }
 

@@ -116,7 +116,7 @@ double reactionSurvival(const BlockStepContext& c, const Ccalc& F, const Compoun
 {
     const double N = material.AtomsPerMillibarn();
     double survival = 1.0;
-    FusionCrossSectionsOnCompound reactions(F, material);
+    FusionCrossSectionsOnCompound reactions(c.nuclear, c.option, F, material);
     for (int k = 0; k < slices; ++k) {
         double s = reactions.At(floors ? std::max(E, kLowestReactionEnergy_MeVu) : E);
         if (floors)

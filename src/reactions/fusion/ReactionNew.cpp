@@ -71,9 +71,9 @@ FusionSettings FusionSettingsFrom(const Options& options)
     return s;
 }
 
-Participant::Participant(const Celement& nucleus) : Celement(nucleus)
+Participant::Participant(const Celement& nucleus, const NuclearData* data) : Celement(nucleus)
 {
-    LookUpMassExcess();
+    LookUpMassExcess(data);
     const double A = GetAValue();
     A13 = std::exp(std::log(A) / 3.0);
     Rs = 1.28 * A13 - 0.76 + 0.8 / A13;
@@ -85,9 +85,15 @@ Participant::Participant(const Celement& nucleus) : Celement(nucleus)
     Ra = 1.12 * A13 - 0.94 / A13;
 }
 
+void Participant::LookUpMassExcess(const NuclearData* data)
+{
+    massExcess = data ? MassExcess(*data) : MassExcess();
+}
+
 ReactionNew::ReactionNew(const FusionSettings& settings_, const Celement& projectile_, const Celement& target_,
                          double energy_MeVu, bool quick_)
-    : settings(settings_), projectile(projectile_), target(target_), compound(compoundOf(projectile_, target_)),
+    : settings(settings_), projectile(projectile_, settings_.nuclear), target(target_, settings_.nuclear),
+      compound(compoundOf(projectile_, target_), settings_.nuclear),
       quick(quick_)
 {
     computeGeometry();
@@ -124,21 +130,28 @@ ReactionNew::ReactionNew(int component)
 {
 }
 
+double ReactionNew::bareMass(const Participant& partner) const
+{
+    return settings.nuclear && settings.masses ? partner.GetBareIonMass(*settings.nuclear, *settings.masses)
+                                               : partner.GetBareIonMass();
+}
+
 void ReactionNew::computeGeometry()
 {
     if (projectile.massExcess == kMissingValue || target.massExcess == kMissingValue
         || compound.massExcess == kMissingValue) {
-        projectile.LookUpMassExcess();
-        target.LookUpMassExcess();
-        compound.LookUpMassExcess();
+        projectile.LookUpMassExcess(settings.nuclear);
+        target.LookUpMassExcess(settings.nuclear);
+        compound.LookUpMassExcess(settings.nuclear);
     }
     const double Z1 = projectile.GetZValue();
     const double Z2 = target.GetZValue();
     const double Zc = compound.GetZValue();
     const double Ac = compound.GetAValue();
-    m_M1 = projectile.GetBareIonMass();
-    m_M2 = target.GetBareIonMass();
-    m_Mc = compound.GetBareIonMass();
+    m_M1 = bareMass(projectile);
+    m_M2 = bareMass(target);
+    m_Mc = bareMass(compound);
+    m_kox = KoxPairOf(projectile.GetZValue(), projectile.GetAValue(), target.GetZValue(), target.GetAValue());
 
     Q = projectile.massExcess + target.massExcess - compound.massExcess;
     S = projectile.A13 + target.A13;
@@ -186,39 +199,53 @@ void ReactionNew::SetCmEnergy(double Ecm_MeV)
     computeEnergyQuantities();
 }
 
-void ReactionNew::computeEnergyQuantities()
+void ReactionNew::SetEnergyForCrossSections(double energy_MeVu)
+{
+    EperA = std::max(energy_MeVu, kMinEnergy);
+    Elab = m_M1 * EperA;
+    Ecm = EperA * mu;
+    computeCrossSectionQuantities();
+}
+
+double ReactionNew::computeCrossSectionQuantities()
 {
     const double Z1Z2 = projectile.GetZValue() * target.GetZValue();
-    Estar = Q == kMissingValue ? kMissingValue : Ecm + Q;
     // Ref: A. Messiah, Quantum Mechanics (1961) ch. XI; eta = Z1 Z2 e^2 / (hbar v), k = mu v / hbar.
     eta = 0.15746 * Z1Z2 / std::sqrt(EperA);
     k = 0.2187 * (m_M2 / m_Mc) * std::sqrt(m_M1 * Elab);
-    a = kClosestApproachE2_MeVfm * Z1Z2 * 0.5 / std::max(Ecm, 1e-10);
-    thetaClassic = 2.0 * std::asin(std::min(a / std::max(Rint - a, 1e-5), 1.0)) * kDegrees;
     // Ref: W. W. Wilcke et al., At. Data Nucl. Data Tables 25 (1980) 389; Coulomb trajectory grazing Rint.
     thetaGrazing = Ecm < VCint ? 180.0 : 2.0 * std::asin(std::min(eta / (k * Rint - eta), 1.0)) * kDegrees;
     etaOverK = eta / k;
     // Semiclassical grazing partial wave: L = eta cot(theta / 2); without a Coulomb field (a neutron) its
     // limit k Rint, where 0 / tan(0) would leave no number.
     Lgrazing = eta > 0.0 ? eta / std::tan(thetaGrazing / 2.0 * units::kDegToRad) : k * Rint;
-    thetaFromL = 2.0 * std::atan(eta / std::max(Lgrazing, 1e-5)) * kDegrees;
-    thetaFromL = std::clamp(thetaFromL, 0.0, kMaxThetaFromL);
+    const double unfloored = Lgrazing;
     const double x = 1.0 - 2.0 * etaOverK / Rsum;
     Lsharp = x > 0.0 ? std::max(k * Rsum * std::sqrt(x) - 0.5, 0.0) : 0.0;
     if (Lgrazing < 1e-5)
         Lgrazing = 0.0;
-    Lfusion = Lgrazing;
     // Partial-wave sums 10 pi / k^2 sum (2L + 1) up to L, in mb.
     sigmaGrazing = Lgrazing > 0.0 ? 10.0 * kPi * (Lgrazing + 0.5) * (Lgrazing + 0.5) / (k * k) : 0.0;
     sigmaSharp = Lsharp > 0.0 ? 10.0 * kPi * (Lsharp + 0.5) * (Lsharp + 0.5) / (k * k) : 0.0;
+    sigmaKox = std::max(0.0, std::min(KoxReactionCrossSection(m_kox, EperA, Ecm), sigmaGrazing));
+    return unfloored;
+}
+
+void ReactionNew::computeEnergyQuantities()
+{
+    const double Z1Z2 = projectile.GetZValue() * target.GetZValue();
+    const double unflooredLgrazing = computeCrossSectionQuantities();
+    Estar = Q == kMissingValue ? kMissingValue : Ecm + Q;
+    a = kClosestApproachE2_MeVfm * Z1Z2 * 0.5 / std::max(Ecm, 1e-10);
+    thetaClassic = 2.0 * std::asin(std::min(a / std::max(Rint - a, 1e-5), 1.0)) * kDegrees;
+    thetaFromL = 2.0 * std::atan(eta / std::max(unflooredLgrazing, 1e-5)) * kDegrees;
+    thetaFromL = std::clamp(thetaFromL, 0.0, kMaxThetaFromL);
+    Lfusion = Lgrazing;
     sigmaInt = Ecm > VCint ? 10.0 * kPi * Rint * Rint * (1.0 - VCint / Ecm) : 0.0;
     dmin = thetaGrazing > 0.0 && thetaGrazing < 180.0
                ? a * (1.0 + 1.0 / std::sin(thetaGrazing / 2.0 * units::kDegToRad))
                : 0.0;
     kLab = std::sqrt(2.0 * m_M1 * Elab * units::kAmu_MeV) / 197.0;
-    const double kox = KoxReactionCrossSection(projectile.GetZValue(), projectile.GetAValue(),
-                                               target.GetZValue(), target.GetAValue(), EperA, Ecm);
-    sigmaKox = std::max(0.0, std::min(kox, sigmaGrazing));
     if (quick)
         return;
 

@@ -14,8 +14,10 @@
 namespace zefo {
 
 class Compound;
+struct NuclearData;
 struct Options;
 struct ReactionPartners;
+struct s_option;
 
 // The [Fusion] options a pair reads: the Bass barrier shape and the curvature of the barrier, the
 // compound-formation switch and the nuclear part of the entrance-channel potential.
@@ -27,15 +29,29 @@ struct FusionSettings {
     double wsV0_MeV = 105.0;       // [Fusion] "WS_V0": Woods-Saxon depth
     double wsR0 = 1.12;            // [Fusion] "WS_R0": Woods-Saxon radius over A1^1/3 + A2^1/3
     double wsDiffuseness_fm = 0.75;   // [Fusion] "WS_a"
+    // The masses of the partners (mass excesses and bare-ion masses): from this nuclear data with these
+    // options' ionisation switch; either null weighs with the tables in force.
+    const NuclearData* nuclear = nullptr;
+    const s_option* masses = nullptr;
     bool operator==(const FusionSettings&) const = default;
 };
 FusionSettings FusionSettingsFrom(const Options& options);
 
+// The parts of the Kox reaction cross section (reaction_cross_sections.h) that depend on the pair alone.
+struct KoxPair {
+    double surface = 0.0;   // S + 1.9 A13_1 A13_2 / S, S = A13_1 + A13_2
+    double D = 0.0;         // neutron-excess term
+    double B = 0.0;         // Coulomb barrier 1.438 Z1 Z2 / (1.36 S + 0.5), MeV
+};
+
 // One partner of the collision with the radii that the fusion quantities use (fm).
 class Participant : public Celement {
 public:
-    explicit Participant(const Celement& nucleus);
-    void LookUpMassExcess() { massExcess = MassExcess(); }
+    // data null: the mass table in force.
+    Participant(const Celement& nucleus, const NuclearData* data);
+    explicit Participant(const Celement& nucleus) : Participant(nucleus, nullptr) {}
+    void LookUpMassExcess(const NuclearData* data);
+    void LookUpMassExcess() { LookUpMassExcess(nullptr); }
 
     double massExcess = 0.0;   // MeV, from the mass table in use
     double A13 = 0.0;          // A^(1/3)
@@ -69,6 +85,10 @@ public:
     // MeV); the energy-dependent fields follow.
     void SetEnergy(double energy_MeVu);
     void SetCmEnergy(double Ecm_MeV);
+    // SetEnergy for callers that read the reaction cross sections only (the survival of an ion along a
+    // layer): EperA, Elab, Ecm, eta, k, etaOverK, thetaGrazing, Lgrazing, Lsharp, sigmaGrazing, sigmaSharp
+    // and sigmaKox get the values SetEnergy gives them; the other energy fields are left as they were.
+    void SetEnergyForCrossSections(double energy_MeVu);
 
     // Kinetic energy (MeV) of the symmetric scission of the compound nucleus: two fragments of deformation
     // 0.625 whose tips are 2 fm apart; 0 when a half has no charge.
@@ -182,8 +202,13 @@ private:
 
     void computeGeometry();
     void computeEnergyQuantities();
+    // The reaction cross sections' part of computeEnergyQuantities; returns Lgrazing before its floor.
+    double computeCrossSectionQuantities();
+
+    double bareMass(const Participant& partner) const;   // with the settings' tables
 
     double m_M1 = 0.0, m_M2 = 0.0, m_Mc = 0.0;   // ion masses of the participants, u
+    KoxPair m_kox;                                // the pair's Kox quantities
 };
 
 // 0 above x = 100, 1 below x = -25, else 1 / (1 + e^x).

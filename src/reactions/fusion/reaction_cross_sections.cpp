@@ -28,17 +28,30 @@ double koxC(double E_MeVu)
 
 } // namespace
 
-double KoxReactionCrossSection(double Z1, double A1, double Z2, double A2, double E_MeVu, double Ecm_MeV)
+KoxPair KoxPairOf(double Z1, double A1, double Z2, double A2)
 {
     const double A13_1 = cubeRoot(A1), A13_2 = cubeRoot(A2);
     const double S = A13_1 + A13_2;
+    KoxPair pair;
+    pair.surface = S + 1.9 * A13_1 * A13_2 / S;
     // Ref: S. Kox et al., Phys. Rev. C 35 (1987) 1678; r0 = 1.1 fm, surface term and neutron-excess term D.
-    const double D = 5.0 * (A2 - 2.0 * Z2) * Z1 / (A1 * A2);
-    const double R = 1.1 * (S + 1.9 * A13_1 * A13_2 / S - koxC(E_MeVu) + D);
-    const double B = 1.438 * Z1 * Z2 / (1.36 * S + 0.5);
-    if (!(Ecm_MeV > B))
+    pair.D = 5.0 * (A2 - 2.0 * Z2) * Z1 / (A1 * A2);
+    pair.B = 1.438 * Z1 * Z2 / (1.36 * S + 0.5);
+    return pair;
+}
+
+double KoxReactionCrossSection(const KoxPair& pair, double E_MeVu, double Ecm_MeV)
+{
+    // R = 1.1 (S + 1.9 A13_1 A13_2 / S - c(E) + D), summed in that order.
+    const double R = 1.1 * (pair.surface - koxC(E_MeVu) + pair.D);
+    if (!(Ecm_MeV > pair.B))
         return 0.0;
-    return 10.0 * std::numbers::pi * R * R * (1.0 - B / Ecm_MeV);
+    return 10.0 * std::numbers::pi * R * R * (1.0 - pair.B / Ecm_MeV);
+}
+
+double KoxReactionCrossSection(double Z1, double A1, double Z2, double A2, double E_MeVu, double Ecm_MeV)
+{
+    return KoxReactionCrossSection(KoxPairOf(Z1, A1, Z2, A2), E_MeVu, Ecm_MeV);
 }
 
 namespace {
@@ -62,12 +75,27 @@ double FusionCrossSectionOnCompound(const Celement& ion, const Compound& materia
 
 FusionCrossSectionsOnCompound::FusionCrossSectionsOnCompound(const Celement& ion, const Compound& material)
 {
+    addIngredients(FusionSettings{}, ion, material);
+}
+
+FusionCrossSectionsOnCompound::FusionCrossSectionsOnCompound(const NuclearData& data, const s_option& option,
+                                                             const Celement& ion, const Compound& material)
+{
+    FusionSettings settings;
+    settings.nuclear = &data;
+    settings.masses = &option;
+    addIngredients(settings, ion, material);
+}
+
+void FusionCrossSectionsOnCompound::addIngredients(const FusionSettings& settings, const Celement& ion,
+                                                   const Compound& material)
+{
     // A quick reaction's energy quantities are all set again by each SetEnergy: the construction energy
     // leaves no trace.
     constexpr double kAnyEnergy_MeVu = 1.0;
     for (int i = 0; i < Compound::kIngredients; ++i)
         if (material.IngredientUsed(i))
-            m_ingredients.push_back({ReactionNew(FusionSettings{}, ion, fusionIngredientNucleus(material, i),
+            m_ingredients.push_back({ReactionNew(settings, ion, fusionIngredientNucleus(material, i),
                                                  kAnyEnergy_MeVu, true),
                                      material.CompoundComponentAmount(i)});
 }
@@ -77,7 +105,7 @@ double FusionCrossSectionsOnCompound::At(double E_MeVu)
     double sigma = 0.0;
     for (Ingredient& ingredient : m_ingredients) {
         ReactionNew& reaction = ingredient.reaction;
-        reaction.SetEnergy(E_MeVu);
+        reaction.SetEnergyForCrossSections(E_MeVu);
         sigma += std::max(reaction.sigmaSharp, reaction.sigmaKox) * ingredient.amount;
     }
     return sigma;

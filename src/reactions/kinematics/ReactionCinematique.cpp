@@ -73,6 +73,25 @@ ReactionCinematique::ReactionCinematique(double TperA, const Celement& projectil
       m_target(target, targetExcitation, 0.0), m_ejectile(ejectile, ejectileExcitation, 0.0),
       m_residue(residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile), m_residueCM(m_residue)
 {
+    start(TperA);
+}
+
+ReactionCinematique::ReactionCinematique(const NuclearData& data, const s_option& option, double TperA,
+                                         const Celement& projectile, double projectileExcitation,
+                                         const Celement& target, double targetExcitation,
+                                         const Celement& ejectile, double ejectileExcitation,
+                                         const Celement& residue, double residueExcitation, bool decayFlag)
+    : decay(decayFlag), m_projectile(data, option, projectile, projectileExcitation, TperA),
+      m_target(data, option, target, targetExcitation, 0.0),
+      m_ejectile(data, option, ejectile, ejectileExcitation, 0.0),
+      m_residue(data, option, residue, residueExcitation, 0.0), m_ejectileCM(m_ejectile),
+      m_residueCM(m_residue)
+{
+    start(TperA);
+}
+
+void ReactionCinematique::start(double TperA)
+{
     QValue();
     if (TperA >= 0.0)
         SetProjectileEnergy(TperA);
@@ -243,8 +262,11 @@ void ReactionCinematique::SetCmAngle(double theta)
     m_ejectileCM.theta = theta;
     m_residueCM.theta = 180.0L - theta;
 
-    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c.
-    const long double s = sinDeg(theta), c = cosDeg(theta);
+    // The residue leaves opposite the ejectile: sin(theta4*) = s, cos(theta4*) = -c. Those of the forward
+    // angle, which every energy setting takes, are worked out once.
+    static const long double forwardSine = sinDeg(kSmallestCmAngle), forwardCosine = cosDeg(kSmallestCmAngle);
+    const bool forward = theta == kSmallestCmAngle;
+    const long double s = forward ? forwardSine : sinDeg(theta), c = forward ? forwardCosine : cosDeg(theta);
     m_ejectile.theta = labAngle(m_ejectileCM, s, c, gammaCM);
     if (m_residueCM.g == 1.0L) {
         // The elastic recoil: tan(theta4) = tan(theta4* / 2) / gammaCM, at most 90 degrees, with

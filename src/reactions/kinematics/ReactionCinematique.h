@@ -19,7 +19,9 @@ namespace zefo {
 
 class Compound;
 struct EvaporationRunControl;
+struct NuclearData;
 struct Options;
+struct s_option;
 
 class ReactionCinematique {
 public:
@@ -29,6 +31,13 @@ public:
                         const Celement& target, double targetExcitation, const Celement& ejectile,
                         double ejectileExcitation, const Celement& residue, double residueExcitation,
                         bool decay);
+    // The same with the bare-ion masses from this nuclear data with these options' ionisation switch (the
+    // form above reads the tables in force).
+    ReactionCinematique(const NuclearData& data, const s_option& option, double TperA,
+                        const Celement& projectile, double projectileExcitation, const Celement& target,
+                        double targetExcitation,
+                        const Celement& ejectile, double ejectileExcitation, const Celement& residue,
+                        double residueExcitation, bool decay);
     // The target nucleus is the first ingredient of material, which is copied and kept.
     ReactionCinematique(double TperA, const Celement& projectile, double projectileExcitation,
                         const Compound& material, double targetExcitation, const Celement& ejectile,
@@ -110,6 +119,7 @@ protected:
     std::unique_ptr<Compound> m_material;   // the target material of the second constructor, or null
 
 private:
+    void start(double TperA);
     void copyOwned(const ReactionCinematique& other);
     void setSommerfeldParameter();
 };

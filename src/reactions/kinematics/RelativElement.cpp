@@ -6,16 +6,35 @@
 
 namespace zefo {
 
+RelativElement::RelativElement(const NuclearData& data, const s_option& option, const Celement& nucleus,
+                               double excitation, double TperA)
+    : Celement(nucleus)
+{
+    SetFromNucleusWithMass(nucleus, nucleus.GetBareIonMass(data, option), excitation, TperA);
+}
+
 RelativElement::RelativElement(const Celement& nucleus, double excitation, double TperA)
     : Celement(nucleus)
 {
     SetFromNucleus(nucleus, excitation, TperA);
 }
 
-void RelativElement::SetFromNucleus(const Celement& nucleus, double excitation_MeV, double TperA_MeVu)
+void RelativElement::SetFromNucleus(const NuclearData& data, const s_option& option, const Celement& nucleus,
+                                    double excitation, double TperA)
+{
+    SetFromNucleusWithMass(nucleus, nucleus.GetBareIonMass(data, option), excitation, TperA);
+}
+
+void RelativElement::SetFromNucleus(const Celement& nucleus, double excitation, double TperA)
+{
+    SetFromNucleusWithMass(nucleus, nucleus.GetBareIonMass(), excitation, TperA);
+}
+
+void RelativElement::SetFromNucleusWithMass(const Celement& nucleus, double bareIonMass_u,
+                                            double excitation_MeV, double TperA_MeVu)
 {
     Assign(nucleus);
-    m_ionMass_u = GetBareIonMass();
+    m_ionMass_u = bareIonMass_u;
     meanExcitation = 0.0;
     excitation = 0.0L;
     TperA = TperA_MeVu;

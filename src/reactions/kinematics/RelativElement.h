@@ -12,15 +12,24 @@ namespace zefo {
 
 class RelativElement : public Celement {
 public:
-    // The nucleus with this excitation energy (MeV) and kinetic energy per nucleon (MeV/u).
+    // The nucleus with this excitation energy (MeV) and kinetic energy per nucleon (MeV/u), its bare-ion
+    // mass from this nuclear data with these options' ionisation switch.
+    RelativElement(const NuclearData& data, const s_option& option, const Celement& nucleus,
+                   double excitation, double TperA);
+    // The same with the bare-ion mass of the tables in force.
     RelativElement(const Celement& nucleus, double excitation, double TperA);
     // A copy equals the original in every field (a photon keeps its energy).
     RelativElement(const RelativElement& other) = default;
     RelativElement& operator=(const RelativElement& other) = default;
     ~RelativElement() override = default;
 
-    // Like the constructor, on an existing body.
+    // Like the constructors, on an existing body.
+    void SetFromNucleus(const NuclearData& data, const s_option& option, const Celement& nucleus,
+                        double excitation, double TperA);
     void SetFromNucleus(const Celement& nucleus, double excitation, double TperA);
+    // Like them with the bare-ion mass (u) given: the mass the nucleus has in the tables the caller reads.
+    void SetFromNucleusWithMass(const Celement& nucleus, double bareIonMass_u, double excitation,
+                                double TperA);
 
     // Despite its name this sets the EXCITATION energy (MeV) of a massive body: M becomes the bare-ion rest
     // energy plus x, and the body keeps its kinetic energy per nucleon. For a photon x is its energy.

@@ -11,6 +11,7 @@
 namespace zefo {
 
 class Fireball;
+class ForwardVelocityRatio;
 class distribution;
 struct ConvolutionResult;
 struct FusionDepthTable;
@@ -89,6 +90,9 @@ struct FragmentModels {
     // switch; null (models built without a calculation) weighs with the data in force.
     const NuclearData* nuclear = nullptr;
     const Options* options = nullptr;
+    // The two-body limit's kinematics kept from one energy to the next (with nuclear and options; null:
+    // built afresh at each energy).
+    ForwardVelocityRatio* forwardRatio = nullptr;
 };
 
 // The bare (fully stripped) mass of the nucleus in u, from the models' nuclear data.

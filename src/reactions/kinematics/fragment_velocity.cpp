@@ -10,6 +10,7 @@
 #include "reactions/kinematics/ReactionCinematiqueDistribution.h"
 #include "reactions/kinematics/convolution_momentum.h"
 #include "reactions/kinematics/fragment_models.h"
+#include "reactions/kinematics/forward_velocity_ratio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,49 @@ bool isFusion(int mechanism) { return mechanism == 1 || mechanism == 2; }
 // Coulomb fission, abrasion-fission and the two-body mechanisms keep the beam velocity.
 bool keepsBeamVelocity(int mechanism) { return mechanism >= 3 && mechanism <= 7; }
 
-// Mp / (Mt + Mp) with Mt the atomic mass of the material's ingredient.
-double centreOfMassRatio(const Celement& projectile, const Compound& material, int ingredient)
+// Mp / (Mt + Mp) with Mt the atomic mass of the material's ingredient, Mp the projectile's bare-ion mass.
+double centreOfMassRatio(double Mp, const Compound& material, int ingredient)
 {
-    const double Mp = projectile.GetBareIonMass();
     return Mp / (material.GetElementValue(ingredient) + Mp);
+}
+
+double fusionResidueVelocityRatio(int mechanism, double Mp, const Compound* material)
+{
+    if (keepsBeamVelocity(mechanism) || !material)
+        return 1.0;
+    const int ingredient = isFusion(mechanism) ? material->MainIngredientIndex() : 0;
+    return centreOfMassRatio(Mp, *material, ingredient);
+}
+
+// TwoBodyLimitRatio with the masses of the models' nuclear data, the forward kinematics kept in the models
+// when they have them.
+double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectile, const Celement& fragment,
+                         double E, const Compound* material)
+{
+    const VelocityModelSettings& settings = models.settings.velocity;
+    if (!models.nuclear || !models.options)
+        return TwoBodyLimitRatio(settings, projectile, fragment, E, material);
+    if (!material)
+        return settings.V0;
+    const int Zt = material->GetElementZ(0);
+    const int Nt = material->IngredientN(0);
+    const int Zr = projectile.GetZ() + Zt - fragment.GetZ();
+    const int Nr = projectile.GetN() + Nt - fragment.GetN();
+    if (Zr < 0 || Zr > kMaxResidueZ || Nr < 0 || Nr > kMaxResidueN)
+        return settings.V0;
+    const double angle_deg = RadToDeg(settings.beamAngleX_mrad * 0.001);
+    double ratio = 0.0;
+    if (angle_deg == 0.0) {
+        // The forward ejectile, as TwoBodyVelocityRatio takes it at angle 0, with the models' masses.
+        ForwardVelocityRatio once;
+        ForwardVelocityRatio& forward = models.forwardRatio ? *models.forwardRatio : once;
+        ratio = forward.At(*models.nuclear, models.options->option, E, projectile, Zt, Nt, fragment, Zr, Nr);
+    } else {
+        // The tables over the centre-of-mass angle weigh with the masses in force.
+        ratio = TwoBodyVelocityRatio(E, projectile, Celement(Zt, Nt, Zt, 1), fragment,
+                                     Celement(Zr, Nr, Zr, 0), angle_deg, settings.distributionPoints);
+    }
+    return IsMissing(ratio) ? settings.V0 : ratio;
 }
 
 } // namespace
@@ -53,8 +92,7 @@ double FusionResidueVelocityRatio(int mechanism, const Celement& projectile, con
 {
     if (keepsBeamVelocity(mechanism) || !material)
         return 1.0;
-    const int ingredient = isFusion(mechanism) ? material->MainIngredientIndex() : 0;
-    return centreOfMassRatio(projectile, *material, ingredient);
+    return fusionResidueVelocityRatio(mechanism, projectile.GetBareIonMass(), material);
 }
 
 double TwoBodyLimitRatio(const VelocityModelSettings& settings, const Celement& projectile,
@@ -87,22 +125,26 @@ double FragmentVelocityRatio(const FragmentModels& models, const Celement& proje
     if (keepsBeamVelocity(mechanism))
         return 1.0;
     // Fusion residues move with the centre of mass of the beam and the material's main ingredient.
-    if (isFusion(mechanism) || model == kFusionVelocityModel)
-        return FusionResidueVelocityRatio(isFusion(mechanism) ? mechanism : 0, projectile, material);
+    if (isFusion(mechanism) || model == kFusionVelocityModel) {
+        if (!material)
+            return 1.0;
+        return fusionResidueVelocityRatio(isFusion(mechanism) ? mechanism : 0, BareMassOf(models, projectile),
+                                          material);
+    }
 
     const VelocityModelSettings& settings = models.settings.velocity;
     const bool limit = twoBodyLimit && settings.velocityExceed == 1 && mechanism == 0;
     double ratio = 0.0;
     if (model == kTwoBodyVelocityModel) {
-        ratio = TwoBodyLimitRatio(settings, projectile, fragment, E, material);
+        ratio = twoBodyLimitRatio(models, projectile, fragment, E, material);
     } else {
         ratio = VelocityRatioByModel(models, projectile, fragment, E, model);
         if (limit)
-            ratio = std::min(ratio, TwoBodyLimitRatio(settings, projectile, fragment, E, material));
+            ratio = std::min(ratio, twoBodyLimitRatio(models, projectile, fragment, E, material));
     }
     // No product is slower than the centre of mass.
     if (material)
-        ratio = std::max(ratio, centreOfMassRatio(projectile, *material, 0));
+        ratio = std::max(ratio, centreOfMassRatio(BareMassOf(models, projectile), *material, 0));
     return ratio;
 }
 

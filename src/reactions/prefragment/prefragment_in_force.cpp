@@ -22,6 +22,7 @@
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
 #include "reactions/prefragment/excitation_models.h"
+#include "reactions/prefragment/prefragment_search.h"
 #include "reactions/prefragment/thermalization.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celemen
 {
     Options& options = CurrentOptions();
     EvaporationSettingsGuard guard(options.values);
-    for (int k : kForcedChannels)
+    for (int k : kPrefragmentSearchForcedChannels)
         guard.forceChannel(k, true);
     fireball.ensureCurrent(CurrentReactionPartners());
     const PrefragmentSearchResult result =

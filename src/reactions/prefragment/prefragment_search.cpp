@@ -20,8 +20,6 @@ namespace zefo {
 
 namespace {
 
-// The channels the search forces on.
-constexpr int kForcedChannels[] = {kChannel1n, kChannel1p, kChannelAlpha};
 // The nuclear temperature of a step is at least this, MeV.
 constexpr double kLeastTemperature_MeV = 1.0;
 // Decay widths as in the cascade: the photon width below the lowest threshold when its switch is on.
@@ -164,7 +162,7 @@ PrefragmentSearchResult BuildDecayDaughters(const PrefragmentSearchSettings& in,
         return result;
     }
     DecayWidthSettings settings = in.decay;
-    for (int k : kForcedChannels)
+    for (int k : kPrefragmentSearchForcedChannels)
         settings.channelSwitches[k] = 1;
 
     // Plain EPAX 2.15 of the fireball's reaction, outside the program's busy count.

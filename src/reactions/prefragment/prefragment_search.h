@@ -18,6 +18,9 @@
 
 namespace zefo {
 
+// The decay channels the search forces on whatever the evaporation settings say.
+inline constexpr int kPrefragmentSearchForcedChannels[] = {kChannel1n, kChannel1p, kChannelAlpha};
+
 class Fireball;
 struct Options;
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -449,4 +450,36 @@ TEST(ReactionNew, SymmetricSplitAgreesWithFissionSystematics)
     // A compound of one proton has no charged half.
     const ReactionNew protonOnNeutron(nucleus(1, 1), Celement(0, 1, 0, 0), 10.0, true);
     EXPECT_EQ(protonOnNeutron.SymmetricSplitCoulombEnergy(), 0.0);
+}
+
+// The update for the reaction cross sections alone (the survival along a layer) gives the fields it sets
+// the bits SetEnergy gives them, whatever energy the reaction had before: with a Coulomb field and without
+// (a neutron), below the Coulomb energy at Rint and far above it, in quick and in full mode.
+TEST(ReactionNew, CrossSectionUpdateSetsTheFieldsOfTheFullUpdate)
+{
+    test::InstalledSession state;
+    struct Pair {
+        const char* name;
+        Celement projectile, target;
+    } pairs[] = {{"48Ca on 9Be", nucleus(20, 48), nucleus(4, 9)},
+                 {"238U on 208Pb", nucleus(92, 238), kPb208},
+                 {"n on 12C", Celement(0, 1, 0, 0), nucleus(6, 12)}};
+    const double energies[] = {1e-6, 0.5, 4.0, 12.5, 140.0, 2000.0};
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Pair& pair : pairs)
+        for (bool quick : {true, false})
+            for (double E : energies) {
+                SCOPED_TRACE(testing::Message() << pair.name << (quick ? " quick" : " full") << " at " << E);
+                ReactionNew full(pair.projectile, pair.target, 60.0, quick);
+                ReactionNew part(pair.projectile, pair.target, 60.0, quick);
+                full.SetEnergy(E);
+                part.SetEnergyForCrossSections(E);
+                const double ReactionNew::*fields[] = {
+                    &ReactionNew::EperA,        &ReactionNew::Elab,         &ReactionNew::Ecm,
+                    &ReactionNew::eta,          &ReactionNew::k,            &ReactionNew::etaOverK,
+                    &ReactionNew::thetaGrazing, &ReactionNew::Lgrazing,     &ReactionNew::Lsharp,
+                    &ReactionNew::sigmaGrazing, &ReactionNew::sigmaSharp,   &ReactionNew::sigmaKox};
+                for (const auto field : fields)
+                    EXPECT_TRUE(same(full.*field, part.*field)) << full.*field << " " << part.*field;
+            }
 }

@@ -2,6 +2,8 @@
 
 #include "nucdata/Celement.h"
 #include "nucdata/Compound.h"
+#include "nucdata/s_mass.h"
+#include "options/Options.h"
 #include "reactions/fusion/ReactionNew.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
@@ -152,4 +154,36 @@ TEST(KoxCrossSectionOnCompound, MassNumbersAndNoGrazingLimit)
     const double hydrogen = KoxReactionCrossSection(20, 48, 1, 1, E, E * 48.0 / 49.0);
     EXPECT_NEAR(KoxCrossSectionOnCompound(ion, polyethylene(), E), (carbon + 2.0 * hydrogen) / 3.0, 1e-9);
     EXPECT_EQ(KoxCrossSectionOnCompound(ion, lead, 0.0), 0.0);
+}
+
+// The partners weigh with the tables they are given, whatever tables are in force: with other masses in
+// force (the mass numbers) the cross sections and Q differ, and with the same masses they are the same bits.
+TEST(FusionCrossSectionOnCompound, WeighsWithTheTablesItIsGiven)
+{
+    test::InstalledSession installed;
+    test::OwnSession own;
+    const auto useMassNumbers = [](Session& s) {
+        s.nuclear.mass.reset();
+        s.nuclear.massNumberMasses = true;
+    };
+    useMassNumbers(installed.state());
+    Session& s = own.state();
+    const Celement calcium = nucleus(20, 48);
+    const Compound material = polyethylene();
+    const double E = 12.5;   // MeV/u: the sharp cut-off and Kox both above the barrier
+
+    const double inForce = FusionCrossSectionsOnCompound(calcium, material).At(E);
+    const double given = FusionCrossSectionsOnCompound(s.nuclear, s.options.option, calcium, material).At(E);
+    EXPECT_NE(given, inForce);
+    FusionSettings weighed;
+    weighed.nuclear = &s.nuclear;
+    weighed.masses = &s.options.option;
+    // AME2016 mass excesses: 48Ca -44.224, 208Pb -21.749, 256No 87.82 MeV: Q = -153.8 MeV; 0 with mass
+    // numbers.
+    EXPECT_NEAR(ReactionNew(weighed, calcium, nucleus(82, 208), 5.0, true).Q, -153.8, 0.05);
+    EXPECT_EQ(ReactionNew(FusionSettings{}, calcium, nucleus(82, 208), 5.0, true).Q, 0.0);
+
+    useMassNumbers(s);
+    const double same = FusionCrossSectionsOnCompound(s.nuclear, s.options.option, calcium, material).At(E);
+    EXPECT_EQ(std::memcmp(&same, &inForce, sizeof same), 0) << same << " " << inForce;
 }
