@@ -62,12 +62,10 @@ public:
 
     std::optional<double> Find(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits)
     {
-        const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, kSlots);
-        std::lock_guard lock(m_mutex);
-        if (m_slots.empty())
-            return std::nullopt;
+        const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
+        std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         for (int k = 0; k < kProbes; ++k) {
-            const EnergyStragglingCache::Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
+            const EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
             if (e.used && e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material)
                 return e.spread;
         }
@@ -76,27 +74,35 @@ public:
 
     void Add(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits, double spread)
     {
-        const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, kSlots);
-        std::lock_guard lock(m_mutex);
-        if (m_slots.empty())
-            m_slots.resize(kSlots);
+        const std::size_t bucket = bucketOf(material, Z, mass, eBits, tBits);
+        std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         EnergyStragglingCache::Entry* free = nullptr;
         for (int k = 0; k < kProbes && !free; ++k) {
-            EnergyStragglingCache::Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
+            EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
             if (!e.used || (e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material))
                 free = &e;
         }
-        EnergyStragglingCache::Entry& slot = free ? *free : m_slots[home];
+        EnergyStragglingCache::Entry& slot = free ? *free : m_slots[bucket];   // a full bucket loses its first
         slot = {true, material, Z, mass, eBits, tBits, spread};
     }
 
 private:
+    // The spreads sit in buckets of kProbes entries, each bucket under one of kStripes locks, so that the
+    // threads of a run, which all miss at the start of the run, seldom wait for each other.
     static constexpr std::size_t kSlots = 1u << 16;   // a power of two
+    static constexpr std::size_t kStripes = 256;
     static constexpr std::size_t kMaterials = 64;
-    std::mutex m_mutex;
+    static std::size_t bucketOf(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits)
+    {
+        return homeSlot(material, Z, mass, eBits, tBits, kSlots) & ~static_cast<std::size_t>(kProbes - 1);
+    }
+    static std::size_t stripeOf(std::size_t bucket) { return (bucket / kProbes) % kStripes; }
+
+    std::mutex m_mutex;   // the settings and materials
     std::optional<StragglingSettings> m_settings;
     std::vector<LayerPrint> m_materials;
-    std::vector<EnergyStragglingCache::Entry> m_slots;   // kSlots once used
+    std::array<std::mutex, kStripes> m_stripes;
+    std::vector<EnergyStragglingCache::Entry> m_slots = std::vector<EnergyStragglingCache::Entry>(kSlots);
 };
 
 std::shared_ptr<SharedEnergySpreads> MakeSharedEnergySpreads() { return std::make_shared<SharedEnergySpreads>(); }
