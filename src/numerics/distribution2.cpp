@@ -857,21 +857,8 @@ inline double distribution2::linearInInterval(int m, double x, bool clamp) const
 
 inline double distribution2::logLinearInInterval(int m, double x, bool clamp) const
 {
-    const std::size_t i = static_cast<std::size_t>(m);
-    const double x0 = m_grid[i], x1 = m_grid[i + 1];
-    const double a = m_values[i], b = m_values[i + 1];
-    if (x == x0)
-        return a;
-    if (x == x1)
-        return b;
-    if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
-        return interpolateInInterval(m, x, 2, true, clamp);
-    // Both estimates: exp of the line through the logarithms. The left one is 0 below -98, and then the
-    // rule gives 0 (the right one alone is never taken); otherwise they agree and the right one is taken.
-    const double r = LinearInterpolate2(x0, std::log(a), x1, std::log(b), x);
-    if (r < -98.0)
-        return 0.0;
-    return std::exp(r);
+    IntervalLogs logs;   // none kept: both logarithms taken here
+    return logLinearInInterval(m, x, clamp, logs);
 }
 
 inline double distribution2::logLinearInInterval(int m, double x, bool clamp, IntervalLogs& logs) const
@@ -885,7 +872,9 @@ inline double distribution2::logLinearInInterval(int m, double x, bool clamp, In
         return b;
     if (m + 1 >= m_n || !(a > 1e-43) || !(b > 1e-43) || a == b)
         return interpolateInInterval(m, x, 2, true, clamp);
-    // logLinearInInterval's line, each end's logarithm taken once for the points that share it.
+    // Both estimates: exp of the line through the logarithms. The left one is 0 below -98, and then the
+    // rule gives 0 (the right one alone is never taken); otherwise they agree and the right one is taken.
+    // Each end's logarithm is taken once for the points that share it.
     if (logs.interval != m) {
         logs.low = logs.interval == m - 1 ? logs.high : std::log(a);
         logs.high = std::log(b);

@@ -48,6 +48,20 @@ double fusionResidueVelocityRatio(int mechanism, double Mp, const Compound* mate
     return centreOfMassRatio(Mp, *material, ingredient);
 }
 
+// The target nucleus (the material's first element) and the residue of the two-body reaction that makes
+// the fragment; false without a material or when the residue is no nucleus.
+bool twoBodyPartners(const Celement& projectile, const Celement& fragment, const Compound* material, int& Zt,
+                     int& Nt, int& Zr, int& Nr)
+{
+    if (!material)
+        return false;
+    Zt = material->GetElementZ(0);
+    Nt = material->IngredientN(0);
+    Zr = projectile.GetZ() + Zt - fragment.GetZ();
+    Nr = projectile.GetN() + Nt - fragment.GetN();
+    return Zr >= 0 && Zr <= kMaxResidueZ && Nr >= 0 && Nr <= kMaxResidueN;
+}
+
 // TwoBodyLimitRatio with the masses of the models' nuclear data, the forward kinematics kept in the models
 // when they have them.
 double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectile, const Celement& fragment,
@@ -56,13 +70,8 @@ double twoBodyLimitRatio(const FragmentModels& models, const Celement& projectil
     const VelocityModelSettings& settings = models.settings.velocity;
     if (!models.nuclear || !models.options)
         return TwoBodyLimitRatio(settings, projectile, fragment, E, material);
-    if (!material)
-        return settings.V0;
-    const int Zt = material->GetElementZ(0);
-    const int Nt = material->IngredientN(0);
-    const int Zr = projectile.GetZ() + Zt - fragment.GetZ();
-    const int Nr = projectile.GetN() + Nt - fragment.GetN();
-    if (Zr < 0 || Zr > kMaxResidueZ || Nr < 0 || Nr > kMaxResidueN)
+    int Zt = 0, Nt = 0, Zr = 0, Nr = 0;
+    if (!twoBodyPartners(projectile, fragment, material, Zt, Nt, Zr, Nr))
         return settings.V0;
     const double angle_deg = RadToDeg(settings.beamAngleX_mrad * 0.001);
     double ratio = 0.0;
@@ -98,13 +107,8 @@ double FusionResidueVelocityRatio(int mechanism, const Celement& projectile, con
 double TwoBodyLimitRatio(const VelocityModelSettings& settings, const Celement& projectile,
                          const Celement& fragment, double E, const Compound* material)
 {
-    if (!material)
-        return settings.V0;
-    const int Zt = material->GetElementZ(0);
-    const int Nt = material->IngredientN(0);
-    const int Zr = projectile.GetZ() + Zt - fragment.GetZ();
-    const int Nr = projectile.GetN() + Nt - fragment.GetN();
-    if (Zr < 0 || Zr > kMaxResidueZ || Nr < 0 || Nr > kMaxResidueN)
+    int Zt = 0, Nt = 0, Zr = 0, Nr = 0;
+    if (!twoBodyPartners(projectile, fragment, material, Zt, Nt, Zr, Nr))
         return settings.V0;
     const Celement target(Zt, Nt, Zt, 1);
     const Celement residue(Zr, Nr, Zr, 0);
