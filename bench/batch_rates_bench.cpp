@@ -29,7 +29,6 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/Cproj.h"
-#include "nucdata/RangeTableCache.h"
 #include "session/Session.h"
 #include "session/global_state.h"
 #include "session/installation_data.h"
@@ -44,7 +43,6 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "transport/CalculatedFragmentStore.h"
-#include "transport/block_steps.h"
 #include "transport/Ccalc.h"
 
 #include <benchmark/benchmark.h>
@@ -181,13 +179,10 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
     std::vector<BatchRateSteps*> workerSteps;
     // As the program's worker sessions do: each range table and energy spread is computed once for all of them.
-    const std::shared_ptr<SharedRangeTables> rangeTables = MakeSharedRangeTables();
-    const std::shared_ptr<SharedEnergySpreads> spreads = MakeSharedEnergySpreads();
+    const SharedWorkerCaches shared = SharedWorkerCaches::Make();
     for (RunState& worker : workers) {
         workerSteps.push_back(worker.steps.get());
-        Session& session = *worker.session;
-        RangeTables(session.nuclear).ShareWith(rangeTables);
-        WorkspaceFor(session.calculation, session.options.CurrentDistributionPoints).straggling.ShareWith(spreads);
+        shared.Join(*worker.session);
     }
 
     s_batch_options batch;

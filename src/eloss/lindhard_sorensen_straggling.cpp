@@ -76,9 +76,9 @@ const double* lindhardSorensenStragglingRow(int Z)
 
 double lindhardSorensenStraggling(int Z, double gamma)
 {
-    if (Z < 1 || !(gamma > 1.0))
+    if (Z < 1)
         return 1.0;
-    return interpolateLsTableRow(lindhardSorensenStragglingRow(Z), gamma);
+    return lindhardSorensenStragglingOnRow(lindhardSorensenStragglingRow(Z), gamma);
 }
 
 } // namespace zefo

@@ -3,6 +3,7 @@
 // (Dirac) scattering of the target electrons in the ion's field, relative to the first Born approximation
 // (Bohr's variance times gamma^2 (1 - beta^2 / 2)). X tends to 1 for light ions and grows to about 3 for
 // uranium at GeV/u energies, where the finite size of the nucleus takes it down again.
+#include "eloss/lindhard_sorensen.h"
 
 namespace zefo {
 
@@ -17,5 +18,10 @@ double lindhardSorensenStraggling(int Z, double gamma);
 // The table row lindhardSorensenStraggling interpolates for Z >= 1 (interpolateLsTableRow of
 // lindhard_sorensen.h), for callers that ask for one ion at many energies.
 const double* lindhardSorensenStragglingRow(int Z);
+// lindhardSorensenStraggling on the ion's row (Z >= 1).
+inline double lindhardSorensenStragglingOnRow(const double* row, double gamma)
+{
+    return gamma > 1.0 ? interpolateLsTableRow(row, gamma) : 1.0;
+}
 
 } // namespace zefo

@@ -6,6 +6,7 @@
 // evaluates them for every step and element of a layer.
 #include "eloss/bethe_stopping.h"
 #include "eloss/lindhard_sorensen.h"
+#include "eloss/lindhard_sorensen_straggling.h"
 #include "eloss/stopping.h"
 #include "numerics/units.h"
 
@@ -60,8 +61,7 @@ inline StragglingIon StragglingIonOf::At(double E) const
     // to the same theory as the stopping it is integrated with in the range tables. Charge-exchange
     // straggling of partially stripped ions (the fluctuation of the charge along the path) is not included.
     ion.charge = PierceBlannChargeWithScale(m_Zp, m_velocityScale, std::sqrt(ion.beta2));
-    // lindhardSorensenStraggling on the ion's row.
-    ion.lindhardSorensen = ion.gamma > 1.0 ? interpolateLsTableRow(m_lindhardSorensenRow, ion.gamma) : 1.0;
+    ion.lindhardSorensen = lindhardSorensenStragglingOnRow(m_lindhardSorensenRow, ion.gamma);
     return ion;
 }
 

@@ -101,14 +101,13 @@ RangeSegment RangeSegmentOf(const Options& options, int Zp, double Mp, int b, co
     return segment;
 }
 
-double RangeTableCache::SegmentIntegral(const Options& options, int Zp, double Mp, int b,
-                                        const Compound& material, int massNumber)
+RangeTable& RangeTableCache::renewRingSlot()
 {
-    const RangeSegment segment = RangeSegmentOf(options, Zp, Mp, b, material, massNumber);
+    ++m_builds;
     RangeTable& table = *m_slots[m_ring];
-    table.variance[b] = segment.variance;
-    table.massSlope[b] = segment.massSlope;
-    return segment.range;
+    if (table.rowFits)
+        table.rowFits->Forget();   // the fits of the table that was in the slot
+    return table;
 }
 
 void RangeTableCache::Build(const Options& options, const Celement& ion, const Compound& material)
@@ -123,11 +122,8 @@ void RangeTableCache::Build(const Options& options, const Celement& ion, const C
 void RangeTableCache::buildFromSegments(const Options& options, int ionZ, const Compound& material,
                                         const RangeSegments& segments)
 {
-    ++m_builds;
     ++m_computed;
-    RangeTable& table = *m_slots[m_ring];
-    if (table.rowFits)
-        table.rowFits->Forget();   // the fits of the table that was in the slot
+    RangeTable& table = renewRingSlot();
     const int Z = std::clamp(ionZ, 1, kMaxTableZ);
     const s_option& option = options.option;
     table.massNumber = GetRangeBinMass(Z);
@@ -352,11 +348,7 @@ void RangeTableCache::buildOrCopy(const Options& options, const Celement& ion, c
     const auto published =
         m_shared->FindOrClaim(options, ion.GetZ(), RangeTableModelKey(options.option), material, claimed);
     if (published) {
-        ++m_builds;
-        RangeTable& slot = *m_slots[m_ring];
-        if (slot.rowFits)
-            slot.rowFits->Forget();
-        copyRangeTable(published->table, slot);
+        copyRangeTable(published->table, renewRingSlot());
         return;
     }
     try {

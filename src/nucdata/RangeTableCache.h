@@ -91,16 +91,12 @@ public:
     void ShareWith(std::shared_ptr<SharedRangeTables> tables) { m_shared = std::move(tables); }
     const std::shared_ptr<SharedRangeTables>& Shared() const { return m_shared; }
 
-    // Range increment over grid interval b (1..267) of the ion (Z and bare-ion mass) in the material; stores
-    // the range-variance and mass-slope increments of the interval in the ring slot's variance[b] and
-    // massSlope[b].
-    double SegmentIntegral(const Options& options, int Zp, double Mp, int b, const Compound& material,
-                           int massNumber);
-
 private:
     // Fills the ring slot with the table of the ion, material and options: copied from the shared tables, or
     // built (and then offered to them).
     void buildOrCopy(const Options& options, const Celement& ion, const Compound& material);
+    // The ring slot, about to take another table: counted as built, its row fits forgotten.
+    RangeTable& renewRingSlot();
     // Fills the ring slot with the table of the ion Z and material made of its intervals' increments.
     void buildFromSegments(const Options& options, int ionZ, const Compound& material, const RangeSegments& segments);
 

@@ -89,13 +89,11 @@ public:
         : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
           m_Mp(ion.GetBareIonMass(data, options.option))
     {
-        for (int i = 0; i < Compound::kIngredients; ++i) {
-            if (!material.IngredientUsed(i))
-                continue;
+        for (const MassFractionElement& element : MassFractionElements::Of(material)) {
             Element& e = m_elements[static_cast<std::size_t>(m_count++)];
-            e.Z = material.GetElementZ(i);
-            e.mass = material.GetElementValue(i);
-            e.weight = material.GetElementWeight(i);
+            e.Z = element.Z;
+            e.mass = element.mass;
+            e.weight = element.weight;
             e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
             e.anne = anneElement(m_Zp, e.Z, e.mass);
         }

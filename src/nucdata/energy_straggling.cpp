@@ -31,12 +31,9 @@ int modelOrOption(const Options& options, int model)
 class StragglingTermsOfIon {
 public:
     StragglingTermsOfIon(const Options& options, int Zp, const Compound& material, int model)
-        : m_values(options.values), m_Zp(Zp), m_ion(Zp), m_model(modelOrOption(options, model))
+        : m_values(options.values), m_Zp(Zp), m_ion(Zp), m_model(modelOrOption(options, model)),
+          m_elements(MassFractionElements::Of(material))
     {
-        for (int i = 0; i < Compound::kIngredients; ++i)
-            if (material.IngredientUsed(i))
-                m_elements[static_cast<std::size_t>(m_count++)] = {
-                    material.GetElementZ(i), material.GetElementValue(i), material.GetElementWeight(i)};
     }
 
     double At(double E) const
@@ -48,8 +45,7 @@ public:
             const StragglingIon ion = m_ion.At(E);
             bool complete = true;
             double sum = 0.0;
-            for (int k = 0; k < m_count; ++k) {
-                const Element& e = m_elements[static_cast<std::size_t>(k)];
+            for (const MassFractionElement& e : m_elements) {
                 const double term = enlost(ion, e.Z, e.mass);
                 if (term == 0.0)
                     complete = false;
@@ -59,25 +55,17 @@ public:
                 return sum;
         }
         double sum = 0.0;
-        for (int k = 0; k < m_count; ++k) {
-            const Element& e = m_elements[static_cast<std::size_t>(k)];
+        for (const MassFractionElement& e : m_elements)
             sum += e.weight * OwnEnergyStragglingTerm(m_values, m_Zp, e.Z, e.mass, E);
-        }
         return sum;
     }
 
 private:
-    struct Element {
-        int Z = 0;
-        double mass = 0.0;
-        double weight = 0.0;
-    };
     const ProgramOptionValues& m_values;
     int m_Zp;
     StragglingIonOf m_ion;
     int m_model;
-    std::array<Element, Compound::kIngredients> m_elements{};
-    int m_count = 0;
+    MassFractionElements m_elements;
 };
 } // namespace
 

@@ -2,6 +2,8 @@
 // Bragg's additivity over the elements of a compound.
 #include "nucdata/Compound.h"
 
+#include <array>
+
 namespace zefo {
 
 // sum of w_i x value(Zt_i, Mt_i) over the ingredients in use, w_i their mass fractions, in ingredient order:
@@ -21,5 +23,29 @@ double MassFractionSum(const Compound& material, ElementValue value)
     }
     return sum;
 }
+
+// The elements MassFractionSum visits (the ingredients in use, in order): Z, mass Mt and mass fraction w, for
+// callers that keep per-element terms of one compound over many values and sum them in the same order.
+struct MassFractionElement {
+    int Z = 0;
+    double mass = 0.0;
+    double weight = 0.0;
+};
+struct MassFractionElements {
+    std::array<MassFractionElement, Compound::kIngredients> elements{};
+    int count = 0;
+
+    static MassFractionElements Of(const Compound& material)
+    {
+        MassFractionElements of;
+        for (int i = 0; i < Compound::kIngredients; ++i)
+            if (material.IngredientUsed(i))
+                of.elements[static_cast<std::size_t>(of.count++)] = {
+                    material.GetElementZ(i), material.GetElementValue(i), material.GetElementWeight(i)};
+        return of;
+    }
+    const MassFractionElement* begin() const { return elements.data(); }
+    const MassFractionElement* end() const { return elements.data() + count; }
+};
 
 } // namespace zefo

@@ -233,12 +233,12 @@ void BuildRangeTable(const Options& options, NuclearData& data, const Celement& 
     RangeTables(data).Build(options, ion, material);
 }
 
-double RangeSegmentIntegral(const Options& options, NuclearData& data, const Celement& ion, int b,
+double RangeSegmentIntegral(const Options& options, NuclearData& /*data*/, const Celement& ion, int b,
                             const Compound& material)
 {
     const int A = GetRangeBinMass(std::clamp(ion.GetZ(), 1, 200));
     // For the table's ion, of mass A_tab.
-    return RangeTables(data).SegmentIntegral(options, ion.GetZ(), A, b, material, A);
+    return RangeSegmentOf(options, ion.GetZ(), A, b, material, A).range;
 }
 
 double RangeInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,

@@ -112,8 +112,8 @@ int FindOrBuildRangeTable(const Celement& ion, const Compound& material);
 void BuildRangeTable(const Options& options, NuclearData& data, const Celement& ion,
                      const Compound& material);
 void BuildRangeTable(const Celement& ion, const Compound& material);
-// Range increment over grid interval b (1..267) of the table's ion (mass A_tab), storing its variance
-// increment in the ring slot.
+// Range increment over grid interval b (1..267) of the table's ion (mass A_tab), as a table built now
+// integrates it; no table changes (the data are not read: the form keeps the calculation's signature).
 double RangeSegmentIntegral(const Options& options, NuclearData& data, const Celement& ion, int b,
                             const Compound& material);
 double RangeSegmentIntegral(const Celement& ion, int b, const Compound& material);

@@ -17,6 +17,18 @@ namespace {
 
 double logOrFloor(double y) { return y > 1e-43 ? std::log(y) : -99.0; }
 
+// Whether the points xs are the grid itself (bit for bit) and the grid rises strictly: resampled onto them
+// without a clamp, every point keeps its own value.
+bool isOwnStrictlyRisingGrid(const double* grid, const double* xs, int points)
+{
+    if (std::memcmp(grid, xs, static_cast<std::size_t>(points) * sizeof(double)) != 0)
+        return false;
+    for (int i = 0; i + 1 < points; ++i)
+        if (!(grid[i] < grid[i + 1]))
+            return false;
+    return true;
+}
+
 // GridDirection from the sums of the steps' sizes and of the steps.
 int directionOfSteps(double total, double net)
 {
@@ -994,10 +1006,8 @@ void distribution2::takeGrid(const double* xs, int count, int order, bool logFla
     // strictly rising grid (bit for bit) every point keeps its value: the interpolations of the ordered walk
     // give a grid point's own value, and only a clamp could change one. The spline (order 4 without
     // logarithms) is evaluated all the same.
-    bool unchanged = !clamp && (order != 4 || logFlag) && m_n >= 1 &&
-                     std::memcmp(xs, m_grid.data(), static_cast<std::size_t>(count) * sizeof(double)) == 0;
-    for (int i = 0; unchanged && i < m_n; ++i)
-        unchanged = m_grid[static_cast<std::size_t>(i)] < m_grid[static_cast<std::size_t>(i) + 1];
+    const bool unchanged = !clamp && (order != 4 || logFlag) && m_n >= 1 &&
+                           isOwnStrictlyRisingGrid(m_grid.data(), xs, count);
     if (!unchanged) {
         m_scratch.resize(static_cast<std::size_t>(count));
         evaluateOnto(xs, m_scratch.data(), count, order, logFlag, clamp, edge);
@@ -1081,9 +1091,7 @@ void distribution2::ResampleLinearOntoGrid(distribution2* const* list, int count
             }
             // Onto the same strictly rising grid every point lies on its own grid point and keeps its value
             // (linearInInterval's first tests); only a clamp could still change one.
-            unchanged = !clamp && std::memcmp(grid, xs, static_cast<std::size_t>(points) * sizeof(double)) == 0;
-            for (int i = 0; unchanged && i < n; ++i)
-                unchanged = grid[i] < grid[i + 1];
+            unchanged = !clamp && isOwnStrictlyRisingGrid(grid, xs, points);
         }
         // d and the distributions after it on the same grid (each once) are resampled together, point by
         // point, so that each point's interval is read once for all of them.

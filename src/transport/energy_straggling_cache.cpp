@@ -66,7 +66,7 @@ public:
         std::lock_guard lock(m_stripes[stripeOf(bucket)]);
         for (int k = 0; k < kProbes; ++k) {
             const EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
-            if (e.used && e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material)
+            if (e.used && e.Holds(material, Z, mass, eBits, tBits))
                 return e.spread;
         }
         return std::nullopt;
@@ -79,7 +79,7 @@ public:
         EnergyStragglingCache::Entry* free = nullptr;
         for (int k = 0; k < kProbes && !free; ++k) {
             EnergyStragglingCache::Entry& e = m_slots[bucket + static_cast<std::size_t>(k)];
-            if (!e.used || (e.E == eBits && e.t == tBits && e.mass == mass && e.Z == Z && e.material == material))
+            if (!e.used || e.Holds(material, Z, mass, eBits, tBits))
                 free = &e;
         }
         EnergyStragglingCache::Entry& slot = free ? *free : m_slots[bucket];   // a full bucket loses its first
@@ -180,8 +180,7 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
                 free = &e;
             continue;
         }
-        if (e.E == eBits && e.t == tBits && e.mass == layer.m_mass && e.Z == layer.m_Z &&
-            e.material == layer.m_materialIndex)
+        if (e.Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
             return e.spread;
     }
     std::optional<double> shared;

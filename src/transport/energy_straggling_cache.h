@@ -96,6 +96,11 @@ private:
         int material = 0, Z = 0;
         std::uint64_t mass = 0, E = 0, t = 0;
         double spread = 0.0;
+        // Whether the entry holds the spread of these inputs (it may be unused: see used).
+        bool Holds(int material_, int Z_, std::uint64_t mass_, std::uint64_t E_, std::uint64_t t_) const
+        {
+            return E == E_ && t == t_ && mass == mass_ && Z == Z_ && material == material_;
+        }
     };
 
     int materialIndex(const Compound& material);

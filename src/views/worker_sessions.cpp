@@ -81,6 +81,14 @@ Result<int> readSetup(const std::string& text, const Session& from, Session& to)
 
 } // namespace
 
+SharedWorkerCaches SharedWorkerCaches::Make() { return {MakeSharedRangeTables(), MakeSharedEnergySpreads()}; }
+
+void SharedWorkerCaches::Join(Session& worker) const
+{
+    RangeTables(worker.nuclear).ShareWith(rangeTables);
+    WorkspaceFor(worker.calculation, worker.options.CurrentDistributionPoints).straggling.ShareWith(spreads);
+}
+
 Result<int> CopyCalculationSetup(Session& from, Session& to)
 {
     std::string error;
@@ -107,8 +115,7 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         programFolder.empty() ? std::filesystem::path(main.options.paths.programFolder) : programFolder;
     if (folder != m_programFolder) {   // other installation data: made again
         m_sessions.clear();
-        m_rangeTables.reset();
-        m_spreads.reset();
+        m_shared.reset();
         m_programFolder = folder;
     }
     while (static_cast<int>(m_sessions.size()) < count) {
@@ -176,15 +183,12 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     // each energy spread of their matter steps is computed once for all of them, in this run and the next
     // ones as long as the options the tables and spreads read stay (the straggling settings hold them all).
     const StragglingSettings settings = StragglingSettings::Of(main.options);
-    if (!m_rangeTables || !m_spreads || !(settings == m_sharedFor)) {
-        m_rangeTables = MakeSharedRangeTables();
-        m_spreads = MakeSharedEnergySpreads();
+    if (!m_shared || !(settings == m_sharedFor)) {
+        m_shared = SharedWorkerCaches::Make();
         m_sharedFor = settings;
     }
-    for (Session* worker : sessions) {
-        RangeTables(worker->nuclear).ShareWith(m_rangeTables);
-        WorkspaceFor(worker->calculation, worker->options.CurrentDistributionPoints).straggling.ShareWith(m_spreads);
-    }
+    for (Session* worker : sessions)
+        m_shared->Join(*worker);
     return Sessions::success(std::move(sessions));
 }
 

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ namespace zefo {
 
 class Session;
 class SharedRangeTables;
+
+// The range tables and energy spreads the worker sessions of a parallel run share: each is computed by one of
+// them and copied by the others (nucdata/RangeTableCache.h, transport/energy_straggling_cache.h).
+struct SharedWorkerCaches {
+    static SharedWorkerCaches Make();
+    // worker's caches ask these before they compute.
+    void Join(Session& worker) const;
+
+    std::shared_ptr<SharedRangeTables> rangeTables;
+    std::shared_ptr<SharedEnergySpreads> spreads;
+};
 
 class WorkerSessions {
 public:
@@ -52,8 +64,7 @@ private:
     std::filesystem::path m_programFolder;
     // The range tables and energy spreads the workers share, kept from run to run while they read the same
     // installation data and the options the tables and spreads depend on stay.
-    std::shared_ptr<SharedRangeTables> m_rangeTables;
-    std::shared_ptr<SharedEnergySpreads> m_spreads;
+    std::optional<SharedWorkerCaches> m_shared;
     StragglingSettings m_sharedFor;
     int m_reads = 0;
 };

@@ -183,11 +183,16 @@ void ReactionNew::computeGeometry()
     Pcn = 1.0;
 }
 
-void ReactionNew::SetEnergy(double energy_MeVu)
+void ReactionNew::setLabEnergy(double energy_MeVu)
 {
     EperA = std::max(energy_MeVu, kMinEnergy);
     Elab = m_M1 * EperA;
     Ecm = EperA * mu;
+}
+
+void ReactionNew::SetEnergy(double energy_MeVu)
+{
+    setLabEnergy(energy_MeVu);
     computeEnergyQuantities();
 }
 
@@ -201,9 +206,7 @@ void ReactionNew::SetCmEnergy(double Ecm_MeV)
 
 void ReactionNew::SetEnergyForCrossSections(double energy_MeVu)
 {
-    EperA = std::max(energy_MeVu, kMinEnergy);
-    Elab = m_M1 * EperA;
-    Ecm = EperA * mu;
+    setLabEnergy(energy_MeVu);
     computeCrossSectionQuantities();
 }
 

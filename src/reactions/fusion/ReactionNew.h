@@ -201,6 +201,7 @@ private:
     double totalPotential(double r_fm, double L, const NuclearShape& shape) const;
 
     void computeGeometry();
+    void setLabEnergy(double energy_MeVu);   // EperA (at least kMinEnergy), Elab and Ecm
     void computeEnergyQuantities();
     // The reaction cross sections' part of computeEnergyQuantities; returns Lgrazing before its floor.
     double computeCrossSectionQuantities();
