@@ -7,7 +7,8 @@
 // Argument: the threads of the run (1: the serial path; 0: every core): threads - 1 worker threads and the
 // calling thread, each calculating on a session of its own read from the same document (the last nucleus on
 // the main session). The worker sessions are made before the timed loop (the set-up time per worker is the
-// counter setup_s) and share the range tables and energy spreads they compute, as the program's workers do.
+// counter setup_s), share the range tables and energy spreads they compute and run on threads kept from
+// run to run, worker w on thread w, as the program's workers do.
 //
 // The area calculation of the same box (the chart's "area of nuclei" with the program's calculation, the
 // nuclei and their charge states into the store) at the same thread counts: each run empties the store
@@ -40,6 +41,7 @@
 #include "views/calculation_commands.h"
 #include "views/ordered_parallel_run.h"
 #include "views/worker_sessions.h"
+#include "views/worker_threads.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "transport/CalculatedFragmentStore.h"
@@ -180,6 +182,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     std::vector<BatchRateSteps*> workerSteps;
     // As the program's worker sessions do: each range table and energy spread is computed once for all of them.
     const SharedWorkerCaches shared = SharedWorkerCaches::Make();
+    WorkerThreads workerThreads;   // kept from run to run, worker w on thread w, as the program's are
     for (RunState& worker : workers) {
         workerSteps.push_back(worker.steps.get());
         shared.Join(*worker.session);
@@ -197,7 +200,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
     for (auto _ : state) {
         firstRun.Start();
         std::FILE* file = std::tmpfile();
-        result = RunBatchRates(settings, *main.steps, file, workerSteps);
+        result = RunBatchRates(settings, *main.steps, file, workerSteps, &workerThreads);
         std::fclose(file);
         firstRun.Stop();
     }
@@ -205,7 +208,7 @@ void BM_BatchOverTheSampleDocumentBox(benchmark::State& state)
         std::FILE* file = std::fopen(linesPath, "w");
         if (!file)
             fail(std::string("cannot write ") + linesPath);
-        RunBatchRates(settings, *main.steps, file, workerSteps);
+        RunBatchRates(settings, *main.steps, file, workerSteps, &workerThreads);
         std::fclose(file);
     }
     const double user_s = processUserSeconds() - userStart_s;
@@ -236,6 +239,7 @@ public:
         SelectedFragment(m_session.lineSetup).SetNucleusFullyStripped(Z, N, Z);
         return true;
     }
+    WorkerThreads* WorkerThreadsOfSessions() override { return m_workers > 0 ? &m_pool.Threads() : nullptr; }
     std::vector<Session*> WorkerSessions(int) override
     {
         if (m_workers == 0)

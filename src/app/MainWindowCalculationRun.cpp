@@ -163,6 +163,11 @@ std::vector<Session*> MainWindowCalculationRun::WorkerSessions(int nuclei)
     return std::move(*sessions.value);
 }
 
+WorkerThreads* MainWindowCalculationRun::WorkerThreadsOfSessions()
+{
+    return m_workers ? &m_workers->Threads() : nullptr;
+}
+
 void MainWindowCalculationRun::ForgetWorkerSetup()
 {
     if (m_workers)

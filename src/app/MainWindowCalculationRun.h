@@ -52,6 +52,7 @@ public:
     // one worker fewer than the threads and than the nuclei. Sessions that cannot be set up give none (the
     // run stays on this thread) and say why in the status bar.
     std::vector<Session*> WorkerSessions(int nuclei) override;
+    WorkerThreads* WorkerThreadsOfSessions() override;
     // The worker sessions' lines were changed by a run (the batch run tunes their blocks): the next run
     // reads their set-up again.
     void ForgetWorkerSetup();

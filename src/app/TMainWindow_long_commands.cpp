@@ -345,7 +345,8 @@ void TMainWindow::CmBatchRates()
         // The run tunes the workers' blocks: the next run reads their set-up again, however this one ends.
         if (!workerSteps.empty())
             calculationRun().ForgetWorkerSetup();
-        result = RunBatchRates(settings, shown, file.handle(), workerSteps);
+        result = RunBatchRates(settings, shown, file.handle(), workerSteps,
+                               workerSteps.empty() ? nullptr : calculationRun().WorkerThreadsOfSessions());
         gauge.Close();
 
         targetMaterial.Assign(targetBefore);

@@ -47,11 +47,8 @@ struct IonTable {
     // Row j fitted for this mass if it was made already, else null.
     const RangeRowFit* madeFit(int j) const
     {
-        if (const RangeRowFits* fits = table.rowFits.get()) {
-            const RangeRowFit& row = fits->rows[j];
-            if (row.made && row.massKey == std::bit_cast<std::uint64_t>(lambda))
-                return &row;
-        }
+        if (const RangeRowFits* fits = table.rowFits.get())
+            return fits->Made(j, std::bit_cast<std::uint64_t>(lambda));
         return nullptr;
     }
     const RangeRowFit& makeFit(int j) const;
@@ -61,7 +58,7 @@ const RangeRowFit& IonTable::makeFit(int j) const
 {
     if (!table.rowFits)
         table.rowFits = std::make_unique<RangeRowFits>();
-    RangeRowFit& row = table.rowFits->rows[j];
+    RangeRowFit& row = table.rowFits->Make(j, std::bit_cast<std::uint64_t>(lambda));
     const auto& grid = EnergyGrid();
     const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
@@ -72,8 +69,6 @@ const RangeRowFit& IonTable::makeFit(int j) const
     row.w2 = r2 / ((x2 - x0) * (x2 - x1));
     row.E0 = x0, row.E1 = x1, row.E2 = x2;
     row.R1 = r1, row.R2 = r2;
-    row.massKey = std::bit_cast<std::uint64_t>(lambda);
-    row.made = true;
     return row;
 }
 

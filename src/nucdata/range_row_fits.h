@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 namespace zefo {
 
@@ -61,27 +63,56 @@ private:
 // Row j (2..267) of a range table read for one ion mass: the range's parabola in the energy through the
 // rows j-2, j-1, j, the energy's parabola in the range through the same points, the Lagrange weights
 // w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse), and the points'
-// energies and upper ranges, which the inverse reads with them. Valid for the mass
-// key (the bits of ln(Mp / A_tab)) it was made for, once made.
+// energies and upper ranges, which the inverse reads with them.
 struct RangeRowFit {
     PreparedParabola range;    // R(E)
     PreparedParabola energy;   // E(R)
     double w0 = 0.0, w1 = 0.0, w2 = 0.0;
     double E0 = 0.0, E1 = 0.0, E2 = 0.0;   // the grid energies of rows j-2, j-1, j
     double R1 = 0.0, R2 = 0.0;             // the ranges per mass of rows j-1 and j: the row's bounds
-    std::uint64_t massKey = 0;
-    bool made = false;
 };
+static_assert(std::is_trivially_destructible_v<RangeRowFit>);
 
 // The fitted rows of one table, owned by the table's slot and all unmade whenever the slot is built again.
-struct RangeRowFits {
+// A row is valid for the mass key (the bits of ln(Mp / A_tab)) it was made for, once made. The rows' storage
+// (64 kB) is left untouched until a row is made: a transport reads a few rows of each table, and a worker
+// thread's first fragments would otherwise fault in every page of every table's fits.
+class RangeRowFits {
+public:
     static constexpr int kRows = 268;
-    std::array<RangeRowFit, kRows> rows;
-    void Forget()
+
+    // User-provided, so that a value-initialising make_unique does not zero the rows' storage.
+    RangeRowFits() noexcept {}
+    RangeRowFits(const RangeRowFits&) = delete;
+    RangeRowFits& operator=(const RangeRowFits&) = delete;
+
+    // Row j if it was made for this mass key, else null.
+    const RangeRowFit* Made(int j, std::uint64_t massKey) const
     {
-        for (RangeRowFit& row : rows)
-            row.made = false;
+        return m_made[static_cast<std::size_t>(j)] && m_massKey[static_cast<std::size_t>(j)] == massKey
+                   ? &m_rows[static_cast<std::size_t>(j)].fit
+                   : nullptr;
     }
+    // Row j, to be filled for this mass key: made (for it) from now on.
+    RangeRowFit& Make(int j, std::uint64_t massKey)
+    {
+        const auto k = static_cast<std::size_t>(j);
+        RangeRowFit* row = new (&m_rows[k].fit) RangeRowFit;
+        m_massKey[k] = massKey;
+        m_made[k] = true;
+        return *row;
+    }
+    void Forget() { m_made.fill(false); }
+
+private:
+    // Storage for a row that constructs nothing: the row is made in place by Make.
+    union Storage {
+        Storage() {}
+        RangeRowFit fit;
+    };
+    std::array<bool, kRows> m_made{};
+    std::array<std::uint64_t, kRows> m_massKey{};
+    std::array<Storage, kRows> m_rows;
 };
 
 } // namespace zefo

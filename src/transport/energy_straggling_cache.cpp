@@ -30,7 +30,13 @@ std::size_t homeSlot(int material, int Z, std::uint64_t mass, std::uint64_t eBit
                                   mass),
                               eBits),
                           tBits);
-    h ^= h >> 29;
+    // The energies of one layer's slices differ in their mantissa's middle bits only: without a full
+    // avalanche (MurmurHash3's 64-bit finaliser) a few thousand of them share a hundred home slots.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
     return static_cast<std::size_t>(h) & (slots - 1);
 }
 
@@ -166,21 +172,43 @@ int EnergyStragglingCache::materialIndex(const Compound& material)
     return static_cast<int>(m_materials.size()) - 1;
 }
 
+void EnergyStragglingCache::grow()
+{
+    std::vector<Entry> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{});
+    m_entries = 0;
+    for (const Entry& e : old)
+        if (e.used)
+            *place(e.material, e.Z, e.mass, e.E, e.t) = e;
+}
+
+EnergyStragglingCache::Entry* EnergyStragglingCache::place(int material, int Z, std::uint64_t mass, std::uint64_t eBits,
+                                                           std::uint64_t tBits)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    const std::size_t home = homeSlot(material, Z, mass, eBits, tBits, m_slots.size());
+    for (int k = 0; k < kProbes; ++k) {
+        Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        if (!e.used) {
+            ++m_entries;
+            return &e;
+        }
+    }
+    return &m_slots[home];   // a full neighbourhood loses its first entry
+}
+
 double EnergyStragglingCache::find(const Layer& layer, double E, double t)
 {
-    if (m_slots.empty())
-        m_slots.resize(kSlots);
+    // The table starts small and doubles while it is more than half full: a thread that carries a few
+    // nuclei touches (and faults in) only the memory its spreads need.
+    if (m_slots.empty() || (m_entries * 2 > static_cast<int>(m_slots.size()) && m_slots.size() < kSlots))
+        grow();
     const std::uint64_t eBits = bits(E), tBits = bits(t);
-    const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, kSlots);
-    Entry* free = nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    const std::size_t home = homeSlot(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, m_slots.size());
     for (int k = 0; k < kProbes; ++k) {
-        Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & (kSlots - 1)];
-        if (!e.used) {
-            if (!free)
-                free = &e;
-            continue;
-        }
-        if (e.Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
+        const Entry& e = m_slots[(home + static_cast<std::size_t>(k)) & mask];
+        if (e.used && e.Holds(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits))
             return e.spread;
     }
     std::optional<double> shared;
@@ -198,10 +226,8 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
         if (layer.m_sharedMaterial >= 0)
             m_shared->Add(layer.m_sharedMaterial, layer.m_Z, layer.m_mass, eBits, tBits, spread);
     }
-    Entry& slot = free ? *free : m_slots[home];   // a full neighbourhood loses its first entry
-    if (!slot.used)
-        ++m_entries;
-    slot = {true, layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
+    *place(layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits) =
+        {true, layer.m_materialIndex, layer.m_Z, layer.m_mass, eBits, tBits, spread};
     return spread;
 }
 

@@ -227,7 +227,7 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
 int BatchThreadCount(int setting) { return CalculationThreadCount(setting); }
 
 BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,
-                             std::span<BatchRateSteps* const> workerSteps)
+                             std::span<BatchRateSteps* const> workerSteps, WorkerThreads* threads)
 {
     const std::vector<Nucleus> nuclei = nucleiOfRun(settings.box, steps);
     BatchRunResult result;
@@ -239,7 +239,7 @@ BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& s
     std::size_t first = 0;   // the first nucleus calculated here
     if (!workerSteps.empty() && shared > 0) {
         BatchWork work(settings, steps, workerSteps, nuclei, shared, file, start);
-        const OrderedRunResult run = RunInOrderOnWorkers(shared, static_cast<int>(workerSteps.size()), work);
+        const OrderedRunResult run = RunInOrderOnWorkers(shared, static_cast<int>(workerSteps.size()), work, threads);
         result.nuclei = static_cast<int>(run.committed);
         if (run.stopped) {
             result.stopped = true;

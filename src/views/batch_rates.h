@@ -21,6 +21,7 @@ class BLOCK;
 class BLOCK_Optic;
 class BeamLine;
 class Ccalc;
+class WorkerThreads;
 
 // The rectangle of the run: the corners in any order.
 struct BatchBox {
@@ -141,8 +142,9 @@ int BatchThreadCount(int setting);
 // worker's thread answer ESC from the run's stop flag); the lines of the nuclei completed in an unbroken
 // run from the first stay, nothing of the others. An exception in a worker stops the run and is thrown
 // again here, after the lines of the nuclei before its nucleus were written.
-// Without workers, the serial run.
+// Without workers, the serial run. threads: the threads that carry the workers, worker w always on thread w
+// (WorkerSessions::Threads); null: threads of this run only.
 BatchRunResult RunBatchRates(const BatchRunSettings& settings, BatchRateSteps& steps, std::FILE* file,
-                             std::span<BatchRateSteps* const> workers);
+                             std::span<BatchRateSteps* const> workers, WorkerThreads* threads = nullptr);
 
 } // namespace zefo

@@ -737,7 +737,7 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
     const auto stop = [this, &rules] { return cancelRequested(rules); };
     const auto workerCount = static_cast<int>(workers.size());
     AreaWork work(std::move(workers), nuclei, stop, progress, commit);
-    if (RunInOrderOnWorkers(shared, workerCount, work).stopped)
+    if (RunInOrderOnWorkers(shared, workerCount, work, m_steps.WorkerThreadsOfSessions()).stopped)
         return result;
 
     // The last nucleus here: the session's work fragment and caches end as the serial loop leaves them.

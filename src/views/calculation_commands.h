@@ -29,6 +29,7 @@ class Celement;
 class Creglage;
 struct LineSetup;
 class Session;
+class WorkerThreads;
 
 // Why a calculated fragment has no rate, for the status bar: the first enabled block of the line whose
 // transmission (its first result column) is 0 ("No 42S passes the line: it is lost at block "Wien,1""),
@@ -82,6 +83,9 @@ public:
         (void)nuclei;
         return {};
     }
+    // The threads that carry those sessions, session w always on thread w (WorkerSessions::Threads); null:
+    // the loop makes threads of its own.
+    virtual WorkerThreads* WorkerThreadsOfSessions() { return nullptr; }
 };
 
 // The steps of a run without windows: the real charge-state calculation of the selected fragment, ESC

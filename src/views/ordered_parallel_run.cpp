@@ -1,6 +1,7 @@
 #include "views/ordered_parallel_run.h"
 
 #include "platform/user_hooks.h"
+#include "views/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -108,7 +110,7 @@ int CalculationThreadCount(int setting)
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, OrderedWork& work)
+OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, OrderedWork& work, WorkerThreads* threads)
 {
     OrderedRunResult result;
     if (count == 0 || workerCount <= 0)
@@ -117,22 +119,22 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
     const int threadCount = workerCount - 1;
     const int callerWorker = workerCount - 1;
     run.running = threadCount;
-    std::vector<std::thread> workers;
+    std::optional<WorkerThreads> ownThreads;   // none given: threads of this run only
+    if (!threads)
+        threads = &ownThreads.emplace();
+    const auto joinWorkers = [&] {
+        if (threadCount > 0)
+            threads->Wait();
+    };
     const auto stopAndJoin = [&] {
         {
             std::lock_guard lock(run.mutex);
             run.stop = true;
         }
-        for (auto& worker : workers)
-            worker.join();
+        joinWorkers();
     };
-    try {
-        for (int w = 0; w < threadCount; ++w)
-            workers.emplace_back(runWorker, std::ref(work), w, count, std::ref(run));
-    } catch (...) {   // no thread to be had: the started ones stop, nothing is committed
-        stopAndJoin();
-        throw;
-    }
+    if (threadCount > 0)   // no thread to be had: it throws before any worker starts, nothing is committed
+        threads->Start(threadCount, [&](int w) { runWorker(work, w, count, run); });
 
     // Results are committed as they complete (under the lock, so that a slot is read after its worker
     // wrote it); ESC and the progress every poll period; between them the caller's own items.
@@ -199,8 +201,7 @@ OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workerCount, Ordered
         stopAndJoin();
         throw;
     }
-    for (auto& worker : workers)
-        worker.join();
+    joinWorkers();
     {
         std::lock_guard lock(run.mutex);
         commitCompleted();

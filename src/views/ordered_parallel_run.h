@@ -8,6 +8,8 @@
 
 namespace zefo {
 
+class WorkerThreads;
+
 class OrderedWork {
 public:
     virtual ~OrderedWork() = default;
@@ -44,7 +46,10 @@ inline constexpr int kOrderedRunPoll_ms = 20;
 // nothing of the others. An exception in a worker stops the taking of later items; the items before its
 // item complete and are committed, then the exception is thrown again here. No thread to be had: the
 // exception, nothing committed.
-OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workers, OrderedWork& work);
+// threads: the threads that carry the workers, worker w always on thread w (kept by the owner of the
+// workers' sessions from run to run); null: threads of this run only.
+OrderedRunResult RunInOrderOnWorkers(std::size_t count, int workers, OrderedWork& work,
+                                     WorkerThreads* threads = nullptr);
 
 // The number of threads a setting asks for: 0 (or less) every core of the machine, else the setting.
 int CalculationThreadCount(int setting);

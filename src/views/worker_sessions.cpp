@@ -107,6 +107,49 @@ void WorkerSessions::Forget()
         worker.readText.clear();
 }
 
+Result<int> WorkerSessions::makeSessions(const Session& main, int count, const std::filesystem::path& folder)
+{
+    const int have = static_cast<int>(m_sessions.size());
+    if (count <= have)
+        return Result<int>::success(0);
+    // Each new session reads the installation data on the thread that will calculate with it (the session in
+    // force is per thread; its memory then comes from that thread's heap): eight sessions in the time of
+    // about one. main is only read.
+    const auto missing = static_cast<std::size_t>(count - have);
+    std::vector<std::unique_ptr<Session>> made(missing);
+    std::vector<Result<int>> results(missing, Result<int>::success(1));
+    const auto make = [&](std::size_t k) {
+        try {
+            auto session = std::make_unique<Session>();
+            SessionInForce installed(*session);   // the start-up reads the session in force
+            BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
+            InitPhysicsTables(*session);
+            session->options = main.options;   // the mass tables in use follow the options
+            const auto loaded = LoadInstallationData(*session, folder, main.options.paths.userFolder);
+            if (!loaded) {
+                results[k] = Result<int>::failure(loaded.error.code, loaded.error.message);
+                return;
+            }
+            made[k] = std::move(session);
+        } catch (const std::exception& e) {   // told as the calling thread's failure would be
+            results[k] = Result<int>::failure(-1, e.what());
+        } catch (...) {
+            results[k] = Result<int>::failure(-1, "a worker session could not be made");
+        }
+    };
+    m_threads.RunAll(count, [&](int worker) {
+        if (worker >= have)
+            make(static_cast<std::size_t>(worker - have));
+    });
+    // The sessions made before the first failure are kept; that failure is told.
+    for (std::size_t k = 0; k < missing; ++k) {
+        if (!results[k])
+            return results[k];
+        m_sessions.push_back(Worker{std::move(made[k]), {}});
+    }
+    return Result<int>::success(static_cast<int>(missing));
+}
+
 Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
                                                       const std::filesystem::path& programFolder)
 {
@@ -118,17 +161,8 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         m_shared.reset();
         m_programFolder = folder;
     }
-    while (static_cast<int>(m_sessions.size()) < count) {
-        auto session = std::make_unique<Session>();
-        SessionInForce installed(*session);   // the start-up reads the session in force
-        BuildGlobalState(*session, LineAtStart::PermanentBlocksOnly);
-        InitPhysicsTables(*session);
-        session->options = main.options;   // the mass tables in use follow the options
-        const auto loaded = LoadInstallationData(*session, folder, main.options.paths.userFolder);
-        if (!loaded)
-            return Sessions::failure(loaded.error.code, loaded.error.message);
-        m_sessions.push_back(Worker{std::move(session), {}});
-    }
+    if (const Result<int> made = makeSessions(main, count, folder); !made)
+        return Sessions::failure(made.error.code, made.error.message);
     if (count <= 0)
         return Sessions::success({});
     std::string error;
@@ -136,8 +170,8 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
     if (text.empty())
         return Sessions::failure(-1, error);
     // A worker that holds this text already takes over the options and fragments only; the others read it,
-    // each on a thread of its own (the session in force is per thread), the first on the calling thread.
-    // main is only read.
+    // each on the thread that calculates with it (the session in force is per thread), the last on the calling
+    // thread. main is only read.
     const auto takeOver = [&](std::size_t k) {
         Worker& worker = m_sessions[k];
         if (worker.readText == text) {
@@ -152,25 +186,18 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         return read;
     };
     std::vector<Result<int>> copied(static_cast<std::size_t>(count), Result<int>::success(0));
-    {
-        std::vector<std::jthread> readers;
-        for (int i = 1; i < count; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            if (m_sessions[k].readText == text) {   // quick: no thread for it
-                copied[k] = takeOver(k);
-                continue;
-            }
-            readers.emplace_back([&, k] {
-                try {
-                    copied[k] = takeOver(k);
-                } catch (const std::exception& e) {   // told as the calling thread's failure would be
-                    m_sessions[k].readText.clear();
-                    copied[k] = Result<int>::failure(-1, e.what());
-                }
-            });
+    m_threads.RunAll(count, [&](int worker) {
+        const auto k = static_cast<std::size_t>(worker);
+        try {
+            copied[k] = takeOver(k);
+        } catch (const std::exception& e) {   // told as the calling thread's failure would be
+            m_sessions[k].readText.clear();
+            copied[k] = Result<int>::failure(-1, e.what());
+        } catch (...) {
+            m_sessions[k].readText.clear();
+            copied[k] = Result<int>::failure(-1, "a worker session could not read the set-up");
         }
-        copied[0] = takeOver(0);
-    }   // the readers are joined here
+    });
     std::vector<Session*> sessions;
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);

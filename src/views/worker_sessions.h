@@ -12,6 +12,7 @@
 // run that changes a worker's line (the batch run tunes its blocks) says so with Forget.
 #include "base/result.h"
 #include "transport/energy_straggling_cache.h"
+#include "views/worker_threads.h"
 
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // session's program folder). A failure names what could not be made or read; none is then given.
     Result<std::vector<Session*>> Prepare(Session& main, int count, const std::filesystem::path& programFolder = {});
 
+    // The threads that calculate with the sessions, session w always on thread w and the last one on the
+    // calling thread (RunInOrderOnWorkers): kept with the sessions, so that a session's memory stays with the
+    // heap of the one thread that uses it, and no run waits for new threads.
+    WorkerThreads& Threads() { return m_threads; }
+
     // The sessions made so far, and the set-up texts read into them since they were made (for tests).
     int Made() const { return static_cast<int>(m_sessions.size()); }
     int Reads() const { return m_reads; }
@@ -56,11 +62,15 @@ public:
     void Forget();
 
 private:
+    // Makes the sessions up to count, each reading the installation data of folder.
+    Result<int> makeSessions(const Session& main, int count, const std::filesystem::path& folder);
+
     struct Worker {
         std::unique_ptr<Session> session;
         std::string readText;   // the set-up text the session holds; empty: to be read
     };
     std::vector<Worker> m_sessions;
+    WorkerThreads m_threads;
     std::filesystem::path m_programFolder;
     // The range tables and energy spreads the workers share, kept from run to run while they read the same
     // installation data and the options the tables and spreads depend on stay.

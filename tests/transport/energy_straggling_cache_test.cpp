@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace zefo;
 
@@ -133,13 +134,34 @@ TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
     const Compound layer(4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
     EnergyStragglingCache cache;
-    const int count = EnergyStragglingCache::kSlots + 500;
+    const int count = static_cast<int>(EnergyStragglingCache::kSlots) + 500;
     auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
     for (int i = 0; i < count; ++i)
         spreads.Spread(50.0 + 1e-3 * i, 1.0);
-    EXPECT_LE(cache.Entries(), EnergyStragglingCache::kSlots);
+    EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSlots));
     for (int i = 0; i < count; i += 97)
         EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), Fresh(ion, 50.0 + 1e-3 * i, layer, 1.0)) << i;
+}
+
+// The table grows as it fills: the spreads held before it grew are still found afterwards, bit for bit.
+TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
+{
+    test::InstalledSession state;
+    state.state().options.option.energyStragglingSteps = 2;
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    EnergyStragglingCache cache;
+    const int count = 3 * static_cast<int>(EnergyStragglingCache::kFirstSlots);   // grown twice
+    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+    std::vector<double> first;
+    for (int i = 0; i < count; ++i)
+        first.push_back(spreads.Spread(50.0 + 1e-3 * i, 1.0));
+    ASSERT_EQ(cache.Computed(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), first[static_cast<std::size_t>(i)]) << i;
+    // A neighbourhood of eight slots that is full loses an entry now and then; a growth that dropped the
+    // entries it held would compute the first third again.
+    EXPECT_LT(cache.Computed() - count, count / 100);
 }
 
 // The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by

@@ -1,11 +1,14 @@
 #include "views/ordered_parallel_run.h"
 
 #include "platform/user_hooks.h"
+#include "views/worker_threads.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -123,6 +126,95 @@ TEST(RunInOrderOnWorkers, AStopEndsTheRunWithTheCallersHooksBack)
     for (std::size_t i = 0; i < work.committed.size(); ++i)
         EXPECT_EQ(work.committed[i], i);
     EXPECT_EQ(&zefo::Hooks(), &mine);
+}
+
+// Threads kept from run to run: each task index runs once per run, always on the same thread, a run may ask
+// for more threads than before (the new ones join) or fewer (the others stay idle), and hundreds of runs in
+// a row lose no wake-up.
+TEST(WorkerThreads, EachTaskRunsOnceOnItsOwnThreadRunAfterRun)
+{
+    WorkerThreads threads;
+    std::array<std::thread::id, 6> seen{};
+    std::array<std::atomic<int>, 6> runs{};
+    std::atomic<bool> moved{false};
+    const auto task = [&](int k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (seen[i] != std::thread::id{} && seen[i] != std::this_thread::get_id())
+            moved = true;
+        seen[i] = std::this_thread::get_id();
+        ++runs[i];
+    };
+    std::array<int, 6> expected{};
+    const int counts[] = {2, 5, 1, 3, 6, 2};
+    for (int round = 0; round < 300; ++round) {
+        const int count = counts[round % 6];
+        threads.Start(count, task);
+        threads.Wait();
+        for (int k = 0; k < count; ++k)
+            ++expected[static_cast<std::size_t>(k)];
+    }
+    EXPECT_EQ(threads.Threads(), 6);
+    EXPECT_FALSE(moved);
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(runs[k].load(), expected[k]) << k;
+        EXPECT_NE(seen[k], std::this_thread::get_id()) << k;
+    }
+    for (std::size_t k = 1; k < 6; ++k)
+        EXPECT_NE(seen[k], seen[k - 1]) << k;
+
+    // RunAll: the last worker on the calling thread, the others on their kept threads.
+    std::array<std::thread::id, 4> ranOn{};
+    threads.RunAll(4, [&](int k) { ranOn[static_cast<std::size_t>(k)] = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn[3], std::this_thread::get_id());
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(ranOn[k], seen[k]) << k;
+}
+
+// Runs given kept threads: worker w is on the same thread in every run, whether the run before ended
+// normally, by ESC or by a failure; the calling thread is the last worker throughout.
+TEST(RunInOrderOnWorkers, KeptThreadsCarryTheSameWorkerInEveryRun)
+{
+    WorkerThreads threads;
+    std::map<int, std::thread::id> workerThread;
+    bool moved = false;
+    const auto check = [&](const std::vector<std::thread::id>& begunOn) {
+        for (int w = 0; w < static_cast<int>(begunOn.size()); ++w) {
+            const auto [at, added] = workerThread.emplace(w, begunOn[static_cast<std::size_t>(w)]);
+            if (!added && at->second != begunOn[static_cast<std::size_t>(w)])
+                moved = true;
+        }
+    };
+    struct RecordingWork : SquaresWork {
+        using SquaresWork::SquaresWork;
+        std::vector<std::thread::id> begunOn = std::vector<std::thread::id>(4);
+        void BeginWorker(int worker) override
+        {
+            SquaresWork::BeginWorker(worker);
+            begunOn[static_cast<std::size_t>(worker)] = std::this_thread::get_id();
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RecordingWork plain(200, 4);
+        plain.itemTime = std::chrono::microseconds(50);
+        const OrderedRunResult run = RunInOrderOnWorkers(200, 4, plain, &threads);
+        EXPECT_EQ(run.committed, 200u);
+        EXPECT_FALSE(plain.wrongThread);
+        check(plain.begunOn);
+
+        RecordingWork failing(200, 4);
+        failing.failAt = 90;
+        EXPECT_THROW(RunInOrderOnWorkers(200, 4, failing, &threads), std::runtime_error);
+        EXPECT_EQ(failing.committed.size(), 90u);
+
+        RecordingWork stopped(2000, 4);
+        stopped.itemTime = std::chrono::microseconds(300);
+        stopped.stopAfterCommits = 10;
+        EXPECT_TRUE(RunInOrderOnWorkers(2000, 4, stopped, &threads).stopped);
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(workerThread.at(3), std::this_thread::get_id());
+    EXPECT_EQ(threads.Threads(), 3);
 }
 
 } // namespace
