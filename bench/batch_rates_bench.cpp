@@ -25,7 +25,7 @@
 // To check that a change keeps the results bit for bit, set ZEFO_BENCH_LINES to a file name (the batch
 // run's lines of the last one-thread run are written there) and ZEFO_BENCH_STORE to another (the area
 // calculation's store after its last one-thread run, every value in hexadecimal floating point), and
-// compare the files of two builds.
+// compare the files of two builds. ZEFO_BENCH_RUNS sets the whole runs per thread count (default 3).
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
@@ -338,10 +338,19 @@ public:
 
 } // namespace
 
-// One thread first (the speed-up's reference), then 2, 4 and every core; three whole runs each.
+// Whole runs per thread count: 3, or ZEFO_BENCH_RUNS (1 profiles the first run alone, many the later ones).
+benchmark::IterationCount runsPerThreadCount()
+{
+    const char* runs = std::getenv("ZEFO_BENCH_RUNS");
+    const int asked = runs ? std::atoi(runs) : 0;
+    return asked >= 1 ? asked : 3;
+}
+
+// One thread first (the speed-up's reference), then 2, 4 and every core.
 void threadCounts(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+    b->Iterations(runsPerThreadCount())->UseRealTime();
 }
 
 BENCHMARK(BM_BatchOverTheSampleDocumentBox)->Apply(threadCounts);

@@ -229,17 +229,24 @@ public:
     {
         const std::uint64_t composition = CompositionKey(material);
         const LayerPrint layer = LayerPrint::Of(material);
+        std::shared_ptr<Entry> fresh;   // the claim, made (13 kB, fresh pages) while the lock is not held
         std::unique_lock lock(m_mutex);
         for (;;) {
             const std::shared_ptr<Entry> found = findLocked(askedZ, modelKey, composition, layer);
-            if (!found) {
-                claimed = std::make_shared<Entry>();
-                claimed->askedZ = askedZ;
-                claimed->layer = layer;
-                RangeTable& table = claimed->table;
+            if (!found && !fresh) {
+                lock.unlock();
+                fresh = std::make_shared<Entry>();
+                fresh->askedZ = askedZ;
+                fresh->layer = layer;
+                RangeTable& table = fresh->table;
                 table.modelKey = modelKey;
                 table.compositionKey = composition;
                 table.material.Assign(material);
+                lock.lock();
+                continue;   // another thread may have claimed it meanwhile
+            }
+            if (!found) {
+                claimed = std::move(fresh);
                 insertLocked(claimed);
                 return nullptr;
             }

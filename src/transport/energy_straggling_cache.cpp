@@ -175,7 +175,8 @@ int EnergyStragglingCache::materialIndex(const Compound& material)
 void EnergyStragglingCache::grow()
 {
     std::vector<Entry> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{});
+    // A cache that shares takes its whole (small) size at once: its thread soon holds that many spreads.
+    m_slots.assign(old.empty() ? (m_shared ? kSharedSlots : kFirstSlots) : 2 * old.size(), Entry{});
     m_entries = 0;
     for (const Entry& e : old)
         if (e.used)
@@ -201,7 +202,8 @@ double EnergyStragglingCache::find(const Layer& layer, double E, double t)
 {
     // The table starts small and doubles while it is more than half full: a thread that carries a few
     // nuclei touches (and faults in) only the memory its spreads need.
-    if (m_slots.empty() || (m_entries * 2 > static_cast<int>(m_slots.size()) && m_slots.size() < kSlots))
+    const std::size_t most = m_shared ? kSharedSlots : kSlots;
+    if (m_slots.empty() || (m_entries * 2 > static_cast<int>(m_slots.size()) && m_slots.size() < most))
         grow();
     const std::uint64_t eBits = bits(E), tBits = bits(t);
     const std::size_t mask = m_slots.size() - 1;

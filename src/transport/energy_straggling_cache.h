@@ -80,6 +80,9 @@ public:
     // Shares the spreads it computes with the other caches of one parallel run (the workers of a batch or
     // area calculation), from MakeSharedEnergySpreads: a spread none of them holds is then looked up in the
     // shared ones before it is computed. Only a spread of the very same inputs and settings is taken.
+    // A cache that shares holds kSharedSlots spreads only, the ones its thread met last: the shared spreads
+    // hold them all and answer nearly as fast, and eight full-size copies of them would cost eight times
+    // their memory and page faults.
     void ShareWith(std::shared_ptr<SharedEnergySpreads> shared) { m_shared = std::move(shared); }
     const std::shared_ptr<SharedEnergySpreads>& Shared() const { return m_shared; }
 
@@ -88,7 +91,8 @@ public:
     long long TakenFromShared() const { return m_taken; }
 
     static constexpr std::size_t kSlots = 1u << 16;        // at most; a power of two
-    static constexpr std::size_t kFirstSlots = 1u << 11;   // at first
+    static constexpr std::size_t kSharedSlots = 1u << 12;  // at most when shared
+    static constexpr std::size_t kFirstSlots = 1u << 12;   // at first
     static constexpr int kMaterials = 32;
 
 private:
@@ -107,12 +111,12 @@ private:
 
     int materialIndex(const Compound& material);
     double find(const Layer& layer, double E, double t);
-    // Twice the slots (kFirstSlots when none), the entries placed again.
+    // Twice the slots (kFirstSlots when none, or kSharedSlots when shared), the entries placed again.
     void grow();
     // The slot for these inputs (an unused one counted as an entry, or the first of a full neighbourhood).
     Entry* place(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits);
 
-    std::vector<Entry> m_slots;              // kFirstSlots once used, up to kSlots
+    std::vector<Entry> m_slots;              // kFirstSlots once used, up to kSlots (kSharedSlots when shared)
     std::vector<LayerPrint> m_materials;  // at most kMaterials
     StragglingSettings m_settings;
     int m_entries = 0;

@@ -164,6 +164,28 @@ TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
     EXPECT_LT(cache.Computed() - count, count / 100);
 }
 
+// A cache that shares keeps only the spreads its thread met last; the ones it let go come back from the
+// shared spreads, bit for bit, without being computed again.
+TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpreads)
+{
+    test::InstalledSession state;
+    state.state().options.option.energyStragglingSteps = 2;
+    const Compound layer(4, 1.0, kMgCm2);
+    const Celement ion(6, 6, 6, 0);
+    EnergyStragglingCache cache;
+    cache.ShareWith(MakeSharedEnergySpreads());
+    const int count = 2 * static_cast<int>(EnergyStragglingCache::kSharedSlots);
+    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
+    std::vector<double> first;
+    for (int i = 0; i < count; ++i)
+        first.push_back(spreads.Spread(50.0 + 1e-3 * i, 1.0));
+    EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), first[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(cache.Computed(), count);
+    EXPECT_GE(cache.TakenFromShared(), count / 2);
+}
+
 // The caches of one parallel run share the spreads they compute: a spread one of them computed is taken by
 // the others bit for bit, a layer that differs in the last bit of its density or a thickness of its own is
 // computed again, and a cache whose options differ from the run's keeps to its own spreads.
