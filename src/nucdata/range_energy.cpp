@@ -62,13 +62,12 @@ const RangeRowFit& IonTable::makeFit(int j) const
     const auto& grid = EnergyGrid();
     const double r0 = column(j - 2), r1 = column(j - 1), r2 = column(j);
     const double x0 = grid[j - 2], x1 = grid[j - 1], x2 = grid[j];
-    row.range.Prepare(x0, r0, x1, r1, x2, r2);
-    row.energy.Prepare(r0, x0, r1, x1, r2, x2);
+    row.E0 = x0, row.E1 = x1, row.E2 = x2;
+    row.R0 = r0, row.R1 = r1, row.R2 = r2;
+    row.Prepare();
     row.w0 = r0 / ((x0 - x1) * (x0 - x2));
     row.w1 = r1 / ((x1 - x0) * (x1 - x2));
     row.w2 = r2 / ((x2 - x0) * (x2 - x1));
-    row.E0 = x0, row.E1 = x1, row.E2 = x2;
-    row.R1 = r1, row.R2 = r2;
     return row;
 }
 
@@ -112,7 +111,7 @@ double tableRange(const IonTable& t, double E, int& row)
     row = j;
     if (j == 1)
         return LinearInterpolate2(grid[0], t.column(0), grid[1], t.column(1), E);
-    return t.fit(j).range.At(E);
+    return t.fit(j).RangeAt(E);
 }
 
 double tableRange(const IonTable& t, double E)
@@ -164,7 +163,7 @@ double tableEnergy(const IonTable& t, double Rn, int& row, int hint = 0)
     // the two exact inverses, so that a layer's energy loss does not depend on how it is split.
     if (!fit)
         fit = &t.fit(j);
-    const double estimate = fit->energy.At(Rn);
+    const double estimate = fit->EnergyAt(Rn);
     const double x0 = fit->E0, x1 = fit->E1, x2 = fit->E2;
     const double w0 = fit->w0, w1 = fit->w1, w2 = fit->w2;
     double e = estimate;

@@ -16,16 +16,22 @@
 
 namespace zefo {
 
-// ParabolicInterpolate(x1, y1, x2, y2, x3, y3, x) for fixed points and any x: At(x) returns exactly what
-// that call returns. Points of the general case (three distinct finite abscissae, no two neighbours of
+// Three points (x1, y1), (x2, y2), (x3, y3) in the order given.
+struct ThreePoints {
+    double x1, y1, x2, y2, x3, y3;
+};
+
+// ParabolicInterpolate(x1, y1, x2, y2, x3, y3, x) for fixed points and any x: At(points, x) returns exactly
+// what that call returns. Points of the general case (three distinct finite abscissae, no two neighbours of
 // equal ordinate once ordered, a non-zero determinant) keep the parabola's coefficients; any other set of
-// points is answered by ParabolicInterpolate itself.
+// points is answered by ParabolicInterpolate itself. The points are the caller's to keep (a row of a range
+// table keeps its three points once for the range's parabola and the energy's, which swaps them).
 class PreparedParabola {
 public:
-    void Prepare(double x1, double y1, double x2, double y2, double x3, double y3)
+    void Prepare(const ThreePoints& p)
     {
-        m_x1 = x1, m_y1 = y1, m_x2 = x2, m_y2 = y2, m_x3 = x3, m_y3 = y3;
         m_general = false;
+        double x1 = p.x1, y1 = p.y1, x2 = p.x2, y2 = p.y2, x3 = p.x3, y3 = p.y3;
         if (!(std::isfinite(x1) && std::isfinite(x2) && std::isfinite(x3) && std::isfinite(y1) &&
               std::isfinite(y2) && std::isfinite(y3)))
             return;
@@ -39,37 +45,50 @@ public:
         m_general = true;
     }
 
-    double At(double x) const
+    // p: the points it was prepared for.
+    double At(const ThreePoints& p, double x) const
     {
         if (!m_general)
-            return ParabolicInterpolate(m_x1, m_y1, m_x2, m_y2, m_x3, m_y3, x);
-        if (x == m_x1)
-            return m_y1;
-        if (x == m_x2)
-            return m_y2;
-        if (x == m_x3)
-            return m_y3;
+            return ParabolicInterpolate(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, x);
+        if (x == p.x1)
+            return p.y1;
+        if (x == p.x2)
+            return p.y2;
+        if (x == p.x3)
+            return p.y3;
         return m_parabola.At(x);
     }
 
     bool General() const { return m_general; }
 
 private:
-    double m_x1 = 0.0, m_y1 = 0.0, m_x2 = 0.0, m_y2 = 0.0, m_x3 = 0.0, m_y3 = 0.0;
     ParabolaCoefficients m_parabola;
     bool m_general = false;
 };
 
 // Row j (2..267) of a range table read for one ion mass: the range's parabola in the energy through the
 // rows j-2, j-1, j, the energy's parabola in the range through the same points, the Lagrange weights
-// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse), and the points'
-// energies and upper ranges, which the inverse reads with them.
+// w_i = R_i / prod(E_i - E_k) of the range's parabola (the Newton steps of the inverse); the three points
+// once for both parabolas (152 bytes a row: a worker thread's first fragments fault in every page of the rows
+// they make).
 struct RangeRowFit {
-    PreparedParabola range;    // R(E)
-    PreparedParabola energy;   // E(R)
-    double w0 = 0.0, w1 = 0.0, w2 = 0.0;
     double E0 = 0.0, E1 = 0.0, E2 = 0.0;   // the grid energies of rows j-2, j-1, j
-    double R1 = 0.0, R2 = 0.0;             // the ranges per mass of rows j-1 and j: the row's bounds
+    double R0 = 0.0, R1 = 0.0, R2 = 0.0;   // the ranges per mass of those rows (R1, R2: the row's bounds)
+    double w0 = 0.0, w1 = 0.0, w2 = 0.0;
+    PreparedParabola range;    // R(E) through (E0, R0), (E1, R1), (E2, R2)
+    PreparedParabola energy;   // E(R) through the same points
+
+    void Prepare()
+    {
+        range.Prepare(rangePoints());
+        energy.Prepare(energyPoints());
+    }
+    double RangeAt(double E) const { return range.At(rangePoints(), E); }
+    double EnergyAt(double R) const { return energy.At(energyPoints(), R); }
+
+private:
+    ThreePoints rangePoints() const { return {E0, R0, E1, R1, E2, R2}; }
+    ThreePoints energyPoints() const { return {R0, E0, R1, E1, R2, E2}; }
 };
 static_assert(std::is_trivially_destructible_v<RangeRowFit>);
 

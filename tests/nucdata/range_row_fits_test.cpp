@@ -44,14 +44,15 @@ TEST(PreparedParabola, AnswersAsParabolicInterpolateBitForBit)
     };
     for (const Points& p : cases) {
         SCOPED_TRACE(p.what);
+        const ThreePoints points{p.x1, p.y1, p.x2, p.y2, p.x3, p.y3};
         PreparedParabola parabola;
-        parabola.Prepare(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3);
+        parabola.Prepare(points);
         EXPECT_EQ(parabola.General(), p.general);
         const double probes[] = {p.x1, p.x2, p.x3, 0.0, 0.5, 1.5, 2.1, 2.75, 3.5, 10.0, 0.0131, 0.0172,
                                  -4.0, nan, inf};
         for (double x : probes) {
             const double expected = ParabolicInterpolate(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, x);
-            EXPECT_EQ(bitsOf(parabola.At(x)), bitsOf(expected)) << "x " << x;
+            EXPECT_EQ(bitsOf(parabola.At(points, x)), bitsOf(expected)) << "x " << x;
         }
     }
 }
@@ -60,11 +61,13 @@ TEST(PreparedParabola, AnswersAsParabolicInterpolateBitForBit)
 TEST(PreparedParabola, PreparingAgainReplacesThePoints)
 {
     PreparedParabola parabola;
-    parabola.Prepare(1.0, 1.0, 2.0, 4.0, 3.0, 9.0);
-    parabola.Prepare(1.0, 2.0, 1.0, 3.0, 2.0, 5.0);   // degenerate: answered by ParabolicInterpolate
+    parabola.Prepare({1.0, 1.0, 2.0, 4.0, 3.0, 9.0});
+    const ThreePoints degenerate{1.0, 2.0, 1.0, 3.0, 2.0, 5.0};   // answered by ParabolicInterpolate
+    parabola.Prepare(degenerate);
     EXPECT_FALSE(parabola.General());
-    EXPECT_EQ(parabola.At(1.5), ParabolicInterpolate(1.0, 2.0, 1.0, 3.0, 2.0, 5.0, 1.5));
-    parabola.Prepare(0.0, 0.0, 1.0, 1.0, 2.0, 8.0);
+    EXPECT_EQ(parabola.At(degenerate, 1.5), ParabolicInterpolate(1.0, 2.0, 1.0, 3.0, 2.0, 5.0, 1.5));
+    const ThreePoints general{0.0, 0.0, 1.0, 1.0, 2.0, 8.0};
+    parabola.Prepare(general);
     EXPECT_TRUE(parabola.General());
-    EXPECT_EQ(parabola.At(1.5), ParabolicInterpolate(0.0, 0.0, 1.0, 1.0, 2.0, 8.0, 1.5));
+    EXPECT_EQ(parabola.At(general, 1.5), ParabolicInterpolate(0.0, 0.0, 1.0, 1.0, 2.0, 8.0, 1.5));
 }
