@@ -143,15 +143,14 @@ TEST(EnergyStragglingCache, AFullTableStillGivesTheFreshSpreads)
         EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), Fresh(ion, 50.0 + 1e-3 * i, layer, 1.0)) << i;
 }
 
-// The table grows as it fills: the spreads held before it grew are still found afterwards, bit for bit.
-TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
+// Asks the cache for the spreads of count energies of a carbon ion behind a thin beryllium layer (two steps
+// each: cheap), then for the same ones again: the second answers are the first ones, bit for bit.
+namespace {
+void askEachTwice(test::InstalledSession& state, EnergyStragglingCache& cache, int count)
 {
-    test::InstalledSession state;
     state.state().options.option.energyStragglingSteps = 2;
     const Compound layer(4, 1.0, kMgCm2);
     const Celement ion(6, 6, 6, 0);
-    EnergyStragglingCache cache;
-    const int count = 3 * static_cast<int>(EnergyStragglingCache::kFirstSlots);   // grown twice
     auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
     std::vector<double> first;
     for (int i = 0; i < count; ++i)
@@ -159,29 +158,31 @@ TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
     ASSERT_EQ(cache.Computed(), count);
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), first[static_cast<std::size_t>(i)]) << i;
+}
+} // namespace
+
+// The table grows as it fills: the spreads held before it grew are still found afterwards.
+TEST(EnergyStragglingCache, SpreadsHeldBeforeTheTableGrewAreStillFound)
+{
+    test::InstalledSession state;
+    EnergyStragglingCache cache;
+    const int count = 3 * static_cast<int>(EnergyStragglingCache::kFirstSlots);   // grown twice
+    askEachTwice(state, cache, count);
     // A neighbourhood of eight slots that is full loses an entry now and then; a growth that dropped the
     // entries it held would compute the first third again.
     EXPECT_LT(cache.Computed() - count, count / 100);
 }
 
 // A cache that shares keeps only the spreads its thread met last; the ones it let go come back from the
-// shared spreads, bit for bit, without being computed again.
+// shared spreads without being computed again.
 TEST(EnergyStragglingCache, ASharingCacheTakesBackWhatItLetGoFromTheSharedSpreads)
 {
     test::InstalledSession state;
-    state.state().options.option.energyStragglingSteps = 2;
-    const Compound layer(4, 1.0, kMgCm2);
-    const Celement ion(6, 6, 6, 0);
     EnergyStragglingCache cache;
     cache.ShareWith(MakeSharedEnergySpreads());
     const int count = 2 * static_cast<int>(EnergyStragglingCache::kSharedSlots);
-    auto spreads = cache.ForLayer(state.state().options, state.state().nuclear, ion, layer);
-    std::vector<double> first;
-    for (int i = 0; i < count; ++i)
-        first.push_back(spreads.Spread(50.0 + 1e-3 * i, 1.0));
+    askEachTwice(state, cache, count);
     EXPECT_LE(cache.Entries(), static_cast<int>(EnergyStragglingCache::kSharedSlots));
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(spreads.Spread(50.0 + 1e-3 * i, 1.0), first[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(cache.Computed(), count);
     EXPECT_GE(cache.TakenFromShared(), count / 2);
 }
