@@ -137,10 +137,14 @@ Result<int> WorkerSessions::makeSessions(const Session& main, int count, const s
             results[k] = Result<int>::failure(-1, "a worker session could not be made");
         }
     };
-    m_threads.RunAll(count, [&](int worker) {
-        if (worker >= have)
-            make(static_cast<std::size_t>(worker - have));
-    });
+    try {
+        m_threads.RunAll(count, [&](int worker) {
+            if (worker >= have)
+                make(static_cast<std::size_t>(worker - have));
+        });
+    } catch (const std::exception& e) {   // no thread to be had: nothing was made
+        return Result<int>::failure(-1, e.what());
+    }
     // The sessions made before the first failure are kept; that failure is told.
     for (std::size_t k = 0; k < missing; ++k) {
         if (!results[k])
@@ -186,7 +190,7 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
         return read;
     };
     std::vector<Result<int>> copied(static_cast<std::size_t>(count), Result<int>::success(0));
-    m_threads.RunAll(count, [&](int worker) {
+    const auto takeOverOn = [&](int worker) {
         const auto k = static_cast<std::size_t>(worker);
         try {
             copied[k] = takeOver(k);
@@ -197,7 +201,12 @@ Result<std::vector<Session*>> WorkerSessions::Prepare(Session& main, int count,
             m_sessions[k].readText.clear();
             copied[k] = Result<int>::failure(-1, "a worker session could not read the set-up");
         }
-    });
+    };
+    try {
+        m_threads.RunAll(count, takeOverOn);
+    } catch (const std::exception& e) {   // no thread to be had: nothing was read
+        return Sessions::failure(-1, e.what());
+    }
     std::vector<Session*> sessions;
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
