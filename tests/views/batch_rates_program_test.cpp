@@ -3,6 +3,7 @@
 // its own read from the same document.
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"
+#include "views/worker_threads.h"
 
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BeamLine.h"
@@ -61,12 +62,12 @@ BatchRunSettings defaultBox(Session& s)
     return settings;
 }
 
-Outcome run(DocumentRun& main, const std::vector<BatchRateSteps*>& workers)
+Outcome run(DocumentRun& main, const std::vector<BatchRateSteps*>& workers, WorkerThreads* threads = nullptr)
 {
     Session* previous = InstallSession(&main.session());
     std::FILE* file = std::tmpfile();
     Outcome o;
-    o.result = RunBatchRates(defaultBox(main.session()), *main.steps, file, workers);
+    o.result = RunBatchRates(defaultBox(main.session()), *main.steps, file, workers, threads);
     std::rewind(file);
     char buffer[1024];
     while (std::fgets(buffer, sizeof buffer, file))
@@ -91,14 +92,17 @@ TEST(BatchRatesOfTheSampleDocument, FourThreadsGiveTheSerialLinesAndStore)
     std::vector<BatchRateSteps*> workerSteps;
     for (DocumentRun& w : workers)
         workerSteps.push_back(w.steps.get());
-    const Outcome parallel = run(main, workerSteps);
+    WorkerThreads threads;   // kept from run to run, as the program's worker sessions keep theirs
+    const Outcome parallel = run(main, workerSteps, &threads);
     EXPECT_FALSE(parallel.result.stopped);
     EXPECT_EQ(parallel.result.nuclei, 388);
     // Bit for bit: the printed lines and every value of the store the run leaves.
     EXPECT_EQ(parallel.lines, serial.lines);
     EXPECT_EQ(parallel.store, serial.store);
 
-    // A second parallel run on the same (now warm) sessions gives the same again.
+    // A second parallel run on the same (now warm) sessions and threads gives the same again, and so does
+    // one on threads of its own.
+    EXPECT_EQ(run(main, workerSteps, &threads).lines, serial.lines);
     EXPECT_EQ(run(main, workerSteps).lines, serial.lines);
 }
 

@@ -55,6 +55,8 @@ public:
         choices.erase(choices.begin());
         return true;
     }
+    // As the program's run: the workers on the threads kept with their sessions.
+    WorkerThreads* WorkerThreadsOfSessions() override { return m_pool ? &m_pool->Threads() : nullptr; }
     std::vector<Session*> WorkerSessions(int) override
     {
         ++workerRequests;
