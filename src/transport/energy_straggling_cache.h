@@ -11,11 +11,11 @@
 // straggling does not depend on it, and in the charge-state loop the fragment already carries the charge
 // it leaves the layer with, which would split identical slices three ways. The table starts small and
 // doubles while more than half full, up to a fixed size (entries are then overwritten), so that a warm cache
-// allocates nothing and a worker thread that carries a few nuclei touches only the memory its spreads need.
-// At its full size it holds the spreads of a whole area or batch run over a chart box of a thousand nuclei
-// (3 MB; the sample document's box of 388 nuclei needs 21 000): when the run is made again after a change further down the line, as a user tuning
-// slits does, the layers before the change give their spreads from here instead of integrating them again
-// (a fifth of the instructions of such a run).
+// allocates nothing. At its full size it holds the spreads of a whole area or batch run over a chart box of
+// a thousand nuclei (3 MB; the sample document's box of 388 nuclei needs 21 000): when the run is made again
+// after a change further down the line, as a user tuning slits does, the layers before the change give
+// their spreads from here instead of integrating them again (a fifth of the instructions of such a run).
+// The caches of a parallel run's workers keep a small table each and share one full one (ShareWith).
 #include "nucdata/layer_print.h"
 
 #include <array>
