@@ -65,9 +65,6 @@ const RangeRowFit& IonTable::makeFit(int j) const
     row.E0 = x0, row.E1 = x1, row.E2 = x2;
     row.R0 = r0, row.R1 = r1, row.R2 = r2;
     row.Prepare();
-    row.w0 = r0 / ((x0 - x1) * (x0 - x2));
-    row.w1 = r1 / ((x1 - x0) * (x1 - x2));
-    row.w2 = r2 / ((x2 - x0) * (x2 - x1));
     return row;
 }
 

@@ -78,10 +78,14 @@ struct RangeRowFit {
     PreparedParabola range;    // R(E) through (E0, R0), (E1, R1), (E2, R2)
     PreparedParabola energy;   // E(R) through the same points
 
+    // The parabolas and weights of the points set.
     void Prepare()
     {
         range.Prepare(rangePoints());
         energy.Prepare(energyPoints());
+        w0 = R0 / ((E0 - E1) * (E0 - E2));
+        w1 = R1 / ((E1 - E0) * (E1 - E2));
+        w2 = R2 / ((E2 - E0) * (E2 - E1));
     }
     double RangeAt(double E) const { return range.At(rangePoints(), E); }
     double EnergyAt(double R) const { return energy.At(energyPoints(), R); }

@@ -90,7 +90,7 @@ void distribution::Assign(const distribution& other)
     OnBinGridReplaced();
 }
 
-void distribution::adoptGrid(double xmin, double xmax, int newN, std::vector<double>&& newValues)
+void distribution::adoptGrid(double xmin, double xmax, int newN, std::vector<double>& newValues)
 {
     if (newN != m_n) {
         m_spline.clear();
@@ -100,7 +100,7 @@ void distribution::adoptGrid(double xmin, double xmax, int newN, std::vector<dou
     m_xmax = xmax;
     m_n = newN;
     recomputeStep();
-    m_values = std::move(newValues);
+    m_values.swap(newValues);
     ResetStatistics();
     OnBinGridReplaced();
 }
@@ -465,7 +465,7 @@ void distribution::resampleFrom(distribution& source, double xmin, double xmax, 
     for (int i = 0; i <= m_n; ++i)
         values[static_cast<std::size_t>(i)] =
             std::max(source.Interpolate(i * step + xmin, order, logFlag), 0.0);
-    adoptGrid(xmin, xmax, m_n, std::move(values));
+    adoptGrid(xmin, xmax, m_n, values);
 }
 
 void distribution::Rebin(const distribution& grid, int order, bool logFlag)
@@ -512,7 +512,7 @@ void distribution::ClipToWindow(double width, double centre, int order)
     window.SetRectangle(w, centre);
     for (int i = 0; i <= m_n; ++i)
         window.m_values[static_cast<std::size_t>(i)] *= Interpolate(window.GetX(i), order, false);
-    adoptGrid(window.m_xmin, window.m_xmax, m_n, std::move(window.m_values));
+    adoptGrid(window.m_xmin, window.m_xmax, m_n, window.m_values);
 }
 
 void distribution::MultiplyBy(distribution& other, int order, bool logFlag, bool trim)

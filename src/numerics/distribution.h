@@ -332,7 +332,8 @@ protected:
     void invalidateSpline() { m_splineValid = false; }
     void markExtremesStale() { m_max = -1e50; m_min = 1e50; }
     // Replaces the grid and the values in one step (newValues holds newN + 1 doubles): statistics stale.
-    void adoptGrid(double xmin, double xmax, int newN, std::vector<double>&& newValues);
+    // The values are swapped in: newValues holds the old ones afterwards (a workspace keeps its buffer).
+    void adoptGrid(double xmin, double xmax, int newN, std::vector<double>& newValues);
     // New bounds (equal ones widened by widenZeroWidth), the step recomputed and the spline invalid; the
     // caches and the values are left to the caller.
     void setBounds(double a, double b);

@@ -105,17 +105,7 @@ void distribution::rebinOnto(const distribution& grid, int order, bool logFlag, 
     }
     m_unit = std::move(unit);
     m_dimension = std::move(dimension);
-    if (n != m_n) {
-        m_spline.clear();
-        m_spline.shrink_to_fit();
-    }
-    m_xmin = xmin;
-    m_xmax = xmax;
-    m_n = n;
-    recomputeStep();
-    m_values.swap(spare);
-    ResetStatistics();
-    OnBinGridReplaced();
+    adoptGrid(xmin, xmax, n, spare);
 }
 
 double distribution::InterpolateLinear(double x, bool logFlag) const

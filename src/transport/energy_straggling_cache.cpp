@@ -175,8 +175,7 @@ int EnergyStragglingCache::materialIndex(const Compound& material)
 void EnergyStragglingCache::grow()
 {
     std::vector<Entry> old = std::move(m_slots);
-    // A cache that shares takes its whole (small) size at once: its thread soon holds that many spreads.
-    m_slots.assign(old.empty() ? (m_shared ? kSharedSlots : kFirstSlots) : 2 * old.size(), Entry{});
+    m_slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{});
     m_entries = 0;
     for (const Entry& e : old)
         if (e.used)

@@ -91,8 +91,8 @@ public:
     long long TakenFromShared() const { return m_taken; }
 
     static constexpr std::size_t kSlots = 1u << 16;        // at most; a power of two
-    static constexpr std::size_t kSharedSlots = 1u << 12;  // at most when shared
     static constexpr std::size_t kFirstSlots = 1u << 12;   // at first
+    static constexpr std::size_t kSharedSlots = kFirstSlots;   // at most when shared: never grows
     static constexpr int kMaterials = 32;
 
 private:
@@ -111,7 +111,7 @@ private:
 
     int materialIndex(const Compound& material);
     double find(const Layer& layer, double E, double t);
-    // Twice the slots (kFirstSlots when none, or kSharedSlots when shared), the entries placed again.
+    // Twice the slots (kFirstSlots when none), the entries placed again.
     void grow();
     // The slot for these inputs (an unused one counted as an entry, or the first of a full neighbourhood).
     Entry* place(int material, int Z, std::uint64_t mass, std::uint64_t eBits, std::uint64_t tBits);
