@@ -10,6 +10,7 @@
 #include "beamline/CalcBlock.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Creglage.h"
 #include "platform/user_hooks.h"
 #include "selection/charge_state_optimisation.h"
@@ -21,6 +22,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/charge_search_services.h"
 #include "bench_session.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

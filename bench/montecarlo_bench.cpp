@@ -19,6 +19,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/montecarlo/monte_carlo_run.h"
 #include "montecarlo/LineRayTransport.h"
 #include "montecarlo/McCounterTable.h"
@@ -31,6 +32,7 @@
 #include "support/counting_allocator.h"
 #include "support/separator_fixture.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 // The target's energy spectrum over 64 production depths, and the reaction step of a fission product with
 // its kinematics matrix fill.
 // The whole transport of one fragment through a fifteen-block separator, and of a fission product.
+#include "beamline/line_in_force.h"
 #include "bench_session.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
@@ -51,6 +52,7 @@
 #include "transport/reference_momenta.h"
 #include "transport/charge_states_transmission.h"
 #include "transport/ChargeStateOptimization.h"
+#include "transport/transport_in_force.h"
 
 #include <benchmark/benchmark.h>
 
@@ -248,7 +250,9 @@ static void BM_MatrixKinemFillAndSpectrum(benchmark::State& state)
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
     setting.nuclear = &session.state().nuclear;
-    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    const zefo::FissileNucleus compound(options, session.state().nuclear, zefo::Celement(92, 144, 0, 0),
+                                        20.0, 1.0,
+                                        false);
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::MatrixKinem matrix;
     for (auto _ : state) {
@@ -271,7 +275,9 @@ static void BM_MatrixKinemSpectrum(benchmark::State& state)
     setting.target = zefo::Celement(4, 5, 0, 0);
     setting.options = &options;
     setting.nuclear = &session.state().nuclear;
-    const zefo::FissileNucleus compound(options, zefo::Celement(92, 144, 0, 0), 20.0, 1.0, false);
+    const zefo::FissileNucleus compound(options, session.state().nuclear, zefo::Celement(92, 144, 0, 0),
+                                        20.0, 1.0,
+                                        false);
     zefo::MatrixKinem matrix;
     const zefo::Celement fragment(40, 60, 0, 0);
     zefo::FillMatrixKinem(matrix, setting, fragment, &compound, nullptr, 10.0, 20.0, false, 0);

@@ -10,7 +10,10 @@ Faults, each printed as "path:line: message" (paths relative to the project root
            definitions below: the cycle is printed with one witness per step;
   defined  a function or method declared in a folder's header and defined (out of line) in a folder that
            the header's folder may not include, which ties the lower layer to the higher one at link time
-           although no include shows it.
+           although no include shows it;
+  in force an include of a wrapper header (a name ending in "_in_force.h": the named forms that read the
+           contexts installed on the thread) from a file below the session (L0-L5) other than the wrapper
+           files themselves (*_in_force.cpp, *_in_force.h): code there takes its contexts as arguments.
 
 The layers are those of LAYERS.md (the table below); every */ui/ folder is L8. A folder of src/ that has no
 layer is a fault too, so a new folder is placed before it is used.
@@ -51,6 +54,9 @@ LAYER = {
     "app": 8,
 }
 UI_LAYER = 8
+# The session's layer: the wrapper headers may be included from here up, below only by wrapper files.
+SESSION_LAYER = 6
+WRAPPER_SUFFIXES = ("_in_force.h", "_in_force.cpp")
 # Top folders whose subfolders are folders of their own (each dialog group is one).
 SPLIT_TOP = {"dialogs"}
 # Folders of one layer that must not include each other.
@@ -500,10 +506,22 @@ def check(root, order, order_problems):
             if why:
                 faults.append(Fault("include", f"src/{f.rel}:{line}", f"include of {path} against the layer "
                                     f"order: {why}", f"include {f.rel} {path}"))
+        faults += wrapper_includes(f, order)
 
     faults += check_definitions(files, order, edges)
     faults += check_cycles(edges, order)
     return faults
+
+
+def wrapper_includes(f, order):
+    """Includes of wrapper headers from a file below the session that is not a wrapper file itself."""
+    layer = order.layer(f.folder)
+    if layer is None or layer >= SESSION_LAYER or f.rel.endswith(WRAPPER_SUFFIXES):
+        return []
+    return [Fault("in force", f"src/{f.rel}:{line}", f"include of {path} below the session: only the wrapper "
+                  "files read the contexts in force; pass the contexts as arguments",
+                  f"inforce {f.rel} {path}")
+            for line, path in f.includes if path.endswith("_in_force.h")]
 
 
 def check_definitions(files, order, edges):

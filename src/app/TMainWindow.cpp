@@ -2,6 +2,9 @@
 
 #include "analysis/ui/optics_fit_registrations.h"
 
+#include "nucdata/nuclear_data_in_force.h"
+#include "numerics/numerics_in_force.h"
+#include "options/options_in_force.h"
 #include "settings/option_file.h"
 #include "settings/settings_file.h"
 
@@ -15,7 +18,6 @@
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
 #include "numerics/random_numbers.h"
-#include "options/current_option_calls.h"
 #include "options/option_groups.h"
 #include "options/s_paths.h"
 #include "platform/DBF.h"

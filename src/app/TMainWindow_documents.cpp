@@ -2,15 +2,17 @@
 // file, and the save question that every path away from a modified document asks first.
 #include "app/TMainWindow.h"
 
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "platform/ui/MainMenu.h"
 #include "app/TFrame.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/document_names.h"
 #include "base/missing_value.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/mechanism_mask.h"
-#include "options/current_option_calls.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"

@@ -36,6 +36,7 @@
 #include "transport/Ccalc.h"
 #include "transport/evaporation_reaction.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/abrasion_ablation_fit.h"
 #include "views/batch_rates.h"
 #include "views/batch_rates_program.h"

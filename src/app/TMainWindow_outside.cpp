@@ -4,7 +4,9 @@
 
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/cosy_map.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
 #include "platform/user_hooks.h"

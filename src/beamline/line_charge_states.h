@@ -16,10 +16,8 @@ struct Options;
 // charge-state calculation is on, every optical block is first set to the beam's Z - Q (the beam itself is
 // the product) or to 0 (fully stripped). The table is the one of options.
 void ResizeChargeStateArrays(Options& options, BeamLine& line);
-void ResizeChargeStateArrays();   // the options and line in force
 // The setting fragment's charge states into the table and into the rigidity blocks, in line order.
 void ApplyChargeStatesToBlocks(Options& options, BeamLine& line);
-void ApplyChargeStatesToBlocks();   // the options and line in force
 // The block's working Z - Q setting into its saved slot, and back. Searches that try other charge states
 // save the blocks they will change first and restore exactly those when they end.
 void SaveBlockValue(BLOCK_Optic& block);

@@ -1,6 +1,8 @@
 // The named forms that work on the line, options and numeric services in force. Each reads the installed
 // context once and forwards to its explicit form, which takes the line (or the contexts) as arguments:
 // entry points and tests on an installed session may call these, calculation code passes what it has.
+#include "beamline/line_in_force.h"
+
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
@@ -17,8 +19,11 @@
 #include "beamline/times_of_flight.h"
 #include "base/installed.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/NumericServices.h"
+#include "numerics/numerics_in_force.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
@@ -11,6 +12,7 @@
 #include "options/Options.h"
 #include "reactions/fusion/fusion_depth.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 #include <optional>

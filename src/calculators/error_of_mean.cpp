@@ -2,6 +2,7 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
+#include "numerics/numerics_in_force.h"
 
 #include <algorithm>
 #include <fstream>

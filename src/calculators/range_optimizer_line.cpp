@@ -6,6 +6,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "options/Options.h"
 #include "resultplots/range_distributions.h"
@@ -14,6 +15,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 

@@ -125,7 +125,9 @@ RuthDistr* rutherfordSampler(MC_TransPlot& entry, const Celement& ion, const Com
     auto& slot = s.rutherford[0].layer == nullptr ? s.rutherford[0] : s.rutherford[1];
     slot.layer = &material;
     slot.step_mgcm2 = step;
-    slot.sampler = std::make_unique<RuthDistr>(ion, E, material, step, kRutherfordLimit_deg,
+    const CalculationContext& c = Context(entry);
+    slot.sampler = std::make_unique<RuthDistr>(c.options, c.nuclear, ion, E, material, step,
+                                               kRutherfordLimit_deg,
                                                kRutherfordStepFactor);
     if (slot.sampler->GetStatus() < 1)
         return nullptr;

@@ -69,7 +69,7 @@ void twoBodyReaction(MC_TransPlot& entry, bool prepare)
         if (mc > 0.0)
             E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * mp / mc);
     } else if (st.mechanism >= 4 && st.mechanism <= 6 && o.AbrasionFission_Velocity && c.state.fissileRegion) {
-        E = c.state.fissileRegion->PrefragmentEnergy(st.mechanism - 4, E);
+        E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), st.mechanism - 4, E);
     }
     if (!o.MC_options_reaction_mom) {
         if (!prepare && o.Fission_FisEXsigma > 0.0 && st.mechanism != kMechanismTwoBody) {

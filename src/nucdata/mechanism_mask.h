@@ -11,25 +11,16 @@ namespace zefo {
 struct Options;
 
 void SelectOnlyCurrentMechanism(Options& options);   // mask = the current mechanism's bit alone
-void SelectOnlyCurrentMechanism();
 std::uint32_t SetMechanismBit(Options& options, int index);     // returns the bit
-std::uint32_t SetMechanismBit(int index);
 std::uint32_t ClearMechanismBit(Options& options, int index);   // returns the inverted bit
-std::uint32_t ClearMechanismBit(int index);
 bool IsMechanismSelected(std::uint32_t mask, int index);
-bool IsMechanismSelected(int index);
 // The current mechanism alone when its bit is not set (the other bits are then dropped, never added to).
 void EnsureCurrentMechanismSelected(Options& options);
-void EnsureCurrentMechanismSelected();
 bool IsAbrasionFissionSelected(std::uint32_t mask);   // bit 4, 5 or 6
-bool IsAbrasionFissionSelected();
 // Set bits among 0..3 and 7..8, plus 1 when any abrasion-fission bit is set; 9..11 are not counted.
 int CountSelectedMechanisms(std::uint32_t mask);
-int CountSelectedMechanisms();
 void SaveMechanismMask(Options& options);
-void SaveMechanismMask();
 void RestoreMechanismMask(Options& options);
-void RestoreMechanismMask();
 
 // Returns its argument and does nothing else: the place where a change of the user database would be
 // announced to the mechanisms (the mechanism dialog and the settings reader call it after taking a new

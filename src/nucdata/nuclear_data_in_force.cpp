@@ -1,6 +1,8 @@
 // The named forms of the nuclear data that work on the state in force. Each reads the installed contexts
 // once and forwards to its explicit form, which takes them as arguments: entry points and tests on an
 // installed session may call these; calculation code passes the contexts it was given.
+#include "nucdata/nuclear_data_in_force.h"
+
 #include "base/file_support.h"
 #include "base/installed.h"
 #include "base/made_on_first_use.h"
@@ -70,9 +72,11 @@
 #include "numerics/distribution2.h"
 #include "numerics/interpolation.h"
 #include "numerics/math_functions.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "numerics/units.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/AtomicFile.h"
 #include "platform/DBF.h"
 #include "platform/stored_path.h"
@@ -807,6 +811,18 @@ double SampleBetween(double a, double b) { return SampleBetween(CurrentNuclearDa
 double SampleBetween(RandomGenerator& gen, double a, double b)
 {
     return SampleBetween(CurrentNuclearData(), gen, a, b);
+}
+
+// nucdata/energy_loss_distribution.h
+double EnergyLossDistribution(const Celement& ion, const Compound& material, distribution2& d)
+{
+    return EnergyLossDistribution(CurrentOptions(), CurrentNuclearData(), ion, material, d);
+}
+
+// nucdata/nuclide_chains.h
+void ChainRangeOfKnownNuclides(NuclideChain& chain, int fixedValue, int source, bool include15)
+{
+    ChainRangeOfKnownNuclides(CurrentOptions(), CurrentNuclearData(), chain, fixedValue, source, include15);
 }
 
 } // namespace zefo

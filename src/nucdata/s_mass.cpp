@@ -217,7 +217,8 @@ void s_mass::BuildCurrentTable()
             if (m_statusAt(Z, N) <= 0)
                 continue;
             double error = 0.0;
-            const double value = MassExcessByCode(Z + N, Z, error, code);
+            const double value = m_data ? zefo::MassExcessByCode(*m_data, Z + N, Z, error, code)
+                                        : this->MassExcessByCode(Z + N, Z, error, code);
             m_current->SetEntryFlagged(Z + N, Z, value, error, 0);
         }
     }

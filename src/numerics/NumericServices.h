@@ -29,7 +29,4 @@ struct NumericServices {
     int kinematicsEnergyCounter = 0;
 };
 
-// The services in force (installed by the session, or by a test).
-NumericServices& CurrentNumericServices();
-
 } // namespace zefo

@@ -1,8 +1,8 @@
 #pragma once
 // The user's choices as plain values: the option records, the program option values, the chart-cell
 // styles, what a new material layer starts with, the paths, the bin count of the blocks' distributions and
-// the selected production mechanisms. The session holds one; code below the session reads it through
-// CurrentOptions() or gets the values it needs as arguments.
+// the selected production mechanisms. The session holds one; code below the session gets it (or the values
+// it needs) as arguments and only reads it.
 #include "options/LayerDefaults.h"
 #include "options/ProgramOptionValues.h"
 #include "options/calculator_memory.h"
@@ -121,8 +121,5 @@ struct Options {
     std::string currentConfigurationName = "*";
     std::string currentOptionFileName;
 };
-
-// The options in force (installed by the session, or by a test).
-Options& CurrentOptions();
 
 } // namespace zefo

@@ -1,6 +1,7 @@
 // The data sets of the distributions-after-a-block plots: a list of calculated fragments with one
 // distribution each becomes one set per isotope, the charge states (and, by option, the reactions) of an
 // isotope summed into one curve, each labelled with the fragment's name and its value at the block.
+#include "nucdata/nuclear_data_in_force.h"
 #include "plot/TMyPlot.h"
 
 #include "beamline/CalcBlock.h"

@@ -4,6 +4,7 @@
 #include "nucdata/Radiation.h"
 #include "numerics/adams_integrator.h"
 #include "numerics/adaptive_runge_kutta.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/rkf45.h"
 #include "numerics/scoped_restore.h"
 #include "options/s_option.h"

@@ -75,7 +75,7 @@ FissionCS* fissionOf(const CrossSectionBranchContext& c, int cache)
 
 FissionCS& makeFission(const CrossSectionBranchContext& c, int cache, const Celement& nucleus, int mechanism)
 {
-    auto cs = std::make_unique<FissionCS>(*c.options, nucleus, mechanism);
+    auto cs = std::make_unique<FissionCS>(*c.options, *c.nuclear, nucleus, mechanism);
     FissionCS& made = *cs;
     c.caches->fissionCaches[static_cast<std::size_t>(cache)] = std::move(cs);
     return made;
@@ -362,9 +362,7 @@ bool PrepareCoulombFission(const CrossSectionBranchContext& c, FissionCS& cs, Fi
     const double upper = excitation_MeV != 0.0 && crossSection_mb != 0.0 ? kManualUpper_MeV : kFullUpper_MeV;
     const double halfTarget = c.targetThickness_mgcm2 / 2.0;
     const double E0 = beam->GetEnergy();
-    const double energy = c.nuclear
-                              ? EnergyAfterMaterial(*c.options, *c.nuclear, *beam, E0, *target, halfTarget)
-                              : EnergyAfterMaterial(*beam, E0, *target, halfTarget);
+    const double energy = EnergyAfterMaterial(*c.options, *c.nuclear, *beam, E0, *target, halfTarget);
     if (!FissionProbabilityVsExcitation(c.window(), d, energy, upper, *c.options, reactionOf(c, false))) {
         key.MarkStale();
         return false;

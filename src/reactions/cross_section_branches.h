@@ -27,7 +27,7 @@ struct ReactionCaches;
 // Everything the branches read and keep besides the fragment. Nothing is owned.
 struct CrossSectionBranchContext {
     Options* options = nullptr;
-    NuclearData* nuclear = nullptr;            // range tables, barriers, statuses; null: those in force
+    NuclearData* nuclear = nullptr;            // range tables, barriers, statuses; must be given
     ReactionCaches* caches = nullptr;
     ReactionPartners partners;                 // beam, target material, fusion compound nucleus
     double targetThickness_mgcm2 = 0.0;        // of the target block

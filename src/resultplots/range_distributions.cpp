@@ -6,6 +6,7 @@
 #include "nucdata/Creglage.h"
 #include "nucdata/distribution_conversions.h"
 #include "nucdata/energy_straggling.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/range_energy.h"
 #include "numerics/distribution2.h"
 #include "numerics/scoped_restore.h"
@@ -16,6 +17,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_walkers.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/reaction_mechanism.h"

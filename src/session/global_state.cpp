@@ -10,6 +10,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "eloss/element_data.h"
 #include "nucdata/CSfile.h"
@@ -20,6 +21,7 @@
 #include "nucdata/Shell.h"
 #include "nucdata/TabChargeBase.h"
 #include "nucdata/element_table.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/s_FB_table.h"
 #include "nucdata/s_ionization.h"
@@ -41,6 +43,7 @@
 #include "transport/reference_momenta.h"
 #include "transport/s_gamma_detector.h"
 #include "nucdata/ReactionPartners.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,6 +5,7 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "montecarlo/o_gate.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/Cproj.h"

@@ -149,11 +149,6 @@ int FindCalculatedFragment(const CalculatedFragmentStore& store, const Creglage&
     return -1;
 }
 
-int FindCalculatedFragment(const Creglage& fragment, int mode, int mechanism)
-{
-    return FindCalculatedFragment(CalculatedFragments(), fragment, mode, mechanism);
-}
-
 int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
                              int mechanism)
 {
@@ -164,11 +159,6 @@ int CountCalculatedFragments(const CalculatedFragmentStore& store, const Creglag
         if (matches(*entry, fragment, mode, mechanism))
             ++count;
     return count;
-}
-
-int CountCalculatedFragments(const Creglage& fragment, int mode, int mechanism)
-{
-    return CountCalculatedFragments(CalculatedFragments(), fragment, mode, mechanism);
 }
 
 int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fragment, int mode,
@@ -184,22 +174,12 @@ int FindFragmentVariant(const CalculatedFragmentStore& store, const Creglage& fr
     return -1;
 }
 
-int FindFragmentVariant(const Creglage& fragment, int mode, int mechanism)
-{
-    return FindFragmentVariant(CalculatedFragments(), fragment, mode, mechanism);
-}
-
 int FindCalculatedNucleus(const CalculatedFragmentStore& store, const Celement& nucleus)
 {
     for (int i = 0; i <= store.Top(); ++i)
         if (store.Entry(i).SameNucleus(nucleus))
             return i;
     return -1;
-}
-
-int FindCalculatedNucleus(const Celement& nucleus)
-{
-    return FindCalculatedNucleus(CalculatedFragments(), nucleus);
 }
 
 int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucleus)
@@ -222,11 +202,6 @@ int RemoveCalculatedNucleus(CalculatedFragmentStore& store, const Celement& nucl
     return removed;
 }
 
-int RemoveCalculatedNucleus(const Celement& nucleus)
-{
-    return RemoveCalculatedNucleus(CalculatedFragments(), nucleus);
-}
-
 void ClearCalculatedFragments(CalculationState& state)
 {
     CalculatedFragmentStore& store = CalculatedFragments(state);
@@ -241,17 +216,10 @@ void ClearCalculatedFragments(CalculationState& state)
 
 void ClearSecondFragmentStore(CalculatedFragmentStore& store) { store.secondFragments.clear(); }
 
-void ClearSecondFragmentStore() { ClearSecondFragmentStore(CalculatedFragments()); }
-
 void AddToSecondFragmentStore(CalculatedFragmentStore& store, const Ccalc& fragment)
 {
     if (store.SecondTop() < CalculatedFragmentStore::kSecondCapacity - 1)
         store.secondFragments.push_back(std::make_unique<Ccalc>(fragment));
-}
-
-void AddToSecondFragmentStore(const Ccalc& fragment)
-{
-    AddToSecondFragmentStore(CalculatedFragments(), fragment);
 }
 
 void CopyFragmentsToSecondStore(CalculatedFragmentStore& store)
@@ -261,11 +229,7 @@ void CopyFragmentsToSecondStore(CalculatedFragmentStore& store)
         AddToSecondFragmentStore(store, *entry);
 }
 
-void CopyFragmentsToSecondStore() { CopyFragmentsToSecondStore(CalculatedFragments()); }
-
 void ClearIsomerStore(CalculatedFragmentStore& store) { store.isomers.clear(); }
-
-void ClearIsomerStore() { ClearIsomerStore(CalculatedFragments()); }
 
 int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucleus)
 {
@@ -276,8 +240,6 @@ int FindStoredIsomer(const CalculatedFragmentStore& store, const Celement& nucle
             return i;
     return -2;
 }
-
-int FindStoredIsomer(const Celement& nucleus) { return FindStoredIsomer(CalculatedFragments(), nucleus); }
 
 int RebuildIsomerStore(const CalculationContext& context)
 {
@@ -339,11 +301,6 @@ double AllMechanismsTransmissionSimple(const CalculatedFragmentStore& store, con
     const MechanismRates rates = ratesOfNucleus(store, nucleus, MechanismRates::kMechanisms, true);
     const double sum = sumOfPositive(rates.production, MechanismRates::kMechanisms);
     return sum > 0.0 ? rates.totalRate / sum * 100.0 : kMissingValue;
-}
-
-double AllMechanismsTransmissionSimple(const Celement& nucleus)
-{
-    return AllMechanismsTransmissionSimple(CalculatedFragments(), nucleus);
 }
 
 } // namespace zefo

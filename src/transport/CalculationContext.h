@@ -27,8 +27,4 @@ struct CalculationContext {
     const Celement* beam() const;
 };
 
-// The context of the five contexts in force (installed by the session or a test): what a one-line wrapper
-// of a named signature forwards; calculation code takes the context it is given instead.
-CalculationContext CurrentCalculationContext();
-
 } // namespace zefo

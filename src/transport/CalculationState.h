@@ -159,22 +159,12 @@ struct CalculationState {
     std::unique_ptr<BlockStepWorkspace> blockStepWorkspace;
 };
 
-// The state in force (installed by the session, or by a test).
-CalculationState& CurrentCalculationState();
-
-// Members of the state, made on first use: the program's cross-section model, the store of the secondary-
-// reaction curves of the one-nucleus command (shrink check on) and the fusion quantities over the target
-// depth. The forms without a state read the state in force; the cross-section model of a calculation's own
-// contexts is CrossSectionModelOf (transport/cross_section_branch_context.h).
-EPAX& GlobalCrossSectionModel();
 // The busy count and suppression flag of the state, for a cross-section model made elsewhere (a
 // short-lived one of a dialog or calculator) that must raise and read the program's.
 CrossSectionFlags CrossSectionFlagsOf(CalculationState& state);
 Base_SR& SecondaryReactionCurves(CalculationState& state);
-Base_SR& SecondaryReactionCurves();
 // The curves the transport reads: the optimisations' own store while one runs, else the one above.
 Base_SR& SecondaryReactionCurvesInUse(CalculationState& state);
-Base_SR& SecondaryReactionCurvesInUse();
 // The key of the fission cache of a production mechanism, made (taken from the session in force) on first
 // use; null for a mechanism without fission.
 FissionCompare* FissionKeyOfMechanism(CalculationState& state, int mechanism);
@@ -184,6 +174,5 @@ void MakeFissionKeys(CalculationState& state);
 FusionDepthTable& CurrentFusionDepths(CalculationState& state);
 // The radiation calculator's chains and list file, made (empty) on first use.
 RadiationChains& RadiationChainsOf(CalculationState& state);
-FusionDepthTable& CurrentFusionDepths();
 
 } // namespace zefo

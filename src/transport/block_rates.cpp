@@ -204,16 +204,6 @@ BlockRateContext CurrentBlockRateContext(const CalculationContext& context, cons
                             context.options.option.Mechanism_Reaction, context.state.workFragment.get()};
 }
 
-double FragmentRateAtBlock(const BLOCK* block, int index, std::uint8_t inclusive)
-{
-    return FragmentRateAtBlock(CurrentBlockRateContext(block), block, index, inclusive != 0);
-}
-
-double FragmentRateInBlock(const BLOCK* block, int index)
-{
-    return FragmentRateInBlock(CurrentBlockRateContext(block), block, index);
-}
-
 void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* block, bool copy)
 {
     LineSetup& setup = context.setup;

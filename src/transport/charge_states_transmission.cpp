@@ -8,6 +8,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
 #include "beamline/reaction_blocks.h"
+#include "options/option_calls.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
@@ -18,7 +19,6 @@
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
 #include "nucdata/reaction_mechanism.h"
-#include "options/current_option_calls.h"
 #include "base/number_text.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"
@@ -283,7 +283,7 @@ double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Cc
         setSingleCharge(row, Z, keptCharge);
     }
 
-    if (CheckEscapeBreak())
+    if (CheckEscapeBreak(context.options))
         context.state.StopFlag = true;
     if (context.state.StopFlag)
         return kResultBreak;

@@ -68,8 +68,6 @@ struct ChargeStatesRun {
 // The context gives the line, the fraction table, the stop flag and what the transport reads.
 double ChargeStatesTransmissionStep(const CalculationContext& context, int a, Ccalc& fragment, double E,
                                     BLOCK* start, double weight, ChargeStatesRun& run, bool progress);
-double ChargeStatesTransmissionStep(int a, Ccalc& fragment, double E, BLOCK* start, double weight,
-                                    ChargeStatesRun& run, bool progress);
 
 // Calculates the fragment (a nucleus with its charge states and beam flag) for the current production
 // mechanism, over all combinations of charge states when [Display] "ChargeState" is 1, else with one
@@ -83,8 +81,5 @@ ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& 
                                                       const Creglage& fragment, int mode, int flag);
 // The same for the context's setting fragment.
 ChargeStatesOutcome CalculateChargeStatesTransmission(const CalculationContext& context, int mode, int flag);
-// The same in the context in force.
-ChargeStatesOutcome CalculateChargeStatesTransmission(const Creglage& fragment, int mode, int flag);
-ChargeStatesOutcome CalculateChargeStatesTransmission(int mode, int flag);
 
 } // namespace zefo

@@ -66,9 +66,6 @@ EnergyStepWorkspace& EnergyStepWorkspaceFor(CalculationState& state, int bins);
 double TransportEnergyAfterTarget(const CalculationContext& context, Ccalc& fragment, int takeStored);
 // Behind the stripper, from the target's outgoing momentum: 1.0, or 0 when nothing gets through it.
 double TransportEnergyAfterStripper(const CalculationContext& context, Ccalc& fragment);
-// The same with the session in force.
-double TransportEnergyAfterTarget(Ccalc& fragment, int takeStored);
-double TransportEnergyAfterStripper(Ccalc& fragment);
 
 // The fragment's working set (the target's DistributionSet(0)) that the block loop carries, built from the
 // momentum distribution behind the stripper: momentum is its axis, on the distribution's bins; the intensity

@@ -292,7 +292,7 @@ double EnergyRectangleAfterTarget(const CalculationContext& c, const Ccalc& F, d
         if (fromBeamVelocity && e > 0.0)
             made = productionEnergy(models, projectile, F, e);
         else if (regions)
-            made = regions->PrefragmentEnergy(mechanism - 4, e);
+            made = regions->PrefragmentEnergy(models, mechanism - 4, e);
         const double E = fragmentInTarget.After(made, t - depth);
         if (weight) {
             const double sb = beamReactions.At((Eb + e) / 2.0);

@@ -45,8 +45,6 @@ int ProduceFragmentsInBlock(const Options& options, NuclearData& nuclear, D2calc
 // models that read them from the options and the reaction partners, and restored on every way out.
 int ProduceFragmentsInBlock(const CalculationContext& context, D2calcArray& list, P2calc& q,
                             BLOCK_Compound& M);
-// The same with the session in force.
-int ProduceFragmentsInBlock(D2calcArray& list, P2calc& q, BLOCK_Compound& M);
 
 // The production filter: Z from 1 to the projectile's Z, N from 0 to its N.
 void ResetSecondaryTargetFilter(s_ST_option& options, const Celement& projectile);

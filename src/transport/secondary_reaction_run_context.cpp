@@ -51,11 +51,4 @@ SecondaryReactionRunContext SecondaryReactionRunContextOf(const CalculationConte
     return c;
 }
 
-int SecondaryReactionProduction(Base_SR* store, bool window, const Compound& material, int mode, int* listSize,
-                                const Celement* upper, const Celement* lower)
-{
-    return SecondaryReactionProduction(CurrentSecondaryReactionRunContext(store, window), material, mode, listSize,
-                                       upper, lower);
-}
-
 } // namespace zefo

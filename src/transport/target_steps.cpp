@@ -133,7 +133,7 @@ double fillKinematics(const CalculationContext& c, const Ccalc& F, BLOCK_Cible& 
         Er = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(Emid) * beamMass / compoundMass);
     } else if (mechanism >= 4 && mechanism <= 6 && options.option.AbrasionFission_Velocity != 0
                && state.fissileRegion) {
-        Er = state.fissileRegion->PrefragmentEnergy(mechanism - 4, Emid);
+        Er = state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c), mechanism - 4, Emid);
     }
     if (!twoBody) {
         FissionCompare* key = FissionKeyOfMechanism(state, mechanism);

@@ -16,6 +16,7 @@
 // counted). Whatever a command swaps for its duration (the current mechanism, the cross-section choice, a
 // fragment's beam flag) is put back on every way out.
 #include "beamline/selected_fragment.h"
+#include "transport/transport_in_force.h"
 
 #include <optional>
 #include <string>

@@ -15,6 +15,7 @@
 #include "nucdata/isomer_list.h"
 #include "nucdata/isotope_database.h"
 #include "nucdata/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
@@ -31,6 +32,7 @@
 #include "transport/Cisomer.h"
 #include "transport/FragmentTransport.h"
 #include "transport/isotope_information.h"
+#include "transport/transport_in_force.h"
 #include "views/formatted_lines.h"
 
 #include <algorithm>

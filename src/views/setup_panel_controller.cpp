@@ -4,17 +4,20 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/C_fusion_compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/NuclearData.h"
 #include "nucdata/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "reactions/fission/AF_FissileRegion.h"
 #include "session/Session.h"
 #include "transport/CalculationState.h"
 #include "transport/fusion_over_target.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 

@@ -2,6 +2,7 @@
 // started in a fresh installation (the shipped data, the sample configuration in "config", the samples
 // in "files/examples"), menus triggered through their actions, the real file dialogs answered as they
 // show, message boxes answered by script.
+#include "beamline/line_in_force.h"
 #include "views/ui/TCommentsDlg.h"
 #include "views/ui/TMyRecentFiles.h"
 #include "app/app_fixture.h"

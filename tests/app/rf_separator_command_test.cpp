@@ -8,6 +8,7 @@
 #include "beamline/BLOCK_Kicker.h"
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/optics/ui/TKickerDlg.h"
 #include "dialogs/optics/ui/T_RFopt_Dlg.h"
 #include "nucdata/Creglage.h"

@@ -7,6 +7,7 @@
 #include "nucdata/charge_exchange.h"
 #include "nucdata/kinematics.h"
 #include "base/number_text.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "support/test_support.h"

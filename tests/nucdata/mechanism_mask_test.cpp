@@ -1,5 +1,6 @@
 #include "nucdata/mechanism_mask.h"
 
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/s_mass.h"
 
 #include "nucdata/Celement.h"
@@ -262,8 +263,8 @@ TEST(s_mass, TablesByTypeAndCode)
     EXPECT_EQ(holder.TableFlagOf(iron, 2), 1);
     EXPECT_NEAR(holder.TableMassExcessOf(iron, error, 2), -60.5, 1e-5);
 
-    EXPECT_TRUE(holder.SetParts(0, 0, 0));   // index -1 follows the holder's formula
-    EXPECT_EQ(LiquidDropBindingEnergy(56, 26, -1, true), LiquidDropBindingEnergy(56, 26, 0, true));
+    EXPECT_TRUE(holder.SetParts(0, 0, 0));   // the mass choice's formula follows the holder's parts
+    EXPECT_EQ(holder.GetFormulaIndex(), 0);
 }
 
 TEST(s_mass, UserEntriesAreSavedAndRemoved)

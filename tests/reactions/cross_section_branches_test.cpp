@@ -1,6 +1,7 @@
 // The cross-section branches as the cross-section model meets them: the on-demand abrasion-ablation run and
 // the range question before it, the analytical abrasion formula, and the fission caches of Coulomb fission
 // and abrasion-fission with their keys.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/cross_section_branches.h"
 
 #include "nucdata/CSfile.h"
@@ -24,6 +25,7 @@
 #include "reactions/prefragment/Fireball.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,7 @@ struct Branches {
             return partners;
         };
         c.options = &s.options;
+        c.nuclear = &s.nuclear;
         c.caches = &caches;
         c.partners = s.nuclear.reactionPartners();
         c.targetThickness_mgcm2 = 1000.0;

@@ -2,6 +2,8 @@
 // transport that leaves a narrow momentum peak of 12C at a known energy behind the stripper: the share that
 // stops for a material thicker than the range, about as thick and thinner, the profile's integral, the cut
 // at the thickness, the working fragment's uncut profile, and the plot of many fragments.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/range_distributions.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -23,6 +25,7 @@
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

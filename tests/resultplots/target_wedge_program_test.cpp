@@ -1,5 +1,7 @@
 // The target-and-wedge optimisation on the separator with the program's own services: real transports of
 // the rectangle around 42Si at each point, and the guard that gives the line back.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "resultplots/target_wedge_program.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -17,6 +19,7 @@
 #include "session/Session.h"
 #include "support/separator_fixture.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <gtest/gtest.h>

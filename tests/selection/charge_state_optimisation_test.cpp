@@ -2,6 +2,7 @@
 // D1, silicon foil, dipole D2) with services whose fractions, energies and rates the test chooses: which
 // branches survive the thresholds, which leaf wins, what the trial transports are given, the progress, a
 // user break, and that the line, the options and the setting fragment come back as they were.
+#include "beamline/line_in_force.h"
 #include "selection/charge_state_optimisation.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -22,6 +23,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/charge_search_services.h"
 #include "fake_charge_search.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

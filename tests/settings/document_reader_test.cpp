@@ -1,3 +1,4 @@
+#include "beamline/line_in_force.h"
 #include "settings/document_reader.h"
 
 #include "beamline/BLOCK_D.h"
@@ -22,6 +23,7 @@
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "transport/s_gamma_detector.h"
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

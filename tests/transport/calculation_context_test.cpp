@@ -7,6 +7,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/CalcBlock.h"
 #include "nucdata/RangeTableCache.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/reaction_mechanism.h"
 #include "session/Session.h"
@@ -19,6 +20,7 @@
 #include "transport/fragment_values.h"
 #include "transport/reference_momenta.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 #include "transport/useful_target_thickness.h"
 
 #include <gtest/gtest.h>

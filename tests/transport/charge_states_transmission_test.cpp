@@ -4,6 +4,8 @@
 // progress, and the production in secondary targets. The line is real (target, stripper, carbon and
 // silicon foils, with charge states and energy loss from the program's models); the rigidity blocks are
 // dipoles with a fixed setting, and the transport and the cross-section model are doubles.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/charge_states_transmission.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -27,6 +29,7 @@
 #include "session/Session.h"
 #include "transport/SecondaryTargetLists.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

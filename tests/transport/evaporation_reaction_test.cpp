@@ -1,3 +1,5 @@
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "transport/evaporation_reaction.h"
 
 #include "beamline/BLOCK_Cible.h"
@@ -15,6 +17,7 @@
 #include "transport/CalculationContext.h"
 #include "transport/CalculationState.h"
 #include "transport/fragment_kinematics.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

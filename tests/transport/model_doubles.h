@@ -3,11 +3,13 @@
 // answer from the test's rules and record what they were asked and in which state.
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "reactions/epax/EPAX.h"
 #include "session/Session.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <functional>
 #include <memory>

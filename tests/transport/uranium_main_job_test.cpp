@@ -7,10 +7,12 @@
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/fission_fragment_properties.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -22,6 +24,7 @@
 #include "transport/Ccalc.h"
 #include "transport/abrasion_fission_run_context.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 // The calculation commands over a fake calculation: which nuclei and mechanisms they calculate, in which
 // order, what they ask, what they leave behind, and that every setting they swap comes back.
+#include "beamline/line_in_force.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include "beamline/BLOCK_Cible.h"

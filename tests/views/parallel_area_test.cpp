@@ -1,6 +1,8 @@
 // The area calculation of the shipped sample document (48Ca at 140 MeV/u on Be through two dipoles) over
 // the batch run's default box, Z 1..22 and N 0..30, through the program's own calculation: on one thread
 // and with three worker sessions made from the main one, which must give the same store bit for bit.
+#include "beamline/line_in_force.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 #include "views/worker_sessions.h"
 

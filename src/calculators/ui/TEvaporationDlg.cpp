@@ -10,6 +10,7 @@
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/nuclide_chains.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/ui/Artwork.h"
 #include "platform/program_sounds.h"
 #include "platform/ui/controls.h"

@@ -3,11 +3,13 @@
 #include "calculators/ui/TCalc.h"
 #include "calculators/ui/TErrorMeanDlg.h"
 #include "calculators/ui/TGammaDetector.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "platform/ui/DialogRegistry.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/s_gamma_detector.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 

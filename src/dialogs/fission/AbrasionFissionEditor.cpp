@@ -2,8 +2,10 @@
 
 #include "base/number_text.h"
 #include "nucdata/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "options/option_groups.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 
 #include <cstdlib>

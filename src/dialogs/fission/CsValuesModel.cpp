@@ -3,6 +3,7 @@
 #include "base/number_text.h"
 #include "nucdata/CSfile.h"
 #include "nucdata/DifCcross.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "numerics/scoped_restore.h"
 #include "platform/user_hooks.h"

@@ -3,6 +3,7 @@
 #include "base/file_support.h"
 #include "base/number_text.h"
 #include "nucdata/mechanism_mask.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
 

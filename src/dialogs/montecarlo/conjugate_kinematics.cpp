@@ -18,8 +18,10 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/cross_section_branch_context.h"
+#include "transport/fragment_kinematics.h"
 #include "transport/fragment_values.h"
 #include "transport/kinematics_matrix_fill.h"
+#include "transport/transport_in_force.h"
 
 namespace zefo {
 
@@ -67,7 +69,8 @@ double PrepareConjugateKinematics(const CalculationContext& c, MatrixKinem& matr
             E = EnergyPerNucleonFromBeta(BetaFromEnergyPerNucleon(E) * beamMass / compoundMass);
     } else if (mechanism >= kMechanismFirstAbrasionFission && mechanism <= kMechanismFirstAbrasionFission + 2 &&
                option.AbrasionFission_Velocity != 0 && c.state.fissileRegion) {
-        E = c.state.fissileRegion->PrefragmentEnergy(mechanism - kMechanismFirstAbrasionFission, E);
+        E = c.state.fissileRegion->PrefragmentEnergy(FragmentModelsOf(c),
+                                                     mechanism - kMechanismFirstAbrasionFission, E);
     }
 
     matrix.SetCrossSection(target_mb);

@@ -5,6 +5,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/line_positions.h"
 #include "beamline/reaction_blocks.h"
 #include "dialogs/montecarlo/mc_plot_texts.h"
@@ -25,6 +26,7 @@
 #include "transport/D2calc.h"
 #include "transport/SecondaryTargetLists.h"
 #include "transport/fragment_values.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cmath>

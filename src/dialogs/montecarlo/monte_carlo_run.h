@@ -12,6 +12,7 @@
 #include "montecarlo/o_gate.h"
 #include "options/s_RayFileData.h"
 #include "plot/TMyPlot.h"
+#include "transport/transport_in_force.h"
 
 #include <array>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "beamline/line_positions.h"
 #include "nucdata/Cproj.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/options_in_force.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
@@ -20,6 +20,7 @@
 #include "transport/SecondaryTargetLists.h"
 #include "transport/block_rates.h"
 #include "transport/physline_calculation.h"
+#include "transport/transport_in_force.h"
 
 #include <QMetaObject>
 

@@ -4,6 +4,7 @@
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/ui/window_commands.h"
 #include "base/file_support.h"
 #include "platform/AtomicFile.h"

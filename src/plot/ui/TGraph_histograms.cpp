@@ -1,12 +1,12 @@
 // Spectrum files and plot windows: a spectrum shown in a window of its own, and a cell grid exported as a
 // spectrum file.
+#include "options/options_in_force.h"
 #include "plot/ui/TGraph.h"
 
 #include "analysis/histogram_record.h"
 #include "base/file_support.h"
 #include "views/ui/TMyGauge.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"

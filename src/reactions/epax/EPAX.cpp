@@ -232,11 +232,6 @@ double EPAX::Epax1(int Z, int A) const
     return Epax1CrossSection(projectileA, projectileZ, componentA, componentZ, A, Z);
 }
 
-double EPAX::Epax215(int Z, int A, int userFlag) const
-{
-    return Epax215CrossSection(projectileA, projectileZ, componentA, componentZ, A, Z, userFlag);
-}
-
 double EPAX::Epax31a(int Z, int A, int) const
 {
     return Epax31aCrossSection(projectileA, projectileZ, componentA, componentZ, A, Z);

@@ -105,9 +105,8 @@ public:
     static CrossSectionInputs partnersInForceInputs();
 
     // The parametrisations for the fragment (Z, A) from the stored projectile on the stored component.
-    // Epax215: userFlag 1 takes the parameters of the options in force. Epax31a: flag unused.
+    // Epax31a: flag unused.
     double Epax1(int Z, int A) const;
-    double Epax215(int Z, int A, int userFlag) const;
     double Epax31a(int Z, int A, int flag) const;
     double Fracs11(int Z, int A, double E) const;
 

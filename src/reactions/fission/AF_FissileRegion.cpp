@@ -126,15 +126,6 @@ double AF_FissileRegion::PrefragmentEnergy(const FragmentModels& models, int ind
     return EnergyWithVelocityFactor(energy_MeVu, ratio);
 }
 
-double AF_FissileRegion::PrefragmentEnergy(int index, double energy_MeVu) const
-{
-    const AF_FissileNucleus* region = GetRegion(index);
-    if (!region)
-        return energy_MeVu;
-    const double ratio = VelocityRatioDJM(m_currentBeam.GetProjectile(), *region, energy_MeVu);
-    return EnergyWithVelocityFactor(energy_MeVu, ratio);
-}
-
 const AF_FissileNucleus* AF_FissileRegion::GetRegion(int index) const
 {
     return index >= 0 && index < kRegions ? &m_regions[static_cast<std::size_t>(index)] : nullptr;

@@ -1,9 +1,9 @@
 // The evaporation of the primary fission fragments after scission.
+#include "options/option_calls.h"
 #include "reactions/fission/FissionCS.h"
 
 #include "base/missing_value.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/AbraAbla.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
@@ -77,6 +77,8 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
         EvaporationDriverContext context;
         context.settings = EvaporationRunSettingsFrom(opts);
         context.driver = EvaporationDriverSettingsFrom(opts);
+        context.reaction.options = &opts;
+        context.reaction.nuclear = &nuclear();
         context.window = nullptr;
         EvaporationDriverContext coarse = context;
         coarse.settings.decay.NP = std::max(1, context.settings.decay.NP / 2);
@@ -97,7 +99,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
                               previousCount, previousKilled);
                 Hooks().statusText(status);
             }
-            if (CheckEscapeBreak()) {
+            if (CheckEscapeBreak(opts)) {
                 aborted = true;
                 break;
             }

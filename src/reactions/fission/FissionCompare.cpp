@@ -146,8 +146,6 @@ FissionCompare::FissionCompare(const FissionKeyInputs& inputs) : AF_FissileNucle
     Take(nullptr, true, inputs);
 }
 
-FissionCompare::FissionCompare() : FissionCompare(inputsInForce()) {}
-
 FissionCompare::~FissionCompare() = default;
 
 void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy, const FissionKeyInputs& inputs)
@@ -167,11 +165,6 @@ void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy, con
         m_target->Assign(*inputs.target);
     else
         m_target = std::make_unique<Compound>(*inputs.target);
-}
-
-void FissionCompare::Take(const AF_FissileNucleus* nucleus, bool withEnergy)
-{
-    Take(nucleus, withEnergy, inputsInForce());
 }
 
 bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, const FissionKeyInputs& inputs)
@@ -204,11 +197,6 @@ bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake, cons
     if (!sameShells(m_key, now))
         return mismatch(true);
     return true;
-}
-
-bool FissionCompare::Matches(const AF_FissileNucleus* nucleus, bool retake)
-{
-    return Matches(nucleus, retake, inputsInForce());
 }
 
 void FissionCompare::MarkStale() { m_key.projectileA = -std::abs(m_key.projectileA) - 1; }

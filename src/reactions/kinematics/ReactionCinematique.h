@@ -73,7 +73,8 @@ public:
     // proton and alpha emission only; 16 excitation points up to 100 MeV, 8 above) and puts the options'
     // own back afterwards, also when the user stops it. window: the seam of the caller's window (progress,
     // ESC), null for none; not owned.
-    Celement* EvaporateProduct(Options& options, const EvaporationRunControl* window, int product);
+    Celement* EvaporateProduct(Options& options, NuclearData& data, const EvaporationRunControl* window,
+                               int product);
 
     double GetEta() const { return eta; }       // Sommerfeld parameter of the entrance channel
     bool IsDecay() const { return decay; }

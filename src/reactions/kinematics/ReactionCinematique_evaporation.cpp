@@ -31,7 +31,8 @@ EvaporationSettingsGroup productSettings(double excitation)
 
 } // namespace
 
-Celement* ReactionCinematique::EvaporateProduct(Options& options, const EvaporationRunControl* window, int product)
+Celement* ReactionCinematique::EvaporateProduct(Options& options, NuclearData& data,
+                                               const EvaporationRunControl* window, int product)
 {
     const RelativElement& body = product == 0 ? m_ejectile : m_residue;
     std::unique_ptr<Celement>& result = product == 0 ? ejectileResidue : residueResidue;
@@ -53,6 +54,8 @@ Celement* ReactionCinematique::EvaporateProduct(Options& options, const Evaporat
     EvaporationDriverContext context;
     context.settings = EvaporationRunSettingsFrom(options);
     context.driver = EvaporationDriverSettingsFrom(options);
+    context.reaction.options = &options;
+    context.reaction.nuclear = &data;
     context.window = window;
     EvaporationRunRequest request;
     request.nucleus = nucleus;

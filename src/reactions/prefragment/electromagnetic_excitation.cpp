@@ -10,7 +10,7 @@
 #include "numerics/distribution.h"
 #include "numerics/math_functions.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
@@ -181,7 +181,7 @@ bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distrib
     const double quarterBin = std::fabs(d.GetStep()) / 4.0;
     bool stopped = false;
     for (int i = 0; i <= n; ++i) {
-        if (window && CheckEscapeBreak()) {
+        if (window && CheckEscapeBreak(options)) {
             if (window->abortFlag)
                 *window->abortFlag = true;
             stopped = true;

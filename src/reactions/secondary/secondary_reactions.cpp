@@ -6,7 +6,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
-#include "options/current_option_calls.h"
+#include "options/option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fusion/reaction_cross_sections.h"
@@ -150,8 +150,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     const double h = material.AtomsPerMillibarn() / r;
     const Cproj& beam = *c.beam;
     const double Ein = beam.GetEnergy();
-    double Eout = c.nuclear ? EnergyAfterMaterial(options, *c.nuclear, beam, Ein, material, t)
-                            : EnergyAfterMaterial(beam, Ein, material, t);
+    double Eout = EnergyAfterMaterial(options, *c.nuclear, beam, Ein, material, t);
     if (!(Eout > 0.0))
         Eout = 0.0;
     const double Emid = 0.5 * (Ein + Eout);
@@ -300,7 +299,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     const double sigmaR0 = list[0].sigmaR;
     for (int k = 1; k <= r && !interrupted; ++k) {
         progress(show, 10 + 90 * k / r);
-        if (show && CheckEscapeBreak()) {
+        if (show && CheckEscapeBreak(options)) {
             interrupted = true;
             break;
         }
@@ -318,7 +317,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
         for (int j = 1; j < n && !interrupted; ++j) {
             if (W[j] < kLowestSource)
                 continue;
-            if (show && j % kEscapeEverySources == 0 && CheckEscapeBreak()) {
+            if (show && j % kEscapeEverySources == 0 && CheckEscapeBreak(options)) {
                 interrupted = true;
                 break;
             }

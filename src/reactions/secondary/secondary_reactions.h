@@ -44,7 +44,7 @@ double SecondaryTwoStepYield(double x, double sigmaSource, double sigmaProduct, 
 // Everything a run reads and changes besides its arguments. Nothing is owned.
 struct SecondaryReactionRunContext {
     Options* options = nullptr;            // NP, CrossSectionSR, mechanism, filters; the area's lowest Z
-    NuclearData* nuclear = nullptr;        // range tables of the beam's slowing down; null: those in force
+    NuclearData* nuclear = nullptr;        // range tables of the beam's slowing down; must be given
     SecondaryReactionStores* stores = nullptr;   // the depth profiles and the two curve stores
     int storeIndex = 0;                    // the store filled: 0 the first, 1 the one without shrink check
     const Cproj* beam = nullptr;           // the projectile with its energy (MeV/u)

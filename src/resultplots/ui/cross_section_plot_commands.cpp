@@ -1,7 +1,8 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
+#include "nucdata/nuclear_data_in_force.h"
+#include "options/options_in_force.h"
 #include "resultplots/ui/coulomb_fission_pair.h"
 
-#include "options/current_option_calls.h"
 #include "base/missing_value.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BeamLine.h"
@@ -403,7 +404,7 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
         }
         if (setup.projectile) {
             auto key = std::make_unique<FissionCompare>();
-            auto cache = std::make_unique<FissionCS>(o, *setup.projectile, 3);
+            auto cache = std::make_unique<FissionCS>(o, session.nuclear, *setup.projectile, 3);
             // (0, 0): the excitation-weighted calculation of the electromagnetic excitation.
             if (memory.differentialExcitation != 0.0 || memory.differentialCS != 0.0) {
                 cache->SetExcitationEnergy(memory.differentialExcitation, false);
@@ -520,7 +521,9 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
 
     std::unique_ptr<FusionExcitationModelsInForce> own;
     if (!models) {
-        own = std::make_unique<FusionExcitationModelsInForce>(o, *setup.projectile, *target, residue, mechanism, Z);
+        own = std::make_unique<FusionExcitationModelsInForce>(o, session.nuclear, *setup.projectile,
+                                                              *target, residue,
+                                                              mechanism, Z);
         models = own.get();
     }
     const ReactionNew barriers(FusionSettingsFrom(o), *setup.projectile, *target, setup.projectile->GetEnergy(),

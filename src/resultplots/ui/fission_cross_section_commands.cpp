@@ -8,8 +8,10 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/program_sounds.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -195,7 +197,7 @@ TGraph* PlotFissionBarrierPotential(QWidget* parent, Session& session)
                                   : static_cast<const Celement&>(*setup.projectile);
     const std::string title = "Potential energy at fission barrier for " + nucleus.Name(10);
     return runPlotWindow(parent, session, title.c_str(), 1, 0, [&](const CurvePlotControl&) {
-        return BuildFissionBarrierPotential(nucleus, session.options);
+        return BuildFissionBarrierPotential(nucleus, session.options, session.nuclear);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"
@@ -19,6 +20,7 @@
 #include "resultplots/ui/cross_section_plot_commands.h"
 #include "session/Session.h"
 #include "transport/secondary_reaction_run_context.h"
+#include "transport/transport_in_force.h"
 #include "views/calculation_commands.h"
 
 #include <QPoint>

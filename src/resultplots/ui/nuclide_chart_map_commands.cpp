@@ -2,6 +2,7 @@
 
 #include "base/file_support.h"
 #include "base/text_lines.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"

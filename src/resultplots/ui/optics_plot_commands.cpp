@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/Creglage.h"
 #include "plot/TMyPlot.h"
@@ -11,6 +12,7 @@
 #include "session/settings_summary.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <algorithm>
 #include <cstdio>

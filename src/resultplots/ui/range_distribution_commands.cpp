@@ -14,6 +14,7 @@
 #include "transport/CalculationState.h"
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
+#include "transport/transport_in_force.h"
 
 #include <string>
 #include <vector>

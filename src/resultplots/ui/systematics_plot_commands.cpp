@@ -29,6 +29,7 @@
 #include "transport/cross_section_branch_context.h"
 #include "session/settings_summary.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <memory>
 #include <string>

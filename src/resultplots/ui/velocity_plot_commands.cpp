@@ -8,6 +8,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/compound_items.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_chains.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"

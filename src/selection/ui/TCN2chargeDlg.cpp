@@ -1,6 +1,7 @@
 #include "selection/ui/TCN2chargeDlg.h"
 
 #include "beamline/BeamLine.h"
+#include "beamline/line_in_force.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_commands.h"
@@ -10,6 +11,7 @@
 #include "selection/ui/charge_dialog_glyphs.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 
 #include <QComboBox>

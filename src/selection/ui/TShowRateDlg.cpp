@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BeamLine.h"
 #include "beamline/block_walkers.h"
+#include "beamline/line_in_force.h"
 #include "beamline/selected_fragment.h"
 #include "nucdata/reaction_mechanism.h"
 #include "options/Options.h"
@@ -21,6 +22,7 @@
 #include "transport/FragmentTransport.h"
 #include "transport/block_rates.h"
 #include "transport/charge_states_transmission.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 
 #include <QComboBox>

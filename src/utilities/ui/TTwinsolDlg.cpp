@@ -88,7 +88,8 @@ int* twinsolPlotOption(TwinsolPlotOptions& options, int i)
 } // namespace
 
 TTwinsolDlg::TTwinsolDlg(QWidget* parent, Session& session, Services services)
-    : Dialog(parent, kResource), m_session(session), m_services(std::move(services))
+    : Dialog(parent, kResource), m_session(session), m_services(std::move(services)),
+      m_model(session.options, session.nuclear)
 {
     setWindowTitle(QStringLiteral("TwinSol"));
     // The dialog's own colours: dark red texts on a grey-blue background.

@@ -4,6 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Creglage.h"
 #include "nucdata/isotope_database.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "platform/user_hooks.h"
 #include "options/Options.h"
@@ -12,6 +13,7 @@
 #include "session/ChartFonts.h"
 #include "session/Session.h"
 #include "transport/CalculatedFragmentStore.h"
+#include "transport/transport_in_force.h"
 #include "views/ProgramFonts.h"
 #include "views/calculation_commands.h"
 

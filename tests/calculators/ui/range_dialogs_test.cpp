@@ -21,6 +21,7 @@
 #include "support/screenshot.h"
 #include "support/ui_test_support.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -338,6 +339,7 @@ TEST_F(RangeDialogsTest, ASweepAsksOnceThroughTheProgramsHooks)
     partners.target = &target;
     partners.targetNucleus = Celement(4, 5, 4, 0);
     c.options = &s.options;
+    c.nuclear = &s.nuclear;
     c.caches = &caches;
     c.partners = partners;
     c.targetThickness_mgcm2 = 1000.0;

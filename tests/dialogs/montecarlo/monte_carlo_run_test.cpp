@@ -19,6 +19,7 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationContext.h"
 #include "transport/Ccalc.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ namespace {
 struct PostScission : testing::Test {
     test::InstalledSession state;
     Options& options = state.state().options;
-    FissionCS fission{options, Celement(92, 146, 92, 0), 3};
+    FissionCS fission{options, state.state().nuclear, Celement(92, 146, 92, 0), 3};
     bool abortFlag = false;
     EvaporationRunControl window;
     ScriptedUserHooks hooks;

@@ -12,6 +12,7 @@
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "session/Session.h"
 #include "support/installed_session.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ struct CompoundDecay {
         target.SetIngredientName(0, "160Gd", true);
         reaction.partners.beam = &beam;
         reaction.partners.target = &target;
+        reaction.options = &state.state().options;
+        reaction.nuclear = &state.state().nuclear;
         const double E[3] = {E0, E1, E2};
         const double sigma[3] = {500.0, 400.0, 300.0};
         for (int k = 0; k < 3; ++k) {

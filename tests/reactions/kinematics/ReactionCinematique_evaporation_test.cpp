@@ -1,5 +1,6 @@
 // The evaporation of an excited product of a two-body reaction: its own evaporation settings for the run,
 // the user's back afterwards, and the final nucleus with its share and mean nucleon loss.
+#include "options/options_in_force.h"
 #include "reactions/kinematics/ReactionCinematique.h"
 
 #include "platform/user_hooks.h"
@@ -63,7 +64,7 @@ TEST(EvaporateProduct, ExcitationPointsAndSettingsOfTheRunAndTheUsersAfterIt)
         SettingsWatcher hooks;
         ScopedUserHooks installed(hooks);
         ReactionCinematique reaction = inelastic(r.excitation);
-        reaction.EvaporateProduct(options, &window, 1);
+        reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
         ASSERT_EQ(hooks.during.size(), 1u);
         const EvaporationSettingsGroup& run = hooks.during[0];
         EXPECT_EQ(run.NPevaporation, r.points);
@@ -89,14 +90,15 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         ScopedUserHooks installed(hooks);
         EvaporationRunControl window;
         ReactionCinematique reaction = inelastic(0.0);
-        const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
         ASSERT_NE(residue, nullptr);
         EXPECT_EQ(residue, reaction.residueResidue.get());
         EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
         EXPECT_EQ(reaction.residueResidueShare, 1.0);
         EXPECT_EQ(reaction.residueMeanLoss, 0.0);
         EXPECT_TRUE(hooks.progressCaptions.empty());
-        const Celement* ejectile = reaction.EvaporateProduct(options, nullptr, 0);   // the proton: no excitation
+        // The proton: no excitation.
+        const Celement* ejectile = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 0);
         EXPECT_TRUE(ejectile->SameNucleus(Celement(1, 0, 1, 0)));
     }
     {
@@ -104,7 +106,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         // of kinetic energy (T ~ 2 MeV; Weisskopf, Phys. Rev. 52 (1937) 295), so 2-4 nucleons go.
         SCOPED_TRACE("40Ca at 40 MeV");
         ReactionCinematique reaction = inelastic(40.0);
-        const Celement* residue = reaction.EvaporateProduct(options, nullptr, 1);
+        const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 1);
         EXPECT_GT(reaction.residueMeanLoss, 1.5);
         EXPECT_LT(reaction.residueMeanLoss, 4.5);
         EXPECT_GT(reaction.residueResidueShare, 0.05);
@@ -112,7 +114,7 @@ TEST(EvaporateProduct, FinalNucleusShareAndMeanLoss)
         EXPECT_LT(residue->GetA(), 40);
         EXPECT_GE(residue->GetA(), 35);
         // Evaporating again overwrites the result in place.
-        const Celement* again = reaction.EvaporateProduct(options, nullptr, 1);
+        const Celement* again = reaction.EvaporateProduct(options, state.state().nuclear, nullptr, 1);
         EXPECT_EQ(again, residue);
     }
 }
@@ -131,7 +133,7 @@ TEST(EvaporateProduct, EscapeKeepsTheSettingsAndRaisesTheAbortFlag)
     hooks.escapeAtPoll = 1;
     ScopedUserHooks installed(hooks);
     ReactionCinematique reaction = inelastic(30.0);
-    const Celement* residue = reaction.EvaporateProduct(options, &window, 1);
+    const Celement* residue = reaction.EvaporateProduct(options, state.state().nuclear, &window, 1);
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(residue->SameNucleus(Celement(20, 20, 20, 0)));
     EXPECT_EQ(reaction.residueResidueShare, 0.0);

@@ -1,6 +1,7 @@
 // Secondary reactions in a thick target as the one-nucleus command, the area calculation and the report
 // mode run them: slices and ranges, the two-step yield, the attenuation of the beam and the primary
 // yields, ESC, repeatability, and the report with its contribution list.
+#include "nucdata/nuclear_data_in_force.h"
 #include "reactions/secondary/secondary_reactions.h"
 
 #include "nucdata/Compound.h"
@@ -16,6 +17,7 @@
 #include "session/Session.h"
 #include "support/installed_session.h"
 #include "support/test_support.h"
+#include "transport/transport_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@ struct RunFixture {
         o.values.SecReactions_NPsecondary_reactions = 16;
         CreateBaseSR(stores, 16, true);
         context.options = &o;
+        context.nuclear = &state.state().nuclear;
         context.stores = &stores;
         context.beam = &beam;
         context.targetMaterial = &line;

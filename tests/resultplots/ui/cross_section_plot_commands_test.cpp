@@ -23,6 +23,7 @@
 #include "session/Session.h"
 #include "support/screenshot.h"
 #include "transport/CalculationState.h"
+#include "transport/transport_in_force.h"
 
 #include <QApplication>
 #include <QComboBox>

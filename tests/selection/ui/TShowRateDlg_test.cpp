@@ -1,6 +1,7 @@
 // The rate and transmission dialog on the shipped sample document, as the user meets it: the reaction
 // list and what Quit puts back, the block arrows, the energy-loss frame and its plot. The line transport is
 // a stand-in that passes 90 % at every block and leaves Gaussian distributions in every block.
+#include "beamline/line_in_force.h"
 #include "selection/ui/TShowRateDlg.h"
 
 #include "../../platform/ui/ui_test_support.h"
@@ -19,6 +20,7 @@
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
+#include "transport/transport_in_force.h"
 
 #include <QComboBox>
 #include <QGroupBox>

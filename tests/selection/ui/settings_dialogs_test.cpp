@@ -1,6 +1,7 @@
 // The questions before a rigidity scan, a gas-pressure scan and the optimal-target search, as the user
 // meets them: the scan's range and background rectangle, the separator list, the optimal-target switches,
 // and what reaches the caller when OK refuses the nucleus.
+#include "beamline/line_in_force.h"
 #include "selection/ui/TCNoptimalDlg.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "selection/ui/TCNscanDlg.h"

@@ -1,6 +1,7 @@
 // The statistics window of fragment production in material, driven offscreen by its control ids on a
 // fixture line and fixture lists: the blocks offered, the totals and the user's break, the links of the
 // fragment by direction, the tables it writes and the matrix plot.
+#include "beamline/line_in_force.h"
 #include "utilities/ui/TSecTarStatDlg.h"
 
 #include "app/chart_map_pixels.h"

@@ -2,6 +2,7 @@
 
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TSetupArrayDlg.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
 #include "dialogs/beamline/ui/TSetupQuadDlg.h"

@@ -4,6 +4,7 @@
 #include "beamline/LineSetup.h"
 #include "montecarlo/LineRayTransport.h"
 #include "nucdata/Cproj.h"
+#include "numerics/numerics_in_force.h"
 #include "numerics/random_numbers.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/user_hooks.h"

@@ -73,7 +73,7 @@ void ShowFissionTkeCurves(TGraph& graph, const FissionTkeScanResult& r)
 
 TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCinematique& kinematics)
 {
-    const FissionScanContext context{session.options};
+    const FissionScanContext context{session.options, session.nuclear};
     if (kinematics.CompoundZ() < 5) {
         // Refused before any work: no window.
         MessageBox(kAttentionCaption, FissionTkeScan(kinematics, context, {}).message, MB_ICONINFORMATION);
@@ -126,7 +126,9 @@ TGraph* ShowFragmentSimulation(QWidget* parent, Session& session, const Reaction
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);
     plot.SetKind(26, session.options.plotDetectors.threshold);
-    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(reaction, options, beamEnergy, angleDistribution);
+    graph->mcFissionPlot = std::make_unique<MonteCarloFissionPlot>(session.options, session.nuclear,
+                                                                   reaction, options,
+                                                                  beamEnergy, angleDistribution);
     plot.mcFissionPlot = graph->mcFissionPlot.get();
 
     graph->SetTitle(texts.title.c_str());

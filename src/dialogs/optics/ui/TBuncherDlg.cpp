@@ -16,6 +16,7 @@
 #include "session/settings_summary.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
+#include "transport/transport_in_force.h"
 #include "views/ui/TMyButton.h"
 #include "views/web_addresses.h"
 

@@ -19,6 +19,7 @@
 #include "transport/CalculationState.h"
 #include "transport/cross_section_branch_context.h"
 #include "transport/fragment_values.h"
+#include "transport/transport_in_force.h"
 
 #include <QPoint>
 

@@ -1,6 +1,7 @@
 // The per-block charge states of an ion as the user meets them, opened from the choose-nucleus dialog's
 // "Set" through the program's registry: the rows of the enabled blocks, the charge typed for one block or
 // for it and the following ones, refused charges, OK and Cancel, and the block dialogs of a double click.
+#include "beamline/line_in_force.h"
 #include "dialogs/beamline/ui/TSetupQDlg.h"
 
 #include "line_editor_fixture.h"

@@ -11,6 +11,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/ReactionPartners.h"
 #include "nucdata/fission_barriers.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"
 #include "platform/ui/CommandTarget.h"

@@ -7,6 +7,7 @@
 #include "dialogs/mechanism/ExcitationModels.h"
 #include "dialogs/mechanism/plot_contents.h"
 #include "nucdata/ReactionPartners.h"
+#include "nucdata/nuclear_data_in_force.h"
 #include "options/Options.h"
 #include "platform/ui/ScreenMetrics.h"
 #include "plot/TMyPlot.h"
