@@ -15,12 +15,13 @@
 #include "platform/user_hooks.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"
 #include "settings/document_reader.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
 #include "bench_session.h"
 #include "transport/transport_in_force.h"
 
@@ -59,7 +60,7 @@ private:
 void runSearch(benchmark::State& state, Session& g, Creglage fragment)
 {
     UserHooks silent;
-    LineChargeSearchServices services(zefo::CalculationContextOf(g));
+    LineChargeSearchServices services(g.options, zefo::CalculationContextOf(g));
     g.calculation.QuietFlag = true;
     int leaves = 0;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "beamline/line_charge_states.h"
 #include "beamline/line_in_force.h"
 #include "nucdata/nuclear_data_in_force.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "nucdata/TabChargeBase.h"
 #include "transport/Ccalc.h"

@@ -13,6 +13,7 @@
 #include "beamline/CreateBlock.h"
 #include "beamline/block_kinds.h"
 #include "beamline/line_charge_states.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"

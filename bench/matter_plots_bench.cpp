@@ -108,9 +108,10 @@ void BM_RangeDistributionsAtLastMaterial(benchmark::State& state)
     PeakTransport transport(line);
     const int method = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const BlockRateContext rates = CurrentBlockRateContext(CalculationContextOf(s), last);
+        const CalculationContext context = CalculationContextOf(s);
+        const BlockRateContext rates = CurrentBlockRateContext(context, last);
         const RangeDistributionsPlot plot = ComputeRangeDistributions(
-            {rates, transport, s.options.option}, *last, *s.lineSetup.secondFragment,
+            {context, rates, transport}, *last, *s.lineSetup.secondFragment,
             s.lineSetup.settingFragment.get(), 30, method, {});
         benchmark::DoNotOptimize(plot.yMax);
     }

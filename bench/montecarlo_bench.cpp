@@ -201,7 +201,9 @@ McRunResult runOnce(Separator& line, RayTransport& transport, int sourceMode)
     const std::array<o_gate, 4> gates{};
     RandomGenerator random(4711);
     const CalculationContext calc = CalculationContextOf(session);
-    const McRunContext context{calc, gates, session.options.rayFile, 0, "", "", {0, 1e6, {}}, random};
+    const McRunContext context{
+        calc, session.options, session.windows.previousArea, gates, session.options.rayFile, 0, "", "",
+        {0, 1e6, {}}, random};
     McRunDialogState dialog;
     const Creglage fragment(Separator::kFragmentZ, Separator::kFragmentN, Separator::kFragmentZ);
     dialog.fragment = &fragment;

@@ -210,8 +210,8 @@ static void BM_AbrasionAblationCrossSection_Cached(benchmark::State& state)
     zefo::Options& options = session.state().options;
     options.option.Mechanism_Reaction = 0;
     options.values.AA_fast = 1;
-    options.abrasionRange.callerMode = 3;
-    options.abrasionRange.lastZ = 10;
+    session.state().calculation.abrasionRange.callerMode = 3;
+    session.state().calculation.abrasionRange.lastZ = 10;
     const zefo::CrossSectionBranchContext context = zefo::CurrentCrossSectionBranchContext();
     benchmark::DoNotOptimize(zefo::AbrasionAblationCrossSection(context, 40, 16, 48, 20, 9, 4));   // the run
     zefo::EPAX& model = zefo::GlobalCrossSectionModel();

@@ -29,6 +29,7 @@
 #include "platform/ui/QtUserHooks.h"
 #include "plot/ui/TGraph.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "session/program_start.h"
 #include "settings/DocumentText.h"
 #include "settings/document_context.h"

@@ -28,6 +28,7 @@
 #include "session/Session.h"
 #include "beamline/line_sweeps.h"
 #include "nucdata/kinematics.h"
+#include "session/global_state.h"
 #include "transport/Ccalc.h"
 #include "transport/D2calc.h"
 #include "transport/block_steps.h"
@@ -149,7 +150,8 @@ static void BM_ProduceFragmentsInBlock(benchmark::State& state)
 {
     const bool tin = state.range(1) == 1;
     Arrival a(static_cast<int>(state.range(0)), tin ? 50 : 16, tin ? 82 : 20, tin ? 200.0 : 120.0);
-    zefo::ResetSecondaryTargetFilter(a.session.state().options.secondaryTarget, *a.q);
+    a.session.state().options.secondaryTarget.regions[zefo::s_ST_option::kDaughterRegion] =
+        zefo::SecondaryTargetFilterFor(*a.q);
     const zefo::CalculationContext context = zefo::CalculationContextOf(a.session.state());
     int made = 0;
     for (auto _ : state) {

@@ -14,7 +14,7 @@
 #include "calculators/ui/range_registrations.h"
 #include "app/main_window_layout.h"
 #include "base/dates.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "nucdata/s_ionization.h"
 #include "nucdata/s_mass.h"
 #include "numerics/random_numbers.h"
@@ -196,6 +196,10 @@ void TMainWindow::SetupWindow()
         m_files.readSettingsFile(s);
     else
         RaiseSetupStage(s, 5);   // the settings stay at their defaults
+    if (!s.nuclear.mass) {
+        CreateMassTables(s.nuclear, paths);
+        KeepMassExcessFileRelative(paths);
+    }
     LoadMassTables(s.nuclear, paths);
     s.nuclear.ionization = std::make_unique<s_ionization>(paths.ionisationTable);
 
@@ -260,7 +264,7 @@ void TMainWindow::SetupWindow()
 
     checkForNewVersion();
     SynchroniseState();
-    s.calculation.DocumentModifiedFlag = false;
+    s.windows.DocumentModifiedFlag = false;
     s.calculation.StopFlag = false;
     RebuildPlotMenu();
 
@@ -274,7 +278,7 @@ void TMainWindow::SetupWindow()
         OpenConfigurationFile();
         // A configuration the program was started with is where the user begins, as the default one is:
         // not a change of a document (its views' refresh marks one), so a plain close asks nothing.
-        s.calculation.DocumentModifiedFlag = false;
+        s.windows.DocumentModifiedFlag = false;
     }
     // The transport reads the beam from the line set-up itself: there is no projectile record to refresh.
     if (mode != 1)

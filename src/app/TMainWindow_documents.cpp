@@ -12,7 +12,7 @@
 #include "base/missing_value.h"
 #include "beamline/BeamLine.h"
 #include "nucdata/Creglage.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/stored_path.h"
@@ -157,7 +157,7 @@ int TMainWindow::AskSaveChanges()
 {
     // Yes saves under a chosen name and asks again: a cancelled save dialog brings the question back, a
     // save that went through clears the flag and ends the loop.
-    while (m_session.calculation.DocumentModifiedFlag) {
+    while (m_session.windows.DocumentModifiedFlag) {
         const int answer =
             MessageBox("\"ZEFO++\" -  Attention!", "Save changes in file?", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer != IDYES)
@@ -169,7 +169,7 @@ int TMainWindow::AskSaveChanges()
 
 bool TMainWindow::WriteRecoveryCopy()
 {
-    if (!m_session.calculation.DocumentModifiedFlag)
+    if (!m_session.windows.DocumentModifiedFlag)
         return false;
     const std::string& userFolder = m_session.options.paths.userFolder;
     std::error_code ec;
@@ -209,7 +209,7 @@ void TMainWindow::OfferRecoveryCopy()
         documentUnnamed = original.empty();
         m_loadedDocumentName = documentName;
         m_loadedDocumentUnnamed = documentUnnamed;
-        m_session.calculation.DocumentModifiedFlag = true;
+        m_session.windows.DocumentModifiedFlag = true;
         SetTitle();
     }
     std::error_code ec;
@@ -280,7 +280,7 @@ void TMainWindow::OpenDocumentFile()
         rememberRecentDocument(name);
     paths.recentDocumentFlag = false;
     documentUnnamed = false;
-    s.calculation.DocumentModifiedFlag = false;
+    s.windows.DocumentModifiedFlag = false;
     m_loadedDocumentName = name;
     m_loadedDocumentUnnamed = false;
 
@@ -296,13 +296,13 @@ void TMainWindow::OpenDocumentFile()
                 CmClearRates();
         } else if (MessageBox("Repeat calculations???", kOldVersionText, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             // The rectangle of every stored nucleus is calculated again by the previous-area command.
-            CalculationState::AreaCorner upper{0, 0};
-            CalculationState::AreaCorner lower{1000, 1000};
+            WindowFlags::AreaCorner upper{0, 0};
+            WindowFlags::AreaCorner lower{1000, 1000};
             for (const auto& fragment : store->fragments) {
                 upper = {std::max(upper.Z, fragment->GetZ()), std::max(upper.N, fragment->GetN())};
                 lower = {std::min(lower.Z, fragment->GetZ()), std::min(lower.N, fragment->GetN())};
             }
-            s.calculation.previousArea = {upper, lower};
+            s.windows.previousArea = {upper, lower};
             CmClearRates();
             WaitMs(1000);
             PostCommand(this, kCmPreviousArea);
@@ -375,7 +375,7 @@ void TMainWindow::CmSave()
         MessageBox(path, withReason("Writing Error!", written.error.message), MB_ICONSTOP);
     } else {
         documentUnnamed = false;
-        s.calculation.DocumentModifiedFlag = false;
+        s.windows.DocumentModifiedFlag = false;
         m_loadedDocumentName = path;
         m_loadedDocumentUnnamed = false;
     }
@@ -499,7 +499,7 @@ void TMainWindow::CmAppendBlocks()
     DocumentFileContext context = documentContext();
     const Result<int> appended = AppendBlocksFromFile(context, file, insertAfter, version.Number());
     if (appended && *appended.value >= 0)
-        m_session.calculation.DocumentModifiedFlag = true;
+        m_session.windows.DocumentModifiedFlag = true;
     else
         MessageBox(name, withReason("ZEFO++ didn't append blocks\nbecause ... No blocks!", appended.error.message),
                    MB_ICONSTOP);

@@ -195,7 +195,7 @@ void TMainWindow::CmGasPressureScan()
 
     LongCommandScope busy(m_longCommandActive, m_closeAfterLongCommand, this);
     const std::string name = selected.Name();
-    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation);
+    auto* graph = new TGraph(this, kGraphCurves, 1, 0, options, m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(kGasScanCaption);
     graph->StartProgress();
@@ -210,8 +210,8 @@ void TMainWindow::CmGasPressureScan()
         ScopedRestore chargeStates(options.option.Display_ChargeState, 0);
         ScopedRestore threshold(options.option.Display_threshold, 1e-20);
         // The evaporation code takes the fragment's Z as its last Z without asking.
-        ScopedRestore ask(options.abrasionRange.callerMode, 0);
-        ScopedRestore lastZ(options.abrasionRange.lastZ, selected.GetZ());
+        ScopedRestore ask(m_session.calculation.abrasionRange.callerMode, 0);
+        ScopedRestore lastZ(m_session.calculation.abrasionRange.lastZ, selected.GetZ());
         ScopedRestore stop(m_session.calculation.StopFlag, false);
         std::unique_ptr<GasScanServices> services =
             gasScanServices ? gasScanServices(separator)

@@ -124,7 +124,8 @@ void TMainWindow::PlotRateTable(int index, int beams)
         }
     }
 
-    auto* graph = new TGraph(this, p.graphKind, beams != 0 ? 2 : 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(this, p.graphKind, beams != 0 ? 2 : 1, 0, m_session.options,
+                             m_session.calculation, m_session.windows);
     graph->Create();
     graph->SetTitle(RateTable(index).title);
     graph->update();

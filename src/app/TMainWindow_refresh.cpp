@@ -19,6 +19,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/transport_in_force.h"
@@ -178,7 +179,7 @@ void TMainWindow::CmClearRates()
         f->ShowChargeStates();
         f->ShowCalculationCount();   // the emptied store, not the count before
     }
-    s.calculation.DocumentModifiedFlag = true;
+    s.windows.DocumentModifiedFlag = true;
 
     BeamLine* line = s.lineSetup.line.get();
     if (line && s.lineSetup.calcBlock)

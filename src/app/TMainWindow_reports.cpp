@@ -159,11 +159,13 @@ void TMainWindow::CreateReverseConfiguration(int mode)
     }
     const LineReversal reversal = ReverseConfiguration(line, m_session.options, mode);
     if (reversal.reversed) {
+        m_session.options.scheme.angle = reversal.schemeAngle_deg;
+        m_session.options.option.Mechanism_Reaction = reversal.mechanism;
         // A shown scheme is closed and opened again to draw with its turned angle.
         EvCommand(kCmToggleScheme);
         EvCommand(kCmToggleScheme);
     }
-    m_session.calculation.DocumentModifiedFlag = true;
+    m_session.windows.DocumentModifiedFlag = true;
     RefreshViews();
     if (!reverses)
         return;

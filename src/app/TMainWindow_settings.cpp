@@ -18,6 +18,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/Ccalc.h"
 #include "transport/FragmentTransport.h"
 #include "transport/reference_momenta.h"

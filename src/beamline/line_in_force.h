@@ -31,10 +31,6 @@ LineSetup& CurrentLineSetup();
 // beamline/block_trajectory.h
 void ResetBlockMarkers();   // the line in force
 
-// beamline/line_charge_states.h
-void ResizeChargeStateArrays();   // the options and line in force
-void ApplyChargeStatesToBlocks();   // the options and line in force
-
 // beamline/line_positions.h
 BLOCK* FindBlockAtPosition(double position_m, double& offset_m);   // the line in force
 

@@ -142,7 +142,8 @@ FusionCalculatorResult FusionCalculator::Compute(int mode, double E)
 
     // The entrance record of a table of the calculator's own: the program's depth records stay as they are.
     FusionDepthTable depths;
-    CompoundEnergyOverTarget(CurrentBeamLine(m_context.setup), depths, m_context.options);
+    CompoundEnergyOverTarget(CurrentBeamLine(m_context.setup), depths, m_context.options,
+                             m_context.options.option.Mechanism_Reaction);
     const double* entrance = depths.records[0];
     const double Mp = p.fusion->GetProjectileMass(m_context.options, m_context.nuclear);
     const double Tlab = Mp * E;

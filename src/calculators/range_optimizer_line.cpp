@@ -80,7 +80,7 @@ RangeOptimizerPhysics::StopperPoint RangeOptimizerLinePhysics::AtStopper(BLOCK_C
     distribution profile(0.0, 1.0, kRangeOptimProfileBins);
     const BlockRateContext rates = CurrentBlockRateContext(m_context, &stopper);
     point.stoppedFraction =
-        RangeDistributionInMaterial({rates, TransportOf(m_context.state), m_context.options.option}, stopper,
+        RangeDistributionInMaterial({m_context, rates, TransportOf(m_context.state)}, stopper,
                                     -1, profile, point.rate_pps, true, true, stragglingImplementation);
     return point;
 }

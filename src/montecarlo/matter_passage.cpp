@@ -266,7 +266,7 @@ double PassMaterial(MC_TransPlot& entry, const Celement& ion, const Compound& ma
     if (loss < 0.0)
         return kMatterGained;
     const double effective = steps * step / cosine;
-    if (o.MC_options_loss_reaction && step > 0.0) {
+    if (o.MC_options_loss_reaction && !st.reactionLossesOff && step > 0.0) {
         copy.SetThickness(effective, 3);
         if (!SurvivesReactions(entry, ion, copy, E0))
             return kMatterReaction;
@@ -366,7 +366,7 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
 {
     McIsotope& st = Iso(entry);
     const CalculationContext& c = Context(entry);
-    Options& options = c.options;
+    const Options& options = c.options;
     RandomGenerator& gen = Gen(entry);
     const int n = std::max(st.sliceCount, 1);
     distribution* profiles[2] = {st.depthProfiles[0].get(), st.depthProfiles[1].get()};
@@ -396,7 +396,7 @@ void TraceEnergyDeposition(MC_TransPlot& entry, BLOCK& block, const Compound& ma
             profiles[1]->SetBin(i, y);
     };
     store(0);
-    const ScopedRestore<int> noReactions(options.option.MC_options_loss_reaction, 0);
+    const ScopedRestore<bool> noReactions(st.reactionLossesOff, true);
     const int lastMode = ChargeModeForMaterial(entry, block);
     const Celement& ion = st.ion;
     bool stopped = false;

@@ -36,9 +36,10 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& context, Rando
 // with its energy and direction. Energy 0 when the reaction gives no usable fragment. prepare: energy and
 // widths without random spreads, the direction kept.
 void ApplyReaction(MC_TransPlot& entry, bool prepare);
-// A polar angle (rad) of the fragment; unless the option reaction_ang is set the sampler is first built for
-// the energy and the two momentum widths.
-double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse);
+// A polar angle (rad) of the fragment; in a preparation, or unless the option reaction_ang is set, the
+// sampler is first built for the energy and the two momentum widths.
+double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse,
+                           bool prepare);
 // The angle sampler from the kinematic factor of the fragment at E with the two widths, over 0.0001 rad up
 // to the first angle where the factor falls below 0.001 of its maximum (4 rad when it never does).
 void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double longitudinal, double transverse);

@@ -138,9 +138,10 @@ void BuildReactionAngleSampler(MC_TransPlot& entry, double E, double a, double b
     st.angleSampler.Setup(kAngleFloor_rad, upper, 3, false, h);
 }
 
-double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse)
+double SampleReactionAngle(MC_TransPlot& entry, double E, double longitudinal, double transverse,
+                           bool prepare)
 {
-    if (!Context(entry).options.option.MC_options_reaction_ang)
+    if (prepare || !Context(entry).options.option.MC_options_reaction_ang)
         BuildReactionAngleSampler(entry, E, longitudinal, transverse);
     return Iso(entry).angleSampler.Sample(Gen(entry));
 }
@@ -152,13 +153,13 @@ void ApplyReaction(MC_TransPlot& entry, bool prepare)
         twoBodyReaction(entry, prepare);
         return;
     }
-    const CalculationContext& c = Context(entry);
-    Options& options = c.options;
+    // The context of the isotope's own production mechanism.
+    const CalculationContext c = Context(entry).WithMechanism(st.mechanism);
+    const Options& options = c.options;
     const s_option& o = options.option;
     RandomGenerator& gen = Gen(entry);
     McRay& r = entry.ray;
     const Ccalc& fragment = *entry.Fragment();
-    const ScopedRestore<int> mechanism(options.option.Mechanism_Reaction, st.mechanism);
     double longitudinal = st.meanMomentumWidth, transverse = st.meanWidthTerm;
     if (o.MC_options_reaction_mom == 1 && !prepare) {
         r.energy_MeVu = EnergyWithVelocityFactor(r.energy_MeVu, st.velocitySampler.Sample(gen));
@@ -197,7 +198,7 @@ void ApplyReaction(MC_TransPlot& entry, bool prepare)
     st.widthTerm = transverse;
     if (r.energy_MeVu > 0.0) {
         SetSpeedFromEnergy(r);
-        const double theta = SampleReactionAngle(entry, r.energy_MeVu, longitudinal, transverse);
+        const double theta = SampleReactionAngle(entry, r.energy_MeVu, longitudinal, transverse, prepare);
         if (!prepare)
             DeflectRandomAzimuth(r, theta, gen.uniform());
     }

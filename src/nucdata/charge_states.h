@@ -15,7 +15,7 @@
 // Every function has a form that takes the options and nuclear data it reads first; the forms without them
 // work on those in force. No function here writes the options: a Leon power factor outside (0, 10] is
 // replaced in the calculation only, and the owner of the options stores the repaired value
-// (StoreLeonPowerFactor) where it takes values in.
+// (LeonPowerFactor) where it takes values in.
 #include <array>
 
 namespace zefo {
@@ -65,9 +65,6 @@ double IsolChargeStates(NuclearData& data, const Celement& ion);
 
 // The power factor the Leon model uses: option "G_LeonP" where it lies in (0, 10], else 0.477.
 double LeonPowerFactor(const ProgramOptionValues& values);
-// Stores that power factor in values (what an option file read or a dialog's OK does with a value out of
-// range); true when the stored value changed.
-bool StoreLeonPowerFactor(ProgramOptionValues& values);
 
 // The models. out receives Z fractions; the result is the mean charge. Leon reads its coefficients from
 // values (its power factor is LeonPowerFactor); Winger falls back on Leon where its shape fails.

@@ -51,7 +51,6 @@
 #include "nucdata/liquid_drop.h"
 #include "nucdata/mass_fraction_sum.h"
 #include "nucdata/mass_lookup.h"
-#include "nucdata/mechanism_mask.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/proton_emission.h"
@@ -553,25 +552,6 @@ double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code)
 {
     return BindingEnergyOfNucleus(CurrentNuclearData(), nucleus, error, code);
 }
-
-// mechanism_mask
-void SelectOnlyCurrentMechanism() { SelectOnlyCurrentMechanism(CurrentOptions()); }
-
-std::uint32_t SetMechanismBit(int index) { return SetMechanismBit(CurrentOptions(), index); }
-
-std::uint32_t ClearMechanismBit(int index) { return ClearMechanismBit(CurrentOptions(), index); }
-
-bool IsMechanismSelected(int index) { return IsMechanismSelected(CurrentOptions().MechanismMask, index); }
-
-void EnsureCurrentMechanismSelected() { EnsureCurrentMechanismSelected(CurrentOptions()); }
-
-bool IsAbrasionFissionSelected() { return IsAbrasionFissionSelected(CurrentOptions().MechanismMask); }
-
-int CountSelectedMechanisms() { return CountSelectedMechanisms(CurrentOptions().MechanismMask); }
-
-void SaveMechanismMask() { SaveMechanismMask(CurrentOptions()); }
-
-void RestoreMechanismMask() { RestoreMechanismMask(CurrentOptions()); }
 
 // nuclear_properties
 double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer)

@@ -23,7 +23,6 @@
 #include "nucdata/isotope_database.h"
 #include "nucdata/layer_energy_spread.h"
 #include "nucdata/liquid_drop.h"
-#include "nucdata/mechanism_mask.h"
 #include "nucdata/nuclear_properties.h"
 #include "nucdata/nuclide_chains.h"
 #include "nucdata/nuclide_status_grids.h"
@@ -168,17 +167,6 @@ double MassExcessByCode(double A, double Z, double& error, int code);
 double MassExcessOfNucleus(const Celement& nucleus, double& error, int code);
 double BindingEnergyByCode(double A, double Z, double& error, int code);
 double BindingEnergyOfNucleus(const Celement& nucleus, double& error, int code);
-
-// nucdata/mechanism_mask.h
-void SelectOnlyCurrentMechanism();
-std::uint32_t SetMechanismBit(int index);
-std::uint32_t ClearMechanismBit(int index);
-bool IsMechanismSelected(int index);
-void EnsureCurrentMechanismSelected();
-bool IsAbrasionFissionSelected();
-int CountSelectedMechanisms();
-void SaveMechanismMask();
-void RestoreMechanismMask();
 
 // nucdata/nuclear_properties.h
 double NuclearProperty(const Celement& nucleus, int kind, double& error, int code, bool prefer);

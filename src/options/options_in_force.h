@@ -28,4 +28,15 @@ void StoreFolderOfPath(std::string_view path);
 std::uint32_t MarkOptionGroupChanged(int group);
 void MarkConfigGroupChanged(int group);
 
+// options/mechanism_mask.h
+void SelectOnlyCurrentMechanism();
+std::uint32_t SetMechanismBit(int index);
+std::uint32_t ClearMechanismBit(int index);
+bool IsMechanismSelected(int index);
+void EnsureCurrentMechanismSelected();
+bool IsAbrasionFissionSelected();
+int CountSelectedMechanisms();
+void SaveMechanismMask();
+void RestoreMechanismMask();
+
 } // namespace zefo

@@ -6,7 +6,7 @@
 #include "plot/TMyPlot.h"
 
 #include "base/missing_value.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "numerics/Contour.h"
 #include "numerics/distribution2.h"
 #include "options/Options.h"

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdlib>
 
 namespace zefo {
@@ -399,8 +400,15 @@ int RunIrradiationAndDecay(const RadiationRequest& request, RadiationContexts& c
     return code;
 }
 
+void KeepHalfLifeBounds(s_option& settings)
+{
+    std::tie(settings.RadiationRes_T12min,
+             settings.RadiationRes_T12max) = Radiation::HalfLifeBounds(settings);
+}
+
 RadiationResult RadiationRun(const RadiationRequest& request, RadiationContexts& contexts, UserHooks& hooks)
 {
+    KeepHalfLifeBounds(contexts.settings);
     RadiationResult result;
     RadiationChains& chains = contexts.chains;
     chains.residue.reset();

@@ -9,7 +9,7 @@
 #include "reactions/ReactionCaches.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/FissionCS.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "transport/CalculationState.h"
 #include "transport/cross_section_branch_context.h"

@@ -63,7 +63,7 @@ public:
     }
     void BeginPoint(int) override
     {
-        m_session.options.abrasionRange.lastZ = m_session.lineSetup.settingFragment->GetZ();
+        m_session.calculation.abrasionRange.lastZ = m_session.lineSetup.settingFragment->GetZ();
     }
     void FreezeFissionCaches() override
     {
@@ -171,8 +171,8 @@ OptimalTargetRestore::OptimalTargetRestore(Session& session)
       m_secondary(session.options.values.SecReactions_SecondaryReactions),
       m_secondaryPoints(session.options.values.SecReactions_NPsecondary_reactions),
       m_chargeStates(session.options.option.Display_ChargeState),
-      m_callerMode(session.options.abrasionRange.callerMode),
-      m_lastZ(session.options.abrasionRange.lastZ),
+      m_callerMode(session.calculation.abrasionRange.callerMode),
+      m_lastZ(session.calculation.abrasionRange.lastZ),
       m_targetSearch(session.calculation.transportFlags.TargetSearchInProgress, true),
       m_optimisation(session.calculation.transportFlags.OptimisationInProgress)
 {

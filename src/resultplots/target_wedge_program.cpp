@@ -126,7 +126,8 @@ double ProgramTargetWedgeServices::OptimizeChargeStates()
     LineSetup& setup = m_session.lineSetup;
     Creglage& selected = SelectedFragment(setup);
     selected.Assign(*setup.settingFragment);
-    return zefo::OptimizeChargeStates(selected, CalculationContextOf(m_session), m_showChargeSearch);
+    return zefo::OptimizeChargeStates(selected, m_session.options, CalculationContextOf(m_session),
+                                     m_showChargeSearch);
 }
 
 void ProgramTargetWedgeServices::AcceptChargeStates()

@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace zefo {
 
@@ -100,7 +101,8 @@ void makeCalculationObjects(Session& s, const Creglage& setting)
     BeamLine& line = CurrentBeamLine(setup);
     setup.projectile = std::make_unique<Cproj>(20, 28, 20, 140.0, 1.0, 1);   // 48Ca, 140 MeV/u, 1 pnA
     // Secondary targets produce every nucleus lighter than the beam until the user narrows the filter.
-    ResetSecondaryTargetFilter(s.options.secondaryTarget, *setup.projectile);
+    s.options.secondaryTarget.regions[s_ST_option::kDaughterRegion] =
+        SecondaryTargetFilterFor(*setup.projectile);
     setup.settingFragment = std::make_unique<Creglage>(setting);
     const BLOCK_Cible* target = line.TargetBlock();
     setup.fusion = std::make_unique<C_fusion_compound>(
@@ -163,6 +165,16 @@ void InitPhysicsTables(Session& s)
 }
 
 void InitPhysicsTables() { InitPhysicsTables(Global()); }
+
+void ResizeChargeStateArrays(Options& options, BeamLine& line)
+{
+    options.option.blockChargeOffsets = ResizeChargeStateArrays(options.option, line);
+}
+
+void ApplyChargeStatesToBlocks(Options& options, BeamLine& line)
+{
+    ApplyChargeStatesToBlocks(options.option.blockChargeOffsets, line);
+}
 
 void RaiseSetupStage(Session& session, int stage)
 {
@@ -423,5 +435,7 @@ void DestroyBaseSR(bool withCurveStores) { DestroyBaseSR(Global(), withCurveStor
 void CreateSwitchObjects() { CreateSwitchObjects(Global()); }
 void RecomputeBlocks(int points) { RecomputeBlocks(Global(), points); }
 void FreeGlobalState() { FreeGlobalState(Global()); }
+void ResizeChargeStateArrays() { ResizeChargeStateArrays(Global().options, CurrentBeamLine()); }
+void ApplyChargeStatesToBlocks() { ApplyChargeStatesToBlocks(Global().options, CurrentBeamLine()); }
 
 } // namespace zefo

@@ -145,7 +145,7 @@ void ReadOptionValues(OptionFileContext& context, const ProfileFile& file)
         }
     }
     // A Leon power factor out of range is kept as the one the charge-state model uses.
-    StoreLeonPowerFactor(options.values);
+    options.values.Mechanism_G_LeonP = LeonPowerFactor(options.values);
 }
 
 int WriteOptionValues(OptionFileContext& context, ProfileFile& file, bool writeAll)

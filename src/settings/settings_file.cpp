@@ -8,6 +8,7 @@
 #include "nucdata/s_mass.h"
 #include "options/Options.h"
 #include "options/options_in_force.h"
+#include "options/s_paths.h"
 #include "platform/ProfileFile.h"
 #include "platform/stored_path.h"
 #include "session/s_version.h"
@@ -152,6 +153,7 @@ void ReadSettingsFile(Options& options, NuclearData& nuclear)
     ReadSettingsValues(options, file);
 
     CreateMassTables(nuclear, options.paths);
+    KeepMassExcessFileRelative(options.paths);
     const std::string bin = folderOf(options.paths, Folder::ProgramBin);
     for (std::size_t i = 0; i < options.paths.fissionBarrierFiles.size(); ++i) {
         std::string& name = options.paths.fissionBarrierFiles[i];

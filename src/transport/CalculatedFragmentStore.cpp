@@ -1,7 +1,8 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "base/missing_value.h"
 
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
+#include "numerics/NumericServices.h"
 #include "transport/Ccalc.h"
 #include "transport/Cisomer.h"
 #include "nucdata/reaction_mechanism.h"
@@ -97,12 +98,13 @@ CalculatedFragmentStore& CalculatedFragments(CalculationState& state)
 int StoreCalculatedFragment(const CalculationContext& context, const Ccalc& fragment)
 {
     CalculatedFragmentStore& store = CalculatedFragments(context.state);
-    const int mechanism = context.options.option.Mechanism_Reaction;
+    const int mechanism = context.mechanism;
     int i = FindCalculatedFragment(store, fragment, 3, mechanism);
     if (i < 0) {
         if (store.Top() >= CalculatedFragmentStore::kCapacity - 1)
             return -1;
-        context.options.option.distributionDebug = false;
+        if (context.options.option.distributionDebug)
+            context.numerics.distributionDebugEnded = true;
         store.fragments.push_back(std::make_unique<Ccalc>(fragment));
         i = store.Top();
         store.rateSum += store.Entry(i).GetValue(Ccalc::kProductionRate);

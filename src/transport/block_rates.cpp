@@ -201,7 +201,7 @@ BlockRateContext CurrentBlockRateContext(const CalculationContext& context, cons
     BeamLine& line = block ? block->Line() : context.line();
     const Cproj* beam = line.Beam();
     return BlockRateContext{CalculatedFragments(context.state), line, beam ? beam->GetPps() : 0.0,
-                            context.options.option.Mechanism_Reaction, context.state.workFragment.get()};
+                            context.mechanism, context.state.workFragment.get()};
 }
 
 void BuildBlockResultArrays(const CalculationContext& context, const BLOCK* block, bool copy)

@@ -26,5 +26,9 @@ CrossSectionBranchContext CrossSectionBranchContextOf(const CalculationContext& 
 CrossSectionFlags CrossSectionFlagsOf(const CalculationContext& calc);
 // The state's cross-section model, made with CrossSectionFlagsOf(calc) when missing.
 EPAX& CrossSectionModelOf(const CalculationContext& calc);
+// The production cross section (mb) of the nucleus (Z, A) from that model (EPAX::CrossSection with the
+// branch of the production mechanism) for the calculation's production mechanism; model -1: the one of
+// the settings.
+double ModelCrossSection(const CalculationContext& calc, int Z, int A, int model);
 
 } // namespace zefo

@@ -72,6 +72,7 @@ double TransportEnergyAfterStripper(const CalculationContext& context, Ccalc& fr
 // follows the distribution; the centroid positions and angles sit at the means of the target's plane
 // records (which are moved about 0 and keep those means; for two-body and fission products, kinematics,
 // the angles stay about the beam direction); the half-widths are 0 and the energies follow the momenta.
-void BuildInitialWorkingSet(Ccalc& fragment, BLOCK_Cible& target, distribution& momentum, bool kinematics);
+void BuildInitialWorkingSet(const CalculationContext& c, Ccalc& fragment, BLOCK_Cible& target,
+                            distribution& momentum, bool kinematics);
 
 } // namespace zefo

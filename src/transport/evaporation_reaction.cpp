@@ -67,7 +67,7 @@ AAcompare EvaporationSnapshotOf(const CalculationContext& calc)
 {
     BLOCK_Cible* target = calc.line().TargetBlock();
     const s_mass* masses = calc.nuclear.mass.get();
-    return AAcompare::Of(calc.options,
+    return AAcompare::Of(calc.options, calc.mechanism, calc.state.abrasionRange.lastZ,
                          SnapshotReactionOf(calc.line().Beam(), target ? &target->Material() : nullptr,
                                             target ? target->GetThickness() : 0.0),
                          masses ? s_mass::Value(*masses) : 0);

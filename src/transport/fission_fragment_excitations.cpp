@@ -28,7 +28,7 @@ void sharePairExcitation(const FissileNucleus& nucleus, const Options& options, 
 }
 
 // Nucleons the primary fragment P evaporates after scission in the decay of C at E.
-double postScissionLoss(Options& options, NuclearData& nuclear, const Celement& C, double E, double Ex,
+double postScissionLoss(const Options& options, NuclearData& nuclear, const Celement& C, double E, double Ex,
                         const Celement& target, const Celement& P, double E1, const Celement& Q, double E2)
 {
     ReactionCinematique decay(E, C, Ex, target, 0.0, P, E1, Q, E2, true);
@@ -47,7 +47,7 @@ FissionPairExcitations FissionFragmentExcitations(const KinematicsMatrixSetting&
     const int Nq = dA - Zq;
     if (dA < 1 || Zq < 1 || Nq < 0)
         return pair;
-    Options& options = *setting.options;
+    const Options& options = *setting.options;
     NuclearData& nuclear = *setting.nuclear;
     const auto knownStatus = [&nuclear](int Z, int N) { return IsotopeStatusAt(nuclear, Z, N); };
     Celement P(F);

@@ -43,6 +43,8 @@ FragmentModels FragmentModelsOf(const CalculationContext& context)
     FragmentModels models =
         FragmentModelsOf(context.state, context.options, context.nuclear,
                          ReactionPartnersOf(context.nuclear));
+    // The run's production mechanism, which may be a group variant of the options' own.
+    models.settings.mechanism = context.mechanism;
     models.forwardRatio = &MadeOnFirstUse(context.state.forwardVelocityRatio);
     return models;
 }

@@ -7,8 +7,8 @@
 // which the document and report writers list the store.
 //
 // Cross sections in mb. 1e-99 marks a cross section known to be zero (a file entry or model result of
-// exactly 0), as opposed to one never computed. The production mechanism of the options ([Mechanism]
-// "Reaction") and the target block's material are changed only for the duration of a call.
+// exactly 0), as opposed to one never computed. The production mechanism is the context's; the target
+// block's material is changed only for the duration of a call.
 
 namespace zefo {
 

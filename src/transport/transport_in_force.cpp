@@ -47,7 +47,7 @@
 #include "nucdata/energy_straggling.h"
 #include "nucdata/isotope_database.h"
 #include "nucdata/kinematics.h"
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "nucdata/range_energy.h"

@@ -13,6 +13,7 @@
 #include "platform/user_hooks.h"
 #include "selection/charge_state_optimisation.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
 #include "transport/reference_momenta.h"
@@ -53,7 +54,8 @@ public:
     {
         LineSetup& setup = m_session.lineSetup;
         Creglage& fragment = SelectedFragment(setup);
-        if (zefo::OptimizeChargeStates(fragment, CalculationContextOf(m_session), false) <= 0.0)
+        if (zefo::OptimizeChargeStates(fragment, m_session.options, CalculationContextOf(m_session),
+                                       false) <= 0.0)
             return;
         setup.settingFragment->Assign(fragment);
         ApplyChargeStatesToBlocks(m_session.options, *setup.line);

@@ -38,6 +38,15 @@ class WorkerThreads;
 // fragment is not produced in the target. Empty when nothing in the fragment's results says why.
 std::string WhereNothingPassesText(const Ccalc& fragment, const BeamLine& line);
 
+// The charge-state transmission of fragment (transport/charge_states_transmission.h) on the session's
+// context: the document counts as changed once the fragment was calculated or found in the store, and the
+// debugging switches that serve one run (the optimisation report, the dump of the distributions) go off
+// once that run has made its output.
+ChargeStatesOutcome CalculateChargeStatesOfSession(Session& session, const Creglage& fragment, int mode,
+                                                   int flag);
+// The debugging switches that serve one run switched off when it has made its output (as above).
+void EndOneRunDebugging(Session& session);
+
 class CalculationSteps {
 public:
     virtual ~CalculationSteps() = default;

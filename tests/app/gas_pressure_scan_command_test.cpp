@@ -22,6 +22,7 @@
 #include "plot/ui/TGraph.h"
 #include "selection/ui/TCNpresureDlg.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/reference_momenta.h"

@@ -323,7 +323,7 @@ TEST(TargetWedgeCommand, EscapeInTheSecondRowStopsWithoutPointsOrMapsAndRestores
     tw.answerDialogs();
     ASSERT_TRUE(SendCommand(tw.p.frame(), kCmTargetWedge));
     EXPECT_EQ(points, 4);
-    const auto& [upper, lower] = s.calculation.previousArea;
+    const auto& [upper, lower] = s.windows.previousArea;
     EXPECT_EQ(upper.Z, 22);
     EXPECT_EQ(upper.N, 30);
     EXPECT_EQ(lower.Z, 17);

@@ -7,6 +7,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

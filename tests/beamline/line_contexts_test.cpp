@@ -22,6 +22,7 @@
 #include "nucdata/kinematics.h"
 #include "nucdata/nuclear_data_in_force.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -155,7 +155,7 @@ TEST(LeonChargeStates, InvalidPowerFactorFallsBackWithoutWritingTheOptions)
     }
 }
 
-TEST(LeonChargeStates, StoringThePowerFactorRepairsOnlyValuesOutOfRange)
+TEST(LeonChargeStates, PowerFactorRepairsOnlyValuesOutOfRange)
 {
     const struct {
         double stored, used;
@@ -165,8 +165,6 @@ TEST(LeonChargeStates, StoringThePowerFactorRepairsOnlyValuesOutOfRange)
         ProgramOptionValues values;
         values.Mechanism_G_LeonP = row.stored;
         EXPECT_EQ(LeonPowerFactor(values), row.used);
-        EXPECT_EQ(StoreLeonPowerFactor(values), row.used != row.stored);
-        EXPECT_EQ(values.Mechanism_G_LeonP, row.used);
     }
 }
 

@@ -104,6 +104,8 @@ TEST(s_mass, UserFileIsResolvedInTheWorkBinFolder)
         paths.massExcessFile = c.setting;
         s_mass holder(0, 0, 2);
         EXPECT_EQ(holder.path(), c.fullPath);
+        EXPECT_EQ(paths.massExcessFile, c.setting);   // the holder leaves the setting as it is
+        KeepMassExcessFileRelative(paths);
         EXPECT_EQ(paths.massExcessFile, c.settingAfter);
     }
 }

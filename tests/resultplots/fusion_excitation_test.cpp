@@ -6,7 +6,7 @@
 #include "beamline/LineSetup.h"
 #include "nucdata/Compound.h"
 #include "nucdata/Cproj.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "resultplots/cross_section_models.h"
 #include "session/Session.h"
 #include "settings/sample_documents.h"

@@ -17,6 +17,7 @@
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
 #include "reactions/epax/EPAX.h"
+#include "session/global_state.h"
 #include "transport/reference_momenta.h"
 #include "transport/transport_in_force.h"
 

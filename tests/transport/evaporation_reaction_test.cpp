@@ -85,7 +85,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     Options& options = state.state().options;
     options.option.Mechanism_Reaction = 1;
     CalculationState& calculation = CurrentCalculationState();
-    options.abrasionRange.lastZ = 90;
+    calculation.abrasionRange.lastZ = 90;
 
     AAcompare& snapshot = calculation.reactionCaches.evaporationSnapshots[1];
     const CalculationContext calc = CalculationContextOf(state.state());
@@ -105,7 +105,7 @@ TEST(EvaporationReaction, SnapshotAndRunOfTheSession)
     EXPECT_FALSE(AAcompare::Matches(snapshot, now(), true));
     EXPECT_EQ(snapshot.points, 8);
     EXPECT_TRUE(AAcompare::Matches(snapshot, now(), false));
-    options.abrasionRange.lastZ = 80;                      // a lower Z needs a new run
+    calculation.abrasionRange.lastZ = 80;                  // a lower Z needs a new run
     EXPECT_FALSE(AAcompare::Matches(snapshot, now(), false));
 
     calculation.QuietFlag = true;
@@ -128,7 +128,7 @@ TEST(EvaporationReaction, ReadsTheContextItIsGiven)
     test::OwnSession session;
     Session& own = session.state();
     HotFusion(own);
-    own.options.abrasionRange.lastZ = 77;
+    own.calculation.abrasionRange.lastZ = 77;
     const CalculationContext context = CalculationContextOf(own);
     ASSERT_NE(&context.state, &CurrentCalculationState());
 

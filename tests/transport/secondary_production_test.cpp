@@ -182,8 +182,7 @@ TEST_F(SecondaryProduction, FilterLimitsTheProducedElements)
     EXPECT_EQ(*elements.begin(), 10);
     EXPECT_EQ(*elements.rbegin(), 18);
 
-    ResetSecondaryTargetFilter(st(), *session.state().lineSetup.projectile);
-    const s_nuclide_region& filter = st().regions[s_ST_option::kDaughterRegion];
+    const s_nuclide_region filter = SecondaryTargetFilterFor(*session.state().lineSetup.projectile);
     EXPECT_EQ(filter, (s_nuclide_region{1, 20, 0, 28}));   // 1H .. 48Ca
     EXPECT_TRUE(SecondaryTargetFilterAccepts(filter, 1, 0));
     EXPECT_FALSE(SecondaryTargetFilterAccepts(filter, 21, 0));

@@ -44,7 +44,7 @@ struct UraniumSeparator : test::SeparatorFixture {
         s.lineSetup.projectile->SetEnergy(1000.0);
         s.options.option.Display_ChargeState = 1;
         s.options.option.Fission_FisPostScissionEvaporation = 0;   // keeps the test short
-        s.options.abrasionRange.callerMode = 3;
+        s.calculation.abrasionRange.callerMode = 3;
         if (!s.calculation.fissileRegion)
             s.calculation.fissileRegion = std::make_unique<AF_FissileRegion>();
         s.calculation.fissileRegion->Rebuild();

@@ -115,8 +115,10 @@ TEST(ParallelAreaOfTheSampleDocument, ThreeWorkersGiveTheSerialStore)
     EXPECT_EQ(parallel, serial);
     // The session ends as the serial run leaves it.
     for (std::size_t corner = 0; corner < 2; ++corner) {
-        EXPECT_EQ(main.state().calculation.previousArea[corner].Z, serialSession.state().calculation.previousArea[corner].Z);
-        EXPECT_EQ(main.state().calculation.previousArea[corner].N, serialSession.state().calculation.previousArea[corner].N);
+        EXPECT_EQ(main.state().windows.previousArea[corner].Z,
+                  serialSession.state().windows.previousArea[corner].Z);
+        EXPECT_EQ(main.state().windows.previousArea[corner].N,
+                  serialSession.state().windows.previousArea[corner].N);
     }
     EXPECT_EQ(SelectedFragment(main.state().lineSetup).GetZ(), SelectedFragment(serialSession.state().lineSetup).GetZ());
 

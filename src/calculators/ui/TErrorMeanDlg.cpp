@@ -33,8 +33,9 @@ QLabel* valueCell(int id)
 
 } // namespace
 
-TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, RandomGenerator& random)
-    : Dialog(parent, kResource), m_options(options), m_state(state), m_random(random)
+TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, WindowFlags& windows,
+                             RandomGenerator& random)
+    : Dialog(parent, kResource), m_options(options), m_state(state), m_windows(windows), m_random(random)
 {
     setWindowTitle(QStringLiteral("Calibration file"));
     auto* layout = new QVBoxLayout(this);
@@ -205,7 +206,7 @@ void TErrorMeanDlg::CmPlot()
     if (m_file.data().N_row() < 1)
         return;
     const ErrorOfMeanPlot built = BuildErrorOfMeanPlot(m_shownName, m_file);
-    auto* graph = new TGraph(this, kGraphCurves, 0, 0, m_options, m_state);
+    auto* graph = new TGraph(this, kGraphCurves, 0, 0, m_options, m_state, m_windows);
     graph->Create();
     graph->SetTitle(built.title.c_str());
     graph->StartProgress();

@@ -20,7 +20,8 @@ void RegisterGammaPocketAndMeanDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           return new TGammaDetector(r.parent, GlobalGammaDetector(session.calculation),
-                                                    session.options, session.calculation, [&session] {
+                                                    session.options, session.calculation, session.windows,
+                                                    [&session] {
                                                         RebuildIsomerStore(CalculationContextOf(session));
                                                     });
                       });
@@ -30,7 +31,7 @@ void RegisterGammaPocketAndMeanDialogs(DialogRegistry& registry)
                       [](const DialogRequest& r) -> Dialog* {
                           Session& session = r.session;
                           return new TErrorMeanDlg(r.parent, session.options, session.calculation,
-                                                   GlobalRandom(session.numerics));
+                                                   session.windows, GlobalRandom(session.numerics));
                       });
 }
 

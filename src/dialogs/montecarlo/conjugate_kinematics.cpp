@@ -8,7 +8,6 @@
 #include "nucdata/NuclearData.h"
 #include "nucdata/kinematics.h"
 #include "nucdata/reaction_mechanism.h"
-#include "numerics/scoped_restore.h"
 #include "options/Options.h"
 #include "reactions/epax/EPAX.h"
 #include "reactions/fission/AF_FissileRegion.h"
@@ -42,12 +41,13 @@ const FissileNucleus* conjugateFissionCache(const CalculationContext& c, int mec
 
 } // namespace
 
-double PrepareConjugateKinematics(const CalculationContext& c, MatrixKinem& matrix, const Celement& nucleus,
+double PrepareConjugateKinematics(const CalculationContext& context, MatrixKinem& matrix,
+                                  const Celement& nucleus,
                                   int mechanism)
 {
-    if (!IsKinematicsMechanism(mechanism) || !c.setup.projectile)
+    if (!IsKinematicsMechanism(mechanism) || !context.setup.projectile)
         return 0.0;
-    const ScopedRestore<int> reaction(c.options.option.Mechanism_Reaction, mechanism);
+    const CalculationContext c = context.WithMechanism(mechanism);
     Ccalc F(c, nucleus.GetZ(), nucleus.GetN());
     double target_mb = 0.0, stripper_mb = 0.0;
     Creglage fragment(c.options.option, nucleus.GetZ(), nucleus.GetN(), nucleus.GetZ());

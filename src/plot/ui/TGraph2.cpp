@@ -54,8 +54,8 @@ BLOCK* laterOf(BLOCK* a, BLOCK* b)
 } // namespace
 
 TGraph2::TGraph2(QWidget* parent, int kind, int fragments, Options& options, NuclearData& nuclear,
-                 CalculationState& state, const PlotWindowLine& line)
-    : TGraph(parent, kGraphIdentification, 2, 0, options, state, line),
+                 CalculationState& state, WindowFlags& windows, const PlotWindowLine& line)
+    : TGraph(parent, kGraphIdentification, 2, 0, options, state, windows, line),
       identKind(std::clamp(kind, 0, kIdentKinds - 1)),
       m_options(options),
       m_nuclear(nuclear),

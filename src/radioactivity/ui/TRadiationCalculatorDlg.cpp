@@ -406,7 +406,8 @@ void TRadiationCalculatorDlg::CmHelp() { OpenDocumentationPage(kDocument); }
 TGraph* TRadiationCalculatorDlg::showCurves(const RadiationCurvePlot& plot, int legendMode, int curveMode,
                                             bool markers, bool residues)
 {
-    auto* graph = new TGraph(parentWidget(), kGraphVariable, 0, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphVariable, 0, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->Create();
     graph->SetTitle(plot.title.c_str());
     graph->CreatePlots(1, false);
@@ -450,7 +451,8 @@ TGraph* TRadiationCalculatorDlg::PlotChart()
     const std::optional<RadiationChartPlot> chart = m_calculator->ResidueChart();
     if (!chart)
         return nullptr;
-    auto* graph = new TGraph(parentWidget(), kGraphChart, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphChart, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     graph->Create();
     graph->move(graph->pos() - QPoint(kChartShiftLeft, kChartShiftUp));
     graph->SetTitle(chart->title.c_str());

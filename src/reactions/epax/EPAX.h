@@ -94,6 +94,9 @@ public:
     // model always works on the target block's material: a cross section in another layer is asked for
     // by putting that layer's material into the target block for the call.
     virtual double CrossSection(int Z, int A, int model, bool followMechanism);
+    // CrossSection following the production mechanism given instead of the calculation's (a group variant
+    // of it, a two-body step).
+    virtual double CrossSectionForMechanism(int Z, int A, int model, int mechanism);
     // The same for a nucleus.
     double CrossSectionOf(const Celement& nucleus, int model, bool followMechanism);
     // CrossSection with its inputs given.

@@ -9,7 +9,7 @@
 
 namespace zefo {
 
-FissileNucleus::FissileNucleus(Options& options, NuclearData& data, const Celement& nucleus,
+FissileNucleus::FissileNucleus(const Options& options, NuclearData& data, const Celement& nucleus,
                                double excitation_MeV,
                                double crossSection_mb, bool keep)
     : AF_FissileNucleus(nucleus, crossSection_mb, excitation_MeV,

@@ -30,7 +30,7 @@ public:
 
     // options: the settings read (barrier model and factor, scission-energy method, level density); data:
     // the barrier tables and masses. Not owned, they must outlive the object.
-    FissileNucleus(Options& options, NuclearData& data, const Celement& nucleus, double excitation_MeV,
+    FissileNucleus(const Options& options, NuclearData& data, const Celement& nucleus, double excitation_MeV,
                    double crossSection_mb, bool keepMatrices);
     FissileNucleus(const Celement& nucleus, double excitation_MeV, double crossSection_mb, bool keepMatrices);
     ~FissileNucleus() override;
@@ -58,7 +58,7 @@ public:
         return ScissionExcitationEnergy(fragment1, fragment2);
     }
 
-    Options& options() const { return *m_options; }
+    const Options& options() const { return *m_options; }
     NuclearData& nuclear() const { return *m_data; }
 
     double fissionBarrier = 0.0;   // Bf, MeV
@@ -87,7 +87,7 @@ public:
     double scissionExtra = 0.0;        // Ess, MeV
 
 private:
-    Options* m_options;   // not owned
+    const Options* m_options;   // not owned
     NuclearData* m_data;  // not owned
 };
 

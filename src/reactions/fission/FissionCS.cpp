@@ -12,7 +12,7 @@
 
 namespace zefo {
 
-FissionCS::FissionCS(Options& options, NuclearData& data, const Celement& nucleus, int mech)
+FissionCS::FissionCS(const Options& options, NuclearData& data, const Celement& nucleus, int mech)
     : FissileNucleus(options, data, nucleus, 0.0, 1.0, true), mechanism(mech)
 {
     oddEvenOn = options.option.Fission_FisOddEvenCorrections != 0;

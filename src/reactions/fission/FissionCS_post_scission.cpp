@@ -6,7 +6,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reactions/prefragment/AbraAbla.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
     if (!(GetCrossSection() > 0.0))
         return 0.0;
     const double limit = threshold();
-    Options& opts = options();
+    const Options& opts = options();
     bool localAbort = false;
     bool& aborted = abortFlag                                      ? *abortFlag
                     : progressParent && progressParent->abortFlag ? *progressParent->abortFlag
@@ -73,11 +73,13 @@ double FissionCS::PostScissionEvaporation(int zFirst, int zLast)
     const bool window = progressParent != nullptr;
     const bool gauge = window && !progressParent->quiet;
     {
-        const EvaporationSettingsGuard guard(opts.values, postScissionSettings(fineEvaporationGrid));
+        // The runs' own evaporation settings.
+        Options run = opts;
+        ApplyEvaporationSettingsGroup(postScissionSettings(fineEvaporationGrid), run.values);
         EvaporationDriverContext context;
-        context.settings = EvaporationRunSettingsFrom(opts);
-        context.driver = EvaporationDriverSettingsFrom(opts);
-        context.reaction.options = &opts;
+        context.settings = EvaporationRunSettingsFrom(run);
+        context.driver = EvaporationDriverSettingsFrom(run);
+        context.reaction.options = &run;
         context.reaction.nuclear = &nuclear();
         context.window = nullptr;
         EvaporationDriverContext coarse = context;

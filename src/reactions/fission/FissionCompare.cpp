@@ -43,7 +43,7 @@ FissionCompare::Settings settingsOf(const FissionKeyInputs& inputs, bool withEne
         if (withEnergy)
             s.beamEnergy_MeVu = inputs.beam->GetEnergy();
     }
-    s.mechanism = o.Mechanism_Reaction;
+    s.mechanism = inputs.mechanism >= 0 ? inputs.mechanism : o.Mechanism_Reaction;
     s.thickness_mgcm2 = inputs.target ? inputs.target->GetThicknessUnit3() : 0.0;
     s.oddEven = o.Fission_FisOddEvenCorrections;
     s.postScission = o.Fission_FisPostScissionEvaporation;

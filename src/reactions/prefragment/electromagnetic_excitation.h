@@ -58,6 +58,7 @@ void EMExcitationSpectrum(distribution& d, const Celement& projectile, const Com
 // a window the call shows its progress and polls ESC between points; ESC sets the window's abort flag
 // and leaves the remaining points 0. False when stopped or when the reaction lacks beam or target.
 bool FissionProbabilityVsExcitation(const EvaporationRunControl* window, distribution& d, double energy_MeVu,
-                                    double upper_MeV, Options& options, const EvaporationReaction& reaction);
+                                    double upper_MeV, const Options& options,
+                                    const EvaporationReaction& reaction);
 
 } // namespace zefo

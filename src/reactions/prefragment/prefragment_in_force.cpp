@@ -20,7 +20,7 @@
 #include "options/ProgramOptionValues.h"
 #include "options/options_in_force.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/electromagnetic_excitation.h"
@@ -121,10 +121,10 @@ void PrefragmentExcitationExponential(Fireball& fireball, const Celement& prefra
 // prefragment_search
 double BuildDecayDaughters(Fireball& fireball, const Celement& fragment, Celement& prefragment)
 {
-    Options& options = CurrentOptions();
-    EvaporationSettingsGuard guard(options.values);
+    // The search's own evaporation settings: the channels it needs forced on.
+    Options options = CurrentOptions();
     for (int k : kPrefragmentSearchForcedChannels)
-        guard.forceChannel(k, true);
+        options.values.EvaporationChannelSwitches[k] = 1;
     fireball.ensureCurrent(CurrentReactionPartners());
     const PrefragmentSearchResult result =
         BuildDecayDaughters(options, CurrentNuclearData(), PrefragmentSearchSettingsFrom(options), fireball,

@@ -8,7 +8,7 @@
 #include "reactions/epax/EPAX.h"
 #include "reactions/evaporation/SCelement.h"
 #include "reactions/evaporation/level_density.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/Fireball.h"
 
 #include <algorithm>

@@ -39,8 +39,13 @@ void repairFirstSlice(distribution& curve)
 
 SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options)
 {
+    return SecondaryReactionSettingsFrom(options, options.option.Mechanism_Reaction);
+}
+
+SecondaryReactionSettings SecondaryReactionSettingsFrom(const Options& options, int mechanism)
+{
     SecondaryReactionSettings s;
-    s.mechanism = options.option.Mechanism_Reaction;
+    s.mechanism = mechanism;
     s.NPsecondary_reactions = options.values.SecReactions_NPsecondary_reactions;
     s.crossSectionModel = options.option.Mechanism_CrossSection;
     s.crossSectionSR = options.option.SecReactions_CrossSectionSR;

@@ -6,6 +6,7 @@
 #include "nucdata/range_energy.h"
 #include "numerics/distribution.h"
 #include "options/Options.h"
+#include "options/s_abrasion_range.h"
 #include "options/option_calls.h"
 #include "platform/user_hooks.h"
 #include "reactions/epax/EPAX.h"
@@ -115,7 +116,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
         *listSize = 0;
     if (!c.options || !c.stores || !c.beam || !c.targetMaterial)
         return -1;
-    Options& options = *c.options;
+    const Options& options = *c.options;
     const ScopedCount busy(c.busyCount);
     const bool show = c.showProgress;
     if (show)
@@ -142,7 +143,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     material.SetThickness(t, kTiltedMgCm2);
 
     SecondaryReactionInputs inputs;
-    inputs.settings = SecondaryReactionSettingsFrom(options);
+    inputs.settings = SecondaryReactionSettingsFrom(options, c.mechanism);
     inputs.beam = c.beam;
     inputs.target = &material;
     store.Check(inputs);
@@ -163,7 +164,7 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
 
     // The box and the list.
     const SR_filter& filter = inputs.settings.filter;
-    const int mechanism = options.option.Mechanism_Reaction;
+    const int mechanism = c.mechanism;
     const int Zp = beam.GetZ(), Np = beam.GetN();
     const int Zf = c.fragment.GetZ(), Nf = c.fragment.GetN();
     int Zmax = mechanism == 0 ? Zp + 1 : Zp;
@@ -182,7 +183,8 @@ int SecondaryReactionProduction(const SecondaryReactionRunContext& c, const Comp
     }
     Zmin = std::max(1, Zmin);
     Nmin = std::max(0, Nmin);
-    options.abrasionRange.lastZ = std::min(options.abrasionRange.lastZ, Zmin);
+    if (c.range)
+        c.range->lastZ = std::min(c.range->lastZ, Zmin);
     progress(show, 5);
 
     std::vector<SecondaryReactionEntry> list;

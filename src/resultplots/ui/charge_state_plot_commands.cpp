@@ -84,7 +84,8 @@ TGraph* RunChargeStatePlot(ChargeStatePlotKind kind, QWidget* parent, Session& s
         input.targetLabel = target->Material().FormulaText(3);
     input.lineBins = session.options.CurrentDistributionPoints;
 
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->StartProgress();
     graph->repaint();

@@ -437,8 +437,9 @@ TGraph* PlotCrossSections(QWidget* parent, Session& session, int mode, const Cro
     if (mechanism == 3 && setup.projectile)   // fills the fission cache
         (void)model.CrossSection(setup.projectile->GetZ() / 2, setup.projectile->GetN() / 2, -1, true);
 
-    AbrasionRangeGuard abrasionRange(o.abrasionRange, 2, kLastZForPlots);
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state);
+    AbrasionRangeGuard abrasionRange(session.calculation.abrasionRange, 2, kLastZForPlots);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state,
+                             session.windows);
     graph->Create();
     std::string name = mechanism >= 4 ? AbrasionFissionTitleName(region) : CrossSectionMechanismName(mechanism);
     graph->SetTitle(format("%sCross sections (%s)", request.coulombDifferential ? "Diff." : " ", name.c_str()).c_str());
@@ -502,8 +503,8 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const int Z = fragment ? std::min(fragment->GetZ(), fusion.GetZ()) : fusion.GetZ();
     const int A = fragment ? std::min(fragment->GetA(), fusion.GetA()) : fusion.GetA();
     const Celement residue(Z, A - Z, Z, 0);
-    o.abrasionRange.lastZ = Z;   // kept after the command
-    o.abrasionRange.callerMode = 2;
+    session.calculation.abrasionRange.lastZ = Z;   // kept after the command
+    session.calculation.abrasionRange.callerMode = 2;
 
     FusionExcitationRequest request;
     request.residueSwitch = residueSwitch;
@@ -529,7 +530,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
     const ReactionNew barriers(FusionSettingsFrom(o), *setup.projectile, *target, setup.projectile->GetEnergy(),
                                false);
 
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, o, session.calculation, session.windows);
     graph->Create();
     graph->SetTitle(ExcitationTitle(residueSwitch == 1, mechanism, request.capture).c_str());
     graph->StartProgress();
@@ -612,7 +613,7 @@ TGraph* PlotFusionExcitationFunctions(QWidget* parent, Session& session, int res
         label2 += "; Fusion CS = 1b for residual";
     graph->SetLabel(label2.c_str(), 2);
     p.SetXBand(std::fabs(xMid - xBass) / 2.0 + 0.0001, (xMid + xBass) / 2.0);
-    o.abrasionRange.callerMode = 1;
+    session.calculation.abrasionRange.callerMode = 1;
     graph->Invalidate();
     return graph;
 }

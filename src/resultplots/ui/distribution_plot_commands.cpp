@@ -80,7 +80,7 @@ TGraph* runPass(QWidget* parent, Session& session, BLOCK& block, int kind, int c
 {
     CalculationState& state = session.calculation;
     state.StopFlag = false;
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state,
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state, session.windows,
                              PlotWindowLine{session.lineSetup, session.monteCarloGates});
     graph->Create();
     const std::string title = std::string(block.GetName()) + DistributionKindTable(kind).suffix + suffix;

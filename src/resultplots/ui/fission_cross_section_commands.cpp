@@ -80,7 +80,8 @@ TGraph* runPlotWindow(QWidget* parent, Session& session, const char* title, int 
                       const std::function<CurveWindow(const CurvePlotControl&)>& build)
 {
     Options& o = session.options;
-    auto* graph = new TGraph(parent, kGraphCurves, displayMode, sizeFlag, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, displayMode, sizeFlag, o, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(title);
     graph->StartProgress();

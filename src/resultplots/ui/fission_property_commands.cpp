@@ -187,9 +187,10 @@ TGraph* PlotFissionFragmentProperties(QWidget* parent, Session& session, const F
     request.property.projectileZ = beam.GetZ();
     request.property.projectileA = beam.GetA();
     request.property.tkeSuppression = o.option.FisCS_suppression_TKE;
-    o.abrasionRange.lastZ = kLastZForPlots;   // kept after the command
+    session.calculation.abrasionRange.lastZ = kLastZForPlots;   // kept after the command
 
-    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state);
+    auto* graph = new TGraph(parent, request.twoDimensional ? kGraphChart : kGraphCurves, 1, 0, o, state,
+                             session.windows);
     graph->Create();
     graph->SetTitle(FissionPropertyTitle(memory.property));
     graph->repaint();

@@ -99,7 +99,7 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
         return {};
 
     FragmentsFromTargetWindows windows;
-    auto* graph = new TGraph(parent, kGraphThickTarget, 1, 0, o, session.calculation);
+    auto* graph = new TGraph(parent, kGraphThickTarget, 1, 0, o, session.calculation, session.windows);
     windows.output = graph;
     graph->Create();
     graph->SetTitle(kFragmentsOutputTitle);
@@ -138,7 +138,7 @@ FragmentsFromTargetWindows RunFragmentsFromTarget(QWidget* parent, Session& sess
     const ParentNucleiMap map =
         BuildParentNucleiMap(parents, fragment, projectile, filter, filter.use[kSecondaryReport]);
     if (!map.empty()) {
-        auto* chart = new TGraph(parent, kGraphChart, 1, 0, o, session.calculation);
+        auto* chart = new TGraph(parent, kGraphChart, 1, 0, o, session.calculation, session.windows);
         windows.parents = chart;
         chart->Create();
         chart->move(chart->pos() - kParentsWindowShift);

@@ -54,7 +54,7 @@ TGraph* RunIsomerGammaPlot(QWidget* parent, Session& session)
 
     BeamLine& line = CurrentBeamLine(session.lineSetup);
     BLOCK* last = line.LastBlockOfLine();
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, state, session.windows);
     graph->Create();
     std::string title = StringPrintf("Isomeric Gamma Spectrum (after %s)", last ? last->GetName() : "");
     if (filter)

@@ -90,7 +90,8 @@ TGraph* ShowChainMap(QWidget* parent, Session& session, const ChainMapWindow& wi
     CalculationState& state = session.calculation;
     state.StopFlag = false;
     const bool map = window.graphKind != kGraphCurves;
-    auto* graph = new TGraph(parent, window.graphKind, map ? 2 : 1, 0, session.options, state);
+    auto* graph = new TGraph(parent, window.graphKind, map ? 2 : 1, 0, session.options, state,
+                             session.windows);
     graph->Create();
     graph->SetTitle(window.title.c_str());
     graph->repaint();

@@ -27,7 +27,8 @@ constexpr int kIsolMechanism = 8;
 // Builds the window of a model: plots, markers, frames, curves, titles and labels 0 to 2.
 TGraph* showModel(QWidget* parent, Session& session, const OpticsPlotModel& model, const std::string& title)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(title.c_str());
     graph->StartProgress();

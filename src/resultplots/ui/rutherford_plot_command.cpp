@@ -55,7 +55,8 @@ TGraph* RunStragglingRutherford(QWidget* parent, Session& session)
     if (plot.angleCurves.empty())
         return nullptr;
 
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(kRutherfordTitle);
     graph->repaint();

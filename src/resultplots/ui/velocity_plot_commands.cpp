@@ -91,7 +91,8 @@ TGraph* RunVelocityAfterReaction(QWidget* parent, Session& session, const Veloci
         models = own.get();
     }
 
-    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphVariable, 1, 0, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->SetTitle(kVelocityPlotTitle);
     graph->repaint();

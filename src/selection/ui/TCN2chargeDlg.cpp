@@ -50,7 +50,7 @@ TCN2chargeDlg::TCN2chargeDlg(QWidget* parent, Session& session, Creglage& fragme
               resultCode, resourceId),
       m_optimum(Fragment()),
       m_search([held = &session](Creglage& combination) {
-          return OptimizeChargeStates(combination, CalculationContextOf(*held), false);
+          return OptimizeChargeStates(combination, held->options, CalculationContextOf(*held), false);
       })
 {
     auto* group = new QGroupBox(QStringLiteral("Charge states: current and optimum"), this);

@@ -462,7 +462,7 @@ void TBeamAnalyzer::CmPlot()
     const AnalyzerPlot data = m_an.Plot();
 
     auto* graph = new TGraph(this, kAnalyzerGraphKind, kAnalyzerDisplayMode, 0, m_session.options,
-                             m_session.calculation);
+                             m_session.calculation, m_session.windows);
     graph->SetTitle(data.title.c_str());
     graph->StartProgress();
     std::vector<std::unique_ptr<distribution2>> curves;

@@ -295,7 +295,8 @@ std::string TTwinsolDlg::currentFullPath() const
 
 TGraph* TTwinsolDlg::newPlotWindow(QWidget* parent)
 {
-    auto* graph = new TGraph(parent, kGraphCurves, kTwinsolPlotDisplay, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, kTwinsolPlotDisplay, 0, m_session.options,
+                             m_session.calculation, m_session.windows);
     m_lastGraph = graph;
     return graph;
 }

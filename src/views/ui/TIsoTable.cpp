@@ -246,8 +246,8 @@ void TIsoTable::mousePressEvent(QMouseEvent* event)
     }
     const ChartGeometry::Nucleus n = NucleusAt(event->position().toPoint());
     makeCurrent(n.Z, n.N);
-    m_session.options.abrasionRange.callerMode = 1;
-    m_session.options.abrasionRange.lastZ = n.Z;
+    m_session.calculation.abrasionRange.callerMode = 1;
+    m_session.calculation.abrasionRange.lastZ = n.Z;
     showInformation = true;
     if (FindCalculatedNucleus(CalculatedFragments(m_session.calculation), Celement(n.Z, n.N, n.Z, 0)) < 0)
         SendToMainWindow(kCmCalculateCurrent);

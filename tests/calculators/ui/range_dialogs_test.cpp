@@ -63,7 +63,7 @@ struct RangeDialogsTest : NucleusDialogTest {
     }
     ~RangeDialogsTest() override { RangeDialog::SetAttendedPeriodForTests(0); }
 
-    int& runState() { return state().options.abrasionRange.callerMode; }
+    int& runState() { return state().calculation.abrasionRange.callerMode; }
     bool& stop() { return state().calculation.StopFlag; }
     ReactionCaches& caches() { return state().calculation.reactionCaches; }
     CSfile& file()
@@ -348,6 +348,7 @@ TEST_F(RangeDialogsTest, ASweepAsksOnceThroughTheProgramsHooks)
     c.massTableCode = s.nuclear.mass ? s.nuclear.mass->Code() : -1;
     c.windowControl = EvaporationRunControl{false, &aborted};
     c.hasWindow = true;
+    c.range = &s.calculation.abrasionRange;
     s.options.option.Mechanism_Reaction = 0;
     s.options.values.AA_fast = 1;
     runState() = 2;

@@ -12,6 +12,7 @@
 #include "beamline/line_charge_states.h"
 #include "nucdata/Creglage.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -132,6 +132,7 @@ struct IdentFixture {
     Window* open(int kind, std::function<void(s_physline_request&)> calculation = {})
     {
         auto* window = new Window(nullptr, kind, 0, options(), session.state().nuclear, this->calculation(),
+                                  session.state().windows,
                                   {session.state().lineSetup, session.state().monteCarloGates});
         if (calculation)
             window->physLineCalculation = std::move(calculation);

@@ -3,7 +3,7 @@
 #include "base/missing_value.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "support/installed_session.h"
 

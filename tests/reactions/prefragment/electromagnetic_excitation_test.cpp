@@ -10,7 +10,7 @@
 #include "numerics/distribution.h"
 #include "options/Options.h"
 #include "platform/user_hooks.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "reactions/prefragment/ManagementAbrationAblation.h"
 #include "reactions/prefragment/prefragment_in_force.h"
 #include "session/Session.h"

@@ -5,7 +5,7 @@
 #include "options/Options.h"
 #include "platform/user_hooks.h"
 #include "reaction_fixture.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 #include "nucdata/NuclearData.h"
 #include "reactions/prefragment/Fireball.h"
 #include "support/installed_session.h"

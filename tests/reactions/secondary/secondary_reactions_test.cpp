@@ -37,6 +37,7 @@ struct RunFixture {
         o.values.SecReactions_NPsecondary_reactions = 16;
         CreateBaseSR(stores, 16, true);
         context.options = &o;
+        context.range = &state.state().calculation.abrasionRange;
         context.nuclear = &state.state().nuclear;
         context.stores = &stores;
         context.beam = &beam;
@@ -108,7 +109,7 @@ TEST(SecondaryReactions, SlicesRangesAndBoxByMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         RunFixture f;
-        f.options().abrasionRange.lastZ = 50;
+        f.state.state().calculation.abrasionRange.lastZ = 50;
         SecondaryReactionResult result;
         const int box = f.run(c.mode, &result);
         EXPECT_EQ(result.Zmax, 21);
@@ -116,7 +117,7 @@ TEST(SecondaryReactions, SlicesRangesAndBoxByMode)
         EXPECT_EQ(result.Zmin, 13);
         EXPECT_EQ(result.Nmin, 27);
         EXPECT_EQ(box, (30 - 27 + 1) * (21 - 13 + 1));
-        EXPECT_EQ(f.options().abrasionRange.lastZ, 13);
+        EXPECT_EQ(f.state.state().calculation.abrasionRange.lastZ, 13);
         EXPECT_FALSE(result.interrupted);
         ASSERT_GT(result.list.size(), 3u);
         EXPECT_TRUE(result.list[0].Z == 20 && result.list[0].N == 28);

@@ -290,8 +290,8 @@ TEST(OptimalTargetCommand, EscapeAtPointFivePutsEverythingBack)
                                        double(s.options.values.SecReactions_SecondaryReactions),
                                        double(s.options.values.SecReactions_NPsecondary_reactions),
                                        double(s.options.option.Display_ChargeState),
-                                       double(s.options.abrasionRange.callerMode),
-                                       double(s.options.abrasionRange.lastZ)};
+                                       double(s.calculation.abrasionRange.callerMode),
+                                       double(s.calculation.abrasionRange.lastZ)};
         };
         const std::vector<double> optionsBefore = options();
         bool flagsDuring = false;

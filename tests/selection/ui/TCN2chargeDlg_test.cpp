@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "selection/charge_state_optimisation.h"
 #include "selection/ui/TOptChargeShowResultsDlg.h"
+#include "session/global_state.h"
 #include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 

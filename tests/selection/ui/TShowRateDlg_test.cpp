@@ -81,7 +81,7 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
     dlg->Create();
     ASSERT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->windowTitle(), "Transmission statistics dialog");
-    EXPECT_TRUE(state().calculation.RateDialogOpen);
+    EXPECT_TRUE(state().windows.RateDialogOpen);
     EXPECT_FALSE(dlg->control(IDOK)->isVisible());
     EXPECT_EQ(CellText(dlg, IDCANCEL), "Quit");
     ASSERT_EQ(combo(*dlg, TShowRateDlg::kReactionList)->count(), 9);
@@ -105,7 +105,7 @@ TEST_F(RateDialogTest, ChangingTheReactionThenQuitPutsTheMechanismBack)
     QPointer<TShowRateDlg> guard(dlg);
     test::click(*dlg, IDCANCEL);
     EXPECT_EQ(state().options.option.Mechanism_Reaction, 0);
-    EXPECT_FALSE(state().calculation.RateDialogOpen);
+    EXPECT_FALSE(state().windows.RateDialogOpen);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.log, std::vector<int>{kCmRefreshMenusAndPanel});

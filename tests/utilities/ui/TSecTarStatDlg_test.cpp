@@ -246,7 +246,8 @@ TEST(SecTargetMatrixPlot, CellsAtTheirPositionsAndEnergiesWithBothZeroBands)
     const auto points = SecTargetMatrixPointsOf(matrix);
     ASSERT_TRUE(points);
     Options& options = session.state().options;
-    TGraph* graph = PlotSecTargetMatrix(nullptr, options, session.state().calculation, *points,
+    TGraph* graph = PlotSecTargetMatrix(nullptr, options, session.state().calculation,
+                                        session.state().windows, *points,
                                         "Fragment: 11C    Intensity: 9    Number of parents: 1    Secondary target #1: W",
                                         "settings 0", "settings 1");
     ASSERT_NE(graph, nullptr);

@@ -52,7 +52,7 @@ void RegisterLineEditorDialogs(DialogRegistry& registry)
                               return nullptr;
                           }
                           return new TSetupQDlg(r.parent, caller->Fragment(), CurrentBeamLine(r.session.lineSetup),
-                                                r.session.options, r.session.calculation,
+                                                r.session.options, r.session.windows,
                                                 blockDialogsThrough(registry, r.session));
                       });
 }

@@ -79,7 +79,8 @@ TGraph* ShowFissionTkeScan(QWidget* parent, Session& session, const ReactionCine
         MessageBox(kAttentionCaption, FissionTkeScan(kinematics, context, {}).message, MB_ICONINFORMATION);
         return nullptr;
     }
-    auto* graph = new TGraph(parent, kGraphCurves, 0, 1, session.options, session.calculation);
+    auto* graph = new TGraph(parent, kGraphCurves, 0, 1, session.options, session.calculation,
+                             session.windows);
     graph->Create();
     graph->StartProgress();
     int percent = 0;
@@ -122,7 +123,8 @@ TGraph* ShowFragmentSimulation(QWidget* parent, Session& session, const Reaction
                                const FragmentPlotWindowTexts& texts)
 {
     s_kinematics_plot_settings& options = session.options.fragmentPlot;
-    auto* graph = new TGraph(parent, 26, kSimulationDisplayMode, 0, session.options, session.calculation);
+    auto* graph = new TGraph(parent, 26, kSimulationDisplayMode, 0, session.options, session.calculation,
+                             session.windows);
     graph->CreatePlots(1, false);
     TMyPlot& plot = *graph->Plot(0);
     plot.SetKind(26, session.options.plotDetectors.threshold);

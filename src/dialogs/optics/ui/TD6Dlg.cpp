@@ -279,7 +279,8 @@ void TD6Dlg::FindMinimum()
 
 void TD6Dlg::showScan(const InclinationScanResult& r)
 {
-    auto* graph = new TGraph(parentWidget(), kGraphCurves, 1, 0, m_session.options, m_session.calculation);
+    auto* graph = new TGraph(parentWidget(), kGraphCurves, 1, 0, m_session.options, m_session.calculation,
+                             m_session.windows);
     m_scanWindow = graph;
     graph->Create();
     graph->SetTitle(kScanTitle);

@@ -19,6 +19,7 @@
 #include "platform/ui/window_commands.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
+#include "session/global_state.h"
 #include "transport/CalculationContext.h"
 #include "transport/reference_momenta.h"
 #include "transport/transport_in_force.h"

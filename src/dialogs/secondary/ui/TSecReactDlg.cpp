@@ -274,7 +274,7 @@ void TSecReactDlg::CmApply()
         if (index >= 0)
             filter.use[i] = index;
     }
-    StoreFilterInOptions(m_options.values, filter, !m_fragmentation);
+    m_options.values = WithFilterInOptions(m_options.values, filter, !m_fragmentation);
 
     const int pointIndex = control<QComboBox>(kPoints)->currentIndex();
     const int points = kPointChoices[pointIndex >= 0 ? pointIndex : kFallbackPointIndex];

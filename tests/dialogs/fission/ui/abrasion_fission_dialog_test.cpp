@@ -91,7 +91,7 @@ struct AbrasionFissionDialogTest : ::testing::Test {
     ScriptedUserHooks hooks;
     ScopedUserHooks hooked{hooks};
     test::RecordingTarget main;
-    bool& open = session.calculation.AbrasionFissionDialogOpen;
+    bool& open = session.windows.AbrasionFissionDialogOpen;
     int estimates = 0;
     std::vector<int> opened;   // resources of the sub-dialogs
     int subDialogAnswer = IDOK;

@@ -130,7 +130,7 @@ TEST_F(MatterBlockDialogTest, RetuningStaysAfterCancelAndTheMainWindowIsTold)
     EXPECT_EQ(detector.Material(), material);
     EXPECT_EQ(line.D2->GetRigidity(), retuned);
     EXPECT_TRUE(posted(kCmRefreshSetupPanel));
-    EXPECT_TRUE(line.state().calculation.DocumentModifiedFlag);
+    EXPECT_TRUE(line.state().windows.DocumentModifiedFlag);
 }
 
 TEST_F(MatterBlockDialogTest, ReactionsInTheBlockSwitchItsSlitsOff)

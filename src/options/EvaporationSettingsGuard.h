@@ -5,11 +5,11 @@
 // velocity mode, the unstable-nuclei switch and the eleven channel switches. The guard saves the whole group
 // when it is made and puts it back when it goes out of scope, on every way out (an early return after a
 // user break included), so that such a run never leaves the user's settings changed.
-#include "reactions/evaporation/decay_widths.h"
+#include "options/ProgramOptionValues.h"
+
+#include <type_traits>
 
 namespace zefo {
-
-struct ProgramOptionValues;
 
 struct EvaporationSettingsGroup {
     int NPevaporation = 32;            // [Evaporation] "NPevaporation"
@@ -18,8 +18,9 @@ struct EvaporationSettingsGroup {
     int tunnelling = 1;                // [Evaporation] "Tunnelling"
     int evaporationVelocity = 0;       // [Evaporation] "EvaporationVelocity"
     int takeAccountUnstable = 1;       // [Evaporation] "TakeAccountUnstable"
-    // [Evaporation] "1n" ... "Gamma", in the order of DecayChannel.
-    short channelSwitches[kDecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
+    // [Evaporation] "1n" ... "Gamma", in the order of the decay channels.
+    static constexpr int kChannels = std::extent_v<decltype(ProgramOptionValues::EvaporationChannelSwitches)>;
+    short channelSwitches[kChannels] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
 
     bool operator==(const EvaporationSettingsGroup&) const = default;
 };
@@ -39,7 +40,7 @@ public:
     EvaporationSettingsGuard& operator=(const EvaporationSettingsGuard&) = delete;
 
     const EvaporationSettingsGroup& saved() const { return m_saved; }
-    // Switches a channel on or off for the scope (k a DecayChannel).
+    // Switches a channel on or off for the scope (k a decay channel).
     void forceChannel(int k, bool on);
 
 private:

@@ -65,10 +65,10 @@ private:
 
 // The program's services in a calculation context: the charge-state and range models of nucdata, the
 // transport in force (transport/FragmentTransport.h), the reference momenta and the store of calculated
-// fragments of the context.
+// fragments of the context. options: the context's options, which the search changes while it runs.
 class LineChargeSearchServices final : public ChargeSearchServices {
 public:
-    explicit LineChargeSearchServices(const CalculationContext& context);
+    LineChargeSearchServices(Options& options, const CalculationContext& context);
 
     double EnergyBehindStripper(const Creglage& fragment) override;
     void FractionsAfterLayer(const Celement& ion, double E, const Compound& layer, bool forceEquilibrium,

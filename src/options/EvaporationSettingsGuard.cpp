@@ -1,6 +1,4 @@
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
-
-#include "options/ProgramOptionValues.h"
+#include "options/EvaporationSettingsGuard.h"
 
 namespace zefo {
 
@@ -16,7 +14,7 @@ void forEachSetting(Group& group, Values& values, F&& f)
     f(group.tunnelling, values.Evaporation_Tunnelling);
     f(group.evaporationVelocity, values.Evaporation_EvaporationVelocity);
     f(group.takeAccountUnstable, values.Evaporation_TakeAccountUnstable);
-    for (int k = 0; k < kDecayChannelCount; ++k)
+    for (int k = 0; k < EvaporationSettingsGroup::kChannels; ++k)
         f(group.channelSwitches[k], values.EvaporationChannelSwitches[k]);
 }
 
@@ -50,7 +48,7 @@ EvaporationSettingsGuard::~EvaporationSettingsGuard() { ApplyEvaporationSettings
 
 void EvaporationSettingsGuard::forceChannel(int k, bool on)
 {
-    if (k >= 0 && k < kDecayChannelCount)
+    if (k >= 0 && k < EvaporationSettingsGroup::kChannels)
         m_values.EvaporationChannelSwitches[k] = on ? 1 : 0;
 }
 

@@ -1,7 +1,7 @@
-#include "options/options_in_force.h"
-#include "reactions/prefragment/EvaporationSettingsGuard.h"
+#include "options/EvaporationSettingsGuard.h"
 
 #include "options/Options.h"
+#include "options/options_in_force.h"
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 

@@ -2,8 +2,8 @@
 // The selection of production mechanisms to calculate: one bit per mechanism index (0 projectile
 // fragmentation ... 4..6 abrasion-fission low, middle, high ... 9..11 secondary targets), kept in the
 // options (Options::MechanismMask) with one saved copy. The current mechanism ([Mechanism] "Reaction") must
-// be in the mask wherever a calculation reads it. An index is taken modulo 32. Each function has a form on
-// the options it is given and one on the options in force.
+// be in the mask wherever a calculation reads it. An index is taken modulo 32. The named forms on the
+// options in force are in options/options_in_force.h.
 #include <cstdint>
 
 namespace zefo {

@@ -1,4 +1,4 @@
-#include "transport/charge_search_services.h"
+#include "selection/charge_search_services.h"
 
 #include "nucdata/NuclearData.h"
 #include "nucdata/range_energy.h"
@@ -9,8 +9,8 @@
 
 namespace zefo {
 
-LineChargeSearchServices::LineChargeSearchServices(const CalculationContext& context)
-    : ChargeSearchServices(context.options, context.setup, context.state),
+LineChargeSearchServices::LineChargeSearchServices(Options& options, const CalculationContext& context)
+    : ChargeSearchServices(options, context.setup, context.state),
       m_context(context)
 {
 }

@@ -1,4 +1,4 @@
-#include "nucdata/mechanism_mask.h"
+#include "options/mechanism_mask.h"
 
 #include "options/Options.h"
 
