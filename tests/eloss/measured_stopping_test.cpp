@@ -206,12 +206,12 @@ TEST(MeasuredHeavyIonStopping, EveryBandAndIonWithinItsTolerance)
 }
 
 // Every ion/target/publication family with points from 5 to 100 MeV/u, derived sets included, within 10 % in
-// its median, save these (each alone in its publication and energy):
+// its median, save these:
 // - Xe in Kr, Xe and CF4 gas near 25 MeV/u (Herault et al., Nucl. Instrum. Methods B 61 (1991) 156): 28 %,
 //   34 % and 14 % high. The same publication's light gases agree (H2 -4 %, He -2 %, CH4 0 %, butane +4 %), and
 //   so do heavy solids (Xe in Ag, Ta, Au within 4 %, Gauvin et al. 1990): a heavy ion in a heavy gas carries a
 //   lower charge than any charge formula of the library gives it (the Hubert-Bimbot-Gauvin solid charge leaves
-//   22 % and 26 %, the Schiwietz-Grande gas mean charge 28 % and 36 %).
+//   22 % and 26 %, the Schiwietz-Grande gas mean charge in Bethe's formula 28 % and 36 %).
 // - Xe in Lu and Ag at exactly 5 MeV/u (Trzaska et al. 2009), 16 % and 12 % high, where the model is still the
 //   ZBL fit: their uncertainties are 6-7 %, and the same publication's Al, C and Ni points at 5 MeV/u lie at
 //   +2 %, -9 % and +9 %.
