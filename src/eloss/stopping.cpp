@@ -87,7 +87,7 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
 // Electronic stopping after Hubert, Bimbot and Gauvin at E >= 2.5 MeV/u: helium stopping times
 // (Zp gamma_HI / 2 gamma_He)^2; the helium stopping is that of the fast-ion model (ZBL joined to Bethe),
 // always with the tabulated Lindhard-Sorensen term (for helium within 0.3 % of Bloch's, and cheaper).
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
 // fitTarget: the target whose effective-charge fit is used (Zt itself for the published parametrisation).
 double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas, int fitTarget)
 {
@@ -132,7 +132,7 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
 
 } // namespace
 
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
 double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
 {
     if (Zp < 1 || Zt < 1 || !(E_MeVu > 0.0))
