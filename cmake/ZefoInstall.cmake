@@ -32,7 +32,13 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/help/ DESTINATION ${ZEFO_INSTALL_PROGRAM_F
 
 set(desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(icons ${PROJECT_SOURCE_DIR}/resources/icons)
-install(FILES ${desktop}/zefo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry starts the program by its installed path, so that it works from a prefix that is not on
+# the PATH; the prefix is the one of the installation (--prefix, or the package's /usr).
+install(CODE "
+    file(READ \"${desktop}/zefo.desktop\" entry)
+    string(REPLACE \"Exec=zefo \" \"Exec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zefo \" entry \"\${entry}\")
+    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/zefo.desktop\" \"\${entry}\")
+")
 install(FILES ${desktop}/zefo-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME zefo.xml)
 install(FILES ${icons}/zefo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN ITEMS 48 256)

@@ -195,9 +195,10 @@ TEST(Installation, TheInstalledProgramRunsFromAReadOnlyPrefixAndWritesOnlyTheUse
     for (const char* folder : {"options", "results", "zefopp.ini"})
         EXPECT_FALSE(fs::exists(data / folder)) << folder;
     const std::string desktop = readFile(prefix / "share" / "applications" / "zefo.desktop");
-    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=zefo %f\n", "\nIcon=zefo\n",
-                             "\nMimeType=application/x-zefo-document;application/x-zefo-configuration;\n"})
-        EXPECT_NE(desktop.find(line), std::string::npos) << line;
+    for (const std::string line : {std::string("[Desktop Entry]\n"), std::string("\nType=Application\n"),
+                                   "\nExec=" + (prefix / "bin" / "zefo").string() + " %f\n", std::string("\nIcon=zefo\n"),
+                                   std::string("\nMimeType=application/x-zefo-document;application/x-zefo-configuration;\n")})
+        EXPECT_NE(desktop.find(line), std::string::npos) << line << desktop;
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "zefo.svg"));
     EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" / "zefo.png"));
     EXPECT_NE(readFile(prefix / "share" / "mime" / "packages" / "zefo.xml").find("<glob pattern=\"*.zpp\"/>"),
@@ -319,10 +320,20 @@ TEST(Installation, CpackMakesADebianPackageWithTheRuntimeDependencies)
     std::string files;
     ASSERT_EQ(run("dpkg-deb", {"--contents", QString::fromStdString(package.string())}, files), 0) << files;
     for (const char* file : {"./usr/bin/zefo", "./usr/share/zefo/bin/table2016.iso", "./usr/share/zefo/help/index.html",
+                             "./usr/share/zefo/help/images/main-window-sample.png",
                              "./usr/share/zefo/files/examples/48Ca_Be_two_dipoles.zpp",
                              "./usr/share/applications/zefo.desktop", "./usr/share/icons/hicolor/scalable/apps/zefo.svg",
                              "./usr/share/mime/packages/zefo.xml"})
         EXPECT_NE(files.find(std::string(file) + "\n"), std::string::npos) << file;
+    // Its menu entry starts the program where the package puts it.
+    std::string unpacked;
+    ASSERT_EQ(run("dpkg-deb", {"-x", QString::fromStdString(package.string()),
+                               QString::fromStdString((scratch / "root").string())},
+                  unpacked),
+              0)
+        << unpacked;
+    EXPECT_NE(readFile(scratch / "root/usr/share/applications/zefo.desktop").find("\nExec=/usr/bin/zefo %f\n"),
+              std::string::npos);
 }
 
 int main(int argc, char** argv)
