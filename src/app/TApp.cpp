@@ -13,6 +13,7 @@
 #include "session/global_state.h"
 #include "session/program_start.h"
 #include "session/startup_folders.h"
+#include "views/web_addresses.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -78,8 +80,12 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 TApp::TApp(Session& session) : m_session(session), m_previousSession(InstallSession(&session))
 {
     QCoreApplication::setApplicationName(QStringLiteral("Z E F O application"));
-    documentsFolder = [] {
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    userFolderPlaces = [] {
+        const auto place = [](QStandardPaths::StandardLocation location) {
+            return QStandardPaths::writableLocation(location).toStdString();
+        };
+        return UserFolderPlaces{place(QStandardPaths::DocumentsLocation), place(QStandardPaths::GenericDataLocation),
+                                place(QStandardPaths::TempLocation)};
     };
     QCoreApplication::instance()->installEventFilter(this);
     // A recent-file item opens its document (the save question first).
@@ -110,7 +116,9 @@ TApp::~TApp()
 bool TApp::InitMainWindow()
 {
     s_paths& paths = m_session.options.paths;
-    const bool noUserFolder = InitStartupFolders(paths, documentsFolder ? documentsFolder() : std::string()) < 0;
+    const bool noUserFolder = InitStartupFolders(paths, userFolderPlaces ? userFolderPlaces() : UserFolderPlaces{}) < 0;
+    // The web addresses this installation has, from the user's settings file: none where it names none.
+    SetProgramWebAddresses(ReadWebAddresses(paths.userFolder + kSettingsFileName));
     PrepareTableRecords(m_session.nuclear, paths);
     BuildGlobalState(m_session);
     m_mainWindow = MakeMainWindow();
@@ -153,6 +161,11 @@ bool TApp::InitInstance()
         return false;
     }
     m_frame->showMaximized();
+    // Where the start could not write: one line on the status bar and on the terminal.
+    if (const std::string& notice = m_session.options.paths.userFolderNotice; !notice.empty()) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
+        SetStatusText(notice.c_str());
+    }
     // Dialogs the set-up opened before the frame showed (the automatic version check) would stay behind it.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != m_frame.get() && window->isVisible() && qobject_cast<QDialog*>(window))

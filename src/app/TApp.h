@@ -12,6 +12,7 @@
 // command id for a command); a page that is not installed gives one message.
 #include "views/ui/TMyRecentFiles.h"
 #include "app/settings_files.h"
+#include "session/startup_folders.h"
 
 #include <QObject>
 #include <QPointer>
@@ -88,9 +89,9 @@ public:
     bool HelpUsed() const { return m_helpUsed; }
     bool ContextHelpMode() const { return m_contextHelpMode; }
 
-    // The user's documents folder, where the user folder goes when the program folder is not the user's;
-    // empty when there is none. QStandardPaths' documents location unless replaced (tests).
-    std::function<std::string()> documentsFolder;
+    // The user's folders where the user folder goes when the program folder is not the user's:
+    // QStandardPaths' documents, data and temporary locations unless replaced (tests).
+    std::function<UserFolderPlaces()> userFolderPlaces;
     // The settings-file and option-file readers and writers the start and the end use (replaced in tests).
     SettingsFileAccess settingsFiles = ProgramSettingsFiles();
 

@@ -5,6 +5,7 @@
 #include "platform/user_hooks.h"
 #include "session/Session.h"
 #include "session/program_start.h"
+#include "session/startup_folders.h"
 #include "views/ui/TMyGauge.h"
 
 #include <QCoreApplication>
@@ -68,11 +69,14 @@ TerminationWatcher::~TerminationWatcher()
 // the recovery copy from being cut off by our own alarm and still ends a stuck program quickly.
 constexpr unsigned kTerminationDeadline_s = 10;
 
-int OwlMain(int argc, char** argv)
+int OwlMain(int argc, char** argv, const char* installedDataFolder)
 {
     Session session;   // the program-wide state: the application installs and builds it
-    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    const FoundProgramFolder program =
+        ProgramFolderOf(QCoreApplication::applicationDirPath().toStdString() + "/", installedDataFolder);
+    const std::string& programFolder = program.folder;
     RecordCommandLine(session.options.paths, programFolder, argc, argv);
+    session.options.paths.programFolderInstalled = program.installed;
 
     QtUserHooks hooks(programFolder);
     hooks.progressWindow = MakeGaugeProgressWindow;   // the program's own progress window

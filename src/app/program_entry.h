@@ -11,10 +11,12 @@ namespace zefo {
 
 class TApp;
 
-// Records the program's folder (as Qt gives it, letter case kept), the file argument and the start mode,
-// then constructs, runs and destroys the application; returns the process's exit code. A termination
-// request (SIGTERM) ends the program at once, its unsaved work kept in a recovery copy.
-int OwlMain(int argc, char** argv);
+// Records the program's folder, the file argument and the start mode, then constructs, runs and destroys
+// the application; returns the process's exit code. The program folder is the executable's folder (as Qt
+// gives it, letter case kept), or for an installed program its data folder, installedDataFolder relative
+// to the executable's (ProgramFolderOf). A termination request (SIGTERM) ends the program at once, its
+// unsaved work kept in a recovery copy.
+int OwlMain(int argc, char** argv, const char* installedDataFolder = "");
 
 // Turns SIGTERM into TApp::EndOnTerminationRequest, served in the event loop (until the loop runs, the
 // request waits). With a deadline the process ends by SIGALRM that many seconds after the signal if it has

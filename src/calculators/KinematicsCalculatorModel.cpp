@@ -564,7 +564,7 @@ void KinematicsCalculatorModel::UpdateReactionDisplay()
         show(id, m_optimumShown);
     if (m_optimumShown) {
         // The optimum Q of a transfer, where the Coulomb trajectories of the entrance and exit channels
-        // match: Q_opt = (Z3 Z4 / (Z1 Z2) - 1) E(CM) (D. M. Brink, Phys. Lett. B 40 (1972) 37).
+        // match: Q_opt = (Z3 Z4 / (Z1 Z2) - 1) E(CM) (Phys. Lett. B 40 (1972) 37).
         const double Pin = std::max(m_A.GetZ() * m_B.GetZ(), 1);
         const double Pout = std::max(m_C.GetZ() * m_D.GetZ(), 1);
         m_Qopt = (Pout - Pin) / Pin * Ecm;

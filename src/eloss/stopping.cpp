@@ -85,7 +85,7 @@ double heliumStoppingPerCharge2(int Zt, double Mt, double E, bool gas);
 
 // Electronic stopping after Hubert, Bimbot and Gauvin at E >= 2.5 MeV/u: helium stopping times
 // (Zp gamma_HI / 2 gamma_He)^2 (heliumStoppingPerCharge2).
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eq. (1).
 double hubertElectronic(int Zp, int Zt, double Mt, double E, bool gas)
 {
     return heliumStoppingPerCharge2(Zt, Mt, E, gas) * Sqr(Zp * hubertEffectiveChargeFraction(Zp, Zt, E));
@@ -128,7 +128,7 @@ double dedxElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseCollis
 // Heavy ions (Z >= 3) in the default model between 5 and 100 MeV/u: the helium stopping at the same velocity
 // scaled by the square of the ion's effective charge, (q / 2 gamma_He)^2, the form in which the
 // effective-charge fits below were made. There the joined ZBL and Bethe formulas fall 5-20 % short of the
-// measured stopping of heavy ions (Xe near 25 MeV/u in Be, Al and Si: 0.81-0.91, Gauvin et al., Nucl.
+// measured stopping of heavy ions (Xe near 25 MeV/u in Be, Al and Si: 0.81-0.91, Nucl.
 // Instrum. Methods B 47 (1990) 339): Bethe's close-collision terms, taken for the bare nucleus, overcorrect
 // for an ion that still carries electrons, most in light targets. Below kScaledFrom the ZBL heavy-ion fit
 // holds and above kScaledTo the Bethe formula, as before; the joins are cubic steps in ln E. The lower one
@@ -146,7 +146,7 @@ constexpr double kScaledTo_MeVu = 100.0;
 //   practice the hydrogen of a plastic) take the carbon charge: an ion has one charge in a compound, set by
 //   its heavier atoms.
 // - Gases: the Pierce-Blann charge, fitted to heavy-ion stopping in H2, He, N2, Ar and Kr as proton stopping
-//   times (q/Zp)^2 Zp^2 (T.E. Pierce, M. Blann, Phys. Rev. 173 (1968) 390). For heavy ions it lies below the
+//   times (q/Zp)^2 Zp^2 (Phys. Rev. 173 (1968) 390). For heavy ions it lies below the
 //   charge in light solids (238U at 20 MeV/u: 67 against 70 in carbon), as the charge of a heavy ion in a
 //   gas does.
 double scaledHeliumCharge(int Zp, int Zt, double E, bool gas)
@@ -191,7 +191,7 @@ double modelElectronic(int Zp, int Zt, double Mt, double E, bool gas, CloseColli
 
 } // namespace
 
-// Ref: F. Hubert, R. Bimbot, H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
+// Ref: At. Data Nucl. Data Tables 46 (1990) 1, eqs. (3)-(4) and the fits for Be and C targets; 2.5-500 MeV/u.
 double hubertEffectiveChargeFraction(int Zp, int Zt, double E_MeVu)
 {
     if (Zp < 1 || Zt < 1 || !(E_MeVu > 0.0))

@@ -51,7 +51,7 @@ double anneWidth(const AnneElement& element, double Mp, double t, double E)
 }
 } // namespace
 
-// Ref: R. Anne et al., Nucl. Instrum. Meth. B 34 (1988) 295, reduced thickness tau and width ~ tau^0.55.
+// Ref: Nucl. Instrum. Meth. B 34 (1988) 295, reduced thickness tau and width ~ tau^0.55.
 double AnneAngularStraggling(int Zp, double Mp, int Zt, double Mt, double t, double E)
 {
     if (t <= 0.0 || E <= 0.0 || !(Mp > 0.0) || !(Mt > 0.0))
@@ -72,7 +72,7 @@ double HighlandAngularStraggling(const Options& options, const NuclearData& data
         BetaFromEnergyPerNucleon(E) * MomentumFromEnergyPerNucleon(options, data, ion, E, 0.0);
     if (betaP < 1e-20 || !(x > 0.0))
         return 0.0;
-    // Ref: Particle Data Group, K. Hagiwara et al., Phys. Rev. D 66 (2002) 010001, multiple scattering (V.L. Highland, Nucl. Instrum. Meth. 129 (1975) 497).
+    // Ref: Particle Data Group, Phys. Rev. D 66 (2002) 010001, multiple scattering (Nucl. Instrum. Meth. 129 (1975) 497).
     const double theta = 13.6 * ion.GetZ() * std::sqrt(x) * (1.0 + 0.038 * std::log(x)) / betaP;
     return theta < 0.0 ? 0.0 : theta * 1000.0;
 }
@@ -210,7 +210,7 @@ double LateralStragglingInMaterial(const Options& options, NuclearData& data, co
     // position, a step of thickness d adding the angle variance dv uniformly over it:
     // <x^2> += 2 <x theta> d + <theta^2> d^2 + dv d^2 / 3, <x theta> += <theta^2> d + dv d / 2,
     // <theta^2> += dv (for one uniform layer <x^2> = theta^2 t^2 / 3).
-    // Ref: L. Eyges, Phys. Rev. 74 (1948) 1534; Particle Data Group, Rev. Part. Phys., multiple scattering (y_rms = x theta_0 / sqrt 3).
+    // Ref: Phys. Rev. 74 (1948) 1534; Particle Data Group, Rev. Part. Phys., multiple scattering (y_rms = x theta_0 / sqrt 3).
     double xx = 0.0, xTheta = 0.0, thetaTheta = 0.0;   // mm^2, mm rad, rad^2
     for (int k = 0; k + 1 < kLateralEnergies; ++k) {
         // The last step reaches the exit: the range left behind the layer is R - t (0 when the ion stops).

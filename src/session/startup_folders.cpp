@@ -6,11 +6,15 @@
 #include "platform/stored_path.h"
 #include "session/s_version.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -80,6 +84,65 @@ bool canAppend(const fs::path& file)
     return true;
 }
 
+bool writable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && !IsPathSeparator(folder.back()))
+        folder += '/';
+    return folder;
+}
+
+// The user folder when the program folder is not the user's (see InitStartupFolders); empty when none
+// can be had. The folders that could not be written are named in notice.
+std::string userFolderIn(const UserFolderPlaces& places, std::string& notice)
+{
+    std::error_code ec;
+    std::vector<std::string> candidates;
+    if (!places.documents.empty() && fs::is_directory(places.documents, ec))
+        candidates.push_back(withSlash(places.documents) + "ZEFO/");
+    if (!places.data.empty())
+        candidates.push_back(withSlash(places.data) + "zefo/");
+    std::string chosen;
+    std::vector<std::string> refused;
+    // A user folder of an earlier start is kept, so that the user's files stay where they were.
+    for (const std::string& folder : candidates) {
+        if (!fs::is_directory(folder, ec))
+            continue;
+        if (writable(folder)) {
+            chosen = folder;
+            break;
+        }
+        refused.push_back(folder);
+    }
+    for (const std::string& folder : candidates) {
+        if (!chosen.empty())
+            break;
+        if (std::find(refused.begin(), refused.end(), folder) != refused.end())
+            continue;
+        fs::create_directories(folder, ec);
+        if (fs::is_directory(folder, ec) && writable(folder))
+            chosen = folder;
+        else
+            refused.push_back(folder);
+    }
+    bool temporary = false;
+    if (chosen.empty() && !places.temporary.empty()) {
+        // A fresh folder of this process's own, never one that someone else made beforehand.
+        std::string pattern = withSlash(places.temporary) + "zefo-XXXXXX";
+        temporary = ::mkdtemp(pattern.data()) != nullptr;
+        if (temporary)
+            chosen = pattern + "/";
+    }
+    if (chosen.empty() || (refused.empty() && !temporary))
+        return chosen;
+    notice = refused.empty() ? "ZEFO++ found no folder of the user's to write to" : "ZEFO++ could not write to ";
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        notice += (i ? " nor to " : "") + refused[i];
+    notice += ": the user files of this run are in " + chosen;
+    return chosen;
+}
+
 bool copyPackageFile(const fs::path& source, const fs::path& target, bool overwrite)
 {
     std::error_code ec;
@@ -106,34 +169,46 @@ const PackageTable& PackageFiles()
     return table;
 }
 
-int InitStartupFolders(s_paths& paths, const std::string& documentsFolder)
+FoundProgramFolder ProgramFolderOf(const std::string& executableFolder, const std::string& installedDataFolder)
+{
+    const auto holdsData = [](const std::string& folder) {
+        std::error_code ec;
+        return fs::is_regular_file(fs::path(folder) / "bin" / kDefaultFolderNames[kStatusGrid], ec);
+    };
+    const std::string own = withSlash(executableFolder);
+    if (holdsData(own) || installedDataFolder.empty())
+        return {own, false};
+    // The executable's folder as the system gives it has no links left: "../" steps up from it.
+    const fs::path data = (fs::path(own) / installedDataFolder).lexically_normal();
+    if (!holdsData(data.string()))
+        return {own, false};
+    return {withSlash(data.string()), true};
+}
+
+int InitStartupFolders(s_paths& paths, const UserFolderPlaces& places)
 {
     const std::string program = folderOfProgramPath(paths.programFolder);
     paths.programFolder = program;
     paths.WorkInROOT = 0;
     paths.packageUpdateDue = false;
+    paths.userFolderNotice.clear();
 
     const fs::path programSettings = fs::path(program) / kSettingsFileName;
     paths.settingsAbsent = !canRead(programSettings);
     // The writability probe below makes an empty settings file where there was none: a program folder
-    // that is also the user folder is still on its first start then.
+    // that is also the user folder is still on its first start then. An installed folder is not probed.
     const bool programSettingsAbsent = paths.settingsAbsent;
-    paths.programFolderWritable = canAppend(programSettings);
+    paths.programFolderWritable = !paths.programFolderInstalled && canAppend(programSettings);
     if (paths.programFolderWritable)
         paths.WorkInROOT = GetPrivateProfileInt("Version", "WorkInROOT", 1, programSettings);
 
     std::string user = program;
     if (paths.WorkInROOT == 0) {
-        if (documentsFolder.empty()) {
+        user = userFolderIn(places, paths.userFolderNotice);
+        if (user.empty()) {
             paths.userFolder = program;
             return -1;
         }
-        user = documentsFolder;
-        if (!IsPathSeparator(user.back()))
-            user += '/';
-        user += "ZEFO/";
-        std::error_code ec;   // a folder that cannot be made shows later, when its files are missing
-        fs::create_directories(user, ec);
     }
     InitPathRecord(paths, program, user);
 

@@ -31,7 +31,7 @@ double StationaryFoilTemperature(double P, double epsilon, double T0);
 // E (MeV/u) with a target atom Z2, M2; screening length 0.9 x 5.3e-9 (sqrt Z1 + sqrt Z2)^(-2/3) cm.
 double DisplacementReducedEnergy(int Z1, double M1, double E, int Z2, double M2);
 // Displacement cross section (cm2) of the target atoms: Sn / (2 Ed), the Kinchin-Pease count of
-// displacements (G. H. Kinchin, R. S. Pease, Rep. Prog. Phys. 18 (1955) 1) integrated over the nuclear
+// displacements (Rep. Prog. Phys. 18 (1955) 1) integrated over the nuclear
 // stopping cross section Sn (eV cm2), whose reduced form (J. F. Ziegler, J. P. Biersack, U. Littmark, The
 // Stopping and Range of Ions in Solids, 1985) is ln(eps) / (2 eps) above eps = 10 and
 // 1.7 sqrt(eps) (ln(eps) + 2.72) / (1 + 6.8 eps + 3.4 eps^1.5) up to it (the low-energy form is kept as

@@ -179,7 +179,7 @@ class ScriptedApp : public TApp {
 public:
     explicit ScriptedApp(AppFixture& f, RecordedFiles* files = nullptr) : TApp(f.session), m_session(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
         if (files)
             settingsFiles = files->access();
     }

@@ -64,7 +64,7 @@ class DocumentApp : public TApp {
 public:
     explicit DocumentApp(AppFixture& f) : TApp(f.session), m_session(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
     }
     DocumentWindow* window() const { return static_cast<DocumentWindow*>(MainWindow()); }
 

@@ -146,7 +146,11 @@ TEST(OutsideWorldCommands, WebLinksOpenHttpsPagesOrSayThereIsNoAddressAndProgram
         EXPECT_TRUE(p.f.hooks.openedDocuments.empty());
         ASSERT_EQ(p.messages().size(), 1u);
         EXPECT_EQ(p.messages()[0].caption, "No web address");
-        EXPECT_NE(p.messages()[0].text.find("has no web address for"), std::string::npos) << p.messages()[0].text;
+        // It says where such an address would be set: the user's settings file.
+        EXPECT_NE(p.messages()[0].text.find("has no web address configured for"), std::string::npos)
+            << p.messages()[0].text;
+        EXPECT_NE(p.messages()[0].text.find("[WebAddresses] of " + p.session().options.paths.userFolder + "zefopp.ini"),
+                  std::string::npos) << p.messages()[0].text;
         if (row.item) {
             EXPECT_NE(p.messages()[0].text.find(row.item), std::string::npos) << p.messages()[0].text;
         }

@@ -32,6 +32,7 @@ inline constexpr int kCmTuneOnBeamAxis = 19901;
 inline constexpr int kCmPickOnChart = 26205;
 inline constexpr int kCmRedrawChart = 26204;
 inline constexpr int kCmOneNucleus = 18869;
+inline constexpr int kCmAreaOfNuclei = 18870;
 inline constexpr int kCmClearRates = 18875;
 inline constexpr int kCmRateDialog = 18873;
 inline constexpr int kCmBrhoScanning = 29707;
@@ -41,7 +42,7 @@ class RoadApp : public TApp {
 public:
     explicit RoadApp(AppFixture& f) : TApp(f.session)
     {
-        documentsFolder = [&f] { return f.documents.string(); };
+        userFolderPlaces = [&f] { return UserFolderPlaces{f.documents.string(), {}, {}}; };
     }
 };
 

@@ -50,6 +50,7 @@ struct ProgramRun {
         env.insert("HOME", QString::fromStdString(home.string()));
         env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
         env.remove("XDG_DOCUMENTS_DIR");
+        env.remove("XDG_DATA_HOME");
         env.insert("ZEFO_OFFLINE", "1");   // the version check at start asks nothing outside
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QString::fromStdString(dir.path().string()));
@@ -95,6 +96,7 @@ TEST(ZefoProgram, AProgramFolderKeptForItselfSendsTheUserFilesToTheDocuments)
 {
     ProgramRun run;
     zefo::test::WriteFile(run.program / "zefopp.ini", "[Version]\r\nWorkInROOT=0\r\n");
+    fs::create_directories(run.home / "Documents");
     run.start();
     ASSERT_TRUE(run.waitFor(run.home / "Documents" / "ZEFO", 30000)) << run.process.readAllStandardError().toStdString();
     EXPECT_FALSE(run.process.waitForFinished(500));
@@ -102,4 +104,18 @@ TEST(ZefoProgram, AProgramFolderKeptForItselfSendsTheUserFilesToTheDocuments)
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process.exitCode(), 0);
     EXPECT_EQ(zefo::test::ReadFile(run.program / "zefopp.ini"), "[Version]\r\nWorkInROOT=0\r\n");
+}
+
+// Without a documents folder the user files go to the user's data folder; no documents folder is made.
+TEST(ZefoProgram, WithoutADocumentsFolderTheUserFilesGoToTheDataFolder)
+{
+    ProgramRun run;
+    zefo::test::WriteFile(run.program / "zefopp.ini", "[Version]\r\nWorkInROOT=0\r\n");
+    run.start();
+    ASSERT_TRUE(run.waitFor(run.home / ".local" / "share" / "zefo" / "bin" / "table2016.iso", 30000))
+        << run.process.readAllStandardError().toStdString();
+    run.closeAndWait();
+    EXPECT_EQ(run.process.exitCode(), 0);
+    EXPECT_FALSE(fs::exists(run.home / "Documents"));
+    EXPECT_TRUE(fs::is_regular_file(run.home / ".local" / "share" / "zefo" / "zefopp.ini"));
 }

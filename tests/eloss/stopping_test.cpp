@@ -513,8 +513,8 @@ TEST(BetheStopping, DensityEffectFollowsTheTabulatedParameters)
     EXPECT_GT(densityEffectDelta(10.0, BetheTargetOf(18, 39.948, false)), 0.0);
 }
 
-// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping (F. Hubert, R. Bimbot,
-// H. Gauvin, At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
+// The default model against the Hubert-Bimbot-Gauvin fit of measured stopping
+// (At. Data Nucl. Data Tables 46 (1990) 1; 2.5-500 MeV/u; model 0: this library's helium stopping
 // times their fitted ratio of effective charges). The two routes share only the helium stopping: the
 // Bethe formula with the Pierce-Blann charge and the ion's own Barkas and Lindhard-Sorensen terms against a
 // fit to data scaled from helium.

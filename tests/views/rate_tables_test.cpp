@@ -102,7 +102,7 @@ TEST(RateTables, EveryWebAddressIsHttpsAndLabelsNameTheirPages)
         EXPECT_EQ(a.find("example."), std::string::npos);
     }
     EXPECT_EQ(web.versionBases[0], web.documentationBase);
-    for (const char* refused : {"http://example.org/", "ftp://example.org/", "file:///etc/passwd", "https://"})
+    for (const char* refused : {"http://zefo.test/", "ftp://zefo.test/", "file:///etc/passwd", "https://"})
         EXPECT_FALSE(IsAllowedWebAddress(refused)) << refused;
     EXPECT_TRUE(IsAllowedWebAddress("http://127.0.0.1:8080/version"));
 

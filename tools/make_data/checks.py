@@ -10,7 +10,7 @@ ISOTOPE_UNITS = ['ys', 'zs', 'as', 'fs', 'ps', 'ns', 'us', 'ms', 'sec', 'm', 'h'
                  'Ty', 'Py', 'stable', 'unbound', 'unknown', 'private']
 _DIGITS_AND_POINT = re.compile(r'^[0-9.]+$')
 
-# Mass excesses (MeV) as published in AME2020 (M. Wang et al., Chinese Physics C 45, 030003 (2021)), rounded,
+# Mass excesses (MeV) as published in AME2020 (Chinese Physics C 45, 030003 (2021)), rounded,
 # with the tolerance each is checked to: they catch a wrong column or a wrong unit, not the evaluation.
 KNOWN_MASS_EXCESS = {
     6006: (Decimal('0'), Decimal('0')),                 # 12C defines the unit

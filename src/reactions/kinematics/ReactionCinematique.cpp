@@ -243,7 +243,7 @@ void ReactionCinematique::setSommerfeldParameter()
     // Reduced mass from the ion masses without excitation, also in decay mode.
     const double mp = m_projectile.IonMass_u(), mt = m_target.IonMass_u();
     const double mu = mp + mt > 0.0 ? mp * mt / (mp + mt) * units::kAmu_MeV : 0.0;
-    // Ref: A. Sommerfeld, Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2/(hbar v) = Zp Zt alpha mu/(hbar c k).
+    // Ref: Ann. Phys. 403 (1931) 257; eta = Zp Zt e^2/(hbar v) = Zp Zt alpha mu/(hbar c k).
     const double k = std::sqrt(2.0 * Tcm * mu) / units::kHbarC_MeVfm;
     eta = k > 1e-10 ? m_projectile.GetZ() * m_target.GetZ() * mu * units::kFineStructureTwoBody /
                           (k * units::kHbarC_MeVfm)

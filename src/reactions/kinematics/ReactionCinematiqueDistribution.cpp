@@ -56,7 +56,7 @@ void ReactionCinematiqueDistribution::Fill(double TperA)
     maximumAngle(resAngle, resThetaMax, resThetaMaxCM);
     fragEnergyCM = static_cast<double>(EjectileCM().TperA);
     resEnergyCM = static_cast<double>(ResidueCM().TperA);   // a photon's TperA is its energy
-    // Ref: E. Rutherford, Phil. Mag. 21 (1911) 669; (a/2)^2 / sin^4(theta/2), a = Zp Zt e^2 / (2 Tcm).
+    // Ref: Phil. Mag. 21 (1911) 669; (a/2)^2 / sin^4(theta/2), a = Zp Zt e^2 / (2 Tcm).
     const double a = units::kCoulombConstant_MeVfm * Projectile().GetZ() * Target().GetZ() * 0.5 /
                      std::max(Tcm, kLowestTcm_MeV);
     rutherfordC = units::kMillibarnPerFm2 * (a / 2.0) * (a / 2.0);
@@ -154,7 +154,7 @@ double ReactionCinematiqueDistribution::McKinleyFeshbachFactor(double theta) con
         return 1.0;
     const double beta = BetaFromEnergyPerNucleon(fragEnergyCM);
     const double s = std::sin(theta / 2.0);
-    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759; 1 - beta^2 s^2 + pi alpha Z beta s (1-s).
+    // Ref: Phys. Rev. 74 (1948) 1759; 1 - beta^2 s^2 + pi alpha Z beta s (1-s).
     return 1.0 - (beta * s) * (beta * s) +
            std::numbers::pi * beta * Target().GetZ() * units::kFineStructureTwoBody * s * (1.0 - s);
 }
@@ -167,7 +167,7 @@ double ReactionCinematiqueDistribution::MottTerm(double theta) const
     const double epsilon = static_cast<int>(2.0 * J) % 2 == 0 ? 1.0 : -1.0;   // bosons +1, fermions -1
     const double c = std::cos(theta / 2.0), s = std::sin(theta / 2.0);
     const double c2 = c * c;
-    // Ref: N. F. Mott, Proc. R. Soc. A 126 (1930) 259; the exchange term 1/c^4 and the interference
+    // Ref: Proc. R. Soc. A 126 (1930) 259; the exchange term 1/c^4 and the interference
     // 2 eps cos(eta ln tan^2(theta/2)) / ((2J + 1) s^2 c^2), added to the direct 1/s^4.
     const double interference = std::cos(2.0 * GetEta() * std::log(std::tan(theta / 2.0)));
     return 1.0 / (c2 * c2) + 2.0 * epsilon * interference / ((2.0 * J + 1.0) * c2 * s * s);

@@ -28,11 +28,11 @@ double FragmentMomentumWidth(const FragmentModels& models, const Celement& fragm
 // The longitudinal width of the model; 0 when bypassed and for the mechanisms 2 to 8.
 double MomentumWidthByModel(const FragmentModels& models, const Celement& fragment, int model,
                             bool corrections, bool bypass);
-// Ref: W. A. Friedman, Phys. Rev. C 27 (1983) 569; the removal of the abraded nucleons from the surface of
+// Ref: Phys. Rev. C 27 (1983) 569; the removal of the abraded nucleons from the surface of
 // the prefragment, of the energy its separation and (or) excitation cost ([Friedman] "Mode"), with the
 // Coulomb field of the prefragment ([Friedman] "Coulomb") and its evaporation ([Friedman] "Apf").
 double FriedmanMomentumWidth(const FragmentModels& models, const Celement& fragment);
-// Ref: A. S. Goldhaber, Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
+// Ref: Phys. Lett. B 53 (1974) 306; sigma0 sqrt(Af max(|Ap - Af|, 1) / max(Ap - 1, 1)),
 // MeV/c.
 double GoldhaberMomentumWidth(double sigma0_MeVc, double Ap, double Af);
 // The same with the [Momentum] "Sigma0" option in force as sigma0.

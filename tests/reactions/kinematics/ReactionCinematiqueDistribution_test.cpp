@@ -221,7 +221,7 @@ TEST(ReactionCinematiqueDistribution, RutherfordCrossSectionOfAlphasOnGold)
     ASSERT_TRUE(masses.LoadAME2016());
     const Celement alpha = Nucleus(2, 2), gold = Nucleus(79, 118);
     const ReactionCinematiqueDistribution table = Elastic(alpha, gold, 1.25);   // 5 MeV alphas
-    // Ref: E. Rutherford, Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Zp Zt e^2 / (4 Ecm))^2 / sin^4(theta/2),
+    // Ref: Phil. Mag. 21 (1911) 669: dsigma/dOmega = (Zp Zt e^2 / (4 Ecm))^2 / sin^4(theta/2),
     // Ecm = T m_t / (m_p + m_t) (non-relativistic: 1e-4), e^2 = 1.44 MeV fm, 10 mb per fm^2.
     const double mp = alpha.GetBareIonMass(), mt = gold.GetBareIonMass();
     const double Ecm = 1.25 * mp * mt / (mp + mt);
@@ -285,7 +285,7 @@ TEST(ReactionCinematiqueDistribution, MottScatteringOfIdenticalNuclei)
 {
     test::MassTableState masses;
     ASSERT_TRUE(masses.LoadAME2016());
-    // Ref: N. F. Mott, Proc. R. Soc. A 126 (1930) 259. At 90 degrees the interference term is
+    // Ref: Proc. R. Soc. A 126 (1930) 259. At 90 degrees the interference term is
     // 2 eps / ((2J + 1) c^2 s^2) whatever eta: identical spin-0 bosons scatter 4 times the Rutherford
     // 1/s^4 (twice the classical sum), spin-1/2 fermions exactly the Rutherford value.
     struct Row { const char* what; Celement nucleus; double ratioAt90; };
@@ -321,7 +321,7 @@ TEST(ReactionCinematiqueDistribution, McKinleyFeshbachFactor)
     ReactionCinematiqueDistribution table = Elastic(carbon, lead, 1000.0);
     EXPECT_EQ(table.McKinleyFeshbachFactor(1.0), 1.0);   // flag off
     table.SetRelativistic(true);
-    // Ref: W. A. McKinley, H. Feshbach, Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1-s),
+    // Ref: Phys. Rev. 74 (1948) 1759: 1 - beta^2 s^2 + pi alpha Z beta s (1-s),
     // beta the projectile's velocity in the centre of mass (four-vectors); 1 forwards, 1 - beta^2 backwards.
     const test::TwoBodyFrame frame = ElasticFrame(carbon, lead, 1000.0);
     const double beta = static_cast<double>(frame.pStar / frame.E3Star);
