@@ -10,9 +10,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <string>
-
 #include <cerrno>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/socket.h>
