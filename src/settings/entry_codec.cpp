@@ -695,9 +695,14 @@ std::string applySlitEdges(s_slit_one& slit, const ValueText& v, int fileVersion
     slit.SetLowerLimit(sign * leadingDouble(leftLimit), 1);
     const char* right = afterComma(leftLimit);
     if (!right) {
-        if (!slit.IsSymmetric())
-            slit.SetUpperLimit(upperLimit, 0);
-        return slit.IsSymmetric() ? std::string() : "the line ends after its left limit; the right edge and limit stay as they were";
+        // A symmetric slit is whole without its right side, but its edges still go within its limits, as
+        // the right edge's setter puts them in a whole line (a save and a second read would do it).
+        if (slit.IsSymmetric()) {
+            slit.SetUpperEdge(slit.GetRightEdge(), 0);
+            return {};
+        }
+        slit.SetUpperLimit(upperLimit, 0);
+        return "the line ends after its left limit; the right edge and limit stay as they were";
     }
     slit.SetUpperEdge(leadingDouble(right), 0);
     const char* rightLimit = afterComma(right);

@@ -490,21 +490,23 @@ TEST(ReadSettingsSubset, TakesOnlyTheFissionAndEvaporationSections)
 TEST(ReadDocumentFile, ASlitLineCutShortKeepsWhatItDoesNotGive)
 {
     struct Row {
+        const char* what;
         const char* value;
         const char* read;   // the line as saved afterwards
         const char* note;   // null: the line was whole
     };
     const Row rows[] = {
-        {"1,-10.00,-50.0", "1,-10.00,-50.0,10.00,50.0", nullptr},
-        {"0,-10.00,-50.0", "0,-10.00,-50.0,20.00,50.0",
+        {"symmetric", "1,-10.00,-50.0", "1,-10.00,-50.0,10.00,50.0", nullptr},
+        {"symmetric, limits within the edges", "1,-10.00,00", "1,-1.00,-1.0,1.00,1.0", nullptr},
+        {"after the left limit", "0,-10.00,-50.0", "0,-10.00,-50.0,20.00,50.0",
          "the line ends after its left limit; the right edge and limit stay as they were."},
-        {"1,-10.00", "1,-10.00,-50.0,10.00,50.0", "the line ends after its left edge; the limits stay as they were."},
-        {"0,-10.00", "0,-10.00,-50.0,20.00,50.0", "the line ends after its left edge; the limits stay as they were."},
-        {"0,-10.00,-45.0,10.00", "0,-10.00,-45.0,10.00,50.0",
+        {"symmetric, after the left edge", "1,-10.00", "1,-10.00,-50.0,10.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the left edge", "0,-10.00", "0,-10.00,-50.0,20.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the right edge", "0,-10.00,-45.0,10.00", "0,-10.00,-45.0,10.00,50.0",
          "the line ends after its right edge; the right limit stays as it was."},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.value);
+        SCOPED_TRACE(row.what);
         DocumentSession s;
         const std::string text = WithLine(s.Text(), "X_size = 1,-40.00,-50.0,40.00,50.0",
                                           std::string("                  X_size = ") + row.value);
