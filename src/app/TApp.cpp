@@ -102,7 +102,8 @@ TApp::~TApp()
     delete m_mainWindow.data();
     CloseTableRecords(m_session.nuclear);
     MarkOptionGroupChanged(m_session.options, 2);
-    // A program that was fully set up keeps the option groups changed meanwhile in its option file.
+    // A program that was fully set up keeps the option groups changed meanwhile in its option file. A
+    // failure ending on a signal goes to the standard error (QuietEnding), not into a box.
     if (m_session.nuclear.SetupStage > 8 && settingsFiles.writeOptionFile) {
         const Result<int> written = settingsFiles.writeOptionFile(m_session, nullptr, false);
         if (!written)
@@ -111,6 +112,8 @@ TApp::~TApp()
     FreeGlobalState(m_session);
     FreeApplicationPaths(m_session.options.paths);
     InstallSession(m_previousSession);
+    if (m_terminating)
+        SetQuietEnding(false);
 }
 
 bool TApp::InitMainWindow()
@@ -177,8 +180,10 @@ bool TApp::InitInstance()
 int TApp::Run()
 {
     if (!InitInstance())
-        return m_exitCode;
-    const int code = QApplication::exec();
+        return m_terminating ? 0 : m_exitCode;
+    // A termination request served while the start was still running (a box of the start was open)
+    // cannot reach a main loop that had not begun: it ends here.
+    const int code = m_terminating ? 0 : QApplication::exec();
     m_frame.reset();   // the main window ends before the application does
     return code;
 }
@@ -194,10 +199,17 @@ void TApp::EndOnTerminationRequest()
     if (m_terminating)
         return;
     m_terminating = true;
+    // From here on no box waits for an answer: the desktop that sent the signal waits for nobody.
+    SetQuietEnding(true);
     if (m_mainWindow) {
         m_mainWindow->StopLongCommand();
         m_mainWindow->WriteRecoveryCopy();
     }
+    // Every event loop ends, those of open boxes and dialogs too (each answers as cancelled), and a loop
+    // opened after this one returns at once.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
     QCoreApplication::exit(0);
 }
 

@@ -58,9 +58,11 @@ public:
     // Whether the program may close: not when the main window's save question is cancelled. When it may,
     // "later.wav" is played (sounds on only) before the answer.
     bool CanClose();
-    // A termination request (SIGTERM): unsaved work goes to a recovery copy (offered at the next start), a
-    // running calculation stops, and every event loop ends, an open question's too, so that the program
-    // exits at once; nothing is asked.
+    // A termination request (SIGTERM, SIGINT, SIGHUP): unsaved work goes to a recovery copy (offered at the
+    // next start), a running calculation stops, and every event loop ends, an open box's or dialog's too
+    // (answered as cancelled), so that the program exits at once with code 0, also when the request came
+    // while the start was still asking. Nothing is asked or shown while it ends: boxes go to the standard
+    // error (SetQuietEnding), a failed write of the settings or option file too.
     void EndOnTerminationRequest();
     // Help commands: the contents and help on help.
     void CmHelpContents();

@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zefo {
 
@@ -568,6 +569,8 @@ private:
     // old-format reader for 4 and 5 (the calculator is closed first). The reader's answer (>= 0 read),
     // with the reason when today's reader refused the file; kNoConverter when it was refused and told.
     int readFileOfVersion(DocumentText& file, int fileKind, const s_version& version, std::string& reason);
+    // One warning that lists the values a read of the file did not take; nothing when there are none.
+    void tellRefusedValues(const std::string& fileName, const std::vector<std::string>& refused);
     bool askConvertToCurrentFormat();
     std::optional<ChosenFile> runFileDialog(int record, const std::string& caption, const std::string& filter,
                                             bool save);

@@ -142,7 +142,15 @@ int TMainWindow::readFileOfVersion(DocumentText& file, int fileKind, const s_ver
     DocumentFileContext context = documentContext();
     const Result<int> read = ReadDocumentFile(context, file, fileKind, version.Number(), true);
     reason = read.error.message;
+    tellRefusedValues(file.name(), context.refusedValues);
     return read ? *read.value : read.error.code;
+}
+
+void TMainWindow::tellRefusedValues(const std::string& fileName, const std::vector<std::string>& refused)
+{
+    if (!refused.empty())
+        MessageBox(fileName, RefusedValuesText("Values of the file that were not taken (the rest is read):", refused),
+                   MB_ICONWARNING);
 }
 
 void TMainWindow::refreshAfterRead()
@@ -250,7 +258,7 @@ void TMainWindow::OpenDocumentFile()
 
     Result<DocumentText> loaded = DocumentText::Load(onDisk(name));
     if (!loaded) {
-        MessageBox(name, kCantOpenFile, MB_ICONSTOP);
+        MessageBox(name, withReason(kCantOpenFile, loaded.error.message), MB_ICONSTOP);
         refuse();
         return;
     }
@@ -267,6 +275,8 @@ void TMainWindow::OpenDocumentFile()
         }
     } else if (version.major >= 0) {
         MessageBox(name, kTooOldText, MB_ICONSTOP);
+    } else {
+        reason = file.VersionLineProblem();
     }
     if (result < 0) {
         MessageBox(kNotZefoFile, withReason(name, reason), MB_ICONSTOP);
@@ -473,13 +483,13 @@ void TMainWindow::CmAppendBlocks()
     const std::string& name = chosen->path;
     Result<DocumentText> loaded = DocumentText::Load(onDisk(name));
     if (!loaded) {
-        MessageBox(name, kCantOpenFile, MB_ICONSTOP);
+        MessageBox(name, withReason(kCantOpenFile, loaded.error.message), MB_ICONSTOP);
         return;
     }
     DocumentText& file = *loaded.value;
     const s_version version = FileVersionOf(file);
     if (version.major < 0) {
-        MessageBox(kNotZefoFile, name, MB_ICONSTOP);
+        MessageBox(kNotZefoFile, withReason(name, file.VersionLineProblem()), MB_ICONSTOP);
         return;
     }
     if (version.major <= 5) {
@@ -496,6 +506,7 @@ void TMainWindow::CmAppendBlocks()
     m_dialogs.Close(kPhysicalCalculator);
     DocumentFileContext context = documentContext();
     const Result<int> appended = AppendBlocksFromFile(context, file, insertAfter, version.Number());
+    tellRefusedValues(name, context.refusedValues);
     if (appended && *appended.value >= 0)
         m_session.calculation.DocumentModifiedFlag = true;
     else

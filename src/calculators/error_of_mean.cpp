@@ -2,10 +2,10 @@
 
 #include "base/missing_value.h"
 #include "base/number_text.h"
+#include "base/text_lines.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cmath>
 
 namespace zefo {
 
@@ -43,15 +43,18 @@ ErrorOfMeanData ReadErrorOfMeanText(std::string_view text, int format)
             continue;
         double numbers[kNumbersPerLine] = {0.0, 0.0, 0.0, 0.0};
         int count = 0;
+        bool finite = true;
         const char* pos = line.c_str();
         while (pos && count < kNumbersPerLine) {
             double value = kMissingValue;
             pos = ReadDoubleToken(value, pos);
             if (IsMissing(value))   // the line's end, or a word
                 break;
+            // A number beyond a double reads as infinite: the means of every row would follow it.
+            finite = finite && std::isfinite(value);
             numbers[count++] = value;
         }
-        if (count < 2)
+        if (count < 2 || !finite)
             continue;
         Measurement row;
         StoreRow(row, numbers, format);
@@ -70,13 +73,12 @@ WeightedMeanResult ErrorOfMeanFile::MissingResults()
 
 ErrorOfMeanRead ErrorOfMeanFile::Read(const std::filesystem::path& path, int format, RandomGenerator& gen)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {   // a regular file only: no folder, no FIFO wait
         m_data = {};
         m_results = MissingResults();
         return ErrorOfMeanRead::Absent;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ReadText(text, format, gen);
 }
 

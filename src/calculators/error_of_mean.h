@@ -5,8 +5,8 @@
 // uncertainties, and the instrumental error once more by a Monte Carlo.
 //
 // Data file: a line starting with '!' is a comment; every other line holds up to four numbers (blank, tab,
-// ',', '|' and brackets separate them); a word stops the line. A line with fewer than two numbers is
-// skipped, and at most kErrorOfMeanRows rows are kept. The columns are X, Y, dY (format 0) or X, dX, Y, dY
+// ',', '|' and brackets separate them); a word stops the line. A line with fewer than two numbers, or with
+// a number that is not finite ("1e400", "-nan"), is skipped, and at most kErrorOfMeanRows rows are kept. The columns are X, Y, dY (format 0) or X, dX, Y, dY
 // (format 1); a missing number leaves its field 0.
 #include "numerics/distribution2.h"
 #include "numerics/weighted_mean.h"

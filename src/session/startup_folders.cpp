@@ -1,5 +1,6 @@
 #include "session/startup_folders.h"
 
+#include "base/text_lines.h"
 #include "options/s_paths.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -68,20 +71,21 @@ std::string folderOfProgramPath(const std::string& programPath)
     return cut == std::string::npos ? std::string() : programPath.substr(0, cut + 1);
 }
 
-bool canRead(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return in.is_open();
-}
+// A settings file is read only when it is a regular file: a FIFO in its place would hold the start in its
+// open until some program wrote to it.
+bool canRead(const fs::path& file) { return static_cast<bool>(OpenTextFile(file)); }
 
-// Opening for appending makes an empty file where none is and the folder takes one.
+// Opening for appending makes an empty file where none is and the folder takes one. Opened without waiting
+// (a FIFO without a reader fails at once instead of holding the start) and only a regular file counts.
 bool canAppend(const fs::path& file)
 {
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    if (!f)
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-    std::fclose(f);
-    return true;
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 bool writable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }

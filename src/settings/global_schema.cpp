@@ -15,6 +15,7 @@
 #include "options/Options.h"
 #include "settings/DocumentBindings.h"
 #include "settings/DocumentSchema.h"
+#include "settings/document_check.h"
 #include "settings/schema_binder.h"
 #include "transport/CalculationState.h"
 #include "transport/s_gamma_detector.h"
@@ -137,7 +138,7 @@ void bindOptions(SchemaSection* section, DocumentBindings& b)
     SectionBinder(section)
         .integer("NP simple", v.Distribution_NPsimple)
         .integer("NP charge states", v.Distribution_NPcharge_states)
-        .integer("NP wedge", v.Distribution_NPwedge)
+        .integer("NP wedge", v.Distribution_NPwedge, kMaxWedgePoints, "the points a degrader profile holds")
         .bind("Charge states", s_switch_caption{&o.Display_ChargeState, {"No ", "Yes"}})
         .integer("CutEdgeEffect", o.edgeEffect)
         .integer("Prim.beam scatter", o.Mechanism_Scattering)

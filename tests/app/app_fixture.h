@@ -92,7 +92,7 @@ struct RecordedFiles {
         };
         files.readOptionFile = [this](Session&, const std::string& name) {
             optionReads.push_back(name);
-            return Result<std::string>::success(name);
+            return Result<OptionFileRead>::success({name, {}});
         };
         files.writeOptionFile = [this](Session&, const char* name, bool writeAll) {
             optionWrites.emplace_back(name != nullptr, writeAll);

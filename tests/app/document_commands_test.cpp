@@ -246,6 +246,26 @@ TEST(DocumentCommands, TheFirstStartMakesTheDefaultOptionFileWithoutABox)
     EXPECT_EQ(p.window()->optionFile, "default.zopt");
 }
 
+// A default option file that asks for distributions of ten million points no longer stops the start (it
+// ran out of memory): the start keeps the count in force and says which value it did not take.
+TEST(DocumentCommands, AnOptionFileBeyondItsLimitsIsToldAtStart)
+{
+    DocumentProgram p;
+    const fs::path made = p.f.program / "options" / "default.zopt";
+    ProfileFile options;
+    ASSERT_TRUE(options.load(made));
+    options.setString("Distribution", "NPsimple", "10000000");
+    ASSERT_TRUE(options.save(made));
+    p.app.reset();
+    p.start();
+    ASSERT_EQ(p.startMessages.size(), 1u);
+    EXPECT_EQ(p.startMessages[0].caption, p.session().options.paths.folderOptions + "/default.zopt");
+    EXPECT_EQ(p.startMessages[0].text, "Values of the option file that were not taken:\n[Distribution] \"NPsimple\" = "
+                                       "10000000: at most 100000 points of a distribution are accepted; the value in "
+                                       "force (64) is kept.");
+    EXPECT_EQ(p.session().options.CurrentDistributionPoints, 64);
+}
+
 TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
 {
     DocumentProgram p;
@@ -454,6 +474,40 @@ TEST(DocumentCommands, ADamagedDocumentChangesNothing)
     // Save now writes the document it has, under its own name, not over the damaged file.
     p.run(kSave);
     EXPECT_EQ(ReadFile(damaged), text);
+}
+
+// A document with a value no field can hold opens with the rest of its values; one warning lists what was
+// not taken with its line and key. A file whose first line is no version line says why it is refused.
+TEST(DocumentCommands, ValuesNotTakenAreListedAndTheDocumentOpens)
+{
+    DocumentProgram p;
+    std::string text = ReadFile(p.sample());
+    const std::size_t energy = text.find("Energy = 140");
+    ASSERT_NE(energy, std::string::npos);
+    text.replace(energy, 12, "Energy = nan");
+    const fs::path file = p.f.root / "nan.zpp";
+    WriteFile(file, text);
+    p.run(kOpen, {file.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{file.string()});
+    EXPECT_EQ(p.messages()[0].style & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(p.messages()[0].text.starts_with("Values of the file that were not taken (the rest is read):\nline "))
+        << p.messages()[0].text;
+    EXPECT_NE(p.messages()[0].text.find(", [settings] \"Energy\": \"nan\" is not a finite number; the value in force "
+                                        "is kept."),
+              std::string::npos)
+        << p.messages()[0].text;
+    EXPECT_EQ(p.window()->documentName, file.string());
+
+    const fs::path utf16 = p.f.root / "unicode.zpp";
+    std::string wide = "\xFF\xFE";
+    for (const char c : std::string("Version 10.1.71\r\n"))
+        wide += std::string(1, c) + '\0';
+    WriteFile(utf16, wide);
+    p.messages().clear();
+    p.run(kOpen, {utf16.string()});
+    ASSERT_EQ(p.captions(), std::vector<std::string>{"This is not Zefo's file!"});
+    EXPECT_NE(p.messages()[0].text.find("UTF-16"), std::string::npos) << p.messages()[0].text;
+    EXPECT_EQ(p.window()->documentName, file.string());
 }
 
 TEST(DocumentCommands, AnOldDocumentWithFragmentsOffersTheRecalculation)

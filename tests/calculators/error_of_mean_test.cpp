@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace zefo;
 
 namespace {
@@ -39,6 +41,10 @@ TEST(ErrorOfMeanReader, LinesGiveRowsByTheFormat)
         {"! 1 2 3\n\n 4\n1e1 2E0\r\n", kFormatXYdY, 1, 2, {10, 2, 0, 0}},  // comment, blank, one number
         {"1 2\n3 4 5\n", kFormatXYdY, 2, 3, {1, 2, 0, 0}},                 // N_column: the longest row
         {"[1] {2}\n", kFormatXYdY, 1, 2, {1, 2, 0, 0}},
+        // A number that is not finite leaves its line out: the means would follow it.
+        {"1 1e400\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
+        {"-nan 2\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
+        {"1 2 -1e999\n8 9\n", kFormatXYdY, 1, 2, {8, 9, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,9 +129,13 @@ TEST(ErrorOfMeanFile, FailuresLeaveNoResultsOfAnEarlierFile)
         std::filesystem::path path;
         ErrorOfMeanRead expected;
     };
+    // A FIFO is no data file: refused at once instead of waited on until some program writes to it.
+    std::filesystem::remove(folder / "pipe.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
     const Case cases[] = {{folder / "comments.txt", ErrorOfMeanRead::BadFormat},
                           {folder / "missing.txt", ErrorOfMeanRead::Absent},
-                          {folder, ErrorOfMeanRead::Absent}};
+                          {folder, ErrorOfMeanRead::Absent},
+                          {folder / "pipe.txt", ErrorOfMeanRead::Absent}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         RandomGenerator gen(1);

@@ -668,9 +668,9 @@ TEST(McTransport, AgreesWithTheFragmentTransport)
     }
 }
 
-// Rays from an input-rays file: a ray of energy 0 is lost at the target (-96) and the next event reads the
-// next line; preparing again starts from the first line.
-TEST(McTransport, InputRaysWithoutEnergyAreLostAtTheTarget)
+// Rays from an input-rays file: a line of energy 0 is no ray, and the event reads the next line instead;
+// preparing again starts from the first line.
+TEST(McTransport, InputRayLinesWithoutEnergyAreSkipped)
 {
     McLine mc;
     mc.line.OpenAllSlits();
@@ -693,9 +693,8 @@ TEST(McTransport, InputRaysWithoutEnergyAreLostAtTheTarget)
         ASSERT_EQ(e.Prepare(), kPrepareInputOpened);
         mc.counters.Reset();
         double x = 0.0, y = 0.0;
-        EXPECT_EQ(TransportRayThroughBlocks(e, x, y), -96);
-        EXPECT_EQ(mc.counters.Find(mc.target())->L[6], 1);
         EXPECT_EQ(TransportRayThroughBlocks(e, x, y), 1);
+        EXPECT_EQ(mc.counters.Find(mc.target())->L[6], 0);   // nothing lost at the target
         EXPECT_DOUBLE_EQ(x, 1.0);   // the second line's X, carried straight to the first drift's end
         EXPECT_EQ(TransportRayThroughBlocks(e, x, y), kInputRayEnd);
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zefo;
@@ -60,6 +61,19 @@ TEST(StartupFolders, AWritableProgramFolderIsTheUserFolderByDefault)
     EXPECT_EQ(inst.paths.helpFile, inst.programFolder() + "Zefo.hlp");
     EXPECT_EQ(inst.paths.folderConfig, inst.programFolder() + "config");
     EXPECT_FALSE(fs::exists(inst.documents / "ZEFO"));
+}
+
+// A FIFO in the settings file's place (a mistake, or a file system that keeps one there) is no settings
+// file: the start goes on at once instead of waiting in its open, and the user's files go where a program
+// folder without a settings file of its own sends them.
+TEST(StartupFolders, AFifoInPlaceOfTheSettingsFileDoesNotHoldTheStart)
+{
+    Installation inst;
+    ASSERT_EQ(::mkfifo((inst.program / "zefopp.ini").c_str(), 0600), 0);
+    EXPECT_EQ(inst.start(), 0);
+    EXPECT_TRUE(inst.paths.settingsAbsent);
+    EXPECT_FALSE(inst.paths.programFolderWritable);
+    EXPECT_EQ(inst.paths.userFolder, inst.userZefoFolder());
 }
 
 TEST(StartupFolders, WorkInRootZeroPutsTheUserFolderInTheDocuments)

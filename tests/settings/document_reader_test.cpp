@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -480,4 +482,116 @@ TEST(ReadSettingsSubset, TakesOnlyTheFissionAndEvaporationSections)
     const Result<int> foreign = ReadSettingsSubset(s.context(), (dir / "options.zopt").string());
     ASSERT_FALSE(foreign);
     EXPECT_EQ(foreign.error.code, kUnreadableDocument);
+}
+
+// A slit line cut short takes what it gives; the limits it does not give stay as they were (the reading
+// left them at the wide-open values it passes through), the user is told, and a save reads back the same.
+// The line's block is made anew by the read, with its right edge at 20 mm and its limits at 50 mm.
+TEST(ReadDocumentFile, ASlitLineCutShortKeepsWhatItDoesNotGive)
+{
+    struct Row {
+        const char* what;
+        const char* value;
+        const char* read;   // the line as saved afterwards
+        const char* note;   // null: the line was whole
+    };
+    const Row rows[] = {
+        {"symmetric", "1,-10.00,-50.0", "1,-10.00,-50.0,10.00,50.0", nullptr},
+        {"symmetric, limits within the edges", "1,-10.00,00", "1,-1.00,-1.0,1.00,1.0", nullptr},
+        {"after the left limit", "0,-10.00,-50.0", "0,-10.00,-50.0,20.00,50.0",
+         "the line ends after its left limit; the right edge and limit stay as they were."},
+        {"symmetric, after the left edge", "1,-10.00", "1,-10.00,-50.0,10.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the left edge", "0,-10.00", "0,-10.00,-50.0,20.00,50.0", "the line ends after its left edge; the limits stay as they were."},
+        {"after the right edge", "0,-10.00,-45.0,10.00", "0,-10.00,-45.0,10.00,50.0",
+         "the line ends after its right edge; the right limit stays as it was."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentSession s;
+        const std::string text = WithLine(s.Text(), "X_size = 1,-40.00,-50.0,40.00,50.0",
+                                          std::string("                  X_size = ") + row.value);
+        const std::string before = WithoutCarriageReturns(text).substr(0, WithoutCarriageReturns(text).find(row.value));
+        const int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+        ASSERT_TRUE(s.Read(text));
+        if (row.note) {
+            ASSERT_EQ(s.context().refusedValues.size(), 1u);
+            EXPECT_EQ(s.context().refusedValues[0],
+                      "line " + std::to_string(line) + ", [D1_slits] \"X_size\": " + row.note);
+        } else {
+            EXPECT_TRUE(s.context().refusedValues.empty());
+        }
+        const std::string once = s.Text();
+        EXPECT_NE(once.find(std::string("X_size = ") + row.read + " "), std::string::npos) << once.substr(once.find("X_size"), 60);
+        s.context().refusedValues.clear();
+        ASSERT_TRUE(s.Read(once));
+        EXPECT_EQ(s.Text(), once);
+    }
+}
+
+// Values no field can hold ("nan", beyond a double or an int, above a field's limit) are refused one by one
+// with their line and key; the value in force stays and the rest of the document is read. Before, "nan"
+// and "1e400" were taken for the energy, a thickness or a length and saved back as "nan" and "inf".
+TEST(ReadDocumentFile, RefusesValuesNoFieldCanHoldAndReadsTheRest)
+{
+    DocumentSession s;
+    std::string text = s.Text();
+    text = WithLine(text, "                  Energy = ", "                  Energy = nan                  MeV/u");
+    text = WithLine(text, "        Target thickness = ", "        Target thickness = 1,1e400,1.85,0,0");
+    text = WithLine(text, "                  Length = ", "                  Length = -1e999               m");
+    text = WithLine(text, "                NP wedge = ", "                NP wedge = 2147483648");
+    text = WithLine(text, "               NP simple = ", "               NP simple = 48");
+    text = WithLine(text, "                   Title = ", "                   Title = \"Run 7; 238U on Be\"");
+    const auto lineOf = [&](const std::string& piece) {
+        const std::string flat = WithoutCarriageReturns(text);
+        return static_cast<int>(std::count(flat.begin(), flat.begin() + static_cast<long>(flat.find(piece)), '\n')) + 1;
+    };
+    const double energy = s.state().lineSetup.projectile->GetEnergy();
+    ASSERT_TRUE(s.Read(text));
+
+    const std::vector<std::string> expected = {
+        "line " + std::to_string(lineOf("Energy = nan")) +
+            ", [settings] \"Energy\": \"nan\" is not a finite number; the value in force is kept.",
+        "line " + std::to_string(lineOf("NP wedge = 2147483648")) +
+            ", [options] \"NP wedge\": \"2147483648\" is more than 1024, the points a degrader profile holds; the "
+            "value in force is kept.",
+        "line " + std::to_string(lineOf("Target thickness = 1,1e400")) +
+            ", [target] \"Target thickness\": \"1e400\" is not a finite number; the value in force is kept.",
+        "line " + std::to_string(lineOf("Length = -1e999")) +
+            ", [D1_General] \"Length\": \"-1e999\" is not a finite number; the value in force is kept.",
+    };
+    EXPECT_EQ(s.context().refusedValues, expected);
+    EXPECT_DOUBLE_EQ(s.state().lineSetup.projectile->GetEnergy(), energy);
+    EXPECT_EQ(s.state().options.values.Distribution_NPwedge, 16);
+    // The blocks are made anew by the read: the dipole keeps the length it was made with.
+    const double length = UserBlock(s, 1)->GetLength(true);
+    EXPECT_TRUE(std::isfinite(length) && length > 0.0) << length;
+    EXPECT_EQ(s.state().options.CurrentDistributionPoints, 48);          // the rest is read
+    EXPECT_EQ(s.state().options.paths.commentText, "Run 7; 238U on Be");   // a quoted title whole
+    const std::string saved = s.Text();
+    EXPECT_EQ(saved.find("nan"), std::string::npos);
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_NE(saved.find("Title = \"Run 7; 238U on Be\""), std::string::npos);
+}
+
+// Blocks appended from another file have their matrices made from what they read, as a whole document's:
+// an appended 2 m drift kept a unit matrix, and a save wrote it, until something recalculated the line.
+TEST(AppendBlocksFromFile, MakesTheMatricesOfTheAppendedBlocks)
+{
+    std::string appended;
+    {
+        DocumentSession source(false);
+        BeamLine& line = CurrentBeamLine(source.state().lineSetup);
+        CreateBlock(line, blockkind::kDrift, nullptr, line.tail())->SetLength(2.0, true);
+        appended = source.Text();
+    }
+    DocumentSession s;
+    DocumentText file("drift.zpp", appended);
+    ASSERT_TRUE(AppendBlocksFromFile(s.context(), file, nullptr, kNewestFileVersion));
+    BLOCK* drift = CurrentBeamLine(s.state().lineSetup).tail();
+    ASSERT_EQ(drift->GetKind(), blockkind::kDrift);
+    // x' carried over 2 m: 2 mm per mrad.
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_Drift*>(drift)->OwnMatrix()(0, 1), 2.0);
+    const std::string once = s.Text();
+    ASSERT_TRUE(s.Read(once));
+    EXPECT_EQ(s.Text(), once);
 }
