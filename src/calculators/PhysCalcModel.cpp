@@ -90,24 +90,6 @@ std::optional<double> physLeadingNumber(std::string_view text)
     return value;
 }
 
-// Electric rigidity E rho = p v / (Q e) of an ion of mass m (u) and charge Q at T MeV/u, in V, with the same
-// atomic mass unit as every other quantity of the calculator (so that E rho, p and beta agree):
-// E rho = m u c^2 beta^2 gamma / Q (J. D. Jackson, Classical Electrodynamics, 3rd ed. (1999), eq. 12.40).
-double physElectricRigidity_V(double T, double m, double Q)
-{
-    const double gamma = 1.0 + T / units::kAmu_MeV;
-    return m * units::kAmu_MeV * 1e6 * (gamma - 1.0 / gamma) / std::max(Q, 1.0);
-}
-// Its inverse: with k = E rho Q / (m u c^2) = gamma - 1 / gamma, gamma = (k + sqrt(k^2 + 4)) / 2.
-double physEnergyFromElectricRigidity(double erho_V, double m, double Q)
-{
-    const double k = erho_V * std::max(Q, 1.0) / (m * units::kAmu_MeV * 1e6);
-    if (!(k > 0.0))
-        return 0.0;
-    const double gamma = 0.5 * (k + std::sqrt(k * k + 4.0));
-    return (gamma - 1.0) * units::kAmu_MeV;
-}
-
 int physArealIndex(bool thousand) { return thousand ? 7 : 3; }
 int physLengthIndex(bool thousand) { return thousand ? 6 : 2; }
 
@@ -216,7 +198,7 @@ PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
     switch (m_active) {
     case kInEnergy: m_E = x; break;
     case kInBrho: m_E = EnergyFromBrho(x, m_mass_u, Q); break;
-    case kInErho: m_E = physEnergyFromElectricRigidity(x * kPhysMegaPerUnit, m_mass_u, Q); break;
+    case kInErho: m_E = EnergyFromPhysicalElectricRigidity(x * kPhysMegaPerUnit, m_mass_u, Q); break;
     case kInMomentum: m_E = EnergyPerNucleonFromMomentum(m_options, m_data, m_ion, x, 0.0); break;
     case kInMomentumPerCharge: m_E = EnergyFromMomentumPerCharge(m_options, m_data, m_ion, x, 0.0); break;
     case kInAMeV: m_E = x * m_ion.GetA() / m_mass_u; break;
@@ -308,7 +290,7 @@ bool PhysCalcModel::Recalculate()
     const double Q = m_ion.GetQ();
     const double E = m_E;
     m_brho = BrhoFromEnergy(E, m, Q);
-    const double erho = physElectricRigidity_V(E, m, Q);
+    const double erho = PhysicalElectricRigidity_V(E, m, Q);
     const double tke = m * E;
     const double beta = BetaFromEnergyPerNucleon(E);
     const double gamma = GammaFromEnergyPerNucleon(E);
