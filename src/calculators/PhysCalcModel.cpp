@@ -190,8 +190,10 @@ double PhysCalcModel::RangeInLengthUnit() const { return m_range.ThicknessInUnit
 PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
 {
     const std::optional<double> number = physLeadingNumber(text);
-    if (!number)
+    if (!number) {
+        markValuesMissing();
         return Reading::NotANumber;
+    }
     const double x = *number;
     const double Q = m_ion.GetQ();
     const double t = m_layer.GetThicknessUnit3();
@@ -230,7 +232,24 @@ PhysCalcModel::Reading PhysCalcModel::ReadInput(std::string_view text)
     case kInEnergyBehind: m_E = EnergyAfterMaterial(m_options, m_data, m_ion, x, m_layer, -t); break;
     default: return Reading::NotANumber;   // "After" reads its block, not a text
     }
+    m_hasEnergy = true;
     return Reading::Converted;
+}
+
+void PhysCalcModel::markValuesMissing()
+{
+    using namespace physcell;
+    m_hasEnergy = false;
+    m_hasResults = false;
+    for (const int id : {kEnergyLoss, kEnergyStraggling, kAngularStraggling, kLateralSpread, kMeanCharge,
+                         kChargeWidth, kBrhoFullyStripped, kRestAreal, kRestLength, kRangeStragglingAreal,
+                         kRangeStragglingLength, kEquilibriumThickness})
+        set(id, kMissingText);
+    const int active = CellOfInput(m_active);
+    for (const int cell : InputCells())
+        if (cell != active)
+            set(cell, kMissingText);
+    m_rows.clear();
 }
 
 BeamLine* PhysCalcModel::line() const { return m_setup && m_setup->line ? m_setup->line.get() : nullptr; }
@@ -252,6 +271,7 @@ void PhysCalcModel::ReadBlockInput(int k)
         ion.SetBeamFlag(true);
     ion.SetAllChargeStates(m_ion.GetQ());
     m_E = EnergyAfterBlock(*block, ion, -1.0);
+    m_hasEnergy = true;
 }
 
 void PhysCalcModel::LayerChanged() { set(physcell::kLayerFormula, m_layer.FormulaText(1)); }
@@ -276,8 +296,12 @@ bool PhysCalcModel::Recalculate()
 {
     using namespace physcell;
     set(kEquilibriumGroup, StringPrintf("Equilibrium values for material \"%s\"", m_layer.FormulaText(-1).c_str()));
-    if (m_E < kLowestEnergy_MeVu) {
-        m_E = kLowestEnergy_MeVu;
+    // No energy read, or one below the lowest: the values no longer follow from the input and show as
+    // missing rather than as those of the input before.
+    if (!m_hasEnergy || m_E < kLowestEnergy_MeVu) {
+        if (m_hasEnergy)
+            m_E = kLowestEnergy_MeVu;
+        markValuesMissing();
         return false;
     }
     const s_option& option = m_options.option;
@@ -365,6 +389,7 @@ bool PhysCalcModel::Recalculate()
     set(kEquilibriumThickness, T > 0.0 ? FormatNumber("%.5g", T) : std::string("***"));
 
     FillStackTable();
+    m_hasResults = true;
     return true;
 }
 
