@@ -5,6 +5,7 @@
 
 #include "eloss/stopping.h"
 #include "numerics/distribution.h"
+#include "support/quadrature.h"
 
 #include <gtest/gtest.h>
 
@@ -198,12 +199,7 @@ TEST(FoilSublimation, LifetimeAndHistoryFollowTheRateLawExactly)
             const double T = T0 * std::sqrt(xi / d);
             return std::sqrt(T) * std::exp(83500.0 / T) / settings.alphaStationary;
         };
-        const int n = 2000;
-        const double h = (d - x) / n;
-        double sum = inverseRate(x) + inverseRate(d);
-        for (int i = 1; i < n; ++i)
-            sum += (i % 2 ? 4.0 : 2.0) * inverseRate(x + i * h);
-        return sum * h / 3.0;
+        return test::Simpson(inverseRate, x, d, 2000);
     };
     struct Row {
         double d_cm, T0_K;

@@ -4,6 +4,7 @@
 #include "numerics/units.h"
 #include "options/Options.h"
 #include "support/nuclear_data_fixture.h"
+#include "support/quadrature.h"
 #include "two_body_reference.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,7 @@ double LabAngle(const test::TwoBodyFrame& f, long double m3, long double m4, dou
     return static_cast<double>(product == 0 ? lab.theta3 : lab.theta4);
 }
 
-// Composite Simpson rule of f over [a, b] in 2000 intervals.
-template <class F>
-double Simpson(F f, double a, double b)
-{
-    const int n = 2000;
-    const double h = (b - a) / n;
-    double sum = f(a) + f(b);
-    for (int i = 1; i < n; ++i)
-        sum += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
-    return sum * h / 3.0;
-}
+using test::Simpson;
 
 } // namespace
 
