@@ -106,6 +106,12 @@ void ErrorOfMeanFile::RefreshMonteCarlo(RandomGenerator& gen)
     WeightedMeanMonteCarlo(gen, rows.data(), m_data.N_row(), m_results);
 }
 
+bool ErrorOfMeanHasResults(const ErrorOfMeanFile& file)
+{
+    const WeightedMeanResult& r = file.results();
+    return file.data().N_row() > 0 && !IsMissing(r[kMean]) && !IsMissing(r[kSpread]);
+}
+
 ErrorOfMeanCells ErrorOfMeanCellTexts(bool loaded, const std::string& shownName, const ErrorOfMeanFile& file)
 {
     ErrorOfMeanCells cells;
@@ -117,13 +123,16 @@ ErrorOfMeanCells ErrorOfMeanCellTexts(bool loaded, const std::string& shownName,
         return cells;
     }
     const WeightedMeanResult& r = file.results();
+    const auto shown = [](double value) { return IsMissing(value) ? std::string("--") : StringPrintf("%.3e", value); };
     cells.fileName = shownName;
     cells.columns = StringPrintf("%d", file.data().N_column);
     cells.rows = StringPrintf("%d", file.data().N_row());
     for (int i = 0; i < 4; ++i) {
-        cells.mean[i] = StringPrintf("%.3e", r[kMean + i]);
-        cells.spread[i] = StringPrintf("%.3e", r[kSpread + i]);
+        cells.mean[i] = shown(r[kMean + i]);
+        cells.spread[i] = shown(r[kSpread + i]);
     }
+    cells.viewEnabled = true;
+    cells.resultsEnabled = ErrorOfMeanHasResults(file);
     return cells;
 }
 

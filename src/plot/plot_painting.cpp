@@ -167,6 +167,7 @@ void TMyPlot::Paint(Canvas& dc, int heightUnit, int lineUnit, bool skipBody, boo
             break;
         case kPlotSpectrum2D:
             PaintSpectrum2D(dc);
+            PaintPeakOutlines(dc, settings);
             break;
         case kPlotChart:
         case kPlotCategoryChart:

@@ -77,7 +77,7 @@ TEST(ErrorOfMeanFile, ThreeEqualWeightsGiveTheTextbookValues)
     const WeightedMeanResult& r = file.results();
     EXPECT_DOUBLE_EQ(r[kMean], 2.0);
     EXPECT_DOUBLE_EQ(r[kSpread], std::sqrt(2.0 / 3.0));
-    EXPECT_DOUBLE_EQ(r[kMeanStatistical], std::sqrt(3.0) / 3.0);
+    EXPECT_DOUBLE_EQ(r[kMeanStatistical], std::sqrt(2.0 / 3.0) / std::sqrt(3.0));   // Sig / sqrt(N)
     EXPECT_EQ(r[kMeanInstrumental], 0.0);
     EXPECT_EQ(r[kSpreadInstrumental], 0.0);
     // No uncertainties: every trial draws the points themselves.
@@ -91,7 +91,7 @@ TEST(ErrorOfMeanFile, ThreeEqualWeightsGiveTheTextbookValues)
     EXPECT_EQ(cells.columns, "2");
     EXPECT_EQ(cells.rows, "3");
     EXPECT_EQ(cells.mean[0], "2.000e+00");
-    EXPECT_EQ(cells.mean[1], "5.774e-01");
+    EXPECT_EQ(cells.mean[1], "4.714e-01");
     EXPECT_EQ(cells.mean[2], "0.000e+00");
     EXPECT_EQ(cells.spread[0], "8.165e-01");
 }
@@ -145,7 +145,14 @@ TEST(ErrorOfMeanFile, FailuresLeaveNoResultsOfAnEarlierFile)
         EXPECT_EQ(file.data().N_row(), 0);
         for (const double value : file.results())
             EXPECT_EQ(value, -777.0);
-        EXPECT_EQ(ErrorOfMeanCellTexts(true, "x", file).mean[0], "-7.770e+02");
+        // The cells show the results as missing, not as numbers, and nothing offers to use them.
+        const ErrorOfMeanCells cells = ErrorOfMeanCellTexts(true, "x", file);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(cells.mean[i], "--");
+            EXPECT_EQ(cells.spread[i], "--");
+        }
+        EXPECT_TRUE(cells.viewEnabled);
+        EXPECT_FALSE(cells.resultsEnabled);
     }
 }
 
@@ -156,6 +163,10 @@ TEST(ErrorOfMeanFile, ZeroWeightSumLeavesTheResultsMissing)
     ASSERT_EQ(file.ReadText("1 1\n2 -1\n", kFormatXYdY, gen), ErrorOfMeanRead::Ok);
     for (const double value : file.results())
         EXPECT_EQ(value, -777.0);
+    const ErrorOfMeanCells cells = ErrorOfMeanCellTexts(true, "x", file);
+    EXPECT_EQ(cells.mean[0], "--");
+    EXPECT_FALSE(cells.resultsEnabled);
+    EXPECT_TRUE(ErrorOfMeanCellTexts(true, "x", ErrorOfMeanFile{}).viewEnabled);
 }
 
 TEST(ErrorOfMeanTexts, CellsWithoutAFileAndTheResultFile)
