@@ -322,6 +322,7 @@ void TMainWindow::OpenDocumentFile()
     if (m_setupPanel)
         SendCommand(m_setupPanel, TShowSetup::kCmRefresh);
     EnsureCurrentMechanismSelected(s.options);
+    SelectAbrasionFissionRegionsInUse(s.options);
     RefreshChart();
     SetTitle();
     if (paths.commentText.size() < 2)
