@@ -27,6 +27,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace zefo {
 
@@ -34,8 +36,17 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
 {
     for (const MainWindowCommand& c : MainWindowCommands()) {
         const std::string handler = c.handler;
-        if (handler == "PlotRateTable")
+        if (handler == "PlotRateTable") {
             table.on(c.id, [this, index = c.value, beams = c.value2] { PlotRateTable(index, beams); });
+            // A table the installation does not hold greys its item out; the tooltip says what it needs.
+            table.enabler(c.id, [this, index = c.value](CommandEnabler& ce) {
+                std::error_code error;
+                const bool installed =
+                    std::filesystem::exists(RateTablePath(m_session.options.paths.programFolder, index), error);
+                ce.enable(installed);
+                ce.setToolTip(installed ? std::string() : MissingRateTableText(index));
+            });
+        }
         else if (handler == "TShowBitWin")
             table.on(c.id, [this, id = c.id, index = c.value] { ShowSpectrometerPicture(id, index); });
         else if (FindOutsideProgram(c.id))

@@ -4,8 +4,11 @@
 // of fission fragments calculated on the line tuned to 132Sn.
 #include "app/road_fixture.h"
 
+#include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
+#include "dialogs/beamline/ui/TBeamDlg.h"
 #include "dialogs/fission/AbrasionFissionEditor.h"
+#include "dialogs/materials/ui/TTargetDlg.h"
 #include "dialogs/mechanism/ui/TMechanismDlg.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
@@ -15,7 +18,12 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "views/setup_panel_controller.h"
+#include "views/ui/TShowSetup.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -28,8 +36,8 @@
 using namespace zefo;
 using namespace zefo::test;
 
-// Named: the unity build puts this file beside others with helpers of the same names.
-namespace newuserwalk {
+// Named, and named where used: the unity build puts this file beside others with helpers of the same names.
+namespace walk {
 
 constexpr int kCmProductionMechanism = 18820;
 constexpr int kCmAreaOfNuclei = 18870;
@@ -96,9 +104,8 @@ void AnswerNucleus(int A, int Z, std::function<void()> next = {})
     });
 }
 
-} // namespace newuserwalk
+} // namespace walk
 
-using namespace newuserwalk;
 
 // The regions calculated for the beam and taken over with "use ALL hints" are what a saved document keeps:
 // the program started again and the document opened, they come back with the regions in use (all three, so
@@ -107,14 +114,14 @@ TEST(NewUserWalk, AbrasionFissionRegionsComeBackWithTheDocument)
 {
     TempDir base;
     const std::filesystem::path saved = base.path() / "Documents" / "uranium_on_beryllium.zpp";
-    std::array<Region, 3> calculated;
+    std::array<walk::Region, 3> calculated;
     {
         Road road({}, base.path());
         road.openSample();
-        MakeUraniumOnBeryllium(road);
-        CalculateAndTakeTheRegions(road);
+        walk::MakeUraniumOnBeryllium(road);
+        walk::CalculateAndTakeTheRegions(road);
         const Session& s = road.session();
-        calculated = RegionsOf(s);
+        calculated = walk::RegionsOf(s);
         // The calculated regions of this beam (fissile 236U, 230Ac, 213Bi), not the defaults.
         EXPECT_EQ(calculated[0].Z, 92);
         EXPECT_EQ(calculated[1].Z, 89);
@@ -126,7 +133,7 @@ TEST(NewUserWalk, AbrasionFissionRegionsComeBackWithTheDocument)
     Road again({}, base.path());
     again.openDocument(saved);
     const Session& s = again.session();
-    const std::array<Region, 3> reopened = RegionsOf(s);
+    const std::array<walk::Region, 3> reopened = walk::RegionsOf(s);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(reopened[i].Z, calculated[i].Z);
@@ -152,7 +159,7 @@ TEST(NewUserWalk, AFissionAreaOnWorkerThreadsGivesRatesAndSaysWhereTheOthersAreL
 {
     Road road;
     road.openSample();
-    MakeUraniumOnBeryllium(road);
+    walk::MakeUraniumOnBeryllium(road);
     Session& s = road.session();
     s.options.option.Mechanism_Reaction = 4;
     s.options.option.AbrasionFission_HML = 7;
@@ -162,8 +169,8 @@ TEST(NewUserWalk, AFissionAreaOnWorkerThreadsGivesRatesAndSaysWhereTheOthersAreL
     ASSERT_TRUE(road.frame()->statusBar()->currentMessage().startsWith("Tuned for 132Sn"));
     s.options.values.Calculation_Threads = 3;   // two workers beside the calling thread
 
-    AnswerNucleus(126, 48, [] { AnswerNucleus(136, 52); });
-    road.trigger(kCmAreaOfNuclei);
+    walk::AnswerNucleus(126, 48, [] { walk::AnswerNucleus(136, 52); });
+    road.trigger(walk::kCmAreaOfNuclei);
 
     const CalculatedFragmentStore& store = CalculatedFragments();
     std::set<std::pair<int, int>> withRate;
@@ -193,4 +200,135 @@ TEST(NewUserWalk, AFissionAreaOnWorkerThreadsGivesRatesAndSaysWhereTheOthersAreL
     EXPECT_EQ(road.frame()->statusBar()->currentMessage().toStdString(),
               std::to_string(lost) + " of the 35 nuclei calculated pass nothing through the line: the tip of their "
                                      "chart cells says where they are lost");
+}
+
+namespace walk {
+
+constexpr int kCmProjectile = 18842, kCmTarget = 18843, kCmSave = 24333;
+
+// The answer of the message box the program showed last, its caption and text.
+ScriptedUserHooks::Message LastMessage(Road& road)
+{
+    return road.f.hooks.messages.empty() ? ScriptedUserHooks::Message{} : road.f.hooks.messages.back();
+}
+
+} // namespace walk
+
+// Experiment Settings > Target: a thickness typed negative, beyond what a number holds or left empty is
+// refused at OK with a message that names the field and what it takes; the dialog stays open, the cells
+// show the kept thickness again and the target keeps it. A target the beam stops in says so in the dialog.
+TEST(NewUserWalk, TheTargetDialogRefusesAbsurdThicknessesAndWarnsWhereTheBeamStops)
+{
+    Road road;
+    road.openSample();
+    const Compound& target = road.line().TargetBlock()->Material();
+    const double kept_mgcm2 = target.ThicknessInUnit(1);
+    struct Typed {
+        const char* text;
+        const char* said;   // in the message
+    };
+    const Typed typed[] = {{"-5", "\"-5\" is not accepted"}, {"1e400", "\"1e400\" is not accepted"}, {"", "is empty"}};
+    bool stopsShown = true;
+    WhenModalShows([&](QWidget* dialog) {
+        FindControl<QAbstractButton>(dialog, TThicknessDlg::kUnitRadio0 + 1)->click();   // mg/cm2 at 0 degrees
+        ASSERT_FALSE(FindControl<QLineEdit>(dialog, TThicknessDlg::kThicknessCell0 + 1)->isReadOnly());
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.text);
+            road.f.hooks.messages.clear();
+            typeOver(dialog, TThicknessDlg::kThicknessCell0 + 1, t.text);
+            if (!*t.text)   // the old text selected and deleted
+                QTest::keyClick(FindControl(dialog, TThicknessDlg::kThicknessCell0 + 1), Qt::Key_Delete);
+            clickOk(dialog);
+            ASSERT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            const ScriptedUserHooks::Message box = walk::LastMessage(road);
+            EXPECT_EQ(box.caption, "Error!");
+            EXPECT_EQ(box.text, "Thickness of \"Target\" " + std::string(t.said) +
+                                    ": type a finite number >= 0 mg/cm2. It stays " + FormatNumber("%.8g", kept_mgcm2) +
+                                    " mg/cm2.");
+            EXPECT_EQ(CellText(dialog, TThicknessDlg::kThicknessCell0 + 1), FormatNumber("%.8g", kept_mgcm2));
+            EXPECT_DOUBLE_EQ(target.ThicknessInUnit(1), kept_mgcm2);
+        }
+        stopsShown = FindControl(dialog, TTargetDlg::kBeamStops)->isVisible();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    road.trigger(walk::kCmTarget);
+    EXPECT_FALSE(stopsShown) << "48Ca at 140 MeV/u passes the sample's target";
+    EXPECT_DOUBLE_EQ(target.ThicknessInUnit(1), kept_mgcm2);
+
+    // 238U at 345 MeV/u in 4 g/cm2 of beryllium stops (d / Range 1.6): the dialog says so as it opens.
+    walk::MakeUraniumOnBeryllium(road);
+    QString warning;
+    WhenModalShows([&](QWidget* dialog) {
+        QLabel* stops = FindControl<QLabel>(dialog, TTargetDlg::kBeamStops);
+        EXPECT_TRUE(stops->isVisible());
+        warning = stops->text();
+        EXPECT_GT(CellNumber(dialog, TTargetDlg::kDOverRange).value_or(0.0), 1.0);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    road.trigger(walk::kCmTarget);
+    EXPECT_TRUE(warning.startsWith("The beam stops in the target")) << warning.toStdString();
+}
+
+// Experiment Settings > Projectile: an energy beyond what a number holds is refused at OK with the field and
+// its range named; the beam keeps its energy, also after a number on the way ("1e40" of "1e400").
+TEST(NewUserWalk, TheProjectileDialogRefusesAnEndlessEnergy)
+{
+    Road road;
+    road.openSample();
+    const double kept_MeVu = road.session().lineSetup.projectile->GetEnergy();
+    WhenModalShows([&](QWidget* dialog) {
+        road.f.hooks.messages.clear();
+        typeOver(dialog, TBeamDlg::kEnergyCell0, "1e400");
+        clickOk(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        const ScriptedUserHooks::Message box = walk::LastMessage(road);
+        EXPECT_EQ(box.caption, "Error!");
+        EXPECT_EQ(box.text, "Beam energy \"1e400\" is not accepted: type a finite number >= 0 MeV/u. It stays " +
+                                FormatNumber("%.6f", kept_MeVu) + " MeV/u.");
+        EXPECT_EQ(CellNumber(dialog, TBeamDlg::kEnergyCell0), kept_MeVu);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    road.trigger(walk::kCmProjectile);
+    EXPECT_DOUBLE_EQ(road.session().lineSetup.projectile->GetEnergy(), kept_MeVu);
+}
+
+// The title bar marks a document with unsaved changes ("[*]", shown as "*") and the set-up panel shows what
+// a dialog changed as soon as it is closed, not at its next timer tick seconds later.
+TEST(NewUserWalk, TheTitleMarksUnsavedChangesAndTheSetupPanelFollowsADialogAtOnce)
+{
+    Road road;
+    road.openSample();
+    QWidget* frame = road.frame();
+    EXPECT_TRUE(frame->windowTitle().endsWith("[*]")) << frame->windowTitle().toStdString();
+    EXPECT_FALSE(frame->isWindowModified());
+
+    // A new beam, OK: the panel names it and the title is marked, with no time passing.
+    WhenModalShows([](QWidget* dialog) {
+        typeOver(dialog, 530, "40");   // A: 40Ca instead of 48Ca
+        clickOk(dialog);
+    });
+    road.trigger(walk::kCmProjectile);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(road.session().lineSetup.projectile->GetA(), 40);
+    const SetupPanelController& panel = road.window()->setupPanel()->controller();
+    EXPECT_EQ(panel.texts().projectileName.rfind("40Ca", 0), 0u) << panel.texts().projectileName;
+    EXPECT_TRUE(frame->isWindowModified());
+
+    // Physics Models > Production Mechanism: abrasion-fission, OK: the panel shows that mechanism at once.
+    const std::string before = panel.texts().mechanismName;
+    WhenModalShows([](QWidget* mechanism) {
+        QTest::mouseClick(FindControl(mechanism, TMechanismDlg::kMechanismRadio + walk::kAbrasionFissionChoice),
+                          Qt::LeftButton);
+        clickOk(mechanism);
+    });
+    road.trigger(walk::kCmProductionMechanism);
+    QCoreApplication::processEvents();
+    EXPECT_NE(panel.texts().mechanismName, before);
+    EXPECT_EQ(panel.shownMechanism(), road.session().options.option.Mechanism_Reaction);
+
+    // Saved: the mark goes.
+    road.trigger(walk::kCmSave);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
+    EXPECT_FALSE(frame->isWindowModified());
 }

@@ -14,6 +14,7 @@
 
 #include "nucdata/Compound.h"
 
+#include <optional>
 #include <string>
 
 namespace zefo {
@@ -64,6 +65,10 @@ protected:
     virtual void UpdateExtraFigures() {}
 
     void FillCells();
+    // The current unit's thickness cell on OK: a text that is no thickness (empty, negative, endless) is
+    // refused with a message naming the field and what it takes, and the kept thickness goes back into
+    // the cell. False keeps the dialog open.
+    bool CheckThicknessCell();
     void UpdateCompoundState();
     void ShowFormula();
     void RecomputeDensity();
@@ -96,6 +101,13 @@ private:
     void CmCalculateAngle();
     void CmCalculateDensity();
     void showIngredientRow(int i, bool used);
+    // None when typed (the number in thickness cell cellIndex) is a thickness; else the message.
+    std::optional<std::string> thicknessFault(int cellIndex, std::optional<double> typed) const;
+    // The thickness a refused text falls back to: the one the cells showed when filled or when the current
+    // cell was last left holding a thickness.
+    void keepThickness();
+    void restoreKeptThickness();
+    void ThicknessCellLeft(int cellIndex);
     // The Z, symbol and mass cells of ingredient i but the one typed in (-1: all three).
     void showElementCells(int i, int typedCell);
     // After ingredient i took another element: its other cells, the formula and the density.
@@ -105,6 +117,10 @@ private:
     const Compound KeptCompound;   // what Cancel restores
     MaterialDialogLinks m_links;
     unsigned m_mode;
+    struct KeptThickness {
+        int unit = 0;
+        double value = 0.0;   // in that unit
+    } m_keptThickness;
 };
 
 } // namespace zefo
