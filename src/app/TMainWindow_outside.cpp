@@ -17,6 +17,7 @@
 #include "nucdata/Creglage.h"
 #include "views/calculation_commands.h"
 #include "views/optics_reports.h"
+#include "platform/ui/qt_text.h"
 #include "views/outside_world.h"
 #include "views/rate_tables.h"
 #include "views/ui/TListWin.h"
@@ -92,7 +93,7 @@ void TMainWindow::CmUpdateLinkedMatrices()
         return ReadLinkedCosyMap(block, filesFolder);
     };
     const LinkedMatrixReport report =
-        MakeLinkedMatrixReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow(), reader);
+        MakeLinkedMatrixReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow(), reader);
     showReport(this, m_session.options.paths.folderFiles, " Upload linked COSY matrices",
                report.lines);
     afterOpticsMaintenance();
@@ -101,7 +102,7 @@ void TMainWindow::CmUpdateLinkedMatrices()
 void TMainWindow::CmRecalculateElementMatrices()
 {
     const RecalculationReport report =
-        MakeRecalculationReport(*m_session.lineSetup.line, window()->windowTitle().toStdString(), localNow());
+        MakeRecalculationReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow());
     showReport(this, m_session.options.paths.folderFiles,
                " Manual recalculation of optical matrices of e-blocks (approved blocks for extended configurations)",
                report.lines);

@@ -9,8 +9,8 @@
 namespace zefo {
 
 struct QuantityRange {
-    double lower = 0.0;
-    bool lowerIncluded = true;   // ">= lower", else "> lower"
+    std::optional<double> lower = 0.0;   // none: any finite number
+    bool lowerIncluded = true;           // ">= lower", else "> lower"
 };
 
 // None when value (the cell's number; none when the text is not one number) lies in the range; else the

@@ -346,8 +346,8 @@ TEST(CalculationCommands, AnAreaRunsUnderItsProgressWindowAndHoldsOffTheUser)
         EXPECT_FALSE(seen[i].areaEnabled);
         EXPECT_FALSE(seen[i].clearEnabled);
         EXPECT_EQ(seen[i].stored, static_cast<int>(i) + 1) << "the store was not emptied under the loop";
-        EXPECT_EQ(seen[i].panelRefreshes, panelRefreshes);
-    }
+        EXPECT_EQ(seen[i].panelRefreshes, seen[0].panelRefreshes);   // the closed corner dialogs' refresh
+    }                                                                 // came before the loop
     EXPECT_EQ(seen[1].percent, 25);
     EXPECT_EQ(seen[1].message, "48Ca");
     EXPECT_EQ(seen[3].percent, 50);

@@ -34,13 +34,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -217,22 +222,12 @@ struct DialogInputs {
     std::vector<std::any> records;
 };
 
-} // namespace
-
-// Every dialog the program has registered, opened as its callers open it on the sample document (with a
-// block of every kind in the line), fits a 1366 x 768 screen with a 40-pixel task bar: its frame within
-// the width, frame and caption bar within the height. A dialog whose contents are larger scrolls them
-// within that room. The two tallest, the Monte Carlo dialog and the two-solenoid utility, are drawn.
-TEST(EveryRegisteredDialog, FitsA1366x768Screen)
+// Makes every dialog the program has registered as its callers make it (with inputs), shows it and hands
+// it to check; returns the names of those none of the inputs could make.
+std::vector<std::string> ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
+                                                 const std::function<void(int resource, Dialog& dialog)>& check)
 {
-    const int caption = ScreenMetrics::current().captionHeight;
-    ScopedScreenMetrics laptop({1366, 768, caption});
-    constexpr int kFrame = 8, kTaskBar = 40;
-    StartedProgram p;
-    ASSERT_TRUE(ReadSampleDocument(p.session()));
     DialogRegistry& registry = p.window()->dialogRegistry();
-    DialogInputs in(p);
-
     // Windows a dialog opens while it sets up (a question, a file dialog) are answered with Cancel.
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [] {
@@ -242,9 +237,11 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
     canceller.start(5);
 
     // The nucleus dialog with charge states, the parent its charge-state editor needs.
-    NucleusChoice parentChoice{&in.nucleus, "Choose nucleus", 0};
+    NucleusChoice parentChoice;
+    parentChoice.nucleus = &in.nucleus;
+    parentChoice.caption = "Choose nucleus";
     std::unique_ptr<Dialog> chooser(registry.Make(1007, DialogRequest{p.window(), p.session(), 0, &parentChoice}));
-    ASSERT_NE(chooser, nullptr);
+    EXPECT_NE(chooser, nullptr);
 
     std::vector<std::string> notMade;
     for (const int resource : registry.Resources()) {
@@ -255,9 +252,11 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
         for (QWidget* parent : {static_cast<QWidget*>(p.window()), static_cast<QWidget*>(chooser.get())})
             for (const std::any& record : in.records)
                 for (BLOCK* block : in.blocks) {
-                    if (dialog)
+                    if (dialog || !parent)
                         break;
-                    NucleusChoice choice{&in.nucleus, "Choose", 0};
+                    NucleusChoice choice;
+                    choice.nucleus = &in.nucleus;
+                    choice.caption = "Choose";
                     choice.record = record;
                     DialogRequest r{parent, p.session(), 0, &choice, block};
                     r.material = &p.line().TargetBlock()->Material();
@@ -273,18 +272,68 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
         }
         dialog->show();
         QApplication::processEvents();
-        EXPECT_LE(dialog->width() + kFrame, 1366) << dialog->width();
-        EXPECT_LE(dialog->height() + kFrame + caption + kTaskBar, 768) << dialog->height();
-        if (resource == 1055 || resource == 14700) {
-            ASSERT_NE(dialog->findChild<QScrollArea*>(), nullptr) << "taller than the screen: its contents scroll";
-            const QImage shot = test::Screenshot(*dialog, "fitted-dialog-" + std::to_string(resource));
-            const QColor face = dialog->palette().color(QPalette::Window);
-            EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50) << "drawn blank";
-        }
+        check(resource, *dialog);
         dialog->hide();
         dialog.reset();
         QApplication::processEvents();
     }
+    return notMade;
+}
+
+} // namespace
+
+// Every dialog the program has registered, opened as its callers open it on the sample document (with a
+// block of every kind in the line), fits a 1366 x 768 screen with a 40-pixel task bar: its frame within
+// the width, frame and caption bar within the height. A dialog whose contents are larger scrolls them
+// within that room. The two tallest, the Monte Carlo dialog and the two-solenoid utility, are drawn.
+TEST(EveryRegisteredDialog, FitsA1366x768Screen)
+{
+    const int caption = ScreenMetrics::current().captionHeight;
+    ScopedScreenMetrics laptop({1366, 768, caption});
+    constexpr int kFrame = 8, kTaskBar = 40;
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    DialogInputs in(p);
+    const std::vector<std::string> notMade = ForEachRegisteredDialog(p, in, [&](int resource, Dialog& dialog) {
+        EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
+        EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
+        if (resource == 1055 || resource == 14700) {
+            ASSERT_NE(dialog.findChild<QScrollArea*>(), nullptr) << "taller than the screen: its contents scroll";
+            const QImage shot = test::Screenshot(dialog, "fitted-dialog-" + std::to_string(resource));
+            const QColor face = dialog.palette().color(QPalette::Window);
+            EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50) << "drawn blank";
+        }
+    });
     EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
-    canceller.stop();
+}
+
+// No window the program has registered carries the misspellings a new user found ("Enevelope",
+// "exctiation", "construcion", "calcualtion") in its caption or in any of its texts, and the error-of-mean
+// window is called by its name, not "Calibration file".
+TEST(EveryRegisteredDialog, ReadsWithoutTheMisspellingsFound)
+{
+    StartedProgram p;
+    ASSERT_TRUE(ReadSampleDocument(p.session()));
+    DialogInputs in(p);
+    const QRegularExpression misspelt(QStringLiteral("Enevelope|exctiation|construcion|calcualt"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    std::map<std::string, std::string> captions;
+    const std::vector<std::string> notMade = ForEachRegisteredDialog(p, in, [&](int, Dialog& dialog) {
+        captions[dialog.metaObject()->className()] = dialog.windowTitle().toStdString();
+        EXPECT_FALSE(dialog.windowTitle().contains(misspelt)) << dialog.windowTitle().toStdString();
+        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+            QString text;
+            if (const auto* label = qobject_cast<const QLabel*>(w))
+                text = label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+                text = button->text();
+            else if (const auto* group = qobject_cast<const QGroupBox*>(w))
+                text = group->title();
+            EXPECT_FALSE(text.contains(misspelt)) << text.toStdString();
+        }
+    });
+    EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
+    EXPECT_EQ(captions["zefo::TErrorMeanDlg"], "Estimated error of mean");
+    EXPECT_EQ(captions["zefo::TMatrixEnvelopeDlg"], "Envelope of First order matrix elements");
+    EXPECT_EQ(captions["zefo::TMoterPlotDlg"], "Plot of MOTER calculation results");
 }

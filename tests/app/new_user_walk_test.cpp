@@ -6,29 +6,49 @@
 
 #include "base/number_text.h"
 #include "beamline/BLOCK_Cible.h"
+#include "beamline/CreateBlock.h"
+#include "beamline/block_kinds.h"
 #include "dialogs/beamline/ui/TBeamDlg.h"
 #include "dialogs/fission/AbrasionFissionEditor.h"
 #include "dialogs/materials/ui/TTargetDlg.h"
+#include "dialogs/optics/ui/TBrhoDlg.h"
+#include "dialogs/optics/ui/TDriftDlg.h"
+#include "dialogs/optics/ui/TWienDlg.h"
 #include "dialogs/mechanism/ui/TMechanismDlg.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/Creglage.h"
+#include "nucdata/ReactionPartners.h"
+#include "platform/ui/DialogRegistry.h"
+#include "plot/TMyPlot.h"
 #include "platform/ui/window_commands.h"
 #include "reactions/fission/AF_FissileRegion.h"
+#include "selection/scan_settings.h"
 #include "selection/ui/TCNSDlg.h"
+#include "selection/ui/TCNscanDlg.h"
+#include "support/screenshot.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/CalculationState.h"
 #include "transport/Ccalc.h"
+#include "views/outside_world.h"
 #include "views/setup_panel_controller.h"
+#include "views/ui/TMyButton.h"
+#include "views/ui/TMyGauge.h"
 #include "views/ui/TShowSetup.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -206,6 +226,22 @@ namespace walk {
 
 constexpr int kCmProjectile = 18842, kCmTarget = 18843, kCmSave = 24333;
 
+// Runs a check each time a widget shows, for as long as it lives.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void()> check) : m_check(std::move(check)) { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_check();
+        return false;
+    }
+
+private:
+    std::function<void()> m_check;
+};
+
 // The answer of the message box the program showed last, its caption and text.
 ScriptedUserHooks::Message LastMessage(Road& road)
 {
@@ -331,4 +367,142 @@ TEST(NewUserWalk, TheTitleMarksUnsavedChangesAndTheSetupPanelFollowsADialogAtOnc
     QCoreApplication::processEvents();
     EXPECT_FALSE(road.session().calculation.DocumentModifiedFlag);
     EXPECT_FALSE(frame->isWindowModified());
+}
+
+// The dipole, Wien filter and drift dialogs draw their buttons (OK, Cancel, Help, the neighbouring blocks'
+// "Target", "Dipole 2", "Cut(Slits) & Acceptances") as the platform draws a push button: framed, not the
+// flat face of a label.
+TEST(NewUserWalk, BlockDialogButtonsAreDrawnAsPushButtons)
+{
+    Road road;
+    road.openSample();
+    BeamLine& line = road.line();
+    CreateBlock(line, blockkind::kDrift, "Drift", line.tail());
+    DialogRegistry& registry = road.window()->dialogRegistry();
+    const std::pair<int, int> dialogs[] = {{TBrhoDlg::kResource, blockkind::kDipole},
+                                           {TWienDlg::kResource, blockkind::kWien},
+                                           {TDriftDlg::kResource, blockkind::kDrift}};
+    for (const auto& [resource, kind] : dialogs) {
+        SCOPED_TRACE(registry.Name(resource));
+        BLOCK* block = line.head();
+        while (block && block->GetKind() != kind)
+            block = block->GetNext();
+        ASSERT_NE(block, nullptr);
+        std::unique_ptr<Dialog> dialog(registry.Make(resource, DialogRequest{road.window(), road.session(), 0,
+                                                                             nullptr, block}));
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        const QList<TMyGlyphButton*> buttons = dialog->findChildren<TMyGlyphButton*>();
+        ASSERT_GE(buttons.size(), 3) << "OK, Cancel and Help at least";
+        int index = 0;
+        for (TMyGlyphButton* button : buttons) {
+            if (!button->isVisible())
+                continue;
+            SCOPED_TRACE(button->text().toStdString());
+            // A frame darker than the face around the button, where a flat face runs to the edge.
+            const QImage drawn = button->grab().toImage();
+            const int w = drawn.width(), h = drawn.height();
+            const int face = drawn.pixelColor(w - 5, 5).lightness();
+            for (const QPoint p : {QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+                EXPECT_LT(drawn.pixelColor(p).lightness(), face - 15) << p.x() << "," << p.y();
+            if (index++ == 0)
+                test::Screenshot(*dialog, "push-buttons-" + std::to_string(resource));
+        }
+    }
+}
+
+// A Brho scan with the background of an area shows one progress window for the whole scan: not also a bar
+// in its plot window, nor a window of each area it calculates.
+TEST(NewUserWalk, TheBrhoScanShowsOneProgressIndicator)
+{
+    Road road;
+    road.openSample();
+    Session& s = road.session();
+    road.trigger(kCmTuneOnBeamAxis);
+    BLOCK_Optic* dipole = road.firstDipole();
+    ASSERT_NE(dipole, nullptr);
+    const double tuned = dipole->GetRigidity();
+    s.options.values.TargetOptimization_NPforOptimalTargetPlot = 4;
+    // A small rectangle around 42S whose rates are the background.
+    road.window()->scanSettings.brho.area = {16, 25, 17, 26, 1, 0};
+    // Counted whenever a window or bar shows: the progress windows and the bars of other windows visible.
+    int most = 0;
+    walk::ShowWatch watch([&most] {
+        int shown = 0;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (dynamic_cast<TMyGauge*>(w))
+                ++shown;   // a progress window
+            else if (qobject_cast<QProgressBar*>(w) && !dynamic_cast<TMyGauge*>(w->window()))
+                ++shown;   // a bar in another window
+        }
+        most = std::max(most, shown);
+    });
+    WhenModalShows([tuned](QWidget* modal) {
+        typeOver(modal, TCNscanDlg::kMinimum, StringPrintf("%.6f", 0.95 * tuned));
+        typeOver(modal, TCNscanDlg::kMaximum, StringPrintf("%.6f", 1.05 * tuned));
+        if (auto* background = FindControl<QAbstractButton>(modal, TCNscanDlg::kBackgroundRate); !background->isChecked())
+            background->click();
+        clickOk(modal);
+    });
+    road.trigger(kCmBrhoScanning);
+    EXPECT_EQ(most, 1);
+    TGraph* graph = windowTitled("Brho Scanning Plot");
+    ASSERT_NE(graph, nullptr);
+    const auto& curves = graph->Plot(0)->dataSets;
+    EXPECT_TRUE(std::any_of(curves.begin(), curves.end(),
+                            [](const PlotDataSet& c) { return c.name.rfind("Rectangle", 0) == 0; }))
+        << "the background of the rectangle was calculated";
+    graph->close();
+}
+
+// Smaller things the walk met: File > Save As opens in the open document's folder; a program that works
+// in its own folder greys out the package update without naming a folder of the machine; the message about
+// reset abrasion-fission regions is spelt right.
+TEST(NewUserWalk, SaveAsStartsInTheDocumentsFolderAndMenusNameNoMachinePath)
+{
+    // The sample named on the command line relative to the folder the program starts in, as a user in
+    // that folder types it.
+    TempDir base;
+    const std::filesystem::path sample =
+        base.path() / "program" / "files" / "examples" / (std::string(kSample) + ".zpp");
+    Road road({std::filesystem::relative(sample, std::filesystem::current_path()).string()}, base.path());
+    ASSERT_EQ(road.session().lineSetup.projectile->GetA(), 48) << "the sample was read at start";
+    const auto saveAsStartsIn = [&road] {
+        QString folder;
+        WhenModalShows([&folder](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        road.trigger(zefo::test::kCmSaveAs);
+        return std::filesystem::path(folder.toStdString());
+    };
+    EXPECT_EQ(saveAsStartsIn(), std::filesystem::canonical(sample.parent_path()));
+    road.openSample();   // the same through File > Open
+    EXPECT_EQ(saveAsStartsIn(), std::filesystem::canonical(sample.parent_path()));
+
+    Session& s = road.session();
+    s.options.paths.WorkInROOT = 1;
+    road.frame()->mainMenu()->updateAll();
+    const QAction* update = road.frame()->mainMenu()->action(14243);
+    ASSERT_NE(update, nullptr);
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_EQ(update->text().toStdString(), "Update the user folder with last installation user files");
+    EXPECT_EQ(update->toolTip().toStdString(), kPackageUpdateInProgramFolder);
+
+    // Abrasion-fission with its regions made for this beam; the beam 20 % faster: the panel resets them and
+    // says so.
+    s.options.option.Mechanism_Reaction = 4;
+    s.calculation.fissileRegion->CaptureBeamState(ReactionPartnersOf(s.nuclear));
+    s.lineSetup.projectile->SetEnergy(1.2 * s.lineSetup.projectile->GetEnergy());
+    road.f.hooks.messages.clear();
+    SendCommand(road.window(), kCmRefreshSetupPanel);
+    ASSERT_FALSE(road.f.hooks.messages.empty());
+    EXPECT_EQ(road.f.hooks.messages.front().caption, "Check AF settings");
+    EXPECT_EQ(road.f.hooks.messages.front().text.rfind("AF excitation energy regions have been changed", 0), 0u)
+        << road.f.hooks.messages.front().text;
 }

@@ -433,7 +433,7 @@ std::optional<std::string> TThicknessDlg::thicknessFault(int cellIndex, std::opt
     Ctarget kept(m_compound);
     kept.SetThickness(m_keptThickness.value, m_keptThickness.unit);
     return QuantityInputFault("Thickness of \"" + windowTitle().toStdString() + "\"",
-                              CellText(this, kThicknessCell0 + c), typed, {0.0, true}, CellText(this, kUnitName0 + c),
+                              CellText(this, kThicknessCell0 + c), typed, m_thicknessRange, CellText(this, kUnitName0 + c),
                               FormatNumber("%.8g", kept.ThicknessInUnit(c + family)));
 }
 

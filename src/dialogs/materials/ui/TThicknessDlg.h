@@ -12,6 +12,7 @@
 // operations below, which the ingredient rows, thickness cells and use boxes dispatch through.
 #include "platform/ui/Dialog.h"
 
+#include "base/typed_quantity.h"
 #include "nucdata/Compound.h"
 
 #include <optional>
@@ -82,6 +83,8 @@ protected:
     Compound& compound() { return m_compound; }
     MaterialDialogLinks& links() { return m_links; }
 
+    // What the thickness cells take: 0 or more; a derived dialog may take any finite thickness.
+    QuantityRange m_thicknessRange;
     BLOCK_Compound_CS* block = nullptr;   // not owned; the matter block whose material is edited (derived)
     bool QStateAvailable = false;
     bool ReadyFlag = false;
