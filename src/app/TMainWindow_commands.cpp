@@ -21,9 +21,9 @@
 #include "transport/CalculatedFragmentStore.h"
 #include "views/calculation_commands.h"
 #include "views/main_window_commands.h"
-#include "views/outside_world.h"
 #include "views/main_window_rules.h"
 #include "views/nucleus_choice.h"
+#include "views/outside_world.h"
 
 #include <QDir>
 #include <QPageSetupDialog>

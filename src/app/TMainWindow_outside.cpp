@@ -7,6 +7,7 @@
 #include "beamline/line_sweeps.h"
 #include "nucdata/nuclide_status_grids.h"
 #include "options/s_paths.h"
+#include "platform/ui/qt_text.h"
 #include "platform/user_hooks.h"
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
@@ -17,7 +18,6 @@
 #include "nucdata/Creglage.h"
 #include "views/calculation_commands.h"
 #include "views/optics_reports.h"
-#include "platform/ui/qt_text.h"
 #include "views/outside_world.h"
 #include "views/rate_tables.h"
 #include "views/ui/TListWin.h"
@@ -42,8 +42,8 @@ void TMainWindow::addOutsideWorldCommands(CommandTable& table)
             // A table the installation does not hold greys its item out; the tooltip says what it needs.
             table.enabler(c.id, [this, index = c.value](CommandEnabler& ce) {
                 std::error_code error;
-                const bool installed =
-                    std::filesystem::exists(RateTablePath(m_session.options.paths.programFolder, index), error);
+                const std::string path = RateTablePath(m_session.options.paths.programFolder, index);
+                const bool installed = std::filesystem::exists(path, error);
                 ce.enable(installed);
                 ce.setToolTip(installed ? std::string() : MissingRateTableText(index));
             });
@@ -93,7 +93,8 @@ void TMainWindow::CmUpdateLinkedMatrices()
         return ReadLinkedCosyMap(block, filesFolder);
     };
     const LinkedMatrixReport report =
-        MakeLinkedMatrixReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow(), reader);
+        MakeLinkedMatrixReport(*m_session.lineSetup.line, CaptionText(window()->windowTitle()), localNow(),
+                               reader);
     showReport(this, m_session.options.paths.folderFiles, " Upload linked COSY matrices",
                report.lines);
     afterOpticsMaintenance();

@@ -1,6 +1,6 @@
 #pragma once
-// A physical quantity typed into a cell: a finite number within the range the quantity has (a thickness
-// of 0 or more, an energy above 0). A text that is no such number is refused with a message that names the
+// A physical quantity typed into a cell: a finite number within the range the quantity has (a thickness or
+// a beam energy of 0 or more). A text that is no such number is refused with a message that names the
 // field, the text and what would be accepted, and says that the value kept stays.
 #include <optional>
 #include <string>

@@ -618,8 +618,8 @@ void CalculationCommands::reportSomePassedNothing(const LoopResult& result)
 {
     if (result.stored == 0 || result.withoutEntry == 0)
         return;   // none or all have entries: the status bar has said what there is to say
-    m_steps.SetStatusText(StringPrintf("%d of the %d nuclei calculated pass nothing through the line: the tip of "
-                                       "their chart cells says where they are lost",
+    m_steps.SetStatusText(StringPrintf("%d of the %d nuclei calculated pass nothing through the line: the "
+                                       "tip of their chart cells says where they are lost",
                                        result.withoutEntry, result.calculated));
 }
 
@@ -681,7 +681,8 @@ public:
         int Z = 0, N = 0;
     };
     // Takes nucleus i's entries; reason: why it has none (empty when it has some).
-    using TakeOver = std::function<void(std::size_t i, const std::vector<Ccalc>& entries, const std::string& reason)>;
+    using TakeOver =
+        std::function<void(std::size_t i, const std::vector<Ccalc>& entries, const std::string& reason)>;
 
     AreaWork(std::vector<Session*> workers, const std::vector<Nucleus>& nuclei, std::function<bool()> stop,
              std::function<void(int)> progress, TakeOver commit)
@@ -801,8 +802,9 @@ std::optional<CalculationCommands::LoopResult> CalculationCommands::parallelLoop
     ++result.calculated;
     result.stored += added;
     result.last = Corner{lastNucleus.Z, lastNucleus.N};
-    noteNothingPassed(result, lastNucleus.Z, lastNucleus.N,
-                      [this, &lastNucleus] { return nothingPassedReason(m_session, lastNucleus.Z, lastNucleus.N); });
+    noteNothingPassed(result, lastNucleus.Z, lastNucleus.N, [this, &lastNucleus] {
+        return nothingPassedReason(m_session, lastNucleus.Z, lastNucleus.N);
+    });
     // The serial loop visits every cell of the rectangle, the lower corner last.
     result.smallest = lower;
     fragment.SetNucleusFullyStripped(lower.Z, lower.N, lower.Z);

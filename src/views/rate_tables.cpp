@@ -75,7 +75,8 @@ std::string RateTablePath(const std::string& programFolder, int index)
 
 std::string MissingRateTableText(int index)
 {
-    return std::string("Needs the rate table \"") + RateTable(index).rateFile + "\" in the folder \"" + kRatesFolder +
+    return std::string("Needs the rate table \"") + RateTable(index).rateFile + "\" in the folder \"" +
+           kRatesFolder +
            "\" of the program's folder. The program does not ship it: the table is the facility's own "
            "prediction, not public data.";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The rate tables an installation may hold under the program folder's "bin/rates/": expected rates of
-// radioactive beams at several facilities (not shipped: they are the facilities' own predictions), in the user cross-section file format with the rate (pps) in
-// the value column. A table is shown as a nuclide-chart map of rates or, with its status grid, of beams.
+// radioactive beams at several facilities (not shipped: they are the facilities' own predictions), in the
+// user cross-section file format with the rate (pps) in the value column. A table is shown as a
+// nuclide-chart map of rates or, with its status grid, of beams.
 #include <array>
 #include <string>
 #include <vector>

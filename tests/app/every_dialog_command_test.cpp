@@ -182,8 +182,10 @@ namespace {
 // blocks of every kind, a nucleus, a material, a matrix, a two-body reaction.
 struct DialogInputs {
     explicit DialogInputs(StartedProgram& p)
-        : nucleus(*p.session().lineSetup.settingFragment), optimum(nucleus), beam(*p.session().lineSetup.projectile),
-          reaction(100.0, Celement("48Ca"), Celement("9Be"), Celement("42S"), Celement("15O"), 0, 0, 0, 0, false, 32)
+        : nucleus(*p.session().lineSetup.settingFragment), optimum(nucleus),
+          beam(*p.session().lineSetup.projectile),
+          reaction(100.0, Celement("48Ca"), Celement("9Be"), Celement("42S"), Celement("15O"), 0, 0, 0, 0,
+                   false, 32)
     {
         BeamLine& line = p.line();
         for (int kind = blockkind::kWedge; kind < blockkind::kCount; ++kind)   // one block of every kind
@@ -224,8 +226,9 @@ struct DialogInputs {
 
 // Makes every dialog the program has registered as its callers make it (with inputs), shows it and hands
 // it to check; returns the names of those none of the inputs could make.
-std::vector<std::string> ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
-                                                 const std::function<void(int resource, Dialog& dialog)>& check)
+std::vector<std::string>
+ForEachRegisteredDialog(StartedProgram& p, DialogInputs& in,
+                        const std::function<void(int resource, Dialog& dialog)>& check)
 {
     DialogRegistry& registry = p.window()->dialogRegistry();
     // Windows a dialog opens while it sets up (a question, a file dialog) are answered with Cancel.
@@ -240,14 +243,16 @@ std::vector<std::string> ForEachRegisteredDialog(StartedProgram& p, DialogInputs
     NucleusChoice parentChoice;
     parentChoice.nucleus = &in.nucleus;
     parentChoice.caption = "Choose nucleus";
-    std::unique_ptr<Dialog> chooser(registry.Make(1007, DialogRequest{p.window(), p.session(), 0, &parentChoice}));
+    std::unique_ptr<Dialog> chooser(
+        registry.Make(1007, DialogRequest{p.window(), p.session(), 0, &parentChoice}));
     EXPECT_NE(chooser, nullptr);
 
     std::vector<std::string> notMade;
     for (const int resource : registry.Resources()) {
         SCOPED_TRACE(testing::Message() << resource << " " << registry.Name(resource));
         // The run report a charge-state statistics window takes over.
-        p.session().calculation.chargeStateOptimizationReport = std::make_unique<ChargeStateOptimization>(0, 2);
+        p.session().calculation.chargeStateOptimizationReport =
+            std::make_unique<ChargeStateOptimization>(0, 2);
         std::unique_ptr<Dialog> dialog;
         for (QWidget* parent : {static_cast<QWidget*>(p.window()), static_cast<QWidget*>(chooser.get())})
             for (const std::any& record : in.records)
@@ -294,16 +299,19 @@ TEST(EveryRegisteredDialog, FitsA1366x768Screen)
     StartedProgram p;
     ASSERT_TRUE(ReadSampleDocument(p.session()));
     DialogInputs in(p);
-    const std::vector<std::string> notMade = ForEachRegisteredDialog(p, in, [&](int resource, Dialog& dialog) {
-        EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
-        EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
-        if (resource == 1055 || resource == 14700) {
-            ASSERT_NE(dialog.findChild<QScrollArea*>(), nullptr) << "taller than the screen: its contents scroll";
-            const QImage shot = test::Screenshot(dialog, "fitted-dialog-" + std::to_string(resource));
-            const QColor face = dialog.palette().color(QPalette::Window);
-            EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50) << "drawn blank";
-        }
-    });
+    const std::vector<std::string> notMade =
+        ForEachRegisteredDialog(p, in, [&](int resource, Dialog& dialog) {
+            EXPECT_LE(dialog.width() + kFrame, 1366) << dialog.width();
+            EXPECT_LE(dialog.height() + kFrame + caption + kTaskBar, 768) << dialog.height();
+            if (resource == 1055 || resource == 14700) {
+                ASSERT_NE(dialog.findChild<QScrollArea*>(), nullptr)
+                    << "taller than the screen: its contents scroll";
+                const QImage shot = test::Screenshot(dialog, "fitted-dialog-" + std::to_string(resource));
+                const QColor face = dialog.palette().color(QPalette::Window);
+                EXPECT_GT(test::InkIn(shot, shot.rect(), face), shot.width() * shot.height() / 50)
+                    << "drawn blank";
+            }
+        });
     EXPECT_TRUE(notMade.empty()) << testing::PrintToString(notMade);
 }
 

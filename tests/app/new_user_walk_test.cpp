@@ -106,8 +106,8 @@ std::array<Region, 3> RegionsOf(const Session& s)
     std::array<Region, 3> out;
     for (int i = 0; i < 3; ++i) {
         const AF_FissileNucleus* r = s.calculation.fissileRegion->GetRegion(i);
-        out[static_cast<std::size_t>(i)] = {r->GetZ(), r->GetA(), r->GetCrossSection(), r->GetExcitationEnergy(),
-                                            r->GetRegionValue()};
+        out[static_cast<std::size_t>(i)] = {r->GetZ(), r->GetA(), r->GetCrossSection(),
+                                            r->GetExcitationEnergy(), r->GetRegionValue()};
     }
     return out;
 }
@@ -159,8 +159,10 @@ TEST(NewUserWalk, AbrasionFissionRegionsComeBackWithTheDocument)
         EXPECT_EQ(reopened[i].Z, calculated[i].Z);
         EXPECT_EQ(reopened[i].A, calculated[i].A);
         // The file keeps four significant digits.
-        EXPECT_NEAR(reopened[i].crossSection_mb, calculated[i].crossSection_mb, 1e-3 * calculated[i].crossSection_mb);
-        EXPECT_NEAR(reopened[i].excitation_MeV, calculated[i].excitation_MeV, 1e-3 * calculated[i].excitation_MeV);
+        EXPECT_NEAR(reopened[i].crossSection_mb, calculated[i].crossSection_mb,
+                    1e-3 * calculated[i].crossSection_mb);
+        EXPECT_NEAR(reopened[i].excitation_MeV, calculated[i].excitation_MeV,
+                    1e-3 * calculated[i].excitation_MeV);
         EXPECT_NEAR(reopened[i].width_MeV, calculated[i].width_MeV, 1e-3 * calculated[i].width_MeV);
     }
     EXPECT_FALSE(s.calculation.fissileRegion->AnyDefault());
@@ -210,7 +212,8 @@ TEST(NewUserWalk, AFissionAreaOnWorkerThreadsGivesRatesAndSaysWhereTheOthersAreL
                 continue;
             ++lost;
             const auto reason = store.nothingPassed.find({Z, N});
-            ASSERT_NE(reason, store.nothingPassed.end()) << "Z " << Z << ", N " << N << ": no rate and no reason";
+            ASSERT_NE(reason, store.nothingPassed.end())
+                << "Z " << Z << ", N " << N << ": no rate and no reason";
             // Lost in the line (an A/Q far from the tuned one), or made with a vanishing cross section.
             const std::string name = "No " + Celement(Z, N, Z, 1).Name() + " passes the line: it is ";
             EXPECT_TRUE(reason->second.starts_with(name + "lost at block") ||
@@ -218,8 +221,9 @@ TEST(NewUserWalk, AFissionAreaOnWorkerThreadsGivesRatesAndSaysWhereTheOthersAreL
                 << reason->second;
         }
     EXPECT_EQ(road.frame()->statusBar()->currentMessage().toStdString(),
-              std::to_string(lost) + " of the 35 nuclei calculated pass nothing through the line: the tip of their "
-                                     "chart cells says where they are lost");
+              std::to_string(lost) +
+                  " of the 35 nuclei calculated pass nothing through the line: the tip of their "
+                  "chart cells says where they are lost");
 }
 
 namespace walk {
@@ -229,7 +233,10 @@ constexpr int kCmProjectile = 18842, kCmTarget = 18843, kCmSave = 24333;
 // Runs a check each time a widget shows, for as long as it lives.
 class ShowWatch : public QObject {
 public:
-    explicit ShowWatch(std::function<void()> check) : m_check(std::move(check)) { qApp->installEventFilter(this); }
+    explicit ShowWatch(std::function<void()> check) : m_check(std::move(check))
+    {
+        qApp->installEventFilter(this);
+    }
     ~ShowWatch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -263,10 +270,12 @@ TEST(NewUserWalk, TheTargetDialogRefusesAbsurdThicknessesAndWarnsWhereTheBeamSto
         const char* text;
         const char* said;   // in the message
     };
-    const Typed typed[] = {{"-5", "\"-5\" is not accepted"}, {"1e400", "\"1e400\" is not accepted"}, {"", "is empty"}};
+    const Typed typed[] = {
+        {"-5", "\"-5\" is not accepted"}, {"1e400", "\"1e400\" is not accepted"}, {"", "is empty"}};
     bool stopsShown = true;
     WhenModalShows([&](QWidget* dialog) {
-        FindControl<QAbstractButton>(dialog, TThicknessDlg::kUnitRadio0 + 1)->click();   // mg/cm2 at 0 degrees
+        FindControl<QAbstractButton>(dialog, TThicknessDlg::kUnitRadio0 + 1)
+            ->click();   // mg/cm2 at 0 degrees
         ASSERT_FALSE(FindControl<QLineEdit>(dialog, TThicknessDlg::kThicknessCell0 + 1)->isReadOnly());
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.text);
@@ -279,8 +288,8 @@ TEST(NewUserWalk, TheTargetDialogRefusesAbsurdThicknessesAndWarnsWhereTheBeamSto
             const ScriptedUserHooks::Message box = walk::LastMessage(road);
             EXPECT_EQ(box.caption, "Error!");
             EXPECT_EQ(box.text, "Thickness of \"Target\" " + std::string(t.said) +
-                                    ": type a finite number >= 0 mg/cm2. It stays " + FormatNumber("%.8g", kept_mgcm2) +
-                                    " mg/cm2.");
+                                    ": type a finite number >= 0 mg/cm2. It stays " +
+                                    FormatNumber("%.8g", kept_mgcm2) + " mg/cm2.");
             EXPECT_EQ(CellText(dialog, TThicknessDlg::kThicknessCell0 + 1), FormatNumber("%.8g", kept_mgcm2));
             EXPECT_DOUBLE_EQ(target.ThicknessInUnit(1), kept_mgcm2);
         }
@@ -319,8 +328,9 @@ TEST(NewUserWalk, TheProjectileDialogRefusesAnEndlessEnergy)
         EXPECT_TRUE(dialog->isVisible());
         const ScriptedUserHooks::Message box = walk::LastMessage(road);
         EXPECT_EQ(box.caption, "Error!");
-        EXPECT_EQ(box.text, "Beam energy \"1e400\" is not accepted: type a finite number >= 0 MeV/u. It stays " +
-                                FormatNumber("%.6f", kept_MeVu) + " MeV/u.");
+        EXPECT_EQ(box.text,
+                  "Beam energy \"1e400\" is not accepted: type a finite number >= 0 MeV/u. It stays " +
+                      FormatNumber("%.6f", kept_MeVu) + " MeV/u.");
         EXPECT_EQ(CellNumber(dialog, TBeamDlg::kEnergyCell0), kept_MeVu);
         static_cast<QDialog*>(dialog)->reject();
     });
@@ -353,8 +363,9 @@ TEST(NewUserWalk, TheTitleMarksUnsavedChangesAndTheSetupPanelFollowsADialogAtOnc
     // Physics Models > Production Mechanism: abrasion-fission, OK: the panel shows that mechanism at once.
     const std::string before = panel.texts().mechanismName;
     WhenModalShows([](QWidget* mechanism) {
-        QTest::mouseClick(FindControl(mechanism, TMechanismDlg::kMechanismRadio + walk::kAbrasionFissionChoice),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            FindControl(mechanism, TMechanismDlg::kMechanismRadio + walk::kAbrasionFissionChoice),
+            Qt::LeftButton);
         clickOk(mechanism);
     });
     road.trigger(walk::kCmProductionMechanism);
@@ -443,7 +454,8 @@ TEST(NewUserWalk, TheBrhoScanShowsOneProgressIndicator)
     WhenModalShows([tuned](QWidget* modal) {
         typeOver(modal, TCNscanDlg::kMinimum, StringPrintf("%.6f", 0.95 * tuned));
         typeOver(modal, TCNscanDlg::kMaximum, StringPrintf("%.6f", 1.05 * tuned));
-        if (auto* background = FindControl<QAbstractButton>(modal, TCNscanDlg::kBackgroundRate); !background->isChecked())
+        if (auto* background = FindControl<QAbstractButton>(modal, TCNscanDlg::kBackgroundRate);
+            !background->isChecked())
             background->click();
         clickOk(modal);
     });
@@ -503,6 +515,7 @@ TEST(NewUserWalk, SaveAsStartsInTheDocumentsFolderAndMenusNameNoMachinePath)
     SendCommand(road.window(), kCmRefreshSetupPanel);
     ASSERT_FALSE(road.f.hooks.messages.empty());
     EXPECT_EQ(road.f.hooks.messages.front().caption, "Check AF settings");
-    EXPECT_EQ(road.f.hooks.messages.front().text.rfind("AF excitation energy regions have been changed", 0), 0u)
+    EXPECT_EQ(road.f.hooks.messages.front().text.rfind("AF excitation energy regions have been changed", 0),
+              0u)
         << road.f.hooks.messages.front().text;
 }

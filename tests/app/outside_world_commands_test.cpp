@@ -13,6 +13,7 @@
 #include "plot/TMyPlot.h"
 #include "plot/ui/TGraph.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qt_text.h"
 #include "selection/ui/T_DURMmassDlg.h"
 #include "settings/ui/TNewVersionDlg.h"
 #include "support/screenshot.h"
@@ -82,8 +83,9 @@ TEST(OutsideWorldCommands, RateTablesAreReportedWhenMissingAndPlottedOnTheChartO
         EXPECT_FALSE(item->isEnabled());
         EXPECT_TRUE(item->toolTip().contains(QString("\"") + file + "\" in the folder \"bin/rates/\""))
             << item->toolTip().toStdString();
-        ASSERT_NE(item->parentWidget(), nullptr);
-        EXPECT_TRUE(static_cast<const QMenu*>(item->parentWidget())->toolTipsVisible());
+        const auto* menu = qobject_cast<const QMenu*>(item->parent());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->toolTipsVisible());
     }
     EXPECT_TRUE(SendCommand(p.frame(), 26220));
     ASSERT_EQ(p.messages().size(), 1u);
@@ -285,7 +287,8 @@ TEST(OutsideWorldCommands, OpticsMaintenanceReportsShowInAListWindow)
     const auto& lines = lists[0]->lines().lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lists[0]->windowTitle().toStdString().find("Upload linked COSY matrices") != std::string::npos, true);
-    EXPECT_EQ(lines[1], p.frame()->windowTitle().toStdString());
+    EXPECT_EQ(lines[1], CaptionText(p.frame()->windowTitle()));   // the caption without its modified marker
+    EXPECT_EQ(lines[1].find("[*]"), std::string::npos);
     EXPECT_EQ(lines.back(), "Number of links: 0      Number of good links: 0");
     EXPECT_EQ(lines[lines.size() - 2], " ");
     EXPECT_GT(p.line().Optics().recalculations, recalculationsBefore);

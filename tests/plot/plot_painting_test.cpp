@@ -436,15 +436,17 @@ TEST(PlotPaint, ALegendOfLongNamesHoldsItsTextsWhole)
            std::vector<double>(6, 1.0), {names, names + 6}, 0);
     Painted painted(plot);
     const Rect& box = plot.axisBox;
-    const auto legend = std::find_if(painted.dc.items().begin(), painted.dc.items().end(), [](const auto& item) {
-        return item.op == Op::Rectangle && item.state.pen.color == Color{0, 0, 255};
-    });
+    const auto legend =
+        std::find_if(painted.dc.items().begin(), painted.dc.items().end(), [](const auto& item) {
+            return item.op == Op::Rectangle && item.state.pen.color == Color{0, 0, 255};
+        });
     ASSERT_NE(legend, painted.dc.items().end());
     EXPECT_LT(legend->rect.right, box.right);
     EXPECT_GE(legend->rect.left, box.left);
     int texts = 0;
     for (const auto& item : painted.dc.items()) {
-        if (item.op != Op::Text || item.points[0].y > legend->rect.top || item.points[0].y < legend->rect.bottom)
+        if (item.op != Op::Text || item.points[0].y > legend->rect.top ||
+            item.points[0].y < legend->rect.bottom)
             continue;
         ++texts;
         painted.dc.setFont(item.state.font);

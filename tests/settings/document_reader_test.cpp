@@ -143,8 +143,8 @@ TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReope
 
     const auto before = test::EntryLines(fresh);
     const auto after = test::EntryLines(WithoutCarriageReturns(saved));
-    for (const char* section : {"abrasion_fission/LowEx_nucleus", "abrasion_fission/H_CS_Ex", "previous/Lowerst",
-                                "previous/Highest"})
+    for (const char* section : {"abrasion_fission/LowEx_nucleus", "abrasion_fission/H_CS_Ex",
+                                "previous/Lowerst", "previous/Highest"})
         EXPECT_TRUE(after.count(section)) << section << " is not written";
     // Lines that are not the user's settings: the writer's account of the cross-section file, and the
     // primary-beam scattering, which every open turns off again (as the program always has).
@@ -156,8 +156,9 @@ TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReope
         for (const auto& [key, line] : after) {
             const auto old = before.find(key);
             if (key.starts_with(std::string(table.name) + "/") && key.find('{') == std::string::npos &&
-                !notSettings.count(key) && old != before.end())
+                !notSettings.count(key) && old != before.end()) {
                 EXPECT_NE(old->second, line) << key << ": still the start-up value";
+            }
         }
     }
 

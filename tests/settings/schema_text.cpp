@@ -82,7 +82,8 @@ void ChangeEveryValue(DocumentSchema& schema)
                 if (n->projectile)
                     n->projectile->AssignNucleus(Celement("58Ni"));
                 else
-                    n->nucleus->SetZNQ(n->nucleus->GetZ() + 1, n->nucleus->GetN() + 2, n->nucleus->GetZ() + 1);
+                    n->nucleus->SetZNQ(n->nucleus->GetZ() + 1, n->nucleus->GetN() + 2,
+                                       n->nucleus->GetZ() + 1);
             } else if (auto* beam = std::get_if<Cproj*>(&t)) {
                 (*beam)->SetIntensity(2.5e10, Cproj::kPps);
             } else if (auto* setting = std::get_if<Creglage*>(&t)) {

@@ -69,8 +69,8 @@ public:
 
     // Opens the dialog of the resource. Modal: its Execute's answer (IDOK, IDCANCEL, ...). Modeless and
     // single: IDOK once it shows. When the dialog is gone, the main window's set-up panel is refreshed
-    // (a posted command, kCmRefreshSetupPanel). Not registered: IDCANCEL, after a message that says in words which
-    // dialog is not built yet (silently with announce false).
+    // (a posted command, kCmRefreshSetupPanel). Not registered: IDCANCEL, after a message that says in
+    // words which dialog is not built yet (silently with announce false).
     int Open(int resource, const DialogRequest& request, bool announce = true);
 
     // The open modeless dialog of the resource (the last one opened), or null.

@@ -1,8 +1,7 @@
 #include "dialogs/beamline/ui/TBeamDlg.h"
 
-#include "base/typed_quantity.h"
-
 #include "base/number_text.h"
+#include "base/typed_quantity.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BeamLine.h"
@@ -291,16 +290,17 @@ std::optional<std::string> TBeamDlg::energyFault(int k) const
 {
     const std::optional<double> typed = CellNumber(this, kEnergyCell0 + k);
     const std::string field = k == 0 ? std::string("Beam energy") : std::string("Beam ") + kEnergyLabels[k];
-    const std::string kept = FormatNumber(kEnergyFormats[k], InputFromEnergy(m_links.options, m_links.data, k,
-                                                                             m_keptEnergy_MeVu, m_projectile));
+    const double keptInput =
+        InputFromEnergy(m_links.options, m_links.data, k, m_keptEnergy_MeVu, m_projectile);
+    const std::string kept = FormatNumber(kEnergyFormats[k], keptInput);
     if (std::optional<std::string> fault = QuantityInputFault(field, CellText(this, kEnergyCell0 + k), typed,
                                                               {0.0, true}, kEnergyUnits[k], kept))
         return fault;
     // A number that converts to no energy per nucleon (beyond what a double holds) is refused as well.
     const double energy_MeVu = EnergyFromInput(m_links.options, m_links.data, k, *typed, m_projectile);
-    return QuantityInputFault(field, CellText(this, kEnergyCell0 + k),
-                              std::isfinite(energy_MeVu) && energy_MeVu >= 0.0 ? typed : std::nullopt, {0.0, true},
-                              kEnergyUnits[k], kept);
+    const bool converts = std::isfinite(energy_MeVu) && energy_MeVu >= 0.0;
+    return QuantityInputFault(field, CellText(this, kEnergyCell0 + k), converts ? typed : std::nullopt,
+                              {0.0, true}, kEnergyUnits[k], kept);
 }
 
 void TBeamDlg::EnergyChanged(int k)

@@ -93,8 +93,8 @@ void TTargetDlg::UpdateTargetFigures()
     // Thicker than the beam's range: the beam stops inside, and only the part before that makes fragments.
     const bool stops = f.dOverRange >= 1.0;
     m_beamStops->setVisible(stops);
-    m_beamStops->setText(stops ? QStringLiteral("The beam stops in the target (d / Range > 1): only the part of "
-                                                "the target before its range makes fragments.")
+    m_beamStops->setText(stops ? QStringLiteral("The beam stops in the target (d / Range > 1): only the part "
+                                                "of the target before its range makes fragments.")
                                : QString());
     TargetPower = f.power_kW;
     m_power->setText(QString::fromStdString(FormatNumber("%.3g", TargetPower)));

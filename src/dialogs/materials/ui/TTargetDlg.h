@@ -1,7 +1,8 @@
 #pragma once
 // The production target's material: the thickness dialog on the target block, with "Thickness defect" and
 // "Absorbed Dose", and, for the block named "Target", the target's thickness over the beam's range (with a
-// warning when the beam stops inside) and the beam power the target takes. The base of the matter-block dialogs.
+// warning when the beam stops inside) and the beam power the target takes. The base of the matter-block
+// dialogs.
 #include "dialogs/materials/ui/TThicknessDlg.h"
 
 class QGridLayout;

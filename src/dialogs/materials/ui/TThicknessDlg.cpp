@@ -409,7 +409,8 @@ void TThicknessDlg::ThicknessChanged(int cellIndex)
     const std::optional<double> typed = CellNumber(this, kThicknessCell0 + c);
     if (thicknessFault(c, typed)) {
         // Also what a number on the way to this text set ("1e40" of "1e400") goes: the others show the kept.
-        if (m_compound.GetThickness() != m_keptThickness.value || m_compound.UnitIndex() != m_keptThickness.unit) {
+        if (m_compound.GetThickness() != m_keptThickness.value ||
+            m_compound.UnitIndex() != m_keptThickness.unit) {
             restoreKeptThickness();
             ReadyFlag = false;
             ShowThicknesses(c);
@@ -433,7 +434,8 @@ std::optional<std::string> TThicknessDlg::thicknessFault(int cellIndex, std::opt
     Ctarget kept(m_compound);
     kept.SetThickness(m_keptThickness.value, m_keptThickness.unit);
     return QuantityInputFault("Thickness of \"" + windowTitle().toStdString() + "\"",
-                              CellText(this, kThicknessCell0 + c), typed, m_thicknessRange, CellText(this, kUnitName0 + c),
+                              CellText(this, kThicknessCell0 + c), typed, m_thicknessRange,
+                              CellText(this, kUnitName0 + c),
                               FormatNumber("%.8g", kept.ThicknessInUnit(c + family)));
 }
 
