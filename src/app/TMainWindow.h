@@ -98,8 +98,10 @@ public:
     ~TMainWindow() override;
 
     // The frame's caption: " Z E F O ++   [Noname]" while the document has no name, else
-    // " Z E F O ++  [<document name>]" (at most 200 characters of it).
+    // " Z E F O ++  [<document name>]" (at most 200 characters of it), followed by the modified marker "[*]".
     void SetTitle();
+    // The title's modified marker ("*") shown while the document has unsaved changes, hidden once saved.
+    void ShowModifiedMarker();
     // Returns after ms milliseconds; meanwhile commands, repaints and timers go on.
     void WaitMs(int ms);
     // Places the set-up panel and the chart, then the optional views, for the window's size; moves and

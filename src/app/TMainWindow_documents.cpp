@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace zefo {
 
@@ -332,6 +333,7 @@ void TMainWindow::OpenDocumentFile()
     if (m_setupPanel)
         SendCommand(m_setupPanel, TShowSetup::kCmRefresh);
     EnsureCurrentMechanismSelected(s.options);
+    SelectAbrasionFissionRegionsInUse(s.options);
     RefreshChart();
     SetTitle();
     if (paths.commentText.size() < 2)
@@ -400,7 +402,11 @@ bool TMainWindow::AskDocumentFileName()
 {
     FileDialogData& data = fileDialogs[kDocumentRecord].data;
     if (!documentName.empty()) {
-        SplitFileNameAndFolder(data.initialDir, documentName, data);
+        // The folder of the document as it was read (a name from the command line is relative to the folder
+        // the program started in), not a folder relative to where the dialog was last.
+        std::error_code error;
+        const std::filesystem::path read = std::filesystem::absolute(onDisk(documentName), error);
+        SplitFileNameAndFolder(data.initialDir, error ? documentName : read.string(), data);
         RemoveExtension(data.fileName);
     }
     const std::optional<ChosenFile> chosen = runFileDialog(kDocumentRecord, "Save As", kSaveFilter, true);

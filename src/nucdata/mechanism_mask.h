@@ -21,6 +21,10 @@ bool IsMechanismSelected(int index);
 // The current mechanism alone when its bit is not set (the other bits are then dropped, never added to).
 void EnsureCurrentMechanismSelected(Options& options);
 void EnsureCurrentMechanismSelected();
+// With an abrasion-fission mechanism current: bits 4..6 become the regions in use ([AbrasionFission] HML,
+// bit 1 << region), as the abrasion-fission dialog's OK sets them, and the current mechanism stays
+// selected; another mechanism leaves the mask alone. A document keeps the regions in use but not the mask.
+void SelectAbrasionFissionRegionsInUse(Options& options);
 bool IsAbrasionFissionSelected(std::uint32_t mask);   // bit 4, 5 or 6
 bool IsAbrasionFissionSelected();
 // Set bits among 0..3 and 7..8, plus 1 when any abrasion-fission bit is set; 9..11 are not counted.

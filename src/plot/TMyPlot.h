@@ -420,6 +420,8 @@ public:
     // showBeamLine: the "Beam:" line under the rate ([Display] "ChargeState" is not 1, or [MC_options]
     // "charge" is not 0).
     void PaintRates(Canvas& dc, bool showBeamLine = true);
+    // Drawn in the frame of a simulation window until its first event.
+    static constexpr const char* kPressRunText = "Press \"Run\" to start the simulation";
     // The cells of a live view (its image) and its rates box; kinds 20, 26-28 and 30.
     void PaintMonteCarloCells(Canvas& dc);
 

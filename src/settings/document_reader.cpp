@@ -20,6 +20,7 @@
 #include "nucdata/Compound.h"
 #include "nucdata/DifCcross.h"
 #include "nucdata/NuclearData.h"
+#include "nucdata/ReactionPartners.h"
 #include "nucdata/s_mass.h"
 #include "numerics/BEAM.h"
 #include "numerics/distribution2.h"
@@ -508,6 +509,10 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
             gate.Component().ClearBlockTexts();
         }
     line.Optics().beam.ResetCoordinateOptions();
+    // A document carries the abrasion-fission regions: a session that has none yet (a worker's, made
+    // without the start-up's) gets them, so that they are read, not dropped.
+    if (document && !b.calculation.fissileRegion)
+        b.calculation.fissileRegion = std::make_unique<AF_FissileRegion>(ReactionPartnersOf(b.nuclear));
     AF_FissileRegion* fissileRegion = b.calculation.fissileRegion.get();
     if (fissileRegion)
         fissileRegion->Load(&options.option);
@@ -522,7 +527,7 @@ Result<int> ReadDocumentFile(DocumentFileContext& context, DocumentText& file, i
     if (BLOCK_Cible* target = line.TargetBlock())
         (void)target->Material().MainIngredientIndex();
     if (fissileRegion)
-        fissileRegion->CaptureBeamState();
+        fissileRegion->CaptureBeamState(ReactionPartnersOf(b.nuclear));
 
     // The user blocks go, last first, and come again from the file's block letters.
     BLOCK* stripper = line.StripperAsBlock();
@@ -645,7 +650,7 @@ Result<int> ReadSettingsSubset(DocumentFileContext& context, const std::string& 
     ParseSections(context, file, schema, kNewestFileVersion, filekind::kDocument);
     FreeSchema(schema);
     if (fissileRegion)
-        fissileRegion->CaptureBeamState();
+        fissileRegion->CaptureBeamState(ReactionPartnersOf(context.bindings.nuclear));
     return Result<int>::success(1);
 }
 

@@ -89,7 +89,7 @@ TEST(TApp, TheInstanceSetsUpTheMainWindowThenShowsTheFrame)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(app.MainWindow()->isSetUp());
     EXPECT_EQ(f.session.nuclear.SetupStage, 9);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral(" Z E F O ++   [Noname]"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral(" Z E F O ++   [Noname][*]"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(MainCommandWindow(), app.MainWindow());

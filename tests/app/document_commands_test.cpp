@@ -274,7 +274,7 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     ASSERT_EQ(p.dialogs->size(), 1u);
     EXPECT_EQ(p.dialogs->at(0).filters,
               (QStringList{"ZEFO++ files (*.zpp)", "ZEFO files (*.zuv)", "All files (*)"}));
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "][*]");
     EXPECT_EQ(p.window()->GetDocumentName(), p.sample().string());
     EXPECT_FALSE(p.session().calculation.DocumentModifiedFlag);
     EXPECT_EQ(p.session().options.paths.commentText, "48Ca on Be, two-dipole separator");
@@ -303,7 +303,7 @@ TEST(DocumentCommands, TheSampleOpensAndSavesAgainByteForByte)
     p.run(kSave);
     EXPECT_EQ(ReadFile(copy), first);
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + copy.string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + copy.string() + "][*]");
 
     // Both are in the recent-files list, newest first, above the exit item.
     QMenu* file = TMyRecentFiles::ListMenu(*p.frame()->mainMenu());
@@ -434,7 +434,7 @@ TEST(DocumentCommands, TheVersionLineDecidesWhoReadsTheFile)
         if (!row.read) {
             // The document, its name and the calculated fragments stay.
             EXPECT_EQ(p.window()->documentName, p.sample().string());
-            EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "]");
+            EXPECT_EQ(p.title(), " Z E F O ++  [" + p.sample().string() + "][*]");
             EXPECT_EQ(p.store().Top(), 0);
             EXPECT_EQ(p.session().lineSetup.line->CountBlocks(), blocks);
         } else {
@@ -913,7 +913,7 @@ TEST(DocumentCommands, ANewUsersFirstRoad)
     p.run(kSaveAs, {mine.string()});
     ASSERT_TRUE(fs::exists(mine));
     EXPECT_TRUE(p.messages().empty());
-    EXPECT_EQ(p.title(), " Z E F O ++  [" + mine.string() + "]");
+    EXPECT_EQ(p.title(), " Z E F O ++  [" + mine.string() + "][*]");
 
     // Utilities > Materials > dE/dx: the set-up dialog is accepted as it shows, and the plot window opens.
     const QWidgetList before = QApplication::topLevelWidgets();

@@ -88,7 +88,6 @@ namespace {
 
 constexpr int kCmReverseTurnAround = 30482;
 constexpr int kCmSpectrometerDesign = 19706;
-constexpr int kCmSaveAs = 24334;
 
 // Clicks a row of the line editor's list; the list posts the selection command, which is let through.
 void ClickEditorRow(TSpectrometerDlg& editor, int row)
@@ -140,16 +139,7 @@ std::vector<SavedBlock> SavedBlocks(const BeamLine& line)
 }
 
 // Opens the document through File > Open... with the file dialog answered by the path.
-void OpenDocumentAt(Road& road, const std::filesystem::path& path)
-{
-    WhenModalShows([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        dialog->selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    road.trigger(kCmOpen);
-}
+void OpenDocumentAt(Road& road, const std::filesystem::path& path) { road.openDocument(path); }
 
 // Runs act once the chart's pick has started (from inside its loop); fails after 5 s without one.
 void WhenPicking(TIsoTable* chart, std::function<void()> act)

@@ -19,6 +19,11 @@
 #include "settings/document_check.h"
 #include "settings/document_fixture.h"
 #include "settings/document_writer.h"
+#include "settings/DocumentSchema.h"
+#include "settings/global_schema.h"
+#include "settings/schema_text.h"
+#include "transport/CalculationState.h"
+#include "reactions/fission/AF_FissileRegion.h"
 #include "support/test_support.h"
 #include "transport/CalculatedFragmentStore.h"
 #include "transport/Ccalc.h"
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace zefo;
@@ -105,6 +111,74 @@ TEST(ReadDocumentFile, ADocumentSavedReadAndSavedAgainIsTheSame)
     ASSERT_TRUE(read) << read.error.message;
     EXPECT_EQ(CalculatedFragments().Top(), 2);
     EXPECT_EQ(copy.Text(), first);
+}
+
+// Every value the document's global sections hold, each changed from its start-up value as the dialogs
+// change them, comes back when the document is saved and opened in a fresh session: the second save is the
+// first, and no line is the one a fresh session writes. The bindings are the program's own, so a key that
+// only a test binds (as the abrasion-fission regions once were) leaves its line out or at its default.
+TEST(ReadDocumentFile, EveryValueChangedFromItsDefaultComesBackAfterSaveAndReopen)
+{
+    std::string fresh, saved;
+    std::array<AF_FissileNucleus, 3> regions{AF_FissileNucleus(0, nullptr), AF_FissileNucleus(1, nullptr),
+                                             AF_FissileNucleus(2, nullptr)};
+    std::array<CalculationState::AreaCorner, 2> corners{};
+    {
+        DocumentSession original;
+        fresh = WithoutCarriageReturns(original.Text());
+        DocumentSchema schema;
+        BuildGlobalSchema(schema, globalschema::kAll, original.context().bindings);
+        test::ChangeEveryValue(schema);
+        FreeSchema(schema);
+        original.state().options.option.Mechanism_Scattering = 0;   // an open turns it off again
+        saved = original.Text();
+        const CalculationState& c = original.state().calculation;
+        ASSERT_TRUE(c.fissileRegion);
+        for (int i = 0; i < 3; ++i)
+            regions[static_cast<std::size_t>(i)].Assign(c.fissileRegion->GetRegion(i));
+        corners = c.previousArea;
+    }
+    DocumentSession reopened;
+    const Result<int> read = reopened.Read(saved);
+    ASSERT_TRUE(read) << read.error.message;
+    EXPECT_EQ(reopened.Text(), saved);
+
+    const auto before = test::EntryLines(fresh);
+    const auto after = test::EntryLines(WithoutCarriageReturns(saved));
+    for (const char* section : {"abrasion_fission/LowEx_nucleus", "abrasion_fission/H_CS_Ex",
+                                "previous/Lowerst", "previous/Highest"})
+        EXPECT_TRUE(after.count(section)) << section << " is not written";
+    // Lines that are not the user's settings: the writer's account of the cross-section file, and the
+    // primary-beam scattering, which every open turns off again (as the program always has).
+    const std::set<std::string> notSettings = {"cs_file/AttachedInside", "cs_file/UserDiffCS",
+                                               "options/Prim.beam scatter"};
+    for (const SchemaRowTable& table : GlobalSchemaRowTables()) {
+        if (std::string_view(table.name) == "general")   // names and dates
+            continue;
+        for (const auto& [key, line] : after) {
+            const auto old = before.find(key);
+            if (key.starts_with(std::string(table.name) + "/") && key.find('{') == std::string::npos &&
+                !notSettings.count(key) && old != before.end()) {
+                EXPECT_NE(old->second, line) << key << ": still the start-up value";
+            }
+        }
+    }
+
+    // The regions and corners themselves, not only their lines.
+    const CalculationState& c = reopened.state().calculation;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const AF_FissileNucleus& kept = regions[static_cast<std::size_t>(i)];
+        const AF_FissileNucleus* region = c.fissileRegion->GetRegion(i);
+        EXPECT_TRUE(region->SameNucleus(kept));
+        EXPECT_DOUBLE_EQ(region->GetCrossSection(), kept.GetCrossSection());
+        EXPECT_DOUBLE_EQ(region->GetExcitationEnergy(), kept.GetExcitationEnergy());
+        EXPECT_DOUBLE_EQ(region->GetRegionValue(), kept.GetRegionValue());
+    }
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(c.previousArea[static_cast<std::size_t>(k)].Z, corners[static_cast<std::size_t>(k)].Z) << k;
+        EXPECT_EQ(c.previousArea[static_cast<std::size_t>(k)].N, corners[static_cast<std::size_t>(k)].N) << k;
+    }
 }
 
 namespace {

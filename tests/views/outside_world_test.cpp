@@ -54,8 +54,11 @@ TEST(OutsideWorld, TheUserFolderIsNamedAsThisPlatformWritesIt)
         SCOPED_TRACE(row.folder);
         EXPECT_EQ(UserFolderText(row.folder, row.home), row.expected);
     }
-    EXPECT_EQ(PackageUpdateMenuText("/home/ana/Documents/ZEFO/", "/home/ana"),
+    EXPECT_EQ(PackageUpdateMenuText("/home/ana/Documents/ZEFO/", "/home/ana", false),
               "Update ~/Documents/ZEFO with last installation user files");
+    // Working in its own folder (the item greyed out), the program names no folder of the machine.
+    EXPECT_EQ(PackageUpdateMenuText("/opt/zefo/", "/home/ana", true),
+              "Update the user folder with last installation user files");
 }
 
 // A web link without a published address gives no address (the item then says so), never a half one.

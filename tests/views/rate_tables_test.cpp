@@ -34,7 +34,12 @@ TEST(RateTables, MissingAndEmptyFilesGiveTheirMessagesAndNothingToPlot)
     RateTableRead absent = ReadRateTable(program.folder(), 1, false);
     EXPECT_FALSE(absent.ok);
     EXPECT_EQ(absent.messageCaption, "File is absent!");
-    EXPECT_EQ(absent.messageText, program.folder() + "bin/rates/DURM_rate108.cs");
+    // What it needs and where it goes, not a bare path.
+    EXPECT_EQ(absent.messageText,
+              "Needs the rate table \"DURM_rate108.cs\" in the folder \"bin/rates/\" of the "
+              "program's folder. The program does not ship it: the table is the facility's own "
+              "prediction, not public data.\nThat folder is " +
+                  program.folder() + "bin/rates/");
 
     program.write(1, "! only a comment\n");
     RateTableRead empty = ReadRateTable(program.folder(), 1, false);

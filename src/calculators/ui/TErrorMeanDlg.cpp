@@ -36,7 +36,7 @@ QLabel* valueCell(int id)
 TErrorMeanDlg::TErrorMeanDlg(QWidget* parent, Options& options, CalculationState& state, RandomGenerator& random)
     : Dialog(parent, kResource), m_options(options), m_state(state), m_random(random)
 {
-    setWindowTitle(QStringLiteral("Calibration file"));
+    setWindowTitle(QStringLiteral("Estimated error of mean"));   // its menu item's name
     auto* layout = new QVBoxLayout(this);
 
     auto* formats = new QHBoxLayout;

@@ -81,6 +81,6 @@ PlotWindowContents ExcitationEnergyPlotContents(const ExcitationContext& context
 // The legends of the four models in the distribution plot.
 inline constexpr const char* kExcitationModelLegends[4] = {
     "0 - J.W.Wilson et al., NIM B18 (1987) 225-231", "1 - J.-J.Gaimard, K.-H.Schmidt, NPA531(1991)709",
-    "2 - Parametrized Gaussian distribution", "3 - Exponential exctiation-energy distribution"};
+    "2 - Parametrized Gaussian distribution", "3 - Exponential excitation-energy distribution"};
 
 } // namespace zefo

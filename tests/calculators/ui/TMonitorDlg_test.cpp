@@ -345,7 +345,8 @@ TEST_F(MonitorDialogTest, BeamDialogChartAnswerPicksAndReopens)
     ASSERT_EQ(beamsSeen.size(), 2u);
     EXPECT_EQ(beamsSeen[0], std::make_pair(6, 12));
     EXPECT_EQ(beamsSeen[1], std::make_pair(8, 16));
-    EXPECT_EQ(mainWindow.log, std::vector<int>{kCmPickOnChart});
+    // The pick, and the set-up panel's refresh once the beam dialog is gone.
+    EXPECT_EQ(mainWindow.log, (std::vector<int>{kCmPickOnChart, kCmRefreshSetupPanel}));
     EXPECT_TRUE(mainWindow.calculatorHiddenDuringPick);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->model().A().GetA(), 16);
