@@ -81,12 +81,14 @@ struct McIsotope {
     int sliceCount = 0;
     std::array<std::unique_ptr<distribution>, 2> depthProfiles;   // x and y against depth (deposition)
 
-    // The reference momentum (MeV/c) and electric rigidity (J/C) of each optical block for this isotope,
-    // written into the blocks before each event (another isotope of the view may have left its own).
+    // The reference momentum (MeV/c) and electric rigidity (J/C) of each optical block for this isotope, and a
+    // Wien filter's dispersion for it (McBlockValues), written into the blocks before each event (another
+    // isotope of the view may have left its own).
     struct BlockReference {
         BLOCK* block = nullptr;
         double momentum_MeVc = 0.0;
         double erho_JC = 0.0;
+        double dispersionPerChargeOverMass = 0.0;
     };
     std::vector<BlockReference> references;
 

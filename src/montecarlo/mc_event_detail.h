@@ -21,5 +21,11 @@ void SetRayCharge(MC_TransPlot& entry, int q);
 void SetRayIon(MC_TransPlot& entry, const Celement& nucleus, double mass_u, int q);
 // The isotope's scratch copy of the material (copied only when another layer was copied last).
 Compound& ScratchOf(MC_TransPlot& entry, const Compound& material);
+// The optical block's reference values for the ion (its charge state the one it has at the block) at the
+// energy: its reference momentum, electric rigidity and, for a Wien filter, the ion's own dispersion.
+McIsotope::BlockReference ReferenceOfBlock(const CalculationContext& context, BLOCK& block, const Ccalc& ion,
+                                           double energy_MeVu);
+// Each reference into its block's Monte Carlo values.
+void ApplyReferences(const McIsotope& isotope);
 
 } // namespace zefo::mcevent

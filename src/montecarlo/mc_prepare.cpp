@@ -9,6 +9,7 @@
 #include "beamline/BLOCK_Compound.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/BeamLine.h"
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
@@ -42,6 +43,35 @@ McIsotope::McIsotope(int n, const LayerDefaults& defaults)
 }
 
 McIsotope::~McIsotope() = default;
+
+namespace mcevent {
+
+McIsotope::BlockReference ReferenceOfBlock(const CalculationContext& c, BLOCK& block, const Ccalc& ion,
+                                           double energy)
+{
+    const int q = std::max(ion.GetQ(), 1);
+    const double mass_u = ion.IonMass(c.nuclear, c.options.option, q);
+    McIsotope::BlockReference ref;
+    ref.block = &block;
+    ref.momentum_MeVc = block.ReferenceMomentum(ion, energy, false);
+    ref.erho_JC = ElectricRigidityFromMomentum(ref.momentum_MeVc, ion.GetBareIonMass(c.nuclear, c.options.option), q);
+    if (block.GetKind() == blockkind::kWien)   // the dispersion goes as q / m: kept per unit of it
+        ref.dispersionPerChargeOverMass =
+            static_cast<BLOCK_Wien&>(block).IonDispersion(mass_u, q, false) * mass_u / q;
+    return ref;
+}
+
+void ApplyReferences(const McIsotope& st)
+{
+    for (const McIsotope::BlockReference& ref : st.references) {
+        McBlockValues& v = ref.block->MonteCarloValues();
+        v.referenceMomentum_MeVc = ref.momentum_MeVc;
+        v.referenceErho_JC = ref.erho_JC;
+        v.ionDispersionPerChargeOverMass = ref.dispersionPerChargeOverMass;
+    }
+}
+
+} // namespace mcevent
 
 using namespace mcevent;
 
@@ -93,9 +123,10 @@ void findNeededBlocks(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
         st.stopBlock = nullptr;
 }
 
-// Each optical block's reference momentum and electric rigidity for the fragment at the reference
-// energy, at the fragment's charge state at the block.
-void findReferences(McIsotope& st, BeamLine& line, const Ccalc& fragment, double referenceEnergy)
+// Each optical block's reference values for the fragment at the reference energy, at the fragment's
+// charge state at the block.
+void findReferences(const CalculationContext& c, McIsotope& st, BeamLine& line, const Ccalc& fragment,
+                    double referenceEnergy)
 {
     st.references.clear();
     Ccalc ion(fragment);
@@ -104,17 +135,16 @@ void findReferences(McIsotope& st, BeamLine& line, const Ccalc& fragment, double
         if (!optic || !b->IsEnabled())
             continue;
         optic->GiveBlockChargeState(ion);
-        McIsotope::BlockReference ref;
-        ref.block = b;
-        ref.momentum_MeVc = b->ReferenceMomentum(ion, referenceEnergy, false);
-        ref.erho_JC = ElectricRigidityFromMomentum(ref.momentum_MeVc, st.fragmentMass_u, std::max(ion.GetQ(), 1));
-        st.references.push_back(ref);
+        st.references.push_back(ReferenceOfBlock(c, *b, ion, referenceEnergy));
     }
 }
 
 // The reaction-depth profile: point 0 at depth 0, then n points through the target and n through the
-// stripper (those only for fragmentation with a stripper), each weighted with the beam left at its depth,
-// the layer's production cross section and the atoms of the step.
+// stripper (those only for fragmentation with a stripper), each weighted with the layer's production cross
+// section and the atoms of the step. The beam's attenuation on its way to the depth is counted once: by the
+// events, whose beam ion may react on its way there, when losses by nuclear reactions are on; by the
+// profile (the beam left at the depth) when they are off. Weighing the profile too would count it twice:
+// deep reactions too rare, the fragments' spectrum behind the target shifted towards those made in front.
 void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& target, BLOCK_Compound* stripper,
                        double beamEnergy)
 {
@@ -125,6 +155,7 @@ void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& targe
     const double tTarget = targetLayer.GetThicknessUnit3();
     const bool stripperCounts = stripper && stripper->Material().GetThicknessUnit3() > 0.0 &&
                                 c.options.option.Mechanism_Reaction == 0;
+    const bool beamLosesIons = c.options.option.MC_options_loss_reaction != 0;
     double depth = 0.0, intensity = 1.0, E = beamEnergy;
     points.SetPoint(0, 0.0, 0.0);
     int i = 1;
@@ -143,9 +174,9 @@ void buildDepthSampler(MC_TransPlot& entry, McIsotope& st, BLOCK_Compound& targe
                 points.SetPoint(i, depth, 0.0);
                 continue;
             }
-            const double reaction_mb = FusionCrossSectionOnCompound(st.beamIon, *material, E);
+            if (!beamLosesIons)
+                intensity *= std::exp(-atoms * FusionCrossSectionOnCompound(st.beamIon, *material, E));
             E = EnergyAfterMaterial(c.options, c.nuclear, st.beamIon, E, *material, step);
-            intensity *= std::exp(-atoms * reaction_mb);
             depth += step;
             points.SetPoint(i, depth, intensity * sigma_mb * atoms);
         }
@@ -330,7 +361,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
             st.ready = false;
             return kPrepareInputMissing;
         }
-        findReferences(st, line, *fragment, beam->GetEnergy());
+        findReferences(c, st, line, *fragment, beam->GetEnergy());
         return kPrepareInputOpened;
     }
 
@@ -344,10 +375,10 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     if (st.mechanism >= kSecondaryFirst) {
         const int code = prepareSecondary(entry, st);
         if (code == kPrepareReady)
-            findReferences(st, line, *fragment, st.referenceEnergy);
+            findReferences(c, st, line, *fragment, st.referenceEnergy);
         return code;
     }
-    findReferences(st, line, *fragment, st.referenceEnergy);
+    findReferences(c, st, line, *fragment, st.referenceEnergy);
     if (st.beamItself)
         return kPrepareBeam;
     if (!target)

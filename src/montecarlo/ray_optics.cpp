@@ -4,6 +4,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Shift.h"
+#include "beamline/BLOCK_Wien.h"
 #include "beamline/s_slit_one.h"
 #include "nucdata/kinematics.h"
 #include "numerics/BEAM.h"
@@ -85,6 +86,19 @@ int TransportThroughOptics(McRay& ray, BLOCK& block, int order)
     } else {
         const HighOrderElementList& list = optic->HighOrderElements();
         MATRIX::ApplyHighOrderMap(out, in, list.Items(), optic->OwnSecondOrder(), &R, order);
+    }
+    if (block.GetKind() == blockkind::kWien) {
+        // A velocity filter disperses each ion by its own rigidity: the ion's dispersion replaces the one
+        // the matrix holds for the setting fragment in the selection plane, none in the other plane.
+        const BLOCK_Wien& wien = static_cast<const BLOCK_Wien&>(block);
+        const int selected = wien.GetSelectionPlane() != 0 ? kCoordY : kCoordX;
+        const int other = selected == kCoordY ? kCoordX : kCoordY;
+        const double d = in(kCoordD, 0);
+        const double own = ray.mass_u > 0.0
+                               ? block.MonteCarloValues().ionDispersionPerChargeOverMass * std::max(ray.q, 1) / ray.mass_u
+                               : 0.0;
+        out(selected, 0) += (own - R(selected, kCoordD)) * d;
+        out(other, 0) -= R(other, kCoordD) * d;
     }
     if (block.GetKind() == blockkind::kShift) {
         const BLOCK_Shift& shift = static_cast<const BLOCK_Shift&>(block);

@@ -16,7 +16,8 @@ inline constexpr int kBoundsZeroLengthOutside = -301;
 
 // Through the block's first-order map, or with order 2 its second-order map, or above that its high-order
 // elements too (the option HighOrder). The reference momentum and electric rigidity are those the block
-// holds for the isotope (McBlockValues). 1, or kOpticsTooSlow. Positions beyond +-1050 mrad are limited.
+// holds for the isotope (McBlockValues); a Wien filter disperses the ray by the ion's own dispersion there,
+// scaled to the ray's charge and mass. 1, or kOpticsTooSlow. Positions beyond +-1050 mrad are limited.
 int TransportThroughOptics(McRay& ray, BLOCK& block, int order);
 // Turns the velocity by the polar angle theta (rad) about its own direction, at azimuth phi (rad), keeping
 // its length; returns the speed (m/ns).

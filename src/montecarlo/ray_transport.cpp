@@ -172,15 +172,6 @@ void recordMatter(MC_TransPlot& entry, BLOCK& block)
     v.kinds[mckind::kDeposition] = st.deposition_MeVmm;
 }
 
-// The references of the optical blocks for the ray's ion (input rays change the ion per ray).
-void applyReferences(McIsotope& st)
-{
-    for (const McIsotope::BlockReference& ref : st.references) {
-        ref.block->MonteCarloValues().referenceMomentum_MeVc = ref.momentum_MeVc;
-        ref.block->MonteCarloValues().referenceErho_JC = ref.erho_JC;
-    }
-}
-
 int fromInputRays(MC_TransPlot& entry, BeamLine& line)
 {
     McIsotope& st = Iso(entry);
@@ -225,11 +216,9 @@ int fromInputRays(MC_TransPlot& entry, BeamLine& line)
         Ccalc ion(in.Z, in.N);
         ion.SetQ(q);
         for (BLOCK* b = stripper; b; b = b->GetNext())
-            if (b->IsEnabled() && b->IsOptic()) {
-                const double p = b->ReferenceMomentum(ion, r.energy_MeVu, false);
-                st.references.push_back({b, p, ElectricRigidityFromMomentum(p, r.mass_u, q)});
-            }
-        applyReferences(st);
+            if (b->IsEnabled() && b->IsOptic())
+                st.references.push_back(ReferenceOfBlock(c, *b, ion, r.energy_MeVu));
+        ApplyReferences(st);
     }
     RecordRayAtBlock(entry, *stripper);
     return gatesAt(entry, *stripper);
@@ -537,7 +526,7 @@ int traceEvent(MC_TransPlot& entry, double& x, double& y)
     st.range_mm = 0.0;
     st.energyLoss_MeV = 0.0;
     st.currentBlock = line.StripperAsBlock();
-    applyReferences(st);
+    ApplyReferences(st);
 
     int code = 1;
     if (entry.inputRays)
