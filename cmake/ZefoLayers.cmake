@@ -10,7 +10,7 @@
 #   zefo_nucdata     nucdata                                L3     zefo_eloss
 #   zefo_reactions   reactions                              L4     zefo_nucdata
 #   zefo_beamline    beamline                               L4     zefo_nucdata
-#   zefo_transport   transport calculation montecarlo       L5     zefo_reactions zefo_beamline
+#   zefo_transport   transport calculation montecarlo run   L5     zefo_reactions zefo_beamline
 #   zefo_session     settings session                       L6     zefo_transport
 #   zefo_core        every other folder (window logic)      L7     zefo_session
 #   zefo_ui          every */ui/ folder and app/            L8     zefo_core, Qt
@@ -28,7 +28,7 @@ set(ZEFO_LAYER_LIBRARY_FOLDERS
     zefo_nucdata:nucdata
     zefo_reactions:reactions
     zefo_beamline:beamline
-    zefo_transport:transport,calculation,montecarlo
+    zefo_transport:transport,calculation,montecarlo,run
     zefo_session:settings,session)
 
 # Every layer library, lowest first.
