@@ -7,6 +7,7 @@
 #include "beamline/BLOCK.h"
 #include "beamline/BLOCK_Cible.h"
 #include "beamline/BLOCK_Compound.h"
+#include "beamline/BLOCK_GFS.h"
 #include "beamline/BLOCK_Optic.h"
 #include "beamline/BLOCK_Stripper.h"
 #include "beamline/BLOCK_Wien.h"
@@ -14,6 +15,7 @@
 #include "beamline/LineSetup.h"
 #include "beamline/block_kinds.h"
 #include "beamline/block_walkers.h"
+#include "montecarlo/McLayer.h"
 #include "montecarlo/mc_event_detail.h"
 #include "nucdata/Cproj.h"
 #include "nucdata/kinematics.h"
@@ -37,8 +39,8 @@
 namespace zefo {
 
 McIsotope::McIsotope(int n, const LayerDefaults& defaults)
-    : bins(n), angleSampler(n), velocitySampler(n), angleSource(0.0001, 1.0, n), convolutionSampler(n),
-      scratch(defaults, 6, 0.0, 3)
+    : bins(n), angleSampler(n), velocitySampler(n), angleSource(0.0001, 1.0, n),
+      angleSums(static_cast<std::size_t>(n) + 1), convolutionSampler(n), scratch(defaults, 6, 0.0, 3)
 {
 }
 
@@ -81,6 +83,8 @@ constexpr double kMinEmittance = 1e-7;
 constexpr double kMinMeanEnergy_MeVu = 1e-5;
 constexpr double kDepthPlaceholder_mgcm2 = 0.0001;   // a point that does not count
 constexpr double kMaxBeta = 0.9999999;
+constexpr double kHighestEnergyFactor = 2.0;     // the matter tables reach twice the beam energy
+constexpr double kLowestTableTop_MeVu = 1.0;
 constexpr int kSecondaryFirst = 9;
 constexpr int kIsol = 8;
 
@@ -121,6 +125,38 @@ void findNeededBlocks(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
     st.lastNeeded = line.LaterOfTwoBlocks(farthest, stop);
     if (!st.deposition && st.lastNeeded == farthest)
         st.stopBlock = nullptr;
+}
+
+// The matter tables of the layers the isotope's events pass, made here so that the events allocate none:
+// the beam's and the fragment's in target and stripper (the beam reacts in either), the fragment's in every
+// enabled matter block with a thickness (or a wedge's profile) and in the gas of a gas-filled separator, up
+// to the last block the events need.
+void prepareLayers(MC_TransPlot& entry, McIsotope& st, BeamLine& line)
+{
+    if (!(st.highestEnergy_MeVu > 0.0))
+        return;
+    const auto passes = [](const Compound& material) { return material.GetThicknessUnit3() > 0.0; };
+    for (BLOCK* b : {static_cast<BLOCK*>(line.TargetBlock()), line.StripperAsBlock()}) {
+        if (!b || !passes(static_cast<BLOCK_Compound*>(b)->Material()))
+            continue;
+        const Compound& material = static_cast<BLOCK_Compound*>(b)->Material();
+        LayerOf(entry, st.ion, material);
+        if (!st.beamItself)
+            LayerOf(entry, st.beamIon, material);
+    }
+    for (BLOCK* b = NextEnabledBlockSkipFit(line.StripperAsBlock()); b; b = NextEnabledBlockSkipFit(b)) {
+        if (b->IsMatter()) {
+            const Compound& material = static_cast<BLOCK_Compound*>(b)->Material();
+            if (passes(material) || b->GetKind() == blockkind::kWedge)
+                LayerOf(entry, st.ion, material);
+        } else if (b->GetKind() == blockkind::kGasFS) {
+            BLOCK_GFS& gfs = static_cast<BLOCK_GFS&>(*b);
+            if (const Compound* gas = gfs.IsGasFilled() ? gfs.GetGas(false) : nullptr)
+                LayerOf(entry, st.ion, *gas);
+        }
+        if (b == st.lastNeeded)
+            break;
+    }
 }
 
 // Each optical block's reference values for the fragment at the reference energy, at the fragment's
@@ -290,6 +326,7 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
     st.scratchSource = nullptr;
     for (auto& slot : st.rutherford)
         slot = McIsotope::Rutherford{};
+    st.layers.clear();   // the options or the materials may have changed
     st.mechanism = fragment->GetMechanism();
     st.twoBody = isTwoBody(st.mechanism);
     if (st.mechanism == kIsol)
@@ -299,6 +336,10 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
         return kPrepareNoFragment;
     st.beamIon = *beam;
     st.ion = *fragment;
+    // Input rays may bring another nucleus with every line: its tables would be made again and again, so
+    // its passages ask the services themselves.
+    st.highestEnergy_MeVu =
+        entry.inputRays ? 0.0 : kHighestEnergyFactor * std::max(beam->GetEnergy(), kLowestTableTop_MeVu);
     st.beamMass_u = beam->GetBareIonMass(c.nuclear, o);
     st.fragmentMass_u = fragment->GetBareIonMass(c.nuclear, o);
     st.chargeStates = fragment->ChargeStates();
@@ -320,6 +361,12 @@ int PrepareIsotope(MC_TransPlot& entry, const CalculationContext& c, RandomGener
             if (!profile || profile->GetNumberOfBins() != st.sliceCount)
                 profile = std::make_unique<distribution>(0.0, 1.0, st.sliceCount);
     findNeededBlocks(entry, st, line);
+    prepareLayers(entry, st, line);
+    st.rangeShown = entry.rayFileFlag != 0;
+    for (const TransPlot_component& axis : entry.axes)
+        st.rangeShown = st.rangeShown || axis.kind == mckind::kRange;
+    for (const o_gate& gate : entry.gates)
+        st.rangeShown = st.rangeShown || (gate.IsSet() && gate.Component().kind == mckind::kRange);
 
     // Two-body kinematics at the beam's energy in the middle of the target.
     BLOCK_Cible* target = line.TargetBlock();

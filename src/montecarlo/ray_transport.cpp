@@ -393,7 +393,8 @@ int gasBlock(MC_TransPlot& entry, BLOCK& J, int order)
             const double result = PassMaterial(entry, st.ion, *gas, t, ChargeModeForMaterial(entry, J), false);
             if (const int loss = passageLoss(entry, &J, result, -22))
                 return loss;
-            st.range_mm = RangeInMaterial(entry, st.ion, *gas);
+            if (st.rangeShown)
+                st.range_mm = RangeInMaterial(entry, st.ion, *gas);
         }
     }
     st.ion.SetQ(r.q);
@@ -487,7 +488,8 @@ int matterBlock(MC_TransPlot& entry, BLOCK& J)
     }
     if (o.MC_options_defect && t > 0.0)
         t = GaussRandom(Gen(entry), t, material.GetSecondThicknessMgCm2());
-    st.range_mm = RangeInMaterial(entry, st.ion, material);
+    if (st.rangeShown)
+        st.range_mm = RangeInMaterial(entry, st.ion, material);
     const double entering = r.energy_MeVu;
     const double result = PassMaterial(entry, st.ion, material, t, ChargeModeForMaterial(entry, J), false);
     if (result == kMatterReaction)
