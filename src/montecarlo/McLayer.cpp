@@ -18,10 +18,15 @@ namespace {
 // 1e-7, in the ranges and in the energy losses taken as their differences.
 constexpr double kLowestTableEnergy_MeVu = 1e-3;
 constexpr int kNodes = 1024;
-// The angular widths: three decades of energy below the highest in 128 nodes, thirteen halvings of the
-// thickness below four times the material's.
-constexpr int kAngularEnergies = 128;
-constexpr double kAngularDecades = 3.0;
+// The grid of the range: 4096 nodes from 0 to the range at the highest energy. E(R) is smooth away from the
+// end of the range (it grows as about R^0.6): the cubic leaves below 1e-5 beyond the 16th node, where the
+// log grid takes over.
+constexpr int kLinearNodes = 4096;
+constexpr double kLinearFloor = 16.0;
+// The angular widths: 256 ranges (from the third node on), thirteen halvings of the thickness below four
+// times the material's.
+constexpr int kAngularRanges = 256;
+constexpr double kAngularFloor = 2.0;
 constexpr int kAngularThicknesses = 14;
 constexpr double kAngularTopFactor = 4.0;
 constexpr double kLn2 = 0.69314718055994530942;
@@ -127,18 +132,25 @@ McLayer::McLayer(const Options& options, NuclearData& data, const Celement& ion,
     }
     m_tables = true;
 
+    const double rTop = std::exp(m_lnRange.back());
+    m_dR = rTop / (kLinearNodes - 1);
+    m_perDR = 1.0 / m_dR;
+    m_energyOfLinearRange.assign(static_cast<std::size_t>(kLinearNodes), 0.0);
+    for (int j = 1; j < kLinearNodes; ++j)
+        m_energyOfLinearRange[static_cast<std::size_t>(j)] = m_loss.EnergyFromRange(j * m_dR);
+
     // The angular widths, for the ion of each node's range.
     const double thickness = m_material.GetThicknessUnit3();
     if (!(thickness > 0.0) || m_angularMethod == 3)
         return;
     m_lnT0 = std::log(kAngularTopFactor * thickness) - kLn2 * (kAngularThicknesses - 1);
-    m_ha = kAngularDecades * std::log(10.0) / (kAngularEnergies - 1);
-    m_lnEa0 = std::log(Emax) - m_ha * (kAngularEnergies - 1);
-    m_lnAngular.assign(static_cast<std::size_t>(kAngularEnergies * kAngularThicknesses),
+    const double dRa = rTop / (kAngularRanges - 1);
+    m_perDRa = 1.0 / dRa;
+    m_lnAngular.assign(static_cast<std::size_t>(kAngularRanges * kAngularThicknesses),
                        std::numeric_limits<double>::quiet_NaN());
-    for (int i = 0; i < kAngularEnergies; ++i) {
-        const double E = std::exp(m_lnEa0 + i * m_ha);
-        const double R = Range(E);
+    for (int i = 1; i < kAngularRanges; ++i) {
+        const double R = i * dRa;
+        const double E = m_loss.EnergyFromRange(R);
         for (int j = 0; j < kAngularThicknesses; ++j) {
             const double t = std::exp(m_lnT0 + j * kLn2);
             const double w = t <= R ? m_angular.WithinRange(E, t, R, m_angularMethod) : 0.0;
@@ -185,18 +197,12 @@ double McLayer::Range(double E)
     return std::exp(cubicAt(m_lnRange, i + f));
 }
 
-double McLayer::EnergyOfRange(double R, double& lnE)
+double McLayer::EnergyAtRange(double R)
 {
-    if (m_tables && R > 0.0) {
-        const double v = (std::log(R) - m_lnR0) / m_k;
-        if (v >= 0.0 && v <= kNodes - 1) {
-            lnE = cubicAt(m_lnEnergyOfRange, v);
-            return std::exp(lnE);
-        }
-    }
-    const double E = m_loss.EnergyFromRange(R);
-    lnE = E > 0.0 ? std::log(E) : -std::numeric_limits<double>::infinity();
-    return E;
+    const double u = R * m_perDR;
+    if (!m_tables || !(u >= kLinearFloor) || u > kLinearNodes - 1)
+        return EnergyOfRange(R);
+    return cubicAt(m_energyOfLinearRange, u);
 }
 
 double McLayer::EnergyOfRange(double R)
@@ -247,14 +253,14 @@ double McLayer::EnergySpread(double E, double t)
     return Sout * std::sqrt(std::max(m_mass_u * integral, 0.0)) / m_mass_u;
 }
 
-double McLayer::AngularSpread(double E, double lnE, double t, double lnT, double R)
+double McLayer::AngularSpread(double E, double R, double t, double lnT)
 {
     if (t == 0.0 || m_ion.GetZ() < 1 || m_angularMethod == 3 || t <= 0.0 || E <= 0.0)
         return 0.0;
     if (m_angularTable && t <= R) {
-        const double u = (lnE - m_lnEa0) / m_ha, v = (lnT - m_lnT0) / kLn2;
-        if (u >= 0.0 && v >= 0.0 && u <= kAngularEnergies - 1 && v <= kAngularThicknesses - 1) {
-            const int i = std::min(static_cast<int>(u), kAngularEnergies - 2);
+        const double u = R * m_perDRa, v = (lnT - m_lnT0) / kLn2;
+        if (u >= kAngularFloor && v >= 0.0 && u <= kAngularRanges - 1 && v <= kAngularThicknesses - 1) {
+            const int i = std::min(static_cast<int>(u), kAngularRanges - 2);
             const int j = std::min(static_cast<int>(v), kAngularThicknesses - 2);
             const double f = u - i, g = v - j;
             const double* w = m_lnAngular.data() + static_cast<std::size_t>(i * kAngularThicknesses + j);

@@ -47,14 +47,15 @@ public:
 
     double Range(double E);                   // RangeInMaterial
     double EnergyOfRange(double R);           // EnergyFromRange
-    // The same with ln E of the answer (what the steps' angular spread takes).
-    double EnergyOfRange(double R, double& lnE);
+    // The same for the steps of a walk down the range: from a table on a grid of the range itself (no
+    // logarithm), the log grid near the end of the range.
+    double EnergyAtRange(double R);
     double After(double E, double t);         // EnergyAfterMaterial (t >= 0)
     double EnergySpread(double E, double t);  // EnergyStragglingInMaterial with the options' model
-    // AngularStragglingInMaterial with the options' method, for the ion of range R at E (ln E given) behind t
-    // (ln t given): from a table of ln width over ln E and ln t where it reaches, where the width is linear
-    // in both for Anne's fit (exact) and smooth for the others; from the method itself elsewhere.
-    double AngularSpread(double E, double lnE, double t, double lnT, double R);
+    // AngularStragglingInMaterial with the options' method, for the ion of range R at E behind t (ln t
+    // given): from a table of ln width over the range and ln t where it reaches (the width is a power of t
+    // for Anne's fit, smooth for the others); from the method itself elsewhere.
+    double AngularSpread(double E, double R, double t, double lnT);
     // The probability that the ion entering with E and leaving with Eout (0: stopped) has not reacted.
     double Survival(double E, double Eout);
     // mm of the layer per mg/cm2 (its linear thickness along the beam per areal one).
@@ -93,10 +94,13 @@ private:
     // The range grid: ln R0 + j k; ln E at each node.
     double m_lnR0 = 0.0, m_k = 1.0;
     std::vector<double> m_lnEnergyOfRange;
-    // The angular widths: ln w on the grid ln Ea0 + i ha (energies), ln T0 + j ln 2 (thicknesses), energy
-    // by energy; NaN where the thickness exceeds the range (the width is cut there).
+    // The energies on a grid of the range, 0 .. the range at the highest energy: j dR.
+    double m_dR = 1.0, m_perDR = 1.0;
+    std::vector<double> m_energyOfLinearRange;
+    // The angular widths: ln w on the grid i dRa (ranges), ln T0 + j ln 2 (thicknesses), range by range;
+    // NaN where the thickness exceeds the range (the width is cut there).
     bool m_angularTable = false;
-    double m_lnEa0 = 0.0, m_ha = 1.0, m_lnT0 = 0.0;
+    double m_perDRa = 1.0, m_lnT0 = 0.0;
     std::vector<double> m_lnAngular;
 };
 

@@ -193,16 +193,12 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
     }
     if (walk.energy != E) {
         walk.range = layer.Range(E);
-        walk.correction = E - layer.EnergyOfRange(walk.range);
-        walk.lnEnergy = std::log(E);
+        walk.correction = E - layer.EnergyAtRange(walk.range);
     }
-    const double R = walk.range, lnE = walk.lnEnergy;   // at the step's entrance
+    const double R = walk.range;   // at the step's entrance
     walk.range -= sEff;
-    double lnE1 = 0.0;
-    double E1 = walk.range > 0.0 ? std::max(layer.EnergyOfRange(walk.range, lnE1) + walk.correction, 0.0) : 0.0;
+    double E1 = walk.range > 0.0 ? std::max(layer.EnergyAtRange(walk.range) + walk.correction, 0.0) : 0.0;
     walk.energy = E1;
-    // ln E1 of the table's answer, moved by the correction (a few 1e-7 of it at most) to first order.
-    walk.lnEnergy = E1 > 0.0 ? lnE1 + walk.correction / (E1 - walk.correction) : 0.0;
     ++st.energyLossCalls;
     if (E1 == 0.0) {
         r.energy_MeVu = 0.0;
@@ -262,7 +258,7 @@ int PassMaterialStep(MC_TransPlot& entry, const Celement& ion, McLayer& layer, c
             // for the small angles of a straggling ion.
             const double sin2 = (ux * ux + uy * uy);
             const double lnCos = sin2 < 1e-3 ? -0.5 * sin2 * (1.0 + sin2 * (0.5 + sin2 / 3.0)) : std::log(cosine);
-            const double sigma_mrad = layer.AngularSpread(E, lnE, sEff, walk.lnStep - lnCos, R);
+            const double sigma_mrad = layer.AngularSpread(E, R, sEff, walk.lnStep - lnCos);
             angle = std::fabs(GaussRandom(gen, 0.0, std::sqrt(2.0) * sigma_mrad / mcray::kMrad));
         }
         DeflectRandomAzimuth(r, angle, gen.uniform());

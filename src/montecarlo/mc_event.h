@@ -58,7 +58,6 @@ struct McRangeWalk {
     double range = 0.0;
     double correction = 0.0;
     double energy = -1.0;   // MeV/u: the energy that range belongs to
-    double lnEnergy = 0.0;  // and its logarithm
     double lnStep = 0.0;    // ln of the steps' thickness (mg/cm2) through the layer
 };
 // One step of s mg/cm2 through the material, with the ion's tables in it: 1 or a kStep* code.
