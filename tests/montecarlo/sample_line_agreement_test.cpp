@@ -127,6 +127,33 @@ std::size_t indexOf(const std::vector<BLOCK*>& blocks, const BLOCK* b)
     return static_cast<std::size_t>(std::find(blocks.begin(), blocks.end(), b) - blocks.begin());
 }
 
+// The nucleus as the fragment transport calculated it, and as an isotope of the Monte Carlo (traced by the
+// transport beside it); a null entry (and a failure) when either cannot be had.
+struct Isotope {
+    const Ccalc* calculated = nullptr;
+    std::unique_ptr<LineRayTransport> transport;
+    std::unique_ptr<MC_TransPlot> entry;
+};
+
+Isotope isotopeOf(test::SampleLine& s, const Nucleus& nucleus, std::int32_t seed = RandomGenerator::kStartSeed)
+{
+    Isotope i;
+    i.calculated = s.Calculate(nucleus.Z, nucleus.N);
+    if (!i.calculated)
+        return i;
+    i.transport = std::make_unique<LineRayTransport>(s.context(), seed);
+    i.entry = s.Isotope(nucleus.Z, nucleus.N, *i.transport, i.calculated);
+    return i;
+}
+
+// The sample line with its Dipole 1 and that block's place among the counters.
+struct DipoleOneLine {
+    ScopedSession installed;   // what the session's start-up reads while it is made
+    test::SampleLine s;
+    BLOCK* dipole = s.Block("Dipole 1");
+    std::size_t at = indexOf(blocksOf(s), dipole);
+};
+
 } // namespace
 
 TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
@@ -137,11 +164,11 @@ TEST(SampleLineAgreement, TransmissionAfterEveryBlockAndAtTheEnd)
     const long long n = 20000;
     for (const Nucleus& nucleus : kNuclei) {
         SCOPED_TRACE(nucleus.name);
-        const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-        ASSERT_NE(calculated, nullptr);
-        LineRayTransport transport(s.context());
-        auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-        ASSERT_NE(entry, nullptr);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
         const McRunTally t = trace(*entry, transport, n, 4711);
         ASSERT_EQ(t.blocks.size(), blocks.size());
         const std::vector<double> events = eventShares(t), transport_ = transportShares(*calculated, blocks);
@@ -162,11 +189,11 @@ TEST(SampleLineAgreement, OpticsAloneWithinHalfAPercent)
     const long long n = 100000;   // 0.15 % binomial sigma
     for (const Nucleus& nucleus : {kNuclei[0], kNuclei[4], kNuclei[8]}) {
         SCOPED_TRACE(nucleus.name);
-        const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-        ASSERT_NE(calculated, nullptr);
-        LineRayTransport transport(s.context());
-        auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-        ASSERT_NE(entry, nullptr);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
         const McRunTally t = trace(*entry, transport, n, 7 + nucleus.Z);
         const double expected = transportShares(*calculated, blocksOf(s)).back();
         EXPECT_GT(expected, 0.8);   // only the reactions in the target take ions
@@ -178,21 +205,20 @@ TEST(SampleLineAgreement, OpticsAloneWithinHalfAPercent)
 // 43Cl, whose momenta reach the slits on the edge of its spectrum that the target widens most.
 TEST(SampleLineAgreement, DipoleOneSlitScan)
 {
-    ScopedSession installed;   // what the session's start-up reads while it is made
-    test::SampleLine s;
-    BLOCK* dipole = s.Block("Dipole 1");
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
     ASSERT_NE(dipole, nullptr);
-    const std::vector<BLOCK*> blocks = blocksOf(s);
-    const std::size_t at = indexOf(blocks, dipole);
+    const std::size_t at = d1.at;
     for (const Nucleus& nucleus : {kNuclei[4], kNuclei[7]}) {
         for (double half_mm : {2.0, 5.0, 15.0, 40.0}) {
             SCOPED_TRACE(std::string(nucleus.name) + " at -+" + std::to_string(half_mm) + " mm");
             s.SetHorizontalSlit(*dipole, half_mm);
-            const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-            ASSERT_NE(calculated, nullptr);
-            LineRayTransport transport(s.context());
-            auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-            ASSERT_NE(entry, nullptr);
+            Isotope isotope = isotopeOf(s, nucleus);
+            ASSERT_NE(isotope.entry, nullptr);
+            const Ccalc* calculated = isotope.calculated;
+            LineRayTransport& transport = *isotope.transport;
+            MC_TransPlot* entry = isotope.entry.get();
             entry->axes[0] = TransPlot_component(mckind::kX, BlockRef(s.session().lineSetup, dipole), {}, {});
             entry->axes[1] = entry->axes[0];
             ASSERT_GE(entry->Prepare(), 0);
@@ -218,12 +244,11 @@ TEST(SampleLineReference, WienFilterCutsEachIonByItsVelocity)
     auto& wien = static_cast<BLOCK_Wien&>(*wienBlock);
     BLOCK* entrance = PreviousEnabledBlock(wienBlock);
     const Nucleus nucleus = kNuclei[0];
-    const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-    ASSERT_NE(calculated, nullptr);
-    LineRayTransport transport(s.context(), 99);
+    Isotope isotope = isotopeOf(s, nucleus, 99);
+    ASSERT_NE(isotope.entry, nullptr);
+    const Ccalc* calculated = isotope.calculated;
+    MC_TransPlot* entry = isotope.entry.get();
     McCounterTable counters;
-    auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-    ASSERT_NE(entry, nullptr);
     entry->counters = &counters;
 
     // The filter from its fields: the passed velocity E Leff_E / (B Leff_B), the magnetic field over the
@@ -290,12 +315,11 @@ double cutGauss(RandomGenerator& g)
 // the block's first order, meet the slits. For 43Cl (spectrum edge at the slits) and 40Si (the other edge).
 TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
 {
-    ScopedSession installed;   // what the session's start-up reads while it is made
-    test::SampleLine s;
-    BLOCK* dipole = s.Block("Dipole 1");
+    DipoleOneLine d1;
+    test::SampleLine& s = d1.s;
+    BLOCK* dipole = d1.dipole;
     ASSERT_NE(dipole, nullptr);
-    const std::vector<BLOCK*> blocks = blocksOf(s);
-    const std::size_t at = indexOf(blocks, dipole);
+    const std::size_t at = d1.at;
     Session& session = s.session();
     const Options& options = session.options;
     NuclearData& data = session.nuclear;
@@ -307,11 +331,11 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
     const double mb = beam.GetBareIonMass(data, options.option);
     for (const Nucleus& nucleus : {kNuclei[7], kNuclei[0]}) {
         SCOPED_TRACE(nucleus.name);
-        const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-        ASSERT_NE(calculated, nullptr);
-        LineRayTransport transport(s.context());
-        auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-        ASSERT_NE(entry, nullptr);
+        Isotope isotope = isotopeOf(s, nucleus);
+        ASSERT_NE(isotope.entry, nullptr);
+        const Ccalc* calculated = isotope.calculated;
+        LineRayTransport& transport = *isotope.transport;
+        MC_TransPlot* entry = isotope.entry.get();
         const long long n = 30000;
         const McRunTally events = trace(*entry, transport, n, 5);
         const OPTICAL_MATRIX& R = static_cast<BLOCK_Optic&>(*dipole).OwnMatrix();   // mm, mrad after the events
@@ -387,11 +411,11 @@ TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
     silicon.SetThickness(1.0, 6);   // mm
     s.session().lineSetup.calcBlock->LineChanged(s.line());
     const Nucleus nucleus = kNuclei[4];
-    const Ccalc* calculated = s.Calculate(nucleus.Z, nucleus.N);
-    ASSERT_NE(calculated, nullptr);
-    LineRayTransport transport(s.context());
-    auto entry = s.Isotope(nucleus.Z, nucleus.N, transport, calculated);
-    ASSERT_NE(entry, nullptr);
+    Isotope isotope = isotopeOf(s, nucleus);
+    ASSERT_NE(isotope.entry, nullptr);
+    const Ccalc* calculated = isotope.calculated;
+    LineRayTransport& transport = *isotope.transport;
+    MC_TransPlot* entry = isotope.entry.get();
     const McRunTally events = trace(*entry, transport, 40000, 17);
     const std::vector<BLOCK*> blocks = blocksOf(s);
     const LossCounters& c = events.blocks[indexOf(blocks, detector)];
