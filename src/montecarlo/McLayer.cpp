@@ -14,8 +14,8 @@ namespace zefo {
 
 namespace {
 // The energy grid spans 1 keV/u to the highest energy in 1024 nodes (h about 0.013 for 280 MeV/u). ln R is
-// smooth in ln E (R grows as about E^1.7); the cubic through four nodes leaves errors of about h^4, below
-// 1e-7, in the ranges and in the energy losses taken as their differences.
+// smooth in ln E (R grows as about E^1.7); the cubic through four nodes leaves errors of a few 1e-7 in the
+// ranges and the energies, a few 1e-5 of the energy lost in a thin layer.
 constexpr double kLowestTableEnergy_MeVu = 1e-3;
 constexpr int kNodes = 1024;
 // The grid of the range: 4096 nodes from 0 to the range at the highest energy. E(R) is smooth away from the
