@@ -5,6 +5,11 @@
 #include "montecarlo/McLayer.h"
 #include "transport/CalculationContext.h"
 
+namespace zefo {
+class BeamLine;
+class Ccalc;
+} // namespace zefo
+
 namespace zefo::mcevent {
 
 inline constexpr double kElectronMass_u = 0.000548579909;   // CODATA 2018
@@ -28,6 +33,10 @@ McLayer& LayerOf(MC_TransPlot& entry, const Celement& ion, const Compound& mater
 // energy: its reference momentum, electric rigidity and, for a Wien filter, the ion's own dispersion.
 McIsotope::BlockReference ReferenceOfBlock(const CalculationContext& context, BLOCK& block, const Ccalc& ion,
                                            double energy_MeVu);
+// The stripper's reference for the ion's dP/P behind it: the next enabled block's, or the one after it when
+// that is a matter block, or the stripper's own when there is none or it is a Faraday cup.
+McIsotope::BlockReference ReferenceOfStripper(const CalculationContext& context, BeamLine& line, const Ccalc& ion,
+                                              double energy_MeVu);
 // Each reference into its block's Monte Carlo values.
 void ApplyReferences(const McIsotope& isotope);
 

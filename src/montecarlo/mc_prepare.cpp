@@ -63,6 +63,24 @@ McIsotope::BlockReference ReferenceOfBlock(const CalculationContext& c, BLOCK& b
     return ref;
 }
 
+McIsotope::BlockReference ReferenceOfStripper(const CalculationContext& c, BeamLine& line, const Ccalc& ion,
+                                              double energy)
+{
+    BLOCK* stripper = line.StripperAsBlock();
+    BLOCK* next = NextEnabledBlock(stripper);
+    if (next && next->IsMatter())
+        next = NextEnabledBlock(next);
+    if (!next || next->IsFaradayCup())
+        next = stripper;
+    Ccalc atNext(ion);
+    if (BLOCK_Optic* optic = AsOptic(next))
+        optic->GiveBlockChargeState(atNext);
+    McIsotope::BlockReference ref = ReferenceOfBlock(c, *next, atNext, energy);
+    ref.block = stripper;
+    ref.dispersionPerChargeOverMass = 0.0;
+    return ref;
+}
+
 void ApplyReferences(const McIsotope& st)
 {
     for (const McIsotope::BlockReference& ref : st.references) {
@@ -173,6 +191,8 @@ void findReferences(const CalculationContext& c, McIsotope& st, BeamLine& line, 
         optic->GiveBlockChargeState(ion);
         st.references.push_back(ReferenceOfBlock(c, *b, ion, referenceEnergy));
     }
+    if (line.StripperAsBlock())
+        st.references.push_back(ReferenceOfStripper(c, line, fragment, referenceEnergy));
 }
 
 // The reaction-depth profile: point 0 at depth 0, then n points through the target and n through the

@@ -218,6 +218,7 @@ int fromInputRays(MC_TransPlot& entry, BeamLine& line)
         for (BLOCK* b = stripper; b; b = b->GetNext())
             if (b->IsEnabled() && b->IsOptic())
                 st.references.push_back(ReferenceOfBlock(c, *b, ion, r.energy_MeVu));
+        st.references.push_back(ReferenceOfStripper(c, line, ion, r.energy_MeVu));
         ApplyReferences(st);
     }
     RecordRayAtBlock(entry, *stripper);
