@@ -9,7 +9,7 @@
 //   thickness gives no loss; the stopping power below is the range table's, Mp / (dR / dE);
 // - the energy straggling of a thick layer: a spread added where the stopping power is S reaches the exit
 //   times S_out / S, so sigma^2 = S_out^2 / Mp integral of term / S^3 over the energy (the limit of the
-//   service's steps; C. Tschalaer, Nucl. Instrum. Meth. 61 (1968) 141), the integral tabulated once;
+//   service's steps; Nucl. Instrum. Meth. 61 (1968) 141), the integral tabulated once;
 // - the survival of nuclear reactions: exp of minus the number of reactions along the path, the integral
 //   of the cross section over the energy divided by the stopping power (the limit of the service's ten
 //   slices), tabulated once.

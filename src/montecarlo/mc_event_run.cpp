@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::uint64_t kGeneratorModulus = 2147483647ULL;   // of the Park-Miller generator, 2^31 - 1
 
-// Ref: G. L. Steele, D. Lea, C. H. Flood, OOPSLA 2014, 453 (SplitMix64's finaliser): neighbouring block
+// Ref: OOPSLA 2014, 453 (SplitMix64's finaliser): neighbouring block
 // numbers give unrelated seeds.
 std::uint64_t splitMix(std::uint64_t z)
 {

@@ -70,7 +70,7 @@ public:
 private:
     static constexpr long double kScale = 1.0L / 2147483647.0L;
 
-    // Ref: S. K. Park, K. W. Miller, Commun. ACM 31 (1988) 1192: state <- 16807 state mod (2^31 - 1).
+    // Ref: Commun. ACM 31 (1988) 1192: state <- 16807 state mod (2^31 - 1).
     // The product is reduced with 2^31 = 1 (mod 2^31 - 1) in 64-bit arithmetic, which gives the same
     // states as Schrage's 32-bit factorisation (q = 127773, r = 2836) at half its cost: the division
     // by q sat on the dependency chain of every draw.

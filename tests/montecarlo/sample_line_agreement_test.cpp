@@ -394,7 +394,7 @@ TEST(SampleLineReference, DipoleOneSlitsCutTheMomentaMadeInTheTarget)
 // Material 1, a silicon detector, takes the fragments that react in it: made 1 mm thick behind the optics
 // alone (about one 42S in a hundred reacts), the Monte Carlo's losses there and the transport's factor
 // against the survival exp(-n sigma t) with a geometric reaction cross section of the pair (Bradt-Peters
-// form with the parameters of L. Sihver et al., Phys. Rev. C 47 (1993) 1225, r0 = 1.36 fm; fitted above
+// form with the parameters of Phys. Rev. C 47 (1993) 1225, r0 = 1.36 fm; fitted above
 // 100 MeV/u, the cross sections of tens of MeV/u are a little larger: within 30 %).
 TEST(SampleLineReference, MaterialOneLosesTheFragmentsThatReact)
 {
