@@ -16,7 +16,7 @@ set(ZEFO_LAYER_LIBRARY_FOLDERS
     zefo_nucdata:nucdata
     zefo_reactions:reactions
     zefo_beamline:beamline
-    zefo_transport:transport,calculation,montecarlo
+    zefo_transport:transport,calculation,montecarlo,run
     zefo_session:settings,session)
 
 # Every layer library, lowest first.

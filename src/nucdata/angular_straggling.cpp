@@ -77,76 +77,54 @@ double HighlandAngularStraggling(const Options& options, const NuclearData& data
     return theta < 0.0 ? 0.0 : theta * 1000.0;
 }
 
-namespace {
-// AngularStragglingInMaterial of one ion in one material for layers t no thicker than the range, given the
-// range at E: the ion's mass and what each element's term depends on apart from the energy and the
-// thickness (its lowest scattering energy, Anne's screening) are worked out once, for the many energies of
-// a lateral spread. Each value is that of the single call bit for bit: the same terms in ingredient order.
-class AngularStragglingOfIon {
-public:
-    AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
-                           const Compound& material)
-        : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
-          m_Mp(ion.GetBareIonMass(data, options.option))
-    {
-        for (const MassFractionElement& element : MassFractionElements::Of(material)) {
-            Element& e = m_elements[static_cast<std::size_t>(m_count++)];
-            e.Z = element.Z;
-            e.mass = element.mass;
-            e.weight = element.weight;
-            e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
-            e.anne = anneElement(m_Zp, e.Z, e.mass);
-        }
-    }
+static_assert(Compound::kIngredients <= AngularStragglingOfIon::kMostElements);
 
-    double WithinRange(double E, double t, double range, int method) const
-    {
-        t = std::min(t, range);
-        if (t <= 0.0)
-            return 0.0;
-        double theta;
-        if (method == 0 || method == 1) {
-            double variance = 0.0;
-            for (int k = 0; k < m_count; ++k) {
-                const Element& e = m_elements[static_cast<std::size_t>(k)];
-                const double Eeff = std::max(E, e.lowestEnergy);
-                double term;
-                if (method == 0) {
-                    // AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff).
-                    const bool none = t <= 0.0 || Eeff <= 0.0 || !(m_Mp > 0.0) || !(e.mass > 0.0);
-                    term = Sqr(none ? 0.0 : anneWidth(e.anne, m_Mp, t, Eeff));
-                } else {
-                    // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2)
-                    // of it.
-                    term = omth(m_Zp, m_Mp, e.Z, e.mass, Eeff, t) * t * 1.0e6 / 2.0;
-                }
-                variance += e.weight * term;
+AngularStragglingOfIon::AngularStragglingOfIon(const Options& options, const NuclearData& data, const Celement& ion,
+                                               const Compound& material)
+    : m_options(options), m_data(data), m_ion(ion), m_material(material), m_Zp(ion.GetZ()),
+      m_Mp(ion.GetBareIonMass(data, options.option))
+{
+    for (const MassFractionElement& element : MassFractionElements::Of(material)) {
+        Element& e = m_elements[static_cast<std::size_t>(m_count++)];
+        e.Z = element.Z;
+        e.mass = element.mass;
+        e.weight = element.weight;
+        e.lowestEnergy = MinimumScatteringEnergy(m_Zp, m_Mp, e.Z, e.mass);
+        const AnneElement anne = anneElement(m_Zp, e.Z, e.mass);
+        e.massTimesScreening = anne.massTimesScreening;
+        e.chargeFactor = anne.chargeFactor;
+    }
+}
+
+double AngularStragglingOfIon::WithinRange(double E, double t, double range, int method) const
+{
+    t = std::min(t, range);
+    if (t <= 0.0)
+        return 0.0;
+    double theta;
+    if (method == 0 || method == 1) {
+        double variance = 0.0;
+        for (int k = 0; k < m_count; ++k) {
+            const Element& e = m_elements[static_cast<std::size_t>(k)];
+            const double Eeff = std::max(E, e.lowestEnergy);
+            double term;
+            if (method == 0) {
+                // AnneAngularStraggling(Zp, Mp, Zt, Mt, t, Eeff).
+                const bool none = t <= 0.0 || Eeff <= 0.0 || !(m_Mp > 0.0) || !(e.mass > 0.0);
+                term = Sqr(none ? 0.0 : anneWidth({e.massTimesScreening, e.chargeFactor}, m_Mp, t, Eeff));
+            } else {
+                // The library's mean-square space angle for this layer; the projected width is 1/sqrt(2)
+                // of it.
+                term = omth(m_Zp, m_Mp, e.Z, e.mass, Eeff, t) * t * 1.0e6 / 2.0;
             }
-            theta = std::sqrt(variance);
-        } else {
-            theta = HighlandAngularStraggling(m_options, m_data, m_ion, E, m_material, t);
+            variance += e.weight * term;
         }
-        return std::min(theta, kMaxStragglingAngle);
+        theta = std::sqrt(variance);
+    } else {
+        theta = HighlandAngularStraggling(m_options, m_data, m_ion, E, m_material, t);
     }
-
-private:
-    struct Element {
-        int Z = 0;
-        double mass = 0.0;
-        double weight = 0.0;
-        double lowestEnergy = 0.0;
-        AnneElement anne;
-    };
-    const Options& m_options;
-    const NuclearData& m_data;
-    const Celement& m_ion;
-    const Compound& m_material;
-    int m_Zp;
-    double m_Mp;
-    std::array<Element, Compound::kIngredients> m_elements{};
-    int m_count = 0;
-};
-} // namespace
+    return std::min(theta, kMaxStragglingAngle);
+}
 
 double AngularStragglingInMaterial(const Options& options, NuclearData& data, const Celement& ion, double E,
                                    const Compound& material, double t, int method)

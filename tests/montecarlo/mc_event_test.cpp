@@ -668,6 +668,29 @@ TEST(McTransport, AgreesWithTheFragmentTransport)
     }
 }
 
+// The momentum deviation recorded at the stripper is taken against the next enabled block's reference (the
+// first drift of the separator, at the momentum of 42Si behind the stripper), not against none.
+TEST(McTransport, StripperRecordsItsDeviationAgainstTheNextBlock)
+{
+    McLine mc;
+    MC_TransPlot& e = mc.Silicon(mc.line.focalSlits);
+    ASSERT_EQ(e.Prepare(), kPrepareReady);
+    const McBlockValues& stripper = mc.stripper().MonteCarloValues();
+    const McBlockValues& next = mc.firstDrift()->MonteCarloValues();
+    int recorded = 0;
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < 200 && recorded < 20; ++i) {
+        TransportRayThroughBlocks(e, x, y);
+        if (!stripper.arrived())
+            continue;
+        ++recorded;
+        const double p0 = next.referenceMomentum_MeVc;
+        EXPECT_NEAR(stripper.kinds[kDpP], 100.0 * (stripper.kinds[kMomentum] - p0) / p0, 1e-9);
+        EXPECT_LT(std::fabs(stripper.kinds[kDpP]), 20.0);   // a fragment of the tune, not -100 %
+    }
+    EXPECT_EQ(recorded, 20);
+}
+
 // Rays from an input-rays file: a line of energy 0 is no ray, and the event reads the next line instead;
 // preparing again starts from the first line.
 TEST(McTransport, InputRayLinesWithoutEnergyAreSkipped)

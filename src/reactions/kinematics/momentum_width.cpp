@@ -221,15 +221,34 @@ double EvaporationResidueMomentumWidth(const LevelDensitySettings& settings, con
     return residue.GetBareIonMass() * units::kAmu_MeV * std::sqrt(sum);
 }
 
-double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent)
+namespace {
+// The shift of RelativeWidthFromEnergyWidth with the ion's momentum at E and its velocity at a momentum.
+template <class Momentum, class Beta>
+double relativeWidth(double E, double dp, double asymmetry_percent, Momentum momentumAt, Beta beta)
 {
     if (E < kLowestEnergy_MeVu)
         return 0.0;
-    const double p = MomentumFromEnergyPerNucleon(ion, E, 0.0);
+    const double p = momentumAt(E);
     const double low = std::max(p - dp, kLowestEnergy_MeVu), high = p + dp;
-    const auto beta = [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); };
     const double d = (beta(high) - beta(low)) * 0.5 / beta(p);
     return 4.0 * d * asymmetry_percent * 0.01 / kSqrtTwoPi;
+}
+} // namespace
+
+double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent)
+{
+    return relativeWidth(
+        E, dp, asymmetry_percent, [&ion](double e) { return MomentumFromEnergyPerNucleon(ion, e, 0.0); },
+        [&ion](double momentum) { return BetaFromMomentum(ion, momentum, 0.0); });
+}
+
+double RelativeWidthFromEnergyWidth(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                                    double dp, double asymmetry_percent)
+{
+    return relativeWidth(
+        E, dp, asymmetry_percent,
+        [&](double e) { return MomentumFromEnergyPerNucleon(options, data, ion, e, 0.0); },
+        [&](double momentum) { return BetaFromMomentum(options, data, ion, momentum, 0.0); });
 }
 
 } // namespace zefo

@@ -17,6 +17,8 @@
 namespace zefo {
 
 class Celement;
+struct NuclearData;
+struct Options;
 struct FragmentModels;
 struct LevelDensitySettings;
 
@@ -57,6 +59,9 @@ double EvaporationResidueMomentumWidth(const Celement& compound, const Celement&
 // The velocity shift (relative) that the asymmetry of the settings gives a fragment of momentum half-width
 // dp at E (MeV/u); 0 below 1e-5 MeV/u.
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp, double asymmetry_percent);
+// The same with the masses of the options and nuclear data given (the form above weighs with those in force).
+double RelativeWidthFromEnergyWidth(const Options& options, const NuclearData& data, const Celement& ion, double E,
+                                    double dp, double asymmetry_percent);
 double RelativeWidthFromEnergyWidth(const Celement& ion, double E, double dp);
 
 } // namespace zefo
