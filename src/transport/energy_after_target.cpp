@@ -165,6 +165,7 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
     out.Clear();
     const int bins = out.GetNumberOfBins();
     const double step = out.GetStep();
+    const double kernelArea = kernel.IntegralSimpson();
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const double r0 = stretch(k), r1 = stretch(k + 1);
         if (r0 <= 0.0 || r1 <= 0.0)
@@ -178,6 +179,18 @@ bool stretchedProduction(const EnergyRectangleWorkspace& depths, double E0, dist
             const double E = E0k + f * (E1k - E0k);
             const double r = r0 + f * (r1 - r0);
             const double weight = 1.0 / (m * r);
+            if (r * (hi - lo) < 2.0 * step) {
+                // A kernel narrower than two bins of the spectrum falls between its points: the depth's share
+                // (what the kernel's samples would sum to) goes to the two bins around its energy.
+                const double at = (E - low) / step;
+                const int b = std::clamp(static_cast<int>(std::floor(at)), 0, bins);
+                const double share = kernelArea / (m * step);
+                const double upper = std::clamp(at - b, 0.0, 1.0);
+                out.AddToBin(b, share * (1.0 - upper));
+                if (b < bins)
+                    out.AddToBin(b + 1, share * upper);
+                continue;
+            }
             const int first = std::max(static_cast<int>(std::ceil((E + r * lo - low) / step)), 0);
             const int last = std::min(static_cast<int>(std::floor((E + r * hi - low) / step)), bins);
             for (int b = first; b <= last; ++b)
